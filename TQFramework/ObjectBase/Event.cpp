@@ -1,0 +1,65 @@
+#include "TQFramework/ObjectBase/Event.h"
+
+#include <chrono>
+
+namespace TQ {
+
+Event::Event(bool autoReset) : m_data(std::make_unique<HandleData>()) { m_data->autoReset = autoReset; }
+
+Event::~Event() = default;
+
+bool Event::Set()
+{
+    std::condition_variable *listener = nullptr;
+    std::mutex *listenerLock = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_data->lock);
+        m_data->signalled = true;
+        listener = m_data->listener;
+        listenerLock = m_data->listenerLock;
+    }
+    if (m_data->autoReset)
+        m_data->changed.notify_one();
+    else
+        m_data->changed.notify_all();
+    if (listener) {
+        std::lock_guard<std::mutex> hold(*listenerLock);
+        listener->notify_all();
+    }
+    return true;
+}
+
+bool Event::Reset()
+{
+    std::lock_guard<std::mutex> hold(m_data->lock);
+    m_data->signalled = false;
+    return true;
+}
+
+bool Event::ConsumeLocked(HandleData &data)
+{
+    if (!data.signalled) return false;
+    if (data.autoReset) data.signalled = false;
+    return true;
+}
+
+uint32_t Event::Wait(uint32_t milliseconds)
+{
+    HandleData &data = *m_data;
+    data.waiterCount.fetch_add(1);
+    std::unique_lock<std::mutex> hold(data.lock);
+    bool got;
+    if (milliseconds == INFINITE) {
+        data.changed.wait(hold, [&] { return data.signalled; });
+        got = true;
+    } else {
+        got = data.changed.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                    [&] { return data.signalled; });
+    }
+    if (got) ConsumeLocked(data);
+    hold.unlock();
+    data.waiterCount.fetch_sub(1);
+    return got ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+} // namespace TQ

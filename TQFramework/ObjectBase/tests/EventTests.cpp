@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "TQFramework/ObjectBase/Event.h"
+#include "TQFramework/ObjectBase/FastLock.h"
+#include "TQFramework/ObjectBase/Mutex.h"
+#include "TQFramework/ObjectBase/TrafficLight.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Starts n threads that each wait once on the event and count their release.
+struct Waiters {
+    Waiters(TQ::Event &event, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&] {
+                if (event.Wait(3000) == WAIT_OBJECT_0) ++released;
+            });
+        while (event.GetHandle()->waiterCount.load() < n) std::this_thread::sleep_for(1ms);
+    }
+    ~Waiters()
+    {
+        for (auto &t : threads) t.join();
+    }
+    std::atomic<int> released{0};
+    std::vector<std::thread> threads;
+};
+
+TEST(Event, AutoResetReleasesOneWaiterPerSet)
+{
+    TQ::Event event(true);
+    {
+        Waiters waiters(event, 3);
+        event.Set();
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(waiters.released.load(), 1);
+        event.Set();
+        event.Set();
+    }
+    EXPECT_FALSE(event.TryWait());
+}
+
+TEST(Event, ManualResetReleasesEveryWaiterAndStaysSet)
+{
+    TQ::TrafficLight light;
+    {
+        Waiters waiters(light, 3);
+        light.SetGreen();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(waiters.released.load(), 3);
+    }
+    EXPECT_TRUE(light.TryWait());
+    EXPECT_TRUE(light.TryWait());
+    light.SetRed();
+    EXPECT_FALSE(light.TryWait());
+}
+
+TEST(Event, TimedWaitTimesOut)
+{
+    TQ::Event event(true);
+    EXPECT_EQ(event.Wait(20), WAIT_TIMEOUT);
+    event.Set();
+    EXPECT_TRUE(event.TryWait());
+    EXPECT_FALSE(event.TryWait()) << "an auto-reset TryWait consumes the signal";
+}
+
+TEST(FastLock, ContendingThreadsNeverOverlap)
+{
+    TQ::FastLock lock;
+    int inside = 0, overlaps = 0, total = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5000; ++i) {
+                TQ::CAutoFastLock hold(&lock);
+                if (++inside != 1) ++overlaps;
+                ++total;
+                --inside;
+            }
+        });
+    for (auto &t : threads) t.join();
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(total, 20000);
+    EXPECT_EQ(lock.GetState(), 0);
+}
+
+TEST(Mutex, TheHolderMayEnterAgainAndKeepsOthersOutUntilTheLastLeave)
+{
+    TQ::Mutex mutex;
+    mutex.Enter();
+    mutex.Enter();
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        TQ::CAutoLock hold(mutex);
+        entered = true;
+    });
+    mutex.Leave();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(entered.load());
+    mutex.Leave();
+    other.join();
+    EXPECT_TRUE(entered.load());
+}
+
+} // namespace
