@@ -1,0 +1,54 @@
+// Files and folders by path: tests, creation, deletion, renaming, listing,
+// whole-file reads and atomic whole-file writes. Paths are UTF-8 with "/"
+// separators. Stateless; any thread. Nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// Where an atomic write is made to fail, so tests can prove the old file survives.
+enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename };
+
+class FileSystem {
+public:
+    // True when path exists and is not a folder (symbolic links are followed).
+    static bool FileExists(const std::string& path);
+    // True when path exists and is a folder.
+    static bool FolderExists(const std::string& path);
+    // Creates one folder (mode 0777 less the umask). True when it is a folder
+    // afterwards, also when it already was one.
+    static bool CreateFolder(const std::string& path);
+    // Creates path and every missing level above it. True when it is a folder afterwards.
+    static bool CreateFolders(const std::string& path);
+    // Removes a file (never a folder).
+    static bool DeleteFile(const std::string& path);
+    // Renames from to to, replacing an existing file atomically.
+    static bool Rename(const std::string& from, const std::string& to);
+    // The names (not paths) of the entries of folder that are not folders and
+    // match the shell pattern (letter case ignored, as names on the original
+    // system were matched), in byte order. No recursion. Nothing when folder
+    // is not a readable folder.
+    static std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
+                                                             const std::string& pattern = "*");
+    // The canonical absolute form of path (links resolved), or path unchanged
+    // when it cannot be resolved (for example because it does not exist).
+    static std::string LongPathName(const std::string& path);
+
+    // The whole content of a file; nothing when it cannot be read. error, when
+    // given, receives the errno of the failure (ENOENT for a missing file).
+    static std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, int32_t* error = nullptr);
+    // Replaces path with bytes so that a reader sees either the old or the new
+    // content, never a mix: a temporary file in the same folder is written,
+    // synced and renamed over path, then the folder is synced. An existing
+    // file keeps its mode; a new one gets 0644. On failure path is untouched,
+    // no temporary file is left behind, and errorText says what failed.
+    static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
+                                std::string* errorText = nullptr,
+                                WriteFailPoint failAt = WriteFailPoint::None);
+};
+
+} // namespace Platform
