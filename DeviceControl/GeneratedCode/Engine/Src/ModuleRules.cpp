@@ -18,13 +18,17 @@ std::string ModuleRules::MethodName(ModuleKind kind, const char* method) {
 }
 
 void ModuleRules::NumberChildren(LParameterizedModule& container, ModuleKind kind) {
-    const int32_t first = container.GetFirstParamID();
+    // Ids are counted in unsigned arithmetic, like the offsets that find them,
+    // so a first id near the end of the int32 range wraps instead of overflowing.
+    const uint32_t first = static_cast<uint32_t>(container.GetFirstParamID());
     for (const ChildSlot& slot : GetModuleClass(kind).children) {
-        const int32_t span = GetIdSpan(slot.kind);
+        const uint32_t span = static_cast<uint32_t>(GetIdSpan(slot.kind));
         for (int32_t i = 0; i < slot.count; ++i) {
             const RCPtr<LParameterizedModule> child = slot.fetch(container, i);
+            const uint32_t childFirst =
+                first + static_cast<uint32_t>(slot.offset) + static_cast<uint32_t>(i) * span;
             if (child)
-                child->SetFirstParamID(&container, first + slot.offset + i * span, i);
+                child->SetFirstParamID(&container, static_cast<int32_t>(childFirst), i);
         }
     }
 }

@@ -3,8 +3,7 @@
 // reaches it. Test thread only.
 #pragma once
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/ContainerModules.h"
-#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleInterface.h"
 
 #include <map>
 #include <vector>
