@@ -10,21 +10,21 @@ Event::~Event() = default;
 
 bool Event::Set()
 {
-    std::condition_variable *listener = nullptr;
-    std::mutex *listenerLock = nullptr;
+    std::shared_ptr<Listener> listener;
     {
         std::lock_guard<std::mutex> hold(m_data->lock);
         m_data->signalled = true;
         listener = m_data->listener;
-        listenerLock = m_data->listenerLock;
     }
     if (m_data->autoReset)
         m_data->changed.notify_one();
     else
         m_data->changed.notify_all();
     if (listener) {
-        std::lock_guard<std::mutex> hold(*listenerLock);
-        listener->notify_all();
+        // Taking the listener's lock orders this notice after a waiter's scan
+        // of its events, so a waiter that found nothing cannot miss it.
+        std::lock_guard<std::mutex> hold(listener->lock);
+        listener->changed.notify_all();
     }
     return true;
 }

@@ -15,6 +15,13 @@ namespace TQ {
 
 class Event {
 public:
+    // A waiter on several events (an event pool): every Set of an event it is
+    // attached to notifies it, after the event's own lock has been left.
+    struct Listener {
+        std::mutex lock;
+        std::condition_variable changed;
+    };
+
     // The shared state behind an event. Event pools wait on several of them.
     struct HandleData {
         std::mutex lock;
@@ -22,9 +29,9 @@ public:
         bool signalled = false;
         bool autoReset = true;
         std::atomic<int32_t> waiterCount{0};
-        // Notified as well on every Set, when a waiter on several events is attached.
-        std::condition_variable *listener = nullptr;
-        std::mutex *listenerLock = nullptr;
+        // Guarded by lock. Shared, so that a Set racing with the detach of
+        // its listener still notifies a living object.
+        std::shared_ptr<Listener> listener;
     };
 
     explicit Event(bool autoReset);
