@@ -1,0 +1,77 @@
+// The MIDI port service over the ALSA sequencer. Lists the sequencer's ports
+// under their client's name (a USB device's client is named after the
+// product), opens them through one sequencer client of the program, and
+// delivers input on that client's reader thread. Owned by the program;
+// thread-safe. Without /dev/snd/seq it lists nothing and opens nothing.
+#pragma once
+
+#include "Platform/MidiPortService.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class MidiAlsaSequencer;
+
+// One sequencer port as the sequencer reports it.
+struct MidiAlsaPortRecord {
+    int32_t client = 0;
+    std::string clientName;
+    int32_t port = 0;
+    std::string portName;
+    bool canInput = false;  // the program may subscribe to what it sends
+    bool canOutput = false; // the program may subscribe to send to it
+};
+
+// One listed port: what the layer above sees, and the port it stands for.
+struct MidiAlsaListedPort {
+    MidiDeviceInfo info;
+    MidiAlsaPortRecord record;
+};
+
+class MidiAlsaBackend : public MidiPortService {
+public:
+    // `clientName` names the program's own sequencer client (UTF-8).
+    explicit MidiAlsaBackend(std::string clientName, MidiLogSink log = {});
+    ~MidiAlsaBackend() override;
+
+    // Whether the sequencer can be opened (tried again on each call until it
+    // succeeds once).
+    bool IsAvailable();
+
+    std::vector<MidiDeviceInfo> ListInputs() override;
+    std::vector<MidiDeviceInfo> ListOutputs() override;
+    int32_t OpenInput(const MidiDeviceInfo& device, MidiInputCallback callback,
+                      std::unique_ptr<MidiInputPort>& port) override;
+    int32_t OpenOutput(const MidiDeviceInfo& device, std::unique_ptr<MidiOutputPort>& port) override;
+
+    // The listing rule, apart from the sequencer: the ports usable in the
+    // direction, ordered by client name, then client number, then port number.
+    // A client's first listed port is named after the client; its further ports
+    // are named "<client>: <port> #<k>" (k = 2, 3, ... in port order), which
+    // does not end with the client's name, so a match on the product name finds
+    // the first port only. The key holds the client and port numbers and names,
+    // so an open finds the port only while the same client still has it there.
+    static std::vector<MidiAlsaListedPort> FormPortList(std::vector<MidiAlsaPortRecord> ports, bool inputs);
+
+    // SysEx messages are written to the sequencer in pieces of this size.
+    static constexpr size_t kSysExChunkBytes = 256;
+
+private:
+    std::shared_ptr<MidiAlsaSequencer> Sequencer();
+    const MidiAlsaListedPort* FindListed(const std::vector<MidiAlsaListedPort>& list,
+                                         const std::string& key) const;
+
+    std::string m_clientName;
+    MidiLogSink m_log;
+    std::mutex m_sequencerLock; // guards the two members below
+    std::shared_ptr<MidiAlsaSequencer> m_sequencer;
+    bool m_reportedUnavailable = false;
+};
+
+} // namespace Platform

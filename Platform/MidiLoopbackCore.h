@@ -1,0 +1,113 @@
+// The shared state of a MidiLoopbackBackend: its devices, the open inputs, and
+// the input thread and device thread that carry bytes between the program's
+// ports and the peers. Shared by the backend, its ports and (weakly) its
+// devices; it may be released last on one of its own threads. Thread-safe.
+#pragma once
+
+#include "Platform/MidiInputDelivery.h"
+#include "Platform/MidiLoopbackDevice.h"
+#include "Platform/MidiLoopbackPeer.h"
+#include "Platform/MidiPortService.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Platform {
+
+class MidiLoopbackCore : public std::enable_shared_from_this<MidiLoopbackCore> {
+public:
+    static std::shared_ptr<MidiLoopbackCore> Create(MidiLogSink log);
+
+    // Backend side.
+    uint32_t AddDevice(const std::string& name, std::shared_ptr<MidiLoopbackPeer> peer);
+    std::vector<MidiDeviceInfo> ListDevices();
+    int32_t OpenInput(const MidiDeviceInfo& device, MidiInputCallback callback,
+                      std::unique_ptr<MidiInputPort>& port);
+    int32_t OpenOutput(const MidiDeviceInfo& device, std::unique_ptr<MidiOutputPort>& port);
+
+    // Device side.
+    int32_t SendToHost(uint32_t deviceId, std::span<const uint8_t> bytes,
+                       const MidiLoopbackSendOptions& options);
+    void SetPlugged(uint32_t deviceId, bool plugged);
+    bool IsPlugged(uint32_t deviceId);
+
+    // Port side. A port is bound to one plugging (generation) of its device.
+    bool IsPresent(uint32_t deviceId, uint32_t generation);
+    int32_t SendToPeer(uint32_t deviceId, uint32_t generation, std::vector<uint8_t> message,
+                       uint32_t timeoutMs);
+    void RemoveInput(const MidiInputDelivery* delivery);
+
+private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    struct Device {
+        uint32_t id = 0;
+        std::string name;
+        std::shared_ptr<MidiLoopbackPeer> peer;
+        bool plugged = true;
+        uint32_t generation = 1;
+    };
+    struct InputBinding {
+        uint32_t deviceId = 0;
+        uint32_t generation = 0;
+        std::shared_ptr<MidiInputDelivery> delivery;
+    };
+    struct Inbound {
+        uint32_t deviceId = 0;
+        uint32_t generation = 0;
+        std::vector<uint8_t> bytes;
+    };
+    // One send to a peer; the sender waits on it.
+    struct Completion {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool finished = false;
+        bool delivered = false;
+        bool abandoned = false; // the sender gave up waiting
+    };
+    struct Outbound {
+        uint32_t deviceId = 0;
+        uint32_t generation = 0;
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<Completion> completion;
+    };
+    struct Deleter {
+        void operator()(MidiLoopbackCore* core) const;
+    };
+
+    explicit MidiLoopbackCore(MidiLogSink log);
+    ~MidiLoopbackCore();
+
+    void InputThreadMain();
+    void DeviceThreadMain();
+    // True when the last reference went on this thread: the caller deletes.
+    bool DeletionFallsToThisThread() const;
+    Device* FindDevice(uint32_t deviceId); // under m_lock
+
+    MidiLogSink m_log;
+    std::atomic<std::thread::id> m_deleteOnThread{};
+
+    std::mutex m_lock; // guards everything below
+    std::condition_variable m_inboundChanged;
+    std::condition_variable m_outboundChanged;
+    bool m_stopping = false;
+    std::vector<Device> m_devices;
+    std::vector<InputBinding> m_inputs;
+    std::multimap<TimePoint, Inbound> m_inbound; // equal times keep their order
+    std::deque<Outbound> m_outbound;
+
+    std::thread m_inputThread;
+    std::thread m_deviceThread;
+};
+
+} // namespace Platform
