@@ -1,0 +1,144 @@
+#include "TQFramework/Utilities/Storage/ParamValues.h"
+
+#include "TQFramework/ObjectBase/Exception.h"
+
+namespace TQ {
+
+namespace {
+
+constexpr uint32_t kInt32RecordSize = Variant::kRecordHeaderSize + 4;
+
+} // namespace
+
+ParamValues::ParamValues() {
+    m_tag = TagArray;
+}
+
+Variant ParamValues::MakeEntry(const Variant& value, int32_t id, const Variant& subAddress) {
+    const Variant idValue = Variant::FromInt32(id);
+    const Variant* fields[] = {&value, &idValue, &subAddress};
+    Variant entry;
+    entry.SetArrayOfPointers(fields, 3);
+    return entry;
+}
+
+int32_t ParamValues::SetValues(const ParamValue* values, uint32_t n) {
+    if (!values)
+        n = 0;
+    // Each entry is written straight into the list: a list header, then the
+    // value, id and sub-address records.
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (&values[i].value == this || &values[i].subAddress == this)
+            TQ_THROW_INVALID_ARG("a batch cannot hold itself");
+        total += kRecordHeaderSize + values[i].value.GetRecordSize() + kInt32RecordSize +
+                 values[i].subAddress.GetRecordSize();
+    }
+    if (total > UINT32_MAX)
+        TQ_THROW_OUT_OF_RANGE("too many parameter values");
+    uint8_t* out = PrepareArray(static_cast<uint32_t>(total));
+    if (!out)
+        return total == 0 ? 0 : E_OUTOFMEMORY;
+    Variant id;
+    for (uint32_t i = 0; i < n; ++i) {
+        const ParamValue& entry = values[i];
+        const uint32_t valueSize = entry.value.GetRecordSize();
+        const uint32_t subSize = entry.subAddress.GetRecordSize();
+        WriteRecordHeader(out, kRecordHeaderSize + valueSize + kInt32RecordSize + subSize, TagArray);
+        out += kRecordHeaderSize;
+        entry.value.Serialize(out, valueSize);
+        out += valueSize;
+        id.SetInt32(entry.id);
+        id.Serialize(out, kInt32RecordSize);
+        out += kInt32RecordSize;
+        entry.subAddress.Serialize(out, subSize);
+        out += subSize;
+    }
+    return 0;
+}
+
+int32_t ParamValues::SetValue(const ParamDescriptor& descriptor, const Variant& value) {
+    const ParamValue entry(descriptor, value);
+    return SetValues(&entry, 1);
+}
+
+int32_t ParamValues::ReadEntry(const uint8_t* record, uint32_t available, Variant& value, int32_t& id,
+                               Variant& subAddress) {
+    const uint8_t* fields[3];
+    uint32_t room[3];
+    Variant idValue;
+    if (!ViewFields(record, available, 3, fields, room) || LoadElement(fields[0], room[0], value) < 0 ||
+        LoadElement(fields[1], room[1], idValue) < 0 || LoadElement(fields[2], room[2], subAddress) < 0) {
+        value.Clear();
+        subAddress.Clear();
+        id = -1;
+        return kParamEntryMalformed;
+    }
+    id = idValue.GetInt32();
+    return 0;
+}
+
+int32_t ParamValues::GetAt(uint32_t index, Variant& value, int32_t& id, Variant& subAddress) const {
+    if (&value == this || &subAddress == this) {
+        const ParamValues batch(*this);
+        return batch.GetAt(index, value, id, subAddress);
+    }
+    value.Clear();
+    subAddress.Clear();
+    id = -1;
+    const uint8_t* record = nullptr;
+    uint32_t available = 0;
+    if (!FindElement(index, record, available))
+        return kParamIndexInvalid;
+    return ReadEntry(record, available, value, id, subAddress);
+}
+
+int32_t ParamValues::GetAt(uint32_t index, ParamValue& out) const {
+    return GetAt(index, out.value, out.id, out.subAddress);
+}
+
+int32_t ParamValues::FindValue(const ParamDescriptor& descriptor, Variant& value) const {
+    if (&value == this) {
+        const ParamValues batch(*this);
+        return batch.FindValue(descriptor, value);
+    }
+    value.Clear();
+    uint32_t count = 0;
+    const uint8_t* data = GetArrayData(count);
+    if (count <= 4)
+        return 1;
+    RecordWalker walk(data, count);
+    uint32_t offset = 0, available = 0;
+    Variant entryValue, subAddress;
+    int32_t id = -1;
+    while (walk.Next(offset, available)) {
+        const int32_t result = ReadEntry(data + offset, available, entryValue, id, subAddress);
+        if (result < 0)
+            return result;
+        if (id == descriptor.id && subAddress == descriptor.subAddress) {
+            value = entryValue;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t ParamValues::GetAll(std::vector<ParamValue>& out) const {
+    out.clear();
+    uint32_t count = 0;
+    const uint8_t* data = GetArrayData(count);
+    if (count <= 4)
+        return 0;
+    RecordWalker walk(data, count);
+    uint32_t offset = 0, available = 0;
+    while (walk.Next(offset, available)) {
+        ParamValue entry;
+        const int32_t result = ReadEntry(data + offset, available, entry.value, entry.id, entry.subAddress);
+        if (result < 0)
+            return result;
+        out.push_back(entry);
+    }
+    return 0;
+}
+
+} // namespace TQ

@@ -1,0 +1,66 @@
+// Batches of parameter values: entries of value, id and sub-address packed
+// into one tagged value, so a batch copies, serialises and crosses library
+// boundaries as one value. Owned by one thread at a time; wrapped in an
+// LWrapper to be queued between threads.
+#pragma once
+
+#include "TQFramework/Utilities/Storage/ParamDescriptors.h"
+#include "TQFramework/Utilities/Storage/Variant.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace TQ {
+
+// One parameter and its value (sub-address empty for a plain parameter).
+struct ParamValue {
+    int32_t id = 0;
+    Variant subAddress;
+    Variant value;
+
+    explicit ParamValue(int32_t parameterId = 0) : id(parameterId) {}
+    ParamValue(int32_t parameterId, const Variant& v) : id(parameterId), value(v) {}
+    ParamValue(const ParamDescriptor& descriptor, const Variant& v)
+        : id(descriptor.id), subAddress(descriptor.subAddress), value(v) {}
+};
+
+// A packed list whose entries are three-record lists: the value, the id (a
+// signed 32-bit value) and the sub-address.
+class ParamValues : public Variant {
+public:
+    // An empty list.
+    ParamValues();
+    // A batch received as a tagged value.
+    explicit ParamValues(const Variant& list) : Variant(list) {}
+
+    // The entry of one parameter, as a tagged value: [value, id, sub-address].
+    static Variant MakeEntry(const Variant& value, int32_t id, const Variant& subAddress);
+
+    // Number of entries (0 when this is not a list).
+    uint32_t GetCount() const { return GetArrayCount(); }
+    // One entry per parameter value, in order. Returns 0.
+    int32_t SetValues(const ParamValue* values, uint32_t n);
+    // A batch of one parameter. Returns 0.
+    int32_t SetValue(const ParamDescriptor& descriptor, const Variant& value);
+
+    // 0 with the value, id and sub-address of entry index. Otherwise the id is
+    // -1, the values empty, and the result kParamIndexInvalid (not a list,
+    // empty, index past the end) or kParamEntryMalformed (the entry is not
+    // three records that load).
+    int32_t GetAt(uint32_t index, Variant& value, int32_t& id, Variant& subAddress) const;
+    int32_t GetAt(uint32_t index, ParamValue& out) const;
+    // 0 with the value of the first entry whose id and sub-address equal the
+    // descriptor's; 1 when there is none; kParamEntryMalformed when an entry
+    // before it does not read. Value is empty unless the result is 0.
+    int32_t FindValue(const ParamDescriptor& descriptor, Variant& value) const;
+    // Every entry in order, in one pass: 0, or kParamEntryMalformed (out holds
+    // the entries before the first that does not read).
+    int32_t GetAll(std::vector<ParamValue>& out) const;
+
+private:
+    // Reads the entry record at record: 0 or kParamEntryMalformed.
+    static int32_t ReadEntry(const uint8_t* record, uint32_t available, Variant& value, int32_t& id,
+                             Variant& subAddress);
+};
+
+} // namespace TQ

@@ -1,0 +1,221 @@
+// The framework's tagged value: one scalar, a byte buffer (borrowed or owned),
+// a UTF-8 text or a packed list of further values, converted on request and
+// packed into one self-describing little-endian record. A value is owned by
+// one thread at a time; its holder serialises access.
+#pragma once
+
+#include "TQFramework/ObjectBase/Result.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace TQ {
+
+class Variant {
+public:
+    // The kind of the value. The numbers are stored in records and files.
+    enum Tag : int32_t {
+        TagEmpty = 0,
+        TagBool = 1,
+        TagInt8 = 2,
+        TagUInt8 = 3,
+        TagInt16 = 4,
+        TagUInt16 = 5,
+        TagInt32 = 6,
+        TagUInt32 = 7,
+        TagFloat = 8,
+        TagDouble = 9,
+        TagInt64 = 10,
+        TagUInt64 = 11,
+        TagBorrowedBuffer = 12,      // writable bytes the value does not own
+        TagBorrowedConstBuffer = 13, // read-only bytes the value does not own
+        TagBytes = 14,               // owned bytes
+        TagString = 15,              // owned UTF-8 text and its 0
+        TagArray = 16,               // owned packed list of records
+        TagLast = TagArray,
+    };
+
+    // Record header: length (header included), format version, tag.
+    static constexpr uint32_t kRecordHeaderSize = 12;
+    static constexpr uint32_t kRecordVersion = 1;
+
+    Variant() = default;
+    Variant(const Variant& other);
+    virtual ~Variant();
+
+    // Frees own data, then copies other: owned data is copied into storage of
+    // this value's own kind; a borrowed buffer is borrowed again.
+    Variant& operator=(const Variant& other);
+
+    // Scalars (zero-extended into the 8-byte value field).
+    static Variant FromBool(bool value);
+    static Variant FromInt8(int8_t value);
+    static Variant FromUInt8(uint8_t value);
+    static Variant FromInt16(int16_t value);
+    static Variant FromUInt16(uint16_t value);
+    static Variant FromInt32(int32_t value);
+    static Variant FromUInt32(uint32_t value);
+    static Variant FromInt64(int64_t value);
+    static Variant FromUInt64(uint64_t value);
+    static Variant FromFloat(float value);
+    static Variant FromDouble(double value);
+    static Variant FromString(const char* text);
+    static Variant FromBytes(const void* bytes, uint32_t count);
+
+    // Getters never fail: a kind without meaning for the getter yields 0.
+    // Floating values are rounded half away from zero; narrower results keep
+    // the low bits.
+    virtual bool GetBool() const;
+    virtual int8_t GetInt8() const;
+    virtual int16_t GetInt16() const;
+    virtual int32_t GetInt32() const;
+    virtual int64_t GetInt64() const;
+    virtual uint8_t GetUInt8() const;
+    virtual uint16_t GetUInt16() const;
+    virtual uint32_t GetUInt32() const;
+    virtual uint64_t GetUInt64() const;
+    virtual float GetFloat() const;
+    virtual double GetDouble() const;
+    // The value's bytes: a scalar's value field in its natural width, the data
+    // of a buffer, text (with its 0) or list; null and 0 when empty.
+    virtual const uint8_t* GetDataConst(uint32_t& size) const;
+    // Like GetDataConst, for writable storage only: scalars and tags 12, 14,
+    // 15. Null and 0 for a read-only buffer, a list and the empty value.
+    virtual uint8_t* GetData(uint32_t& size);
+    // The text when the tag is TagString, else null.
+    virtual const char* GetString() const;
+    // New uninitialised owned storage of n bytes (null when none is left),
+    // and giving it back.
+    virtual uint8_t* AllocateBuffer(uint32_t n);
+    virtual void FreeBuffer(uint8_t* data);
+
+    int32_t GetTag() const { return m_tag; }
+    bool IsEmpty() const { return m_tag == TagEmpty; }
+    // Bytes of data of a buffer, text (with its 0) or list; 0 for scalars.
+    uint32_t GetByteCount() const { return m_count; }
+
+    // Frees owned data and makes the value empty.
+    void Clear();
+
+    void SetBool(bool value);
+    void SetInt8(int8_t value);
+    void SetUInt8(uint8_t value);
+    void SetInt16(int16_t value);
+    void SetUInt16(uint16_t value);
+    void SetInt32(int32_t value);
+    void SetUInt32(uint32_t value);
+    void SetInt64(int64_t value);
+    void SetUInt64(uint64_t value);
+    void SetFloat(float value);
+    void SetDouble(double value);
+
+    // An owned copy of the text and its 0 (a null text is the empty text).
+    // Returns the new tag: TagString, or TagEmpty when no storage was left.
+    int32_t SetString(const char* text);
+    // An owned copy of count bytes (TagBytes); count 0 gives an empty buffer.
+    // Returns the new tag (TagEmpty when no storage was left).
+    int32_t SetBytes(const void* bytes, uint32_t count);
+    // Borrows count bytes that must outlive the value (never freed by it).
+    void SetBorrowedBuffer(void* bytes, uint32_t count);
+    void SetBorrowedConstBuffer(const void* bytes, uint32_t count);
+
+    // The packed list of the n values, one record each (n = 0: an empty list).
+    // Returns the new tag: TagArray, or TagEmpty when no storage was left.
+    int32_t SetArray(const Variant* values, uint32_t n);
+    int32_t SetArrayOfPointers(const Variant* const* values, uint32_t n);
+    // Number of elements of a packed list (0 for any other kind).
+    uint32_t GetArrayCount() const;
+    // Loads element index of a packed list into out: 0, or -1 (out empty) when
+    // this is not a list, index is out of range or the element does not load.
+    int32_t GetArrayItem(uint32_t index, Variant& out) const;
+
+    // Loads one record of at most length bytes: S_OK when the loaded kind is
+    // the record's kind. E_FAIL on a malformed record, leaving the value empty
+    // (unchanged when the header itself is refused); a borrowed-buffer record
+    // is loaded as an owned copy (TagBytes) and also answers E_FAIL.
+    HRESULT Deserialize(const void* bytes, uint32_t length);
+    // Size of this value's record: header plus data.
+    uint32_t GetRecordSize() const;
+    // Writes this value's record; returns its size, or 0 (nothing written)
+    // when capacity is too small.
+    uint32_t Serialize(void* out, uint32_t capacity) const;
+    // Appends this value's record.
+    void Serialize(std::vector<uint8_t>& out) const;
+
+    // Same kind and equal value: buffers borrowed by the same pointer and
+    // count, owned data by the same bytes; floating values as numbers.
+    bool operator==(const Variant& other) const;
+    bool operator!=(const Variant& other) const { return !(*this == other); }
+    // The order of values used as keys of sorted maps.
+    bool operator<(const Variant& other) const;
+
+protected:
+    // Makes the value an owned list of total bytes and returns its storage,
+    // or null (value empty) when no storage was left. For builders of lists.
+    uint8_t* PrepareArray(uint32_t total);
+    // Writes this value's record at out, which has GetRecordSize() bytes.
+    void WriteRecord(uint8_t* out) const;
+    static void WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag);
+    static void WriteUInt32(uint8_t* out, uint32_t value);
+    static uint32_t ReadUInt32(const uint8_t* in);
+
+    // Walks the records of a packed list's data. The walk stops before a
+    // record whose length is below the header size, so it cannot loop or
+    // leave the data; a record may still claim more bytes than remain.
+    class RecordWalker {
+    public:
+        RecordWalker(const uint8_t* data, uint32_t count) : m_data(data), m_count(count) {}
+        // The next record: its offset and the bytes from there to the end.
+        bool Next(uint32_t& offset, uint32_t& available);
+
+    private:
+        const uint8_t* m_data;
+        uint32_t m_count;
+        uint64_t m_offset = 0;
+    };
+    // Loads the record at data + offset (available bytes) the way list
+    // elements load: 0 when it loaded, else -1 with out empty.
+    static int32_t LoadElement(const uint8_t* data, uint32_t available, Variant& out);
+    // The packed list inside a record, without copying it: the data of a
+    // well-formed list record of at most length bytes, or false.
+    static bool ViewArrayRecord(const uint8_t* bytes, uint32_t length, const uint8_t*& data, uint32_t& count);
+    // The fields of an entry of a list of lists: true when the record at
+    // bytes (available bytes) is a list of more than 4 bytes holding exactly
+    // n records; fields and room then give each record and the bytes from it
+    // to the end of the entry.
+    static bool ViewFields(const uint8_t* bytes, uint32_t available, uint32_t n, const uint8_t** fields,
+                           uint32_t* room);
+    // The record of element index of this list: its address and the bytes
+    // from there to the end of the list; false when there is no such element.
+    bool FindElement(uint32_t index, const uint8_t*& record, uint32_t& available) const;
+    // The list data of this value (null and 0 unless it is a list).
+    const uint8_t* GetArrayData(uint32_t& count) const;
+
+    // Frees owned data and zeroes value, count and tag.
+    void Reset();
+    // Like operator<, comparing nested lists at most depth levels down.
+    bool LessThan(const Variant& other, int depth) const;
+    // Nested lists are compared and printed at most this many levels deep.
+    static constexpr int kMaxNesting = 64;
+
+    // A scalar in the low bytes (the rest zero), or the data pointer of tags
+    // 12 to 16.
+    union {
+        uint64_t m_bits = 0;
+        uint8_t* m_data;
+    };
+    uint32_t m_count = 0;
+    int32_t m_tag = TagEmpty;
+
+private:
+    void SetScalar(int32_t tag, uint64_t bits);
+    int32_t SetOwned(int32_t tag, const void* bytes, uint32_t count);
+    template <class Source>
+    int32_t BuildArray(uint32_t n, Source element);
+    // The first width bytes of a buffer's data, little-endian, zero-extended.
+    uint64_t FirstDataWord(uint32_t width) const;
+};
+
+static_assert(sizeof(void*) <= sizeof(uint64_t), "a data pointer must fit the value field");
+
+} // namespace TQ
