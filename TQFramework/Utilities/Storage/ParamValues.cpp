@@ -129,14 +129,17 @@ int32_t ParamValues::GetAll(std::vector<ParamValue>& out) const {
     const uint8_t* data = GetArrayData(count);
     if (count <= 4)
         return 0;
+    out.reserve(GetArrayCount());
     RecordWalker walk(data, count);
     uint32_t offset = 0, available = 0;
     while (walk.Next(offset, available)) {
-        ParamValue entry;
+        // Read in place: values are not copied twice.
+        ParamValue& entry = out.emplace_back();
         const int32_t result = ReadEntry(data + offset, available, entry.value, entry.id, entry.subAddress);
-        if (result < 0)
+        if (result < 0) {
+            out.pop_back();
             return result;
-        out.push_back(entry);
+        }
     }
     return 0;
 }

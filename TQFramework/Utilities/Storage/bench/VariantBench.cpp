@@ -1,0 +1,98 @@
+// Speed of parameter batches on their hot paths: a whole program (1,733
+// byte-buffer values) packed into a ParamValues, written as one record, loaded
+// back, and read out entry by entry.
+#include "TQFramework/Utilities/Storage/ParamValues.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using TQ::ParamValue;
+using TQ::ParamValues;
+using TQ::Variant;
+
+constexpr int32_t kParameterCount = 1733;
+
+// The values of one program: 7-bit byte buffers of 1, 2, 3 or 16 bytes.
+std::vector<ParamValue> Program() {
+    std::vector<ParamValue> values;
+    for (int32_t id = 0; id < kParameterCount; ++id) {
+        const uint32_t width = id == 0 ? 16 : 1 + id % 3;
+        std::vector<uint8_t> bytes(width);
+        for (uint32_t i = 0; i < width; ++i)
+            bytes[i] = static_cast<uint8_t>((id + i) & 0x7F);
+        values.emplace_back(id, Variant::FromBytes(bytes.data(), width));
+    }
+    return values;
+}
+
+ParamValues Batch() {
+    const std::vector<ParamValue> program = Program();
+    ParamValues batch;
+    batch.SetValues(program.data(), kParameterCount);
+    return batch;
+}
+
+void BM_BuildProgramBatch(benchmark::State& state) {
+    const std::vector<ParamValue> program = Program();
+    for (auto _ : state) {
+        ParamValues batch;
+        batch.SetValues(program.data(), kParameterCount);
+        benchmark::DoNotOptimize(batch.GetByteCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kParameterCount);
+}
+BENCHMARK(BM_BuildProgramBatch);
+
+void BM_SerializeProgramBatch(benchmark::State& state) {
+    const ParamValues batch = Batch();
+    std::vector<uint8_t> record;
+    for (auto _ : state) {
+        record.clear();
+        batch.Serialize(record);
+        benchmark::DoNotOptimize(record.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(batch.GetRecordSize()));
+}
+BENCHMARK(BM_SerializeProgramBatch);
+
+void BM_DeserializeProgramBatch(benchmark::State& state) {
+    std::vector<uint8_t> record;
+    Batch().Serialize(record);
+    for (auto _ : state) {
+        ParamValues batch;
+        benchmark::DoNotOptimize(batch.Deserialize(record.data(), static_cast<uint32_t>(record.size())));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(record.size()));
+}
+BENCHMARK(BM_DeserializeProgramBatch);
+
+// Loading a received batch and reading every value, in one pass.
+void BM_DeserializeAndReadAll(benchmark::State& state) {
+    std::vector<uint8_t> record;
+    Batch().Serialize(record);
+    std::vector<ParamValue> values;
+    for (auto _ : state) {
+        ParamValues batch;
+        batch.Deserialize(record.data(), static_cast<uint32_t>(record.size()));
+        benchmark::DoNotOptimize(batch.GetAll(values));
+    }
+    state.SetItemsProcessed(state.iterations() * kParameterCount);
+}
+BENCHMARK(BM_DeserializeAndReadAll);
+
+// The same by index: each GetAt walks from the first entry.
+void BM_ReadAllByIndex(benchmark::State& state) {
+    const ParamValues batch = Batch();
+    ParamValue value;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kParameterCount; ++i)
+            benchmark::DoNotOptimize(batch.GetAt(i, value));
+    }
+    state.SetItemsProcessed(state.iterations() * kParameterCount);
+}
+BENCHMARK(BM_ReadAllByIndex);
+
+} // namespace
