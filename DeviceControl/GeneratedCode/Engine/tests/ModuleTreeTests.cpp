@@ -109,6 +109,22 @@ TEST(ModuleTree, LastInstanceOfEveryRepeatedModuleIsNumbered) {
     }
 }
 
+TEST(ModuleTree, FirstIdNearTheEndOfTheRangeWrapsAround) {
+    const int32_t first = INT32_MAX - 100;
+    const auto root = FakeRoot::Create(first);
+    const auto idAt = [&](uint32_t offset) {
+        return static_cast<int32_t>(static_cast<uint32_t>(first) + offset);
+    };
+    for (uint32_t offset : {0u, 100u, 101u, 150u, 1732u}) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        const auto module = root->GetParamModule(idAt(offset));
+        ASSERT_TRUE(module);
+        EXPECT_TRUE(module->OwnsParam(idAt(offset)));
+    }
+    EXPECT_EQ(root->GetParamModule(idAt(1733)).Get(), nullptr);
+    EXPECT_EQ(DrumStep(*root->device, 63)->GetStep(15)->GetFirstParamID(), idAt(1732));
+}
+
 TEST(ModuleTree, ChildrenKnowTheirParent) {
     const auto root = FakeRoot::Create();
     auto& device = *root->device;
