@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace Platform {
@@ -15,12 +16,20 @@ MidiAlsaBackend::~MidiAlsaBackend() = default;
 
 std::shared_ptr<MidiAlsaSequencer> MidiAlsaBackend::Sequencer() {
     std::lock_guard<std::mutex> lock(m_sequencerLock);
-    if (!m_sequencer) {
-        // Report the first failure only; later attempts stay quiet.
-        const MidiLogSink quiet = [](const std::string&) {};
-        m_sequencer = MidiAlsaSequencer::Open(m_clientName, m_reportedUnavailable ? quiet : m_log);
-        m_reportedUnavailable = !m_sequencer;
+    if (m_sequencer) {
+        return m_sequencer;
     }
+    // The library writes its own line for each failed open, and the device
+    // status is polled often: retry only now and then, and only once the
+    // sequencer device exists.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_triedOpen && (now - m_lastOpenAttempt < kReopenInterval || access("/dev/snd/seq", F_OK) != 0)) {
+        return nullptr;
+    }
+    m_lastOpenAttempt = now;
+    const MidiLogSink quiet = [](const std::string&) {};
+    m_sequencer = MidiAlsaSequencer::Open(m_clientName, m_triedOpen ? quiet : m_log);
+    m_triedOpen = true;
     return m_sequencer;
 }
 

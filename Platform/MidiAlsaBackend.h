@@ -7,6 +7,7 @@
 
 #include "Platform/MidiPortService.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,8 +41,8 @@ public:
     explicit MidiAlsaBackend(std::string clientName, MidiLogSink log = {});
     ~MidiAlsaBackend() override;
 
-    // Whether the sequencer can be opened (tried again on each call until it
-    // succeeds once).
+    // Whether the sequencer is open. Each call that needs it tries to open it
+    // until that succeeds once, at most every few seconds after a failure.
     bool IsAvailable();
 
     std::vector<MidiDeviceInfo> ListInputs() override;
@@ -59,7 +60,10 @@ public:
     // so an open finds the port only while the same client still has it there.
     static std::vector<MidiAlsaListedPort> FormPortList(std::vector<MidiAlsaPortRecord> ports, bool inputs);
 
-    // SysEx messages are written to the sequencer in pieces of this size.
+    // SysEx messages are written to the sequencer in pieces of this size, each
+    // straight to the kernel (nothing stays in the library's buffer); a send
+    // completes when the last piece is written and fails when the device went
+    // away meanwhile. Received SysEx pieces are joined until one ends in F7.
     static constexpr size_t kSysExChunkBytes = 256;
 
 private:
@@ -69,9 +73,12 @@ private:
 
     std::string m_clientName;
     MidiLogSink m_log;
-    std::mutex m_sequencerLock; // guards the two members below
+    static constexpr std::chrono::seconds kReopenInterval{5};
+
+    std::mutex m_sequencerLock; // guards the members below
     std::shared_ptr<MidiAlsaSequencer> m_sequencer;
-    bool m_reportedUnavailable = false;
+    bool m_triedOpen = false; // the first failure is logged, later ones are not
+    std::chrono::steady_clock::time_point m_lastOpenAttempt;
 };
 
 } // namespace Platform

@@ -296,3 +296,25 @@ TEST(MidiAlsaBackend, RoundTripWithASequencerDevice) {
                   inputs[inputIndex], [](const MidiInputMessage&) {}, reopened),
               kMidiFail);
 }
+
+TEST(MidiAlsaBackend, WithoutASequencerNothingIsListedOrOpened) {
+    if (access("/dev/snd/seq", F_OK) == 0) {
+        GTEST_SKIP() << "this machine has an ALSA sequencer";
+    }
+    std::vector<std::string> log;
+    MidiAlsaBackend backend("Corda One Editor Tests", [&](const std::string& line) { log.push_back(line); });
+    EXPECT_FALSE(backend.IsAvailable());
+    EXPECT_TRUE(backend.ListInputs().empty());
+    EXPECT_TRUE(backend.ListOutputs().empty());
+    std::unique_ptr<MidiInputPort> input;
+    std::unique_ptr<MidiOutputPort> output;
+    EXPECT_EQ(backend.OpenInputAt(
+                  0, [](const MidiInputMessage&) {}, input),
+              kMidiFail);
+    EXPECT_EQ(
+        backend.OpenOutput(MidiDeviceInfo{"Corda One", "alsa:20:0:Corda One\nCorda One MIDI 1"}, output),
+        kMidiFail);
+    EXPECT_EQ(input, nullptr);
+    EXPECT_EQ(output, nullptr);
+    EXPECT_EQ(log.size(), 1u); // the first failure is reported, the retries stay quiet
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,6 +329,29 @@ TEST_F(MidiLoopbackTest, APortMayCloseItselfFromItsCallback) {
     ASSERT_TRUE(done.WaitFor(1));
     port.reset();
     EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(MidiLoopbackTest, AReceiverThatThrowsIsLoggedAndDeliveryGoesOn) {
+    auto sender = backend.AddDevice("Corda One", peer);
+    Recorder received;
+    std::unique_ptr<MidiInputPort> port;
+    ASSERT_EQ(backend.OpenInput(
+                  backend.ListInputs().front(),
+                  [&](const MidiInputMessage& message) {
+                      received.Add(message.bytes);
+                      if (message.bytes[0] == 0xC0) {
+                          throw std::runtime_error("receiver broke");
+                      }
+                  },
+                  port),
+              kMidiOk);
+    ASSERT_EQ(port->Start(), kMidiOk);
+    ASSERT_EQ(sender->SendToHost(Bytes{0xC0, 0x01, 0x90, 0x3C, 0x64}), kMidiOk);
+    ASSERT_TRUE(received.WaitFor(2));
+    EXPECT_EQ(received.Messages(), std::vector<Bytes>({{0xC0, 0x01}, {0x90, 0x3C, 0x64}}));
+    port->Close();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_NE(Log()[0].find("receiver broke"), std::string::npos);
 }
 
 TEST_F(MidiLoopbackTest, UnplugMakesPortsAbsentAndReplugNeedsANewOpen) {
