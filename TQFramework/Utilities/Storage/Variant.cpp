@@ -1,6 +1,7 @@
 #include "TQFramework/Utilities/Storage/Variant.h"
 
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/Utilities/Storage/Array.h"
 
 #include <bit>
 #include <cmath>
@@ -1064,6 +1065,16 @@ bool Variant::LessThan(const Variant& other, int depth) const {
         return BytesLess<uint8_t>(pa, ca, pb, cb);
     }
     return MixedLess(*this, other);
+}
+
+bool operator==(const Array<Variant>& a, const Array<Variant>& b) {
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (uint32_t i = 0; i < a.GetCount(); ++i) {
+        if (!(*a.GetAt(i) == *b.GetAt(i)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace TQ

@@ -218,4 +218,9 @@ private:
 
 static_assert(sizeof(void*) <= sizeof(uint64_t), "a data pointer must fit the value field");
 
+template <class T>
+class Array;
+// Arrays of values are equal when they hold as many values, pairwise equal.
+bool operator==(const Array<Variant>& a, const Array<Variant>& b);
+
 } // namespace TQ

@@ -1,3 +1,4 @@
+#include "TQFramework/Utilities/Storage/Array.h"
 #include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "TQFramework/Utilities/Storage/Variant.h"
 #include "TQFramework/Utilities/Storage/VariantEx.h"
@@ -498,6 +499,19 @@ TEST(Variant, EqualityComparesKindAndValue) {
     EXPECT_FALSE(a == b);
     EXPECT_TRUE(a == c);
     EXPECT_TRUE(Variant::FromBytes(first, 2) == Variant::FromBytes(second, 2));
+}
+
+TEST(Variant, ArraysOfValuesCompareElementByElement) {
+    Array<Variant> a, b;
+    EXPECT_TRUE(a == b);
+    a.InsertAt(0, Variant::FromString("x"));
+    EXPECT_FALSE(a == b);
+    b.InsertAt(0, Variant::FromString("x"));
+    EXPECT_TRUE(a == b);
+    a.InsertAt(1, Variant::FromInt32(1));
+    b.InsertAt(1, Variant::FromUInt32(1));
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a != b);
 }
 
 struct OrderRow {
