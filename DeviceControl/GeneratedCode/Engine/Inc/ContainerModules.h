@@ -7,8 +7,6 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/LeafModules.h"
 
-#include <vector>
-
 namespace TQ {
 
 class LKeySeqStep final : public LStepContainer<IKeySeqStep, ModuleKind::KeySeqStep, LStepNote> {
@@ -123,9 +121,9 @@ private:
     RCPtr<LControlVoltage> m_controlVoltage;
     RCPtr<LKeyboardScale> m_keyboardScale;
     RCPtr<LKeyboardChord> m_keyboardChord;
-    std::vector<RCPtr<LJoystick>> m_joysticks;
-    std::vector<RCPtr<LPad>> m_pads;
-    std::vector<RCPtr<LHardwareKnob>> m_hardwareKnobs;
+    RCPtrArray<LJoystick, 1, 0> m_joysticks;
+    RCPtrArray<LPad, 1, 0> m_pads;
+    RCPtrArray<LHardwareKnob, 1, 0> m_hardwareKnobs;
     RCPtr<LSequencerSettings> m_sequencerSettings;
 };
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ModuleInterfaces.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <utility>
-#include <vector>
 
 namespace TQ {
 
@@ -51,24 +51,30 @@ protected:
     LTableModule() : Interface(GetOwnParamCount(Kind)) {}
 };
 
+// Resizes an array of children to count entries and fills each with a new
+// child made by its factory, subtree included.
+template <class M>
+void FillChildren(RCPtrArray<M, 1, 0>& children, uint32_t count) {
+    TQ_CHECK_RESULT(children.SetCount(count));
+    for (uint32_t i = 0; i < count; ++i)
+        *children.GetAt(i) = M::Create();
+}
+
 // A step container of the model: one array of children, created by their factory.
 template <class Interface, ModuleKind Kind, class Step>
 class LStepContainer : public LTableModule<Interface, Kind> {
 public:
     using Interface::GetStep;
     RCPtr<typename Interface::StepInterface> GetStep(int32_t index) override {
-        ModuleRules::CheckChildIndex(Kind, "GetStep", index, m_steps.size());
-        return m_steps[static_cast<size_t>(index)];
+        ModuleRules::CheckChildIndex(Kind, "GetStep", index, m_steps.GetCount());
+        return *m_steps.GetAt(static_cast<uint32_t>(index));
     }
     void CreateChildModules() override {
-        std::vector<RCPtr<Step>> steps(static_cast<size_t>(GetModuleClass(Kind).children[0].count));
-        for (RCPtr<Step>& step : steps)
-            step = Step::Create();
-        m_steps = std::move(steps);
+        FillChildren(m_steps, static_cast<uint32_t>(GetModuleClass(Kind).children[0].count));
     }
 
 private:
-    std::vector<RCPtr<Step>> m_steps;
+    RCPtrArray<Step, 1, 0> m_steps;
 };
 
 // Allocates a model class, takes the first reference, creates its subtree.
