@@ -29,6 +29,12 @@ struct IteratorT {
     friend bool operator==(const IteratorT& a, const IteratorT& b) { return a.position == b.position; }
 };
 
+// The framework's names for the two kinds of iterator over elements E.
+template <class E>
+using Iterator = IteratorT<E, E>;
+template <class E>
+using ConstIterator = IteratorT<E, const E>;
+
 template <class E>
 class IIterable {
 public:

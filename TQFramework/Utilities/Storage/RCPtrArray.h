@@ -5,6 +5,8 @@
 
 #include "TQFramework/Utilities/Storage/ConstRCPtrArray.h"
 
+#include <cstddef>
+
 namespace TQ {
 
 template <class T, uint32_t G = 1, uint32_t S = 0>
@@ -51,6 +53,15 @@ public:
     // Moves element index into out. Throws out_of_range at or past the count.
     int32_t RemoveItem(uint32_t index, RCPtr<T>& out) override;
     int32_t RemoveLast(RCPtr<T>& out) override;
+    // The read-only view's forms, also reachable here (with the view's texts).
+    int32_t InsertAt(uint32_t index, const ConstRCPtr<T>& value) override {
+        return Const::InsertAt(index, value);
+    }
+    int32_t RemoveItem(uint32_t index, ConstRCPtr<T>& out) override { return Const::RemoveItem(index, out); }
+    int32_t RemoveLast(ConstRCPtr<T>& out) override { return Const::RemoveLast(out); }
+    // Plain pointers and null choose the modifiable form.
+    int32_t InsertAt(uint32_t index, T* value) { return InsertAt(index, RCPtr<T>(value)); }
+    int32_t InsertAt(uint32_t index, std::nullptr_t) { return InsertAt(index, RCPtr<T>()); }
     int32_t SetCount(uint32_t n) override { return Const::SetCount(n); }
     int32_t InsertEmpty(uint32_t index, uint32_t n) override { return Const::InsertEmpty(index, n); }
     int32_t RemoveRange(uint32_t index, uint32_t n) override { return Const::RemoveRange(index, n); }

@@ -153,7 +153,7 @@ TEST_F(RCPtrArrayTest, RemoveRangePastTheEndReleasesWhatItRemovedThenThrows) {
 
 TEST_F(RCPtrArrayTest, NullElementsAndEmptySlots) {
     Probes array;
-    EXPECT_EQ(array.Add(nullptr), 0);
+    EXPECT_EQ(array.InsertAt(0, nullptr), 0);
     RCPtr<Probe> p = Make("p");
     array.Add(p);
     EXPECT_EQ(array.InsertEmpty(1, 2), 4);
