@@ -1,8 +1,7 @@
-// A per-class pool of storage cells for small records made and dropped at a
-// high rate: a released cell is handed out again (last released, first reused)
-// and cells go back to the heap only when the pool is destroyed. A pool made
-// thread-safe takes a FastLock around its table work; one made without is for
-// one thread only. A class joins a pool by deriving from PooledObject.
+// Per-class pools of storage cells for small records made and dropped often:
+// a released cell is handed out again (last released, first reused); cells go
+// back to the heap only with the pool. Thread-safe pools take a FastLock around
+// their table work, others serve one thread. Classes join by PooledObject.
 #pragma once
 
 #include "TQFramework/Utilities/Storage/ArrayBuffer.h"
