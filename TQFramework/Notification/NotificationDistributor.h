@@ -1,8 +1,7 @@
-// Delivers notifications synchronously to the receivers registered for their
-// id, newest registration first, on the thread that calls Distribute. Base of
-// centres, controls, windows and the application. Any thread; receivers are
-// called with no lock held, so they may register, unregister or distribute.
-// Objects of this class live on the heap and are held through RCPtr.
+// Delivers notifications at once, on the calling thread, to the receivers
+// registered for their id, newest first. Base of centres, controls, windows and
+// the application; held through RCPtr. Any thread: receivers run with no lock
+// held, so they may register, unregister or distribute again.
 #pragma once
 
 #include "TQFramework/Notification/Notification.h"

@@ -2,11 +2,6 @@
 // of its owner T, a LNotificationClient that holds the handler object and
 // switches it on once its set-up is done. CAutoNotificationDisabler suspends
 // one route for a scope. Used on the thread that distributes to the owner.
-//
-// The owner forwards its two receiver operations:
-//   void ReceiveNotification(sender, n) override { if (handlers && handlersEnabled)
-//   handlers->Dispatch(sender, n); } HRESULT UnregisterNotification(d, id) override { return
-//   handlers->Unregister(d, id); }
 #pragma once
 
 #include "TQFramework/Notification/NotificationClient.h"
@@ -23,6 +18,10 @@
 
 namespace TQ {
 
+// The owner keeps `handlers` and `handlersEnabled` and forwards its receiver
+// operations: ReceiveNotification calls handlers->Dispatch(sender, n) when
+// handlersEnabled is set; UnregisterNotification returns
+// handlers->Unregister(distributor, id).
 template <class T>
 class LNotificationHandler : public virtual LRefCountedObject {
 public:

@@ -15,7 +15,11 @@ NotificationRuntime::NotificationRuntime() : m_uiThread(std::this_thread::get_id
 }
 
 NotificationRuntime::~NotificationRuntime() {
-    Shutdown();
+    try {
+        Shutdown();
+    } catch (...) {
+        LogCurrentNotificationException("TQ::NotificationRuntime::~NotificationRuntime");
+    }
 }
 
 void NotificationRuntime::Start() {

@@ -151,6 +151,10 @@ TEST_F(NotificationQueueTest, PostingReceiverRepostsTheSameIDAndParameter) {
     auto receiver = center->GetPostingReceiver();
     worker->AddRegistration(receiver.Get(), L"NID_Q_FORWARD", 0);
     auto param = TQ::LHolder<int>::Create(42);
+    const TQ::LRefCountedObject* delivered = nullptr;
+    client->onReceive = [&](const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>& n) {
+        delivered = n->GetParam().Get();
+    };
     auto original = LNotification::Create(L"NID_Q_FORWARD", param);
     worker->Distribute(original);
     EXPECT_TRUE(log.empty());
@@ -158,6 +162,7 @@ TEST_F(NotificationQueueTest, PostingReceiverRepostsTheSameIDAndParameter) {
     center->DispatchQueued(false);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].notification, original.Get());
+    EXPECT_EQ(delivered, static_cast<const TQ::LRefCountedObject*>(param.Get()));
     EXPECT_EQ(receiver->UnregisterNotification(worker.Get(), TQ::InternNotificationID(L"NID_Q_FORWARD")),
               E_FAIL);
     worker->RemoveClientEverywhere(receiver.Get());
