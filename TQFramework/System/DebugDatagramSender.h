@@ -1,0 +1,56 @@
+// Sends debug text as UDP datagrams to the debug host. The first send picks
+// the destination (the host, else this machine, else 127.0.0.1) and announces
+// the program with three datagrams; a failed announcement is tried again on
+// the next send. One process-wide sender; locked, so any thread may send.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+class UdpSender;
+}
+
+namespace TQ {
+
+class DebugDatagramSender {
+public:
+    // The texts of the three announcement datagrams: the first, then the
+    // destination address, then the last.
+    static constexpr std::string_view kAnnouncementStart = "*** APPLICATION Launched on ";
+    static constexpr std::string_view kAnnouncementEnd = "***\n";
+
+    explicit DebugDatagramSender(std::unique_ptr<Platform::UdpSender> udp);
+    ~DebugDatagramSender();
+    DebugDatagramSender(const DebugDatagramSender&) = delete;
+    DebugDatagramSender& operator=(const DebugDatagramSender&) = delete;
+
+    // Sends text as one datagram to the destination, setting it up and
+    // announcing first when that has not been done. host may be null or
+    // empty. A port of 0 or less touches no network. Empty text sends no
+    // datagram of its own. Send errors are ignored.
+    void Send(const char* host, int32_t port, std::string_view text);
+
+    // The address of the destination in dotted form; empty before set-up.
+    std::string Address() const;
+
+    // The process-wide sender over the system's sockets.
+    static DebugDatagramSender& Instance();
+
+private:
+    bool SetUp(const char* host, int32_t port);
+
+    mutable std::mutex m_lock; // guards everything below
+    std::unique_ptr<Platform::UdpSender> m_udp;
+    bool m_ready = false;
+    std::string m_address;
+    int32_t m_port = 0;
+};
+
+// Sends through the process-wide sender.
+void SendDebugDatagram(const char* host, int32_t port, std::string_view text);
+
+} // namespace TQ

@@ -1,0 +1,109 @@
+#include "TQFramework/System/DebugOutput.h"
+
+#include "Platform/Console.h"
+#include "TQFramework/System/DebugDatagramSender.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
+
+namespace TQ {
+
+DebugOutput::DebugOutput(DebugDatagramSender& sender, ConsoleWriter console)
+    : m_sender(sender), m_console(std::move(console)),
+      m_narrowStream(m_lock, [this](std::string_view text) { Route(text); }),
+      m_wideStream(m_lock, [this](std::string_view text) { Route(text); }),
+      m_consoleNarrowStream(m_lock, [this](std::string_view text) { m_console(text); }),
+      m_consoleWideStream(m_lock, [this](std::string_view text) { m_console(text); }),
+      m_currentNarrowStream(&m_narrowStream), m_currentWideStream(&m_wideStream) {}
+
+DebugOutput& DebugOutput::Instance() {
+    // The sender and the console's lock are made first, so that they are still
+    // there when the record flushes its streams at exit.
+    static DebugDatagramSender& sender =
+        (Platform::Console::Write(std::string_view()), DebugDatagramSender::Instance());
+    static DebugOutput record(sender, [](std::string_view text) { Platform::Console::Write(text); });
+    return record;
+}
+
+void DebugOutput::SetPort(int32_t port) {
+    m_debugPort.store(port);
+}
+
+void DebugOutput::SetHost(const std::string& host) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_debugHost = host;
+}
+
+std::string DebugOutput::GetHost() const {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_debugHost;
+}
+
+void DebugOutput::OpenConsole() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // What the debug streams still hold goes out the way it was meant to.
+    m_narrowStream.flush();
+    m_wideStream.flush();
+    m_currentNarrowStream.store(&m_consoleNarrowStream);
+    m_currentWideStream.store(&m_consoleWideStream);
+}
+
+void DebugOutput::Log(std::string_view text) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    std::ostream& out = NarrowStream();
+    out.clear();
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (text.empty() || text.back() != '\n')
+        out.put('\n');
+    out.flush();
+}
+
+void DebugOutput::Log(std::wstring_view text) {
+    Log(std::string_view(UTF8FromWide(text)));
+}
+
+void DebugOutput::Route(std::string_view text) {
+    // Called by the streams' buffers, which hold m_lock.
+    const int32_t port = m_debugPort.load();
+    if (port <= 0) {
+        m_console(text);
+        return;
+    }
+    m_sender.Send(m_debugHost.empty() ? nullptr : m_debugHost.c_str(), port, text);
+}
+
+std::ostream& GetDebugStream() {
+    return DebugOutput::Instance().NarrowStream();
+}
+
+std::wostream& GetWideDebugStream() {
+    return DebugOutput::Instance().WideStream();
+}
+
+void SetDebugPort(int32_t port) {
+    DebugOutput::Instance().SetPort(port);
+}
+
+int32_t GetDebugPort() {
+    return DebugOutput::Instance().GetPort();
+}
+
+void SetDebugHost(const std::string& host) {
+    DebugOutput::Instance().SetHost(host);
+}
+
+std::string GetDebugHost() {
+    return DebugOutput::Instance().GetHost();
+}
+
+void OpenDebugConsole() {
+    DebugOutput::Instance().OpenConsole();
+}
+
+void DebugLog(std::string_view text) {
+    DebugOutput::Instance().Log(text);
+}
+
+void DebugLog(std::wstring_view text) {
+    DebugOutput::Instance().Log(text);
+}
+
+} // namespace TQ

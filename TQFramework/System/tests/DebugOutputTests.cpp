@@ -1,0 +1,282 @@
+#include "Platform/UdpReceiver.h"
+#include "Platform/UdpSender.h"
+#include "TQFramework/System/DebugDatagramSender.h"
+#include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using TQ::DebugDatagramSender;
+using TQ::DebugOutput;
+
+namespace {
+
+// What a fake network saw, shared between the test and the fake it owns.
+struct NetworkLog {
+    std::map<std::string, std::string> addresses; // host name -> dotted address
+    std::string localName;
+    bool sendSucceeds = true;
+    int lookups = 0;
+    struct Datagram {
+        std::string address;
+        int32_t port;
+        std::string bytes;
+    };
+    std::vector<Datagram> sent;
+    int Calls() const { return lookups + static_cast<int>(sent.size()); }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const Datagram& datagram : sent)
+            texts.push_back(datagram.bytes);
+        return texts;
+    }
+};
+
+class FakeUdpSender : public Platform::UdpSender {
+public:
+    explicit FakeUdpSender(std::shared_ptr<NetworkLog> log) : m_log(std::move(log)) {}
+    std::optional<std::string> ResolveIPv4(const std::string& hostName) override {
+        ++m_log->lookups;
+        auto found = m_log->addresses.find(hostName);
+        return found == m_log->addresses.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    std::string LocalHostName() override {
+        ++m_log->lookups;
+        return m_log->localName;
+    }
+    bool SendTo(const std::string& address, int32_t port, std::string_view bytes) override {
+        m_log->sent.push_back({address, port, std::string(bytes)});
+        return m_log->sendSucceeds;
+    }
+
+private:
+    std::shared_ptr<NetworkLog> m_log;
+};
+
+std::vector<std::string> Announcement(const std::string& address) {
+    return {"*** APPLICATION Launched on ", address, "***\n"};
+}
+
+// A debug output record over a fake network that keeps what reached the console.
+struct Fixture {
+    std::shared_ptr<NetworkLog> network = std::make_shared<NetworkLog>();
+    DebugDatagramSender sender{std::make_unique<FakeUdpSender>(network)};
+    std::vector<std::string> console;
+    DebugOutput output{sender, [this](std::string_view text) { console.emplace_back(text); }};
+};
+
+std::vector<size_t> Sizes(const std::vector<std::string>& pieces) {
+    std::vector<size_t> sizes;
+    for (const std::string& piece : pieces)
+        sizes.push_back(piece.size());
+    return sizes;
+}
+
+} // namespace
+
+TEST(DebugOutputTests, LongTextGoesOutInPiecesOf1023Characters) {
+    const std::string text(2500, 'n');
+    const struct {
+        const char* how;
+        std::function<void(std::ostream&)> write;
+    } rows[] = {
+        {"one write", [&](std::ostream& out) { out << text; }},
+        {"character by character",
+         [&](std::ostream& out) {
+             for (char c : text)
+                 out.put(c);
+         }},
+        {"uneven writes",
+         [&](std::ostream& out) {
+             out << text.substr(0, 1000) << text.substr(1000, 1100) << text.substr(2100);
+         }},
+    };
+    for (const auto& row : rows) {
+        Fixture fixture;
+        row.write(fixture.output.NarrowStream());
+        EXPECT_EQ(Sizes(fixture.console), (std::vector<size_t>{1023, 1023}))
+            << row.how << ": before the flush";
+        fixture.output.NarrowStream().flush();
+        EXPECT_EQ(Sizes(fixture.console), (std::vector<size_t>{1023, 1023, 454})) << row.how;
+        std::string joined;
+        for (const std::string& piece : fixture.console)
+            joined += piece;
+        EXPECT_EQ(joined, text) << row.how;
+    }
+}
+
+TEST(DebugOutputTests, WideTextGoesOutAsUtf8InPiecesOf1023Characters) {
+    // Two-byte and four-byte UTF-8 characters: pieces count characters, not bytes.
+    const std::wstring text = std::wstring(2000, L'\u00e9') + std::wstring(500, L'\U0001D11E');
+    Fixture fixture;
+    fixture.output.WideStream() << text << std::flush;
+    ASSERT_EQ(fixture.console.size(), 3u);
+    std::wstring joined;
+    const size_t expected[] = {1023, 1023, 454};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::wstring piece = TQ::WideFromUTF8(fixture.console[i]);
+        EXPECT_EQ(piece.size(), expected[i]) << "piece " << i;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(fixture.console[0].size(), 2046u);
+}
+
+TEST(DebugOutputTests, PortOfZeroOrLessTouchesNoNetwork) {
+    for (int32_t port : {-1, 0, -5000}) {
+        Fixture fixture;
+        fixture.network->localName = "here";
+        fixture.network->addresses = {{"host", "10.0.0.1"}, {"here", "10.0.0.2"}};
+        fixture.output.SetHost("host");
+        fixture.output.SetPort(port);
+        fixture.output.NarrowStream() << "narrow" << std::flush;
+        fixture.output.WideStream() << L"wide" << std::flush;
+        EXPECT_EQ(fixture.console, (std::vector<std::string>{"narrow", "wide"})) << port;
+        fixture.sender.Send("host", port, "direct");
+        EXPECT_EQ(fixture.network->Calls(), 0) << "port " << port;
+    }
+}
+
+TEST(DebugOutputTests, FirstSendAnnouncesTheDestination) {
+    const struct {
+        const char* what;
+        std::string host;
+        std::string localName;
+        std::string expected;
+    } rows[] = {
+        {"named host", "viewer", "here", "10.0.0.7"},
+        {"unresolved host falls back to this machine", "nowhere", "here", "10.0.0.2"},
+        {"no host falls back to this machine", "", "here", "10.0.0.2"},
+        {"nothing resolves", "nowhere", "", "127.0.0.1"},
+        {"this machine does not resolve", "", "unknown", "127.0.0.1"},
+    };
+    for (const auto& row : rows) {
+        Fixture fixture;
+        fixture.network->addresses = {{"viewer", "10.0.0.7"}, {"here", "10.0.0.2"}};
+        fixture.network->localName = row.localName;
+        fixture.output.SetHost(row.host);
+        fixture.output.SetPort(4711);
+        fixture.output.NarrowStream() << "first" << std::flush;
+        fixture.output.NarrowStream() << "second" << std::flush;
+        std::vector<std::string> expected = Announcement(row.expected);
+        expected.push_back("first");
+        expected.push_back("second");
+        EXPECT_EQ(fixture.network->Texts(), expected) << row.what;
+        for (const auto& datagram : fixture.network->sent) {
+            EXPECT_EQ(datagram.address, row.expected) << row.what;
+            EXPECT_EQ(datagram.port, 4711) << row.what;
+        }
+        EXPECT_TRUE(fixture.console.empty()) << row.what;
+        EXPECT_EQ(fixture.sender.Address(), row.expected) << row.what;
+    }
+}
+
+TEST(DebugOutputTests, EmptyFlushAnnouncesButSendsNoText) {
+    Fixture fixture;
+    fixture.output.SetPort(4711);
+    fixture.output.NarrowStream().flush();
+    EXPECT_EQ(fixture.network->Texts(), Announcement("127.0.0.1"));
+    fixture.output.WideStream().flush();
+    EXPECT_EQ(fixture.network->Texts(), Announcement("127.0.0.1")) << "announced once only";
+}
+
+TEST(DebugOutputTests, FailedAnnouncementIsTriedAgainOnTheNextFlush) {
+    Fixture fixture;
+    fixture.output.SetPort(4711);
+    fixture.network->sendSucceeds = false;
+    fixture.output.NarrowStream() << "lost" << std::flush;
+    EXPECT_EQ(fixture.network->Texts(), (std::vector<std::string>{"*** APPLICATION Launched on "}));
+    fixture.network->sent.clear();
+    fixture.network->sendSucceeds = true;
+    fixture.output.NarrowStream() << "kept" << std::flush;
+    std::vector<std::string> expected = Announcement("127.0.0.1");
+    expected.push_back("kept");
+    EXPECT_EQ(fixture.network->Texts(), expected);
+}
+
+TEST(DebugOutputTests, ALoopbackListenerReceivesTheAnnouncementAndThenTheText) {
+    Platform::UdpReceiver receiver;
+    ASSERT_GT(receiver.Port(), 0);
+    DebugDatagramSender sender(Platform::UdpSender::CreateSystem());
+    std::vector<std::string> console;
+    DebugOutput output(sender, [&](std::string_view text) { console.emplace_back(text); });
+    output.SetHost("127.0.0.1");
+    output.SetPort(receiver.Port());
+
+    output.NarrowStream() << "hello from the editor" << std::flush;
+    output.WideStream() << L"gr\u00fc\u00dfe \u2713" << std::flush;
+    for (const std::string& expected : Announcement("127.0.0.1"))
+        EXPECT_EQ(receiver.Receive(5000), expected);
+    EXPECT_EQ(receiver.Receive(5000), "hello from the editor");
+    EXPECT_EQ(receiver.Receive(5000), "gr\xc3\xbc\xc3\x9f"
+                                      "e \xe2\x9c\x93");
+    EXPECT_TRUE(console.empty());
+}
+
+TEST(DebugOutputTests, OpenConsoleSendsTextToTheConsoleWhateverThePort) {
+    Fixture fixture;
+    fixture.output.SetPort(4711);
+    fixture.output.NarrowStream() << "pending";
+    fixture.output.OpenConsole();
+    std::vector<std::string> expected = Announcement("127.0.0.1");
+    expected.push_back("pending");
+    EXPECT_EQ(fixture.network->Texts(), expected) << "text pending at the switch goes out as it was meant to";
+    fixture.output.Log("to the console");
+    fixture.output.WideStream() << L"wide" << std::flush;
+    EXPECT_EQ(fixture.console, (std::vector<std::string>{"to the console\n", "wide"}));
+    EXPECT_EQ(fixture.network->Texts().size(), 4u);
+}
+
+TEST(DebugOutputTests, LogWritesOneLine) {
+    Fixture fixture;
+    fixture.output.Log("plain");
+    fixture.output.Log("ends with a line feed\n");
+    fixture.output.Log(std::string_view());
+    fixture.output.Log(L"wide \u00e9");
+    EXPECT_EQ(fixture.console,
+              (std::vector<std::string>{"plain\n", "ends with a line feed\n", "\n", "wide \xc3\xa9\n"}));
+}
+
+TEST(DebugOutputTests, LinesLoggedFromManyThreadsStayWhole) {
+    Fixture fixture;
+    constexpr int kThreads = 8;
+    constexpr int kLines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&fixture, t] {
+            for (int n = 0; n < kLines; ++n) {
+                if (n % 2)
+                    fixture.output.Log("thread " + std::to_string(t) + " line " + std::to_string(n));
+                else
+                    fixture.output.Log(L"thread " + std::to_wstring(t) + L" line " + std::to_wstring(n));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::string> lines(fixture.console.begin(), fixture.console.end());
+    EXPECT_EQ(fixture.console.size(), size_t(kThreads * kLines));
+    EXPECT_EQ(lines.size(), size_t(kThreads * kLines));
+    for (int t = 0; t < kThreads; ++t) {
+        for (int n = 0; n < kLines; ++n) {
+            const std::string line = "thread " + std::to_string(t) + " line " + std::to_string(n) + "\n";
+            EXPECT_TRUE(lines.count(line)) << line;
+        }
+    }
+}
+
+TEST(DebugOutputTests, TheProcessWideOutputStartsOnTheConsole) {
+    EXPECT_EQ(TQ::GetDebugPort(), -1);
+    EXPECT_EQ(TQ::GetDebugHost(), "");
+    EXPECT_EQ(&TQ::GetDebugStream(), &DebugOutput::Instance().NarrowStream());
+    TQ::DebugLog("debug output test: one line to standard error");
+    TQ::DebugLog(L"debug output test: one wide line to standard error");
+}
