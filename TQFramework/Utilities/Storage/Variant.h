@@ -130,9 +130,11 @@ public:
     int32_t GetArrayItem(uint32_t index, Variant& out) const;
 
     // Loads one record of at most length bytes: S_OK when the loaded kind is
-    // the record's kind. E_FAIL on a malformed record, leaving the value empty
-    // (unchanged when the header itself is refused); a borrowed-buffer record
-    // is loaded as an owned copy (TagBytes) and also answers E_FAIL.
+    // the record's kind. E_FAIL on a malformed record: the value is unchanged
+    // when the header is refused or the data can belong to no value of the
+    // tag (a scalar without data, an empty value with data), else empty. A
+    // borrowed-buffer record is loaded as an owned copy (TagBytes) and also
+    // answers E_FAIL.
     HRESULT Deserialize(const void* bytes, uint32_t length);
     // Size of this value's record: header plus data.
     uint32_t GetRecordSize() const;
