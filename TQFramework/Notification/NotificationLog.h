@@ -3,8 +3,6 @@
 // is set (the debug output takes it over). Any thread.
 #pragma once
 
-#include <exception>
-
 namespace TQ {
 
 // Receives one finished line of text, without a line break.
