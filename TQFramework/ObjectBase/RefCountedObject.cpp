@@ -4,20 +4,15 @@
 
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
-#if __has_include("TQFramework/Utilities/Storage/String.h")
 #include "TQFramework/Utilities/Storage/String.h"
-#define TQ_HAVE_STRINGS 1
-#endif
 
 namespace TQ {
 
-#ifdef TQ_HAVE_STRINGS
 StringT<wchar_t, char> LRefCountedObject::ToString() const
 {
-    return StringT<wchar_t, char>::FromUTF8("LRefCountedObject::ToString() not overridden. Returning TypeName: ") +
-           StringT<wchar_t, char>::FromUTF8(ClassTypeName(typeid(*this)).c_str());
+    return StringT<wchar_t, char>("LRefCountedObject::ToString() not overridden. Returning TypeName: ") +
+           StringT<wchar_t, char>(ClassTypeName(typeid(*this)).c_str());
 }
-#endif
 
 void LRefCountedObject::Undo() { TQ_THROW_LOGIC("Undo() not implemented for RefCountedObject"); }
 

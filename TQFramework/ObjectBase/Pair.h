@@ -1,0 +1,44 @@
+// A reference-counted, taggable pair of values (first, second) that travels as
+// a notification parameter or as list data. Its text comes from the function
+// given as template argument, applied to first. Not synchronised: one owner
+// thread at a time; the count may be shared across threads.
+#pragma once
+
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/TaggableObject.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace TQ {
+
+// ToStringFn null: the text is first itself when first is a wide string, else
+// the base text naming the class.
+template <class A, class B, StringT<wchar_t, char> (*ToStringFn)(const A&) = nullptr,
+          class Base = LTaggableObject>
+class LPair : public Base {
+public:
+    LPair() = default;
+    LPair(const A& a, const B& b) : first(a), second(b) {}
+    LPair(A&& a, B&& b) : first(std::move(a)), second(std::move(b)) {}
+
+    static RCPtr<LPair> Create(const A& a, const B& b) { return RCPtr<LPair>(new LPair(a, b)); }
+
+    StringT<wchar_t, char> ToString() const override {
+        if constexpr (ToStringFn != nullptr)
+            return ToStringFn(first);
+        else if constexpr (std::is_same_v<A, StringT<wchar_t, char>>)
+            return first;
+        else
+            return Base::ToString();
+    }
+
+    const A& GetFirst() const { return first; }
+    const B& GetSecond() const { return second; }
+
+    A first{};
+    B second{};
+};
+
+} // namespace TQ
