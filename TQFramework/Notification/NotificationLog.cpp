@@ -1,8 +1,10 @@
 #include "TQFramework/Notification/NotificationLog.h"
 
+#include "TQFramework/System/DebugOutput.h"
+
 #include <atomic>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace TQ {
 
@@ -10,9 +12,8 @@ namespace {
 
 std::atomic<NotificationLogSink> g_sink{nullptr};
 
-void WriteToStandardError(const char* line) {
-    std::fprintf(stderr, "%s\n", line);
-    std::fflush(stderr);
+void WriteToDebugOutput(const char* line) {
+    DebugLog(std::string_view(line));
 }
 
 } // namespace
@@ -26,7 +27,7 @@ void LogNotificationFault(const char* where, const char* what) {
     line += " : ";
     line += what ? what : "";
     NotificationLogSink sink = g_sink.load();
-    (sink ? sink : &WriteToStandardError)(line.c_str());
+    (sink ? sink : &WriteToDebugOutput)(line.c_str());
 }
 
 void LogCurrentNotificationException(const char* where) noexcept {

@@ -1,6 +1,6 @@
 // Where the notification system reports faults it caught and did not pass on,
-// such as a receiver that threw during a pump. Lines go to stderr until a sink
-// is set (the debug output takes it over). Any thread.
+// such as a receiver that threw during a pump. Lines go to the debug output
+// unless a sink is set (tests capture them). Any thread.
 #pragma once
 
 namespace TQ {
@@ -8,7 +8,7 @@ namespace TQ {
 // Receives one finished line of text, without a line break.
 using NotificationLogSink = void (*)(const char* line);
 
-// Sets the sink for later lines; null goes back to stderr.
+// Sets the sink for later lines; null goes back to the debug output.
 void SetNotificationLogSink(NotificationLogSink sink);
 
 // Logs "where : what" through the current sink.
