@@ -8,8 +8,6 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/ModuleInterfaces.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
-#include <utility>
-
 namespace TQ {
 
 template <class Interface, ModuleKind Kind>
