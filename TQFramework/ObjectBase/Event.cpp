@@ -15,11 +15,13 @@ bool Event::Set()
         std::lock_guard<std::mutex> hold(m_data->lock);
         m_data->signalled = true;
         listener = m_data->listener;
+        // Notified under the lock: a waiter that wakes may destroy the event
+        // at once, and it cannot return before this lock is left.
+        if (m_data->autoReset)
+            m_data->changed.notify_one();
+        else
+            m_data->changed.notify_all();
     }
-    if (m_data->autoReset)
-        m_data->changed.notify_one();
-    else
-        m_data->changed.notify_all();
     if (listener) {
         // Taking the listener's lock orders this notice after a waiter's scan
         // of its events, so a waiter that found nothing cannot miss it.
