@@ -106,7 +106,8 @@ std::string CorruptName(const std::string& path) {
 }
 
 // Reads the file at info.path into info.root. A file that is not there leaves
-// root empty. A file that does not parse is moved aside, never overwritten.
+// root empty. A file that does not parse, or holds no dictionary, is moved
+// aside, never overwritten.
 void LoadOrMoveAside(IniFileInfo& info) {
     int32_t error = 0;
     const auto bytes = Platform::FileSystem::ReadFile(info.path, &error);
@@ -121,8 +122,14 @@ void LoadOrMoveAside(IniFileInfo& info) {
     XNode errorNode;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     info.root = XNode::Parse(text, info.path.c_str(), &errorNode, false);
-    if (info.root)
+    if (info.root && info.root->GetType() == XNode::TypeDictionary)
         return;
+    // Well-formed XML that is no settings dictionary would be wiped by the
+    // first write: it is kept like a corrupt file.
+    if (info.root) {
+        info.root.reset();
+        errorNode.SetString("the document holds no settings dictionary");
+    }
     const std::string aside = CorruptName(info.path);
     if (Platform::FileSystem::Rename(info.path, aside)) {
         DebugLog("Settings file " + info.path + " is corrupt (" + errorNode.GetText() + "); moved to " +

@@ -253,6 +253,23 @@ TEST_F(SettingsFiles, ACorruptFileIsMovedAsideAndReported) {
     EXPECT_EQ(SettingsTest::ReadText(folder / names[0]), garbage);
 }
 
+TEST_F(SettingsFiles, AnXmlFileWithoutASettingsDictionaryIsKeptAside) {
+    const std::string other = "<string>not settings</string>";
+    SettingsTest::WriteText(folder / "UserSettings.ini", other);
+    testing::internal::CaptureStderr();
+    IniFileHandle file = Open(*manager);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("no settings dictionary"));
+    ASSERT_EQ(manager->SetInt(file, L"CurrentSkinIndex", 1), 0);
+    ASSERT_EQ(manager->SaveAndCloseAll(), 0);
+    const std::vector<std::string> names = folder.Names();
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& name : names) {
+        if (name != "UserSettings.ini") {
+            EXPECT_EQ(SettingsTest::ReadText(folder / name), other);
+        }
+    }
+}
+
 TEST_F(SettingsFiles, AFileThatCannotBeReadIsNeverOverwritten) {
     std::filesystem::create_directory(folder / "UserSettings.ini");
     testing::internal::CaptureStderr();
