@@ -69,10 +69,13 @@ C* CharsOf(const RCPtr<LIBuffer>& buffer) {
 // Number of characters before the first 0, looking at no more than max.
 template <class C>
 int32_t BoundedLength(const C* text, int64_t max) {
-    int64_t length = 0;
-    while (length < max && text[length] != 0)
-        ++length;
-    return static_cast<int32_t>(length);
+    if (max <= 0)
+        return 0;
+    if (max >= StringT<C, std::conditional_t<std::is_same_v<C, char>, wchar_t, char>>::kMaxLength)
+        return static_cast<int32_t>(
+            std::min<size_t>(std::char_traits<C>::length(text), static_cast<size_t>(max)));
+    const C* end = std::char_traits<C>::find(text, static_cast<size_t>(max), C(0));
+    return static_cast<int32_t>(end ? end - text : max);
 }
 
 template <class C>
@@ -455,10 +458,15 @@ StringT<C, O>& StringT<C, O>::Append(const StringT& other) {
     const bool wasLocked = IsLocked();
     C* text;
     if (wasLocked) {
-        // The room only grows, so a pointer the caller holds stays within it.
-        const uint32_t bytes = ByteSize<C>(total + 1);
-        const uint32_t before = m_buffer->GetSize();
-        if (bytes > before) {
+        // The room only grows, so a pointer the caller holds stays within it,
+        // and it grows by half at least, so text built piece by piece under one
+        // lock is copied a bounded number of times.
+        if (total + 1 > Room()) {
+            const int64_t limit =
+                std::min<int64_t>(int64_t(kMaxLength) + 1, int64_t(0xFFFFFFFFu / sizeof(C)));
+            const int64_t grown = std::min<int64_t>(int64_t(Room()) * 3 / 2, limit);
+            const uint32_t bytes = ByteSize<C>(std::max<int64_t>(total + 1, grown));
+            const uint32_t before = m_buffer->GetSize();
             m_buffer->SetSize(bytes);
             std::memset(m_buffer->GetBytes() + before, 0, bytes - before);
         }
@@ -706,28 +714,37 @@ HRESULT StringT<C, O>::ConvertFromOther(RCPtr<LIBuffer>& target, const O* text, 
     }
     if (count < 0)
         count = BoundedLength(text, kMaxLength) + 1;
-    // Room for the longest result: a wide character per byte, or four bytes per
-    // wide character.
-    const int64_t room = std::is_same_v<C, wchar_t> ? int64_t(count) : int64_t(count) * 4;
-    RCPtr<LIBuffer> fresh = NewBuffer<C>(room + 1);
+    // Sized from a counting pass, so the buffer is not much larger than the text.
+    int64_t room;
+    if constexpr (std::is_same_v<C, wchar_t>)
+        room = static_cast<int64_t>(WideLengthOfUTF8(reinterpret_cast<const uint8_t*>(text), size_t(count)));
+    else
+        room = static_cast<int64_t>(UTF8LengthOfWide(text, size_t(count)));
+    RCPtr<LIBuffer> fresh = LStringBuffer::Create(ByteSize<C>(room + 1), 0, false);
     C* out = CharsOf<C>(fresh);
     ConversionResult converted;
+    int64_t written;
     if constexpr (std::is_same_v<C, wchar_t>) {
         const auto* source = reinterpret_cast<const uint8_t*>(text);
         wchar_t* cursor = out;
         converted = ConvertUTF8ToWide(&source, source + count, &cursor, out + room);
+        written = cursor - out;
     } else {
         const wchar_t* source = text;
         auto* cursor = reinterpret_cast<uint8_t*>(out);
         converted =
             ConvertWideToUTF8(&source, source + count, &cursor, reinterpret_cast<uint8_t*>(out) + room);
+        written = cursor - reinterpret_cast<uint8_t*>(out);
     }
-    out[room] = 0;
-    const int32_t length = BoundedLength(out, room + 1);
+    out[written] = 0;
+    // The text ends at the first 0 (a count that took in the terminator, or a 0
+    // inside the source).
+    const int32_t length = BoundedLength(out, written + 1);
     if (length == 0) {
         target = EmptyBuffer();
     } else {
-        fresh->SetSize(ByteSize<C>(int64_t(length) + 1));
+        if (length < room)
+            fresh->SetSize(ByteSize<C>(int64_t(length) + 1));
         target = std::move(fresh);
     }
     return converted == ConversionResult::kConversionOK ? S_OK : E_FAIL;

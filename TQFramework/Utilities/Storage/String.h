@@ -253,10 +253,8 @@ inline int32_t StringT<C, O>::GetLength() const {
         return static_cast<int32_t>(m_buffer->GetSize() / sizeof(C)) - 1;
     const C* text = Data();
     const int32_t room = Room();
-    int32_t length = 0;
-    while (length < room && text[length] != 0)
-        ++length;
-    return length;
+    const C* end = std::char_traits<C>::find(text, static_cast<size_t>(room), C(0));
+    return end ? static_cast<int32_t>(end - text) : room;
 }
 
 extern template class StringT<wchar_t, char>;

@@ -138,8 +138,26 @@ ConversionResult ConvertWideToUTF8(const wchar_t** sourceStart, const wchar_t* s
     return result;
 }
 
+size_t WideLengthOfUTF8(const uint8_t* bytes, size_t count) {
+    size_t units = 0;
+    for (size_t i = 0; i < count; ++i)
+        units += (bytes[i] & 0xC0) != 0x80;
+    return units;
+}
+
+size_t UTF8LengthOfWide(const wchar_t* text, size_t count) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t codePoint = static_cast<uint32_t>(text[i]);
+        if (!IsEncodable(codePoint))
+            codePoint = kReplacementCharacter;
+        bytes += codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+    }
+    return bytes;
+}
+
 std::wstring WideFromUTF8(std::string_view text, HRESULT* result) {
-    std::wstring out(text.size(), L'\0');
+    std::wstring out(WideLengthOfUTF8(reinterpret_cast<const uint8_t*>(text.data()), text.size()), L'\0');
     const uint8_t* source = reinterpret_cast<const uint8_t*>(text.data());
     wchar_t* target = out.data();
     const ConversionResult converted =
@@ -151,7 +169,7 @@ std::wstring WideFromUTF8(std::string_view text, HRESULT* result) {
 }
 
 std::string UTF8FromWide(std::wstring_view text) {
-    std::string out(text.size() * 4, '\0');
+    std::string out(UTF8LengthOfWide(text.data(), text.size()), '\0');
     const wchar_t* source = text.data();
     uint8_t* target = reinterpret_cast<uint8_t*>(out.data());
     ConvertWideToUTF8(&source, source + text.size(), &target, target + out.size());

@@ -47,6 +47,13 @@ ConversionResult ConvertUTF8ToWide(const uint8_t** source, const uint8_t* source
 ConversionResult ConvertWideToUTF8(const wchar_t** source, const wchar_t* sourceEnd, uint8_t** target,
                                    uint8_t* targetEnd);
 
+// The number of wide characters ConvertUTF8ToWide makes of `count` bytes when
+// all of them are legal (fewer when it stops early): the bytes that are not
+// trailing bytes.
+size_t WideLengthOfUTF8(const uint8_t* bytes, size_t count);
+// The exact number of bytes ConvertWideToUTF8 makes of `count` characters.
+size_t UTF8LengthOfWide(const wchar_t* text, size_t count);
+
 // Whole-text forms for code that lives on std strings (platform calls, paths).
 // Decoding stops at the first illegal or truncated sequence; the decoded
 // prefix is returned and *result (when given) is E_FAIL, else S_OK.

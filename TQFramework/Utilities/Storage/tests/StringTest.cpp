@@ -1,5 +1,6 @@
 #include "TQFramework/Utilities/Storage/String.h"
 
+#include <atomic>
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <locale.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -468,6 +470,27 @@ TEST(StringFormatTest, FormatsWideAndNarrowArguments) {
     EXPECT_EQ(WString::Format(L"%.2f", 2.345), WString(L"2.35"));
     EXPECT_TRUE(SharesEmptyBuffer(WString::Format(L"%ls", L"")));
     EXPECT_TRUE(WString::Format(static_cast<const wchar_t*>(nullptr)).IsEmpty());
+}
+
+TEST(StringFormatTest, ThreadsFormatAndShareWithoutInterference) {
+    const WString shared(L"shared text");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                const WString copy(shared);
+                const WString text = WString::Format(L"%ls %d-%d", copy.GetString(), t, i);
+                const NString narrow = NString::Format("%d-%d", t, i);
+                if (text.ToStdString() != "shared text " + narrow.ToStdString())
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(shared.GetBuffer()->GetRefCount(), 1);
 }
 
 TEST(StringFormatTest, NumbersIgnoreTheUsersLocale) {
