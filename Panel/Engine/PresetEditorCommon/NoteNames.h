@@ -1,0 +1,23 @@
+// Names of MIDI notes ("C#" and an octave) and the colour of their keys, for
+// the rows of the step-sequencer views. Free functions without state: any
+// thread may call them.
+#pragma once
+
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+// The note's name from the table C, C#, D, ... B (note % 12) and its octave,
+// note / 12 + octaveOffset wrapped to a signed byte, formatted by `format`,
+// which takes the name as its first argument and the octave (an int) as its
+// second. The name is passed as narrow text, so its conversion is "%s" (glibc
+// reads "%s" of a wide format as a narrow string): "%s (%d)" gives "C# (4)".
+// `sharpNames` is kept for callers; both of its values give the same table.
+WString MidiNoteToName(uint8_t note, const WString& format, bool sharpNames, int8_t octaveOffset);
+
+// True for the black keys: note % 12 (of its lowest 8 bits) is 1, 3, 6, 8 or 10.
+bool IsBlackKey(int32_t note);
+
+} // namespace TQ

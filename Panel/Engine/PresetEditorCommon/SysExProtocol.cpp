@@ -1,0 +1,206 @@
+#include "Panel/Engine/PresetEditorCommon/SysExProtocol.h"
+
+#include <algorithm>
+#include <array>
+
+namespace TQ {
+
+namespace {
+
+constexpr uint8_t kUniversalNonRealTime = 0x7E;
+constexpr uint8_t kGeneralInformation = 0x06;
+constexpr uint8_t kIdentityRequestCode = 0x01;
+constexpr uint8_t kIdentityReplyCode = 0x02;
+// The first 13 bytes of an identity reply; the firmware digits (9 to 12) are
+// taken as they come.
+constexpr size_t kIdentityMatchedSize = 9;
+constexpr std::array<uint8_t, kIdentityMatchedSize> kIdentityReplyStart = {SysEx::kStart,
+                                                                           kUniversalNonRealTime,
+                                                                           SysEx::kAllDevices,
+                                                                           kGeneralInformation,
+                                                                           kIdentityReplyCode,
+                                                                           SysEx::kManufacturer,
+                                                                           SysEx::kModel,
+                                                                           0x00,
+                                                                           0x19};
+constexpr size_t kFirmwareDigitsOffset = 9;
+constexpr size_t kFirmwareDigitCount = 4;
+
+// The 7-bit length field of a dump write: the program byte and the data.
+constexpr uint32_t kDumpWriteLength = 1 + SysEx::kDumpDataSize;
+static_assert(kDumpWriteLength == 0x16 * 128 + 0x4E);
+
+constexpr bool IsDataByte(uint8_t byte) {
+    return byte < 0x80;
+}
+
+HRESULT BuildHeader(uint8_t command, uint8_t lengthHigh, uint8_t lengthLow, uint8_t program,
+                    std::vector<uint8_t>& out) {
+    out.clear();
+    if (!IsDataByte(program))
+        return E_INVALIDARG;
+    out = {SysEx::kManufacturer, SysEx::kAllDevices, SysEx::kModel, command, lengthHigh, lengthLow, program};
+    return S_OK;
+}
+
+// Bytes a value takes in the dump data, by the kind of value it is.
+uint32_t DumpWidthOf(const Variant& value) {
+    switch (value.GetTag()) {
+    case Variant::TagBool:
+    case Variant::TagInt8:
+    case Variant::TagUInt8:
+        return 1;
+    case Variant::TagInt16:
+    case Variant::TagUInt16:
+        return 2;
+    case Variant::TagInt32:
+    case Variant::TagUInt32:
+    case Variant::TagFloat:
+        return 4;
+    case Variant::TagDouble:
+    case Variant::TagInt64:
+    case Variant::TagUInt64:
+        return 8;
+    case Variant::TagBorrowedBuffer:
+    case Variant::TagBorrowedConstBuffer:
+    case Variant::TagBytes:
+    case Variant::TagString:
+    case Variant::TagArray:
+        return value.GetByteCount();
+    default:
+        return 0;
+    }
+}
+
+bool IsByteBuffer(const Variant& value) {
+    const int32_t tag = value.GetTag();
+    return tag == Variant::TagBorrowedBuffer || tag == Variant::TagBorrowedConstBuffer ||
+           tag == Variant::TagBytes;
+}
+
+} // namespace
+
+std::vector<uint8_t> BuildIdentityRequest() {
+    return {SysEx::kStart,       kUniversalNonRealTime, SysEx::kAllDevices,
+            kGeneralInformation, kIdentityRequestCode,  SysEx::kEnd};
+}
+
+bool IsIdentityReply(std::span<const uint8_t> message) {
+    return message.size() == SysEx::kIdentityReplySize &&
+           std::equal(kIdentityReplyStart.begin(), kIdentityReplyStart.end(), message.begin());
+}
+
+float GetFirmwareVersion(std::span<const uint8_t> identityReply) {
+    if (identityReply.size() < kFirmwareDigitsOffset + kFirmwareDigitCount)
+        return 0.0f;
+    const float tens = identityReply[kFirmwareDigitsOffset];
+    const float units = identityReply[kFirmwareDigitsOffset + 1];
+    const float tenths = identityReply[kFirmwareDigitsOffset + 2];
+    const float hundredths = identityReply[kFirmwareDigitsOffset + 3];
+    // Single precision on purpose: the threshold test below depends on it.
+    return tens * 10.0f + units + tenths * 0.1f + hundredths * 0.01f;
+}
+
+bool IsFirmwareVersionUsable(float version) {
+    return static_cast<double>(version) >= SysEx::kMinimumFirmwareVersion;
+}
+
+HRESULT BuildProgramDumpRequest(uint8_t program, std::vector<uint8_t>& out) {
+    return BuildHeader(SysEx::kCommandDumpRequest, 0x00, 0x01, program, out);
+}
+
+HRESULT BuildProgramDumpHeader(uint8_t program, std::vector<uint8_t>& out) {
+    return BuildHeader(SysEx::kCommandDumpWrite, static_cast<uint8_t>(kDumpWriteLength >> 7),
+                       static_cast<uint8_t>(kDumpWriteLength & 0x7F), program, out);
+}
+
+HRESULT EncodeProgramDump(uint8_t program, std::span<const ParamValue> values, std::vector<uint8_t>& out) {
+    out.clear();
+    std::vector<uint8_t> message;
+    const HRESULT header = BuildProgramDumpHeader(program, message);
+    if (FAILED(header))
+        return header;
+    // Room for the framing that follows before sending.
+    message.resize(SysEx::kDumpMessageSize);
+    size_t position = SysEx::kDumpHeaderSize;
+    for (const ParamValue& entry : values) {
+        if (!IsByteBuffer(entry.value))
+            return E_INVALIDARG;
+        uint32_t size = 0;
+        const uint8_t* bytes = entry.value.GetDataConst(size);
+        if (size > SysEx::kDumpBodySize - position)
+            return E_INVALIDARG;
+        if (size != 0) {
+            if (!std::all_of(bytes, bytes + size, IsDataByte))
+                return E_INVALIDARG;
+            std::copy(bytes, bytes + size, message.begin() + static_cast<std::ptrdiff_t>(position));
+        }
+        position += size;
+    }
+    if (position != SysEx::kDumpBodySize)
+        return E_INVALIDARG;
+    message.resize(SysEx::kDumpBodySize);
+    out = std::move(message);
+    return S_OK;
+}
+
+bool IsProgramDumpReply(std::span<const uint8_t> message) {
+    return message.size() == SysEx::kDumpMessageSize && message[0] == SysEx::kStart &&
+           message[1] == SysEx::kManufacturer && (message[2] == SysEx::kAllDevices || message[2] == 0x00) &&
+           message[3] == SysEx::kModel && message[4] == SysEx::kCommandDumpReply;
+}
+
+HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamValue> current,
+                          std::vector<ParamValue>& out) {
+    if (!IsProgramDumpReply(reply)) {
+        out.clear();
+        return E_INVALIDARG;
+    }
+    const std::span<const uint8_t> data = reply.subspan(SysEx::kDumpDataOffset, SysEx::kDumpDataSize);
+    size_t total = 0;
+    for (const ParamValue& entry : current) {
+        total += DumpWidthOf(entry.value);
+        if (total > data.size())
+            break;
+    }
+    if (total != data.size() || !std::all_of(data.begin(), data.end(), IsDataByte)) {
+        out.clear();
+        return E_INVALIDARG;
+    }
+
+    // Everything is checked: fill out, reusing the entries it already holds.
+    out.resize(current.size());
+    size_t position = 0;
+    for (size_t i = 0; i < current.size(); ++i) {
+        const uint32_t width = DumpWidthOf(current[i].value);
+        ParamValue& entry = out[i];
+        entry.id = current[i].id;
+        entry.subAddress.Clear();
+        if (entry.value.SetBytes(data.data() + position, width) != Variant::TagBytes) {
+            out.clear();
+            return E_OUTOFMEMORY;
+        }
+        position += width;
+    }
+    return S_OK;
+}
+
+HRESULT FrameSysEx(std::vector<uint8_t>& message) {
+    if (message.empty())
+        return E_FAIL;
+    if (message.size() == 1 && (message[0] == SysEx::kStart || message[0] == SysEx::kEnd))
+        return E_FAIL;
+    const bool hasStart = message.size() >= 2 && message.front() == SysEx::kStart;
+    const bool hasEnd = message.size() >= 2 && message.back() == SysEx::kEnd;
+    const auto first = message.begin() + (hasStart ? 1 : 0);
+    const auto last = message.end() - (hasEnd ? 1 : 0);
+    if (!std::all_of(first, last, IsDataByte))
+        return E_FAIL;
+    if (!hasStart)
+        message.insert(message.begin(), SysEx::kStart);
+    if (!hasEnd)
+        message.push_back(SysEx::kEnd);
+    return S_OK;
+}
+
+} // namespace TQ
