@@ -1,9 +1,10 @@
 #include "TQFramework/System/EventGatedThreader.h"
 
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
 
-#include <cstdio>
 #include <exception>
+#include <string>
 
 namespace TQ {
 
@@ -44,7 +45,7 @@ uint32_t LEventGatedThreader::Loop(State& state) {
         try {
             state.worker->DoWork(state.parameter);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "TQ::LEventGatedThreader: DoWork failed: %s\n", error.what());
+            DebugLog(std::string("TQ::LEventGatedThreader: DoWork failed: ") + error.what());
         }
         state.working.store(false);
     }

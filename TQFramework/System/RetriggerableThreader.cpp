@@ -1,7 +1,9 @@
 #include "TQFramework/System/RetriggerableThreader.h"
 
-#include <cstdio>
+#include "TQFramework/System/DebugOutput.h"
+
 #include <exception>
+#include <string>
 
 namespace TQ {
 
@@ -79,7 +81,7 @@ uint32_t RetriggerableThreader::Loop(State& state) {
             try {
                 state.result.store(state.worker->DoWork(state.parameter));
             } catch (const std::exception& error) {
-                std::fprintf(stderr, "TQ::RetriggerableThreader: DoWork failed: %s\n", error.what());
+                DebugLog(std::string("TQ::RetriggerableThreader: DoWork failed: ") + error.what());
                 state.result.store(E_FAIL);
             }
         }

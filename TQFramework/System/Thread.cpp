@@ -1,7 +1,9 @@
 #include "TQFramework/System/Thread.h"
 
+#include "TQFramework/System/DebugOutput.h"
+
 #include <chrono>
-#include <cstdio>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -40,8 +42,8 @@ Thread::~Thread() {
         return;
     }
     g_abandonedThreads.fetch_add(1);
-    std::fprintf(stderr, "TQ::Thread: the thread did not end within %u ms and is left running\n",
-                 static_cast<unsigned>(m_gracePeriodMs));
+    DebugLog("TQ::Thread: the thread did not end within " + std::to_string(m_gracePeriodMs) +
+             " ms and is left running");
     m_thread.detach();
 }
 
@@ -49,11 +51,9 @@ void Thread::Run(std::shared_ptr<ThreadData> data) {
     data->resume.Wait(INFINITE);
     data->light.SetRed();
     data->begun.store(true);
-    uint32_t result = 0;
     // A thread resumed only to be let go (never started) skips its routine.
     if ((data->state.load() & kMustNotRun) == 0)
-        result = data->routine();
-    (void)result;
+        data->routine();
     data->light.SetGreen();
 }
 

@@ -48,6 +48,7 @@ public:
     // Runs the job on an idle worker when nothing is queued, else queues it:
     // after the jobs of higher priority and after the older jobs of the same
     // priority. The priority is also the worker thread's priority for the job.
+    // A pool without workers drops the job, and a null worker is nothing to run.
     void AddJob(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& parameter,
                 int32_t priority);
     // The index of the worker that took the job at once, or -1 (no worker is
