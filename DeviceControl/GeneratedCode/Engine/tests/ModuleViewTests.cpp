@@ -104,7 +104,11 @@ RCPtr<I> Leaf(NoticeLog& log) {
 
 class DeviceView final : public ContainerView<IDevice> {
 public:
-    explicit DeviceView(NoticeLog& log) : ContainerView(log), m_sequencer(new SequencerView(log)) {
+    // withoutControlVoltage: a view that lacks that block, whose accessor answers null.
+    explicit DeviceView(NoticeLog& log, bool withoutControlVoltage = false)
+        : ContainerView(log), m_sequencer(new SequencerView(log)) {
+        if (!withoutControlVoltage)
+            m_cv = Leaf<IControlVoltage>(log);
         for (auto& j : m_joysticks)
             j = Leaf<IJoystick>(log);
         for (auto& p : m_pads)
@@ -131,8 +135,7 @@ public:
     RCPtr<ITransport> GetTransport() override { return m_transport; }
     RCPtr<IArpeggiator> GetArpeggiator() override { return m_arp; }
     RCPtr<INoteRepeat> GetNoteRepeat() override { return m_repeat; }
-    // The control-voltage panel is left out, as a view without that block would.
-    RCPtr<IControlVoltage> GetControlVoltage() override { return nullptr; }
+    RCPtr<IControlVoltage> GetControlVoltage() override { return m_cv; }
     RCPtr<IKeyboardScale> GetKeyboardScale() override { return m_scale; }
     RCPtr<IKeyboardChord> GetKeyboardChord() override { return m_chord; }
     RCPtr<IJoystick> GetJoystick(int32_t i) override { return m_joysticks[size_t(i)]; }
@@ -147,6 +150,7 @@ private:
     RCPtr<ITransport> m_transport = Leaf<ITransport>(m_log);
     RCPtr<IArpeggiator> m_arp = Leaf<IArpeggiator>(m_log);
     RCPtr<INoteRepeat> m_repeat = Leaf<INoteRepeat>(m_log);
+    RCPtr<IControlVoltage> m_cv;
     RCPtr<IKeyboardScale> m_scale = Leaf<IKeyboardScale>(m_log);
     RCPtr<IKeyboardChord> m_chord = Leaf<IKeyboardChord>(m_log);
     std::array<RCPtr<IJoystick>, 2> m_joysticks;
@@ -161,8 +165,7 @@ TEST(ModuleViews, TreeNoticeVisitsEveryModuleOnceInNumberingOrder) {
     view->SetFirstParamID(nullptr, 0, 0);
     view->BroadcastTreeA();
 
-    // 1,703 modules in a complete tree; this view has no control-voltage block.
-    EXPECT_EQ(log.a.size(), 1702u);
+    EXPECT_EQ(log.a.size(), 1703u); // the modules of a complete tree
     EXPECT_TRUE(log.b.empty());
     std::map<const LParameterizedModule*, int> visits;
     for (const LParameterizedModule* m : log.a)
@@ -179,9 +182,9 @@ TEST(ModuleViews, TreeNoticeVisitsEveryModuleOnceInNumberingOrder) {
     EXPECT_EQ(log.b, log.a);
 }
 
-TEST(ModuleViews, NumberingAViewNumbersItLikeTheModel) {
+TEST(ModuleViews, ViewNumbersLikeTheModelAndSkipsAMissingBlock) {
     NoticeLog log;
-    RCPtr<DeviceView> view(new DeviceView(log));
+    RCPtr<DeviceView> view(new DeviceView(log, true));
     view->SetFirstParamID(nullptr, 0, 0);
     const auto root = FakeRoot::Create();
     for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
@@ -197,6 +200,8 @@ TEST(ModuleViews, NumberingAViewNumbersItLikeTheModel) {
     }
     // The sequencer view owns the sequencer settings' own six ids.
     EXPECT_EQ(view->GetParamModule(196).Get(), view->GetSequencerSettings().Get());
+    view->BroadcastTreeA();
+    EXPECT_EQ(log.a.size(), 1702u);
 }
 
 TEST(ModuleViews, ModelTreeNoticeChangesNoModule) {
