@@ -3,6 +3,7 @@
 #include "TQFramework/System/DebugOutput.h"
 
 #include <chrono>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -52,8 +53,17 @@ void Thread::Run(std::shared_ptr<ThreadData> data) {
     data->light.SetRed();
     data->begun.store(true);
     // A thread resumed only to be let go (never started) skips its routine.
-    if ((data->state.load() & kMustNotRun) == 0)
-        data->routine();
+    // Nothing may leave the thread's entry: an escaping exception would end
+    // the process.
+    if ((data->state.load() & kMustNotRun) == 0) {
+        try {
+            data->routine();
+        } catch (const std::exception& error) {
+            DebugLog(std::string("TQ::Thread: the routine ended with an exception: ") + error.what());
+        } catch (...) {
+            DebugLog("TQ::Thread: the routine ended with an exception");
+        }
+    }
     data->light.SetGreen();
 }
 

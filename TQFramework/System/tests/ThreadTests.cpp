@@ -8,6 +8,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -135,6 +136,16 @@ TEST(Thread, ARoutineMayDestroyItsOwnThreadObject) {
     thread->Start();
     ASSERT_EQ(ended->Wait(kHangGuardMs), WAIT_OBJECT_0);
     EXPECT_EQ(TQ::Thread::GetAbandonedCount(), abandoned);
+}
+
+TEST(Thread, ARoutineThatThrowsIsReportedAndCountsAsFinished) {
+    TQ::Thread thread([]() -> uint32_t { throw std::runtime_error("routine broke"); });
+    testing::internal::CaptureStderr();
+    thread.Start();
+    const bool finished = thread.WaitForFinish(kHangGuardMs);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(finished);
+    EXPECT_NE(log.find("routine broke"), std::string::npos) << log;
 }
 
 TEST(Thread, PriorityCallsAreAcceptedWithoutEffect) {
