@@ -165,6 +165,12 @@ TEST(ModuleTree, FirstIdAtAnOffsetNotAllowedForTheClassRaises) {
         "Logic Error : Invalid FirstParamID : TQ::LArpeggiator::SetFirstParamID : "));
 }
 
+TEST(ModuleTree, ModuleMadeItsOwnParentRaisesInsteadOfHanging) {
+    auto name = TQ::LProgramName::Create();
+    EXPECT_TRUE(StartsWith(ErrorText([&] { name->SetFirstParamID(name.Get(), 0, 0); }),
+                           "Logic Error : parent chain loops : LParameterizedModule::FindRootModule : "));
+}
+
 TEST(ModuleTree, KnobNumberedAtAnotherKnobsOffsetAnswersItsOwnIndex) {
     const auto root = FakeRoot::Create();
     auto knob = root->device->GetHardwareKnob(0);
