@@ -16,7 +16,7 @@ constexpr std::array<bool, kNotesPerOctave> kBlackKeys = {false, true,  false, t
 
 } // namespace
 
-WString MidiNoteToName(uint8_t note, const WString& format, bool sharpNames, int8_t octaveOffset) {
+WString MidiNoteToName(uint8_t note, const WString& format, bool alternateNames, int8_t octaveOffset) {
     const char* name = kNoteNames[note % kNotesPerOctave];
     // The octave wraps like the signed byte it is kept in.
     const auto octave = static_cast<int8_t>(static_cast<uint8_t>(note / kNotesPerOctave + octaveOffset));

@@ -14,8 +14,9 @@ namespace TQ {
 // which takes the name as its first argument and the octave (an int) as its
 // second. The name is passed as narrow text, so its conversion is "%s" (glibc
 // reads "%s" of a wide format as a narrow string): "%s (%d)" gives "C# (4)".
-// `sharpNames` is kept for callers; both of its values give the same table.
-WString MidiNoteToName(uint8_t note, const WString& format, bool sharpNames, int8_t octaveOffset);
+// `alternateNames` is taken for the callers' sake: no other set of names
+// exists, so both of its values give the table above.
+WString MidiNoteToName(uint8_t note, const WString& format, bool alternateNames, int8_t octaveOffset);
 
 // True for the black keys: note % 12 (of its lowest 8 bits) is 1, 3, 6, 8 or 10.
 bool IsBlackKey(int32_t note);

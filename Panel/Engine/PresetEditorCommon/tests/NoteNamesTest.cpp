@@ -35,10 +35,11 @@ TEST(NoteNames, NotesAreNamedWithTheirOctave) {
         {0, 127, L"%s %d", L"C 127"},
     };
     for (const Row& row : rows) {
-        for (const bool sharpNames : {false, true}) {
-            const WString name = MidiNoteToName(row.note, row.format, sharpNames, row.octaveOffset);
+        for (const bool alternateNames : {false, true}) {
+            const WString name = MidiNoteToName(row.note, row.format, alternateNames, row.octaveOffset);
             EXPECT_EQ(name.ToStdWString(), std::wstring(row.expected))
-                << "note " << int{row.note} << " offset " << int{row.octaveOffset} << " flag " << sharpNames;
+                << "note " << int{row.note} << " offset " << int{row.octaveOffset} << " flag "
+                << alternateNames;
         }
     }
 }
