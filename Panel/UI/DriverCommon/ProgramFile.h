@@ -1,0 +1,77 @@
+// The bytes of a ".cordaone" program file: a 12-byte header (version 4, device
+// ids 0 and 0) and one record per parameter value, all little-endian. Writes
+// a whole file image and reads one back, checking all of it before a caller
+// applies anything. Stateless; any thread.
+#pragma once
+
+#include "TQFramework/Utilities/Storage/Variant.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace TQ {
+
+// Results of reading a program file (also the load results of the manager).
+inline constexpr int32_t kProgramFileOK = 0;
+inline constexpr int32_t kProgramFileOlder = -1;              // version below 4
+inline constexpr int32_t kProgramFileNewer = -2;              // version above 4
+inline constexpr int32_t kProgramFileCorrupt = -3;            // unreadable, or a record does not check
+inline constexpr int32_t kProgramFileWrongDevice = -4;        // device ids not (0, 0)
+inline constexpr int32_t kProgramFileTranslationFailure = -5; // no read produces it
+
+// One parameter value read from a file.
+struct ProgramFileRecord {
+    int32_t id = 0;
+    Variant value;
+};
+
+class ProgramFile {
+public:
+    static constexpr uint32_t kVersion = 4;
+    static constexpr uint32_t kDeviceIDA = 0;
+    static constexpr uint32_t kDeviceIDB = 0;
+    static constexpr uint32_t kHeaderSize = 12;
+    // Length, reserved word, id, then the value's record header.
+    static constexpr uint32_t kRecordFixedSize = 24;
+    // Offset of the value's record inside a record.
+    static constexpr uint32_t kValueBlockOffset = 12;
+
+    // Appends the header.
+    static void AppendHeader(std::vector<uint8_t>& out);
+    // Appends the record of one value: its length, 0, the id, then the
+    // value's own record (length, version 1, tag, data).
+    static void AppendRecord(int32_t id, const Variant& value, std::vector<uint8_t>& out);
+
+    // The result of the header at data: kProgramFileOK, or the code for a
+    // short header (corrupt), foreign device ids, or another version, with the
+    // device ids checked before the version.
+    static int32_t CheckHeader(const uint8_t* data, size_t size);
+
+    // Reads the record at data, of which available bytes remain in the file.
+    // True with its length, id and value when it is whole and well formed:
+    // length at least 24 and not beyond the bytes left, reserved word 0, and
+    // a value record that loads within it. Bytes after the value are ignored.
+    static bool ParseRecord(const uint8_t* data, size_t available, uint32_t& length, int32_t& id,
+                            Variant& value);
+
+    // True when value is in the device's form for the parameter at offset
+    // paramOffset from the device's first id: a byte buffer (tag 14) of the
+    // parameter's width with every byte below 0x80. False for an offset that
+    // is not a parameter.
+    static bool IsDeviceValue(int32_t paramOffset, const Variant& value);
+
+    // Reads a whole file image. kProgramFileOK with out holding, in file
+    // order, every record whose id is a parameter of the device (id minus
+    // firstParamID); records of other ids are checked and left out. Any
+    // failure answers its code with out empty: a record that does not parse
+    // or a parameter value that is not in the device's form is corrupt.
+    static int32_t Read(const uint8_t* data, size_t size, int32_t firstParamID,
+                        std::vector<ProgramFileRecord>& out);
+
+private:
+    static uint32_t ReadUInt32(const uint8_t* in);
+    static void AppendUInt32(uint32_t value, std::vector<uint8_t>& out);
+};
+
+} // namespace TQ
