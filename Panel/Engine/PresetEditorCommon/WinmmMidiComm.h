@@ -1,8 +1,7 @@
-// The program's MIDI communication over the platform's MIDI port service:
-// port names with numbered duplicates, capture and render ports opened by
-// name and kept in lists (a second open of a name gives the same port), and
-// sends on render ports. Held through RCPtr by the MIDI manager and its status
-// checker; any thread (opens and removals are serialised by the port lock).
+// The MIDI communication over the platform's port service: numbered port
+// names, capture and render ports opened by name and listed (a second open of
+// a name gives the same port), and sends. Held through RCPtr by the MIDI
+// manager and its status checker; any thread (opens under the port lock).
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/MidiCommBase.h"
