@@ -1,0 +1,94 @@
+// Test support of the status checker and the MIDI manager: a client of the
+// application centre that records the connection notifications it is given,
+// and the pump the tests run in place of the user-interface thread.
+#pragma once
+
+#include "Panel/Engine/PresetEditorCommon/MidiDeviceStatusChecker.h"
+#include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/Notification/NotificationClient.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TQ::ManagerTesting {
+
+inline constexpr auto kPatience = std::chrono::seconds(10);
+
+// One connection notification as it reached the application centre's clients.
+struct ConnectionChange {
+    bool input = false;
+    std::wstring device;
+    int32_t status = -1;
+
+    bool operator==(const ConnectionChange&) const = default;
+};
+
+// Registered with the application centre for both connection notifications.
+class ConnectionRecorder : public LNotificationClient {
+public:
+    ConnectionRecorder() {
+        const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+        RegisterNotification(center.Get(), kMidiInputDeviceConnectionStatusChanged);
+        RegisterNotification(center.Get(), kMidiOutputDeviceConnectionStatusChanged);
+    }
+
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification) override {
+        const auto* param = dynamic_cast<const LMidiDeviceConnectionStatusChangedNotification*>(
+            notification->GetParam().Get());
+        ConnectionChange change;
+        change.input = notification->GetID() == InternNotificationID(kMidiInputDeviceConnectionStatusChanged);
+        if (param != nullptr) {
+            change.device = param->GetDeviceName().ToStdWString();
+            change.status = param->GetStatus();
+        }
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_changes.push_back(change);
+    }
+
+    std::vector<ConnectionChange> Changes() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_changes;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_changes.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<ConnectionChange> m_changes;
+};
+
+// One pump of the application centre, as the user-interface thread runs it.
+inline void PumpApplicationCenter() {
+    const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+    while (center->DispatchQueued(false)) {
+    }
+}
+
+// Drops whatever an earlier test left queued in the application centre.
+inline void FlushApplicationCenter() {
+    GetApplicationNotificationCenter()->Flush();
+}
+
+// Pumps the application centre until `done` holds; false after kPatience.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (true) {
+        PumpApplicationCenter();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace TQ::ManagerTesting
