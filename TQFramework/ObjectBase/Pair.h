@@ -26,7 +26,10 @@ public:
     static RCPtr<LPair> Create(const A& a, const B& b) { return RCPtr<LPair>(new LPair(a, b)); }
 
     StringT<wchar_t, char> ToString() const override {
-        if constexpr (ToStringFn != nullptr)
+        // Compared as template arguments: with the null sanitizers on, GCC
+        // does not take "function != nullptr" as a constant expression.
+        if constexpr (!std::is_same_v<std::integral_constant<decltype(ToStringFn), ToStringFn>,
+                                      std::integral_constant<decltype(ToStringFn), nullptr>>)
             return ToStringFn(first);
         else if constexpr (std::is_same_v<A, StringT<wchar_t, char>>)
             return first;
