@@ -1,0 +1,34 @@
+#include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
+
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModule.h"
+
+namespace TQ {
+
+RCPtr<LPresetEditorAppEngine> LPresetEditorAppEngine::Create(Platform::Clock& clock) {
+    return RCPtr<LPresetEditorAppEngine>(new LPresetEditorAppEngine(clock));
+}
+
+int32_t LPresetEditorAppEngine::Initialize(int32_t firstParamID) {
+    const int32_t result = LRootModuleEngine::Initialize(firstParamID);
+    SetConnectionState(Connected);
+    return result;
+}
+
+int32_t LPresetEditorAppEngine::SetParamValue(const ParamDescriptor& descriptor, const Variant& value) {
+    const RCPtr<LRootModule> root = GetRootModule();
+    if (!root)
+        return E_FAIL;
+    // A value the model refuses says nothing about a device connection, which
+    // this engine never has: the state stays as it is.
+    return root->SetParamValues(descriptor, value);
+}
+
+RCPtr<LRootModule> LPresetEditorAppEngine::CreateRootModule(bool cacheOnly) {
+    return LRootModule::Create(cacheOnly);
+}
+
+bool LPresetEditorAppEngine::IsCurrentDeviceWatched() {
+    return false;
+}
+
+} // namespace TQ
