@@ -1,0 +1,259 @@
+#include "Panel/UI/DriverCommon/PresetManager.h"
+
+#include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleEngine.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/ObjectBase/WrapperStringable.h"
+#include "TQFramework/Utilities/Storage/File.h"
+#include "TQFramework/Utilities/Storage/ParamValues.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+
+#include <exception>
+
+namespace TQ {
+namespace {
+
+const wchar_t* FindMessageKey(int32_t result) {
+    for (const LPresetManager::LoadMessage& message : LPresetManager::kLoadMessages) {
+        if (message.result == result)
+            return message.key;
+    }
+    return nullptr;
+}
+
+// The folder part of a path, or empty when the path names no folder.
+WString FolderOfPath(const WString& path) {
+    const std::wstring_view text = path.View();
+    for (size_t k = text.size(); k > 0; --k) {
+        if (IsPathSeparator(text[k - 1]))
+            return WString(std::wstring(text.substr(0, k - 1)));
+    }
+    return WString();
+}
+
+} // namespace
+
+LPresetManager::LPresetManager(IPresetManagerHost& host)
+    : m_host(host), m_handlers(new LNotificationHandler<LPresetManager>(this)) {}
+
+LPresetManager::~LPresetManager() = default;
+
+RCPtr<LPresetManager> LPresetManager::Create(IPresetManagerHost& host) {
+    const RCPtr<LRootModuleEngine> engine = host.GetEngine();
+    if (!engine)
+        TQ_THROW_LOGIC("the application has no engine");
+    RCPtr<LPresetManager> manager(new LPresetManager(host));
+    const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+    const HRESULT result = manager->m_handlers->Register(&LPresetManager::OnGlobalLoadControlPanelSettings,
+                                                         center.Get(), kGlobalLoadRequest, 0);
+    if (FAILED(result))
+        TQ_THROW_FAILED_RESULT(result);
+    manager->m_saveRanges.Add(ParamRange{engine->GetFirstParamID(), LRootModuleEngine::kParamCount});
+    manager->m_handlersEnabled = true;
+    return manager;
+}
+
+void LPresetManager::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                                         const RCPtr<LNotification>& notification) {
+    if (m_handlers && m_handlersEnabled)
+        m_handlers->Dispatch(sender, notification);
+}
+
+HRESULT LPresetManager::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
+    if (m_handlers)
+        return m_handlers->Unregister(distributor, id);
+    return LNotificationClient::UnregisterNotification(distributor, id);
+}
+
+HRESULT LPresetManager::ReleaseReferences() {
+    UnregisterAll();
+    ShutDownDistribution();
+    return BaseReleaseReferencesResult();
+}
+
+int32_t LPresetManager::LoadProgramFile(const WString& path) {
+    Array<ParamRange> ranges;
+    ranges.Add(ParamRange{0, LRootModuleEngine::kParamCount});
+    return LoadProgramFileWithRanges(path, ranges);
+}
+
+int32_t LPresetManager::LoadProgramFileWithRanges(const WString& path, const Array<ParamRange>& ranges) {
+    if (&ranges != &m_loadRanges)
+        m_loadRanges = ranges;
+    Distribute(LNotification::Create(kPreLoad));
+    const int32_t result = ReadProgramFile(path);
+    Distribute(LNotification::Create(kPostLoad,
+                                     RCPtr<LRefCountedObject>(new LPresetFileLoadNotificationData(result))));
+    return result;
+}
+
+bool LPresetManager::ReadWholeFile(const WString& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (path.GetLength() == 0)
+        return false;
+    try {
+        File file;
+        if (file.Open(path, WString(), File::kModeRead) != S_OK)
+            return false;
+        const int64_t length = file.GetLength();
+        if (length < 0 || length > kMaxFileSize)
+            return false;
+        bytes.resize(static_cast<size_t>(length));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const int64_t got =
+                file.Read(bytes.data() + done, bytes.size() - done, static_cast<int64_t>(done));
+            if (got <= 0)
+                return false; // shorter than it said: changed while being read
+            done += static_cast<size_t>(got);
+        }
+        return true;
+    } catch (const std::exception&) {
+        // A file that cannot be read is reported by the result, not by an exception.
+        return false;
+    }
+}
+
+bool LPresetManager::IsInLoadRanges(int32_t id) const {
+    for (const ParamRange& range : m_loadRanges) {
+        if (int64_t(range.first) <= id && id < int64_t(range.first) + range.count)
+            return true;
+    }
+    return false;
+}
+
+int32_t LPresetManager::ReadProgramFile(const WString& path) {
+    const RCPtr<LRootModuleEngine> engine = m_host.GetEngine();
+    if (!engine)
+        return kProgramFileCorrupt;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return kProgramFileCorrupt;
+    std::vector<ProgramFileRecord> records;
+    const int32_t result = ProgramFile::Read(bytes.data(), bytes.size(), engine->GetFirstParamID(), records);
+    if (result != kProgramFileOK)
+        return result;
+    // The whole file checked out: now apply it. The engine's refusal of a
+    // value does not stop the load.
+    ParamDescriptor descriptor;
+    for (const ProgramFileRecord& record : records) {
+        if (!IsInLoadRanges(record.id))
+            continue;
+        descriptor.id = record.id;
+        engine->SetParamValue(descriptor, record.value);
+    }
+    return kProgramFileOK;
+}
+
+int32_t LPresetManager::SaveProgramFile(const WString& path) {
+    if (path.GetLength() == 0 || FolderExists(path))
+        return E_FAIL;
+    const WString folder = FolderOfPath(path);
+    if (folder.GetLength() != 0 && !FolderExists(folder))
+        return E_FAIL;
+    const RCPtr<LRootModuleEngine> engine = m_host.GetEngine();
+    if (!engine)
+        return E_FAIL;
+
+    Array<ParamValue> values;
+    for (const ParamRange& range : m_saveRanges) {
+        Array<ParamValue> part;
+        engine->GetParamValues(range, part, -1);
+        values.Append(part);
+    }
+
+    // A value the reader would refuse is not written: the file could never be opened again.
+    const int32_t firstParamID = engine->GetFirstParamID();
+    std::vector<uint8_t> bytes;
+    bytes.reserve(ProgramFile::kHeaderSize + values.GetCount() * (ProgramFile::kRecordFixedSize + 4));
+    ProgramFile::AppendHeader(bytes);
+    for (const ParamValue& value : values) {
+        if (!ProgramFile::IsDeviceValue(value.id - firstParamID, value.value))
+            return E_FAIL;
+        ProgramFile::AppendRecord(value.id, value.value, bytes);
+    }
+    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint))
+        return E_FAIL;
+    return S_OK;
+}
+
+int32_t LPresetManager::SaveProgramFileAndStoreFolder(const WString& path, const IFileDialog& dialog) {
+    const int32_t result = SaveProgramFile(path);
+    if (result == S_OK)
+        StoreLastPresetFolder(dialog);
+    return result;
+}
+
+HRESULT LPresetManager::OnGlobalLoadControlPanelSettings(const RCPtr<LNotificationDistributor>& sender,
+                                                         const RCPtr<LNotification>& notification) {
+    if (!notification)
+        return 1;
+    const auto* path = dynamic_cast<const LWrapperStringable<WString>*>(notification->GetParam().Get());
+    if (path)
+        LoadProgramFile(path->GetValue());
+    return 1;
+}
+
+void LPresetManager::WriteProgramFileRecord(int32_t id, const Variant& value, std::vector<uint8_t>& buffer) {
+    ProgramFile::AppendRecord(id, value, buffer);
+}
+
+bool LPresetManager::ParseProgramFileRecord(const uint8_t* record, size_t size, int32_t& id, Variant& value) {
+    uint32_t length = 0;
+    return ProgramFile::ParseRecord(record, size, length, id, value);
+}
+
+int32_t LPresetManager::ShowProgramFileMessage(const WString& captionKey, const WString& messageKey,
+                                               uint32_t flags) {
+    const WString caption = m_host.GetStringTableText(captionKey);
+    const WString text = m_host.GetStringTableText(messageKey);
+    return m_host.ShowMessageBox(caption, text, flags);
+}
+
+int32_t LPresetManager::ShowProgramFileOlderMessage() {
+    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileOlder), kMessageFlags);
+}
+
+int32_t LPresetManager::ShowProgramFileNewerMessage() {
+    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileNewer), kMessageFlags);
+}
+
+int32_t LPresetManager::ShowProgramFileCorruptMessage() {
+    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileCorrupt), kMessageFlags);
+}
+
+int32_t LPresetManager::ShowProgramFileWrongDeviceMessage() {
+    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileWrongDevice), kMessageFlags);
+}
+
+int32_t LPresetManager::ShowProgramFileTranslationFailureMessage() {
+    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileTranslationFailure),
+                                  kMessageFlags);
+}
+
+int32_t LPresetManager::ShowLoadResultMessage(int32_t result) {
+    switch (result) {
+    case kProgramFileOlder:
+        return ShowProgramFileOlderMessage();
+    case kProgramFileNewer:
+        return ShowProgramFileNewerMessage();
+    case kProgramFileCorrupt:
+        return ShowProgramFileCorruptMessage();
+    case kProgramFileWrongDevice:
+        return ShowProgramFileWrongDeviceMessage();
+    case kProgramFileTranslationFailure:
+        return ShowProgramFileTranslationFailureMessage();
+    default:
+        return 0;
+    }
+}
+
+int32_t LPresetManager::StoreLastPresetFolder(const IFileDialog& dialog) {
+    IIniFileManager* settings = m_host.GetSettingsManager();
+    const IniFileHandle file = m_host.GetSettingsFile(IPresetManagerHost::kUserSettingsFile);
+    if (!settings || !file)
+        return kIniNotOpen;
+    return settings->SetString(file, kLastFolderKey, dialog.GetFolder());
+}
+
+} // namespace TQ

@@ -1,0 +1,307 @@
+#include "Panel/UI/DriverCommon/tests/PresetManagerTestSupport.h"
+#include "TQFramework/ObjectBase/WrapperStringable.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace TQTest {
+namespace {
+
+using TQ::LPresetManager;
+using TQ::ParamDescriptor;
+using TQ::ProgramFile;
+using TQ::RCPtr;
+using TQ::Variant;
+using Bytes = std::vector<uint8_t>;
+
+Variant ByteValue(std::initializer_list<uint8_t> bytes) {
+    const Bytes data(bytes);
+    return Variant::FromBytes(data.data(), static_cast<uint32_t>(data.size()));
+}
+
+Bytes Header(uint32_t version = 4, uint32_t a = 0, uint32_t b = 0) {
+    Bytes out;
+    for (uint32_t word : {version, a, b})
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<uint8_t>(word >> shift));
+    return out;
+}
+
+void AppendRecord(Bytes& image, int32_t id, const Variant& value) {
+    ProgramFile::AppendRecord(id, value, image);
+}
+
+// A program that differs from the defaults in every parameter that allows it.
+void EditEveryValue(CountingEngine& engine) {
+    for (int32_t id = 0; id < LRootModuleEngine::kParamCount; ++id) {
+        Variant value = TQ::DeviceParamTable::GetDefault(id);
+        uint32_t size = 0;
+        uint8_t* bytes = value.GetData(size);
+        bytes[size - 1] = static_cast<uint8_t>((bytes[size - 1] + 1 + id) & 0x7F);
+        engine.SetParamValue(ParamDescriptor(id), value);
+    }
+}
+
+class PresetManagerTest : public PresetManagerFixture {};
+
+TEST_F(PresetManagerTest, SavedProgramOpensWithTheSameValues) {
+    EditEveryValue(*host->engine);
+    const std::vector<Variant> saved = host->engine->AllValues();
+    const TQ::WString path = PathOf("program.cordaone");
+    ASSERT_EQ(manager->SaveProgramFile(path), S_OK);
+    EXPECT_EQ(ReadBytes(path).size(), 12u + 1733u * 24u + TQ::DeviceParamTable::kDataSize);
+
+    // Back to the defaults, then open.
+    for (int32_t id = 0; id < LRootModuleEngine::kParamCount; ++id)
+        host->engine->SetParamValue(ParamDescriptor(id), TQ::DeviceParamTable::GetDefault(id));
+    host->engine->writes = 0;
+    EXPECT_EQ(manager->LoadProgramFile(path), TQ::kProgramFileOK);
+    EXPECT_EQ(host->engine->writes, LRootModuleEngine::kParamCount); // each record once
+    EXPECT_EQ(host->engine->AllValues(), saved);
+}
+
+TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
+    Bytes tenthCorrupt = Header();
+    for (int32_t id = 1; id <= 9; ++id)
+        AppendRecord(tenthCorrupt, id, ByteValue({9}));
+    const size_t tenth = tenthCorrupt.size();
+    AppendRecord(tenthCorrupt, 10, ByteValue({9}));
+    tenthCorrupt[tenth + 4] = 1; // reserved word
+    AppendRecord(tenthCorrupt, 11, ByteValue({9}));
+
+    Bytes oversized = Header();
+    AppendRecord(oversized, 5, ByteValue({9}));
+    Bytes huge = {0xF8, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 6, 0, 0, 0};
+    oversized.insert(oversized.end(), huge.begin(), huge.end());
+
+    Bytes truncated = Header();
+    AppendRecord(truncated, 5, ByteValue({9}));
+    AppendRecord(truncated, 6, ByteValue({9}));
+    truncated.pop_back();
+
+    Bytes badValue = Header();
+    AppendRecord(badValue, 5, ByteValue({9}));
+    AppendRecord(badValue, 6, ByteValue({0x90}));
+
+    Bytes older = Header(3);
+    AppendRecord(older, 5, ByteValue({9}));
+    Bytes newer = Header(5);
+    AppendRecord(newer, 5, ByteValue({9}));
+
+    struct Case {
+        const char* name;
+        Bytes image;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"header only", Header(), TQ::kProgramFileOK},
+        {"version 3", older, TQ::kProgramFileOlder},
+        {"version 5", newer, TQ::kProgramFileNewer},
+        {"device ids (1, 0)", Header(4, 1, 0), TQ::kProgramFileWrongDevice},
+        {"device ids (1, 0), version 5", Header(5, 1, 0), TQ::kProgramFileWrongDevice},
+        {"short header", Bytes(7, 0), TQ::kProgramFileCorrupt},
+        {"corrupt tenth record", tenthCorrupt, TQ::kProgramFileCorrupt},
+        {"length larger than the file", oversized, TQ::kProgramFileCorrupt},
+        {"truncated last record", truncated, TQ::kProgramFileCorrupt},
+        {"value not in the device's form", badValue, TQ::kProgramFileCorrupt},
+    };
+    const std::vector<Variant> before = host->engine->AllValues();
+    for (const Case& c : cases) {
+        const TQ::WString path = PathOf("case.cordaone");
+        WriteBytes(path, c.image);
+        host->engine->writes = 0;
+        EXPECT_EQ(manager->LoadProgramFile(path), c.expected) << c.name;
+        EXPECT_EQ(host->engine->writes, 0) << c.name;
+    }
+    EXPECT_EQ(host->engine->AllValues(), before);
+}
+
+TEST_F(PresetManagerTest, EveryLoadIsAnnouncedWithItsResult) {
+    auto recorder = NotificationRecorder::Create();
+    recorder->RegisterNotification(manager.Get(), LPresetManager::kPreLoad);
+    recorder->RegisterNotification(manager.Get(), LPresetManager::kPostLoad);
+    const TQ::WString good = PathOf("good.cordaone");
+    WriteBytes(good, Header());
+    const TQ::WString paths[] = {PathOf("missing.cordaone"), good, TQ::WString(), PathOf("")};
+    const int32_t results[] = {TQ::kProgramFileCorrupt, TQ::kProgramFileOK, TQ::kProgramFileCorrupt,
+                               TQ::kProgramFileCorrupt};
+    for (size_t k = 0; k < std::size(paths); ++k) {
+        recorder->Clear();
+        EXPECT_EQ(manager->LoadProgramFile(paths[k]), results[k]) << k;
+        const auto entries = recorder->Entries();
+        ASSERT_EQ(entries.size(), 2u) << k; // delivered at once, no pump
+        EXPECT_EQ(entries[0].id, TQ::InternNotificationID(LPresetManager::kPreLoad));
+        EXPECT_FALSE(entries[0].param);
+        EXPECT_EQ(entries[1].id, TQ::InternNotificationID(LPresetManager::kPostLoad));
+        const auto* data = dynamic_cast<const TQ::LPresetFileLoadNotificationData*>(entries[1].param.Get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->result, results[k]) << k;
+    }
+    recorder->UnregisterAll();
+}
+
+TEST_F(PresetManagerTest, OnlyIdsInsideTheLoadRangesAreApplied) {
+    Bytes image = Header();
+    AppendRecord(image, 1732, ByteValue({0x33}));
+    AppendRecord(image, 1733, ByteValue({0x34}));
+    AppendRecord(image, 150, ByteValue({0x35}));
+    AppendRecord(image, 100, ByteValue({0x36}));
+    const TQ::WString path = PathOf("ranges.cordaone");
+    WriteBytes(path, image);
+
+    EXPECT_EQ(manager->LoadProgramFile(path), TQ::kProgramFileOK);
+    EXPECT_EQ(host->engine->writes, 3);
+    EXPECT_EQ(host->engine->Value(1732), ByteValue({0x33}));
+
+    TQ::Array<TQ::ParamRange> ranges;
+    ranges.Add({140, 11});
+    host->engine->writes = 0;
+    host->engine->SetParamValue(ParamDescriptor(100), ByteValue({1}));
+    EXPECT_EQ(manager->LoadProgramFileWithRanges(path, ranges), TQ::kProgramFileOK);
+    EXPECT_EQ(host->engine->writes, 2);
+    EXPECT_EQ(host->engine->Value(100), ByteValue({1}));
+    EXPECT_EQ(manager->GetLoadRanges().GetCount(), 1u);
+    EXPECT_EQ(manager->GetLoadRanges().GetAt(0)->first, 140);
+}
+
+TEST_F(PresetManagerTest, SavingIntoAMissingFolderAsksNothingOfTheEngine) {
+    host->engine->rangeReads = 0;
+    EXPECT_EQ(manager->SaveProgramFile(PathOf("no/such/folder/p.cordaone")), E_FAIL);
+    EXPECT_EQ(manager->SaveProgramFile(TQ::WString(folder.wstring())), E_FAIL); // a folder
+    EXPECT_EQ(manager->SaveProgramFile(TQ::WString()), E_FAIL);
+    EXPECT_EQ(host->engine->rangeReads, 0);
+}
+
+TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAsItWas) {
+    const TQ::WString path = PathOf("keep.cordaone");
+    ASSERT_EQ(manager->SaveProgramFile(path), S_OK);
+    const Bytes old = ReadBytes(path);
+    host->engine->SetParamValue(ParamDescriptor(7), ByteValue({1}));
+
+    const Platform::WriteFailPoint points[] = {
+        Platform::WriteFailPoint::CreateTemp, Platform::WriteFailPoint::Write, Platform::WriteFailPoint::Sync,
+        Platform::WriteFailPoint::Rename};
+    for (Platform::WriteFailPoint point : points) {
+        manager->SetSaveFailPointForTesting(point);
+        EXPECT_EQ(manager->SaveProgramFile(path), E_FAIL) << int(point);
+        EXPECT_EQ(ReadBytes(path), old) << int(point);
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.cordaone"}) << int(point); // no temporary
+    }
+    manager->SetSaveFailPointForTesting(Platform::WriteFailPoint::None);
+
+    // A value the reader would refuse is not saved either.
+    host->engine->SetParamValue(ParamDescriptor(7), ByteValue({1, 2}));
+    EXPECT_EQ(manager->SaveProgramFile(path), E_FAIL);
+    EXPECT_EQ(ReadBytes(path), old);
+}
+
+TEST_F(PresetManagerTest, TheFolderIsRememberedOnlyAfterASuccessfulSave) {
+    const FakeFileDialog dialog(TQ::WString(folder.wstring()));
+    EXPECT_EQ(manager->SaveProgramFileAndStoreFolder(PathOf("missing/p.cordaone"), dialog), E_FAIL);
+    EXPECT_EQ(host->LastFolderSetting(), TQ::WString());
+    EXPECT_EQ(manager->SaveProgramFileAndStoreFolder(PathOf("p.cordaone"), dialog), S_OK);
+    EXPECT_EQ(host->LastFolderSetting(), TQ::WString(folder.wstring()));
+
+    const FakeFileDialog other(L"/elsewhere");
+    EXPECT_EQ(manager->StoreLastPresetFolder(other), TQ::kIniOK);
+    EXPECT_EQ(host->LastFolderSetting(), TQ::WString(L"/elsewhere"));
+}
+
+TEST_F(PresetManagerTest, EachFailureShowsItsMessage) {
+    struct Case {
+        int32_t result;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {TQ::kProgramFileOlder, L"SETTINGS_FILE_LOAD_OLDER_MESSAGE"},
+        {TQ::kProgramFileNewer, L"SETTINGS_FILE_LOAD_NEWER_MESSAGE"},
+        {TQ::kProgramFileCorrupt, L"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE"},
+        {TQ::kProgramFileWrongDevice, L"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE"},
+        {TQ::kProgramFileTranslationFailure, L"SETTINGS_FILE_TRANSLATION_FAILURE_MESSAGE"},
+    };
+    for (const Case& c : cases) {
+        host->boxes.clear();
+        host->strings[c.key] = std::wstring(L"text of ") + c.key;
+        EXPECT_EQ(manager->ShowLoadResultMessage(c.result), 1) << c.result;
+        ASSERT_EQ(host->boxes.size(), 1u) << c.result;
+        EXPECT_EQ(host->boxes[0].caption, TQ::WString(L"Program File Load"));
+        EXPECT_EQ(host->boxes[0].text, TQ::WString(std::wstring(L"text of ") + c.key));
+        EXPECT_EQ(host->boxes[0].flags, 0x10u);
+    }
+    host->boxes.clear();
+    EXPECT_EQ(manager->ShowLoadResultMessage(0), 0);
+    EXPECT_EQ(manager->ShowLoadResultMessage(1), 0);
+    EXPECT_TRUE(host->boxes.empty());
+
+    // A key the string table lacks shows an empty text.
+    host->strings.erase(L"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE");
+    manager->ShowProgramFileCorruptMessage();
+    EXPECT_EQ(host->boxes.back().text, TQ::WString());
+}
+
+TEST_F(PresetManagerTest, TheMessagesKeepTheirTexts) {
+    for (const auto& message : LPresetManager::kLoadMessages)
+        EXPECT_EQ(std::wstring(message.text),
+                  L"Program file is not compatible with this vesion of the program editor");
+    EXPECT_EQ(std::wstring(LPresetManager::kMessageCaptionKey), L"SETTINGS_FILE_LOAD_CAPTION");
+}
+
+TEST_F(PresetManagerTest, AGlobalLoadRequestLoadsTheWrappedPath) {
+    Bytes image = Header();
+    AppendRecord(image, 10, ByteValue({0x44}));
+    const TQ::WString path = PathOf("global.cordaone");
+    WriteBytes(path, image);
+    auto center = TQ::GetApplicationNotificationCenter();
+    center->Post(
+        TQ::LNotification::Create(LPresetManager::kGlobalLoadRequest,
+                                  RCPtr<TQ::LRefCountedObject>(new TQ::LWrapperStringable<TQ::WString>(
+                                      TQ::WString(PathOf("missing.cordaone"))))));
+    center->Post(TQ::LNotification::Create(LPresetManager::kGlobalLoadRequest,
+                                           RCPtr<TQ::LRefCountedObject>(new TQ::LHolder<int32_t>(3))));
+    center->Post(TQ::LNotification::Create(LPresetManager::kGlobalLoadRequest));
+    center->DispatchQueued(false);
+    EXPECT_EQ(host->engine->writes, 0);
+    center->Post(TQ::LNotification::Create(
+        LPresetManager::kGlobalLoadRequest,
+        RCPtr<TQ::LRefCountedObject>(new TQ::LWrapperStringable<TQ::WString>(path))));
+    center->DispatchQueued(false);
+    EXPECT_EQ(host->engine->Value(10), ByteValue({0x44}));
+    EXPECT_TRUE(host->boxes.empty());
+}
+
+TEST_F(PresetManagerTest, ReleasedManagerLeavesTheApplicationCentre) {
+    auto center = TQ::GetApplicationNotificationCenter();
+    EXPECT_TRUE(center->HasClient(manager.Get()));
+    const int32_t registrations = center->GetRegistrationCount();
+    manager = nullptr;
+    EXPECT_EQ(center->GetRegistrationCount(), registrations - 1);
+}
+
+// Mutated program files on disk never crash a load, and a load that fails
+// leaves every value as it was.
+TEST_F(PresetManagerTest, MutatedFilesNeverBreakALoad) {
+    const TQ::WString original = PathOf("original.cordaone");
+    ASSERT_EQ(manager->SaveProgramFile(original), S_OK);
+    const Bytes image = ReadBytes(original);
+    std::mt19937 random(7);
+    const TQ::WString path = PathOf("mutated.cordaone");
+    for (int round = 0; round < 150; ++round) {
+        Bytes mutated = image;
+        for (int e = 0; e < 3; ++e) {
+            const size_t at = random() % mutated.size();
+            if (random() % 4 == 0)
+                mutated.resize(at + 1);
+            else
+                mutated[at] = static_cast<uint8_t>(random());
+        }
+        WriteBytes(path, mutated);
+        const std::vector<Variant> before = host->engine->AllValues();
+        const int32_t result = manager->LoadProgramFile(path);
+        if (result != TQ::kProgramFileOK) {
+            ASSERT_EQ(host->engine->AllValues(), before) << "round " << round;
+        }
+    }
+}
+
+} // namespace
+} // namespace TQTest
