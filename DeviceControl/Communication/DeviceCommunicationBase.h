@@ -1,9 +1,7 @@
-// The parameter model's gateway to one device through the device-control
-// client library: the current device, the connected flag, the receiver of
-// incoming values, the library wrapper and the device operations, with local
-// answers for a few pseudo-parameters while no library is bound. Held through
-// RCPtr by the engine and the root module; every operation may be called from
-// any thread.
+// The parameter model's gateway to one device through the client library:
+// current device, connected flag, receiver, library wrapper and the device
+// operations, answering a few pseudo-parameters itself while unbound. Held
+// through RCPtr by the engine and the root module; any thread.
 #pragma once
 
 #include "DeviceControl/Communication/DeviceCommunicationReceiver.h"

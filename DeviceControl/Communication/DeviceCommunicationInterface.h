@@ -1,9 +1,7 @@
-// The device communication the engine creates: binds the client library
-// (Initialize) and runs the receive path, in which the library's data
-// callback queues each received batch and a gated thread hands the queued
-// batches to the receiver while the communication is connected. Held through
-// RCPtr by the engine and the root module; any thread. The drain thread holds
-// a reference on the object, dropped when the last outside reference goes.
+// The device communication the engine creates: binds the client library and
+// runs the receive path (the data callback queues batches, a gated thread
+// hands them to the receiver while connected). Held through RCPtr by the
+// engine and the root module; any thread. Its drain thread holds it too.
 #pragma once
 
 #include "DeviceControl/Communication/DeviceCommunicationBase.h"

@@ -1,8 +1,7 @@
-/* The C interface of the device-control client library: the types its
-   fourteen exports take and the shape of each export, as the binding looks
-   them up by name. Values cross the boundary as packed records (u32 length
-   including the 12-byte header, u32 format version, u32 type code, payload),
-   little-endian, never as C++ objects. Plain declarations; no state. */
+/* The C interface of the device-control client library: the shape of its
+   fourteen exports, looked up by name. Values cross as packed little-endian
+   records (u32 length with the 12-byte header, u32 version, u32 type code,
+   payload), never as C++ objects. Declarations only; no state. */
 #pragma once
 
 #include <stdint.h>

@@ -1,10 +1,7 @@
-/* A stand-in for the device-control client library, loaded by the binding
-   tests in place of the real one. Every export appends one line to a call log
-   (value arguments as the hex of their records), answers a result the test
-   set (0 by default) and hands back an out record the test set. The test
-   reaches the log and the settings through the FakeTavrix_ exports, and
-   observes the release and the unload through a buffer of its own, which
-   outlives the library. One test thread at a time, except FakeTavrix_Deliver. */
+/* A stand-in client library for the binding tests: each export logs one line
+   (values as the hex of their records), answers the result the test set and
+   hands back the test's out record; release and unload are marked in a buffer
+   of the test's. One test thread at a time, except FakeTavrix_Deliver. */
 #include "DeviceControl/Communication/TavrixApi.h"
 
 #include <stdio.h>

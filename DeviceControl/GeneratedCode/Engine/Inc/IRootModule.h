@@ -1,8 +1,7 @@
-// The top of a parameter module tree: the entry through which the engine (or
-// the main window's root control) reads and writes values, either straight in
-// the cache (cache-only) or through the module that owns the id. The model's
-// root module and the main window's root control implement it; threads as
-// the implementer says (the base takes no lock).
+// The top of a parameter module tree: where values are read and written,
+// straight in the cache (cache-only) or through the module owning the id.
+// Implemented by the model's root module and the main window's root control;
+// the base takes no lock, so threads are as the implementer says.
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ModuleInterfaces.h"

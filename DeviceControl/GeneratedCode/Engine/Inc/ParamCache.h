@@ -1,8 +1,7 @@
-// The current value of every parameter of one program: one slot per id,
-// indexed by the id minus the root module's first id. A slot holds a plain
-// value or, written through sub-addresses, an ordered tree of entries. Created
-// by the engine, held through RCPtr by the engine and the root module; any
-// thread (one lock, taken after the root module's).
+// The current value of every parameter of one program, one slot per id (the
+// id minus the first id): a plain value or an ordered tree of sub-addressed
+// entries. Made by the engine, held through RCPtr by it and the root module;
+// any thread (one lock, taken after the root module's).
 #pragma once
 
 #include "TQFramework/ObjectBase/FastLock.h"

@@ -1,10 +1,7 @@
-// The root of the parameter model: owns the device module (and through it
-// every module), keeps every value in the parameter cache, decides whether a
-// write goes only to the cache or on to the device, receives the values the
-// device communication delivers, and reports every change of a cached value
-// through the engine's callback. Made and held by the engine; its entries
-// (SetParamValues, GetParamValues, ReceiveDeviceValues) may be called from any
-// thread and hold its re-entrant lock, taken before the cache's.
+// The root of the parameter model: owns the module tree, keeps values in the
+// cache, sends writes on to the device, receives what the device communication
+// delivers and reports every change through the engine's callback. Made and
+// held by the engine; any thread, under its re-entrant lock (before the cache's).
 #pragma once
 
 #include "DeviceControl/Communication/DeviceCommunicationInterface.h"
