@@ -101,12 +101,12 @@ TEST(LThreadPool, AJobArrivingWhileJobsAreQueuedIsQueuedEvenWithAnIdleWorker) {
     EXPECT_EQ(pool->TryRunJob(log.Job(), Tag(9), 7), -1);
     pool->AddJob(log.Job(), Tag(2), 0);
     pool->AddJob(log.Job(), Tag(3), 0);
+    // Free one worker only: with two free workers the hand-out order would
+    // not decide which job starts running first.
     first->release.SetGreen();
-    second->release.SetGreen();
     ASSERT_EQ(log.allRan.Wait(kHangGuardMs), WAIT_OBJECT_0);
-    const std::vector<int> order = log.Order();
-    EXPECT_EQ(order.size(), 3u);
-    EXPECT_EQ(order.front(), 1) << "the first queued job was handed out first";
+    second->release.SetGreen();
+    EXPECT_EQ(log.Order(), (std::vector<int>{1, 2, 3})) << "queued jobs are handed out in order";
 }
 
 TEST(LThreadPool, APoolWithoutWorkersDropsEveryJob) {
