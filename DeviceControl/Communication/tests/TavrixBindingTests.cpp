@@ -105,6 +105,19 @@ TEST(TavrixBinding, WithoutTheLibraryEveryCallAnswersMinusOne) {
     EXPECT_EQ(library.GetDeviceInfo(device, info), -1);
 }
 
+TEST(TavrixBinding, ALibraryWithoutTheExportsAnswersMinusOne) {
+    // Any loadable library that is not the client library: every export is missing.
+    TQ::TavrixInterface library("libm.so.6");
+    ASSERT_TRUE(library.IsLoaded());
+    Variant out;
+    TQ::DeviceInfoBlock info{};
+    EXPECT_EQ(library.FindDevices({}, out), -1);
+    EXPECT_EQ(library.ConnectDevice(DeviceNamed("pad"), nullptr, nullptr), -1);
+    EXPECT_EQ(library.RequestParamValuesForIDs(Variant(), nullptr), -1);
+    EXPECT_EQ(library.GetDeviceInfo(Variant(), info), -1);
+    EXPECT_FALSE(library.IsDeviceConnected(Variant(), 1, 500));
+}
+
 TEST(TavrixBinding, UnboundCommunicationAnswersMinusOneAndBindsOnlyOnce) {
     const TQ::RCPtr<Communication> communication(new Communication(1));
     EXPECT_EQ(communication->BindClientLibrary(kMissingLibrary), 0);
