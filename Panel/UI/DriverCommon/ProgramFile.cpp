@@ -78,8 +78,9 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
     // A file written by the program holds one record per parameter.
     out.reserve(DeviceParamTable::kParamCount);
     size_t position = kHeaderSize;
-    ProgramFileRecord record;
     while (position < size) {
+        // Parsed in place: a record that is kept costs one value, no copy.
+        ProgramFileRecord& record = out.emplace_back();
         const uint8_t* at = data + position;
         uint32_t length = 0;
         if (!ParseRecord(at, size - position, length, record.id, record.value)) {
@@ -88,8 +89,10 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
         }
         position += length;
         const int64_t offset = int64_t(record.id) - firstParamID;
-        if (offset < 0 || offset >= DeviceParamTable::kParamCount)
+        if (offset < 0 || offset >= DeviceParamTable::kParamCount) {
+            out.pop_back();
             continue;
+        }
         // A parameter's value record is the current form (version 1) of a
         // byte buffer in the device's form.
         if (ReadUInt32(at + kValueBlockOffset + 4) != Variant::kRecordVersion ||
@@ -97,7 +100,6 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
             out.clear();
             return kProgramFileCorrupt;
         }
-        out.push_back(record);
     }
     return kProgramFileOK;
 }

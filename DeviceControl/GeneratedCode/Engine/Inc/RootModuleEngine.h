@@ -9,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/Notification/NotificationHandler.h"
+#include "TQFramework/Notification/NotificationQueue.h"
 #include "TQFramework/ObjectBase/Holder.h"
 #include "TQFramework/ObjectBase/Mutex.h"
 #include "TQFramework/ObjectBase/Pair.h"
@@ -155,6 +156,9 @@ protected:
     // For subclasses that set the state themselves.
     void SetConnectionState(DeviceConnectionState state);
     bool IsCacheOnly() const { return m_cacheOnly; }
+    // The root module without taking a reference (the engine holds it from
+    // Initialize to its end), for the paths taken once per value.
+    TQ::LRootModule* RootModule() const;
     TQ::RCPtr<LDeviceCommunicationBase> GetDeviceCommunication() const;
     Platform::Clock& GetClock() const { return m_clock; }
 
@@ -171,6 +175,8 @@ private:
     static int32_t OnModelChanged(void* userData, const TQ::IArray<TQ::ParamValue>& changes, int32_t flag);
     // True while the job runs (its thread has not ended).
     bool IsJobRunning() const;
+    // Posts a notification to the application centre's queue.
+    void PostToApplication(const wchar_t* name, const TQ::RCPtr<TQ::LRefCountedObject>& param) const;
     // Posts "NID_DEVICE_CONNECTION_STATE_CHANGE" with state.
     void PostConnectionState(DeviceConnectionState state);
     void PostRemoteDeviceCount(uint32_t count);
@@ -197,4 +203,8 @@ private:
     TQ::Mutex m_requestLock;        // guards the two request fields; taken alone
     Platform::Clock& m_clock;
     std::unique_ptr<Components> m_components;
+    // The application centre's posting receiver, which keeps its queue only
+    // while the centre runs (so it never keeps the centre itself alive). Set
+    // by Initialize, read-only afterwards.
+    TQ::RCPtr<TQ::LNotificationQueue::LPostingReceiver> m_applicationReceiver;
 };

@@ -15,7 +15,7 @@ int32_t LPresetEditorAppEngine::Initialize(int32_t firstParamID) {
 }
 
 int32_t LPresetEditorAppEngine::SetParamValue(const ParamDescriptor& descriptor, const Variant& value) {
-    const RCPtr<LRootModule> root = GetRootModule();
+    LRootModule* root = RootModule();
     if (!root)
         return E_FAIL;
     // A value the model refuses says nothing about a device connection, which

@@ -27,11 +27,37 @@ bool DescriptorLess(const ParamDescriptor& a, const ParamDescriptor& b) {
     return a.subAddress < b.subAddress;
 }
 
-void PostToApplication(const wchar_t* name, const RCPtr<TQ::LRefCountedObject>& param) {
-    const RCPtr<TQ::LNotificationCenter> center = TQ::GetApplicationNotificationCenter();
-    if (center)
-        center->Post(TQ::LNotification::Create(name, param));
-}
+// Reads the entries of a descriptor list in one pass (reading them by index
+// would walk the list from its start for every entry). An entry that does not
+// read is passed on with id -1, as ParamDescriptors::GetAt gives it.
+class DescriptorListReader : private Variant {
+public:
+    template <class Visit>
+    static void ForEach(const ParamDescriptors& list, Visit visit) {
+        if (list.GetTag() != TagArray)
+            return;
+        uint32_t count = 0;
+        const uint8_t* data = list.GetDataConst(count);
+        RecordWalker walk(data, count);
+        uint32_t offset = 0, available = 0;
+        ParamDescriptor descriptor;
+        Variant id;
+        while (walk.Next(offset, available)) {
+            const uint8_t* fields[2];
+            uint32_t room[2];
+            descriptor.id = -1;
+            if (!ViewFields(data + offset, available, 2, fields, room) ||
+                LoadElement(fields[0], room[0], id) < 0 ||
+                LoadElement(fields[1], room[1], descriptor.subAddress) < 0) {
+                descriptor.subAddress.Clear();
+                visit(descriptor, false);
+                continue;
+            }
+            descriptor.id = id.GetInt32();
+            visit(descriptor, true);
+        }
+    }
+};
 
 } // namespace
 
@@ -75,6 +101,21 @@ HRESULT LRootModuleEngine::OnParamModuleChangeRequest(const RCPtr<TQ::LNotificat
     return 1;
 }
 
+void LRootModuleEngine::PostToApplication(const wchar_t* name,
+                                          const RCPtr<TQ::LRefCountedObject>& param) const {
+    const RCPtr<TQ::LNotification> notification = TQ::LNotification::Create(name, param);
+    // The queue of the centre found at Initialize, while that centre is
+    // running; the centre of the moment otherwise.
+    if (m_applicationReceiver) {
+        if (const RCPtr<TQ::LNotificationQueue> queue = m_applicationReceiver->GetQueue()) {
+            queue->Post(notification);
+            return;
+        }
+    }
+    if (const RCPtr<TQ::LNotificationCenter> center = TQ::GetApplicationNotificationCenter())
+        center->Post(notification);
+}
+
 void LRootModuleEngine::PostParamModuleStateChange(const TQ::IArray<ParamValue>& changes) {
     const uint32_t count = changes.GetCount();
     if (count == 0)
@@ -109,6 +150,7 @@ int32_t LRootModuleEngine::Initialize(int32_t firstParamID) {
                                   : E_INVALIDARG;
     if (FAILED(result))
         TQ_THROW_FAILED_RESULT(result);
+    m_applicationReceiver = center->GetPostingReceiver();
 
     m_components->deviceCommunication = CreateDeviceCommunication();
     m_cacheOnly = true;
@@ -150,6 +192,10 @@ RCPtr<TQ::LRootModule> LRootModuleEngine::GetRootModule() const {
     return m_components->rootModule;
 }
 
+TQ::LRootModule* LRootModuleEngine::RootModule() const {
+    return m_components->rootModule.Get();
+}
+
 RCPtr<LDeviceCommunicationBase> LRootModuleEngine::GetDeviceCommunication() const {
     return m_components->deviceCommunication;
 }
@@ -160,7 +206,7 @@ RCPtr<LDeviceCommunicationBase> LRootModuleEngine::GetDeviceCommunication() cons
 int32_t LRootModuleEngine::SetParamValue(const ParamDescriptor& descriptor, const Variant& value) {
     if (m_connectionState.load() != Connected)
         return E_FAIL;
-    TQ::LRootModule* root = m_components->rootModule.Get();
+    TQ::LRootModule* root = RootModule();
     if (!root)
         return E_FAIL;
     const int32_t result = root->SetParamValues(descriptor, value);
@@ -211,16 +257,15 @@ int32_t LRootModuleEngine::RefreshParams(const ParamDescriptors& descriptors) {
     Array<ParamValue> changes;
     changes.SetCount(count);
     uint32_t used = 0;
-    ParamDescriptor descriptor;
-    for (uint32_t k = 0; k < count; ++k) {
+    DescriptorListReader::ForEach(descriptors, [&](const ParamDescriptor& descriptor, bool read) {
         // An entry that does not read names no parameter.
-        if (descriptors.GetAt(k, descriptor) != 0 || IsUncachedParam(descriptor.id))
-            continue;
+        if (!read || used == count || IsUncachedParam(descriptor.id))
+            return;
         ParamValue& change = *changes.GetAt(used++);
         change.id = descriptor.id;
         change.subAddress = descriptor.subAddress;
         root->GetParamValues(descriptor, change.value);
-    }
+    });
     changes.SetCount(used);
     PostParamModuleStateChange(changes);
     return 0;

@@ -107,6 +107,16 @@ TEST_F(RootModuleEngineTest, ARefusedWriteReevaluatesTheConnection) {
     EXPECT_EQ(state->Get(), LRootModuleEngine::Disconnected);
 }
 
+TEST_F(RootModuleEngineTest, ChangesFollowTheApplicationCentreOfTheMoment) {
+    auto engine = MakeEngine();
+    engine->SetConnectionState(LRootModuleEngine::Connected);
+    TQ::LNotificationCenterManager::ReleaseInstance(); // the centre the engine found is shut down
+    auto recorder = Record({LRootModuleEngine::kParamModuleStateChange});
+    EXPECT_EQ(engine->SetParamValue(ParamDescriptor(10), Bytes({5})), 0);
+    Pump();
+    EXPECT_EQ(recorder->Named(LRootModuleEngine::kParamModuleStateChange).size(), 1u);
+}
+
 TEST_F(RootModuleEngineTest, ReadsOfARangeFillTheListFromStart) {
     auto engine = MakeEngine();
     TQ::Array<ParamValue> list;

@@ -1,0 +1,166 @@
+// Opening and saving a full program file, and writing all 1,733 values into
+// the application engine with their change notifications.
+#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
+#include "Panel/UI/DriverCommon/PresetManager.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TQ::ParamDescriptor;
+using TQ::Variant;
+
+class BenchHost : public TQ::IPresetManagerHost {
+public:
+    TQ::RCPtr<LRootModuleEngine> GetEngine() override { return TQ::RCPtr<LRootModuleEngine>(engine.Get()); }
+    TQ::IIniFileManager* GetSettingsManager() override { return nullptr; }
+    TQ::IniFileHandle GetSettingsFile(int32_t) override { return nullptr; }
+    TQ::WString GetStringTableText(const TQ::WString&) override { return TQ::WString(); }
+    int32_t ShowMessageBox(const TQ::WString&, const TQ::WString&, uint32_t) override { return 0; }
+
+    TQ::RCPtr<TQ::LPresetEditorAppEngine> engine = [] {
+        auto made = TQ::LPresetEditorAppEngine::Create();
+        made->Initialize(0);
+        return made;
+    }();
+};
+
+// Two programs that differ in every value: the defaults and a variant.
+std::vector<Variant> Program(int variant) {
+    std::vector<Variant> values;
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+        Variant value = TQ::DeviceParamTable::GetDefault(id);
+        if (variant != 0) {
+            uint32_t size = 0;
+            uint8_t* bytes = value.GetData(size);
+            bytes[0] = static_cast<uint8_t>((bytes[0] + 1) & 0x7F);
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+void Apply(TQ::LPresetEditorAppEngine& engine, const std::vector<Variant>& values) {
+    ParamDescriptor descriptor;
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+        descriptor.id = id;
+        engine.SetParamValue(descriptor, values[id]);
+    }
+}
+
+// The running program pools its notifications (switched on at start-up).
+const bool pooling = [] {
+    TQ::LNotification::EnablePooling(true);
+    return true;
+}();
+
+// Drops what the engine posted, as the user-interface thread's pump would take it away.
+void DropPosted() {
+    TQ::GetApplicationNotificationCenter()->Flush();
+}
+
+struct Fixture {
+    Fixture() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("PresetManagerBench-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(folder);
+        manager = TQ::LPresetManager::Create(host);
+        for (int variant = 0; variant < 2; ++variant) {
+            Apply(*host.engine, Program(variant));
+            paths[variant] =
+                TQ::WString((folder / ("program" + std::to_string(variant) + ".cordaone")).wstring());
+            manager->SaveProgramFile(paths[variant]);
+        }
+        DropPosted();
+    }
+    ~Fixture() {
+        manager = nullptr;
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    BenchHost host;
+    TQ::RCPtr<TQ::LPresetManager> manager;
+    TQ::WString paths[2];
+};
+
+// Opening a file whose values are already held: read, check, compare.
+void BM_OpenProgramFileUnchanged(benchmark::State& state) {
+    Fixture fixture;
+    fixture.manager->LoadProgramFile(fixture.paths[1]);
+    DropPosted();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.manager->LoadProgramFile(fixture.paths[1]));
+}
+BENCHMARK(BM_OpenProgramFileUnchanged)->Unit(benchmark::kMicrosecond);
+
+// Opening a file that changes every value: read, check, apply, post 1,733 changes.
+void BM_OpenProgramFileChangingAll(benchmark::State& state) {
+    Fixture fixture;
+    int next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.manager->LoadProgramFile(fixture.paths[next]));
+        next ^= 1;
+        state.PauseTiming();
+        DropPosted();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenProgramFileChangingAll)->Unit(benchmark::kMicrosecond);
+
+// Saving a full program: read 1,733 values, build the image, write, sync, rename.
+void BM_SaveProgramFile(benchmark::State& state) {
+    Fixture fixture;
+    const TQ::WString path = TQ::WString((fixture.folder / "saved.cordaone").wstring());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.manager->SaveProgramFile(path));
+}
+BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMicrosecond);
+
+// The file image alone, without the disk: the reader's checks of a full program.
+void BM_ReadProgramImage(benchmark::State& state) {
+    std::vector<uint8_t> image;
+    TQ::ProgramFile::AppendHeader(image);
+    const std::vector<Variant> values = Program(1);
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id)
+        TQ::ProgramFile::AppendRecord(id, values[id], image);
+    std::vector<TQ::ProgramFileRecord> records;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TQ::ProgramFile::Read(image.data(), image.size(), 0, records));
+}
+BENCHMARK(BM_ReadProgramImage)->Unit(benchmark::kMicrosecond);
+
+// SetParamValue of all 1,733 values, each changed, each posting its notification.
+void BM_SetParamValueAll(benchmark::State& state) {
+    BenchHost host;
+    const std::vector<Variant> programs[2] = {Program(0), Program(1)};
+    int next = 1;
+    for (auto _ : state) {
+        Apply(*host.engine, programs[next]);
+        next ^= 1;
+        state.PauseTiming();
+        DropPosted();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetParamValueAll)->Unit(benchmark::kMicrosecond);
+
+// RefreshAllParams: one notification with every value.
+void BM_RefreshAllParams(benchmark::State& state) {
+    BenchHost host;
+    for (auto _ : state) {
+        host.engine->RefreshAllParams();
+        state.PauseTiming();
+        DropPosted();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RefreshAllParams)->Unit(benchmark::kMicrosecond);
+
+} // namespace
