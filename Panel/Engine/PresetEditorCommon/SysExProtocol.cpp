@@ -43,34 +43,6 @@ HRESULT BuildHeader(uint8_t command, uint8_t lengthHigh, uint8_t lengthLow, uint
     return S_OK;
 }
 
-// Bytes a value takes in the dump data, by the kind of value it is.
-uint32_t DumpWidthOf(const Variant& value) {
-    switch (value.GetTag()) {
-    case Variant::TagBool:
-    case Variant::TagInt8:
-    case Variant::TagUInt8:
-        return 1;
-    case Variant::TagInt16:
-    case Variant::TagUInt16:
-        return 2;
-    case Variant::TagInt32:
-    case Variant::TagUInt32:
-    case Variant::TagFloat:
-        return 4;
-    case Variant::TagDouble:
-    case Variant::TagInt64:
-    case Variant::TagUInt64:
-        return 8;
-    case Variant::TagBorrowedBuffer:
-    case Variant::TagBorrowedConstBuffer:
-    case Variant::TagBytes:
-    case Variant::TagString:
-    case Variant::TagArray:
-        return value.GetByteCount();
-    default:
-        return 0;
-    }
-}
 
 bool IsByteBuffer(const Variant& value) {
     const int32_t tag = value.GetTag();
@@ -159,7 +131,7 @@ HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamV
     const std::span<const uint8_t> data = reply.subspan(SysEx::kDumpDataOffset, SysEx::kDumpDataSize);
     size_t total = 0;
     for (const ParamValue& entry : current) {
-        total += DumpWidthOf(entry.value);
+        total += entry.value.GetDataSize();
         if (total > data.size())
             break;
     }
@@ -172,7 +144,7 @@ HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamV
     out.resize(current.size());
     size_t position = 0;
     for (size_t i = 0; i < current.size(); ++i) {
-        const uint32_t width = DumpWidthOf(current[i].value);
+        const uint32_t width = current[i].value.GetDataSize();
         ParamValue& entry = out[i];
         entry.id = current[i].id;
         entry.subAddress.Clear();

@@ -628,6 +628,8 @@ void Variant::WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag
     WriteUInt32(out + 8, static_cast<uint32_t>(tag));
 }
 
+uint32_t Variant::GetDataSize() const { return IsScalar(m_tag) ? ScalarWidth(m_tag) : m_count; }
+
 uint32_t Variant::GetRecordSize() const {
     const uint64_t size = uint64_t(kRecordHeaderSize) + (IsScalar(m_tag)  ? ScalarWidth(m_tag)
                                                          : HasData(m_tag) ? m_count

@@ -93,6 +93,9 @@ public:
     bool IsEmpty() const { return m_tag == TagEmpty; }
     // Bytes of data of a buffer, text (with its 0) or list; 0 for scalars.
     uint32_t GetByteCount() const { return m_count; }
+    // The size of the value's data: a scalar's natural width, the byte count of
+    // a buffer, text or list, 0 when empty.
+    uint32_t GetDataSize() const;
 
     // Frees owned data and makes the value empty.
     void Clear();
