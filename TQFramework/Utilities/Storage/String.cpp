@@ -3,47 +3,19 @@
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/FastLock.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
+#include "Platform/TextLocale.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
-#include <locale.h>
 #include <memory>
 #include <ostream>
 
 namespace TQ {
 
 namespace {
-
-// The locale all formatting and case mapping runs in: the C rules for numbers
-// (a point as decimal separator, no grouping) whatever the user's locale, and
-// UTF-8 for narrow text that meets wide text. Null when the system has neither.
-locale_t TextLocale() {
-    static const locale_t locale = [] {
-        locale_t made = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        if (!made)
-            made = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return made;
-    }();
-    return locale;
-}
-
-// Switches the calling thread to TextLocale() for the lifetime of the scope.
-class CTextLocaleScope {
-public:
-    CTextLocaleScope() : m_previous(TextLocale() ? uselocale(TextLocale()) : nullptr) {}
-    ~CTextLocaleScope() {
-        if (m_previous)
-            uselocale(m_previous);
-    }
-    CTextLocaleScope(const CTextLocaleScope&) = delete;
-    CTextLocaleScope& operator=(const CTextLocaleScope&) = delete;
-
-private:
-    locale_t m_previous;
-};
 
 // Byte size of a buffer for `count` characters of type C; throws when it cannot
 // be represented.
@@ -85,14 +57,11 @@ bool IsTrimmed(C c) {
 
 template <class C>
 C MapCase(C c, bool upper) {
-    const locale_t locale = TextLocale();
     if constexpr (std::is_same_v<C, wchar_t>) {
         if (c < 0)
             return c;
         const wint_t unit = static_cast<wint_t>(c);
-        if (locale)
-            return static_cast<C>(upper ? towupper_l(unit, locale) : towlower_l(unit, locale));
-        return static_cast<C>(upper ? towupper(unit) : towlower(unit));
+        return static_cast<C>(upper ? Platform::ToUpperInTextLocale(unit) : Platform::ToLowerInTextLocale(unit));
     } else {
         // Bytes of multi-byte sequences are never changed: only ASCII letters map.
         const unsigned char byte = static_cast<unsigned char>(c);
@@ -585,7 +554,7 @@ StringT<C, O> StringT<C, O>::FormatV(const C* format, va_list args) {
     static FastLock lock;
     static C work[kFormatRoom];
     CAutoFastLock hold(&lock);
-    CTextLocaleScope numbersInCLocale;
+    Platform::TextLocaleScope numbersInCLocale;
 
     work[0] = 0;
     va_list pass;
