@@ -8,10 +8,12 @@
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Notification/NotificationClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,13 @@ struct ConnectionChange {
 
     bool operator==(const ConnectionChange&) const = default;
 };
+
+inline void PrintTo(const ConnectionChange& change, std::ostream* out) {
+    *out << (change.input ? "input " : "output ") << std::string(change.device.begin(), change.device.end())
+         << (change.status == 0   ? " present"
+             : change.status == 1 ? " gone"
+                                  : " ?");
+}
 
 // Registered with the application centre for both connection notifications.
 class ConnectionRecorder : public LNotificationClient {
@@ -55,6 +64,15 @@ public:
     std::vector<ConnectionChange> Changes() {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_changes;
+    }
+    // The changes, inputs first: a device can leave between the input and the
+    // output check of one poll, so the two may come in either order.
+    std::vector<ConnectionChange> SortedChanges() {
+        std::vector<ConnectionChange> changes = Changes();
+        std::stable_sort(
+            changes.begin(), changes.end(),
+            [](const ConnectionChange& a, const ConnectionChange& b) { return a.input && !b.input; });
+        return changes;
     }
     void Clear() {
         std::lock_guard<std::mutex> hold(m_lock);

@@ -1,0 +1,176 @@
+// Get Program and Send Program against the virtual controller over the
+// loopback back end, which answers at once. The whole transfers are timed, and
+// apart from them the program's own work: handling a dump reply (decode, and
+// 1,733 values into the engine with their change notifications), building a
+// dump write, and pausing and resuming the status polling.
+#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+#include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
+#include "Panel/Engine/PresetEditorCommon/MidiCaptureNotificationData.h"
+#include "Panel/Engine/PresetEditorCommon/MidiManager.h"
+#include "Panel/Engine/PresetEditorCommon/SysExProtocol.h"
+#include "Panel/Engine/PresetEditorCommon/WinmmMidiComm.h"
+#include "Platform/MidiLoopbackBackend.h"
+#include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/Utilities/Storage/Array.h"
+#include "testing/VirtualController.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TQ::Testing::ControllerMessageKind;
+using TQ::Testing::ControllerRequest;
+using TQ::Testing::ReplyFault;
+using TQ::Testing::VirtualController;
+
+// The program data of a program unlike the defaults.
+std::vector<uint8_t> ProgramData(uint32_t seed) {
+    std::vector<uint8_t> data;
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+        for (uint32_t k = 0; k < TQ::DeviceParamTable::GetWidth(id); ++k)
+            data.push_back(static_cast<uint8_t>((id * 7 + k * 3 + seed * 11 + 1) & 0x7F));
+    }
+    return data;
+}
+
+class Host : public TQ::IMidiManagerHost {
+public:
+    TQ::RCPtr<LRootModuleEngine> GetEngine() override { return engine; }
+    TQ::RCPtr<LRootModuleEngine> engine;
+};
+
+// The engine, a controller with two different programs in slots 1 and 2, and
+// a manager connected to it.
+struct Rig {
+    explicit Rig(uint32_t replyWaitMs = 2500)
+        : backend(std::make_shared<Platform::MidiLoopbackBackend>([](const std::string&) {})) {
+        host.engine = TQ::RCPtr<LRootModuleEngine>(TQ::LPresetEditorAppEngine::Create().Get());
+        host.engine->Initialize(0);
+        controller = VirtualController::PlugInto(*backend);
+        controller->SetProgramData(1, ProgramData(1));
+        controller->SetProgramData(2, ProgramData(2));
+        const std::shared_ptr<Platform::MidiLoopbackBackend> service = backend;
+        TQ::MidiManagerTiming timing;
+        timing.replyWaitMs = replyWaitMs;
+        manager = TQ::LMidiManager::Create(&host, timing,
+                                           [service] { return TQ::LWinmmMidiComm::Create(service); });
+        manager->ResumeStatusPolling();
+        Drain();
+    }
+    ~Rig() {
+        manager = nullptr;
+        host.engine = nullptr;
+        TQ::LNotificationCenterManager::ReleaseInstance();
+    }
+    // What the user-interface thread would dispatch later is dropped.
+    static void Drain() { TQ::GetApplicationNotificationCenter()->Flush(); }
+
+    std::shared_ptr<Platform::MidiLoopbackBackend> backend;
+    std::shared_ptr<VirtualController> controller;
+    Host host;
+    TQ::RCPtr<TQ::LMidiManager> manager;
+};
+
+void GetProgram(benchmark::State& state) {
+    Rig rig;
+    int32_t slot = 1;
+    for (auto _ : state) {
+        if (rig.manager->GetPresetFromMidiDevice(slot) != 0)
+            state.SkipWithError("Get Program failed");
+        slot = 3 - slot;
+        state.PauseTiming();
+        Rig::Drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(GetProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SendProgram(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        if (rig.manager->SendPresetToMidiDevice(5) != static_cast<int32_t>(TQ::SysEx::kDumpMessageSize))
+            state.SkipWithError("Send Program failed");
+    }
+}
+BENCHMARK(SendProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The identity exchange that begins both transfers.
+void FirmwareCheck(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        if (!rig.manager->IsDeviceFirmwareVersionUseable())
+            state.SkipWithError("firmware check failed");
+    }
+}
+BENCHMARK(FirmwareCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's own work for the reply of one Get: a request waits, and the
+// reply is handed to the manager as the MIDI worker hands it; only that call
+// is timed. The two programs alternate, so every value changes and is
+// announced.
+void GetReplyHandling(benchmark::State& state) {
+    Rig rig(60000);
+    rig.controller->SetFault(ControllerRequest::ProgramDump, ReplyFault{.silent = true});
+    TQ::RCPtr<TQ::LNotification> replies[2];
+    for (uint32_t slot = 1; slot <= 2; ++slot) {
+        const std::vector<uint8_t> reply = rig.controller->MakeProgramDumpReply(slot);
+        replies[slot - 1] =
+            TQ::LNotification::Create(TQ::kMidiDataCapturedNotification,
+                                      TQ::RCPtr<TQ::LRefCountedObject>(
+                                          TQ::LMidiCaptureNotificationData::Create(nullptr, reply, 0).Get()));
+    }
+    const TQ::RCPtr<TQ::LNotificationDistributor> comm(rig.manager->GetMidiComm().Get());
+    size_t requests = 0;
+    size_t which = 0;
+    for (auto _ : state) {
+        int32_t result = -1;
+        std::thread get([&] { result = rig.manager->GetPresetFromMidiDevice(1); });
+        rig.controller->WaitForReceived(ControllerMessageKind::ProgramDumpRequest, ++requests,
+                                        std::chrono::seconds(10));
+        const auto start = std::chrono::steady_clock::now();
+        rig.manager->OnMidiDataCaptured(comm, replies[which]);
+        const auto end = std::chrono::steady_clock::now();
+        get.join();
+        if (result != 0)
+            state.SkipWithError("the reply was not applied");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        which = 1 - which;
+        Rig::Drain();
+    }
+}
+BENCHMARK(GetReplyHandling)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The program's own work for the dump of one Send: the engine's values read,
+// encoded and framed.
+void SendDumpBuilding(benchmark::State& state) {
+    Rig rig;
+    const TQ::ParamRange range = rig.manager->GetParameterRange();
+    for (auto _ : state) {
+        TQ::Array<TQ::ParamValue> values;
+        rig.host.engine->GetParamValues(range, values, -1);
+        std::vector<uint8_t> body;
+        TQ::EncodeProgramDump(5, values.Items(), body);
+        TQ::FrameSysEx(body);
+        benchmark::DoNotOptimize(body.data());
+    }
+}
+BENCHMARK(SendDumpBuilding)->Unit(benchmark::kMicrosecond);
+
+// The polling pause every transfer begins with, and the resume it ends with.
+void PollingPauseAndResume(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        rig.manager->PauseStatusPolling();
+        rig.manager->ResumeStatusPolling();
+    }
+}
+BENCHMARK(PollingPauseAndResume)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
