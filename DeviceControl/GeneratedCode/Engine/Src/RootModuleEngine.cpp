@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using TQ::Array;
 using TQ::CAutoLock;
@@ -129,7 +130,15 @@ void LRootModuleEngine::PostParamModuleStateChange(const TQ::IArray<ParamValue>&
         return;
     }
     RCPtr<ParamChangeList> list(new ParamChangeList());
-    list->SetValues(changes.GetDataConst(), count);
+    if (const ParamValue* contiguous = changes.GetDataConst()) {
+        list->SetValues(contiguous, count);
+    } else {
+        std::vector<ParamValue> copied;
+        copied.reserve(count);
+        for (const ParamValue& change : changes)
+            copied.push_back(change);
+        list->SetValues(copied.data(), static_cast<uint32_t>(copied.size()));
+    }
     PostToApplication(kParamModuleStateChange, RCPtr<TQ::LRefCountedObject>(list.Get()));
 }
 
