@@ -30,7 +30,6 @@
 #include <functional>
 #include <mutex>
 #include <span>
-#include <vector>
 
 namespace TQ {
 
