@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <type_traits>
 
 namespace TQ {
 
@@ -98,6 +99,20 @@ float BitsToFloat(uint64_t bits) {
 }
 double BitsToDouble(uint64_t bits) {
     return std::bit_cast<double>(bits);
+}
+
+// The value field of a signed kind of at most 32 bits widened with its sign.
+uint64_t SignExtended(int32_t tag, uint64_t bits) {
+    switch (tag) {
+    case Variant::TagInt8:
+        return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(bits)));
+    case Variant::TagInt16:
+        return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(bits)));
+    case Variant::TagInt32:
+        return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
+    default:
+        return bits;
+    }
 }
 
 // True when [p, p + n) and [begin, begin + count) share a byte.
@@ -366,6 +381,46 @@ uint64_t Variant::FirstDataWord(uint32_t width) const {
     return ReadLittleEndian(m_data, m_count < width ? m_count : width);
 }
 
+// One conversion serves the four unsigned getters; T is the result type and
+// every result keeps the low bits of a 64-bit value. Results of 32 bits and
+// more widen the signed kinds with their sign and round floating values into
+// the unsigned 64-bit range; the 8- and 16-bit results take the value field
+// as stored and round through the signed range. Only the 8-bit result reads
+// a bool as 0 or 1, whatever byte its record held.
+template <class T>
+T Variant::UnsignedValue() const {
+    static_assert(std::is_unsigned_v<T> && sizeof(T) <= sizeof(uint64_t),
+                  "an unsigned result of at most 64 bits");
+    constexpr bool kWide = sizeof(T) >= sizeof(uint32_t);
+    switch (m_tag) {
+    case TagBool:
+        return sizeof(T) == 1 ? static_cast<T>(m_bits != 0 ? 1 : 0) : static_cast<T>(m_bits);
+    case TagInt8:
+    case TagInt16:
+    case TagInt32:
+        return static_cast<T>(kWide ? SignExtended(m_tag, m_bits) : m_bits);
+    case TagUInt8:
+    case TagUInt16:
+    case TagUInt32:
+    case TagInt64:
+    case TagUInt64:
+        return static_cast<T>(m_bits);
+    case TagFloat:
+    case TagDouble: {
+        const double rounded = Round(m_tag == TagFloat ? BitsToFloat(m_bits) : BitsToDouble(m_bits));
+        return static_cast<T>(kWide ? ToUInt64(rounded) : static_cast<uint64_t>(ToInt64(rounded)));
+    }
+    case TagBorrowedBuffer:
+    case TagBorrowedConstBuffer:
+    case TagBytes:
+        return static_cast<T>(FirstDataWord(sizeof(T)));
+    case TagString:
+        return static_cast<T>(m_count != 0 ? m_count - 1 : 0);
+    default:
+        return 0;
+    }
+}
+
 bool Variant::GetBool() const {
     switch (m_tag) {
     case TagBool:
@@ -400,31 +455,7 @@ int8_t Variant::GetInt8() const {
 }
 
 uint8_t Variant::GetUInt8() const {
-    switch (m_tag) {
-    case TagBool:
-        return m_bits != 0 ? 1 : 0;
-    case TagInt8:
-    case TagUInt8:
-    case TagInt16:
-    case TagUInt16:
-    case TagInt32:
-    case TagUInt32:
-    case TagInt64:
-    case TagUInt64:
-        return static_cast<uint8_t>(m_bits);
-    case TagFloat:
-        return static_cast<uint8_t>(ToInt64(Round(BitsToFloat(m_bits))));
-    case TagDouble:
-        return static_cast<uint8_t>(ToInt64(Round(BitsToDouble(m_bits))));
-    case TagBorrowedBuffer:
-    case TagBorrowedConstBuffer:
-    case TagBytes:
-        return static_cast<uint8_t>(FirstDataWord(1));
-    case TagString:
-        return static_cast<uint8_t>(m_count != 0 ? m_count - 1 : 0);
-    default:
-        return 0;
-    }
+    return UnsignedValue<uint8_t>();
 }
 
 int16_t Variant::GetInt16() const {
@@ -434,30 +465,7 @@ int16_t Variant::GetInt16() const {
 }
 
 uint16_t Variant::GetUInt16() const {
-    switch (m_tag) {
-    case TagBool:
-    case TagInt8:
-    case TagUInt8:
-    case TagInt16:
-    case TagUInt16:
-    case TagInt32:
-    case TagUInt32:
-    case TagInt64:
-    case TagUInt64:
-        return static_cast<uint16_t>(m_bits);
-    case TagFloat:
-        return static_cast<uint16_t>(ToInt64(Round(BitsToFloat(m_bits))));
-    case TagDouble:
-        return static_cast<uint16_t>(ToInt64(Round(BitsToDouble(m_bits))));
-    case TagBorrowedBuffer:
-    case TagBorrowedConstBuffer:
-    case TagBytes:
-        return static_cast<uint16_t>(FirstDataWord(2));
-    case TagString:
-        return static_cast<uint16_t>(m_count != 0 ? m_count - 1 : 0);
-    default:
-        return 0;
-    }
+    return UnsignedValue<uint16_t>();
 }
 
 int32_t Variant::GetInt32() const {
@@ -469,32 +477,7 @@ int32_t Variant::GetInt32() const {
 }
 
 uint32_t Variant::GetUInt32() const {
-    switch (m_tag) {
-    case TagBool:
-    case TagUInt8:
-    case TagUInt16:
-    case TagInt32:
-    case TagUInt32:
-    case TagInt64:
-    case TagUInt64:
-        return static_cast<uint32_t>(m_bits);
-    case TagInt8:
-        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(m_bits)));
-    case TagInt16:
-        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_bits)));
-    case TagFloat:
-        return static_cast<uint32_t>(ToUInt64(Round(BitsToFloat(m_bits))));
-    case TagDouble:
-        return static_cast<uint32_t>(ToUInt64(Round(BitsToDouble(m_bits))));
-    case TagBorrowedBuffer:
-    case TagBorrowedConstBuffer:
-    case TagBytes:
-        return static_cast<uint32_t>(FirstDataWord(4));
-    case TagString:
-        return m_count != 0 ? m_count - 1 : 0;
-    default:
-        return 0;
-    }
+    return UnsignedValue<uint32_t>();
 }
 
 int64_t Variant::GetInt64() const {
@@ -506,33 +489,7 @@ int64_t Variant::GetInt64() const {
 }
 
 uint64_t Variant::GetUInt64() const {
-    switch (m_tag) {
-    case TagBool:
-    case TagUInt8:
-    case TagUInt16:
-    case TagUInt32:
-    case TagInt64:
-    case TagUInt64:
-        return m_bits;
-    case TagInt8:
-        return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(m_bits)));
-    case TagInt16:
-        return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(m_bits)));
-    case TagInt32:
-        return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(m_bits)));
-    case TagFloat:
-        return ToUInt64(Round(BitsToFloat(m_bits)));
-    case TagDouble:
-        return ToUInt64(Round(BitsToDouble(m_bits)));
-    case TagBorrowedBuffer:
-    case TagBorrowedConstBuffer:
-    case TagBytes:
-        return FirstDataWord(8);
-    case TagString:
-        return m_count != 0 ? m_count - 1 : 0;
-    default:
-        return 0;
-    }
+    return UnsignedValue<uint64_t>();
 }
 
 double Variant::GetDouble() const {

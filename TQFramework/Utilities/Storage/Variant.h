@@ -219,6 +219,9 @@ private:
     int32_t BuildArray(uint32_t n, Source element);
     // The first width bytes of a buffer's data, little-endian, zero-extended.
     uint64_t FirstDataWord(uint32_t width) const;
+    // The conversion behind GetUInt8, GetUInt16, GetUInt32 and GetUInt64.
+    template <class T>
+    T UnsignedValue() const;
 };
 
 static_assert(sizeof(void*) <= sizeof(uint64_t), "a data pointer must fit the value field");
