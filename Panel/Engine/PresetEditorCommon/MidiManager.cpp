@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,25 @@ bool IsProgramNumber(int32_t program) {
 [[noreturn]] void ThrowFailedResultOf(const char* operation, HRESULT result, int line) {
     ThrowFailedResult(
         ComposeExceptionMessage("Failed Result", FormatFailedResult(result), operation, __FILE__, line));
+}
+
+using OpenPortsFunction = HRESULT (LMidiCommInterface::*)(const WString& name,
+                                                          RCPtr<LRefCountedObject>& port);
+
+// Tries `names` in order with `open` and keeps, under `lock`, each attempt's
+// port in `slot` until one opens; its name then goes to `slotName`.
+void OpenFirstNamedPort(LMidiCommInterface& comm, OpenPortsFunction open, const StringArray& names,
+                        std::mutex& lock, RCPtr<LRefCountedObject>& slot, WString& slotName) {
+    for (uint32_t i = 0; i < names.GetCount(); ++i) {
+        RCPtr<LRefCountedObject> port;
+        (comm.*open)(*names.GetAt(i), port);
+        std::lock_guard<std::mutex> hold(lock);
+        slot = port;
+        if (port) {
+            slotName = *names.GetAt(i);
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -176,26 +196,10 @@ HRESULT LMidiManager::OpenMidiPorts() {
     PollingPause pause(*this);
     const StringArray names = GetDevicePortNames();
     if (m_comm) {
-        for (uint32_t i = 0; i < names.GetCount(); ++i) {
-            RCPtr<LRefCountedObject> port;
-            m_comm->OpenCapturePorts(*names.GetAt(i), port);
-            std::lock_guard<std::mutex> hold(m_portLock);
-            m_capturePort = port;
-            if (port) {
-                m_inputPortName = *names.GetAt(i);
-                break;
-            }
-        }
-        for (uint32_t i = 0; i < names.GetCount(); ++i) {
-            RCPtr<LRefCountedObject> port;
-            m_comm->OpenRenderPorts(*names.GetAt(i), port);
-            std::lock_guard<std::mutex> hold(m_portLock);
-            m_renderPort = port;
-            if (port) {
-                m_outputPortName = *names.GetAt(i);
-                break;
-            }
-        }
+        OpenFirstNamedPort(*m_comm, &LMidiCommInterface::OpenCapturePorts, names, m_portLock, m_capturePort,
+                           m_inputPortName);
+        OpenFirstNamedPort(*m_comm, &LMidiCommInterface::OpenRenderPorts, names, m_portLock, m_renderPort,
+                           m_outputPortName);
     }
     return IsMidiDeviceConnected() ? S_OK : E_FAIL;
 }

@@ -4,6 +4,7 @@
 #include "TQFramework/System/DebugOutput.h"
 
 #include <exception>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,7 @@ RCPtr<LWinmmMidiCapturePort> LWinmmMidiCapturePort::Create(const WString& name,
 }
 
 LWinmmMidiCapturePort::LWinmmMidiCapturePort(const WString& name, const RCPtr<LWinmmMidiComm>& comm)
-    : m_requestedName(name), m_comm(comm) {}
+    : LWinmmMidiPort(name, comm) {}
 
 LWinmmMidiCapturePort::~LWinmmMidiCapturePort() {
     Close();
@@ -56,14 +57,9 @@ LWinmmMidiCapturePort::~LWinmmMidiCapturePort() {
 HRESULT LWinmmMidiCapturePort::Open() {
     Close();
     const std::vector<Platform::MidiDeviceInfo> devices = m_comm->GetPortService().ListInputs();
-    const int32_t index = LWinmmMidiComm::SelectDevice(devices, m_requestedName);
-    if (index < 0) {
-        if (!devices.empty()) {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_deviceName = WString(devices.back().name);
-        }
+    const int32_t index = SelectRequestedDevice(devices);
+    if (index < 0)
         return LWinmmMidiComm::kNoMatchingDevice;
-    }
     const Platform::MidiDeviceInfo& device = devices[static_cast<size_t>(index)];
     const WString deviceName(device.name);
     const RCPtr<LMidiPortTag> tag = LMidiPortTag::Create(deviceName);
@@ -76,42 +72,16 @@ HRESULT LWinmmMidiCapturePort::Open() {
         return result;
     if (!input)
         return E_FAIL;
-    m_input = std::move(input);
+    m_port = std::move(input);
     m_portTag = tag;
     return S_OK;
 }
 
 HRESULT LWinmmMidiCapturePort::Start() {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_input)
+    if (!m_port)
         return E_FAIL;
-    return m_input->Start() == Platform::kMidiOk ? S_OK : E_FAIL;
-}
-
-void LWinmmMidiCapturePort::Close() {
-    std::unique_ptr<Platform::MidiInputPort> input;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        input = std::move(m_input);
-    }
-    // Returns once the callback is over; it takes no lock of this port.
-    if (input)
-        input->Close();
-}
-
-bool LWinmmMidiCapturePort::IsOpen() const {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_input != nullptr;
-}
-
-bool LWinmmMidiCapturePort::IsDevicePresent() const {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_input && m_input->IsPresent();
-}
-
-WString LWinmmMidiCapturePort::GetDeviceName() const {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_deviceName;
+    return m_port->Start() == Platform::kMidiOk ? S_OK : E_FAIL;
 }
 
 RCPtr<LMidiPortTag> LWinmmMidiCapturePort::GetPortTag() const {

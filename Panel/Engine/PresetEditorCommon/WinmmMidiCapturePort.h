@@ -5,19 +5,18 @@
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/MidiCaptureNotificationData.h"
+#include "Panel/Engine/PresetEditorCommon/WinmmMidiPort.h"
 #include "Platform/MidiPortService.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
-#include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <memory>
-#include <mutex>
 
 namespace TQ {
 
 class LWinmmMidiComm;
 
-class LWinmmMidiCapturePort : public virtual LRefCountedObject {
+class LWinmmMidiCapturePort : public LWinmmMidiPort<std::unique_ptr<Platform::MidiInputPort>> {
 public:
     // A closed port for `name`; null for an empty name or a null communication.
     static RCPtr<LWinmmMidiCapturePort> Create(const WString& name, const RCPtr<LWinmmMidiComm>& comm);
@@ -30,15 +29,9 @@ public:
     HRESULT Open();
     // Starts delivery (time stamps count from here). E_FAIL when not open.
     HRESULT Start();
-    // Closes the device. Once it returns nothing more of this port is queued.
-    void Close();
-    bool IsOpen() const;
-    // True while the opened device is still there (false when closed).
-    bool IsDevicePresent() const;
+    // Close, IsOpen, IsDevicePresent, GetRequestedName and GetDeviceName come
+    // from LWinmmMidiPort. Once Close returns nothing more of this port is queued.
 
-    const WString& GetRequestedName() const { return m_requestedName; }
-    // The product name of the device last examined by Open.
-    WString GetDeviceName() const;
     // The tag attached to every message of the current opening (null before
     // the first successful Open).
     RCPtr<LMidiPortTag> GetPortTag() const;
@@ -53,12 +46,7 @@ private:
     // The communication's list entry counts as a reference held on itself.
     void CountListEntry() { AddSelfHeldReference(); }
 
-    const WString m_requestedName;
-    const RCPtr<LWinmmMidiComm> m_comm;
-    mutable std::mutex m_lock; // guards the members below
-    WString m_deviceName;
-    std::unique_ptr<Platform::MidiInputPort> m_input;
-    RCPtr<LMidiPortTag> m_portTag;
+    RCPtr<LMidiPortTag> m_portTag; // guarded by m_lock
 };
 
 } // namespace TQ

@@ -4,21 +4,20 @@
 // RCPtr; any thread (Open only under the communication's lock).
 #pragma once
 
+#include "Panel/Engine/PresetEditorCommon/WinmmMidiPort.h"
 #include "Platform/MidiPortService.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
-#include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 
 namespace TQ {
 
 class LWinmmMidiComm;
 
-class LWinmmMidiRenderPort : public virtual LRefCountedObject {
+class LWinmmMidiRenderPort : public LWinmmMidiPort<std::shared_ptr<Platform::MidiOutputPort>> {
 public:
     // A closed port for `name`; null for an empty name or a null communication.
     static RCPtr<LWinmmMidiRenderPort> Create(const WString& name, const RCPtr<LWinmmMidiComm>& comm);
@@ -29,10 +28,8 @@ public:
     // S_OK; LWinmmMidiComm::kNoMatchingDevice (6) when no device matches; the
     // service's failure otherwise.
     HRESULT Open();
-    void Close();
-    bool IsOpen() const;
-    // True while the opened device is still there (false when closed).
-    bool IsDevicePresent() const;
+    // Close, IsOpen, IsDevicePresent, GetRequestedName and GetDeviceName come
+    // from LWinmmMidiPort. Close waits for a send in flight.
 
     // One short message (status other than F0 and F7): the length its status
     // implies. One whole SysEx message: its length once it is complete, or
@@ -40,10 +37,6 @@ public:
     // E_INVALIDARG when the bytes are not such a message.
     int32_t SendShortMessage(std::span<const uint8_t> bytes);
     int32_t SendSysExMessage(std::span<const uint8_t> bytes, uint32_t timeoutMs);
-
-    const WString& GetRequestedName() const { return m_requestedName; }
-    // The product name of the device last examined by Open.
-    WString GetDeviceName() const;
 
     // As for capture ports: leaves the communication's list.
     HRESULT ReleaseReferences() override;
@@ -54,12 +47,6 @@ private:
     void CountListEntry() { AddSelfHeldReference(); }
     // The open output, held for the length of one send.
     std::shared_ptr<Platform::MidiOutputPort> GetOutput() const;
-
-    const WString m_requestedName;
-    const RCPtr<LWinmmMidiComm> m_comm;
-    mutable std::mutex m_lock; // guards the members below
-    WString m_deviceName;
-    std::shared_ptr<Platform::MidiOutputPort> m_output;
 };
 
 } // namespace TQ
