@@ -174,6 +174,46 @@ int32_t Guarded(Mutex& lock, Operation operation) {
     }
 }
 
+// Runs an operation on an open file under the lock; a handle that is not open
+// is answered kIniNotOpen and the operation is not run.
+template <class Operation>
+int32_t WithFile(CIniFileManagerProxy::MemberData& data, IniFileHandle file, Operation operation) {
+    return Guarded(data.lock, [&]() -> int32_t {
+        IniFileInfo* info = data.Lookup(file);
+        return info ? operation(*info) : kIniNotOpen;
+    });
+}
+
+// Reads the node at key of an open file; a key that is not there is answered
+// `absent` and the read is not run.
+template <class Read>
+int32_t ReadNode(CIniFileManagerProxy::MemberData& data, IniFileHandle file, const WString& key,
+                 int32_t absent, Read read) {
+    return WithFile(data, file, [&](IniFileInfo& info) -> int32_t {
+        const XNode* node = info.root->Find(NodePath(info, key));
+        return node ? read(*node) : absent;
+    });
+}
+
+// Writes the node at key of an open file, made when missing; a write that
+// succeeds marks the file changed. When `allowed` is false nothing is made and
+// the answer is kIniMissing.
+template <class Write>
+int32_t WriteNode(CIniFileManagerProxy::MemberData& data, IniFileHandle file, const WString& key, Write write,
+                  bool allowed = true) {
+    return WithFile(data, file, [&](IniFileInfo& info) -> int32_t {
+        if (!allowed)
+            return kIniMissing;
+        XNode* node = info.root->Find(NodePath(info, key), XNode::kFindCreate);
+        if (!node)
+            return kIniMissing;
+        const int32_t result = write(*node);
+        if (result == kIniOK)
+            info.dirty = 1;
+        return result;
+    });
+}
+
 } // namespace
 
 CIniFileManagerProxy::CIniFileManagerProxy() : m_data(std::make_unique<MemberData>()) {
@@ -226,17 +266,11 @@ int32_t CIniFileManagerProxy::OpenFile(const WString& path, const WString& prefi
 }
 
 int32_t CIniFileManagerProxy::SaveFile(IniFileHandle file) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        return info ? m_data->Save(*info) : kIniNotOpen;
-    });
+    return WithFile(*m_data, file, [&](IniFileInfo& info) { return m_data->Save(info); });
 }
 
 bool CIniFileManagerProxy::KeyExists(IniFileHandle file, const WString& key) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-               IniFileInfo* info = m_data->Lookup(file);
-               return info && info->root->Find(NodePath(*info, key)) ? 1 : 0;
-           }) == 1;
+    return ReadNode(*m_data, file, key, 0, [](const XNode&) -> int32_t { return 1; }) == 1;
 }
 
 int32_t CIniFileManagerProxy::CloseFile(IniFileHandle file, bool save) {
@@ -254,22 +288,16 @@ int32_t CIniFileManagerProxy::CloseFile(IniFileHandle file, bool save) {
 int32_t CIniFileManagerProxy::GetInt(IniFileHandle file, const WString& key, int32_t defaultValue,
                                      int32_t& value) {
     value = defaultValue;
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        const XNode* node = info->root->Find(NodePath(*info, key));
-        if (!node)
-            return kIniOK;
-        switch (node->GetType()) {
+    return ReadNode(*m_data, file, key, kIniOK, [&](const XNode& node) -> int32_t {
+        switch (node.GetType()) {
         case XNode::TypeBoolean:
-            value = node->GetBoolean() ? 1 : 0;
+            value = node.GetBoolean() ? 1 : 0;
             break;
         case XNode::TypeInteger:
-            value = node->GetInteger();
+            value = node.GetInteger();
             break;
         case XNode::TypeReal:
-            value = TruncateToInt32(node->GetReal());
+            value = TruncateToInt32(node.GetReal());
             break;
         default:
             value = 0;
@@ -280,15 +308,8 @@ int32_t CIniFileManagerProxy::GetInt(IniFileHandle file, const WString& key, int
 }
 
 int32_t CIniFileManagerProxy::SetInt(IniFileHandle file, const WString& key, int32_t value) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        XNode* node = info->root->Find(NodePath(*info, key), XNode::kFindCreate);
-        if (!node)
-            return kIniMissing;
-        node->SetInteger(value);
-        info->dirty = 1;
+    return WriteNode(*m_data, file, key, [&](XNode& node) -> int32_t {
+        node.SetInteger(value);
         return kIniOK;
     });
 }
@@ -296,41 +317,23 @@ int32_t CIniFileManagerProxy::SetInt(IniFileHandle file, const WString& key, int
 int32_t CIniFileManagerProxy::GetString(IniFileHandle file, const WString& key, const WString& defaultValue,
                                         WString& value) {
     value = defaultValue;
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        const XNode* node = info->root->Find(NodePath(*info, key));
-        if (node)
-            value = FromUtf8(node->GetText());
+    return ReadNode(*m_data, file, key, kIniOK, [&](const XNode& node) -> int32_t {
+        value = FromUtf8(node.GetText());
         return kIniOK;
     });
 }
 
 int32_t CIniFileManagerProxy::SetString(IniFileHandle file, const WString& key, const WString& value) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        XNode* node = info->root->Find(NodePath(*info, key), XNode::kFindCreate);
-        if (!node)
-            return kIniMissing;
-        node->SetString(value.ToStdString());
-        info->dirty = 1;
+    return WriteNode(*m_data, file, key, [&](XNode& node) -> int32_t {
+        node.SetString(value.ToStdString());
         return kIniOK;
     });
 }
 
 int32_t CIniFileManagerProxy::GetChildCount(IniFileHandle file, const WString& key, int32_t& count) {
     count = 0;
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        const XNode* node = info->root->Find(NodePath(*info, key));
-        if (!node)
-            return kIniMissing;
-        count = static_cast<int32_t>(node->CountChildren(true));
+    return ReadNode(*m_data, file, key, kIniMissing, [&](const XNode& node) -> int32_t {
+        count = static_cast<int32_t>(node.CountChildren(true));
         return kIniOK;
     });
 }
@@ -338,14 +341,10 @@ int32_t CIniFileManagerProxy::GetChildCount(IniFileHandle file, const WString& k
 int32_t CIniFileManagerProxy::GetChildName(IniFileHandle file, const WString& key, int32_t index,
                                            WString& name) {
     name.Empty();
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        const XNode* node = info->root->Find(NodePath(*info, key));
-        if (!node || !node->IsContainer() || index < 0)
+    return ReadNode(*m_data, file, key, kIniMissing, [&](const XNode& node) -> int32_t {
+        if (!node.IsContainer() || index < 0)
             return kIniMissing;
-        const XNode* child = node->GetChildAt(static_cast<uint32_t>(index));
+        const XNode* child = node.GetChildAt(static_cast<uint32_t>(index));
         if (!child)
             return kIniMissing;
         name = FromUtf8(child->GetKey());
@@ -355,53 +354,39 @@ int32_t CIniFileManagerProxy::GetChildName(IniFileHandle file, const WString& ke
 
 int32_t CIniFileManagerProxy::GetArrayCount(IniFileHandle file, const WString& key, int32_t& count) {
     count = 0;
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        const XNode* node = info->root->Find(NodePath(*info, key));
-        if (!node || node->GetType() != XNode::TypeArray)
+    return ReadNode(*m_data, file, key, kIniMissing, [&](const XNode& node) -> int32_t {
+        if (node.GetType() != XNode::TypeArray)
             return kIniMissing;
-        count = static_cast<int32_t>(node->CountChildren(true));
+        count = static_cast<int32_t>(node.CountChildren(true));
         return kIniOK;
     });
 }
 
 int32_t CIniFileManagerProxy::SetArrayCount(IniFileHandle file, const WString& key, int32_t count) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        if (count < 0)
-            return kIniMissing;
-        XNode* node = info->root->Find(NodePath(*info, key), XNode::kFindCreate);
-        if (!node)
-            return kIniMissing;
-        node->SetType(XNode::TypeArray);
-        node->SetArrayCount(static_cast<uint32_t>(count));
-        for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
-            if (!node->GetChildAt(i)) {
-                auto element = std::make_unique<XNode>(nullptr, XNode::TypeString);
-                if (node->SetChildAt(i, element.get()))
-                    element.release();
+    return WriteNode(
+        *m_data, file, key,
+        [&](XNode& node) -> int32_t {
+            node.SetType(XNode::TypeArray);
+            node.SetArrayCount(static_cast<uint32_t>(count));
+            for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
+                if (!node.GetChildAt(i)) {
+                    auto element = std::make_unique<XNode>(nullptr, XNode::TypeString);
+                    if (node.SetChildAt(i, element.get()))
+                        element.release();
+                }
             }
-        }
-        info->dirty = 1;
-        return kIniOK;
-    });
+            return kIniOK;
+        },
+        count >= 0);
 }
 
 int32_t CIniFileManagerProxy::GetArrayString(IniFileHandle file, const WString& key, int32_t index,
                                              WString& value) {
     value.Empty();
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        const XNode* node = info->root->Find(NodePath(*info, key));
-        if (!node || node->GetType() != XNode::TypeArray || index < 0)
+    return ReadNode(*m_data, file, key, kIniMissing, [&](const XNode& node) -> int32_t {
+        if (node.GetType() != XNode::TypeArray || index < 0)
             return kIniMissing;
-        const XNode* element = node->GetChildAt(static_cast<uint32_t>(index));
+        const XNode* element = node.GetChildAt(static_cast<uint32_t>(index));
         if (!element)
             return kIniMissing;
         value = FromUtf8(element->GetText());
@@ -411,41 +396,32 @@ int32_t CIniFileManagerProxy::GetArrayString(IniFileHandle file, const WString& 
 
 int32_t CIniFileManagerProxy::SetArrayString(IniFileHandle file, const WString& key, int32_t index,
                                              const WString& value) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        if (index < 0)
-            return kIniMissing;
-        XNode* node = info->root->Find(NodePath(*info, key), XNode::kFindCreate);
-        if (!node)
-            return kIniMissing;
-        node->SetType(XNode::TypeArray);
-        if (static_cast<uint32_t>(index) >= node->CountChildren(true)) {
-            IIniFileManager& self = *m_data->proxy;
-            if (self.SetArrayCount(file, key, index + 1) != kIniOK)
+    return WriteNode(
+        *m_data, file, key,
+        [&](XNode& node) -> int32_t {
+            node.SetType(XNode::TypeArray);
+            if (static_cast<uint32_t>(index) >= node.CountChildren(true)) {
+                IIniFileManager& self = *m_data->proxy;
+                if (self.SetArrayCount(file, key, index + 1) != kIniOK)
+                    return kIniMissing;
+            }
+            XNode* element = node.GetChildAt(static_cast<uint32_t>(index));
+            if (!element)
                 return kIniMissing;
-        }
-        XNode* element = node->GetChildAt(static_cast<uint32_t>(index));
-        if (!element)
-            return kIniMissing;
-        element->SetString(value.ToStdString());
-        info->dirty = 1;
-        return kIniOK;
-    });
+            element->SetString(value.ToStdString());
+            return kIniOK;
+        },
+        index >= 0);
 }
 
 int32_t CIniFileManagerProxy::RemoveArrayItem(IniFileHandle file, const WString& key, int32_t index) {
-    return Guarded(m_data->lock, [&]() -> int32_t {
-        IniFileInfo* info = m_data->Lookup(file);
-        if (!info)
-            return kIniNotOpen;
-        XNode* node = info->root->Find(NodePath(*info, key));
+    return WithFile(*m_data, file, [&](IniFileInfo& info) -> int32_t {
+        XNode* node = info.root->Find(NodePath(info, key));
         if (!node || node->GetType() != XNode::TypeArray || index < 0 ||
             static_cast<uint32_t>(index) >= node->CountChildren(true))
             return kIniMissing;
         node->RemoveChildAt(static_cast<uint32_t>(index));
-        info->dirty = 1;
+        info.dirty = 1;
         return kIniOK;
     });
 }
