@@ -1,5 +1,6 @@
 #include "Platform/MidiAlsaSequencer.h"
 
+#include "Platform/MidiDeliveredInputPort.h"
 #include "Platform/MidiSendSlot.h"
 #include "Platform/MidiStreamParser.h"
 
@@ -47,47 +48,25 @@ struct Subscription {
     Subscription& operator=(const Subscription&) = delete;
 };
 
-class AlsaInputPort : public MidiInputPort {
+class AlsaInputPort : public MidiDeliveredInputPort {
 public:
     AlsaInputPort(std::shared_ptr<MidiAlsaSequencer> sequencer, const MidiAlsaListedPort& device,
                   int32_t localPort, std::shared_ptr<MidiInputDelivery> delivery)
-        : m_sequencer(std::move(sequencer)), m_device(device), m_localPort(localPort),
-          m_delivery(std::move(delivery)) {}
+        : MidiDeliveredInputPort(std::move(delivery)), m_sequencer(std::move(sequencer)), m_device(device),
+          m_localPort(localPort) {}
     ~AlsaInputPort() override { Close(); }
 
     const MidiDeviceInfo& Device() const override { return m_device.info; }
-    int32_t Start() override {
-        if (m_delivery->IsClosed()) {
-            return kMidiFail;
-        }
-        m_delivery->Start();
-        return kMidiOk;
-    }
-    int32_t Stop() override {
-        if (m_delivery->IsClosed()) {
-            return kMidiFail;
-        }
-        m_delivery->Stop();
-        return kMidiOk;
-    }
-    void Close() override {
-        // Always through the delivery: a port closed from its own callback
-        // must still wait here, on another thread, until that callback is over.
-        m_delivery->Close();
-        if (!m_unregistered.exchange(true)) {
-            m_sequencer->CloseInput(m_localPort);
-        }
-    }
     bool IsPresent() const override {
-        return !m_delivery->IsClosed() && m_sequencer->IsConnected(m_localPort, m_device.record, true);
+        return !Delivery().IsClosed() && m_sequencer->IsConnected(m_localPort, m_device.record, true);
     }
 
 private:
+    void Unregister() override { m_sequencer->CloseInput(m_localPort); }
+
     std::shared_ptr<MidiAlsaSequencer> m_sequencer;
     MidiAlsaListedPort m_device;
     int32_t m_localPort;
-    std::shared_ptr<MidiInputDelivery> m_delivery;
-    std::atomic<bool> m_unregistered{false};
 };
 
 class AlsaOutputPort : public MidiOutputPort {

@@ -1,5 +1,6 @@
 #include "Platform/MidiLoopbackCore.h"
 
+#include "Platform/MidiDeliveredInputPort.h"
 #include "Platform/MidiSendSlot.h"
 #include "Platform/MidiStreamParser.h"
 
@@ -33,48 +34,26 @@ bool ParseKey(const std::string& key, uint32_t& deviceId) {
     return true;
 }
 
-class LoopbackInputPort : public MidiInputPort {
+class LoopbackInputPort : public MidiDeliveredInputPort {
 public:
     LoopbackInputPort(std::shared_ptr<MidiLoopbackCore> core, MidiDeviceInfo device, uint32_t deviceId,
                       uint32_t generation, std::shared_ptr<MidiInputDelivery> delivery)
-        : m_core(std::move(core)), m_device(std::move(device)), m_deviceId(deviceId),
-          m_generation(generation), m_delivery(std::move(delivery)) {}
+        : MidiDeliveredInputPort(std::move(delivery)), m_core(std::move(core)), m_device(std::move(device)),
+          m_deviceId(deviceId), m_generation(generation) {}
     ~LoopbackInputPort() override { Close(); }
 
     const MidiDeviceInfo& Device() const override { return m_device; }
-    int32_t Start() override {
-        if (m_delivery->IsClosed()) {
-            return kMidiFail;
-        }
-        m_delivery->Start();
-        return kMidiOk;
-    }
-    int32_t Stop() override {
-        if (m_delivery->IsClosed()) {
-            return kMidiFail;
-        }
-        m_delivery->Stop();
-        return kMidiOk;
-    }
-    void Close() override {
-        // Always through the delivery: a port closed from its own callback
-        // must still wait here, on another thread, until that callback is over.
-        m_delivery->Close();
-        if (!m_unregistered.exchange(true)) {
-            m_core->RemoveInput(m_delivery.get());
-        }
-    }
     bool IsPresent() const override {
-        return !m_delivery->IsClosed() && m_core->IsPresent(m_deviceId, m_generation);
+        return !Delivery().IsClosed() && m_core->IsPresent(m_deviceId, m_generation);
     }
 
 private:
+    void Unregister() override { m_core->RemoveInput(&Delivery()); }
+
     std::shared_ptr<MidiLoopbackCore> m_core;
     MidiDeviceInfo m_device;
     uint32_t m_deviceId;
     uint32_t m_generation;
-    std::shared_ptr<MidiInputDelivery> m_delivery;
-    std::atomic<bool> m_unregistered{false};
 };
 
 class LoopbackOutputPort : public MidiOutputPort {
@@ -192,6 +171,21 @@ MidiLoopbackCore::Device* MidiLoopbackCore::FindDevice(uint32_t deviceId) {
     return nullptr;
 }
 
+bool MidiLoopbackCore::FindForOpening(uint32_t deviceId, const std::shared_ptr<MidiInputDelivery>& input,
+                                      uint32_t& generation, MidiDeviceInfo& info) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const Device* found = FindDevice(deviceId);
+    if (found == nullptr || !found->plugged) {
+        return false;
+    }
+    generation = found->generation;
+    info = MidiDeviceInfo{found->name, KeyOf(found->id)};
+    if (input) {
+        m_inputs.push_back(InputBinding{deviceId, generation, input});
+    }
+    return true;
+}
+
 uint32_t MidiLoopbackCore::AddDevice(const std::string& name, std::shared_ptr<MidiLoopbackPeer> peer) {
     std::lock_guard<std::mutex> lock(m_lock);
     Device device;
@@ -226,15 +220,8 @@ int32_t MidiLoopbackCore::OpenInput(const MidiDeviceInfo& device, MidiInputCallb
     auto delivery = std::make_shared<MidiInputDelivery>(std::move(callback), m_log);
     uint32_t generation = 0;
     MidiDeviceInfo info;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        const Device* found = FindDevice(deviceId);
-        if (found == nullptr || !found->plugged) {
-            return kMidiFail;
-        }
-        generation = found->generation;
-        info = MidiDeviceInfo{found->name, KeyOf(found->id)};
-        m_inputs.push_back(InputBinding{deviceId, generation, delivery});
+    if (!FindForOpening(deviceId, delivery, generation, info)) {
+        return kMidiFail;
     }
     port = std::make_unique<LoopbackInputPort>(shared_from_this(), std::move(info), deviceId, generation,
                                                std::move(delivery));
@@ -249,14 +236,8 @@ int32_t MidiLoopbackCore::OpenOutput(const MidiDeviceInfo& device, std::unique_p
     }
     uint32_t generation = 0;
     MidiDeviceInfo info;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        const Device* found = FindDevice(deviceId);
-        if (found == nullptr || !found->plugged) {
-            return kMidiFail;
-        }
-        generation = found->generation;
-        info = MidiDeviceInfo{found->name, KeyOf(found->id)};
+    if (!FindForOpening(deviceId, nullptr, generation, info)) {
+        return kMidiFail;
     }
     port = std::make_unique<LoopbackOutputPort>(shared_from_this(), std::move(info), deviceId, generation);
     return kMidiOk;

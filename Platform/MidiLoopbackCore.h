@@ -93,6 +93,11 @@ private:
     // True when the last reference went on this thread: the caller deletes.
     bool DeletionFallsToThisThread() const;
     Device* FindDevice(uint32_t deviceId); // under m_lock
+    // The plugging and description of a device a port is opened on; false when
+    // it is not plugged in. An input's delivery is bound to the device in the
+    // same hold of the lock, so no unplugging falls between.
+    bool FindForOpening(uint32_t deviceId, const std::shared_ptr<MidiInputDelivery>& input,
+                        uint32_t& generation, MidiDeviceInfo& info);
 
     MidiLogSink m_log;
     std::atomic<std::thread::id> m_deleteOnThread{};
