@@ -18,6 +18,14 @@ void LRefCountedObject::Undo() { TQ_THROW_LOGIC("Undo() not implemented for RefC
 
 int32_t LRefCountedObject::AddRef() const { return m_refCount.fetch_add(1) + 1; }
 
+bool LRefCountedObject::TryAddRef() const
+{
+    int32_t count = m_refCount.load();
+    while (count > 0)
+        if (m_refCount.compare_exchange_weak(count, count + 1)) return true;
+    return false;
+}
+
 int32_t LRefCountedObject::Release() const
 {
     const int32_t count = m_refCount.load();

@@ -29,6 +29,10 @@ public:
     // Reverts the last edit; no class provides it, the base throws.
     virtual void Undo();
     virtual int32_t AddRef() const;
+    // Takes a reference only while the object is held (count above 0): a
+    // thread reaching the object through a plain pointer uses it so that it
+    // never revives an object whose last release is already destroying it.
+    bool TryAddRef() const;
     // Drops one reference; destroys the object when it was the last.
     virtual int32_t Release() const;
     // Drops the references the object holds on itself. S_OK when only one

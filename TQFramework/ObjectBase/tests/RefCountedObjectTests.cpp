@@ -187,6 +187,16 @@ TEST_F(RefCounted, UnshareToTheWrongTypeLeavesNullAndNamesThePointer)
     EXPECT_EQ(writer->GetRefCount(), 1);
 }
 
+TEST_F(RefCounted, TryAddRefTakesAReferenceOnlyWhileTheObjectIsHeld)
+{
+    auto *raw = new Counted();
+    EXPECT_FALSE(raw->TryAddRef()) << "an object nobody holds is not revived";
+    TQ::RCPtr<Counted> held(raw);
+    EXPECT_TRUE(raw->TryAddRef());
+    EXPECT_EQ(raw->GetRefCount(), 2);
+    raw->Release();
+}
+
 TEST_F(RefCounted, UndoIsNotProvided)
 {
     TQ::RCPtr<Counted> a(new Counted());

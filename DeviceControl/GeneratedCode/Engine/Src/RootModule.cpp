@@ -218,6 +218,13 @@ void LRootModule::CreateDevice() {
 }
 
 void LRootModule::ReceiveDeviceValues(const ParamValues& values) {
+    // Values arrive on the delivery thread through a plain pointer. Hold the
+    // root for the call, so that a release elsewhere cannot destroy it under
+    // the lock; an object already being destroyed takes nothing more.
+    if (!TryAddRef())
+        return;
+    RCPtr<LRootModule> keepAlive;
+    keepAlive.Attach(this);
     CAutoLock hold(m_memberData->lock);
     // One pass over a well-formed batch; from an entry that does not read on,
     // entry by entry, so every later entry is still routed.
