@@ -4,23 +4,25 @@
 
 namespace TQ {
 
-Event::Event(bool autoReset) : m_data(std::make_unique<HandleData>()) { m_data->autoReset = autoReset; }
+Event::Event(bool autoReset) : m_data(std::make_shared<HandleData>()) { m_data->autoReset = autoReset; }
 
 Event::~Event() = default;
 
-bool Event::Set()
+bool Event::Set() { return Signal(*m_data); }
+
+bool Event::Signal(HandleData &data)
 {
     std::shared_ptr<Listener> listener;
     {
-        std::lock_guard<std::mutex> hold(m_data->lock);
-        m_data->signalled = true;
-        listener = m_data->listener;
+        std::lock_guard<std::mutex> hold(data.lock);
+        data.signalled = true;
+        listener = data.listener;
         // Notified under the lock: a waiter that wakes may destroy the event
         // at once, and it cannot return before this lock is left.
-        if (m_data->autoReset)
-            m_data->changed.notify_one();
+        if (data.autoReset)
+            data.changed.notify_one();
         else
-            m_data->changed.notify_all();
+            data.changed.notify_all();
     }
     if (listener) {
         // Taking the listener's lock orders this notice after a waiter's scan

@@ -46,13 +46,18 @@ public:
     uint32_t Wait(uint32_t milliseconds);
     bool TryWait() { return Wait(0) != WAIT_TIMEOUT; }
     HandleData *GetHandle() const { return m_data.get(); }
+    // The state behind the event, for a caller that must be able to signal it
+    // after the event's owner may already have gone (a lock's hand-over).
+    std::shared_ptr<HandleData> ShareHandle() const { return m_data; }
+    // Set on the state of an event.
+    static bool Signal(HandleData &data);
 
     // Consumes the signal of an auto-reset event when it is set; called by
     // waiters that hold the handle's lock.
     static bool ConsumeLocked(HandleData &data);
 
 private:
-    std::unique_ptr<HandleData> m_data;
+    std::shared_ptr<HandleData> m_data;
 };
 
 } // namespace TQ

@@ -11,7 +11,10 @@ void FastLock::Acquire()
 
 void FastLock::Release()
 {
-    if (m_state.exchange(0) == 2) m_event.Set();
+    // Once the state word is 0 another thread may take the lock and destroy
+    // it, so the event's state is kept alive across the hand-over.
+    const std::shared_ptr<Event::HandleData> event = m_event.ShareHandle();
+    if (m_state.exchange(0) == 2) Event::Signal(*event);
 }
 
 } // namespace TQ

@@ -90,6 +90,25 @@ TEST(FastLock, ContendingThreadsNeverOverlap)
     EXPECT_EQ(lock.GetState(), 0);
 }
 
+TEST(FastLock, TheNextHolderMayDestroyTheLockAtOnce)
+{
+    // The releasing thread must not touch the lock after handing it over.
+    for (int round = 0; round < 500; ++round) {
+        auto *lock = new TQ::FastLock();
+        lock->Acquire();
+        std::atomic<bool> waiting{false};
+        std::thread next([&] {
+            waiting = true;
+            lock->Acquire();
+            lock->Release();
+            delete lock;
+        });
+        while (!waiting) std::this_thread::yield();
+        lock->Release();
+        next.join();
+    }
+}
+
 TEST(Mutex, TheHolderMayEnterAgainAndKeepsOthersOutUntilTheLastLeave)
 {
     TQ::Mutex mutex;
