@@ -1,0 +1,144 @@
+// The framework's region: a set of integer rectangles held as a singly linked
+// list (dirty and update regions, scrolled-in areas, the clips of looks and
+// stencils). Nodes come from one process-wide pool of 512 nodes guarded by one
+// lock, so the short-lived regions of painting do not go to the heap. A region
+// is owned by value and used by one thread at a time; the pool by any thread.
+#pragma once
+
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Graphics/Rect.h"
+
+#include <cstdint>
+#include <iterator>
+
+namespace TQ {
+
+// Edges of a held rectangle; right and bottom are exclusive. Empty when
+// left >= right or top >= bottom.
+template <class T>
+struct RectEdgesT {
+    T left{};
+    T top{};
+    T right{};
+    T bottom{};
+
+    constexpr bool IsEmpty() const { return left >= right || top >= bottom; }
+    // Strict on both axes: rectangles that only touch do not overlap.
+    constexpr bool Overlaps(const RectEdgesT& o) const {
+        return (left < o.left ? o.left < right : left < o.right) &&
+               (top < o.top ? o.top < bottom : top < o.bottom);
+    }
+    friend constexpr bool operator==(const RectEdgesT& a, const RectEdgesT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+};
+
+template <class T>
+struct RectListNodeT : RectEdgesT<T> {
+    RectListNodeT* next = nullptr;
+};
+
+// The shared node pool: 512 slots with a ring of free slot numbers; beyond
+// that, nodes come from the heap and go back to it.
+template <class T>
+class RectListNodePoolT {
+public:
+    using Node = RectListNodeT<T>;
+    static constexpr uint32_t kSlotCount = 512;
+
+    // A zeroed node.
+    static Node* Allocate();
+    static void Free(Node* node);
+
+    // Whether node lies in the pool's own slots (by address range).
+    static bool OwnsNode(const Node* node);
+    static uint32_t GetFreeCount();
+    static uint32_t GetInUseCount();
+    static uint32_t GetPeakInUseCount();
+};
+
+template <class T>
+class RectListT {
+public:
+    using Edges = RectEdgesT<T>;
+    using Node = RectListNodeT<T>;
+
+    class ConstIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Edges;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Edges*;
+        using reference = const Edges&;
+
+        explicit ConstIterator(const Node* node = nullptr) : m_node(node) {}
+        const Edges& operator*() const { return *m_node; }
+        const Edges* operator->() const { return m_node; }
+        ConstIterator& operator++() {
+            m_node = m_node->next;
+            return *this;
+        }
+        ConstIterator operator++(int) {
+            ConstIterator before = *this;
+            m_node = m_node->next;
+            return before;
+        }
+        friend bool operator==(const ConstIterator& a, const ConstIterator& b) {
+            return a.m_node == b.m_node;
+        }
+        const Node* GetNode() const { return m_node; }
+
+    private:
+        const Node* m_node;
+    };
+
+    RectListT() = default;
+    RectListT(const RectListT& other) { AddList(other); }
+    RectListT(RectListT&& other) noexcept : m_head(other.m_head) { other.m_head = nullptr; }
+    RectListT& operator=(const RectListT& other);
+    RectListT& operator=(RectListT&& other) noexcept;
+    ~RectListT() { Clear(); }
+
+    // Ignores an empty rectangle; otherwise removes its area from the held
+    // rectangles and pushes it at the head, so nothing held overlaps it.
+    void AddRect(const Edges& r);
+    void AddRect(T left, T top, T right, T bottom) { AddRect(Edges{left, top, right, bottom}); }
+    // Pushes a copy of each of other's rectangles at the head, in other's
+    // order, without subtracting (the result may overlap).
+    void AddList(const RectListT& other);
+    // Removes r's area; the parts that lay inside r go to collected (when
+    // given) or back to the pool.
+    void SubtractRect(const Edges& r, RectListT* collected = nullptr);
+    void SubtractList(const RectListT& other, RectListT* collected = nullptr);
+    // Keeps only the area inside other.
+    void Intersect(const RectListT& other);
+    void Offset(int32_t dx, int32_t dy);
+    // Sorted, banded and merged form: bands of equal top and bottom, each in
+    // order of left edge, touching rectangles merged. The area is kept.
+    void Optimize();
+    // The bounding rectangle and true; an empty region gives (0, 0, 0, 0) and false.
+    bool GetBounds(Edges& bounds) const;
+    uint32_t GetCount() const;
+    bool IsEmpty() const { return m_head == nullptr; }
+    // Whether r moved by offset (doubles, x/y/width/height) overlaps any held
+    // rectangle, after limiting it to 0..2^31-1 and rounding its edges half
+    // away from zero; an extent of at most 2^-52 never does.
+    bool IntersectsRect(const RectT<double>& r, const PointT<double>& offset) const;
+    // Returns every node to the pool.
+    void Clear();
+
+    ConstIterator begin() const { return ConstIterator(m_head); }
+    ConstIterator end() const { return ConstIterator(nullptr); }
+    const Node* GetHead() const { return m_head; }
+
+private:
+    void PushFront(const Edges& r);
+    static void PushFront(Node*& head, const Edges& r);
+
+    Node* m_head = nullptr;
+};
+
+extern template class RectListNodePoolT<long>;
+extern template class RectListT<long>;
+
+} // namespace TQ

@@ -1,0 +1,312 @@
+#include "TQFramework/Utilities/Graphics/RectList.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using RectList = TQ::RectListT<long>;
+using Edges = RectList::Edges;
+using Pool = TQ::RectListNodePoolT<long>;
+using Cells = std::set<std::pair<long, long>>;
+
+std::vector<Edges> RectsOf(const RectList& list) {
+    return {list.begin(), list.end()};
+}
+
+// The unit cells a region covers: the oracle the region is checked against.
+Cells CellsOf(const RectList& list) {
+    Cells cells;
+    for (const Edges& r : list)
+        for (long y = r.top; y < r.bottom; ++y)
+            for (long x = r.left; x < r.right; ++x)
+                cells.insert({x, y});
+    return cells;
+}
+
+Cells CellsOf(const Edges& r) {
+    Cells cells;
+    for (long y = r.top; y < r.bottom; ++y)
+        for (long x = r.left; x < r.right; ++x)
+            cells.insert({x, y});
+    return cells;
+}
+
+bool AnyTwoOverlap(const RectList& list) {
+    const std::vector<Edges> rects = RectsOf(list);
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            if (rects[i].Overlaps(rects[j]))
+                return true;
+    return false;
+}
+
+std::string Describe(const RectList& list) {
+    std::ostringstream text;
+    for (const Edges& r : list)
+        text << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ") ";
+    return text.str();
+}
+
+// After Optimize: in bands of equal bottom, bottoms rising; each band in order
+// of left edge. (A rectangle merged with the one above it keeps its band and
+// takes the upper top.)
+void ExpectBanded(const RectList& list) {
+    const std::vector<Edges> rects = RectsOf(list);
+    for (size_t i = 1; i < rects.size(); ++i) {
+        const Edges& a = rects[i - 1];
+        const Edges& b = rects[i];
+        ASSERT_LE(a.bottom, b.bottom) << Describe(list);
+        if (a.bottom == b.bottom) {
+            ASSERT_LE(a.right, b.left) << "band not in order of left edge: " << Describe(list);
+        }
+    }
+}
+
+class RectListOracleTest : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RectListOracleTest, RandomEditsKeepTheCoveredAreaAndAddedRectanglesNeverOverlap) {
+    std::mt19937 random(GetParam());
+    auto number = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(random); };
+    auto randomRect = [&]() {
+        const long left = number(-4, 40);
+        const long top = number(-4, 40);
+        return Edges{left, top, left + number(0, 14), top + number(0, 14)};
+    };
+    RectList region;
+    Cells oracle;
+    for (int step = 0; step < 300; ++step) {
+        const long what = number(0, 9);
+        std::string op;
+        if (what <= 4) {
+            const Edges r = randomRect();
+            region.AddRect(r);
+            for (const auto& cell : CellsOf(r))
+                oracle.insert(cell);
+            op = "add";
+        } else if (what <= 6) {
+            const Edges r = randomRect();
+            region.SubtractRect(r);
+            for (const auto& cell : CellsOf(r))
+                oracle.erase(cell);
+            op = "subtract";
+        } else if (what == 7) {
+            RectList other;
+            for (long i = number(1, 4); i > 0; --i)
+                other.AddRect(randomRect());
+            // A wide piece keeps the region from dwindling away.
+            other.AddRect(-10, -10, 60, number(0, 60));
+            region.Intersect(other);
+            const Cells keep = CellsOf(other);
+            Cells kept;
+            for (const auto& cell : oracle)
+                if (keep.count(cell))
+                    kept.insert(cell);
+            oracle = std::move(kept);
+            op = "intersect";
+        } else if (what == 8) {
+            const long dx = number(-3, 3);
+            const long dy = number(-3, 3);
+            region.Offset(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+            Cells moved;
+            for (const auto& [x, y] : oracle)
+                moved.insert({x + dx, y + dy});
+            oracle = std::move(moved);
+            op = "offset";
+        } else {
+            region.Optimize();
+            ExpectBanded(region);
+            op = "optimize";
+        }
+        ASSERT_EQ(CellsOf(region), oracle) << "step " << step << " (" << op << "): " << Describe(region);
+        ASSERT_FALSE(AnyTwoOverlap(region)) << "step " << step << " (" << op << "): " << Describe(region);
+        for (const Edges& r : region)
+            ASSERT_FALSE(r.IsEmpty()) << "step " << step << " (" << op << ")";
+    }
+    const uint32_t count = region.GetCount();
+    region.Optimize();
+    EXPECT_LE(region.GetCount(), count);
+    EXPECT_EQ(CellsOf(region), oracle);
+}
+
+TEST_P(RectListOracleTest, OptimizeKeepsTheAreaOfOverlappingLists) {
+    std::mt19937 random(GetParam());
+    auto number = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(random); };
+    RectList region;
+    for (int i = 0; i < 40; ++i) {
+        RectList piece;
+        const long left = number(0, 30);
+        const long top = number(0, 30);
+        piece.AddRect(left, top, left + number(1, 12), top + number(1, 12));
+        region.AddList(piece);
+    }
+    const Cells before = CellsOf(region);
+    region.Optimize();
+    EXPECT_EQ(CellsOf(region), before) << Describe(region);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RectListOracleTest, ::testing::Values(1u, 2u, 3u, 17u, 2026u, 90210u));
+
+TEST(RectListTest, EmptyRectanglesAreIgnored) {
+    RectList region;
+    region.AddRect(0, 0, 20, 20);
+    region.AddRect(5, 5, 5, 10);
+    region.AddRect(5, 10, 20, 10);
+    region.AddRect(10, 10, 5, 5);
+    EXPECT_EQ(RectsOf(region), (std::vector<Edges>{{0, 0, 20, 20}}));
+}
+
+TEST(RectListTest, AddingAnOverlappingRectangleCutsTheHeldOnes) {
+    RectList region;
+    region.AddRect(0, 0, 10, 10);
+    region.AddRect(5, 5, 15, 15);
+    const std::vector<Edges> rects = RectsOf(region);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects.front(), (Edges{5, 5, 15, 15}));
+    EXPECT_FALSE(AnyTwoOverlap(region));
+    Cells expected = CellsOf(Edges{0, 0, 10, 10});
+    for (const auto& cell : CellsOf(Edges{5, 5, 15, 15}))
+        expected.insert(cell);
+    EXPECT_EQ(CellsOf(region), expected);
+}
+
+TEST(RectListTest, TouchingRectanglesDoNotOverlapAndMergeWhenOptimized) {
+    struct Case {
+        Edges a, b, merged;
+    } cases[] = {
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 20, 10}},
+        {{10, 0, 20, 10}, {0, 0, 10, 10}, {0, 0, 20, 10}},
+        {{0, 0, 10, 10}, {0, 10, 10, 20}, {0, 0, 10, 20}},
+        {{0, 10, 10, 20}, {0, 0, 10, 10}, {0, 0, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.a.Overlaps(c.b));
+        RectList region;
+        region.AddRect(c.a);
+        region.AddRect(c.b);
+        EXPECT_EQ(region.GetCount(), 2u);
+        region.Optimize();
+        EXPECT_EQ(RectsOf(region), (std::vector<Edges>{c.merged})) << Describe(region);
+    }
+}
+
+TEST(RectListTest, OptimizeSplitsIntoBandsAndMergesThemBack) {
+    // An L shape: a tall rectangle beside a short one splits into two bands;
+    // the pieces of equal width merge vertically again.
+    RectList region;
+    region.AddRect(0, 0, 10, 30);
+    region.AddRect(10, 0, 20, 10);
+    region.Optimize();
+    EXPECT_EQ(RectsOf(region), (std::vector<Edges>{{0, 0, 20, 10}, {0, 10, 10, 30}})) << Describe(region);
+
+    RectList grid;
+    for (long y = 0; y < 4; ++y)
+        for (long x = 0; x < 4; ++x)
+            grid.AddRect(x * 5, y * 5, x * 5 + 5, y * 5 + 5);
+    grid.Optimize();
+    EXPECT_EQ(RectsOf(grid), (std::vector<Edges>{{0, 0, 20, 20}})) << Describe(grid);
+}
+
+TEST(RectListTest, BoundsOfARegionAndOfNothing) {
+    RectList region;
+    Edges bounds{1, 2, 3, 4};
+    EXPECT_FALSE(region.GetBounds(bounds));
+    EXPECT_EQ(bounds, (Edges{0, 0, 0, 0}));
+    region.AddRect(5, 7, 10, 9);
+    region.AddRect(-3, 8, 0, 20);
+    EXPECT_TRUE(region.GetBounds(bounds));
+    EXPECT_EQ(bounds, (Edges{-3, 7, 10, 20}));
+}
+
+TEST(RectListTest, IntersectsRectClampsRoundsAndNeedsAnExtent) {
+    RectList region;
+    region.AddRect(0, 0, 10, 10);
+    region.AddRect(100, 100, 110, 110);
+    struct Case {
+        TQ::RectT<double> rect;
+        TQ::PointT<double> offset;
+        bool expected;
+    } cases[] = {
+        {{2, 2, 3, 3}, {0, 0}, true},        {{2, 2, 0, 3}, {0, 0}, false}, // no width, though inside
+        {{2, 2, 3, 0}, {0, 0}, false},                                      // no height
+        {{-20, -20, 21, 21}, {0, 0}, true},                                 // clamped to (0, 0, 1, 1)
+        {{-20, -20, 20, 20}, {0, 0}, false},                                // clamped to nothing
+        {{10, 0, 5, 5}, {0, 0}, false},                                     // only touches
+        {{9.6, 0, 5, 5}, {0, 0}, false},                                    // left rounds to 10
+        {{9.4, 0, 5, 5}, {0, 0}, true},                                     // left rounds to 9
+        {{0, 0, 5, 5}, {98, 98}, true},                                     // moved onto the second one
+        {{0, 0, 5, 5}, {50, 50}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(region.IntersectsRect(c.rect, c.offset), c.expected)
+            << c.rect.x << "," << c.rect.y << "," << c.rect.width << "," << c.rect.height << " + "
+            << c.offset.x << "," << c.offset.y;
+    }
+    EXPECT_FALSE(RectList().IntersectsRect({0, 0, 5, 5}, {0, 0}));
+}
+
+TEST(RectListTest, IntersectWithNothingEmptiesTheRegion) {
+    RectList region;
+    region.AddRect(0, 0, 10, 10);
+    region.Intersect(RectList());
+    EXPECT_TRUE(region.IsEmpty());
+}
+
+TEST(RectListTest, SubtractCollectsThePartsInside) {
+    RectList region;
+    region.AddRect(0, 0, 10, 10);
+    RectList inside;
+    region.SubtractRect({5, 5, 20, 20}, &inside);
+    EXPECT_EQ(RectsOf(inside), (std::vector<Edges>{{5, 5, 10, 10}}));
+    EXPECT_EQ(CellsOf(region).size(), 75u);
+}
+
+TEST(RectListTest, CopiesAreIndependent) {
+    RectList region;
+    region.AddRect(0, 0, 10, 10);
+    RectList copy(region);
+    copy.Offset(5, 0);
+    EXPECT_EQ(RectsOf(region), (std::vector<Edges>{{0, 0, 10, 10}}));
+    EXPECT_EQ(RectsOf(copy), (std::vector<Edges>{{5, 0, 15, 10}}));
+    region.AddList(region);
+    EXPECT_EQ(region.GetCount(), 2u);
+    region.Intersect(region);
+    EXPECT_EQ(region.GetCount(), 2u);
+    region.SubtractList(region);
+    EXPECT_TRUE(region.IsEmpty());
+}
+
+TEST(RectListPoolTest, NodesBeyondThePoolComeFromTheHeapAndGoBackToIt) {
+    const uint32_t inUseBefore = Pool::GetInUseCount();
+    const uint32_t freeBefore = Pool::GetFreeCount();
+    ASSERT_GE(freeBefore, 2u);
+    // Disjoint rectangles, one node each, until the pool is used up.
+    RectList region;
+    for (uint32_t i = 0; i < freeBefore; ++i)
+        region.AddRect(static_cast<long>(i) * 2, 0, static_cast<long>(i) * 2 + 1, 1);
+    EXPECT_EQ(Pool::GetFreeCount(), 0u);
+    EXPECT_EQ(Pool::GetInUseCount(), inUseBefore + freeBefore);
+    for (const Edges& r : region)
+        EXPECT_TRUE(Pool::OwnsNode(static_cast<const RectList::Node*>(&r)));
+
+    region.AddRect(-10, 0, -5, 1);
+    ASSERT_EQ(region.GetCount(), freeBefore + 1);
+    const RectList::Node* heapNode = region.GetHead();
+    EXPECT_FALSE(Pool::OwnsNode(heapNode));
+    EXPECT_EQ(Pool::GetFreeCount(), 0u);
+    EXPECT_GE(Pool::GetPeakInUseCount(), inUseBefore + freeBefore + 1);
+
+    // Freeing it deletes it and leaves the ring as it was.
+    region.SubtractRect({-10, 0, -5, 1});
+    EXPECT_EQ(Pool::GetFreeCount(), 0u);
+    EXPECT_EQ(Pool::GetInUseCount(), inUseBefore + freeBefore);
+    region.Clear();
+    EXPECT_EQ(Pool::GetFreeCount(), freeBefore);
+    EXPECT_EQ(Pool::GetInUseCount(), inUseBefore);
+}
+
+} // namespace
