@@ -1,0 +1,83 @@
+// The framework application: the one object per process through which the
+// renderers, the control base and the skin model reach application services
+// (clocks, the notification pump, and what later parts of the framework add
+// below). Its operations are virtual so the application shell and the test
+// fakes fill them in. Made and destroyed on the user-interface thread, which
+// it records; one instance at a time, reachable through GetCurrent().
+#pragma once
+
+#include "TQFramework/Notification/NotificationRuntime.h"
+
+#include <cstdint>
+#include <thread>
+
+namespace Platform {
+class Clock;
+}
+
+namespace TQ {
+
+class LFrameworkApp {
+public:
+    // The application in this process, or null while none exists.
+    static LFrameworkApp* GetCurrent();
+
+    LFrameworkApp(const LFrameworkApp&) = delete;
+    LFrameworkApp& operator=(const LFrameworkApp&) = delete;
+    virtual ~LFrameworkApp();
+
+    // The thread that made the application.
+    std::thread::id GetUIThreadId() const { return m_uiThread; }
+
+    // --- Clocks, all read from one Platform::Clock -------------------------
+    // Elapsed seconds (start of a scroll motion).
+    virtual double GetElapsedSeconds() const;
+    // Elapsed milliseconds as a 32-bit integer (start of an expansion).
+    virtual int32_t GetElapsedMilliseconds() const;
+    // The multimedia clock in milliseconds; it wraps, so compare by unsigned
+    // difference (now - then), never by <.
+    virtual uint32_t GetMultimediaTime() const;
+
+    // --- Notifications -------------------------------------------------------
+    // The application's notification runtime, made before anything else.
+    NotificationRuntime& GetNotificationRuntime() { return m_notifications; }
+    // One pass of the pump: the application's notification centres, then the
+    // pumps added to the runtime (root windows' queues, from the last to the
+    // first). firstPass sends "NID_IDLE". True while entries remain.
+    virtual bool PumpNotifications(bool firstPass);
+
+protected:
+    // Makes the notification runtime and starts it, records the calling thread
+    // as the user-interface thread and becomes the current application.
+    // Throws a logic error when another application exists.
+    explicit LFrameworkApp(Platform::Clock& clock);
+
+    Platform::Clock& GetClock() const { return m_clock; }
+
+private:
+    // Makes the application the current one, or throws before anything else
+    // is made when another exists; lets go of it last.
+    class CurrentClaim {
+    public:
+        explicit CurrentClaim(LFrameworkApp* app);
+        ~CurrentClaim();
+        CurrentClaim(const CurrentClaim&) = delete;
+        CurrentClaim& operator=(const CurrentClaim&) = delete;
+
+    private:
+        LFrameworkApp* m_app;
+    };
+
+    CurrentClaim m_claim;
+    // The runtime exists before anything else of the application.
+    NotificationRuntime m_notifications;
+    Platform::Clock& m_clock;
+    std::thread::id m_uiThread;
+};
+
+// Checks, in debug builds (TQ_DEBUG), that the caller runs on the current
+// application's user-interface thread; throws a logic error when not. Without
+// an application there is nothing to check against.
+void AssertUIThread();
+
+} // namespace TQ

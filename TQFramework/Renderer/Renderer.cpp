@@ -1,0 +1,181 @@
+#include "TQFramework/Renderer/Renderer.h"
+
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/Utilities/Graphics/Rounding.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace TQ {
+
+namespace {
+
+using RendererFactory = RCPtr<LRenderer> (*)(const RectT<long>& clientRect, void* window);
+
+struct RendererTypeRow {
+    int32_t type;
+    // Null until the back end is built: the type is then unknown.
+    RendererFactory make;
+};
+
+// The back ends by type. Each row gets its factory with its back end.
+constexpr RendererTypeRow kRendererTypes[] = {
+    {LRenderer::kOpenGL, nullptr},
+    {LRenderer::kGdiPlus, nullptr},
+    {LRenderer::kDirect3D9, nullptr},
+};
+
+} // namespace
+
+void LRenderer::Create(RCPtr<LRenderer>& out, int32_t type, const RectT<long>& clientRect, void* window) {
+    for (const RendererTypeRow& row : kRendererTypes) {
+        if (row.type == type && row.make) {
+            out = row.make(clientRect, window);
+            return;
+        }
+    }
+    TQ_THROW_AT(std::domain_error, "", "TQ::LRenderer::Create");
+}
+
+LRenderContextInfo* LRenderer::GetCurrentContext() const {
+    return m_contexts.empty() ? nullptr : m_contexts.back().Get();
+}
+
+RenderState* LRenderer::GetCurrentState() const {
+    LRenderContextInfo* context = GetCurrentContext();
+    return context ? &context->state : nullptr;
+}
+
+HRESULT LRenderer::SetViewport(const RectT<long>& viewport) {
+    LRenderContextInfo* context = GetCurrentContext();
+    if (!context)
+        return E_FAIL;
+    context->viewport = viewport;
+    return S_OK;
+}
+
+HRESULT LRenderer::SetStencil(const RCPtr<LStencil>& stencil) {
+    RenderState* state = GetCurrentState();
+    if (!state)
+        return E_FAIL;
+    if (state->stencil != stencil)
+        state->stencil = stencil;
+    return S_OK;
+}
+
+HRESULT LRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context) {
+    AssertUIThread();
+    if (!context)
+        TQ_THROW_AT(std::runtime_error, "Render context is NULL", "TQ::LRenderer::RenderStart");
+    if (std::find(m_contexts.begin(), m_contexts.end(), context) != m_contexts.end())
+        TQ_THROW_AT(std::runtime_error, "Render context reentered.", "TQ::LRenderer::RenderStart");
+    m_contexts.push_back(context);
+    return S_OK;
+}
+
+HRESULT LRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
+    AssertUIThread();
+    if (m_contexts.empty() || m_contexts.back() != context)
+        TQ_THROW_AT(std::runtime_error, "RenderFinish context does not match RenderStart context",
+                    "TQ::LRenderer::RenderFinish");
+    m_contexts.pop_back();
+    return S_OK;
+}
+
+void LRenderer::PushState() {
+    LRenderContextInfo* context = GetCurrentContext();
+    if (context)
+        context->savedStates.push_back(context->state);
+}
+
+void LRenderer::PopState() {
+    LRenderContextInfo* context = GetCurrentContext();
+    if (!context || context->savedStates.empty())
+        return;
+    const RenderState saved = context->savedStates.back();
+    context->savedStates.pop_back();
+    Translate(saved.origin - context->state.origin);
+    context->state.alpha = saved.alpha;
+    SetClipRect(saved.clip);
+    SetStencil(saved.stencil);
+    context->state.stencilSet = saved.stencilSet;
+}
+
+void LRenderer::PushClipTranslate(const PointT<double>& offset) {
+    LRenderContextInfo* context = GetCurrentContext();
+    if (!context || context->savedStates.empty())
+        return;
+    PushState();
+    const PointT<double> delta{RoundHalfAwayFromZero(offset.x), RoundHalfAwayFromZero(offset.y)};
+    Translate(delta);
+    context->state.clip.x -= delta.x;
+    context->state.clip.y -= delta.y;
+}
+
+void LRenderer::PushClipRect(const RectT<double>& frame, const RectT<double>& clip,
+                             const RCPtr<LStencil>& stencil, bool relative) {
+    LRenderContextInfo* context = GetCurrentContext();
+    if (!context)
+        return;
+    PointT<double> move{frame.x, frame.y};
+    if (!relative)
+        move = move - context->state.origin;
+    move = {RoundHalfAwayFromZero(move.x), RoundHalfAwayFromZero(move.y)};
+
+    PushState();
+
+    double left = clip.x;
+    double top = clip.y;
+    double right = clip.x + clip.width;
+    double bottom = clip.y + clip.height;
+    if (relative) {
+        const RectT<double>& current = context->state.clip;
+        left = std::max({clip.x, frame.x, current.x});
+        top = std::max({clip.y, frame.y, current.y});
+        right = std::min({clip.Right(), frame.Right(), current.Right()});
+        bottom = std::min({clip.Bottom(), frame.Bottom(), current.Bottom()});
+        // Rectangles that do not overlap leave an empty clip: nothing is drawn.
+        right = std::max(right, left);
+        bottom = std::max(bottom, top);
+    } else {
+        // A clip given with a negative extent is the same rectangle from its other corner.
+        if (right < left)
+            std::swap(left, right);
+        if (bottom < top)
+            std::swap(top, bottom);
+    }
+    left = SnapEdgeDown(left);
+    top = SnapEdgeDown(top);
+    right = SnapEdgeDown(right);
+    bottom = SnapEdgeDown(bottom);
+    SetClipRect({left, top, right - left, bottom - top});
+
+    Translate(move);
+    if (relative) {
+        context->state.clip.x -= move.x;
+        context->state.clip.y -= move.y;
+    }
+
+    if (stencil) {
+        if (context->state.stencilSet) {
+            SetStencil(LStencil::Create(stencil->GetWidth(), stencil->GetHeight()));
+        } else {
+            SetStencil(stencil);
+            context->state.stencilSet = true;
+        }
+    }
+}
+
+void LRenderer::SetClipRect(const RectT<double>& clip) {
+    if (RenderState* state = GetCurrentState())
+        state->clip = clip;
+}
+
+void LRenderer::Translate(const PointT<double>& delta) {
+    if (RenderState* state = GetCurrentState())
+        state->origin = state->origin + delta;
+}
+
+} // namespace TQ
