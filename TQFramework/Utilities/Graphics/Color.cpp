@@ -1,5 +1,7 @@
 #include "TQFramework/Utilities/Graphics/Color.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace TQ {
@@ -30,25 +32,11 @@ uint32_t RoundedByte(float c) {
     return static_cast<uint32_t>(rounded);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// At most eight hexadecimal digits, stopping at the first other character.
-uint32_t ReadHex(const char* text) {
+// At most eight hexadecimal digits, stopping at the first other character
+// (no sign, blank or prefix); 0 when there is no digit. Locale-independent.
+uint32_t ReadHex(const char* text, size_t length) {
     uint32_t value = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int digit = HexDigit(text[i]);
-        if (digit < 0)
-            break;
-        value = (value << 4) | static_cast<uint32_t>(digit);
-    }
+    std::from_chars(text, text + std::min<size_t>(length, 8), value, 16);
     return value;
 }
 
@@ -70,7 +58,7 @@ RGBAColor& RGBAColor::FromHexText(const char* text) {
     const size_t length = std::strlen(text);
     if (length != 2 && length != 6 && length != 8)
         return *this;
-    const uint32_t value = ReadHex(text);
+    const uint32_t value = ReadHex(text, length);
     if (length == 2) {
         alpha = ChannelOf(value, 0);
         return *this;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace TQ {
 
@@ -135,34 +136,6 @@ namespace {
 
 template <class T>
 using Pool = RectListNodePoolT<T>;
-
-// Stable merge sort of a node chain by top edge.
-template <class T>
-RectListNodeT<T>* SortByTop(RectListNodeT<T>* head) {
-    if (!head || !head->next)
-        return head;
-    RectListNodeT<T>* slow = head;
-    RectListNodeT<T>* fast = head->next;
-    while (fast && fast->next) {
-        slow = slow->next;
-        fast = fast->next->next;
-    }
-    RectListNodeT<T>* second = slow->next;
-    slow->next = nullptr;
-    RectListNodeT<T>* a = SortByTop(head);
-    RectListNodeT<T>* b = SortByTop(second);
-    RectListNodeT<T>* merged = nullptr;
-    RectListNodeT<T>** tail = &merged;
-    while (a && b) {
-        // Equal tops keep their order: the first chain's node comes first.
-        RectListNodeT<T>*& from = (b->top < a->top) ? b : a;
-        *tail = from;
-        tail = &from->next;
-        from = from->next;
-    }
-    *tail = a ? a : b;
-    return merged;
-}
 
 } // namespace
 
@@ -300,111 +273,96 @@ void RectListT<T>::Offset(int32_t dx, int32_t dy) {
     }
 }
 
+// Optimize gives the list that four passes over the nodes would give: a
+// stable sort by top; splitting every rectangle at each top and bottom edge
+// that crosses it, so the region falls into bands of equal top and bottom;
+// ordering each band by left edge and merging rectangles whose edges meet;
+// and merging a rectangle with the one right above it in the previous band
+// when both have the same left and right (it takes the upper top). The list
+// is then ordered by bottom, and by left within equal bottoms. The bands are
+// swept here instead of being made as nodes, so only the result is allocated.
 template <class T>
 void RectListT<T>::Optimize() {
-    // 1. Sorted by top, stable.
-    m_head = SortByTop<T>(m_head);
+    if (!m_head || !m_head->next)
+        return;
+    struct Span {
+        T left;
+        T right;
+        T top; // the top of the run of equal spans this one continues
+    };
+    thread_local std::vector<Edges> rects;
+    thread_local std::vector<T> lines;
+    thread_local std::vector<const Edges*> active;
+    thread_local std::vector<Span> previous;
+    thread_local std::vector<Span> current;
+    thread_local std::vector<Edges> result;
+    rects.clear();
+    lines.clear();
+    active.clear();
+    previous.clear();
+    result.clear();
 
-    // 2. Bands: split each rectangle at the line where its band ends, so a
-    // band's rectangles share one bottom and no band reaches into the next.
-    T line{};
-    Node* setter = nullptr; // the node whose top gave the line, if any
-    for (Node* q = m_head; q; q = q->next) {
-        if (q == m_head || !(q->top < line && line < q->bottom)) {
-            line = q->bottom;
-            setter = nullptr;
-            Node* n = q->next;
-            for (; n && n->top == q->top; n = n->next)
-                line = std::min(line, n->bottom);
-            if (n && n->top < line) {
-                line = n->top;
-                setter = n;
-            }
-        }
-        if (line < q->bottom) {
-            Node* piece = Pool<T>::Allocate();
-            static_cast<Edges&>(*piece) = Edges{q->left, line, q->right, q->bottom};
-            q->bottom = line;
-            Node* after = setter;
-            if (!after) {
-                after = q;
-                while (after->next && after->next->top < line)
-                    after = after->next;
-            }
-            piece->next = after->next;
-            after->next = piece;
-        }
+    for (const Node* node = m_head; node; node = node->next) {
+        rects.push_back(*node);
+        lines.push_back(node->top);
+        lines.push_back(node->bottom);
     }
+    std::stable_sort(rects.begin(), rects.end(),
+                     [](const Edges& a, const Edges& b) { return a.top < b.top; });
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
 
-    // 3. Within each band (equal tops): order by left edge and merge
-    // rectangles whose edges meet.
-    Node** bandLink = &m_head;
-    while (*bandLink) {
-        const T top = (*bandLink)->top;
-        Node** currentLink = bandLink;
-        while (*currentLink && (*currentLink)->top == top) {
-            Node* current = *currentLink;
-            bool changed = false;
-            for (Node** scan = &current->next; *scan && (*scan)->top == top; scan = &(*scan)->next) {
-                Node* n = *scan;
-                if (n->left < current->left) {
-                    *scan = n->next;
-                    n->next = current;
-                    *currentLink = n;
-                    changed = true;
-                    break;
-                }
-                if (n->right == current->left || n->left == current->right) {
-                    if (n->right == current->left)
-                        current->left = n->left;
-                    else
-                        current->right = n->right;
-                    *scan = n->next;
-                    Pool<T>::Free(n);
-                    changed = true;
-                    break;
-                }
-            }
-            if (!changed)
-                currentLink = &(*currentLink)->next;
+    size_t next = 0;
+    T previousBottom{};
+    for (size_t band = 0; band + 1 < lines.size(); ++band) {
+        const T top = lines[band];
+        const T bottom = lines[band + 1];
+        // The rectangles crossing this band, in list order.
+        std::erase_if(active, [top](const Edges* r) { return r->bottom <= top; });
+        while (next < rects.size() && rects[next].top == top)
+            active.push_back(&rects[next++]);
+
+        current.clear();
+        for (const Edges* r : active)
+            current.push_back({r->left, r->right, top});
+        std::stable_sort(current.begin(), current.end(),
+                         [](const Span& a, const Span& b) { return a.left < b.left; });
+        size_t kept = 0;
+        for (size_t i = 0; i < current.size(); ++i) {
+            if (kept > 0 && current[i].left == current[kept - 1].right)
+                current[kept - 1].right = std::max(current[kept - 1].right, current[i].right);
+            else
+                current[kept++] = current[i];
         }
-        bandLink = currentLink;
-    }
+        current.resize(kept);
 
-    // 4. Vertical merge between neighbouring bands (runs of equal bottom): a
-    // rectangle of the following band that continues one of this band with
-    // the same left and right takes its top, and this band's one is freed.
-    Node** upperLink = &m_head;
-    while (*upperLink) {
-        const T upperBottom = (*upperLink)->bottom;
-        Node* lowerStart = *upperLink;
-        while (lowerStart && lowerStart->bottom == upperBottom)
-            lowerStart = lowerStart->next;
-        if (!lowerStart)
-            break;
-        const T lowerBottom = lowerStart->bottom;
-        auto inLowerBand = [&](const Node* n) { return n && n->bottom == lowerBottom; };
-        Node** uLink = upperLink;
-        Node* w = lowerStart;
-        while (*uLink != lowerStart) {
-            Node* u = *uLink;
-            if (!inLowerBand(w)) {
-                uLink = &u->next;
-                w = lowerStart;
+        // Spans of the previous band continued here with the same left and
+        // right carry their top down; the others end at the previous bottom.
+        size_t w = 0;
+        for (const Span& u : previous) {
+            while (w < current.size() && current[w].left < u.left)
+                ++w;
+            if (previousBottom == top && w < current.size() && current[w].left == u.left &&
+                current[w].right == u.right) {
+                current[w].top = u.top;
+                ++w;
                 continue;
             }
-            if (w->top == u->bottom && w->left == u->left && w->right == u->right) {
-                w->top = u->top;
-                *uLink = u->next;
-                Pool<T>::Free(u);
-                w = w->next;
-                if (!inLowerBand(w))
-                    w = lowerStart;
-                continue;
-            }
-            w = w->next;
+            result.push_back({u.left, u.top, u.right, previousBottom});
         }
-        upperLink = uLink;
+        previous.swap(current);
+        previousBottom = bottom;
+    }
+    for (const Span& u : previous)
+        result.push_back({u.left, u.top, u.right, previousBottom});
+
+    Clear();
+    Node** tail = &m_head;
+    for (const Edges& r : result) {
+        Node* node = Pool<T>::Allocate();
+        static_cast<Edges&>(*node) = r;
+        *tail = node;
+        tail = &node->next;
     }
 }
 

@@ -113,8 +113,10 @@ public:
     // Keeps only the area inside other.
     void Intersect(const RectListT& other);
     void Offset(int32_t dx, int32_t dy);
-    // Sorted, banded and merged form: bands of equal top and bottom, each in
-    // order of left edge, touching rectangles merged. The area is kept.
+    // Banded and merged form: the region cut at every top and bottom edge,
+    // rectangles whose sides meet in a band merged, and a rectangle continued
+    // by an equal one right below merged with it; ordered by bottom, then by
+    // left. The area is kept.
     void Optimize();
     // The bounding rectangle and true; an empty region gives (0, 0, 0, 0) and false.
     bool GetBounds(Edges& bounds) const;

@@ -1,5 +1,6 @@
 #include "TQFramework/Utilities/Graphics/RectList.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -65,6 +66,103 @@ void ExpectBanded(const RectList& list) {
             ASSERT_LE(a.right, b.left) << "band not in order of left edge: " << Describe(list);
         }
     }
+}
+
+// The four passes of Optimize done literally, node by node, on a copy of the
+// list: the reference the swept implementation must match.
+std::vector<Edges> ReferenceOptimize(std::vector<Edges> v) {
+    // 1. Stable sort by top.
+    std::stable_sort(v.begin(), v.end(), [](const Edges& a, const Edges& b) { return a.top < b.top; });
+    // 2. Bands.
+    long line = 0;
+    long setter = -1;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i == 0 || !(v[i].top < line && line < v[i].bottom)) {
+            line = v[i].bottom;
+            setter = -1;
+            size_t j = i + 1;
+            for (; j < v.size() && v[j].top == v[i].top; ++j)
+                line = std::min(line, v[j].bottom);
+            if (j < v.size() && v[j].top < line) {
+                line = v[j].top;
+                setter = static_cast<long>(j);
+            }
+        }
+        if (line < v[i].bottom) {
+            const Edges piece{v[i].left, line, v[i].right, v[i].bottom};
+            v[i].bottom = line;
+            size_t at = 0;
+            if (setter >= 0) {
+                at = static_cast<size_t>(setter) + 1;
+            } else {
+                size_t k = i;
+                while (k + 1 < v.size() && v[k + 1].top < line)
+                    ++k;
+                at = k + 1;
+            }
+            v.insert(v.begin() + static_cast<long>(at), piece);
+        }
+    }
+    // 3. Each band by left edge; rectangles whose edges meet merge.
+    for (size_t start = 0; start < v.size();) {
+        const long top = v[start].top;
+        size_t current = start;
+        auto inBand = [&](size_t k) { return k < v.size() && v[k].top == top; };
+        while (inBand(current)) {
+            bool changed = false;
+            for (size_t k = current + 1; inBand(k); ++k) {
+                if (v[k].left < v[current].left) {
+                    const Edges moved = v[k];
+                    v.erase(v.begin() + static_cast<long>(k));
+                    v.insert(v.begin() + static_cast<long>(current), moved);
+                    changed = true;
+                    break;
+                }
+                if (v[k].right == v[current].left || v[k].left == v[current].right) {
+                    if (v[k].right == v[current].left)
+                        v[current].left = v[k].left;
+                    else
+                        v[current].right = v[k].right;
+                    v.erase(v.begin() + static_cast<long>(k));
+                    changed = true;
+                    break;
+                }
+            }
+            if (!changed)
+                ++current;
+        }
+        start = current;
+    }
+    // 4. Vertical merge between neighbouring bands of equal bottom.
+    for (size_t upper = 0; upper < v.size();) {
+        size_t lower = upper;
+        while (lower < v.size() && v[lower].bottom == v[upper].bottom)
+            ++lower;
+        if (lower == v.size())
+            break;
+        const long lowerBottom = v[lower].bottom;
+        size_t u = upper;
+        size_t w = lower;
+        while (u < lower) {
+            if (w >= v.size() || v[w].bottom != lowerBottom) {
+                ++u;
+                w = lower;
+                continue;
+            }
+            if (v[w].top == v[u].bottom && v[w].left == v[u].left && v[w].right == v[u].right) {
+                v[w].top = v[u].top;
+                v.erase(v.begin() + static_cast<long>(u));
+                // Both indices now name the successors of the two nodes.
+                --lower;
+                if (w >= v.size() || v[w].bottom != lowerBottom)
+                    w = lower;
+                continue;
+            }
+            ++w;
+        }
+        upper = lower;
+    }
+    return v;
 }
 
 class RectListOracleTest : public ::testing::TestWithParam<uint32_t> {};
@@ -147,6 +245,25 @@ TEST_P(RectListOracleTest, OptimizeKeepsTheAreaOfOverlappingLists) {
     const Cells before = CellsOf(region);
     region.Optimize();
     EXPECT_EQ(CellsOf(region), before) << Describe(region);
+}
+
+TEST_P(RectListOracleTest, OptimizeGivesTheListOfTheFourPasses) {
+    std::mt19937 random(GetParam());
+    auto number = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(random); };
+    for (int round = 0; round < 20; ++round) {
+        RectList region;
+        for (long i = number(1, 60); i > 0; --i) {
+            const long left = number(0, 60);
+            const long top = number(0, 60);
+            if (number(0, 3) == 0)
+                region.SubtractRect({left, top, left + number(1, 20), top + number(1, 20)});
+            else
+                region.AddRect(left, top, left + number(1, 20), top + number(1, 20));
+        }
+        const std::vector<Edges> expected = ReferenceOptimize(RectsOf(region));
+        region.Optimize();
+        ASSERT_EQ(RectsOf(region), expected) << "round " << round << ": " << Describe(region);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RectListOracleTest, ::testing::Values(1u, 2u, 3u, 17u, 2026u, 90210u));
