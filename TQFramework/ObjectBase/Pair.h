@@ -45,3 +45,19 @@ public:
 };
 
 } // namespace TQ
+
+namespace TQ {
+
+// A plain pair of values, copied by value: the (key, text) pairs that string
+// tables hand out and menus are built from.
+template <class A, class B>
+struct Pair {
+    A first{};
+    B second{};
+
+    friend bool operator==(const Pair& a, const Pair& b) {
+        return a.first == b.first && a.second == b.second;
+    }
+};
+
+} // namespace TQ
