@@ -1,7 +1,12 @@
 #include "TQFramework/Application/FrameworkApp.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Graphics/SystemFont.h"
+#include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/Renderer/Font.h"
+#include "TQFramework/Renderer/MeasurementRenderer.h"
+#include "TQFramework/System/StringTable.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -33,6 +38,8 @@ LFrameworkApp::CurrentClaim::~CurrentClaim() {
 LFrameworkApp::LFrameworkApp(Platform::Clock& clock)
     : m_claim(this), m_clock(clock), m_uiThread(std::this_thread::get_id()) {
     m_notifications.Start();
+    m_hotKeys = RCPtr<LGlobalHotKeyManager>(
+        new LGlobalHotKeyManager(m_notifications.GetApplicationPostingReceiver()));
 }
 
 LFrameworkApp::~LFrameworkApp() = default;
@@ -51,6 +58,38 @@ uint32_t LFrameworkApp::GetMultimediaTime() const {
 
 bool LFrameworkApp::PumpNotifications(bool firstPass) {
     return m_notifications.PumpNotifications(firstPass);
+}
+
+RCPtr<LStringTable> LFrameworkApp::GetStringTable() const {
+    return m_stringTable;
+}
+
+void LFrameworkApp::SetStringTable(const RCPtr<LStringTable>& table) {
+    m_stringTable = table;
+}
+
+RCPtr<LMeasurementRenderer> LFrameworkApp::GetMeasurementRenderer() const {
+    // Root windows bring the renderers; until one exists nothing measures.
+    return nullptr;
+}
+
+RCPtr<LFont> LFrameworkApp::GetDefaultFont() const {
+    return m_defaultFont;
+}
+
+void LFrameworkApp::SetDefaultFont(const RCPtr<LFont>& font) {
+    m_defaultFont = font;
+}
+
+HRESULT LFrameworkApp::GetSystemFont(WString& family, float& points, int32_t& style) const {
+    Platform::SystemFont font;
+    if (!Platform::SystemFont::Query(font))
+        return E_FAIL;
+    family = WString(font.family.c_str());
+    points = font.points;
+    style = (font.style & Platform::SystemFont::kBold ? LFont::kBold : 0) |
+            (font.style & Platform::SystemFont::kItalic ? LFont::kItalic : 0);
+    return S_OK;
 }
 
 void AssertUIThread() {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "TQFramework/Notification/NotificationRuntime.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
 #include <thread>
@@ -16,6 +18,11 @@ class Clock;
 }
 
 namespace TQ {
+
+class LFont;
+class LGlobalHotKeyManager;
+class LMeasurementRenderer;
+class LStringTable;
 
 class LFrameworkApp {
 public:
@@ -46,6 +53,27 @@ public:
     // first). firstPass sends "NID_IDLE". True while entries remain.
     virtual bool PumpNotifications(bool firstPass);
 
+    // --- Keys ------------------------------------------------------------------
+    // The last stop of keys no control consumed and of menu commands: posts the
+    // bound notification into the "application" centre.
+    LGlobalHotKeyManager& GetHotKeyManager() const { return *m_hotKeys; }
+
+    // --- Strings and fonts -------------------------------------------------------
+    // The application's string table (the "GHK" and "GHK_WIN" hot keys, the
+    // OpenGL error texts); null until the application sets one.
+    virtual RCPtr<LStringTable> GetStringTable() const;
+    void SetStringTable(const RCPtr<LStringTable>& table);
+    // The renderer that measures text and fonts outside drawing (the first root
+    // window's); null while there is none.
+    virtual RCPtr<LMeasurementRenderer> GetMeasurementRenderer() const;
+    // The font of controls that do not inherit their parent's; null until a
+    // skin sets it.
+    virtual RCPtr<LFont> GetDefaultFont() const;
+    void SetDefaultFont(const RCPtr<LFont>& font);
+    // The desktop's interface font: family, size in points and style bits
+    // (LFont's); E_FAIL (outputs untouched) when the system cannot tell.
+    virtual HRESULT GetSystemFont(WString& family, float& points, int32_t& style) const;
+
 protected:
     // Makes the notification runtime and starts it, records the calling thread
     // as the user-interface thread and becomes the current application.
@@ -73,6 +101,10 @@ private:
     NotificationRuntime m_notifications;
     Platform::Clock& m_clock;
     std::thread::id m_uiThread;
+    // Made after the runtime it posts into and let go before it.
+    RCPtr<LGlobalHotKeyManager> m_hotKeys;
+    RCPtr<LStringTable> m_stringTable;
+    RCPtr<LFont> m_defaultFont;
 };
 
 // Checks, in debug builds (TQ_DEBUG), that the caller runs on the current

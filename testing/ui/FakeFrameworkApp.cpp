@@ -2,13 +2,31 @@
 
 namespace TQTest {
 
-FakeFrameworkApp::FakeFrameworkApp(FakeClock& clock) : TQ::LFrameworkApp(clock), m_fakeClock(clock) {}
+FakeFrameworkApp::FakeFrameworkApp(FakeClock& clock)
+    : TQ::LFrameworkApp(clock), m_fakeClock(clock), m_recorder(RecordingRenderer::Create()),
+      m_measurer(m_recorder) {}
 
 FakeFrameworkApp::~FakeFrameworkApp() = default;
 
 bool FakeFrameworkApp::PumpNotifications(bool firstPass) {
     ++m_pumpCount;
     return TQ::LFrameworkApp::PumpNotifications(firstPass);
+}
+
+HRESULT FakeFrameworkApp::GetSystemFont(TQ::WString& family, float& points, int32_t& style) const {
+    if (FAILED(m_systemResult))
+        return m_systemResult;
+    family = m_systemFamily;
+    points = m_systemPoints;
+    style = m_systemStyle;
+    return m_systemResult;
+}
+
+void FakeFrameworkApp::SetSystemFont(const TQ::WString& family, float points, int32_t style, HRESULT result) {
+    m_systemFamily = family;
+    m_systemPoints = points;
+    m_systemStyle = style;
+    m_systemResult = result;
 }
 
 } // namespace TQTest

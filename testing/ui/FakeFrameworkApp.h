@@ -5,7 +5,9 @@
 #pragma once
 
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
 #include "testing/FakeClock.h"
+#include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>
 
@@ -22,9 +24,28 @@ public:
     // Passes of the pump so far.
     int32_t GetPumpCount() const { return m_pumpCount; }
 
+    // Measuring goes to a RecordingRenderer of the application's own unless a
+    // test sets another (null: no measuring renderer, as before any window).
+    TQ::RCPtr<TQ::LMeasurementRenderer> GetMeasurementRenderer() const override { return m_measurer; }
+    void SetMeasurementRenderer(const TQ::RCPtr<TQ::LMeasurementRenderer>& renderer) {
+        m_measurer = renderer;
+    }
+    const TQ::RCPtr<RecordingRenderer>& GetRecordingRenderer() const { return m_recorder; }
+
+    // A fixed system font ("DejaVu Sans", 9 points, style 0) a test may change,
+    // failure included.
+    HRESULT GetSystemFont(TQ::WString& family, float& points, int32_t& style) const override;
+    void SetSystemFont(const TQ::WString& family, float points, int32_t style, HRESULT result = S_OK);
+
 private:
     FakeClock& m_fakeClock;
     int32_t m_pumpCount = 0;
+    TQ::RCPtr<RecordingRenderer> m_recorder;
+    TQ::RCPtr<TQ::LMeasurementRenderer> m_measurer;
+    TQ::WString m_systemFamily{L"DejaVu Sans"};
+    float m_systemPoints = 9.0f;
+    int32_t m_systemStyle = 0;
+    HRESULT m_systemResult = S_OK;
 };
 
 } // namespace TQTest
