@@ -57,30 +57,33 @@ RCPtr<LStringTable>& LStringTable::Create(RCPtr<LStringTable>& out, const String
     return out;
 }
 
-bool LStringTable::GetString(const wchar_t* id, WString& text) const {
+const StringTableEntry* LStringTable::Find(const wchar_t* id) const {
     const auto found = m_entries.find(IdView(id));
-    if (found == m_entries.end())
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+bool LStringTable::GetString(const wchar_t* id, WString& text) const {
+    const StringTableEntry* entry = Find(id);
+    if (!entry)
         return false;
-    const auto language = found->second.texts.find(m_language);
-    if (language != found->second.texts.end())
+    const auto language = entry->texts.find(m_language);
+    if (language != entry->texts.end())
         text = language->second;
     return true;
 }
 
 bool LStringTable::GetEntry(const wchar_t* id, StringTableEntry& out) const {
-    const auto found = m_entries.find(IdView(id));
-    if (found == m_entries.end())
-        return false;
-    out = found->second;
-    return true;
+    const StringTableEntry* entry = Find(id);
+    if (entry)
+        out = *entry;
+    return entry != nullptr;
 }
 
 bool LStringTable::GetHelp(const wchar_t* id, WString& help) const {
-    const auto found = m_entries.find(IdView(id));
-    if (found == m_entries.end())
-        return false;
-    help = found->second.help;
-    return true;
+    const StringTableEntry* entry = Find(id);
+    if (entry)
+        help = entry->help;
+    return entry != nullptr;
 }
 
 HRESULT LStringTable::AppendPairs(StringTableEntryMap::const_iterator from, std::wstring_view prefix,

@@ -88,6 +88,8 @@ public:
     const StringTableEntryMap& GetEntries() const { return m_entries; }
 
 private:
+    // The entry of id, or null.
+    const StringTableEntry* Find(const wchar_t* id) const;
     HRESULT AppendPairs(StringTableEntryMap::const_iterator from, std::wstring_view prefix,
                         StringPairArray& out) const;
 
