@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
@@ -10,6 +11,7 @@ LGlobalHotKeyManager::LGlobalHotKeyManager(const RCPtr<LNotificationReceiver>& r
     : m_receiver(receiver) {}
 
 HRESULT LGlobalHotKeyManager::HandleKey(const KeyCode& key) {
+    AssertUIThread();
     const WString name = m_bindings.FindNotification(key);
     if (name.IsEmpty())
         return S_FALSE;
