@@ -1,5 +1,6 @@
 #include "testing/ui/RecordingRenderer.h"
 
+#include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
@@ -79,8 +80,8 @@ void RecordingRenderer::EndFrame() {
     m_frame = nullptr;
 }
 
-float RecordingRenderer::FontSizeOf(const RCPtr<LFont>&) const {
-    return m_fontSize;
+float RecordingRenderer::FontSizeOf(const RCPtr<LFont>& font) const {
+    return font ? font->GetSize() : m_fontSize;
 }
 
 void RecordingRenderer::MetricsForSize(float size, int32_t& lineHeight, int32_t& ascent, int32_t& descent) {

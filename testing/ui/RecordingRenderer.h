@@ -69,7 +69,8 @@ public:
     // Finishes the context BeginFrame started.
     void EndFrame();
 
-    // The size the fixed-width rule uses for a font: the one set here.
+    // The size the fixed-width rule uses for a font: the font's own size, or
+    // the one set here for a null font.
     void SetFontSize(float size) { m_fontSize = size; }
     virtual float FontSizeOf(const TQ::RCPtr<TQ::LFont>& font) const;
     // The fixed-width rule for a font size.

@@ -71,9 +71,8 @@ protected:
 };
 
 TEST_F(FontMetricsTest, MetricsAreAskedOnce) {
-    const auto renderer = TQTest::RecordingRenderer::Create();
-    renderer->SetFontSize(12.0f);
-    app.SetMeasurementRenderer(renderer);
+    // The recording renderer measures by the font's own size.
+    const auto& renderer = app.GetRecordingRenderer();
     const RCPtr<LFont> font = Make(L"Metrics Family", 12.0f, 0);
     EXPECT_EQ(font->GetAscent(), -12);
     EXPECT_EQ(font->GetDescent(), 3);
