@@ -1,0 +1,200 @@
+#include "TQFramework/ControlBase/JsonSkinValues.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace TQ {
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void ThrowTypeError(int id, const std::string& text, const Json& value) {
+    throw Json::type_error::create(id, text, &value);
+}
+
+// What sscanf's "%08lx" reads at the start of text, as a 32-bit number and
+// independent of the locale: leading blanks skipped, then at most eight
+// characters of an optional sign, an optional "0x" and hexadecimal digits,
+// up to the first character that belongs to none. No digits give 0.
+uint32_t ScanHex8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    const size_t end = std::min(text.size(), i + 8);
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i + 1 < end && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    uint32_t value = 0;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        else
+            break;
+        value = (value << 4) | digit;
+    }
+    return negative ? 0u - value : value;
+}
+
+// A floating-point value truncated toward zero into the 32-bit range.
+int32_t TruncateToInt32(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+template <class Integer>
+int32_t ClampToInt32(Integer value) {
+    if constexpr (std::numeric_limits<Integer>::is_signed) {
+        if (value < static_cast<Integer>(std::numeric_limits<int32_t>::min()))
+            return std::numeric_limits<int32_t>::min();
+    }
+    if (value > static_cast<Integer>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+// A double as the nearest float; past the float range the infinity of its sign.
+float ToFloat(double value) {
+    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+[[noreturn]] void ThrowNotNumber(const Json& value) {
+    ThrowTypeError(302, std::string("type must be number, but is ") + value.type_name(), value);
+}
+
+void RequireArrayOfTwo(const Json& value) {
+    if (!value.is_array())
+        ThrowTypeError(302, std::string("type must be array, but is ") + value.type_name(), value);
+    // at() raises the library's out-of-range error for a missing element.
+    (void)value.at(1);
+}
+
+} // namespace
+
+uint32_t JsonReadColorARGB(const nlohmann::json& value) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.empty() || text[0] != '#')
+        ThrowTypeError(1000, "color must start with '#'", value);
+    const uint32_t v = ScanHex8(std::string_view(text).substr(1));
+    switch (text.size()) {
+    case 3: // #AA
+        return (v & 0xFFu) << 24;
+    case 7: // #RRGGBB, alpha 0
+        return v & 0xFFFFFFu;
+    case 9: // #RRGGBBAA
+        return (v >> 8) | ((v & 0xFFu) << 24);
+    default:
+        ThrowTypeError(399, "unexpected color length", value);
+    }
+}
+
+std::string JsonColorText(uint32_t argb) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "#%02X%02X%02X%02X", static_cast<unsigned>((argb >> 16) & 0xFFu),
+                  static_cast<unsigned>((argb >> 8) & 0xFFu), static_cast<unsigned>(argb & 0xFFu),
+                  static_cast<unsigned>(argb >> 24));
+    return text;
+}
+
+int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table) {
+    const std::string& word = value.get_ref<const std::string&>();
+    if (const std::optional<int32_t> found = SkinWords::FindJsonWord(table, word))
+        return *found;
+    std::string text(table.jsonError);
+    if (table.appendWord)
+        text += word;
+    ThrowTypeError(1000, text, value);
+}
+
+void JsonRead(const nlohmann::json& value, int32_t& out) {
+    switch (value.type()) {
+    case Json::value_t::boolean:
+        out = value.get<bool>() ? 1 : 0;
+        return;
+    case Json::value_t::number_integer:
+        out = ClampToInt32(value.get<int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        out = ClampToInt32(value.get<uint64_t>());
+        return;
+    case Json::value_t::number_float:
+        out = TruncateToInt32(value.get<double>());
+        return;
+    default:
+        ThrowNotNumber(value);
+    }
+}
+
+void JsonRead(const nlohmann::json& value, float& out) {
+    switch (value.type()) {
+    case Json::value_t::boolean:
+        out = value.get<bool>() ? 1.0f : 0.0f;
+        return;
+    case Json::value_t::number_integer:
+        out = static_cast<float>(value.get<int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        out = static_cast<float>(value.get<uint64_t>());
+        return;
+    case Json::value_t::number_float:
+        out = ToFloat(value.get<double>());
+        return;
+    default:
+        ThrowNotNumber(value);
+    }
+}
+
+void JsonRead(const nlohmann::json& value, WString& out) {
+    const std::string& text = value.get_ref<const std::string&>();
+    WString converted;
+    converted.Assign(text.c_str(), static_cast<int32_t>(std::min<size_t>(text.size(), WString::kMaxLength)));
+    out = converted;
+}
+
+void JsonRead(const nlohmann::json& value, std::pair<int32_t, int32_t>& out) {
+    RequireArrayOfTwo(value);
+    std::pair<int32_t, int32_t> result;
+    JsonRead(value[0], result.first);
+    JsonRead(value[1], result.second);
+    out = result;
+}
+
+void JsonRead(const nlohmann::json& value, std::pair<float, float>& out) {
+    RequireArrayOfTwo(value);
+    std::pair<float, float> result;
+    JsonRead(value[0], result.first);
+    JsonRead(value[1], result.second);
+    out = result;
+}
+
+const nlohmann::json* JsonFindKey(const nlohmann::json& value, std::string_view key) {
+    if (!value.is_object())
+        return nullptr;
+    const auto found = value.find(key);
+    return found == value.end() ? nullptr : &*found;
+}
+
+const nlohmann::json& JsonRequireKey(const nlohmann::json& value, std::string_view key) {
+    return value.at(key);
+}
+
+} // namespace TQ

@@ -1,0 +1,87 @@
+// The value forms of the JSON skin files: colours ("#" and hexadecimal
+// digits, RRGGBBAA), enumeration words, and the conversions every JSON reader
+// applies to numbers, number pairs, strings and optional keys. Failures are
+// the JSON library's exceptions (type_error, out_of_range) with the ids and
+// texts the readers report. Stateless; any thread.
+#pragma once
+
+#include "TQFramework/ControlBase/SkinWords.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace TQ {
+
+// The colour of a JSON colour text, packed as 0xAARRGGBB: "#AA" sets alpha
+// only, "#RRGGBB" red, green and blue with alpha 0, "#RRGGBBAA" all four.
+// The digits are read as sscanf's "%08lx" reads them (no digits read as 0).
+// Throws type_error 303 for a value that is no string, 1000 "color must start
+// with '#'" and 399 "unexpected color length".
+uint32_t JsonReadColorARGB(const nlohmann::json& value);
+// "#" and eight upper-case digits RRGGBBAA of a packed 0xAARRGGBB colour.
+std::string JsonColorText(uint32_t argb);
+
+// The value of an enumeration word; throws type_error 303 for a value that is
+// no string, 1000 with the table's text for a word outside it.
+int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table);
+
+// Conversions of one JSON value. Numbers accept booleans (0, 1), integers and
+// floating-point values (truncated toward zero for integers; a value past the
+// 32-bit range gives its nearest end); anything else throws type_error 302
+// "type must be number, but is ...". Pairs take elements 0 and 1 of an array
+// (type_error 302 "type must be array, but is ..." for no array, out_of_range
+// 401 when shorter). Strings throw type_error 303 for anything else and are
+// converted from UTF-8.
+void JsonRead(const nlohmann::json& value, int32_t& out);
+void JsonRead(const nlohmann::json& value, float& out);
+void JsonRead(const nlohmann::json& value, WString& out);
+void JsonRead(const nlohmann::json& value, std::pair<int32_t, int32_t>& out);
+void JsonRead(const nlohmann::json& value, std::pair<float, float>& out);
+
+// The value under key when value is an object that has it; else null.
+const nlohmann::json* JsonFindKey(const nlohmann::json& value, std::string_view key);
+// The value under key, which must be there: type_error 304 "cannot use at()
+// with ..." when value is no object, out_of_range 403 "key '...' not found".
+const nlohmann::json& JsonRequireKey(const nlohmann::json& value, std::string_view key);
+
+// The converted value under key; nothing when value is no object or lacks
+// the key. A present key whose value does not convert (null included) throws
+// as the conversion does.
+template <class T>
+std::optional<T> JsonGetOptional(const nlohmann::json& value, std::string_view key) {
+    const nlohmann::json* found = JsonFindKey(value, key);
+    if (found == nullptr)
+        return std::nullopt;
+    T out{};
+    JsonRead(*found, out);
+    return out;
+}
+
+// Converts the value under key into target and answers true; false with
+// target untouched when value is no object or lacks the key. Throws as
+// JsonGetOptional.
+template <class T>
+bool JsonTryGet(const nlohmann::json& value, std::string_view key, T& target) {
+    const nlohmann::json* found = JsonFindKey(value, key);
+    if (found == nullptr)
+        return false;
+    T out{};
+    JsonRead(*found, out);
+    target = std::move(out);
+    return true;
+}
+
+// The converted value under a required key (see JsonRequireKey).
+template <class T>
+T JsonGet(const nlohmann::json& value, std::string_view key) {
+    T out{};
+    JsonRead(JsonRequireKey(value, key), out);
+    return out;
+}
+
+} // namespace TQ

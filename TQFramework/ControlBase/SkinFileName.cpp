@@ -1,0 +1,104 @@
+#include "TQFramework/ControlBase/SkinFileName.h"
+
+#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+
+#include <string_view>
+
+namespace TQ::SkinUtils {
+
+namespace {
+
+// Interim: ASCII letters folded, everything else by code point, until the
+// framework's no-case comparison is on this branch.
+bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i];
+        wchar_t y = b[i];
+        if (x >= L'A' && x <= L'Z')
+            x = static_cast<wchar_t>(x - L'A' + L'a');
+        if (y >= L'A' && y <= L'Z')
+            y = static_cast<wchar_t>(y - L'A' + L'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The name as the save writes it into a file name: each character that no
+// file name may hold on the system the skins are shared with becomes "#".
+std::wstring HashedName(std::wstring_view name) {
+    std::wstring result(name);
+    for (wchar_t& c : result) {
+        if (std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos)
+            c = L'#';
+    }
+    return result;
+}
+
+} // namespace
+
+HRESULT ParseSkinFileName(const WString& fileName, WString& base, StringArray& suffixes) {
+    base.Empty();
+    suffixes.RemoveAll();
+    const WString name = GetFileNameOfPath(fileName);
+    const std::wstring_view extension(kSkinExtensionDotted);
+    if (!name.View().ends_with(extension))
+        return E_INVALIDARG;
+    const WString stem = RemoveExtension(name);
+    // A name that is only the extension has no stem.
+    if (stem.IsEmpty() || stem.GetLength() == name.GetLength())
+        return E_INVALIDARG;
+    const std::wstring_view text = stem.View();
+    const size_t separator = text.find(kSuffixSeparator);
+    if (separator == std::wstring_view::npos) {
+        base = stem;
+        return S_OK;
+    }
+    if (separator == 0)
+        return E_INVALIDARG;
+    base = WString(text.substr(0, separator));
+    std::wstring_view rest = text.substr(separator + kSuffixSeparatorLength);
+    for (size_t delimiter = rest.find(kSuffixDelimiter);
+         delimiter != std::wstring_view::npos && delimiter > 0; delimiter = rest.find(kSuffixDelimiter)) {
+        suffixes.Add(WString(rest.substr(0, delimiter)));
+        rest = rest.substr(delimiter + kSuffixDelimiterLength);
+    }
+    suffixes.Add(WString(rest));
+    return S_OK;
+}
+
+std::optional<uint32_t> ScoreSkinFile(const WString& path, const WString& base, const StringArray& active) {
+    const uint32_t count = active.GetCount();
+    if (base.IsEmpty() || count > kMaxActiveSuffixes)
+        return std::nullopt;
+    const WString name = GetFileNameOfPath(path);
+    const std::wstring_view text = name.View();
+    const std::wstring_view baseText = base.View();
+    if (text.size() < baseText.size())
+        return std::nullopt;
+    const std::wstring_view head = text.substr(0, baseText.size());
+    if (!EqualNoCase(head, baseText) && !EqualNoCase(head, HashedName(baseText)))
+        return std::nullopt;
+    const std::wstring_view rest = text.substr(baseText.size());
+    if (rest != kSkinExtensionDotted && !rest.starts_with(kSuffixSeparator))
+        return std::nullopt;
+    WString fileBase;
+    StringArray fileSuffixes;
+    if (ParseSkinFileName(name, fileBase, fileSuffixes) < 0 || fileSuffixes.GetCount() > count)
+        return std::nullopt;
+    uint32_t score = 0;
+    for (const WString& suffix : fileSuffixes) {
+        uint32_t position = 0;
+        while (position < count && !EqualNoCase(suffix.View(), active.GetAt(position)->View()))
+            ++position;
+        if (position == count)
+            return std::nullopt;
+        score |= 1u << (count - 1 - position);
+    }
+    return score;
+}
+
+} // namespace TQ::SkinUtils

@@ -1,0 +1,214 @@
+#include "TQFramework/ControlBase/JsonSkinValues.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+using nlohmann::json;
+using TQ::WString;
+
+namespace {
+
+// The id and text of the JSON library error that f throws ("" when none).
+template <class F>
+std::pair<int, std::string> ErrorOf(F f) {
+    try {
+        f();
+    } catch (const json::exception& error) {
+        return {error.id, error.what()};
+    }
+    return {0, ""};
+}
+
+std::string Message(const char* kind, int id, const std::string& text) {
+    return "[json.exception." + std::string(kind) + "." + std::to_string(id) + "] " + text;
+}
+
+} // namespace
+
+TEST(JsonSkinValuesTests, ColourTextsReadAsTheirChannels) {
+    const struct {
+        const char* text;
+        uint32_t argb;
+    } rows[] = {
+        {"#000000FF", 0xFF000000u}, // opaque black
+        {"#FF8000", 0x00FF8000u},   // alpha stays 0
+        {"#80", 0x80000000u},       // alpha only
+        {"#ff8000ff", 0xFFFF8000u}, // lower-case digits
+        {"#FF8000FF", 0xFFFF8000u}, {"#12345678", 0x78123456u},
+        {"#GG", 0x00000000u}, // no digits read as 0, without an error
+        {"#8G", 0x08000000u}, // the reading stops at the first non-digit
+        {"#GGGGGGGG", 0x00000000u},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TQ::JsonReadColorARGB(json(row.text)), row.argb) << row.text;
+}
+
+TEST(JsonSkinValuesTests, MalformedColourTextsFailWithTheirErrors) {
+    const struct {
+        json value;
+        int id;
+        const char* text;
+    } rows[] = {
+        {"#", 399, "unexpected color length"},
+        {"#1234", 399, "unexpected color length"},
+        {"#123456789", 399, "unexpected color length"},
+        {"", 1000, "color must start with '#'"},
+        {"FF8000", 1000, "color must start with '#'"},
+        {42, 303, "incompatible ReferenceType for get_ref, actual type is number"},
+        {nullptr, 303, "incompatible ReferenceType for get_ref, actual type is null"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ErrorOf([&] { TQ::JsonReadColorARGB(row.value); }),
+                  std::make_pair(row.id, Message("type_error", row.id, row.text)))
+            << row.value.dump();
+    }
+}
+
+TEST(JsonSkinValuesTests, ColoursAreWrittenAsEightUpperCaseDigitsThatReadBack) {
+    EXPECT_EQ(TQ::JsonColorText(0xFF000000u), "#000000FF");
+    EXPECT_EQ(TQ::JsonColorText(0x80FF8000u), "#FF800080");
+    EXPECT_EQ(TQ::JsonColorText(0x0000AB0Cu), "#00AB0C00");
+    for (uint32_t argb : {0u, 0xFFFFFFFFu, 0x12345678u, 0xA0B0C0D0u})
+        EXPECT_EQ(TQ::JsonReadColorARGB(json(TQ::JsonColorText(argb))), argb) << argb;
+}
+
+TEST(JsonSkinValuesTests, NumbersConvertFromEveryNumericKind) {
+    const struct {
+        json value;
+        int32_t integer;
+        float real;
+    } rows[] = {
+        {2.9, 2, 2.9f},
+        {-2.9, -2, -2.9f},
+        {true, 1, 1.0f},
+        {false, 0, 0.0f},
+        {-7, -7, -7.0f},
+        {json(uint64_t{7}), 7, 7.0f},
+        // Past the 32-bit range an integer takes the nearest end.
+        {1e20, 2147483647, 1e20f},
+        {-1e20, -2147483647 - 1, -1e20f},
+        {json(uint64_t{5000000000}), 2147483647, 5e9f},
+        {json(int64_t{-5000000000}), -2147483647 - 1, -5e9f},
+    };
+    for (const auto& row : rows) {
+        int32_t integer = -99;
+        float real = -99;
+        TQ::JsonRead(row.value, integer);
+        TQ::JsonRead(row.value, real);
+        EXPECT_EQ(integer, row.integer) << row.value.dump();
+        EXPECT_FLOAT_EQ(real, row.real) << row.value.dump();
+    }
+    float huge = 0;
+    TQ::JsonRead(json(1e300), huge);
+    EXPECT_TRUE(std::isinf(huge) && huge > 0);
+}
+
+TEST(JsonSkinValuesTests, ValuesOfTheWrongKindFailWithTheLibrarysErrors) {
+    int32_t integer = 5;
+    float real = 5;
+    WString text = L"kept";
+    std::pair<float, float> pair{1, 2};
+    const struct {
+        std::function<void()> read;
+        int id;
+        std::string message;
+    } rows[] = {
+        {[&] { TQ::JsonRead(json(nullptr), integer); }, 302,
+         Message("type_error", 302, "type must be number, but is null")},
+        {[&] { TQ::JsonRead(json("1"), real); }, 302,
+         Message("type_error", 302, "type must be number, but is string")},
+        {[&] { TQ::JsonRead(json::array(), real); }, 302,
+         Message("type_error", 302, "type must be number, but is array")},
+        {[&] { TQ::JsonRead(json(3), text); }, 303,
+         Message("type_error", 303, "incompatible ReferenceType for get_ref, actual type is number")},
+        {[&] { TQ::JsonRead(json(0.5), pair); }, 302,
+         Message("type_error", 302, "type must be array, but is number")},
+        {[&] { TQ::JsonRead(json::object(), pair); }, 302,
+         Message("type_error", 302, "type must be array, but is object")},
+        {[&] { TQ::JsonRead(json::array({0.5}), pair); }, 401,
+         Message("out_of_range", 401, "array index 1 is out of range")},
+        {[&] {
+             TQ::JsonRead(json::array({0.5, "x"}), pair);
+         },
+         302, Message("type_error", 302, "type must be number, but is string")},
+        {[&] {
+             TQ::JsonGet<int32_t>(json::object({{"a", 1}}), "b");
+         },
+         403, Message("out_of_range", 403, "key 'b' not found")},
+        {[&] { TQ::JsonGet<int32_t>(json(4), "b"); }, 304,
+         Message("type_error", 304, "cannot use at() with number")},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(ErrorOf(rows[i].read), std::make_pair(rows[i].id, rows[i].message)) << "row " << i;
+    // A failed conversion leaves its target as it was.
+    EXPECT_EQ(integer, 5);
+    EXPECT_EQ(real, 5);
+    EXPECT_EQ(text, L"kept");
+    EXPECT_EQ(pair, std::make_pair(1.0f, 2.0f));
+}
+
+TEST(JsonSkinValuesTests, PairsTakeTheFirstTwoElements) {
+    std::pair<float, float> real;
+    TQ::JsonRead(json::array({0.5, 0.25, 7}), real);
+    EXPECT_EQ(real, std::make_pair(0.5f, 0.25f));
+    std::pair<int32_t, int32_t> integer;
+    TQ::JsonRead(json::array({3.7, true}), integer);
+    EXPECT_EQ(integer, std::make_pair(3, 1));
+}
+
+TEST(JsonSkinValuesTests, StringsAreConvertedFromUtf8) {
+    WString text;
+    TQ::JsonRead(json("Grüße \u65e5\u672c \U0001F3B9"), text);
+    EXPECT_EQ(text, WString(L"Grüße \u65e5\u672c \U0001F3B9"));
+    EXPECT_EQ(TQ::JsonGet<WString>(json::parse(R"({"name": "Knob"})"), "name"), L"Knob");
+}
+
+TEST(JsonSkinValuesTests, OptionalKeysAreAbsentOnlyWhenMissing) {
+    const json object = json::parse(R"({"size": 12, "name": "Knob", "none": null, "width": 2.5})");
+    EXPECT_EQ(TQ::JsonGetOptional<int32_t>(object, "size"), 12);
+    EXPECT_EQ(TQ::JsonGetOptional<WString>(object, "name"), WString(L"Knob"));
+    EXPECT_EQ(TQ::JsonGetOptional<int32_t>(object, "missing"), std::nullopt);
+    // No object: nothing to look up, and no error.
+    EXPECT_EQ(TQ::JsonGetOptional<int32_t>(json::array({1}), "size"), std::nullopt);
+    EXPECT_EQ(TQ::JsonGetOptional<int32_t>(json(nullptr), "size"), std::nullopt);
+    // A null value is present: it fails as the number conversion does.
+    EXPECT_EQ(ErrorOf([&] { TQ::JsonGetOptional<int32_t>(object, "none"); }),
+              std::make_pair(302, Message("type_error", 302, "type must be number, but is null")));
+
+    float width = -1;
+    EXPECT_TRUE(TQ::JsonTryGet(object, "width", width));
+    EXPECT_EQ(width, 2.5f);
+    EXPECT_FALSE(TQ::JsonTryGet(object, "height", width));
+    EXPECT_EQ(width, 2.5f);
+    WString name = L"kept";
+    EXPECT_FALSE(TQ::JsonTryGet(json("text"), "name", name));
+    EXPECT_EQ(ErrorOf([&] { TQ::JsonTryGet(object, "size", name); }).first, 303);
+    EXPECT_EQ(name, L"kept");
+}
+
+TEST(JsonSkinValuesTests, EnumerationWordsReadExactly) {
+    EXPECT_EQ(TQ::JsonReadWord(json("radialGradient"), TQ::SkinWords::kFillType), 2);
+    EXPECT_EQ(TQ::JsonReadWord(json("center"), TQ::SkinWords::kResizeType), 2);
+    EXPECT_EQ(TQ::JsonReadWord(json("wrap"), TQ::SkinWords::kTextOverflowY), 2);
+    EXPECT_EQ(TQ::JsonReadWord(json("string"), TQ::SkinWords::kCreateParamType), 3);
+    EXPECT_EQ(TQ::JsonReadWord(json("internal"), TQ::SkinWords::kControlStorage), 1);
+    const struct {
+        const TQ::SkinWordTable& table;
+        const char* word;
+        const char* text;
+    } rows[] = {
+        {TQ::SkinWords::kResizeType, "Stretch", "unexpected resize type: Stretch"},
+        {TQ::SkinWords::kFillType, "gradient", "unexpected color type: gradient"},
+        {TQ::SkinWords::kTextOverflowX, "Clip", "unexpected text overflow type value"},
+        {TQ::SkinWords::kCreateParamType, "Boolean", "unexpected create param type value"},
+        {TQ::SkinWords::kControlStorage, "", "unexpected component storage type: "},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ErrorOf([&] { TQ::JsonReadWord(json(row.word), row.table); }),
+                  std::make_pair(1000, Message("type_error", 1000, row.text)))
+            << row.word;
+    }
+    EXPECT_EQ(ErrorOf([&] { TQ::JsonReadWord(json(1), TQ::SkinWords::kResizeType); }).first, 303);
+}
