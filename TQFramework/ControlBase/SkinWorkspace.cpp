@@ -31,11 +31,6 @@ std::wstring_view ExtensionOf(const WString& fileName, const WString& stem) {
     return fileName.View().substr(static_cast<size_t>(stem.GetLength()));
 }
 
-WString RootFromEnvironment() {
-    const char* value = std::getenv(SkinUtils::kWorkspaceRootVariable);
-    return value == nullptr ? WString() : WString(value);
-}
-
 } // namespace
 
 bool SkinUtils::IsSafeItemName(const WString& name) {
@@ -47,6 +42,11 @@ bool SkinUtils::IsSafeItemName(const WString& name) {
 
 SkinWorkspace::SkinWorkspace(const WString& root, const SkinFileAccess& files)
     : m_root(root), m_files(files) {}
+
+WString SkinWorkspace::RootFromEnvironment() {
+    const char* value = std::getenv(SkinUtils::kWorkspaceRootVariable);
+    return value == nullptr ? WString() : WString(value);
+}
 
 const SkinWorkspace& SkinWorkspace::Get() {
     static const SkinWorkspace workspace(RootFromEnvironment());
@@ -321,6 +321,22 @@ WString FindSkinFile(const WString& folderName, const WString& baseName, const S
 
 WString FindBestSkinFile(const WString& baseName, const StringArray& suffixes, const StringArray& folders) {
     return SkinWorkspace::Get().FindBestSkinFile(baseName, suffixes, folders);
+}
+
+WString FindImageFile(const WString& name) {
+    return SkinWorkspace::Get().FindImageFile(name);
+}
+
+StringArray ListImageNames() {
+    return SkinWorkspace::Get().ListImageNames();
+}
+
+StringArray ListFilesWithExtension(const WString& folder, const WString& extension, bool keepExtension) {
+    return SkinWorkspace::Get().ListFilesWithExtension(folder, extension, keepExtension);
+}
+
+WString ResolveSourceName(const WString& sourcePath, const WString& name, SkinSourceKind kind) {
+    return SkinWorkspace::Get().ResolveSourceName(sourcePath, name, kind);
 }
 
 } // namespace SkinUtils

@@ -89,8 +89,11 @@ public:
     // which must outlive it.
     explicit SkinWorkspace(const WString& root, const SkinFileAccess& files = SkinFileAccess::Default());
 
-    // The process-wide workspace, made on first use (safe from any thread).
+    // The process-wide workspace, made on first use (safe from any thread)
+    // with the root that RootFromEnvironment gives then.
     static const SkinWorkspace& Get();
+    // The value of CORDA_SKIN_WORKSPACE now; empty when it is not set.
+    static WString RootFromEnvironment();
 
     const WString& GetRoot() const { return m_root; }
     bool HasRoot() const { return !m_root.IsEmpty(); }
@@ -184,6 +187,10 @@ NString ReadSkeletonHeaderTemplate();
 NString ReadSkeletonSourceTemplate();
 WString FindSkinFile(const WString& folderName, const WString& baseName, const StringArray& suffixes);
 WString FindBestSkinFile(const WString& baseName, const StringArray& suffixes, const StringArray& folders);
+WString FindImageFile(const WString& name);
+StringArray ListImageNames();
+StringArray ListFilesWithExtension(const WString& folder, const WString& extension, bool keepExtension);
+WString ResolveSourceName(const WString& sourcePath, const WString& name, SkinSourceKind kind);
 
 } // namespace SkinUtils
 

@@ -84,9 +84,16 @@ TEST(SkinWorkspaceTests, FoldersAreTheRootAndTheFolderNameAsTheyStand) {
     EXPECT_TRUE(workspace.HasRoot());
 }
 
-TEST(SkinWorkspaceTests, TheProcessWideRootIsEmptyWithoutTheVariable) {
+TEST(SkinWorkspaceTests, TheRootComesFromTheEnvironment) {
+    {
+        TQ::Testing::ScopedEnvironment environment;
+        environment.Set(TQ::SkinUtils::kWorkspaceRootVariable, "/home/me/skins");
+        EXPECT_EQ(SkinWorkspace::RootFromEnvironment(), L"/home/me/skins");
+    }
     // The test run does not set the variable, so skins come from the resources.
-    ASSERT_EQ(std::getenv(TQ::SkinUtils::kWorkspaceRootVariable), nullptr);
+    ASSERT_EQ(std::getenv(TQ::SkinUtils::kWorkspaceRootVariable), nullptr)
+        << "unset CORDA_SKIN_WORKSPACE to run these tests";
+    EXPECT_EQ(SkinWorkspace::RootFromEnvironment(), L"");
     EXPECT_FALSE(TQ::SkinUtils::HasSkinWorkspaceRoot());
     EXPECT_EQ(TQ::SkinUtils::GetSkinWorkspaceRoot(), L"");
     EXPECT_EQ(TQ::SkinUtils::GetImagesFolder(), L"/Images");
