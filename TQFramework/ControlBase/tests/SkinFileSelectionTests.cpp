@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -216,4 +217,44 @@ TEST(SkinFileSelectionTests, SkinFileNamesSplitIntoBaseAndSuffixes) {
         EXPECT_EQ(base, row.base) << WString(row.name);
         EXPECT_EQ(suffixes.Items(), row.suffixes) << WString(row.name);
     }
+}
+
+namespace {
+
+// Lists fixed file names per folder (in the order given) and records which
+// folders were listed.
+class ListingFileAccess : public TQ::SkinFileAccess {
+public:
+    std::map<std::wstring, std::vector<std::wstring>> files;
+    mutable std::vector<std::wstring> listed;
+
+    StringArray ListFiles(const WString& folder, const WString& pattern) const override {
+        listed.push_back(folder.ToStdWString());
+        StringArray paths;
+        const auto found = files.find(folder.ToStdWString());
+        if (found != files.end()) {
+            for (const std::wstring& name : found->second)
+                paths.Add(WString((found->first + L"/" + name).c_str()));
+        }
+        return paths;
+    }
+};
+
+} // namespace
+
+TEST(SkinFileSelectionTests, AFileWithEverySuffixEndsTheSearch) {
+    ListingFileAccess files;
+    files.files[L"/a"] = {L"Main--Dark.skn", L"Main--Dark_HighDPI.skn", L"Main--HighDPI_Dark.skn"};
+    files.files[L"/b"] = {L"Main--HighDPI_Dark.skn"};
+    const SkinWorkspace workspace(L"", files);
+    EXPECT_EQ(workspace.FindBestSkinFile(L"Main", Strings({L"HighDPI", L"Dark"}), Strings({L"/a", L"/b"})),
+              L"/a/Main--Dark_HighDPI.skn");
+    EXPECT_EQ(files.listed, (std::vector<std::wstring>{L"/a"}));
+
+    // Without a full score every folder is looked at, and the first best file stays.
+    files.listed.clear();
+    EXPECT_EQ(workspace.FindBestSkinFile(L"Main", Strings({L"HighDPI", L"Dark", L"Light"}),
+                                         Strings({L"/a", L"/b"})),
+              L"/a/Main--Dark_HighDPI.skn");
+    EXPECT_EQ(files.listed, (std::vector<std::wstring>{L"/a", L"/b"}));
 }
