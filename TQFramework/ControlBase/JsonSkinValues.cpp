@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -48,8 +49,10 @@ uint32_t ScanHex8(std::string_view text) {
     return negative ? 0u - value : value;
 }
 
-// A floating-point value truncated toward zero into the 32-bit range.
-int32_t TruncateToInt32(double value) {
+// The number types of a JSON value narrowed to the reader's types: integers
+// truncated toward zero and limited to the 32-bit range (NaN gives 0), floats
+// rounded to single precision with the infinity of its sign past its range.
+int32_t Narrow(double value, int32_t*) {
     if (std::isnan(value))
         return 0;
     if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
@@ -59,21 +62,26 @@ int32_t TruncateToInt32(double value) {
     return static_cast<int32_t>(value);
 }
 
-template <class Integer>
-int32_t ClampToInt32(Integer value) {
-    if constexpr (std::numeric_limits<Integer>::is_signed) {
-        if (value < static_cast<Integer>(std::numeric_limits<int32_t>::min()))
-            return std::numeric_limits<int32_t>::min();
-    }
-    if (value > static_cast<Integer>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
+int32_t Narrow(int64_t value, int32_t*) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// A double as the nearest float; past the float range the infinity of its sign.
-float ToFloat(double value) {
+int32_t Narrow(uint64_t value, int32_t*) {
+    return static_cast<int32_t>(std::min<uint64_t>(value, std::numeric_limits<int32_t>::max()));
+}
+
+float Narrow(double value, float*) {
     if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
         return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+float Narrow(int64_t value, float*) {
+    return static_cast<float>(value);
+}
+
+float Narrow(uint64_t value, float*) {
     return static_cast<float>(value);
 }
 
@@ -81,11 +89,31 @@ float ToFloat(double value) {
     ThrowTypeError(302, std::string("type must be number, but is ") + value.type_name(), value);
 }
 
-void RequireArrayOfTwo(const Json& value) {
+// Booleans read as 0 and 1, every number kind is narrowed to T.
+template <class T>
+T ReadNumber(const Json& value) {
+    T* const type = nullptr;
+    switch (value.type()) {
+    case Json::value_t::boolean:
+        return Narrow(int64_t{value.get<bool>() ? 1 : 0}, type);
+    case Json::value_t::number_integer:
+        return Narrow(value.get<int64_t>(), type);
+    case Json::value_t::number_unsigned:
+        return Narrow(value.get<uint64_t>(), type);
+    case Json::value_t::number_float:
+        return Narrow(value.get<double>(), type);
+    default:
+        ThrowNotNumber(value);
+    }
+}
+
+// Elements 0 and 1 of an array; further elements are ignored.
+template <class T>
+std::pair<T, T> ReadPair(const Json& value) {
     if (!value.is_array())
         ThrowTypeError(302, std::string("type must be array, but is ") + value.type_name(), value);
     // at() raises the library's out-of-range error for a missing element.
-    (void)value.at(1);
+    return {ReadNumber<T>(value.at(0)), ReadNumber<T>(value.at(1))};
 }
 
 } // namespace
@@ -126,41 +154,11 @@ int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table) {
 }
 
 void JsonRead(const nlohmann::json& value, int32_t& out) {
-    switch (value.type()) {
-    case Json::value_t::boolean:
-        out = value.get<bool>() ? 1 : 0;
-        return;
-    case Json::value_t::number_integer:
-        out = ClampToInt32(value.get<int64_t>());
-        return;
-    case Json::value_t::number_unsigned:
-        out = ClampToInt32(value.get<uint64_t>());
-        return;
-    case Json::value_t::number_float:
-        out = TruncateToInt32(value.get<double>());
-        return;
-    default:
-        ThrowNotNumber(value);
-    }
+    out = ReadNumber<int32_t>(value);
 }
 
 void JsonRead(const nlohmann::json& value, float& out) {
-    switch (value.type()) {
-    case Json::value_t::boolean:
-        out = value.get<bool>() ? 1.0f : 0.0f;
-        return;
-    case Json::value_t::number_integer:
-        out = static_cast<float>(value.get<int64_t>());
-        return;
-    case Json::value_t::number_unsigned:
-        out = static_cast<float>(value.get<uint64_t>());
-        return;
-    case Json::value_t::number_float:
-        out = ToFloat(value.get<double>());
-        return;
-    default:
-        ThrowNotNumber(value);
-    }
+    out = ReadNumber<float>(value);
 }
 
 void JsonRead(const nlohmann::json& value, WString& out) {
@@ -171,19 +169,11 @@ void JsonRead(const nlohmann::json& value, WString& out) {
 }
 
 void JsonRead(const nlohmann::json& value, std::pair<int32_t, int32_t>& out) {
-    RequireArrayOfTwo(value);
-    std::pair<int32_t, int32_t> result;
-    JsonRead(value[0], result.first);
-    JsonRead(value[1], result.second);
-    out = result;
+    out = ReadPair<int32_t>(value);
 }
 
 void JsonRead(const nlohmann::json& value, std::pair<float, float>& out) {
-    RequireArrayOfTwo(value);
-    std::pair<float, float> result;
-    JsonRead(value[0], result.first);
-    JsonRead(value[1], result.second);
-    out = result;
+    out = ReadPair<float>(value);
 }
 
 const nlohmann::json* JsonFindKey(const nlohmann::json& value, std::string_view key) {
