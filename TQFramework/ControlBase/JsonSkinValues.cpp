@@ -1,5 +1,7 @@
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 
+#include "TQFramework/Utilities/Graphics/Color.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -133,6 +135,14 @@ uint32_t JsonReadColorARGB(const nlohmann::json& value) {
     default:
         ThrowTypeError(399, "unexpected color length", value);
     }
+}
+
+RGBAColor JsonReadColor(const nlohmann::json& value) {
+    return RGBAColor().FromARGB(JsonReadColorARGB(value));
+}
+
+std::string JsonColorText(const RGBAColor& color) {
+    return JsonColorText(color.ToARGB());
 }
 
 std::string JsonColorText(uint32_t argb) {

@@ -17,6 +17,15 @@
 
 namespace TQ {
 
+struct RGBAColor;
+
+// The colour of a JSON colour text ("#AA", "#RRGGBB" with alpha 0,
+// "#RRGGBBAA"); throws as JsonReadColorARGB.
+RGBAColor JsonReadColor(const nlohmann::json& value);
+// The JSON text of a colour: "#" and eight upper-case digits RRGGBBAA of its
+// packed form (each channel rounded and limited to 0..255).
+std::string JsonColorText(const RGBAColor& color);
+
 // The colour of a JSON colour text, packed as 0xAARRGGBB: "#AA" sets alpha
 // only, "#RRGGBB" red, green and blue with alpha 0, "#RRGGBBAA" all four.
 // The digits are read as sscanf's "%08lx" reads them (no digits read as 0).

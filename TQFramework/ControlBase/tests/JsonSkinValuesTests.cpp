@@ -1,4 +1,5 @@
 #include "TQFramework/ControlBase/JsonSkinValues.h"
+#include "TQFramework/Utilities/Graphics/Color.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,35 @@ TEST(JsonSkinValuesTests, ColoursAreWrittenAsEightUpperCaseDigitsThatReadBack) {
     EXPECT_EQ(TQ::JsonColorText(0x0000AB0Cu), "#00AB0C00");
     for (uint32_t argb : {0u, 0xFFFFFFFFu, 0x12345678u, 0xA0B0C0D0u})
         EXPECT_EQ(TQ::JsonReadColorARGB(json(TQ::JsonColorText(argb))), argb) << argb;
+}
+
+TEST(JsonSkinValuesTests, ColoursReadIntoTheirFloatChannels) {
+    const float k = TQ::RGBAColor::kByteStep;
+    EXPECT_EQ(TQ::JsonReadColor(json("#000000FF")), TQ::RGBAColor(0, 0, 0, 1));
+    EXPECT_EQ(TQ::JsonReadColor(json("#FF8000")), TQ::RGBAColor(1, 128 * k, 0, 0));
+    EXPECT_EQ(TQ::JsonReadColor(json("#80")), TQ::RGBAColor(0, 0, 0, 128 * k));
+    EXPECT_EQ(TQ::JsonReadColor(json("#ff8000ff")), TQ::JsonReadColor(json("#FF8000FF")));
+    EXPECT_EQ(TQ::JsonReadColor(json("#GG")), TQ::RGBAColor(0, 0, 0, 0));
+    EXPECT_NEAR(TQ::JsonReadColor(json("#FF8000")).green, 0.502f, 0.0005f);
+}
+
+TEST(JsonSkinValuesTests, ColourChannelsAreWrittenRoundedAndLimited) {
+    const struct {
+        TQ::RGBAColor color;
+        const char* text;
+    } rows[] = {
+        {{0, 0, 0, 1}, "#000000FF"},
+        {{1.2f, -0.1f, 0.5f, 1}, "#FF0080FF"}, // 0.5 is 127.5, rounded up
+        {{1, 0.5f, 0, 0.25f}, "#FF800040"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TQ::JsonColorText(row.color), row.text) << row.text;
+    // A written colour reads back to the same bytes.
+    const TQ::RGBAColor colour = TQ::RGBAColor().FromARGB(0x80FF4020u);
+    EXPECT_EQ(TQ::JsonReadColor(json(TQ::JsonColorText(colour))), colour);
+    // The hexadecimal text form has alpha first; the JSON form has it last.
+    EXPECT_EQ(TQ::RGBAColor().FromHexText("FF000000"), TQ::RGBAColor(0, 0, 0, 1));
+    EXPECT_EQ(TQ::JsonReadColor(json("#FF000000")), TQ::RGBAColor(1, 0, 0, 0));
 }
 
 TEST(JsonSkinValuesTests, NumbersConvertFromEveryNumericKind) {
