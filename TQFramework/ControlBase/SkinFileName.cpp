@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/SkinFileName.h"
 
 #include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/Utilities/Storage/CompareNoCase.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <string_view>
@@ -8,24 +9,6 @@
 namespace TQ::SkinUtils {
 
 namespace {
-
-// Interim: ASCII letters folded, everything else by code point, until the
-// framework's no-case comparison is on this branch.
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i];
-        wchar_t y = b[i];
-        if (x >= L'A' && x <= L'Z')
-            x = static_cast<wchar_t>(x - L'A' + L'a');
-        if (y >= L'A' && y <= L'Z')
-            y = static_cast<wchar_t>(y - L'A' + L'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // The name as the save writes it into a file name: each character that no
 // file name may hold on the system the skins are shared with becomes "#".
@@ -79,8 +62,8 @@ std::optional<uint32_t> ScoreSkinFile(const WString& path, const WString& base, 
     const std::wstring_view baseText = base.View();
     if (text.size() < baseText.size())
         return std::nullopt;
-    const std::wstring_view head = text.substr(0, baseText.size());
-    if (!EqualNoCase(head, baseText) && !EqualNoCase(head, HashedName(baseText)))
+    const WString head(text.substr(0, baseText.size()));
+    if (!IsEqualNoCase(head, base) && !IsEqualNoCase(head, WString(HashedName(baseText))))
         return std::nullopt;
     const std::wstring_view rest = text.substr(baseText.size());
     if (rest != kSkinExtensionDotted && !rest.starts_with(kSuffixSeparator))
@@ -92,7 +75,7 @@ std::optional<uint32_t> ScoreSkinFile(const WString& path, const WString& base, 
     uint32_t score = 0;
     for (const WString& suffix : fileSuffixes) {
         uint32_t position = 0;
-        while (position < count && !EqualNoCase(suffix.View(), active.GetAt(position)->View()))
+        while (position < count && !IsEqualNoCase(suffix, *active.GetAt(position)))
             ++position;
         if (position == count)
             return std::nullopt;

@@ -95,6 +95,7 @@ TEST(SkinFileSelectionTests, TheBestSuffixMatchWins) {
          L"Main",
          highDpiDark,
          "AppSkins/Cls/MAIN--dark.skn"},
+        {"only ASCII letters fold", {"\xC3\xA9" "cran.skn"}, L"\u00C9cran", highDpiDark, ""},
         {"a longer name is another skin", {"MainMenu.skn"}, L"Main", highDpiDark, ""},
         {"the extension is exact", {"Main.SKN", "Main--Dark.Skn"}, L"Main", highDpiDark, ""},
         {"a base with the separator finds nothing",
