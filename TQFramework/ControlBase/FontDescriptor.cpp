@@ -1,0 +1,58 @@
+#include "TQFramework/ControlBase/FontDescriptor.h"
+
+namespace TQ {
+
+RCPtr<LFontDescriptor> LFontDescriptor::Create() {
+    return RCPtr<LFontDescriptor>(new LFontDescriptor());
+}
+
+const ConstRCPtr<LFontDescriptor>& LFontDescriptor::Default() {
+    static const ConstRCPtr<LFontDescriptor> unset(Create());
+    return unset;
+}
+
+RCPtr<LFontDescriptor> LFontDescriptor::Copy() const {
+    // The counted base of a copy starts fresh: unheld and shareable.
+    return RCPtr<LFontDescriptor>(new LFontDescriptor(*this));
+}
+
+bool LFontDescriptor::IsEqual(const LFontDescriptor* other) const {
+    if (other == nullptr)
+        return false;
+    // A size that is not set makes the relative flag meaningless.
+    const bool sameRelative = size == 0.0f || sizeIsRelative == other->sizeIsRelative;
+    return family.IsEqual(other->family) && style == other->style && size == other->size && sameRelative &&
+           decoration.IsEqual(other->decoration) && xOverflow == other->xOverflow &&
+           yOverflow == other->yOverflow;
+}
+
+bool LFontDescriptor::IsLess(const LFontDescriptor* other) const {
+    if (other == nullptr)
+        return false;
+    if (family < other->family)
+        return true;
+    if (!family.IsEqual(other->family))
+        return false;
+    if (style != other->style)
+        return style < other->style;
+    if (size < other->size)
+        return true;
+    if (size != other->size) // also a NaN on either side
+        return false;
+    if (size != 0.0f && sizeIsRelative != other->sizeIsRelative)
+        return !sizeIsRelative;
+    if (decoration < other->decoration)
+        return true;
+    if (!decoration.IsEqual(other->decoration))
+        return false;
+    if (xOverflow != other->xOverflow)
+        return xOverflow < other->xOverflow;
+    return yOverflow < other->yOverflow;
+}
+
+WString LFontDescriptor::ToString() const {
+    return WString::Format(L"%ls:%d:%.20g:%d:%ls:%d:%d", family.GetString(), style, static_cast<double>(size),
+                           sizeIsRelative ? 1 : 0, decoration.GetString(), xOverflow, yOverflow);
+}
+
+} // namespace TQ

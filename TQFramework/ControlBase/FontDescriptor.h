@@ -1,0 +1,59 @@
+// Which font a control or a look's text asks for, as overrides of the font it
+// inherits: every field is a value or "not set" (empty text, -1, size 0).
+// Data only, shared through RCPtr and not changed once handed over.
+// User-interface thread only.
+#pragma once
+
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/RefCountedObject.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LFontDescriptor : public virtual LRefCountedObject {
+public:
+    // Style bits.
+    static constexpr int32_t kBold = 1;
+    static constexpr int32_t kItalic = 2;
+    static constexpr int32_t kUnderline = 4;
+    static constexpr int32_t kStrikeOut = 8;
+    // What a text too large for its box does (xOverflow, yOverflow).
+    static constexpr int32_t kOverflowClip = 0;
+    static constexpr int32_t kOverflowExpand = 1;
+    static constexpr int32_t kOverflowWrap = 2;
+    // The "not set" value of style and the overflows.
+    static constexpr int32_t kNotSet = -1;
+
+    LFontDescriptor() = default;
+    // A new descriptor with every field not set.
+    static RCPtr<LFontDescriptor> Create();
+    // The process-wide descriptor with every field not set; never changed.
+    static const ConstRCPtr<LFontDescriptor>& Default();
+
+    // A new descriptor with all seven fields copied.
+    RCPtr<LFontDescriptor> Copy() const;
+    // Field by field (exact texts, float sizes); the relative flag counts only
+    // when the size is set. False for null.
+    bool IsEqual(const LFontDescriptor* other) const;
+    // A strict order over the same fields, families and decorations by code
+    // units. False for null.
+    bool IsLess(const LFontDescriptor* other) const;
+    // "family:style:size:relative:decoration:xOverflow:yOverflow", the size
+    // with 20 significant digits; ":-1:0:0::-1:-1" when nothing is set.
+    WString ToString() const override;
+
+    WString family;
+    int32_t style = kNotSet;
+    // Points, or with sizeIsRelative a factor of the inherited size; 0 or less
+    // takes the inherited size.
+    float size = 0.0f;
+    bool sizeIsRelative = false;
+    // A text decoration name; no skin-model code interprets it.
+    WString decoration;
+    int32_t xOverflow = kNotSet;
+    int32_t yOverflow = kNotSet;
+};
+
+} // namespace TQ

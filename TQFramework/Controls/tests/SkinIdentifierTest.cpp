@@ -1,0 +1,118 @@
+#include "TQFramework/Controls/SkinIdentifier.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace TQ {
+namespace {
+
+// Every test leaves the process-wide registry as it found it: identifiers
+// live only while a test holds them.
+class SkinIdentifierTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Registry().GetCount(), 0u); }
+    void TearDown() override { EXPECT_EQ(Registry().GetCount(), 0u); }
+
+    static InternRegistry<LSkinIdentifier>& Registry() { return LSkinIdentifier::Registry(); }
+    static std::vector<std::wstring> Texts() {
+        std::vector<std::wstring> texts;
+        for (uint32_t i = 0; i < Registry().GetCount(); ++i)
+            texts.push_back(Registry().GetAt(i)->ToString().ToStdWString());
+        return texts;
+    }
+    static void ExpectSorted() {
+        for (uint32_t i = 1; i < Registry().GetCount(); ++i)
+            EXPECT_TRUE(Registry().GetAt(i - 1)->IsLess(Registry().GetAt(i).Get())) << "at " << i;
+    }
+};
+
+TEST_F(SkinIdentifierTest, EqualNamesGiveOneObject) {
+    RCPtr<LSkinIdentifier> a = LSkinIdentifier::FindOrCreate(L"Framework.Button", L"Default");
+    RCPtr<LSkinIdentifier> b =
+        LSkinIdentifier::FindOrCreate(WString(L"Framework.Button"), WString(L"Default"));
+    EXPECT_EQ(a.Get(), b.Get());
+    EXPECT_EQ(Registry().GetCount(), 1u);
+    EXPECT_EQ(a->ToString(), WString(L"Framework.Button:Default"));
+    EXPECT_TRUE(a->IsEqual(b));
+    EXPECT_FALSE(a->IsEqual(nullptr));
+    // Two callers and the registry.
+    EXPECT_EQ(a->GetRefCount(), 3);
+    EXPECT_EQ(a->GetSelfHeldCount(), 1);
+}
+
+// Skin names hold ":" ("ColorSelectorComboView:parameterControl"): pairs that
+// join to one text are still different identifiers, each with its own names.
+TEST_F(SkinIdentifierTest, PairsThatJoinToOneTextStayTwoIdentifiers) {
+    RCPtr<LSkinIdentifier> left = LSkinIdentifier::FindOrCreate(L"a:b", L"c");
+    RCPtr<LSkinIdentifier> right = LSkinIdentifier::FindOrCreate(L"a", L"b:c");
+    EXPECT_NE(left.Get(), right.Get());
+    EXPECT_EQ(left->ToString(), right->ToString());
+    EXPECT_EQ(right->GetFirstName(), WString(L"a"));
+    EXPECT_EQ(right->GetSecondName(), WString(L"b:c"));
+    EXPECT_FALSE(left->IsEqual(right));
+    EXPECT_EQ(Registry().GetCount(), 2u);
+    ExpectSorted();
+    // Each one is still found again.
+    EXPECT_EQ(LSkinIdentifier::FindOrCreate(L"a:b", L"c").Get(), left.Get());
+    EXPECT_EQ(LSkinIdentifier::FindOrCreate(L"a", L"b:c").Get(), right.Get());
+}
+
+TEST_F(SkinIdentifierTest, LetterCaseMattersAndUpperCaseSortsFirst) {
+    RCPtr<LSkinIdentifier> lower = LSkinIdentifier::FindOrCreate(L"a", L"x");
+    RCPtr<LSkinIdentifier> upper = LSkinIdentifier::FindOrCreate(L"B", L"x");
+    RCPtr<LSkinIdentifier> lowerB = LSkinIdentifier::FindOrCreate(L"b", L"x");
+    EXPECT_NE(upper.Get(), lowerB.Get());
+    EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"B:x", L"a:x", L"b:x"}));
+    EXPECT_TRUE(LSkinIdentifier::LessOrEqual(&upper, &lower));
+    EXPECT_FALSE(LSkinIdentifier::LessOrEqual(&lower, &upper));
+    EXPECT_TRUE(LSkinIdentifier::LessOrEqual(&lower, &lower));
+}
+
+TEST_F(SkinIdentifierTest, TheLastReleaseRemovesTheEntryAndANewOneIsMadeAfterwards) {
+    RCPtr<LSkinIdentifier> keep = LSkinIdentifier::FindOrCreate(L"", L"Main");
+    RCPtr<LSkinIdentifier> first = LSkinIdentifier::FindOrCreate(L"Framework.Label", L"Title");
+    RCPtr<LSkinIdentifier> second = first;
+    EXPECT_EQ(Registry().GetCount(), 2u);
+
+    first = nullptr;
+    EXPECT_EQ(Registry().GetCount(), 2u) << "another holder is left";
+    second = nullptr;
+    EXPECT_EQ(Registry().GetCount(), 1u);
+    EXPECT_EQ(Registry().IndexOf(keep.Get()), 0);
+
+    RCPtr<LSkinIdentifier> again = LSkinIdentifier::FindOrCreate(L"Framework.Label", L"Title");
+    EXPECT_EQ(Registry().GetCount(), 2u);
+    EXPECT_EQ(again->GetRefCount(), 2);
+    EXPECT_EQ(again->GetSelfHeldCount(), 1);
+}
+
+TEST_F(SkinIdentifierTest, InsertingInAnyOrderKeepsTheRegistrySorted) {
+    const std::vector<const wchar_t*> descending = {L"z", L"y", L"m", L"k", L"c", L"b", L"a", L"A", L""};
+    std::vector<RCPtr<LSkinIdentifier>> held;
+    for (const wchar_t* name : descending)
+        held.push_back(LSkinIdentifier::FindOrCreate(L"Class", name));
+    // Around a single entry: smaller before, greater after.
+    held.push_back(LSkinIdentifier::FindOrCreate(L"Class", L"n"));
+    held.push_back(LSkinIdentifier::FindOrCreate(L"Clas", L"s"));
+    held.push_back(LSkinIdentifier::FindOrCreate(L"Class", L"zz"));
+    EXPECT_EQ(Registry().GetCount(), held.size());
+    ExpectSorted();
+    EXPECT_EQ(Texts().front(), L"Clas:s");
+    EXPECT_EQ(Texts().back(), L"Class:zz");
+
+    // Releasing from the middle keeps the order too.
+    held[3] = nullptr;
+    held[5] = nullptr;
+    EXPECT_EQ(Registry().GetCount(), held.size() - 2);
+    ExpectSorted();
+}
+
+TEST_F(SkinIdentifierTest, ATextThatIsAPrefixSortsFirst) {
+    RCPtr<LSkinIdentifier> longer = LSkinIdentifier::FindOrCreate(L"Main", L"Panel");
+    RCPtr<LSkinIdentifier> shorter = LSkinIdentifier::FindOrCreate(L"Main", L"Pane");
+    EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"Main:Pane", L"Main:Panel"}));
+}
+
+} // namespace
+} // namespace TQ
