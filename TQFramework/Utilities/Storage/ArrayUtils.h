@@ -14,13 +14,15 @@ namespace TQ::ArrayUtils {
 // Sorts the first count elements of array in place with the strict weak
 // order less (not stable). A count below 2 does nothing; a count above the
 // array's element count throws out_of_range and leaves the array as it was.
-template <class E, class Less>
-void Sort(IArray<E>& array, uint32_t count, Less less) {
+// A is any framework array (IArray or a pointer array); less compares its
+// elements.
+template <class A, class Less>
+void Sort(A& array, uint32_t count, Less less) {
     if (count < 2)
         return;
     if (count > array.GetCount())
         TQ_THROW_AT(std::out_of_range, "", "TQ::ArrayUtils::Sort");
-    E* first = array.GetData();
+    auto* first = array.GetData();
     std::sort(first, first + count, less);
 }
 
