@@ -1,5 +1,7 @@
 #include "TQFramework/ControlBase/CreateParamTable.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
+
 #include <algorithm>
 #include <array>
 
@@ -38,12 +40,14 @@ const StringArray& GetKnownCreateParamIDs() {
 LCreateParamTable::LCreateParamTable(const CreateParamMap& params) : m_params(params) {}
 
 RCPtr<LCreateParamTable> LCreateParamTable::Create(const CreateParamMap& params) {
+    AssertUIThread();
     for (const auto& entry : params)
         AddKnownID(entry.first);
     return RCPtr<LCreateParamTable>(new LCreateParamTable(params));
 }
 
 HRESULT LCreateParamTable::SetParam(const WString& id, const WString& value, int32_t typeCode) {
+    AssertUIThread();
     if (id.IsEmpty())
         return E_INVALIDARG;
     WString typeName;

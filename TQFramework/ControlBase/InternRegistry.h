@@ -15,6 +15,10 @@
 
 namespace TQ {
 
+// Declared with the framework application: throws, in debug builds, when
+// called off the user-interface thread.
+void AssertUIThread();
+
 template <class T>
 class InternRegistry;
 
@@ -136,6 +140,7 @@ RCPtr<T> InternRegistry<T>::FindByName(const WString& name) const requires Autom
 
 template <class T>
 RCPtr<T> InternRegistry<T>::FindOrCreate(const RCPtr<T>& candidate) {
+    AssertUIThread();
     if (!candidate)
         return nullptr;
     const uint32_t count = m_items.GetCount();
@@ -153,6 +158,7 @@ RCPtr<T> InternRegistry<T>::FindOrCreate(const RCPtr<T>& candidate) {
 
 template <class T>
 RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires AutomaticallyNamed<T> {
+    AssertUIThread();
     if (!candidate)
         return nullptr;
     const WString name = candidate->GetName();

@@ -1,5 +1,7 @@
 #include "TQFramework/Controls/SkinIdentifier.h"
 
+#include "testing/ui/InternRegistryFixture.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -7,23 +9,10 @@
 namespace TQ {
 namespace {
 
-// Every test leaves the process-wide registry as it found it: identifiers
-// live only while a test holds them.
-class SkinIdentifierTest : public testing::Test {
+class SkinIdentifierTest : public TQTest::InternRegistryFixture<LSkinIdentifier> {
 protected:
-    void SetUp() override { ASSERT_EQ(Registry().GetCount(), 0u); }
-    void TearDown() override { EXPECT_EQ(Registry().GetCount(), 0u); }
-
-    static InternRegistry<LSkinIdentifier>& Registry() { return LSkinIdentifier::Registry(); }
     static std::vector<std::wstring> Texts() {
-        std::vector<std::wstring> texts;
-        for (uint32_t i = 0; i < Registry().GetCount(); ++i)
-            texts.push_back(Registry().GetAt(i)->ToString().ToStdWString());
-        return texts;
-    }
-    static void ExpectSorted() {
-        for (uint32_t i = 1; i < Registry().GetCount(); ++i)
-            EXPECT_TRUE(Registry().GetAt(i - 1)->IsLess(Registry().GetAt(i).Get())) << "at " << i;
+        return InternRegistryFixture::Texts([](const LSkinIdentifier& id) { return id.ToString(); });
     }
 };
 
