@@ -14,11 +14,6 @@ namespace TQ {
 
 class LFontDescriptor : public virtual LRefCountedObject {
 public:
-    // Style bits.
-    static constexpr int32_t kBold = 1;
-    static constexpr int32_t kItalic = 2;
-    static constexpr int32_t kUnderline = 4;
-    static constexpr int32_t kStrikeOut = 8;
     // What a text too large for its box does (xOverflow, yOverflow).
     static constexpr int32_t kOverflowClip = 0;
     static constexpr int32_t kOverflowExpand = 1;
@@ -45,6 +40,7 @@ public:
     WString ToString() const override;
 
     WString family;
+    // The style bits of LFont (bold, italic, underline, strike-out).
     int32_t style = kNotSet;
     // Points, or with sizeIsRelative a factor of the inherited size; 0 or less
     // takes the inherited size.
