@@ -80,16 +80,19 @@ int32_t ParamDescriptors::SetFromRanges(const ParamRanges& ranges) {
 int32_t ParamDescriptors::GetAt(uint32_t index, ParamDescriptor& out) const {
     out.id = -1;
     out.subAddress.Clear();
-    const uint8_t* record = nullptr;
-    uint32_t available = 0;
-    if (!FindElement(index, record, available))
+    PackedRecord record;
+    if (!FindElement(index, record))
         return kParamIndexInvalid;
+    return ReadEntry(record, out);
+}
+
+int32_t ParamDescriptors::ReadEntry(const PackedRecord& record, ParamDescriptor& out) {
+    out.id = -1;
     const uint8_t* fields[2];
     uint32_t room[2];
-    if (!ViewFields(record, available, 2, fields, room))
-        return kParamEntryMalformed;
     Variant id;
-    if (LoadElement(fields[0], room[0], id) < 0 || LoadElement(fields[1], room[1], out.subAddress) < 0) {
+    if (!ViewFields(record.bytes, record.available, 2, fields, room) ||
+        LoadElement(fields[0], room[0], id) < 0 || LoadElement(fields[1], room[1], out.subAddress) < 0) {
         out.subAddress.Clear();
         return kParamEntryMalformed;
     }

@@ -46,6 +46,8 @@ public:
     // 0 with the descriptor of entry index. Otherwise out is (-1, empty) and
     // the result kParamIndexInvalid (no such entry) or kParamEntryMalformed.
     int32_t GetAt(uint32_t index, ParamDescriptor& out) const;
+    // Reads one entry record of such a list (see GetRecords): the results of GetAt.
+    static int32_t ReadEntry(const PackedRecord& record, ParamDescriptor& out);
 };
 
 } // namespace TQ

@@ -44,13 +44,12 @@ int32_t ParamRanges::SetRanges(const ParamRange* ranges, uint32_t n) {
 
 int32_t ParamRanges::GetAt(uint32_t index, ParamRange& out) const {
     out = ParamRange{-1, 0};
-    const uint8_t* record = nullptr;
-    uint32_t available = 0;
-    if (!FindElement(index, record, available))
+    PackedRecord record;
+    if (!FindElement(index, record))
         return kParamIndexInvalid;
     const uint8_t* fields[2];
     uint32_t room[2];
-    if (!ViewFields(record, available, 2, fields, room))
+    if (!ViewFields(record.bytes, record.available, 2, fields, room))
         return kParamEntryMalformed;
     Variant first, length;
     if (LoadElement(fields[0], room[0], first) < 0 || LoadElement(fields[1], room[1], length) < 0)

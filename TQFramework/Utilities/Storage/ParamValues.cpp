@@ -62,13 +62,13 @@ int32_t ParamValues::SetValue(const ParamDescriptor& descriptor, const Variant& 
     return SetValues(&entry, 1);
 }
 
-int32_t ParamValues::ReadEntry(const uint8_t* record, uint32_t available, Variant& value, int32_t& id,
-                               Variant& subAddress) {
+int32_t ParamValues::ReadEntry(const PackedRecord& record, Variant& value, int32_t& id, Variant& subAddress) {
     const uint8_t* fields[3];
     uint32_t room[3];
     Variant idValue;
-    if (!ViewFields(record, available, 3, fields, room) || LoadElement(fields[0], room[0], value) < 0 ||
-        LoadElement(fields[1], room[1], idValue) < 0 || LoadElement(fields[2], room[2], subAddress) < 0) {
+    if (!ViewFields(record.bytes, record.available, 3, fields, room) ||
+        LoadElement(fields[0], room[0], value) < 0 || LoadElement(fields[1], room[1], idValue) < 0 ||
+        LoadElement(fields[2], room[2], subAddress) < 0) {
         value.Clear();
         subAddress.Clear();
         id = -1;
@@ -86,11 +86,10 @@ int32_t ParamValues::GetAt(uint32_t index, Variant& value, int32_t& id, Variant&
     value.Clear();
     subAddress.Clear();
     id = -1;
-    const uint8_t* record = nullptr;
-    uint32_t available = 0;
-    if (!FindElement(index, record, available))
+    PackedRecord record;
+    if (!FindElement(index, record))
         return kParamIndexInvalid;
-    return ReadEntry(record, available, value, id, subAddress);
+    return ReadEntry(record, value, id, subAddress);
 }
 
 int32_t ParamValues::GetAt(uint32_t index, ParamValue& out) const {
@@ -103,16 +102,10 @@ int32_t ParamValues::FindValue(const ParamDescriptor& descriptor, Variant& value
         return batch.FindValue(descriptor, value);
     }
     value.Clear();
-    uint32_t count = 0;
-    const uint8_t* data = GetArrayData(count);
-    if (count <= 4)
-        return 1;
-    RecordWalker walk(data, count);
-    uint32_t offset = 0, available = 0;
     Variant entryValue, subAddress;
     int32_t id = -1;
-    while (walk.Next(offset, available)) {
-        const int32_t result = ReadEntry(data + offset, available, entryValue, id, subAddress);
+    for (const PackedRecord& record : GetRecords()) {
+        const int32_t result = ReadEntry(record, entryValue, id, subAddress);
         if (result < 0)
             return result;
         if (id == descriptor.id && subAddress == descriptor.subAddress) {
@@ -125,17 +118,11 @@ int32_t ParamValues::FindValue(const ParamDescriptor& descriptor, Variant& value
 
 int32_t ParamValues::GetAll(std::vector<ParamValue>& out) const {
     out.clear();
-    uint32_t count = 0;
-    const uint8_t* data = GetArrayData(count);
-    if (count <= 4)
-        return 0;
     out.reserve(GetArrayCount());
-    RecordWalker walk(data, count);
-    uint32_t offset = 0, available = 0;
-    while (walk.Next(offset, available)) {
+    for (const PackedRecord& record : GetRecords()) {
         // Read in place: values are not copied twice.
         ParamValue& entry = out.emplace_back();
-        const int32_t result = ReadEntry(data + offset, available, entry.value, entry.id, entry.subAddress);
+        const int32_t result = ReadEntry(record, entry);
         if (result < 0) {
             out.pop_back();
             return result;

@@ -57,10 +57,13 @@ public:
     // the entries before the first that does not read).
     int32_t GetAll(std::vector<ParamValue>& out) const;
 
-private:
-    // Reads the entry record at record: 0 or kParamEntryMalformed.
-    static int32_t ReadEntry(const uint8_t* record, uint32_t available, Variant& value, int32_t& id,
-                             Variant& subAddress);
+    // Reads one entry record of such a list (see GetRecords; walking them is
+    // linear where GetAt in a loop is not): 0, or kParamEntryMalformed with
+    // the id -1 and the values empty. The values' storage is reused.
+    static int32_t ReadEntry(const PackedRecord& record, Variant& value, int32_t& id, Variant& subAddress);
+    static int32_t ReadEntry(const PackedRecord& record, ParamValue& out) {
+        return ReadEntry(record, out.value, out.id, out.subAddress);
+    }
 };
 
 } // namespace TQ

@@ -2,6 +2,7 @@
 
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Storage/Array.h"
+#include "TQFramework/Utilities/Storage/PackedRecords.h"
 
 #include <bit>
 #include <cmath>
@@ -135,7 +136,7 @@ bool ReadHeader(const uint8_t* in, uint32_t length, uint32_t& recordLength, int3
     if (recordLength > length || recordLength < Variant::kRecordHeaderSize)
         return false;
     if (version == Variant::kRecordVersion) {
-        if (code > Variant::TagLast)
+        if (code < 0 || code > Variant::TagLast)
             return false;
         tag = code;
         return true;
@@ -165,6 +166,13 @@ Variant::~Variant() {
 Variant& Variant::operator=(const Variant& other) {
     if (this == &other)
         return *this;
+    if (IsOwned(other.m_tag) && IsOwned(m_tag) && m_data && other.m_data && other.m_count != 0 &&
+        m_count == other.m_count) {
+        // Owned storage of the right size is reused.
+        std::memcpy(m_data, other.m_data, m_count);
+        m_tag = other.m_tag;
+        return *this;
+    }
     Reset();
     if (IsOwned(other.m_tag)) {
         // Owned data is copied into storage of this value's own kind; an owned
@@ -246,6 +254,16 @@ void Variant::SetDouble(double value) {
 }
 
 int32_t Variant::SetOwned(int32_t tag, const void* bytes, uint32_t count) {
+    // Owned storage of the right size is reused: no allocation for a value
+    // rewritten in place (memmove, since the source may be the data itself).
+    if (IsOwned(m_tag) && m_data && count != 0 && m_count == count) {
+        if (bytes)
+            std::memmove(m_data, bytes, count);
+        else
+            std::memset(m_data, 0, count);
+        m_tag = tag;
+        return tag;
+    }
     // The source may be this value's own data (v.SetString(v.GetString())).
     std::vector<uint8_t> keep;
     if (Overlaps(bytes, count, IsOwned(m_tag) ? m_data : nullptr, m_count)) {
@@ -575,17 +593,15 @@ void Variant::WriteUInt32(uint8_t* out, uint32_t value) {
     WriteLittleEndian(out, value, 4);
 }
 
-uint32_t Variant::ReadUInt32(const uint8_t* in) {
-    return static_cast<uint32_t>(ReadLittleEndian(in, 4));
-}
-
 void Variant::WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag) {
     WriteUInt32(out, recordLength);
     WriteUInt32(out + 4, kRecordVersion);
     WriteUInt32(out + 8, static_cast<uint32_t>(tag));
 }
 
-uint32_t Variant::GetDataSize() const { return IsScalar(m_tag) ? ScalarWidth(m_tag) : m_count; }
+uint32_t Variant::GetDataSize() const {
+    return IsScalar(m_tag) ? ScalarWidth(m_tag) : m_count;
+}
 
 uint32_t Variant::GetRecordSize() const {
     const uint64_t size = uint64_t(kRecordHeaderSize) + (IsScalar(m_tag)  ? ScalarWidth(m_tag)
@@ -683,18 +699,8 @@ HRESULT Variant::Deserialize(const void* bytes, uint32_t length) {
     }
 }
 
-bool Variant::RecordWalker::Next(uint32_t& offset, uint32_t& available) {
-    if (!m_data || m_offset + 4 >= m_count)
-        return false;
-    const uint32_t length = ReadUInt32(m_data + m_offset);
-    if (length < kRecordHeaderSize) {
-        m_offset = m_count;
-        return false;
-    }
-    offset = static_cast<uint32_t>(m_offset);
-    available = m_count - offset;
-    m_offset += length;
-    return true;
+bool Variant::ReadRecordHeader(const uint8_t* in, uint32_t available, uint32_t& recordLength, int32_t& tag) {
+    return ReadHeader(in, available, recordLength, tag);
 }
 
 int32_t Variant::LoadElement(const uint8_t* data, uint32_t available, Variant& out) {
@@ -733,13 +739,12 @@ bool Variant::ViewFields(const uint8_t* bytes, uint32_t available, uint32_t n, c
     uint32_t count = 0;
     if (!ViewArrayRecord(bytes, available, entry, count) || count <= 4)
         return false;
-    RecordWalker walk(entry, count);
-    uint32_t offset = 0, left = 0, found = 0;
-    while (walk.Next(offset, left)) {
+    uint32_t found = 0;
+    for (const PackedRecord& record : PackedRecords(entry, count)) {
         if (found == n)
             return false;
-        fields[found] = entry + offset;
-        room[found] = left;
+        fields[found] = record.bytes;
+        room[found] = record.available;
         ++found;
     }
     return found == n;
@@ -821,28 +826,24 @@ int32_t Variant::SetArrayOfPointers(const Variant* const* values, uint32_t n) {
     return BuildArray(n, [values](uint32_t i) { return values[i]; });
 }
 
-uint32_t Variant::GetArrayCount() const {
+PackedRecords Variant::GetRecords() const {
     uint32_t count = 0;
     const uint8_t* data = GetArrayData(count);
-    if (count <= 4)
-        return 0;
-    RecordWalker walk(data, count);
-    uint32_t n = 0, offset = 0, available = 0;
-    while (walk.Next(offset, available))
+    return PackedRecords(data, count);
+}
+
+uint32_t Variant::GetArrayCount() const {
+    uint32_t n = 0;
+    for ([[maybe_unused]] const PackedRecord& element : GetRecords())
         ++n;
     return n;
 }
 
-bool Variant::FindElement(uint32_t index, const uint8_t*& record, uint32_t& available) const {
-    uint32_t count = 0;
-    const uint8_t* data = GetArrayData(count);
-    if (count <= 4)
-        return false;
-    RecordWalker walk(data, count);
-    uint32_t offset = 0;
-    for (uint32_t i = 0; walk.Next(offset, available); ++i) {
-        if (i == index) {
-            record = data + offset;
+bool Variant::FindElement(uint32_t index, PackedRecord& record) const {
+    uint32_t i = 0;
+    for (const PackedRecord& element : GetRecords()) {
+        if (i++ == index) {
+            record = element;
             return true;
         }
     }
@@ -855,11 +856,10 @@ int32_t Variant::GetArrayItem(uint32_t index, Variant& out) const {
         return list.GetArrayItem(index, out);
     }
     out.Clear();
-    const uint8_t* record = nullptr;
-    uint32_t available = 0;
-    if (!FindElement(index, record, available))
+    PackedRecord record;
+    if (!FindElement(index, record))
         return -1;
-    return LoadElement(record, available, out);
+    return LoadElement(record.bytes, record.available, out);
 }
 
 // ---------------------------------------------------------------------------

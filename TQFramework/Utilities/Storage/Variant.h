@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TQFramework/ObjectBase/Result.h"
+#include "TQFramework/Utilities/Storage/PackedRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -126,6 +127,9 @@ public:
     // Returns the new tag: TagArray, or TagEmpty when no storage was left.
     int32_t SetArray(const Variant* values, uint32_t n);
     int32_t SetArrayOfPointers(const Variant* const* values, uint32_t n);
+    // The element records of a packed list, in order, without loading them
+    // (none for any other kind). Valid while the value is unchanged.
+    PackedRecords GetRecords() const;
     // Number of elements of a packed list (0 for any other kind).
     uint32_t GetArrayCount() const;
     // Loads element index of a packed list into out: 0, or -1 (out empty) when
@@ -147,6 +151,12 @@ public:
     // Appends this value's record.
     void Serialize(std::vector<uint8_t>& out) const;
 
+    // Reads the header of the record at in, of which available bytes are
+    // there: true, with the record's length and its tag (the codes of the old
+    // version-0 form translated), when the header is acceptable and the record
+    // lies within available.
+    static bool ReadRecordHeader(const uint8_t* in, uint32_t available, uint32_t& recordLength, int32_t& tag);
+
     // Same kind and equal value: buffers borrowed by the same pointer and
     // count, owned data by the same bytes; floating values as numbers.
     bool operator==(const Variant& other) const;
@@ -162,22 +172,7 @@ protected:
     void WriteRecord(uint8_t* out) const;
     static void WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag);
     static void WriteUInt32(uint8_t* out, uint32_t value);
-    static uint32_t ReadUInt32(const uint8_t* in);
 
-    // Walks the records of a packed list's data. The walk stops before a
-    // record whose length is below the header size, so it cannot loop or
-    // leave the data; a record may still claim more bytes than remain.
-    class RecordWalker {
-    public:
-        RecordWalker(const uint8_t* data, uint32_t count) : m_data(data), m_count(count) {}
-        // The next record: its offset and the bytes from there to the end.
-        bool Next(uint32_t& offset, uint32_t& available);
-
-    private:
-        const uint8_t* m_data;
-        uint32_t m_count;
-        uint64_t m_offset = 0;
-    };
     // Loads the record at data + offset (available bytes) the way list
     // elements load: 0 when it loaded, else -1 with out empty.
     static int32_t LoadElement(const uint8_t* data, uint32_t available, Variant& out);
@@ -190,9 +185,8 @@ protected:
     // to the end of the entry.
     static bool ViewFields(const uint8_t* bytes, uint32_t available, uint32_t n, const uint8_t** fields,
                            uint32_t* room);
-    // The record of element index of this list: its address and the bytes
-    // from there to the end of the list; false when there is no such element.
-    bool FindElement(uint32_t index, const uint8_t*& record, uint32_t& available) const;
+    // The record of element index of this list; false when there is no such element.
+    bool FindElement(uint32_t index, PackedRecord& record) const;
     // The list data of this value (null and 0 unless it is a list).
     const uint8_t* GetArrayData(uint32_t& count) const;
 

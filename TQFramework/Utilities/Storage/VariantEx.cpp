@@ -1,6 +1,7 @@
 #include "TQFramework/Utilities/Storage/VariantEx.h"
 
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/Utilities/Storage/PackedRecords.h"
 
 #include <charconv>
 #include <cinttypes>
@@ -327,13 +328,9 @@ WString VariantEx::Indented(int32_t depth, int levels) const {
     uint32_t count = 0;
     const uint8_t* data = GetArrayData(count);
     std::vector<VariantEx> elements;
-    if (count > 4) {
-        RecordWalker walk(data, count);
-        uint32_t offset = 0, available = 0;
-        while (walk.Next(offset, available)) {
-            elements.emplace_back();
-            elements.back().Deserialize(data + offset, available);
-        }
+    for (const PackedRecord& record : PackedRecords(data, count)) {
+        elements.emplace_back();
+        elements.back().Deserialize(record.bytes, record.available);
     }
     if (elements.empty())
         return WString(L"<empty array>");

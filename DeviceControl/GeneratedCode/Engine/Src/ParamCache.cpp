@@ -16,35 +16,16 @@ struct Entry {
     Variant value;
 };
 
-// The tags that version-0 record headers name by their portable codes.
-constexpr int32_t kVersion0Tags[] = {0, 1, 6, 10, 8, 9, 12, 13, 14, 15, 16};
-
-uint32_t ReadUInt32(const uint8_t* in) {
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-           static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-}
-
 // The tag each record of a list names in its header (loading an item turns a
 // borrowed buffer into owned bytes, so the header is the only witness).
 bool ReadItemTags(const Variant& list, std::vector<int32_t>& tags) {
     tags.clear();
-    uint32_t size = 0;
-    const uint8_t* data = list.GetDataConst(size);
-    for (uint32_t offset = 0; data && offset + 4 < size;) {
-        const uint32_t length = ReadUInt32(data + offset);
-        if (length < Variant::kRecordHeaderSize)
-            break;
-        if (length > size - offset)
+    for (const TQ::PackedRecord& record : list.GetRecords()) {
+        uint32_t length = 0;
+        int32_t tag = Variant::TagEmpty;
+        if (!Variant::ReadRecordHeader(record.bytes, record.available, length, tag))
             return false;
-        const uint32_t version = ReadUInt32(data + offset + 4);
-        const uint32_t code = ReadUInt32(data + offset + 8);
-        if (version == Variant::kRecordVersion && code <= Variant::TagLast)
-            tags.push_back(static_cast<int32_t>(code));
-        else if (version == 0 && code < std::size(kVersion0Tags))
-            tags.push_back(kVersion0Tags[code]);
-        else
-            return false;
-        offset += length;
+        tags.push_back(tag);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // byte-buffer values) packed into a ParamValues, written as one record, loaded
 // back, and read out entry by entry.
 #include "TQFramework/Utilities/Storage/ParamValues.h"
+#include "testing/BenchFloor.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 namespace {
 
+using TQ::PackedRecord;
 using TQ::ParamValue;
 using TQ::ParamValues;
 using TQ::Variant;
@@ -94,5 +96,24 @@ void BM_ReadAllByIndex(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kParameterCount);
 }
 BENCHMARK(BM_ReadAllByIndex);
+
+// The same with the forward walk over the entries: linear in the list's length.
+void BM_ReadAllInOrder(benchmark::State& state) {
+    const ParamValues batch = Batch();
+    ParamValue value;
+    for (auto _ : state) {
+        for (const PackedRecord& record : batch.GetRecords())
+            benchmark::DoNotOptimize(ParamValues::ReadEntry(record, value));
+    }
+    state.SetItemsProcessed(state.iterations() * kParameterCount);
+    // Floor: counting the entries, one length word each.
+    TQ::Testing::ReportFloor(state, [&] {
+        uint32_t n = 0;
+        for ([[maybe_unused]] const PackedRecord& record : batch.GetRecords())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    });
+}
+BENCHMARK(BM_ReadAllInOrder);
 
 } // namespace
