@@ -1,8 +1,8 @@
 #include "testing/VirtualController.h"
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "Platform/MidiPortService.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "testing/ControllerLayout.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,23 +47,6 @@ bool IsCommand(std::span<const uint8_t> bytes, uint8_t command) {
     return bytes.size() >= 6 && bytes[0] == kSysExStart && bytes[1] == kManufacturerId &&
            bytes[2] == kBroadcastId && bytes[3] == kModelId && bytes[4] == command &&
            bytes.back() == kSysExEnd && AllDataBytes(bytes.subspan(1, bytes.size() - 2));
-}
-
-// The layout of the program data, from the device model's widths: offset of
-// each id, and the end of the data as the last entry.
-const std::vector<size_t>& Offsets() {
-    static const std::vector<size_t> offsets = [] {
-        std::vector<size_t> all;
-        all.reserve(VirtualController::kParamCount + 1);
-        size_t offset = 0;
-        for (int32_t id = 0; id < VirtualController::kParamCount; ++id) {
-            all.push_back(offset);
-            offset += DeviceParamTable::GetWidth(id);
-        }
-        all.push_back(offset);
-        return all;
-    }();
-    return offsets;
 }
 
 KeyCurveSettings ReadKeyCurve(std::span<const uint8_t> bytes) {
@@ -154,8 +137,8 @@ void VirtualController::SetProgramData(uint32_t slot, std::span<const uint8_t> d
 std::vector<uint8_t> VirtualController::GetParamBytes(uint32_t slot, int32_t id) const {
     const size_t index = SlotIndex(slot);
     CheckParamID(id);
-    const size_t begin = Offsets()[static_cast<size_t>(id)];
-    const size_t end = Offsets()[static_cast<size_t>(id) + 1];
+    const size_t begin = ControllerLayout::GetDataOffset(id);
+    const size_t end = begin + ControllerLayout::GetWidth(id);
     std::lock_guard<std::mutex> lock(m_lock);
     const std::vector<uint8_t>& data = m_slots[index];
     return std::vector<uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -165,8 +148,8 @@ std::vector<uint8_t> VirtualController::GetParamBytes(uint32_t slot, int32_t id)
 void VirtualController::SetParamBytes(uint32_t slot, int32_t id, std::span<const uint8_t> bytes) {
     const size_t index = SlotIndex(slot);
     CheckParamID(id);
-    const size_t begin = Offsets()[static_cast<size_t>(id)];
-    const size_t width = Offsets()[static_cast<size_t>(id) + 1] - begin;
+    const size_t begin = ControllerLayout::GetDataOffset(id);
+    const size_t width = ControllerLayout::GetWidth(id);
     if (bytes.size() != width)
         TQ_THROW_INVALID_ARG("parameter " + std::to_string(id) + " is " + std::to_string(width) +
                              " bytes wide, not " + std::to_string(bytes.size()));
@@ -175,23 +158,12 @@ void VirtualController::SetParamBytes(uint32_t slot, int32_t id, std::span<const
 }
 
 const std::vector<uint8_t>& VirtualController::DefaultProgramData() {
-    static const std::vector<uint8_t> data = [] {
-        std::vector<uint8_t> all;
-        all.reserve(kProgramDataSize);
-        for (int32_t id = 0; id < kParamCount; ++id) {
-            const std::span<const uint8_t> bytes = DeviceParamTable::GetDefaultBytes(id);
-            all.insert(all.end(), bytes.begin(), bytes.end());
-        }
-        if (all.size() != kProgramDataSize)
-            TQ_THROW_LOGIC("the device model's defaults fill " + std::to_string(all.size()) + " bytes");
-        return all;
-    }();
-    return data;
+    return ControllerLayout::DefaultProgramData();
 }
 
 size_t VirtualController::ParamDataOffset(int32_t id) {
     CheckParamID(id);
-    return Offsets()[static_cast<size_t>(id)];
+    return ControllerLayout::GetDataOffset(id);
 }
 
 std::vector<uint8_t> VirtualController::MakeIdentityReply() const {

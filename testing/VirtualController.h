@@ -80,7 +80,8 @@ public:
     static constexpr size_t kIdentityReplySize = 35;
     static constexpr size_t kDumpMessageSize = 2902;
 
-    // Firmware 1.1, every slot holding the model's default program.
+    // Firmware 1.1, every slot holding the factory program. The controller
+    // keeps its own layout (ControllerLayout), never the editor's.
     VirtualController();
 
     // A new controller added to `backend` as a device named `name` and attached
@@ -106,10 +107,10 @@ public:
     // A slot past 8 raises out-of-range; data of another size invalid-argument.
     std::vector<uint8_t> GetProgramData(uint32_t slot) const;
     void SetProgramData(uint32_t slot, std::span<const uint8_t> data);
-    // One parameter's bytes in a slot (its width from the device model).
+    // One parameter's bytes in a slot (its width from the controller's layout).
     std::vector<uint8_t> GetParamBytes(uint32_t slot, int32_t id) const;
     void SetParamBytes(uint32_t slot, int32_t id, std::span<const uint8_t> bytes);
-    // The program data of the model's default values.
+    // The program data of the factory defaults.
     static const std::vector<uint8_t>& DefaultProgramData();
     // Where a parameter's bytes lie in the program data.
     static size_t ParamDataOffset(int32_t id);

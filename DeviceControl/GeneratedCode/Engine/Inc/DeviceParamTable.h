@@ -32,6 +32,7 @@ public:
     };
 
     static bool IsParamID(int32_t id) { return id >= 0 && id < kParamCount; }
+    static bool IsParamID64(int64_t id) { return id >= 0 && id < kParamCount; }
 
     // Every accessor raises an out-of-range error for an id that is not a parameter.
     static const Entry& Get(int32_t id);
@@ -40,6 +41,19 @@ public:
     static std::span<const uint8_t> GetDefaultBytes(int32_t id);
     // The default as the modules give it: a byte buffer (tag 14).
     static Variant GetDefault(int32_t id);
+
+    // Texts (the program name, the knob names) are the 16-byte values: one
+    // single-byte character per byte.
+    static constexpr uint32_t kTextWidth = 16;
+    static bool IsText(int32_t id) { return IsParamID(id) && GetWidth(id) == kTextWidth; }
+
+    // True when value is in the device's form for parameter id: a byte buffer
+    // (tag 14) of the parameter's width with every byte below 0x80, the form
+    // every transfer and program file carries. False for an id that is not a
+    // parameter.
+    static bool IsDeviceValue(int32_t id, const Variant& value);
+    // The same test on the bytes alone.
+    static bool IsDeviceBytes(int32_t id, std::span<const uint8_t> bytes);
 };
 
 } // namespace TQ

@@ -178,3 +178,44 @@ public:
 protected:
     using IContainerModule::IContainerModule;
 };
+
+namespace TQ {
+
+// The module class an interface stands for, so that code written against an
+// interface (a panel implementing IPad, say) finds its class's parameters and
+// control names in ModuleMap without naming the kind itself:
+// ModuleKindOf<IPad>::value is ModuleKind::Pad. Not defined for other types.
+template <class Interface>
+struct ModuleKindOf;
+
+#define TQ_MODULE_KIND_OF(Interface, Kind)                                                                   \
+    template <>                                                                                              \
+    struct ModuleKindOf<Interface> {                                                                         \
+        static constexpr ModuleKind value = ModuleKind::Kind;                                                \
+    }
+TQ_MODULE_KIND_OF(IDevice, Device);
+TQ_MODULE_KIND_OF(IProgramName, ProgramName);
+TQ_MODULE_KIND_OF(IMidiChannelsAndAftertouch, MidiChannelsAndAftertouch);
+TQ_MODULE_KIND_OF(IKeybed, Keybed);
+TQ_MODULE_KIND_OF(ITransport, Transport);
+TQ_MODULE_KIND_OF(IArpeggiator, Arpeggiator);
+TQ_MODULE_KIND_OF(INoteRepeat, NoteRepeat);
+TQ_MODULE_KIND_OF(IControlVoltage, ControlVoltage);
+TQ_MODULE_KIND_OF(IKeyboardScale, KeyboardScale);
+TQ_MODULE_KIND_OF(IKeyboardChord, KeyboardChord);
+TQ_MODULE_KIND_OF(IJoystick, Joystick);
+TQ_MODULE_KIND_OF(IPad, Pad);
+TQ_MODULE_KIND_OF(IHardwareKnob, HardwareKnob);
+TQ_MODULE_KIND_OF(ISequencerSettings, SequencerSettings);
+TQ_MODULE_KIND_OF(IKeyboardSequencer, KeyboardSequencer);
+TQ_MODULE_KIND_OF(IKeySeqStep, KeySeqStep);
+TQ_MODULE_KIND_OF(IStepNote, StepNote);
+TQ_MODULE_KIND_OF(IDrumSequencer, DrumSequencer);
+TQ_MODULE_KIND_OF(IDrumSeqStep, DrumSeqStep);
+TQ_MODULE_KIND_OF(IDrumStep, DrumStep);
+#undef TQ_MODULE_KIND_OF
+
+template <class Interface>
+inline constexpr ModuleKind ModuleKindOfV = ModuleKindOf<Interface>::value;
+
+} // namespace TQ

@@ -14,8 +14,11 @@ public:
 
     // The engine's Initialize, then the state Connected (nothing is posted).
     int32_t Initialize(int32_t firstParamID) override;
-    // Writes through the root module in every connection state. A refused
-    // write is answered unchanged and leaves the connection state alone.
+    // Writes through the root module in every connection state. A value for
+    // one of the device's parameters must be in the device's form
+    // (DeviceParamTable::IsDeviceValue) and address the whole parameter:
+    // anything else is refused with E_INVALIDARG, changing and posting
+    // nothing. A refused write leaves the connection state alone.
     int32_t SetParamValue(const ParamDescriptor& descriptor, const Variant& value) override;
 
 protected:

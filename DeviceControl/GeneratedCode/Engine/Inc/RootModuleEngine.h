@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class LDeviceCommunicationBase;
@@ -90,6 +91,11 @@ public:
 
     // Writes one value through the root module; E_FAIL outside Connected.
     virtual int32_t SetParamValue(const TQ::ParamDescriptor& descriptor, const TQ::Variant& value);
+    // Writes each value as SetParamValue does, in order, and posts the
+    // changes they make as one report (three or more changed values arrive
+    // as one list). For whole programs: a file being opened, a program
+    // fetched from the controller. The number of values refused (0: all taken).
+    virtual int32_t SetParamValueList(std::span<const TQ::ParamValue> values);
     // Reads one value through the root module.
     virtual int32_t GetParamValue(const TQ::ParamDescriptor& descriptor, TQ::Variant& value);
     // Posts the current values of the listed parameters as one change report. Answers 0.
@@ -171,7 +177,10 @@ private:
         TQ::RCPtr<TQ::LRootModule> rootModule;
     };
 
-    // The root module's change callback: the engine is userData; the flag is not used.
+    class ChangeCollector;
+    // The root module's change callback: the engine is userData; the flag is
+    // not used. Changes made by SetParamValueList on this thread are collected
+    // for its one report; all others are posted at once.
     static int32_t OnModelChanged(void* userData, const TQ::IArray<TQ::ParamValue>& changes, int32_t flag);
     // True while the job runs (its thread has not ended).
     bool IsJobRunning() const;

@@ -74,4 +74,22 @@ Variant DeviceParamTable::GetDefault(int32_t id) {
     return Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
+bool DeviceParamTable::IsDeviceBytes(int32_t id, std::span<const uint8_t> bytes) {
+    if (!IsParamID(id) || bytes.size() != Entries()[static_cast<size_t>(id)].width)
+        return false;
+    for (const uint8_t byte : bytes) {
+        if (byte >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool DeviceParamTable::IsDeviceValue(int32_t id, const Variant& value) {
+    if (value.GetTag() != Variant::TagBytes)
+        return false;
+    uint32_t size = 0;
+    const uint8_t* bytes = value.GetDataConst(size);
+    return IsDeviceBytes(id, {bytes, size});
+}
+
 } // namespace TQ

@@ -79,14 +79,12 @@ int32_t LRootModule::SetCachedParamValue(const ParamDescriptor& descriptor, cons
     const int32_t slot = SlotOf(descriptor.id);
     if (static_cast<uint32_t>(slot) >= static_cast<uint32_t>(kParamCount) || !m_paramCache)
         return -1;
-    // The read, the compare and the write are one step for every writer.
-    CAutoLock hold(m_memberData->lock);
-    const ParamDescriptor cacheSlot(slot, descriptor.subAddress);
-    Variant cached;
-    m_paramCache->GetValue(cacheSlot, cached);
-    if (value == cached || value.IsEmpty())
+    if (value.IsEmpty())
         return 0;
-    const int32_t stored = m_paramCache->SetValue(cacheSlot, value, true);
+    // The compare and the write are one step for every writer: the cache
+    // compares under its own lock and answers kUnchanged for an equal value.
+    CAutoLock hold(m_memberData->lock);
+    const int32_t stored = m_paramCache->SetValue(ParamDescriptor(slot, descriptor.subAddress), value, true);
     if (stored < 0)
         return stored;
     if (stored == LParamCache::kStored)

@@ -28,38 +28,6 @@ bool DescriptorLess(const ParamDescriptor& a, const ParamDescriptor& b) {
     return a.subAddress < b.subAddress;
 }
 
-// Reads the entries of a descriptor list in one pass (reading them by index
-// would walk the list from its start for every entry). An entry that does not
-// read is passed on with id -1, as ParamDescriptors::GetAt gives it.
-class DescriptorListReader : private Variant {
-public:
-    template <class Visit>
-    static void ForEach(const ParamDescriptors& list, Visit visit) {
-        if (list.GetTag() != TagArray)
-            return;
-        uint32_t count = 0;
-        const uint8_t* data = list.GetDataConst(count);
-        RecordWalker walk(data, count);
-        uint32_t offset = 0, available = 0;
-        ParamDescriptor descriptor;
-        Variant id;
-        while (walk.Next(offset, available)) {
-            const uint8_t* fields[2];
-            uint32_t room[2];
-            descriptor.id = -1;
-            if (!ViewFields(data + offset, available, 2, fields, room) ||
-                LoadElement(fields[0], room[0], id) < 0 ||
-                LoadElement(fields[1], room[1], descriptor.subAddress) < 0) {
-                descriptor.subAddress.Clear();
-                visit(descriptor, false);
-                continue;
-            }
-            descriptor.id = id.GetInt32();
-            visit(descriptor, true);
-        }
-    }
-};
-
 } // namespace
 
 RCPtr<LRootModuleEngine> LRootModuleEngine::Create(Platform::Clock& clock) {
@@ -142,8 +110,45 @@ void LRootModuleEngine::PostParamModuleStateChange(const TQ::IArray<ParamValue>&
     PostToApplication(kParamModuleStateChange, RCPtr<TQ::LRefCountedObject>(list.Get()));
 }
 
+// Collects, on one thread, the changes one engine reports while it lives.
+class LRootModuleEngine::ChangeCollector {
+public:
+    explicit ChangeCollector(LRootModuleEngine& engine) : m_engine(engine), m_outer(t_current) {
+        t_current = this;
+    }
+    ~ChangeCollector() { t_current = m_outer; }
+    ChangeCollector(const ChangeCollector&) = delete;
+    ChangeCollector& operator=(const ChangeCollector&) = delete;
+
+    // The collector of this thread for engine, or null.
+    static ChangeCollector* For(const LRootModuleEngine& engine) {
+        for (ChangeCollector* collector = t_current; collector; collector = collector->m_outer) {
+            if (&collector->m_engine == &engine)
+                return collector;
+        }
+        return nullptr;
+    }
+    void Add(const TQ::IArray<ParamValue>& changes) {
+        for (const ParamValue& change : changes)
+            m_changes.Add(change);
+    }
+    const Array<ParamValue>& Changes() const { return m_changes; }
+
+private:
+    static thread_local ChangeCollector* t_current;
+    LRootModuleEngine& m_engine;
+    ChangeCollector* const m_outer;
+    Array<ParamValue> m_changes;
+};
+
+thread_local LRootModuleEngine::ChangeCollector* LRootModuleEngine::ChangeCollector::t_current = nullptr;
+
 int32_t LRootModuleEngine::OnModelChanged(void* userData, const TQ::IArray<ParamValue>& changes, int32_t) {
-    static_cast<LRootModuleEngine*>(userData)->PostParamModuleStateChange(changes);
+    auto* engine = static_cast<LRootModuleEngine*>(userData);
+    if (ChangeCollector* collector = ChangeCollector::For(*engine))
+        collector->Add(changes);
+    else
+        engine->PostParamModuleStateChange(changes);
     return 0;
 }
 
@@ -224,6 +229,22 @@ int32_t LRootModuleEngine::SetParamValue(const ParamDescriptor& descriptor, cons
     return result;
 }
 
+int32_t LRootModuleEngine::SetParamValueList(std::span<const ParamValue> values) {
+    int32_t refused = 0;
+    ChangeCollector collector(*this);
+    {
+        ParamDescriptor descriptor;
+        for (const ParamValue& entry : values) {
+            descriptor.id = entry.id;
+            descriptor.subAddress = entry.subAddress;
+            if (SetParamValue(descriptor, entry.value) < 0)
+                ++refused;
+        }
+    }
+    PostParamModuleStateChange(collector.Changes());
+    return refused;
+}
+
 int32_t LRootModuleEngine::GetParamValue(const ParamDescriptor& descriptor, Variant& value) {
     TQ::LRootModule* root = m_components->rootModule.Get();
     if (!root) {
@@ -266,15 +287,19 @@ int32_t LRootModuleEngine::RefreshParams(const ParamDescriptors& descriptors) {
     Array<ParamValue> changes;
     changes.SetCount(count);
     uint32_t used = 0;
-    DescriptorListReader::ForEach(descriptors, [&](const ParamDescriptor& descriptor, bool read) {
+    // One pass over the entries (reading them by index would walk the list
+    // from its start for every entry).
+    ParamDescriptor descriptor;
+    for (const TQ::PackedRecord& record : descriptors.GetRecords()) {
         // An entry that does not read names no parameter.
-        if (!read || used == count || IsUncachedParam(descriptor.id))
-            return;
+        if (ParamDescriptors::ReadEntry(record, descriptor) != 0 || used == count ||
+            IsUncachedParam(descriptor.id))
+            continue;
         ParamValue& change = *changes.GetAt(used++);
         change.id = descriptor.id;
         change.subAddress = descriptor.subAddress;
         root->GetParamValues(descriptor, change.value);
-    });
+    }
     changes.SetCount(used);
     PostParamModuleStateChange(changes);
     return 0;

@@ -1,10 +1,12 @@
 #include "DeviceControl/GeneratedCode/Engine/tests/FakeRoot.h"
+#include "testing/ControllerLayout.h"
 
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -100,17 +102,72 @@ TEST(ParamSpace, TableRefusesIdsOutsideTheProgram) {
 }
 
 // The table and the module tree tell the same defaults for every id.
-TEST(ParamSpace, EveryModuleDefaultMatchesTheTable) {
+// The modules' defaults and the per-id table against the controller's own
+// factory program and layout, written down apart from both.
+TEST(ParamSpace, EveryModuleDefaultMatchesTheControllersFactoryProgram) {
+    using TQ::Testing::ControllerLayout;
     const auto root = FakeRoot::Create();
     for (int32_t id = 0; id < DeviceParamTable::kParamCount; ++id) {
         const auto module = root->GetParamModule(id);
         ASSERT_TRUE(module) << "id " << id;
         const TQ::Variant value = module->GetParamValueDefault(id);
         ASSERT_EQ(value.GetTag(), TQ::Variant::TagBytes) << "id " << id;
-        const auto expected = DeviceParamTable::GetDefaultBytes(id);
+        const auto expected = ControllerLayout::GetDefault(id);
         ASSERT_EQ(BytesOf(value), std::vector<uint8_t>(expected.begin(), expected.end())) << "id " << id;
         ASSERT_EQ(module->GetInstanceIndex(), DeviceParamTable::Get(id).instanceIndex) << "id " << id;
+        ASSERT_EQ(DeviceParamTable::GetWidth(id), ControllerLayout::GetWidth(id)) << "id " << id;
+        ASSERT_EQ(DeviceParamTable::GetDataOffset(id), ControllerLayout::GetDataOffset(id)) << "id " << id;
     }
+}
+
+TEST(ParamSpace, OnlyBytesOfTheParametersWidthBelow0x80AreInTheDevicesForm) {
+    const uint8_t bytes[16] = {0x7F, 0x00, 0x41};
+    uint8_t high[16] = {0x41};
+    high[15] = 0x80;
+    struct Case {
+        const char* name;
+        int32_t id;
+        TQ::Variant value;
+        bool expected;
+    };
+    TQ::Variant borrowed;
+    borrowed.SetBorrowedConstBuffer(bytes, 1);
+    const Case cases[] = {
+        {"one byte", 10, TQ::Variant::FromBytes(bytes, 1), true},
+        {"the tempo's two bytes", 14, TQ::Variant::FromBytes(bytes, 2), true},
+        {"a step note's three bytes", 197, TQ::Variant::FromBytes(bytes, 3), true},
+        {"a knob name's sixteen bytes", 155, TQ::Variant::FromBytes(bytes, 16), true},
+        {"a byte of 0x80 at the end of a name", 0, TQ::Variant::FromBytes(high, 16), false},
+        {"one byte too many", 10, TQ::Variant::FromBytes(bytes, 2), false},
+        {"one byte too few", 197, TQ::Variant::FromBytes(bytes, 2), false},
+        {"no bytes", 10, TQ::Variant::FromBytes(bytes, 0), false},
+        {"a borrowed buffer", 10, borrowed, false},
+        {"a number", 10, TQ::Variant::FromUInt8(1), false},
+        {"empty", 10, TQ::Variant(), false},
+        {"not a parameter", 1733, TQ::Variant::FromBytes(bytes, 1), false},
+        {"a negative id", -1, TQ::Variant::FromBytes(bytes, 1), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceParamTable::IsDeviceValue(c.id, c.value), c.expected) << c.name;
+}
+
+// Code written against a module interface finds its class's table.
+TEST(ParamSpace, EachInterfaceNamesItsModuleKind) {
+    static_assert(TQ::ModuleKindOfV<IPad> == ModuleKind::Pad);
+    static_assert(TQ::ModuleKindOfV<IDrumStep> == ModuleKind::DrumStep);
+    const auto root = FakeRoot::Create();
+    const TQ::RCPtr<IDevice> device(root->device.Get());
+    const auto ownCount = [](const auto& module) {
+        using Interface = std::remove_cvref_t<decltype(*module.Get())>;
+        return TQ::GetOwnParamCount(TQ::ModuleKindOfV<Interface>);
+    };
+    EXPECT_EQ(ownCount(device->GetPad(3)), device->GetPad(3)->GetParamCount());
+    EXPECT_EQ(TQ::GetModuleClass(TQ::ModuleKindOfV<IPad>).params[5].controlName, std::string("padOnColor"));
+    EXPECT_EQ(ownCount(device->GetHardwareKnob(0)), 5u);
+    EXPECT_EQ(ownCount(device->GetArpeggiator()), 10u);
+    EXPECT_EQ(ownCount(device->GetSequencerSettings()), 6u);
+    EXPECT_EQ(ownCount(device->GetProgramName()), 1u);
+    EXPECT_EQ(ownCount(device), 0u);
 }
 
 struct DefaultRow {
