@@ -12,6 +12,7 @@
 #include "TQFramework/Utilities/Storage/Array.h"
 #include "TQFramework/Utilities/Storage/ParamValues.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -36,19 +37,25 @@ using OpenPortsFunction = HRESULT (LMidiCommInterface::*)(const WString& name,
                                                           RCPtr<LRefCountedObject>& port);
 
 // Tries `names` in order with `open` and keeps, under `lock`, each attempt's
-// port in `slot` until one opens; its name then goes to `slotName`.
-void OpenFirstNamedPort(LMidiCommInterface& comm, OpenPortsFunction open, const StringArray& names,
-                        std::mutex& lock, RCPtr<LRefCountedObject>& slot, WString& slotName) {
+// port in `slot` until one opens; its name then goes to `slotName`. S_OK when
+// one opened, else the port layer's answer for the first name (E_FAIL when
+// there are no names).
+HRESULT OpenFirstNamedPort(LMidiCommInterface& comm, OpenPortsFunction open, const StringArray& names,
+                           std::mutex& lock, RCPtr<LRefCountedObject>& slot, WString& slotName) {
+    HRESULT failure = E_FAIL;
     for (uint32_t i = 0; i < names.GetCount(); ++i) {
         RCPtr<LRefCountedObject> port;
-        (comm.*open)(*names.GetAt(i), port);
+        const HRESULT result = (comm.*open)(*names.GetAt(i), port);
         std::lock_guard<std::mutex> hold(lock);
         slot = port;
         if (port) {
             slotName = *names.GetAt(i);
-            break;
+            return S_OK;
         }
+        if (i == 0)
+            failure = FAILED(result) ? result : E_FAIL;
     }
+    return failure;
 }
 
 } // namespace
@@ -195,13 +202,18 @@ HRESULT LMidiManager::OpenMidiPorts() {
         return S_FALSE;
     PollingPause pause(*this);
     const StringArray names = GetDevicePortNames();
+    HRESULT result = E_FAIL;
     if (m_comm) {
-        OpenFirstNamedPort(*m_comm, &LMidiCommInterface::OpenCapturePorts, names, m_portLock, m_capturePort,
-                           m_inputPortName);
-        OpenFirstNamedPort(*m_comm, &LMidiCommInterface::OpenRenderPorts, names, m_portLock, m_renderPort,
-                           m_outputPortName);
+        result = OpenFirstNamedPort(*m_comm, &LMidiCommInterface::OpenCapturePorts, names, m_portLock,
+                                    m_capturePort, m_inputPortName);
+        const HRESULT render = OpenFirstNamedPort(*m_comm, &LMidiCommInterface::OpenRenderPorts, names,
+                                                  m_portLock, m_renderPort, m_outputPortName);
+        if (SUCCEEDED(result))
+            result = render;
     }
-    return IsMidiDeviceConnected() ? S_OK : E_FAIL;
+    const bool connected = IsMidiDeviceConnected();
+    m_lastOpenResult.store(connected ? S_OK : result);
+    return connected ? S_OK : E_FAIL;
 }
 
 HRESULT LMidiManager::CloseMidiPorts() {
@@ -447,18 +459,23 @@ void LMidiManager::ApplyDumpReply(std::span<const uint8_t> reply) {
     std::lock_guard<std::mutex> hold(m_replyLock);
     if (m_awaiting != Awaiting::Dump || !m_replyEngine || m_dumpEvent.TryWait())
         return;
-    Array<ParamValue> current;
-    m_replyEngine->GetParamValues(m_replyRange, current, -1);
-    std::vector<ParamValue> values;
-    const HRESULT decoded = DecodeProgramDump(reply, current.Items(), values);
+    // The decoder needs only the ids of the range; its values come from the
+    // reply, into the buffers of the last Get.
+    if (m_replyIds.size() != static_cast<size_t>(std::max(m_replyRange.count, 0)) ||
+        (!m_replyIds.empty() && m_replyIds.front().id != m_replyRange.first)) {
+        m_replyIds.clear();
+        for (int32_t k = 0; k < m_replyRange.count; ++k)
+            m_replyIds.emplace_back(m_replyRange.first + k);
+    }
+    const HRESULT decoded = DecodeProgramDump(reply, m_replyIds, m_replyValues);
     if (FAILED(decoded)) {
         // Nothing of a reply that does not fit the program reaches the engine.
         DebugLog("TQ::LMidiManager: a program-dump reply that does not fit the program was ignored: " +
                  FormatFailedResult(decoded));
         return;
     }
-    for (const ParamValue& value : values)
-        m_replyEngine->SetParamValue(ParamDescriptor(value.id), value.value);
+    // In ascending id order, reported as one change.
+    m_replyEngine->SetParamValueList(m_replyValues);
     m_dumpEvent.Set();
 }
 

@@ -5,6 +5,14 @@
 // once by the application and held through RCPtr; the public operations belong
 // to the user-interface thread (they block it while they wait) but are locked
 // against each other, so other threads may call them too.
+// Every result of 0 or more is success: Send Program answers the bytes sent
+// (2,902), Get Program and the checks 0; only negative results are failures.
+// Lock order: m_requestLock (re-entrant; held by each public operation for its
+// whole length) comes first. Under it, one at a time and never two together:
+// m_pollLock (the polling flags), m_portLock (ports, names, range) and
+// m_replyLock (what a waiting request accepts). The MIDI worker takes only
+// m_replyLock, and the engine's locks inside it while it applies a dump
+// reply; the poll thread takes only m_pollLock and checks devices outside it.
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/IMidiManagerHost.h"
@@ -21,6 +29,7 @@
 #include "TQFramework/System/EventGatedThreader.h"
 #include "TQFramework/System/ThreadWorker.h"
 #include "TQFramework/Utilities/Storage/ParamRanges.h"
+#include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "TQFramework/Utilities/Storage/String.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
@@ -30,6 +39,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <vector>
 
 namespace TQ {
 
@@ -94,11 +104,18 @@ public:
     // Both ports held.
     virtual bool IsMidiDeviceConnected();
     // 1 when both ports are held already; else 0 when both are held
-    // afterwards, E_FAIL when one is missing.
+    // afterwards, E_FAIL when one is missing (GetLastOpenResult says why).
     virtual HRESULT OpenMidiPorts();
     // Drops both ports (they close when nobody else holds them). 0.
     virtual HRESULT CloseMidiPorts();
     virtual RCPtr<LMidiCommInterface> GetMidiComm();
+    // What the last OpenMidiPorts that opened anything came to: S_OK when
+    // both ports are open; otherwise the port layer's answer for the first
+    // port that did not open: kAmbiguousPortName when several controllers
+    // carry the name (the user can be told that two were found), E_FAIL when
+    // none was found. S_FALSE before any attempt.
+    HRESULT GetLastOpenResult() const { return m_lastOpenResult.load(); }
+    static constexpr HRESULT kAmbiguousPortName = E_INVALIDARG;
     // The names the ports were opened with while connected, else empty.
     virtual WString GetInputPortName();
     virtual WString GetOutputPortName();
@@ -189,6 +206,7 @@ private:
     WString m_inputPortName;
     WString m_outputPortName;
     ParamRange m_paramRange{0, kParamCount};
+    std::atomic<HRESULT> m_lastOpenResult{S_FALSE};
 
     // Guards what a waiting request accepts; the worker applies a dump reply
     // under it, so a request that stops accepting knows whether it was applied.
@@ -196,6 +214,8 @@ private:
     Awaiting m_awaiting = Awaiting::Nothing;
     RCPtr<LRootModuleEngine> m_replyEngine;
     ParamRange m_replyRange{0, kParamCount};
+    std::vector<ParamValue> m_replyIds;    // the range's ids, for the decoder
+    std::vector<ParamValue> m_replyValues; // the last reply's values, reused
 
     // Status polling: the flags are changed under m_pollLock; the poll thread
     // announces the end of each pass on m_pollChanged.

@@ -1,5 +1,7 @@
 #include "Panel/Engine/PresetEditorCommon/SysExProtocol.h"
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+
 #include <algorithm>
 #include <array>
 
@@ -29,6 +31,8 @@ constexpr size_t kFirmwareDigitCount = 4;
 // The 7-bit length field of a dump write: the program byte and the data.
 constexpr uint32_t kDumpWriteLength = 1 + SysEx::kDumpDataSize;
 static_assert(kDumpWriteLength == 0x16 * 128 + 0x4E);
+static_assert(SysEx::kDumpDataSize == DeviceParamTable::kDataSize);
+static_assert(SysEx::kDumpParamCount == DeviceParamTable::kParamCount);
 
 constexpr bool IsDataByte(uint8_t byte) {
     return byte < 0x80;
@@ -42,7 +46,6 @@ HRESULT BuildHeader(uint8_t command, uint8_t lengthHigh, uint8_t lengthLow, uint
     out = {SysEx::kManufacturer, SysEx::kAllDevices, SysEx::kModel, command, lengthHigh, lengthLow, program};
     return S_OK;
 }
-
 
 bool IsByteBuffer(const Variant& value) {
     const int32_t tag = value.GetTag();
@@ -88,29 +91,28 @@ HRESULT BuildProgramDumpHeader(uint8_t program, std::vector<uint8_t>& out) {
 
 HRESULT EncodeProgramDump(uint8_t program, std::span<const ParamValue> values, std::vector<uint8_t>& out) {
     out.clear();
+    if (values.size() != SysEx::kDumpParamCount)
+        return E_INVALIDARG;
     std::vector<uint8_t> message;
     const HRESULT header = BuildProgramDumpHeader(program, message);
     if (FAILED(header))
         return header;
     // Room for the framing that follows before sending.
     message.resize(SysEx::kDumpMessageSize);
-    size_t position = SysEx::kDumpHeaderSize;
-    for (const ParamValue& entry : values) {
-        if (!IsByteBuffer(entry.value))
+    // Value k is parameter k of the table and lies at its offset with its width.
+    for (size_t k = 0; k < values.size(); ++k) {
+        const Variant& value = values[k].value;
+        if (!IsByteBuffer(value))
             return E_INVALIDARG;
         uint32_t size = 0;
-        const uint8_t* bytes = entry.value.GetDataConst(size);
-        if (size > SysEx::kDumpBodySize - position)
+        const uint8_t* bytes = value.GetDataConst(size);
+        const auto id = static_cast<int32_t>(k);
+        if (!DeviceParamTable::IsDeviceBytes(id, {bytes, size}))
             return E_INVALIDARG;
-        if (size != 0) {
-            if (!std::all_of(bytes, bytes + size, IsDataByte))
-                return E_INVALIDARG;
-            std::copy(bytes, bytes + size, message.begin() + static_cast<std::ptrdiff_t>(position));
-        }
-        position += size;
+        std::copy(bytes, bytes + size,
+                  message.begin() + static_cast<std::ptrdiff_t>(SysEx::kDumpHeaderSize +
+                                                                DeviceParamTable::GetDataOffset(id)));
     }
-    if (position != SysEx::kDumpBodySize)
-        return E_INVALIDARG;
     message.resize(SysEx::kDumpBodySize);
     out = std::move(message);
     return S_OK;
@@ -124,35 +126,28 @@ bool IsProgramDumpReply(std::span<const uint8_t> message) {
 
 HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamValue> current,
                           std::vector<ParamValue>& out) {
-    if (!IsProgramDumpReply(reply)) {
+    if (!IsProgramDumpReply(reply) || current.size() != SysEx::kDumpParamCount) {
         out.clear();
         return E_INVALIDARG;
     }
     const std::span<const uint8_t> data = reply.subspan(SysEx::kDumpDataOffset, SysEx::kDumpDataSize);
-    size_t total = 0;
-    for (const ParamValue& entry : current) {
-        total += entry.value.GetDataSize();
-        if (total > data.size())
-            break;
-    }
-    if (total != data.size() || !std::all_of(data.begin(), data.end(), IsDataByte)) {
+    if (!std::all_of(data.begin(), data.end(), IsDataByte)) {
         out.clear();
         return E_INVALIDARG;
     }
 
-    // Everything is checked: fill out, reusing the entries it already holds.
+    // Everything is checked: fill out by the table's layout, reusing the
+    // entries (and their value buffers) it already holds.
     out.resize(current.size());
-    size_t position = 0;
-    for (size_t i = 0; i < current.size(); ++i) {
-        const uint32_t width = current[i].value.GetDataSize();
-        ParamValue& entry = out[i];
-        entry.id = current[i].id;
+    for (size_t k = 0; k < current.size(); ++k) {
+        const DeviceParamTable::Entry& layout = DeviceParamTable::Get(static_cast<int32_t>(k));
+        ParamValue& entry = out[k];
+        entry.id = current[k].id;
         entry.subAddress.Clear();
-        if (entry.value.SetBytes(data.data() + position, width) != Variant::TagBytes) {
+        if (entry.value.SetBytes(data.data() + layout.dataOffset, layout.width) != Variant::TagBytes) {
             out.clear();
             return E_OUTOFMEMORY;
         }
-        position += width;
     }
     return S_OK;
 }

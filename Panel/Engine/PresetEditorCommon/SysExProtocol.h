@@ -68,28 +68,30 @@ HRESULT BuildProgramDumpRequest(uint8_t program, std::vector<uint8_t>& out);
 // E_INVALIDARG (out emptied) for a program number of 0x80 or above.
 HRESULT BuildProgramDumpHeader(uint8_t program, std::vector<uint8_t>& out);
 
-// The 2,900 unframed bytes of a dump write of `values` (the parameters in
-// ascending id order, each a byte buffer) for `program`; FrameSysEx makes it
-// the 2,902-byte message. S_OK with the bytes in out; otherwise out is emptied
-// and nothing is built:
-//  - E_INVALIDARG when the program number or any value byte is 0x80 or above
-//    (it would end or corrupt the message on the wire), when a value is not a
-//    byte buffer, or when the values do not fill the 2,893 data bytes exactly
-//    (the controller would store a shifted or cut program).
+// The 2,900 unframed bytes of a dump write of `values` (the 1,733 parameters
+// in ascending id order, each a byte buffer) for `program`; FrameSysEx makes
+// it the 2,902-byte message. Each value goes to its parameter's place in the
+// device's fixed layout (DeviceParamTable). S_OK with the bytes in out;
+// otherwise out is emptied and nothing is built:
+//  - E_INVALIDARG when the program number is 0x80 or above, when there are
+//    not exactly 1,733 values, or when a value is not in the device's form
+//    (a byte buffer of its parameter's width, every byte below 0x80): the
+//    controller would store a shifted, cut or corrupted program.
 HRESULT EncodeProgramDump(uint8_t program, std::span<const ParamValue> values, std::vector<uint8_t>& out);
 
 // True when `message` is exactly 2,902 bytes and begins F0 47 (7F or 00) 54 67.
 // The length bytes, the program number and the last byte are not examined.
 bool IsProgramDumpReply(std::span<const uint8_t> message);
 
-// The values a dump reply carries, one per entry of `current` (the parameters
-// in ascending id order with the values the model holds now). Each value's
-// width is that of its current value (scalars their natural width, buffers
-// their length); every new value is a byte buffer. S_OK with out filled;
-// otherwise out is emptied and nothing is decoded:
-//  - E_INVALIDARG when `reply` is not a dump reply, when the current widths do
-//    not fill the 2,893 data bytes exactly (the message is never read past its
-//    data), or when a data byte is 0x80 or above.
+// The values a dump reply carries, one per entry of `current` (the 1,733
+// parameters in ascending id order; only their ids are used). Each value is
+// read from its parameter's place in the device's fixed layout
+// (DeviceParamTable), whatever the model holds now, so a reply always gives a
+// sound program; every new value is a byte buffer. S_OK with out filled (its
+// entries and their buffers are reused); otherwise out is emptied and nothing
+// is decoded:
+//  - E_INVALIDARG when `reply` is not a dump reply, when `current` does not
+//    hold 1,733 entries, or when a data byte is 0x80 or above.
 HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamValue> current,
                           std::vector<ParamValue>& out);
 

@@ -2,6 +2,7 @@
 // name selects and queues each message the device sends, tagged, on the
 // communication's worker. Made and listed by the communication, held by its
 // users through RCPtr; any thread (Open only under the communication's lock).
+// Whatever the name says, it runs on the platform's port service (Platform/MidiPortService).
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/MidiCaptureNotificationData.h"

@@ -2,6 +2,7 @@
 // names, capture and render ports opened by name and listed (a second open of
 // a name gives the same port), and sends. Held through RCPtr by the MIDI
 // manager and its status checker; any thread (opens under the port lock).
+// Whatever the name says, it runs on the platform's port service (Platform/MidiPortService).
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/MidiCommBase.h"

@@ -1,6 +1,7 @@
 // What a capture port and a render port of a LWinmmMidiComm share: the name
 // they were asked for, the device last examined, and the open device port,
 // all under one lock. The two port classes derive from it; any thread.
+// Whatever the name says, it runs on the platform's port service (Platform/MidiPortService).
 #pragma once
 
 #include "Platform/MidiPortService.h"

@@ -2,6 +2,7 @@
 // name selects and sends whole messages on it (the communication decides
 // their kind). Made and listed by the communication, held by its users through
 // RCPtr; any thread (Open only under the communication's lock).
+// Whatever the name says, it runs on the platform's port service (Platform/MidiPortService).
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/WinmmMidiPort.h"

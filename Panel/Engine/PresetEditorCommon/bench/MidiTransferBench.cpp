@@ -144,6 +144,19 @@ void GetReplyHandling(benchmark::State& state) {
         which = 1 - which;
         Rig::Drain();
     }
+    // Floor: scattering the reply's 2,893 data bytes into buffers of the values' sizes.
+    const std::vector<uint8_t> reply = rig.controller->MakeProgramDumpReply(1);
+    std::vector<TQ::Variant> held;
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id)
+        held.push_back(TQ::DeviceParamTable::GetDefault(id));
+    TQ::Testing::ReportFloor(state, [&] {
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+            uint32_t size = 0;
+            uint8_t* bytes = held[id].GetData(size);
+            std::memcpy(bytes, reply.data() + 8 + TQ::DeviceParamTable::GetDataOffset(id), size);
+        }
+        benchmark::DoNotOptimize(held.data());
+    });
 }
 BENCHMARK(GetReplyHandling)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
@@ -160,6 +173,18 @@ void SendDumpBuilding(benchmark::State& state) {
         TQ::FrameSysEx(body);
         benchmark::DoNotOptimize(body.data());
     }
+    // Floor: gathering the values' bytes into one message by the layout.
+    TQ::Array<TQ::ParamValue> values;
+    rig.host.engine->GetParamValues(range, values, -1);
+    std::vector<uint8_t> gathered(TQ::SysEx::kDumpMessageSize);
+    TQ::Testing::ReportFloor(state, [&] {
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+            uint32_t size = 0;
+            const uint8_t* bytes = values.GetAt(static_cast<uint32_t>(id))->value.GetDataConst(size);
+            std::memcpy(gathered.data() + 8 + TQ::DeviceParamTable::GetDataOffset(id), bytes, size);
+        }
+        benchmark::DoNotOptimize(gathered.data());
+    });
 }
 BENCHMARK(SendDumpBuilding)->Unit(benchmark::kMicrosecond);
 

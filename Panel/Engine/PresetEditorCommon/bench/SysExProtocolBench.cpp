@@ -1,8 +1,10 @@
 // Encoding and decoding one whole program dump.
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "Panel/Engine/PresetEditorCommon/SysExProtocol.h"
+#include "testing/BenchFloor.h"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -21,8 +23,18 @@ void EncodeProgramDump(benchmark::State& state) {
         benchmark::DoNotOptimize(TQ::EncodeProgramDump(1, values, message));
         benchmark::DoNotOptimize(message.data());
     }
+    // Floor: gathering every value's bytes into one message by the layout.
+    std::vector<uint8_t> gathered(TQ::SysEx::kDumpBodySize);
+    TQ::Testing::ReportFloor(state, [&] {
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+            uint32_t size = 0;
+            const uint8_t* bytes = values[id].value.GetDataConst(size);
+            std::memcpy(gathered.data() + 7 + TQ::DeviceParamTable::GetDataOffset(id), bytes, size);
+        }
+        benchmark::DoNotOptimize(gathered.data());
+    });
 }
-BENCHMARK(EncodeProgramDump);
+BENCHMARK(EncodeProgramDump)->Unit(benchmark::kMicrosecond);
 
 void DecodeProgramDump(benchmark::State& state) {
     const std::vector<TQ::ParamValue> current = DefaultValues();
@@ -35,7 +47,17 @@ void DecodeProgramDump(benchmark::State& state) {
         benchmark::DoNotOptimize(TQ::DecodeProgramDump(reply, current, decoded));
         benchmark::DoNotOptimize(decoded.data());
     }
+    // Floor: scattering the 2,893 data bytes into buffers of the values' sizes.
+    std::vector<TQ::ParamValue> held = current;
+    TQ::Testing::ReportFloor(state, [&] {
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+            uint32_t size = 0;
+            uint8_t* bytes = held[id].value.GetData(size);
+            std::memcpy(bytes, reply.data() + 8 + TQ::DeviceParamTable::GetDataOffset(id), size);
+        }
+        benchmark::DoNotOptimize(held.data());
+    });
 }
-BENCHMARK(DecodeProgramDump);
+BENCHMARK(DecodeProgramDump)->Unit(benchmark::kMicrosecond);
 
 } // namespace

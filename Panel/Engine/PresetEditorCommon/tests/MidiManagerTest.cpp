@@ -10,13 +10,16 @@
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Storage/Array.h"
+#include "testing/NotificationRecorder.h"
 #include "testing/VirtualController.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -159,6 +162,61 @@ public:
     std::atomic<size_t> refusedSize{0};
 };
 
+// The program's communication, whose open of a capture port from the poll
+// thread can be held, so that a test can act while a poll pass runs.
+class HoldingComm : public RefusingComm {
+public:
+    using RefusingComm::RefusingComm;
+
+    HRESULT OpenCapturePorts(const WString& name, RCPtr<LRefCountedObject>& port) override {
+        if (std::this_thread::get_id() != m_owner) {
+            std::unique_lock<std::mutex> hold(m_lock);
+            if (m_holding) {
+                m_held = true;
+                m_changed.notify_all();
+                m_changed.wait(hold, [&] { return !m_holding; });
+                m_passEnding = true;
+            }
+        }
+        return RefusingComm::OpenCapturePorts(name, port);
+    }
+    HRESULT OpenRenderPorts(const WString& name, RCPtr<LRefCountedObject>& port) override {
+        const HRESULT result = RefusingComm::OpenRenderPorts(name, port);
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_passEnding && std::this_thread::get_id() != m_owner)
+            m_passEnded = true;
+        return result;
+    }
+
+    void Hold() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_holding = true;
+    }
+    bool WaitUntilHeld() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, kPatience, [&] { return m_held; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_holding = false;
+        m_changed.notify_all();
+    }
+    // The held pass has checked its outputs too.
+    bool PassEnded() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_passEnded;
+    }
+
+private:
+    const std::thread::id m_owner = std::this_thread::get_id();
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_held = false;
+    bool m_passEnding = false;
+    bool m_passEnded = false;
+};
+
 class MidiManagerOverLoopback : public ::testing::Test {
 protected:
     MidiManagerOverLoopback()
@@ -183,11 +241,11 @@ protected:
             controller = VirtualController::PlugInto(*backend);
         const std::shared_ptr<Platform::MidiLoopbackBackend> service = backend;
         manager = LMidiManager::Create(
-            &host, timing, [service] { return RCPtr<LMidiCommInterface>(new RefusingComm(service)); });
+            &host, timing, [service] { return RCPtr<LMidiCommInterface>(new HoldingComm(service)); });
         ASSERT_TRUE(manager);
     }
 
-    RefusingComm& Comm() { return *dynamic_cast<RefusingComm*>(manager->GetMidiComm().Get()); }
+    HoldingComm& Comm() { return *dynamic_cast<HoldingComm*>(manager->GetMidiComm().Get()); }
 
     // Hands a captured message to the manager's handler as its communication's
     // worker does.
@@ -585,4 +643,154 @@ TEST_F(MidiManagerOverLoopback, InitialiseSetsTheRangeFromTheEngine) {
     EXPECT_EQ(manager->SendIdentityRequest(nullptr), E_FAIL);
     EXPECT_EQ(LMidiManager::GetDevicePortNames().GetCount(), 1u);
     EXPECT_EQ(manager->RequestNonPresetParameterFromDevice(WString(), false), LMidiManager::kDone);
+}
+
+// Two controllers of the same name: nothing opens, and the manager can say why.
+TEST_F(MidiManagerOverLoopback, TwoControllersOfOneNameAreReportedAsAmbiguous) {
+    controller = VirtualController::PlugInto(*backend);
+    const auto second = VirtualController::PlugInto(*backend);
+    Start(false);
+    EXPECT_FALSE(manager->IsMidiDeviceConnected());
+    EXPECT_EQ(manager->GetLastOpenResult(), LMidiManager::kAmbiguousPortName);
+    EXPECT_EQ(manager->OpenMidiPorts(), E_FAIL);
+    EXPECT_EQ(manager->GetLastOpenResult(), LMidiManager::kAmbiguousPortName);
+    EXPECT_EQ(manager->GetPresetFromMidiDevice(1), LMidiManager::kMidiError);
+    EXPECT_TRUE(controller->GetReceivedMessages().empty());
+    EXPECT_TRUE(second->GetReceivedMessages().empty());
+}
+
+TEST_F(MidiManagerOverLoopback, TheLastOpenResultSaysWhetherTheControllerWasFound) {
+    Start(false);
+    EXPECT_EQ(manager->GetLastOpenResult(), E_FAIL);
+    controller = VirtualController::PlugInto(*backend);
+    EXPECT_EQ(manager->OpenMidiPorts(), S_OK);
+    EXPECT_EQ(manager->GetLastOpenResult(), S_OK);
+}
+
+// Only the manager's own communication delivers replies to it.
+TEST_F(MidiManagerOverLoopback, ADumpReplyFromAnotherCommunicationIsIgnored) {
+    Start();
+    const ProgramBytes before = EngineProgram(*host.engine);
+    PutProgramIntoSlot(*controller, 3, MakeProgram(3));
+    controller->SetFault(ControllerRequest::ProgramDump, ReplyFault{.silent = true});
+    const RCPtr<LMidiCommInterface> other = LWinmmMidiComm::Create(backend);
+    std::thread answer([&] {
+        ASSERT_TRUE(controller->WaitForReceived(ControllerMessageKind::ProgramDumpRequest, 1, kPatience));
+        const RCPtr<LMidiCaptureNotificationData> data =
+            LMidiCaptureNotificationData::Create(nullptr, controller->MakeProgramDumpReply(3), 0);
+        EXPECT_EQ(manager->OnMidiDataCaptured(RCPtr<LNotificationDistributor>(other.Get()),
+                                              LNotification::Create(kMidiDataCapturedNotification,
+                                                                    RCPtr<LRefCountedObject>(data.Get()))),
+                  1);
+    });
+    EXPECT_EQ(manager->GetPresetFromMidiDevice(3), LMidiManager::kReplyTimedOut);
+    answer.join();
+    EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), before), -1);
+}
+
+// A pause asked for while a poll pass checks the devices returns only once
+// that pass is over, and no pass runs after it.
+TEST_F(MidiManagerOverLoopback, APauseDuringAPollPassWaitsForIt) {
+    Start(true, MidiManagerTiming{10, 300, 5});
+    Comm().Hold();
+    ASSERT_EQ(manager->ResumeStatusPolling(), S_OK);
+    ASSERT_TRUE(Comm().WaitUntilHeld());
+    std::atomic<bool> paused{false};
+    bool passEndedFirst = false;
+    std::thread pause([&] {
+        EXPECT_EQ(manager->PauseStatusPolling(), S_OK);
+        passEndedFirst = Comm().PassEnded();
+        paused = true;
+    });
+    // The pass is held: the pause cannot have returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(paused.load());
+    Comm().Release();
+    pause.join();
+    EXPECT_TRUE(passEndedFirst);
+    const uint32_t passes = manager->GetPollPassCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(manager->GetPollPassCount(), passes);
+    EXPECT_FALSE(manager->IsStatusPollingActive());
+}
+
+// What the user interface receives: a Get posts the program as one change
+// report (the list form), a refresh of two values posts the pair form twice
+// and of more values the list form once.
+TEST_F(MidiManagerOverLoopback, AGetAndRefreshesPostTheFormsTheUserInterfaceReceives) {
+    Start();
+    const ProgramBytes program = MakeProgram(21);
+    PutProgramIntoSlot(*controller, 2, program);
+    const RCPtr<TQTest::NotificationRecorder> changes = TQTest::NotificationRecorder::Create();
+    changes->RegisterNotification(GetApplicationNotificationCenter().Get(),
+                                  LRootModuleEngine::kParamModuleStateChange);
+    ASSERT_EQ(manager->GetPresetFromMidiDevice(2), LMidiManager::kDone);
+    PumpApplicationCenter();
+    const auto got = changes->Entries();
+    ASSERT_EQ(got.size(), 1u);
+    const auto* report = dynamic_cast<const LRootModuleEngine::ParamChangeList*>(got[0].param.Get());
+    ASSERT_NE(report, nullptr);
+    std::vector<ParamValue> reported;
+    ASSERT_EQ(report->GetValue().GetAll(reported), 0);
+    // Each value that differs from the defaults, in id order.
+    size_t next = 0;
+    for (int32_t id = 0; id < kParams; ++id) {
+        const Bytes& expected = program[static_cast<size_t>(id)];
+        const auto defaults = DeviceParamTable::GetDefaultBytes(id);
+        if (Bytes(defaults.begin(), defaults.end()) == expected)
+            continue;
+        ASSERT_LT(next, reported.size());
+        ASSERT_EQ(reported[next].id, id);
+        ASSERT_EQ(reported[next].value,
+                  Variant::FromBytes(expected.data(), static_cast<uint32_t>(expected.size())));
+        ++next;
+    }
+    EXPECT_EQ(next, reported.size());
+    EXPECT_GT(next, size_t(kParams) / 2);
+
+    changes->Clear();
+    ParamDescriptor two[] = {ParamDescriptor(0), ParamDescriptor(14)};
+    ParamDescriptors pair;
+    pair.SetDescriptors(two, 2);
+    ASSERT_EQ(host.engine->RefreshParams(pair), 0);
+    PumpApplicationCenter();
+    const auto pairs = changes->Entries();
+    ASSERT_EQ(pairs.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const auto* change = dynamic_cast<const LRootModuleEngine::ParamChange*>(pairs[k].param.Get());
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->GetFirst().id, two[k].id);
+    }
+
+    changes->Clear();
+    ParamDescriptor three[] = {ParamDescriptor(0), ParamDescriptor(14), ParamDescriptor(1732)};
+    ParamDescriptors list;
+    list.SetDescriptors(three, 3);
+    ASSERT_EQ(host.engine->RefreshParams(list), 0);
+    PumpApplicationCenter();
+    const auto lists = changes->Entries();
+    ASSERT_EQ(lists.size(), 1u);
+    const auto* all = dynamic_cast<const LRootModuleEngine::ParamChangeList*>(lists[0].param.Get());
+    ASSERT_NE(all, nullptr);
+    std::vector<ParamValue> values;
+    ASSERT_EQ(all->GetValue().GetAll(values), 0);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[2].id, 1732);
+    EXPECT_EQ(values[2].value, Variant::FromBytes(program[1732].data(), 1));
+    changes->UnregisterAll();
+}
+
+// An edit the model refuses leaves a program that still travels both ways.
+TEST_F(MidiManagerOverLoopback, AnEditOfTheWrongWidthDoesNotStopGetOrSend) {
+    Start();
+    const uint8_t fiveLetters[] = {'S', 'H', 'O', 'R', 'T'};
+    EXPECT_EQ(host.engine->SetParamValue(ParamDescriptor(0), Variant::FromBytes(fiveLetters, 5)),
+              E_INVALIDARG);
+    EXPECT_EQ(host.engine->SetParamValue(ParamDescriptor(155), Variant::FromBytes(fiveLetters, 5)),
+              E_INVALIDARG);
+    EXPECT_EQ(manager->SendPresetToMidiDevice(6), static_cast<int32_t>(SysEx::kDumpMessageSize));
+    EXPECT_EQ(controller->GetProgramData(6), VirtualController::DefaultProgramData());
+    PutProgramIntoSlot(*controller, 2, MakeProgram(2));
+    EXPECT_EQ(manager->GetPresetFromMidiDevice(2), LMidiManager::kDone);
+    EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), MakeProgram(2)), -1);
 }

@@ -1,6 +1,7 @@
 #include "Panel/Engine/PresetEditorCommon/SysExProtocol.h"
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+#include "testing/ControllerLayout.h"
 #include "testing/VirtualController.h"
 
 #include <cstdint>
@@ -271,48 +272,53 @@ TEST(SysExDump, LengthAndProgramBytesOfAReplyDoNotChangeTheValues) {
         EXPECT_EQ(BytesOf(decoded[i].value), BytesOf(plain[i].value)) << "id " << plain[i].id;
 }
 
-TEST(SysExDump, TheWidthOfEachValueComesFromTheKindOfItsCurrentValue) {
-    // One current value of the kind in the row takes the place of as many
-    // 1-byte values (ids 1 to 13), so the widths still fill the data.
+// Whatever the model holds (a value of the wrong kind or width, nothing at
+// all), a reply is read by the device's layout, so Get always brings back a
+// sound program. The controller's own layout is the judge.
+TEST(SysExDump, EveryValueIsReadFromItsPlaceWhateverTheModelHolds) {
     const uint8_t five[5] = {1, 2, 3, 4, 5};
     struct Row {
         const char* name;
+        int32_t id;
         Variant current;
-        uint32_t width;
     };
     const Row rows[] = {
-        {"yes/no", Variant::FromBool(true), 1},
-        {"int8", Variant::FromInt8(-1), 1},
-        {"uint8", Variant::FromUInt8(1), 1},
-        {"int16", Variant::FromInt16(1), 2},
-        {"uint16", Variant::FromUInt16(1), 2},
-        {"int32", Variant::FromInt32(1), 4},
-        {"uint32", Variant::FromUInt32(1), 4},
-        {"float", Variant::FromFloat(1.0f), 4},
-        {"double", Variant::FromDouble(1.0), 8},
-        {"int64", Variant::FromInt64(1), 8},
-        {"uint64", Variant::FromUInt64(1), 8},
-        {"bytes", Variant::FromBytes(five, 5), 5},
-        {"text and its 0", Variant::FromString("abc"), 4},
-        {"empty", Variant(), 0},
+        {"a 16-bit number", 1, Variant::FromInt16(1)},
+        {"a 64-bit number", 14, Variant::FromUInt64(1)},
+        {"a five-byte name", 0, Variant::FromBytes(five, 5)},
+        {"a text", 155, Variant::FromString("abc")},
+        {"a step note of one byte", 197, Variant::FromBytes(five, 1)},
+        {"nothing", 1732, Variant()},
     };
-    const std::vector<ParamValue> defaults = DefaultValues();
     const Bytes reply = ReplyHolding(PatternValues());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<ParamValue> current;
-        current.push_back(defaults[0]);
-        current.emplace_back(1, row.current);
-        current.insert(current.end(), defaults.begin() + 1 + row.width, defaults.end());
-
+        std::vector<ParamValue> current = DefaultValues();
+        current[static_cast<size_t>(row.id)].value = row.current;
         std::vector<ParamValue> decoded;
         ASSERT_EQ(DecodeProgramDump(reply, current, decoded), S_OK);
         ASSERT_EQ(decoded.size(), current.size());
-        EXPECT_EQ(decoded[1].value.GetTag(), Variant::TagBytes);
-        EXPECT_EQ(BytesOf(decoded[1].value), Bytes(reply.begin() + 24, reply.begin() + 24 + row.width));
-        EXPECT_EQ(BytesOf(decoded[2].value),
-                  Bytes(reply.begin() + 24 + row.width, reply.begin() + 25 + row.width));
+        for (int32_t id = 0; id < DeviceParamTable::kParamCount; ++id) {
+            const size_t at = 8 + Testing::ControllerLayout::GetDataOffset(id);
+            const Bytes expected(
+                reply.begin() + static_cast<std::ptrdiff_t>(at),
+                reply.begin() + static_cast<std::ptrdiff_t>(at + Testing::ControllerLayout::GetWidth(id)));
+            ASSERT_EQ(decoded[id].value.GetTag(), Variant::TagBytes) << "id " << id;
+            ASSERT_EQ(BytesOf(decoded[id].value), expected) << "id " << id;
+        }
     }
+}
+
+// A decode into the entries of an earlier one gives the same values.
+TEST(SysExDump, DecodingAgainReusesTheEntries) {
+    const Bytes first = ReplyHolding(PatternValues());
+    const Bytes second = ReplyHolding(DefaultValues());
+    std::vector<ParamValue> decoded;
+    ASSERT_EQ(DecodeProgramDump(first, DefaultValues(), decoded), S_OK);
+    ASSERT_EQ(DecodeProgramDump(second, DefaultValues(), decoded), S_OK);
+    const std::vector<ParamValue> defaults = DefaultValues();
+    for (size_t i = 0; i < defaults.size(); ++i)
+        ASSERT_EQ(decoded[i].value, defaults[i].value) << "id " << i;
 }
 
 TEST(SysExDump, TheEncoderRefusesWhatWouldBreakTheMessage) {
@@ -351,17 +357,14 @@ TEST(SysExDump, TheEncoderRefusesWhatWouldBreakTheMessage) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST(SysExDump, TheDecoderRefusesRepliesAndWidthsThatDoNotFit) {
+TEST(SysExDump, TheDecoderRefusesRepliesAndValueCountsThatDoNotFit) {
     const Bytes reply = ReplyHolding(PatternValues());
     Bytes shorter = reply;
     shorter.pop_back();
-    std::vector<ParamValue> wider = DefaultValues();
-    wider.back().value = Variant::FromUInt16(1);
-    std::vector<ParamValue> narrower = DefaultValues();
-    narrower.pop_back();
-    std::vector<ParamValue> muchWider = DefaultValues();
-    const std::vector<uint8_t> big(4000, 0);
-    muchWider[0].value = Variant::FromBytes(big.data(), static_cast<uint32_t>(big.size()));
+    std::vector<ParamValue> fewer = DefaultValues();
+    fewer.pop_back();
+    std::vector<ParamValue> more = DefaultValues();
+    more.emplace_back(1733, DeviceParamTable::GetDefault(1));
 
     struct Row {
         const char* name;
@@ -372,9 +375,9 @@ TEST(SysExDump, TheDecoderRefusesRepliesAndWidthsThatDoNotFit) {
         {"not a reply", Changed(reply, 4, 0x64), DefaultValues()},
         {"one byte short", shorter, DefaultValues()},
         {"a data byte of 0x80", Changed(reply, 100, 0x80), DefaultValues()},
-        {"widths one byte too many", reply, wider},
-        {"widths one byte too few", reply, narrower},
-        {"a width past the whole message", reply, muchWider},
+        {"one value fewer", reply, fewer},
+        {"one value more", reply, more},
+        {"no values", reply, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
