@@ -1,5 +1,6 @@
 #include "Panel/UI/DriverCommon/PresetManager.h"
 
+#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleEngine.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/ObjectBase/Exception.h"
@@ -8,18 +9,11 @@
 #include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace TQ {
 namespace {
-
-const wchar_t* FindMessageKey(int32_t result) {
-    for (const LPresetManager::LoadMessage& message : LPresetManager::kLoadMessages) {
-        if (message.result == result)
-            return message.key;
-    }
-    return nullptr;
-}
 
 // The folder part of a path, or empty when the path names no folder.
 WString FolderOfPath(const WString& path) {
@@ -133,15 +127,13 @@ int32_t LPresetManager::ReadProgramFile(const WString& path) {
     const int32_t result = ProgramFile::Read(bytes.data(), bytes.size(), engine->GetFirstParamID(), records);
     if (result != kProgramFileOK)
         return result;
-    // The whole file checked out: now apply it. The engine's refusal of a
-    // value does not stop the load.
-    ParamDescriptor descriptor;
-    for (const ProgramFileRecord& record : records) {
-        if (!IsInLoadRanges(record.id))
-            continue;
-        descriptor.id = record.id;
-        engine->SetParamValue(descriptor, record.value);
-    }
+    // The whole file checked out: now apply what lies in the load ranges, in
+    // file order, as one change report. The engine's refusal of a value does
+    // not stop the load.
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const ProgramFileRecord& record) { return !IsInLoadRanges(record.id); }),
+                  records.end());
+    engine->SetParamValueList(records);
     return kProgramFileOK;
 }
 
@@ -151,29 +143,38 @@ int32_t LPresetManager::SaveProgramFile(const WString& path) {
     const WString folder = FolderOfPath(path);
     if (folder.GetLength() != 0 && !FolderExists(folder))
         return E_FAIL;
+    std::vector<uint8_t> bytes;
+    if (BuildProgramImage(bytes) != S_OK)
+        return E_FAIL;
+    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint))
+        return E_FAIL;
+    return S_OK;
+}
+
+int32_t LPresetManager::BuildProgramImage(std::vector<uint8_t>& bytes) {
+    bytes.clear();
     const RCPtr<LRootModuleEngine> engine = m_host.GetEngine();
     if (!engine)
         return E_FAIL;
 
+    // Each range is read straight into its place behind the ones before it.
     Array<ParamValue> values;
-    for (const ParamRange& range : m_saveRanges) {
-        Array<ParamValue> part;
-        engine->GetParamValues(range, part, -1);
-        values.Append(part);
-    }
+    for (const ParamRange& range : m_saveRanges)
+        engine->GetParamValues(range, values, static_cast<int32_t>(values.GetCount()));
 
     // A value the reader would refuse is not written: the file could never be opened again.
     const int32_t firstParamID = engine->GetFirstParamID();
-    std::vector<uint8_t> bytes;
-    bytes.reserve(ProgramFile::kHeaderSize + values.GetCount() * (ProgramFile::kRecordFixedSize + 4));
-    ProgramFile::AppendHeader(bytes);
+    size_t imageSize = ProgramFile::kHeaderSize;
     for (const ParamValue& value : values) {
-        if (!ProgramFile::IsDeviceValue(value.id - firstParamID, value.value))
+        if (!DeviceParamTable::IsDeviceValue(value.id - firstParamID, value.value))
             return E_FAIL;
-        ProgramFile::AppendRecord(value.id, value.value, bytes);
+        imageSize += ProgramFile::GetRecordSize(value.value);
     }
-    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint))
-        return E_FAIL;
+    // The image is built in one buffer of its final size.
+    bytes.reserve(imageSize);
+    ProgramFile::AppendHeader(bytes);
+    for (const ParamValue& value : values)
+        ProgramFile::AppendRecord(value.id, value.value, bytes);
     return S_OK;
 }
 
@@ -211,41 +212,31 @@ int32_t LPresetManager::ShowProgramFileMessage(const WString& captionKey, const 
 }
 
 int32_t LPresetManager::ShowProgramFileOlderMessage() {
-    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileOlder), kMessageFlags);
+    return ShowLoadResultMessage(kProgramFileOlder);
 }
 
 int32_t LPresetManager::ShowProgramFileNewerMessage() {
-    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileNewer), kMessageFlags);
+    return ShowLoadResultMessage(kProgramFileNewer);
 }
 
 int32_t LPresetManager::ShowProgramFileCorruptMessage() {
-    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileCorrupt), kMessageFlags);
+    return ShowLoadResultMessage(kProgramFileCorrupt);
 }
 
 int32_t LPresetManager::ShowProgramFileWrongDeviceMessage() {
-    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileWrongDevice), kMessageFlags);
+    return ShowLoadResultMessage(kProgramFileWrongDevice);
 }
 
 int32_t LPresetManager::ShowProgramFileTranslationFailureMessage() {
-    return ShowProgramFileMessage(kMessageCaptionKey, FindMessageKey(kProgramFileTranslationFailure),
-                                  kMessageFlags);
+    return ShowLoadResultMessage(kProgramFileTranslationFailure);
 }
 
 int32_t LPresetManager::ShowLoadResultMessage(int32_t result) {
-    switch (result) {
-    case kProgramFileOlder:
-        return ShowProgramFileOlderMessage();
-    case kProgramFileNewer:
-        return ShowProgramFileNewerMessage();
-    case kProgramFileCorrupt:
-        return ShowProgramFileCorruptMessage();
-    case kProgramFileWrongDevice:
-        return ShowProgramFileWrongDeviceMessage();
-    case kProgramFileTranslationFailure:
-        return ShowProgramFileTranslationFailureMessage();
-    default:
-        return 0;
+    for (const LoadMessage& message : kLoadMessages) {
+        if (message.result == result)
+            return ShowProgramFileMessage(kMessageCaptionKey, message.key, kMessageFlags);
     }
+    return 0;
 }
 
 int32_t LPresetManager::StoreLastPresetFolder(const IFileDialog& dialog) {

@@ -46,24 +46,17 @@ public:
     // Files larger than this are not program files (a full program is about 45 KB).
     static constexpr int64_t kMaxFileSize = 16 * 1024 * 1024;
 
-    // The message of each load failure, with the texts the string table holds for them.
+    // The string-table key of the message of each load failure.
     struct LoadMessage {
         int32_t result;
         const wchar_t* key;
-        const wchar_t* text;
     };
-    static constexpr const wchar_t* kMessageCaptionText = L"Program File Load";
     static constexpr LoadMessage kLoadMessages[] = {
-        {kProgramFileOlder, L"SETTINGS_FILE_LOAD_OLDER_MESSAGE",
-         L"Program file is not compatible with this vesion of the program editor"},
-        {kProgramFileNewer, L"SETTINGS_FILE_LOAD_NEWER_MESSAGE",
-         L"Program file is not compatible with this vesion of the program editor"},
-        {kProgramFileCorrupt, L"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE",
-         L"Program file is not compatible with this vesion of the program editor"},
-        {kProgramFileWrongDevice, L"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE",
-         L"Program file is not compatible with this vesion of the program editor"},
-        {kProgramFileTranslationFailure, L"SETTINGS_FILE_TRANSLATION_FAILURE_MESSAGE",
-         L"Program file is not compatible with this vesion of the program editor"},
+        {kProgramFileOlder, L"SETTINGS_FILE_LOAD_OLDER_MESSAGE"},
+        {kProgramFileNewer, L"SETTINGS_FILE_LOAD_NEWER_MESSAGE"},
+        {kProgramFileCorrupt, L"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE"},
+        {kProgramFileWrongDevice, L"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE"},
+        {kProgramFileTranslationFailure, L"SETTINGS_FILE_TRANSLATION_FAILURE_MESSAGE"},
     };
 
     // A manager for the host's engine, registered for
@@ -89,6 +82,10 @@ public:
     // when the folder does not exist (the engine is not asked), when a value
     // is not in the device's form, or when writing failed; path is then as it was.
     int32_t SaveProgramFile(const WString& path);
+    // The file image of the engine's values of the save ranges, built in one
+    // buffer of its final size: 0, or E_FAIL (bytes empty) without an engine
+    // or when a value is not in the device's form. SaveProgramFile writes it.
+    int32_t BuildProgramImage(std::vector<uint8_t>& bytes);
     // SaveProgramFile, then StoreLastPresetFolder when it succeeded. The save result.
     int32_t SaveProgramFileAndStoreFolder(const WString& path, const IFileDialog& dialog);
 
@@ -109,7 +106,8 @@ public:
     int32_t ShowProgramFileCorruptMessage();
     int32_t ShowProgramFileWrongDeviceMessage();
     int32_t ShowProgramFileTranslationFailureMessage();
-    // Shows the message for a load result; nothing (0) for results 0 and above.
+    // Shows the message of a load result from kLoadMessages; nothing (0) for
+    // a result without one (0 and above among them).
     int32_t ShowLoadResultMessage(int32_t result);
 
     // Writes the dialog's folder under "PresetLastFolderPath" into the user

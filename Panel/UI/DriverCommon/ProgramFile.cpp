@@ -1,12 +1,12 @@
 #include "Panel/UI/DriverCommon/ProgramFile.h"
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+#include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/PackedRecords.h"
+
+#include <string>
 
 namespace TQ {
-
-uint32_t ProgramFile::ReadUInt32(const uint8_t* in) {
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
 
 void ProgramFile::AppendUInt32(uint32_t value, std::vector<uint8_t>& out) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -17,6 +17,10 @@ void ProgramFile::AppendHeader(std::vector<uint8_t>& out) {
     AppendUInt32(kVersion, out);
     AppendUInt32(kDeviceIDA, out);
     AppendUInt32(kDeviceIDB, out);
+}
+
+size_t ProgramFile::GetRecordSize(const Variant& value) {
+    return kValueBlockOffset + value.GetRecordSize();
 }
 
 void ProgramFile::AppendRecord(int32_t id, const Variant& value, std::vector<uint8_t>& out) {
@@ -30,8 +34,8 @@ void ProgramFile::AppendRecord(int32_t id, const Variant& value, std::vector<uin
 int32_t ProgramFile::CheckHeader(const uint8_t* data, size_t size) {
     if (size < kHeaderSize)
         return kProgramFileCorrupt;
-    const uint32_t version = ReadUInt32(data);
-    if (ReadUInt32(data + 4) != kDeviceIDA || ReadUInt32(data + 8) != kDeviceIDB)
+    const uint32_t version = ReadUInt32LE(data);
+    if (ReadUInt32LE(data + 4) != kDeviceIDA || ReadUInt32LE(data + 8) != kDeviceIDB)
         return kProgramFileWrongDevice;
     if (version > kVersion)
         return kProgramFileNewer;
@@ -44,29 +48,29 @@ bool ProgramFile::ParseRecord(const uint8_t* data, size_t available, uint32_t& l
                               Variant& value) {
     if (available < 4)
         return false;
-    length = ReadUInt32(data);
+    length = ReadUInt32LE(data);
     // The length is checked against the bytes really there before anything
     // is taken from it.
     if (length < kRecordFixedSize || length > available)
         return false;
-    if (ReadUInt32(data + 4) != 0)
+    if (ReadUInt32LE(data + 4) != 0)
         return false;
-    id = static_cast<int32_t>(ReadUInt32(data + 8));
+    id = static_cast<int32_t>(ReadUInt32LE(data + 8));
     return SUCCEEDED(value.Deserialize(data + kValueBlockOffset, length - kValueBlockOffset));
 }
 
-bool ProgramFile::IsDeviceValue(int32_t paramOffset, const Variant& value) {
-    if (!DeviceParamTable::IsParamID(paramOffset) || value.GetTag() != Variant::TagBytes)
-        return false;
+bool ProgramFile::CorrectHighBytes(int32_t paramOffset, Variant& value) {
     uint32_t size = 0;
-    const uint8_t* bytes = value.GetDataConst(size);
-    if (size != DeviceParamTable::GetWidth(paramOffset))
-        return false;
+    uint8_t* bytes = value.GetData(size);
+    const uint8_t replacement = DeviceParamTable::IsText(paramOffset) ? kTextReplacement : kValueReplacement;
+    bool corrected = false;
     for (uint32_t k = 0; k < size; ++k) {
-        if (bytes[k] >= 0x80)
-            return false;
+        if (bytes[k] >= 0x80) {
+            bytes[k] = replacement;
+            corrected = true;
+        }
     }
-    return true;
+    return corrected;
 }
 
 int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID,
@@ -75,31 +79,46 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
     const int32_t header = CheckHeader(data, size);
     if (header != kProgramFileOK)
         return header;
+    // The reader only walks images it could hold in memory; anything beyond
+    // 4 GB is not a program file.
+    if (size - kHeaderSize > UINT32_MAX)
+        return kProgramFileCorrupt;
+    const uint32_t bodySize = static_cast<uint32_t>(size - kHeaderSize);
     // A file written by the program holds one record per parameter.
     out.reserve(DeviceParamTable::kParamCount);
-    size_t position = kHeaderSize;
-    while (position < size) {
+    uint64_t consumed = 0;
+    for (const PackedRecord& at : PackedRecords(data + kHeaderSize, bodySize)) {
         // Parsed in place: a record that is kept costs one value, no copy.
         ProgramFileRecord& record = out.emplace_back();
-        const uint8_t* at = data + position;
         uint32_t length = 0;
-        if (!ParseRecord(at, size - position, length, record.id, record.value)) {
+        if (!ParseRecord(at.bytes, at.available, length, record.id, record.value)) {
             out.clear();
             return kProgramFileCorrupt;
         }
-        position += length;
+        consumed = at.End();
         const int64_t offset = int64_t(record.id) - firstParamID;
-        if (offset < 0 || offset >= DeviceParamTable::kParamCount) {
+        if (!DeviceParamTable::IsParamID64(offset)) {
             out.pop_back();
             continue;
         }
         // A parameter's value record is the current form (version 1) of a
-        // byte buffer in the device's form.
-        if (ReadUInt32(at + kValueBlockOffset + 4) != Variant::kRecordVersion ||
-            !IsDeviceValue(static_cast<int32_t>(offset), record.value)) {
+        // byte buffer of the parameter's width.
+        const auto paramOffset = static_cast<int32_t>(offset);
+        if (ReadUInt32LE(at.bytes + kValueBlockOffset + 4) != Variant::kRecordVersion ||
+            record.value.GetTag() != Variant::TagBytes ||
+            record.value.GetByteCount() != DeviceParamTable::GetWidth(paramOffset)) {
             out.clear();
             return kProgramFileCorrupt;
         }
+        if (CorrectHighBytes(paramOffset, record.value))
+            DebugLog("TQ::ProgramFile: parameter " + std::to_string(record.id) +
+                     " held bytes the controller cannot carry; they were corrected");
+    }
+    // Every byte after the header belongs to a record: a tail too short for
+    // one, or a length that stopped the walk, is a broken file.
+    if (consumed != bodySize) {
+        out.clear();
+        return kProgramFileCorrupt;
     }
     return kProgramFileOK;
 }

@@ -4,6 +4,7 @@
 // applies anything. Stateless; any thread.
 #pragma once
 
+#include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "TQFramework/Utilities/Storage/Variant.h"
 
 #include <cstddef>
@@ -20,11 +21,8 @@ inline constexpr int32_t kProgramFileCorrupt = -3;            // unreadable, or 
 inline constexpr int32_t kProgramFileWrongDevice = -4;        // device ids not (0, 0)
 inline constexpr int32_t kProgramFileTranslationFailure = -5; // no read produces it
 
-// One parameter value read from a file.
-struct ProgramFileRecord {
-    int32_t id = 0;
-    Variant value;
-};
+// One parameter value read from a file (its sub-address is always empty).
+using ProgramFileRecord = ParamValue;
 
 class ProgramFile {
 public:
@@ -55,23 +53,32 @@ public:
     static bool ParseRecord(const uint8_t* data, size_t available, uint32_t& length, int32_t& id,
                             Variant& value);
 
-    // True when value is in the device's form for the parameter at offset
-    // paramOffset from the device's first id: a byte buffer (tag 14) of the
-    // parameter's width with every byte below 0x80. False for an offset that
-    // is not a parameter.
-    static bool IsDeviceValue(int32_t paramOffset, const Variant& value);
+    // Bytes AppendRecord adds for value.
+    static size_t GetRecordSize(const Variant& value);
 
     // Reads a whole file image. kProgramFileOK with out holding, in file
     // order, every record whose id is a parameter of the device (id minus
     // firstParamID); records of other ids are checked and left out. Any
-    // failure answers its code with out empty: a record that does not parse
-    // or a parameter value that is not in the device's form is corrupt.
+    // failure answers its code with out empty: a record that does not parse,
+    // or a parameter value that is not a byte buffer of the parameter's width
+    // in the current record form, is corrupt.
+    // Files written by earlier editors may hold bytes of 0x80 or more, which
+    // the controller cannot carry; they are corrected, not refused: in the
+    // program name and the knob names each becomes '?', in every other
+    // parameter 0x7F, the largest data byte. Each corrected parameter is
+    // named in one debug-output line.
     static int32_t Read(const uint8_t* data, size_t size, int32_t firstParamID,
                         std::vector<ProgramFileRecord>& out);
 
+    // What a byte the controller cannot carry becomes in a text and in any other value.
+    static constexpr uint8_t kTextReplacement = '?';
+    static constexpr uint8_t kValueReplacement = 0x7F;
+
 private:
-    static uint32_t ReadUInt32(const uint8_t* in);
     static void AppendUInt32(uint32_t value, std::vector<uint8_t>& out);
+    // Corrects the bytes of 0x80 and above of a parameter's value in place;
+    // true when there were any.
+    static bool CorrectHighBytes(int32_t paramOffset, Variant& value);
 };
 
 } // namespace TQ

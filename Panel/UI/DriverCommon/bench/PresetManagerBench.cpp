@@ -3,10 +3,15 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
 #include "Panel/UI/DriverCommon/PresetManager.h"
+#include "Platform/FileSystem.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/Utilities/Storage/PackedRecords.h"
+#include "testing/BenchFloor.h"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +70,36 @@ void DropPosted() {
     TQ::GetApplicationNotificationCenter()->Flush();
 }
 
+// The floor of reading a program: the tight walk over the records of an
+// image, copying each value's bytes to its place in one program buffer.
+uint32_t TightParse(const std::vector<uint8_t>& image, std::vector<uint8_t>& program) {
+    uint32_t values = 0;
+    size_t at = 0;
+    for (const TQ::PackedRecord& record :
+         TQ::PackedRecords(image.data() + TQ::ProgramFile::kHeaderSize,
+                           static_cast<uint32_t>(image.size() - TQ::ProgramFile::kHeaderSize))) {
+        const uint32_t width = record.length - TQ::ProgramFile::kRecordFixedSize;
+        std::memcpy(program.data() + at, record.bytes + TQ::ProgramFile::kRecordFixedSize, width);
+        at += width;
+        ++values;
+    }
+    return values;
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file image of a program.
+std::vector<uint8_t> Image(const std::vector<Variant>& values) {
+    std::vector<uint8_t> image;
+    TQ::ProgramFile::AppendHeader(image);
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id)
+        TQ::ProgramFile::AppendRecord(id, values[id], image);
+    return image;
+}
+
 struct Fixture {
     Fixture() {
         folder = std::filesystem::temp_directory_path() /
@@ -97,6 +132,9 @@ void BM_OpenProgramFileUnchanged(benchmark::State& state) {
     DropPosted();
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.manager->LoadProgramFile(fixture.paths[1]));
+    std::vector<uint8_t> program(TQ::DeviceParamTable::kDataSize);
+    const std::filesystem::path path(std::wstring(fixture.paths[1].View()));
+    TQ::Testing::ReportFloor(state, [&] { benchmark::DoNotOptimize(TightParse(ReadFile(path), program)); });
 }
 BENCHMARK(BM_OpenProgramFileUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -111,6 +149,10 @@ void BM_OpenProgramFileChangingAll(benchmark::State& state) {
         DropPosted();
         state.ResumeTiming();
     }
+    // Floor: reading the file and a tight parse of it.
+    std::vector<uint8_t> program(TQ::DeviceParamTable::kDataSize);
+    const std::filesystem::path path(std::wstring(fixture.paths[0].View()));
+    TQ::Testing::ReportFloor(state, [&] { benchmark::DoNotOptimize(TightParse(ReadFile(path), program)); });
 }
 BENCHMARK(BM_OpenProgramFileChangingAll)->Unit(benchmark::kMicrosecond);
 
@@ -120,19 +162,39 @@ void BM_SaveProgramFile(benchmark::State& state) {
     const TQ::WString path = TQ::WString((fixture.folder / "saved.cordaone").wstring());
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.manager->SaveProgramFile(path));
+    // Floor: writing the same image through the same atomic replace.
+    std::vector<uint8_t> image;
+    fixture.manager->BuildProgramImage(image);
+    const std::string target = (fixture.folder / "floor.cordaone").string();
+    TQ::Testing::ReportFloor(state, [&] { Platform::FileSystem::WriteFileAtomic(target, image); });
 }
 BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMicrosecond);
 
+// Saving without the disk: reading the 1,733 values, checking them and
+// building the file image.
+void BM_BuildProgramImage(benchmark::State& state) {
+    Fixture fixture;
+    std::vector<uint8_t> image;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fixture.manager->BuildProgramImage(image));
+    // Floor: copying the finished image into a new buffer.
+    const std::vector<uint8_t> built = image;
+    TQ::Testing::ReportFloor(state, [&] {
+        std::vector<uint8_t> copy(built.size());
+        std::memcpy(copy.data(), built.data(), built.size());
+        benchmark::DoNotOptimize(copy.data());
+    });
+}
+BENCHMARK(BM_BuildProgramImage)->Unit(benchmark::kMicrosecond);
+
 // The file image alone, without the disk: the reader's checks of a full program.
 void BM_ReadProgramImage(benchmark::State& state) {
-    std::vector<uint8_t> image;
-    TQ::ProgramFile::AppendHeader(image);
-    const std::vector<Variant> values = Program(1);
-    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id)
-        TQ::ProgramFile::AppendRecord(id, values[id], image);
+    const std::vector<uint8_t> image = Image(Program(1));
     std::vector<TQ::ProgramFileRecord> records;
     for (auto _ : state)
         benchmark::DoNotOptimize(TQ::ProgramFile::Read(image.data(), image.size(), 0, records));
+    std::vector<uint8_t> program(TQ::DeviceParamTable::kDataSize);
+    TQ::Testing::ReportFloor(state, [&] { benchmark::DoNotOptimize(TightParse(image, program)); });
 }
 BENCHMARK(BM_ReadProgramImage)->Unit(benchmark::kMicrosecond);
 
@@ -148,8 +210,48 @@ void BM_SetParamValueAll(benchmark::State& state) {
         DropPosted();
         state.ResumeTiming();
     }
+    // Floor: copying every value's bytes into buffers of their size.
+    std::vector<Variant> held = programs[0];
+    TQ::Testing::ReportFloor(state, [&] {
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+            uint32_t size = 0;
+            const uint8_t* from = programs[1][id].GetDataConst(size);
+            std::memcpy(held[id].GetData(size), from, size);
+        }
+        benchmark::DoNotOptimize(held.data());
+    });
 }
 BENCHMARK(BM_SetParamValueAll)->Unit(benchmark::kMicrosecond);
+
+// SetParamValueList of all 1,733 values, each changed: one notification for all.
+void BM_SetParamValueList(benchmark::State& state) {
+    BenchHost host;
+    std::vector<TQ::ParamValue> programs[2];
+    for (int variant = 0; variant < 2; ++variant) {
+        const std::vector<Variant> values = Program(variant);
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id)
+            programs[variant].emplace_back(id, values[id]);
+    }
+    int next = 1;
+    for (auto _ : state) {
+        host.engine->SetParamValueList(programs[next]);
+        next ^= 1;
+        state.PauseTiming();
+        DropPosted();
+        state.ResumeTiming();
+    }
+    // Floor: copying every value's bytes into buffers of their size.
+    std::vector<TQ::ParamValue> held = programs[0];
+    TQ::Testing::ReportFloor(state, [&] {
+        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+            uint32_t size = 0;
+            const uint8_t* from = programs[1][id].value.GetDataConst(size);
+            std::memcpy(held[id].value.GetData(size), from, size);
+        }
+        benchmark::DoNotOptimize(held.data());
+    });
+}
+BENCHMARK(BM_SetParamValueList)->Unit(benchmark::kMicrosecond);
 
 // RefreshAllParams: one notification with every value.
 void BM_RefreshAllParams(benchmark::State& state) {
@@ -160,6 +262,15 @@ void BM_RefreshAllParams(benchmark::State& state) {
         DropPosted();
         state.ResumeTiming();
     }
+    // Floor: every value's record serialised into one buffer.
+    const std::vector<Variant> values = Program(0);
+    std::vector<uint8_t> packed;
+    TQ::Testing::ReportFloor(state, [&] {
+        packed.clear();
+        for (const Variant& value : values)
+            value.Serialize(packed);
+        benchmark::DoNotOptimize(packed.data());
+    });
 }
 BENCHMARK(BM_RefreshAllParams)->Unit(benchmark::kMicrosecond);
 

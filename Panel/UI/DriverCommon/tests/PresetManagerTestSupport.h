@@ -41,8 +41,18 @@ public:
     int32_t GetParamValues(const TQ::ParamRange& range, TQ::Array<TQ::ParamValue>& out,
                            int32_t start) override {
         ++rangeReads;
-        return LPresetEditorAppEngine::GetParamValues(range, out, start);
+        const int32_t result = LPresetEditorAppEngine::GetParamValues(range, out, start);
+        // A value the model would never take, as a faulty engine might give it.
+        for (TQ::ParamValue& value : out) {
+            if (value.id == wrongWidthId.load()) {
+                const uint8_t two[] = {1, 2};
+                value.value = TQ::Variant::FromBytes(two, 2);
+            }
+        }
+        return result;
     }
+
+    std::atomic<int32_t> wrongWidthId{-1};
 
     TQ::Variant Value(int32_t id) {
         TQ::Variant value;
@@ -69,9 +79,10 @@ public:
     };
 
     explicit FakeHost(const std::filesystem::path& folder) {
-        strings[TQ::LPresetManager::kMessageCaptionKey] = TQ::LPresetManager::kMessageCaptionText;
+        // The string table's texts, as the application's descriptor holds them.
+        strings[TQ::LPresetManager::kMessageCaptionKey] = L"Program File Load";
         for (const auto& message : TQ::LPresetManager::kLoadMessages)
-            strings[message.key] = message.text;
+            strings[message.key] = L"Program file is not compatible with this vesion of the program editor";
         settings->OpenFile(TQ::WString((folder / "UserSettings.ini").wstring()), L"1_0_0",
                            L"Corda One Program Editor", userFile);
     }

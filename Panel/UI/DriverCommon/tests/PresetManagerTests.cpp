@@ -81,7 +81,7 @@ TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
 
     Bytes badValue = Header();
     AppendRecord(badValue, 5, ByteValue({9}));
-    AppendRecord(badValue, 6, ByteValue({0x90}));
+    AppendRecord(badValue, 6, ByteValue({9, 9}));
 
     Bytes older = Header(3);
     AppendRecord(older, 5, ByteValue({9}));
@@ -103,7 +103,7 @@ TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
         {"corrupt tenth record", tenthCorrupt, TQ::kProgramFileCorrupt},
         {"length larger than the file", oversized, TQ::kProgramFileCorrupt},
         {"truncated last record", truncated, TQ::kProgramFileCorrupt},
-        {"value not in the device's form", badValue, TQ::kProgramFileCorrupt},
+        {"value of the wrong width", badValue, TQ::kProgramFileCorrupt},
     };
     const std::vector<Variant> before = host->engine->AllValues();
     for (const Case& c : cases) {
@@ -113,6 +113,50 @@ TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
         EXPECT_EQ(manager->LoadProgramFile(path), c.expected) << c.name;
         EXPECT_EQ(host->engine->writes, 0) << c.name;
     }
+    EXPECT_EQ(host->engine->AllValues(), before);
+}
+
+// A program whose name was typed with characters the controller does not
+// have opens like any other, with '?' in their places.
+TEST_F(PresetManagerTest, AFileWithANonAsciiNameOpens) {
+    const Bytes stored = {'N', 0xE4, 'c', 'h', 't', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes image = Header();
+    AppendRecord(image, 0, Variant::FromBytes(stored.data(), static_cast<uint32_t>(stored.size())));
+    AppendRecord(image, 10, ByteValue({0x85}));
+    const TQ::WString path = PathOf("name.cordaone");
+    WriteBytes(path, image);
+    auto recorder = NotificationRecorder::Create();
+    recorder->RegisterNotification(manager.Get(), LPresetManager::kPostLoad);
+
+    EXPECT_EQ(manager->LoadProgramFile(path), TQ::kProgramFileOK);
+    const Bytes loaded = {'N', '?', 'c', 'h', 't', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(host->engine->Value(0),
+              Variant::FromBytes(loaded.data(), static_cast<uint32_t>(loaded.size())));
+    EXPECT_EQ(host->engine->Value(10), ByteValue({0x7F}));
+    ASSERT_EQ(recorder->Named(LPresetManager::kPostLoad).size(), 1u);
+    const auto* data = dynamic_cast<const TQ::LPresetFileLoadNotificationData*>(
+        recorder->Named(LPresetManager::kPostLoad)[0].param.Get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->result, TQ::kProgramFileOK);
+    // Saved again, the program opens as it now is.
+    const TQ::WString again = PathOf("again.cordaone");
+    ASSERT_EQ(manager->SaveProgramFile(again), S_OK);
+    EXPECT_EQ(manager->LoadProgramFile(again), TQ::kProgramFileOK);
+    EXPECT_EQ(host->engine->Value(0),
+              Variant::FromBytes(loaded.data(), static_cast<uint32_t>(loaded.size())));
+    recorder->UnregisterAll();
+}
+
+// An edit the model refuses leaves a program that still saves and opens.
+TEST_F(PresetManagerTest, AnEditOfTheWrongWidthDoesNotStopSaving) {
+    const uint8_t fiveLetters[] = {'S', 'H', 'O', 'R', 'T'};
+    EXPECT_EQ(host->engine->SetParamValue(ParamDescriptor(0), Variant::FromBytes(fiveLetters, 5)),
+              E_INVALIDARG);
+    EXPECT_EQ(host->engine->SetParamValue(ParamDescriptor(12), ByteValue({0x80})), E_INVALIDARG);
+    const std::vector<Variant> before = host->engine->AllValues();
+    const TQ::WString path = PathOf("after-refusal.cordaone");
+    ASSERT_EQ(manager->SaveProgramFile(path), S_OK);
+    EXPECT_EQ(manager->LoadProgramFile(path), TQ::kProgramFileOK);
     EXPECT_EQ(host->engine->AllValues(), before);
 }
 
@@ -190,7 +234,7 @@ TEST_F(PresetManagerTest, AFailedSaveLeavesTheOldFileAsItWas) {
     manager->SetSaveFailPointForTesting(Platform::WriteFailPoint::None);
 
     // A value the reader would refuse is not saved either.
-    host->engine->SetParamValue(ParamDescriptor(7), ByteValue({1, 2}));
+    host->engine->wrongWidthId = 7;
     EXPECT_EQ(manager->SaveProgramFile(path), E_FAIL);
     EXPECT_EQ(ReadBytes(path), old);
 }
@@ -237,13 +281,6 @@ TEST_F(PresetManagerTest, EachFailureShowsItsMessage) {
     host->strings.erase(L"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE");
     manager->ShowProgramFileCorruptMessage();
     EXPECT_EQ(host->boxes.back().text, TQ::WString());
-}
-
-TEST_F(PresetManagerTest, TheMessagesKeepTheirTexts) {
-    for (const auto& message : LPresetManager::kLoadMessages)
-        EXPECT_EQ(std::wstring(message.text),
-                  L"Program file is not compatible with this vesion of the program editor");
-    EXPECT_EQ(std::wstring(LPresetManager::kMessageCaptionKey), L"SETTINGS_FILE_LOAD_CAPTION");
 }
 
 TEST_F(PresetManagerTest, AGlobalLoadRequestLoadsTheWrappedPath) {

@@ -147,7 +147,6 @@ TEST(ProgramFileTest, CorruptRecordsAreRefused) {
         {"value record version 2", Record5With(16, 2), kProgramFileCorrupt},
         {"tag 3 instead of 14", Record5With(20, 3), kProgramFileCorrupt},
         {"tag 15 instead of 14", Record5With(20, 15), kProgramFileCorrupt},
-        {"byte of 0x80", Record5With(24, 0x80), kProgramFileCorrupt},
         {"two bytes for a one-byte parameter", RecordOf(5, BytesValue({0, 1})), kProgramFileCorrupt},
         {"one byte for the program name", RecordOf(0, BytesValue({0x41})), kProgramFileCorrupt},
         {"empty value", RecordOf(5, Variant()), kProgramFileCorrupt},
@@ -161,6 +160,60 @@ TEST(ProgramFileTest, CorruptRecordsAreRefused) {
         EXPECT_EQ(ReadImage(Concat(Header(), c.record), records), c.expected) << c.name;
         EXPECT_EQ(records.size(), c.expected == kProgramFileOK ? 1u : 0u) << c.name;
     }
+}
+
+// Earlier editors stored bytes the controller cannot carry (a pasted name
+// keeps the low 8 bits of each character, an offset pushes a number past 127).
+// Such files open, with those bytes made carriable.
+TEST(ProgramFileTest, BytesTheControllerCannotCarryAreCorrected) {
+    struct Case {
+        const char* name;
+        int32_t id;
+        Bytes stored;
+        Bytes loaded;
+    };
+    Bytes name = {'C', 'a', 'f', 0xE9, ' ', 'M', 0xFC, 'n', 'c', 'h', 'e', 'n', 0, 0, 0, 0};
+    Bytes nameLoaded = {'C', 'a', 'f', '?', ' ', 'M', '?', 'n', 'c', 'h', 'e', 'n', 0, 0, 0, 0};
+    Bytes knob = {'K', 'N', 'O', 'B', ' ', 0xB2, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0xFF};
+    Bytes knobLoaded = {'K', 'N', 'O', 'B', ' ', '?', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '?'};
+    const Case cases[] = {
+        {"program name", 0, name, nameLoaded},
+        {"knob 2's name", 160, knob, knobLoaded},
+        {"knob 8's name", 190, knob, knobLoaded},
+        {"a swing of 127 stored with its offset", 12, {0x81}, {0x7F}},
+        {"the tempo", 14, {0x80, 0x78}, {0x7F, 0x78}},
+        {"a step note", 197, {0x3C, 0xFF, 0x10}, {0x3C, 0x7F, 0x10}},
+        {"the last drum step", 1732, {0x80}, {0x7F}},
+    };
+    for (const Case& c : cases) {
+        const Bytes image = Concat(
+            Header(),
+            RecordOf(c.id, Variant::FromBytes(c.stored.data(), static_cast<uint32_t>(c.stored.size()))));
+        std::vector<ProgramFileRecord> records;
+        ASSERT_EQ(ReadImage(image, records), kProgramFileOK) << c.name;
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_EQ(records[0].id, c.id) << c.name;
+        EXPECT_EQ(records[0].value,
+                  Variant::FromBytes(c.loaded.data(), static_cast<uint32_t>(c.loaded.size())))
+            << c.name;
+        EXPECT_TRUE(DeviceParamTable::IsDeviceValue(c.id, records[0].value)) << c.name;
+    }
+    // Only values of the right kind, width and record form are corrected.
+    const Case refused[] = {
+        {"a wide name with a high byte", 0, Bytes(17, 0xE9), {}},
+        {"two bytes with a high byte for a one-byte parameter", 12, {0x81, 0x01}, {}},
+    };
+    for (const Case& c : refused) {
+        const Bytes image = Concat(
+            Header(),
+            RecordOf(c.id, Variant::FromBytes(c.stored.data(), static_cast<uint32_t>(c.stored.size()))));
+        std::vector<ProgramFileRecord> records;
+        EXPECT_EQ(ReadImage(image, records), kProgramFileCorrupt) << c.name;
+    }
+    Bytes oldForm = RecordOf(5, BytesValue({0x81}));
+    oldForm[16] = 0; // the value's record in version 0
+    std::vector<ProgramFileRecord> records;
+    EXPECT_EQ(ReadImage(Concat(Header(), oldForm), records), kProgramFileCorrupt);
 }
 
 TEST(ProgramFileTest, RecordsOutsideTheDeviceAreCheckedAndLeftOut) {
@@ -243,7 +296,7 @@ TEST(ProgramFileTest, MutatedImagesNeverBreakTheReader) {
         }
         ++accepted;
         for (const ProgramFileRecord& record : records)
-            ASSERT_TRUE(ProgramFile::IsDeviceValue(record.id, record.value)) << "round " << round;
+            ASSERT_TRUE(DeviceParamTable::IsDeviceValue(record.id, record.value)) << "round " << round;
     }
     // Bit flips inside values still below 0x80 keep a file sound; some must pass.
     EXPECT_GT(accepted, 0);

@@ -1,0 +1,34 @@
+// Puts the floor of a benchmark beside its own figure: the time of the tight
+// loop over the same bytes (what the work costs at least), measured in the
+// same run, as the counter "floor_us". Benchmarks only; their own thread.
+#pragma once
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace TQ::Testing {
+
+// Runs floor in batches and keeps the fastest batch's time per call, which
+// other work on the machine disturbs least.
+template <class Floor>
+void ReportFloor(benchmark::State& state, Floor floor) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatches = 15;
+    int perBatch = 1;
+    double best = 0;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const auto start = Clock::now();
+        for (int k = 0; k < perBatch; ++k)
+            floor();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double each = seconds / perBatch;
+        best = batch == 0 ? each : std::min(best, each);
+        // Batches of about a millisecond.
+        if (seconds < 1e-3 && perBatch < (1 << 20))
+            perBatch *= 2;
+    }
+    state.counters["floor_us"] = benchmark::Counter(best * 1e6);
+}
+
+} // namespace TQ::Testing
