@@ -123,7 +123,8 @@ int32_t LPresetManager::ReadProgramFile(const WString& path) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return kProgramFileCorrupt;
-    std::vector<ProgramFileRecord> records;
+    // The records of the last load are read into again: their buffers are reused.
+    std::vector<ProgramFileRecord>& records = m_records;
     const int32_t result = ProgramFile::Read(bytes.data(), bytes.size(), engine->GetFirstParamID(), records);
     if (result != kProgramFileOK)
         return result;

@@ -139,6 +139,7 @@ private:
     Array<ParamRange> m_saveRanges;
     Array<ParamRange> m_loadRanges;
     Platform::WriteFailPoint m_saveFailPoint = Platform::WriteFailPoint::None;
+    std::vector<ProgramFileRecord> m_records; // of the last load, reused by the next
 };
 
 } // namespace TQ

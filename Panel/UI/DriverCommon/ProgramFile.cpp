@@ -75,51 +75,55 @@ bool ProgramFile::CorrectHighBytes(int32_t paramOffset, Variant& value) {
 
 int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID,
                           std::vector<ProgramFileRecord>& out) {
-    out.clear();
+    // The entries out holds already are read into again (their value
+    // buffers reused); the rest is dropped at the end.
+    size_t used = 0;
+    const auto fail = [&](int32_t result) {
+        out.clear();
+        return result;
+    };
     const int32_t header = CheckHeader(data, size);
     if (header != kProgramFileOK)
-        return header;
+        return fail(header);
     // The reader only walks images it could hold in memory; anything beyond
     // 4 GB is not a program file.
     if (size - kHeaderSize > UINT32_MAX)
-        return kProgramFileCorrupt;
+        return fail(kProgramFileCorrupt);
     const uint32_t bodySize = static_cast<uint32_t>(size - kHeaderSize);
     // A file written by the program holds one record per parameter.
     out.reserve(DeviceParamTable::kParamCount);
+    for (ProgramFileRecord& record : out)
+        record.subAddress.Clear();
     uint64_t consumed = 0;
     for (const PackedRecord& at : PackedRecords(data + kHeaderSize, bodySize)) {
         // Parsed in place: a record that is kept costs one value, no copy.
-        ProgramFileRecord& record = out.emplace_back();
+        if (used == out.size())
+            out.emplace_back();
+        ProgramFileRecord& record = out[used];
         uint32_t length = 0;
-        if (!ParseRecord(at.bytes, at.available, length, record.id, record.value)) {
-            out.clear();
-            return kProgramFileCorrupt;
-        }
+        if (!ParseRecord(at.bytes, at.available, length, record.id, record.value))
+            return fail(kProgramFileCorrupt);
         consumed = at.End();
         const int64_t offset = int64_t(record.id) - firstParamID;
-        if (!DeviceParamTable::IsParamID64(offset)) {
-            out.pop_back();
+        if (!DeviceParamTable::IsParamID64(offset))
             continue;
-        }
+        ++used;
         // A parameter's value record is the current form (version 1) of a
         // byte buffer of the parameter's width.
         const auto paramOffset = static_cast<int32_t>(offset);
         if (ReadUInt32LE(at.bytes + kValueBlockOffset + 4) != Variant::kRecordVersion ||
             record.value.GetTag() != Variant::TagBytes ||
-            record.value.GetByteCount() != DeviceParamTable::GetWidth(paramOffset)) {
-            out.clear();
-            return kProgramFileCorrupt;
-        }
+            record.value.GetByteCount() != DeviceParamTable::GetWidth(paramOffset))
+            return fail(kProgramFileCorrupt);
         if (CorrectHighBytes(paramOffset, record.value))
             DebugLog("TQ::ProgramFile: parameter " + std::to_string(record.id) +
                      " held bytes the controller cannot carry; they were corrected");
     }
     // Every byte after the header belongs to a record: a tail too short for
     // one, or a length that stopped the walk, is a broken file.
-    if (consumed != bodySize) {
-        out.clear();
-        return kProgramFileCorrupt;
-    }
+    if (consumed != bodySize)
+        return fail(kProgramFileCorrupt);
+    out.resize(used);
     return kProgramFileOK;
 }
 

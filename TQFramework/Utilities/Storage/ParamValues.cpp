@@ -22,17 +22,17 @@ Variant ParamValues::MakeEntry(const Variant& value, int32_t id, const Variant& 
     return entry;
 }
 
-int32_t ParamValues::SetValues(const ParamValue* values, uint32_t n) {
-    if (!values)
-        n = 0;
+template <class Element>
+int32_t ParamValues::BuildValues(uint32_t n, Element element) {
     // Each entry is written straight into the list: a list header, then the
     // value, id and sub-address records.
     uint64_t total = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        if (&values[i].value == this || &values[i].subAddress == this)
+        const ParamValue& entry = element(i);
+        if (&entry.value == this || &entry.subAddress == this)
             TQ_THROW_INVALID_ARG("a batch cannot hold itself");
-        total += kRecordHeaderSize + values[i].value.GetRecordSize() + kInt32RecordSize +
-                 values[i].subAddress.GetRecordSize();
+        total += kRecordHeaderSize + entry.value.GetRecordSize() + kInt32RecordSize +
+                 entry.subAddress.GetRecordSize();
     }
     if (total > UINT32_MAX)
         TQ_THROW_OUT_OF_RANGE("too many parameter values");
@@ -41,7 +41,7 @@ int32_t ParamValues::SetValues(const ParamValue* values, uint32_t n) {
         return total == 0 ? 0 : E_OUTOFMEMORY;
     Variant id;
     for (uint32_t i = 0; i < n; ++i) {
-        const ParamValue& entry = values[i];
+        const ParamValue& entry = element(i);
         const uint32_t valueSize = entry.value.GetRecordSize();
         const uint32_t subSize = entry.subAddress.GetRecordSize();
         WriteRecordHeader(out, kRecordHeaderSize + valueSize + kInt32RecordSize + subSize, TagArray);
@@ -55,6 +55,18 @@ int32_t ParamValues::SetValues(const ParamValue* values, uint32_t n) {
         out += subSize;
     }
     return 0;
+}
+
+int32_t ParamValues::SetValues(const ParamValue* values, uint32_t n) {
+    if (!values)
+        n = 0;
+    return BuildValues(n, [values](uint32_t i) -> const ParamValue& { return values[i]; });
+}
+
+int32_t ParamValues::SetValuesOfPointers(const ParamValue* const* values, uint32_t n) {
+    if (!values)
+        n = 0;
+    return BuildValues(n, [values](uint32_t i) -> const ParamValue& { return *values[i]; });
 }
 
 int32_t ParamValues::SetValue(const ParamDescriptor& descriptor, const Variant& value) {

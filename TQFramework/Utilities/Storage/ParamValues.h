@@ -40,6 +40,8 @@ public:
     uint32_t GetCount() const { return GetArrayCount(); }
     // One entry per parameter value, in order. Returns 0.
     int32_t SetValues(const ParamValue* values, uint32_t n);
+    // The same from the values pointed to.
+    int32_t SetValuesOfPointers(const ParamValue* const* values, uint32_t n);
     // A batch of one parameter. Returns 0.
     int32_t SetValue(const ParamDescriptor& descriptor, const Variant& value);
 
@@ -64,6 +66,10 @@ public:
     static int32_t ReadEntry(const PackedRecord& record, ParamValue& out) {
         return ReadEntry(record, out.value, out.id, out.subAddress);
     }
+
+private:
+    template <class Element>
+    int32_t BuildValues(uint32_t n, Element element);
 };
 
 } // namespace TQ

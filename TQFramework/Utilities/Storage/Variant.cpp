@@ -661,7 +661,10 @@ HRESULT Variant::Deserialize(const void* bytes, uint32_t length) {
         in = keep.data();
     }
     const uint8_t* data = in + kRecordHeaderSize;
-    Reset();
+    // Owned kinds are stored through SetOwned, which reuses a buffer of the
+    // right size; every other path starts from an empty value.
+    if (tag != TagString && tag != TagBytes && tag != TagArray)
+        Reset();
     switch (tag) {
     case TagBool:
     case TagInt8:

@@ -8,6 +8,7 @@
 #include "TQFramework/ObjectBase/Holder.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,9 @@ void LRootModuleEngine::PostParamModuleStateChange(const TQ::IArray<ParamValue>&
     PostToApplication(kParamModuleStateChange, RCPtr<TQ::LRefCountedObject>(list.Get()));
 }
 
-// Collects, on one thread, the changes one engine reports while it lives.
+// Collects, on one thread, the changes one engine reports while it lives. A
+// change that is the value being written is kept as a pointer to it, so a
+// whole program is reported without copying it first.
 class LRootModuleEngine::ChangeCollector {
 public:
     explicit ChangeCollector(LRootModuleEngine& engine) : m_engine(engine), m_outer(t_current) {
@@ -128,17 +131,28 @@ public:
         }
         return nullptr;
     }
+    // The value being written now (it outlives the collector).
+    void SetCurrent(const ParamValue* entry) { m_current = entry; }
     void Add(const TQ::IArray<ParamValue>& changes) {
-        for (const ParamValue& change : changes)
-            m_changes.Add(change);
+        for (const ParamValue& change : changes) {
+            if (m_current && change.id == m_current->id && change.subAddress == m_current->subAddress &&
+                change.value == m_current->value) {
+                m_changes.push_back(m_current);
+            } else {
+                m_copies.push_back(change);
+                m_changes.push_back(&m_copies.back());
+            }
+        }
     }
-    const Array<ParamValue>& Changes() const { return m_changes; }
+    const std::vector<const ParamValue*>& Changes() const { return m_changes; }
 
 private:
     static thread_local ChangeCollector* t_current;
     LRootModuleEngine& m_engine;
     ChangeCollector* const m_outer;
-    Array<ParamValue> m_changes;
+    const ParamValue* m_current = nullptr;
+    std::deque<ParamValue> m_copies; // changes that are not the value being written
+    std::vector<const ParamValue*> m_changes;
 };
 
 thread_local LRootModuleEngine::ChangeCollector* LRootModuleEngine::ChangeCollector::t_current = nullptr;
@@ -237,11 +251,24 @@ int32_t LRootModuleEngine::SetParamValueList(std::span<const ParamValue> values)
         for (const ParamValue& entry : values) {
             descriptor.id = entry.id;
             descriptor.subAddress = entry.subAddress;
+            collector.SetCurrent(&entry);
             if (SetParamValue(descriptor, entry.value) < 0)
                 ++refused;
         }
+        collector.SetCurrent(nullptr);
     }
-    PostParamModuleStateChange(collector.Changes());
+    const std::vector<const ParamValue*>& changes = collector.Changes();
+    if (changes.size() <= 2) {
+        // One or two: the single reports, through the usual path.
+        Array<ParamValue> few;
+        for (const ParamValue* change : changes)
+            few.Add(*change);
+        PostParamModuleStateChange(few);
+    } else {
+        RCPtr<ParamChangeList> list(new ParamChangeList());
+        list->SetValuesOfPointers(changes.data(), static_cast<uint32_t>(changes.size()));
+        PostToApplication(kParamModuleStateChange, RCPtr<TQ::LRefCountedObject>(list.Get()));
+    }
     return refused;
 }
 

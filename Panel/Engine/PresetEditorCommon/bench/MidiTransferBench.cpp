@@ -13,10 +13,12 @@
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Utilities/Storage/Array.h"
+#include "testing/BenchFloor.h"
 #include "testing/VirtualController.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
