@@ -36,6 +36,10 @@ Variant BytesValue(std::initializer_list<uint8_t> bytes) {
     return Variant::FromBytes(data.data(), static_cast<uint32_t>(data.size()));
 }
 
+Variant Value(const Bytes& bytes) {
+    return Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
 // A whole program of default values, as the program writes it.
 Bytes DefaultProgram() {
     Bytes out;
@@ -186,16 +190,12 @@ TEST(ProgramFileTest, BytesTheControllerCannotCarryAreCorrected) {
         {"the last drum step", 1732, {0x80}, {0x7F}},
     };
     for (const Case& c : cases) {
-        const Bytes image = Concat(
-            Header(),
-            RecordOf(c.id, Variant::FromBytes(c.stored.data(), static_cast<uint32_t>(c.stored.size()))));
+        const Bytes image = Concat(Header(), RecordOf(c.id, Value(c.stored)));
         std::vector<ProgramFileRecord> records;
         ASSERT_EQ(ReadImage(image, records), kProgramFileOK) << c.name;
         ASSERT_EQ(records.size(), 1u) << c.name;
         EXPECT_EQ(records[0].id, c.id) << c.name;
-        EXPECT_EQ(records[0].value,
-                  Variant::FromBytes(c.loaded.data(), static_cast<uint32_t>(c.loaded.size())))
-            << c.name;
+        EXPECT_EQ(records[0].value, Value(c.loaded)) << c.name;
         EXPECT_TRUE(DeviceParamTable::IsDeviceValue(c.id, records[0].value)) << c.name;
     }
     // Only values of the right kind, width and record form are corrected.
@@ -204,9 +204,7 @@ TEST(ProgramFileTest, BytesTheControllerCannotCarryAreCorrected) {
         {"two bytes with a high byte for a one-byte parameter", 12, {0x81, 0x01}, {}},
     };
     for (const Case& c : refused) {
-        const Bytes image = Concat(
-            Header(),
-            RecordOf(c.id, Variant::FromBytes(c.stored.data(), static_cast<uint32_t>(c.stored.size()))));
+        const Bytes image = Concat(Header(), RecordOf(c.id, Value(c.stored)));
         std::vector<ProgramFileRecord> records;
         EXPECT_EQ(ReadImage(image, records), kProgramFileCorrupt) << c.name;
     }
