@@ -1,0 +1,28 @@
+// Decodes PNG images held in memory into straight (not premultiplied) 32-bit
+// pixels, the form the framework's bitmaps keep. Stateless; any thread.
+// Nothing here throws: an image that does not decode gives nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Platform {
+
+// A decoded image: rows of width x 4 bytes, top row first, each pixel the
+// bytes blue, green, red, alpha with the colour not multiplied by alpha.
+struct StraightImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+class PngDecoder {
+public:
+    // The image the bytes hold, or nothing when they are not a complete PNG
+    // image (truncated, corrupt, another format, empty).
+    static std::optional<StraightImage> Decode(const void* data, size_t size);
+};
+
+} // namespace Platform
