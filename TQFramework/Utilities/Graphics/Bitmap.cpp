@@ -1,0 +1,188 @@
+#include "TQFramework/Utilities/Graphics/Bitmap.h"
+
+#include "Platform/Graphics/PngDecoder.h"
+#include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/Utilities/Graphics/BitmapData.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace TQ {
+
+namespace {
+
+// The process-wide bitmap cache: key -> bitmap, one reference per entry that
+// the bitmap counts as held by itself.
+struct BitmapCache {
+    std::map<WString, RCPtr<LBitmap>> entries;
+    ~BitmapCache() {
+        // Bitmaps still held elsewhere must not reach back into a map that
+        // is being destroyed: empty it first, then let the references go.
+        gone = true;
+        std::map<WString, RCPtr<LBitmap>> last;
+        last.swap(entries);
+    }
+    static inline bool gone = false;
+};
+
+BitmapCache& Cache() {
+    static BitmapCache cache;
+    return cache;
+}
+
+// Copies width x height pixels from (x, y) of source to the top left of a
+// new buffer of the default pitch.
+RCPtr<LPixelBuffer<long>> CopyPixels(const LPixelBuffer<long>& source, int32_t x, int32_t y, int32_t width,
+                                     int32_t height) {
+    RCPtr<LPixelBuffer<long>> copy(new LPixelBuffer<long>(width, height));
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint32_t* from = source.GetPixelAddress(x, y + row);
+        uint32_t* to = copy->GetPixelAddress(0, row);
+        if (!from || !to)
+            TQ_THROW_RUNTIME("");
+        std::memcpy(to, from, rowBytes);
+    }
+    return copy;
+}
+
+} // namespace
+
+LBitmap::LBitmap() = default;
+
+LBitmap::LBitmap(const RCPtr<LPixelBuffer<long>>& pixels)
+    : m_width(pixels->GetWidth()), m_height(pixels->GetHeight()), m_pixelData(new LBitmapData(pixels)) {}
+
+LBitmap::LBitmap(const WString& name, const WString& key) : m_name(name), m_key(key) {
+    std::vector<uint8_t> bytes;
+    if (FAILED(LoadFileOrResource(name, L"GDIPLUS", bytes)))
+        return;
+    const std::optional<Platform::StraightImage> image =
+        Platform::PngDecoder::Decode(bytes.data(), bytes.size());
+    if (!image)
+        return;
+    RCPtr<LPixelBuffer<long>> pixels(new LPixelBuffer<long>(image->width, image->height));
+    const size_t rowBytes = static_cast<size_t>(image->width) * 4;
+    for (int32_t y = 0; y < image->height; ++y)
+        std::memcpy(pixels->GetPixelAddress(0, y), image->pixels.data() + rowBytes * static_cast<size_t>(y),
+                    rowBytes);
+    m_pixelData = new LBitmapData(pixels);
+    m_width = image->width;
+    m_height = image->height;
+}
+
+LBitmap::~LBitmap() = default;
+
+WString LBitmap::MakeCacheKey(const WString& name) {
+    if (IsResourceReference(name))
+        return name.ToUpper();
+    // File names are case-sensitive here: the canonical path is the key as it is.
+    return GetLongPathName(name);
+}
+
+RCPtr<LBitmap> LBitmap::Load(const WString& name) {
+    const WString key = MakeCacheKey(name);
+    BitmapCache& cache = Cache();
+    const auto found = cache.entries.find(key);
+    if (found != cache.entries.end())
+        return found->second;
+    RCPtr<LBitmap> bitmap(new LBitmap(name, key));
+    const LPixelBuffer<long>* image = bitmap->GetImage();
+    if (!image || image->GetWidth() != bitmap->m_width || image->GetHeight() != bitmap->m_height)
+        return nullptr;
+    cache.entries.emplace(key, bitmap);
+    bitmap->AddSelfHeldReference();
+    return bitmap;
+}
+
+RCPtr<LBitmap> LBitmap::FindCached(const WString& key) {
+    BitmapCache& cache = Cache();
+    const auto found = cache.entries.find(key);
+    return found == cache.entries.end() ? RCPtr<LBitmap>() : found->second;
+}
+
+size_t LBitmap::GetCacheSize() {
+    return Cache().entries.size();
+}
+
+HRESULT LBitmap::ReleaseReferences() {
+    if (!m_name.IsEmpty() && !BitmapCache::gone) {
+        BitmapCache& cache = Cache();
+        const auto found = cache.entries.find(m_key);
+        if (found != cache.entries.end() && found->second.Get() == this) {
+            m_name = WString();
+            RCPtr<LBitmap> entry = std::move(found->second);
+            cache.entries.erase(found);
+            RemoveSelfHeldReference();
+            entry = nullptr;
+        }
+    }
+    return BaseReleaseReferencesResult();
+}
+
+WString LBitmap::ToString() const {
+    const LBitmap* root = m_source ? m_source.Get() : this;
+    return root->m_name;
+}
+
+const LPixelBuffer<long>* LBitmap::GetImage() const {
+    for (const LBitmap* bitmap = this; bitmap; bitmap = bitmap->m_source.Get())
+        if (bitmap->m_pixelData)
+            return bitmap->m_pixelData->GetPixelBuffer().Get();
+    return nullptr;
+}
+
+RCPtr<LBitmap> LBitmap::GetSubBitmap(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    if (width <= 0 || height <= 0) {
+        x = 0;
+        y = 0;
+        width = m_width;
+        height = m_height;
+    }
+    // The view stays inside this bitmap, so reads and copies of it never
+    // leave the root's pixels.
+    const int64_t left = std::clamp<int64_t>(x, 0, m_width);
+    const int64_t top = std::clamp<int64_t>(y, 0, m_height);
+    const int64_t right = std::clamp<int64_t>(int64_t(x) + width, left, m_width);
+    const int64_t bottom = std::clamp<int64_t>(int64_t(y) + height, top, m_height);
+
+    RCPtr<LBitmap> view(new LBitmap);
+    view->m_x = m_x + static_cast<int32_t>(left);
+    view->m_y = m_y + static_cast<int32_t>(top);
+    view->m_width = static_cast<int32_t>(right - left);
+    view->m_height = static_cast<int32_t>(bottom - top);
+    view->m_source = m_source ? m_source : RCPtr<LBitmap>(const_cast<LBitmap*>(this));
+    return view;
+}
+
+RCPtr<LBitmap> LBitmap::GetWriteable() const {
+    const LPixelBuffer<long>* image = GetImage();
+    if (!image || m_width <= 0 || m_height <= 0)
+        TQ_THROW_RUNTIME("");
+    return RCPtr<LBitmap>(new LBitmap(CopyPixels(*image, m_x, m_y, m_width, m_height)));
+}
+
+RCPtr<LBitmapData> LBitmap::GetBitmapData() const {
+    if (m_source)
+        return m_source->GetBitmapData();
+    if (!GetImage())
+        return nullptr;
+    return RCPtr<LBitmapData>(
+        new LBitmapData(RCPtr<LBitmap>(const_cast<LBitmap*>(this)), m_x, m_y, m_width, m_height));
+}
+
+uint32_t LBitmap::GetPixelARGB(int32_t x, int32_t y) const {
+    const LPixelBuffer<long>* image = GetImage();
+    const int64_t rootX = int64_t(x) + m_x;
+    const int64_t rootY = int64_t(y) + m_y;
+    if (!image || rootX < 0 || rootY < 0 || rootX >= image->GetWidth() || rootY >= image->GetHeight())
+        return 0;
+    return *image->GetPixelAddress(static_cast<int32_t>(rootX), static_cast<int32_t>(rootY));
+}
+
+} // namespace TQ

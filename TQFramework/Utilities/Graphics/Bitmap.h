@@ -1,0 +1,87 @@
+// The framework's image: a root bitmap that owns its pixels (a decoded skin
+// image, a filled or colorized image, a writable copy), or a view of a
+// rectangle of a root's pixels. Images are loaded by name ("::NAME" for an
+// embedded resource of type "GDIPLUS", anything else a file) and shared
+// through one process-wide cache. Pixels are straight 32-bit ARGB (bytes B,
+// G, R, A; rows a multiple of 16 bytes apart). Shared by counted references;
+// user-interface thread only.
+#pragma once
+
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/RefCountedObject.h"
+#include "TQFramework/Utilities/Graphics/PixelBuffer.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace TQ {
+
+class LBitmapData;
+
+class LBitmap : public virtual LRefCountedObject {
+public:
+    // An empty bitmap: zero rectangle, no image.
+    LBitmap();
+    // A root bitmap decoded from the named resource or file, cached under key
+    // by Load; without an image when it cannot be read or decoded.
+    LBitmap(const WString& name, const WString& key);
+    ~LBitmap() override;
+
+    // The shared bitmap for name, decoded on first use, or null when it
+    // cannot be read or decoded (nothing is cached then). Resource names are
+    // keyed upper-cased as written ("::a.b.png" and "::A_B.PNG" read one
+    // resource but are two bitmaps); files by their canonical path.
+    static RCPtr<LBitmap> Load(const WString& name);
+    // The cache key Load uses for name.
+    static WString MakeCacheKey(const WString& name);
+    // The cached bitmap of key, or null; never loads.
+    static RCPtr<LBitmap> FindCached(const WString& key);
+    static size_t GetCacheSize();
+
+    // A view of the rectangle (x, y, width, height) of this bitmap, clipped
+    // to it; a width or height of 0 or less asks for the whole bitmap. The
+    // view's source is always a root.
+    RCPtr<LBitmap> GetSubBitmap(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // A new root bitmap with a private copy of this bitmap's pixels. Throws
+    // "Runtime Error : TQ::LBitmap::GetWriteable" when there are none.
+    RCPtr<LBitmap> GetWriteable() const;
+    // The root's pixels for reading (all of them, also for a view); null
+    // when there is no image.
+    RCPtr<LBitmapData> GetBitmapData() const;
+    // Pixel (x, y) of the rectangle as packed 0xAARRGGBB; 0 (transparent
+    // black) outside the root image or without one.
+    uint32_t GetPixelARGB(int32_t x, int32_t y) const;
+
+    int32_t GetX() const { return m_x; }
+    int32_t GetY() const { return m_y; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    // The image along the chain of sources (the root's pixels), or null.
+    const LPixelBuffer<long>* GetImage() const;
+    // The bitmap this one is a view of; null for a root.
+    const RCPtr<LBitmap>& GetSource() const { return m_source; }
+    const WString& GetName() const { return m_name; }
+    const WString& GetKey() const { return m_key; }
+
+    // The name it was loaded by (the root's for a view).
+    WString ToString() const override;
+    // Called when only the cache's reference is left besides one: leaves the
+    // cache, so that the last outside release destroys the bitmap.
+    HRESULT ReleaseReferences() override;
+
+protected:
+    // A root bitmap over pixels the framework owns.
+    explicit LBitmap(const RCPtr<LPixelBuffer<long>>& pixels);
+
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    RCPtr<LBitmap> m_source;
+    WString m_name;
+    WString m_key;
+    RCPtr<LBitmapData> m_pixelData;
+};
+
+} // namespace TQ

@@ -1,0 +1,208 @@
+#include "TQFramework/Utilities/Graphics/Bitmap.h"
+#include "TQFramework/Utilities/Graphics/BitmapData.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using TQ::LBitmap;
+using TQ::LBitmapData;
+using TQ::LPixelBuffer;
+using TQ::RCPtr;
+using TQ::WString;
+
+// The test image "a.b.png" is 4 x 3: pixel (x, y) is red x * 60, green
+// y * 80, blue 0x11 * (x + y), opaque; (3, 2) is red at half alpha.
+uint32_t ExpectedPixel(int x, int y) {
+    if (x == 3 && y == 2)
+        return 0x80FF0000u;
+    return 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 80) << 8 | uint32_t(0x11 * (x + y));
+}
+
+class BitmapTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(LBitmap::GetCacheSize(), 0u) << "a bitmap outlived its test"; }
+    void TearDown() override { EXPECT_EQ(LBitmap::GetCacheSize(), 0u); }
+};
+
+TEST_F(BitmapTest, LoadDecodesStraightPixelsOnce) {
+    RCPtr<LBitmap> bitmap = LBitmap::Load(L"::a.b.png");
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->GetWidth(), 4);
+    EXPECT_EQ(bitmap->GetHeight(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(bitmap->GetPixelARGB(x, y), ExpectedPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(bitmap->GetImage()->GetPitch(), 16);
+    EXPECT_EQ(bitmap->ToString(), WString(L"::a.b.png"));
+    EXPECT_EQ(LBitmap::Load(L"::a.b.png").Get(), bitmap.Get());
+    EXPECT_EQ(LBitmap::GetCacheSize(), 1u);
+}
+
+TEST_F(BitmapTest, SpellingsOfOneResourceAreTwoKeysAndTwoBitmaps) {
+    RCPtr<LBitmap> dotted = LBitmap::Load(L"::a.b.png");
+    RCPtr<LBitmap> underscored = LBitmap::Load(L"::A_B.PNG");
+    ASSERT_TRUE(dotted);
+    ASSERT_TRUE(underscored);
+    EXPECT_NE(dotted.Get(), underscored.Get());
+    EXPECT_EQ(dotted->GetKey(), WString(L"::A.B.PNG"));
+    EXPECT_EQ(underscored->GetKey(), WString(L"::A_B.PNG"));
+    EXPECT_EQ(LBitmap::GetCacheSize(), 2u);
+    EXPECT_EQ(LBitmap::Load(L"::A.b.PNG").Get(), dotted.Get());
+}
+
+TEST_F(BitmapTest, WhatDoesNotDecodeGivesNullAndNoEntry) {
+    for (const wchar_t* name : {L"::NotAnImage.png", L"::Truncated.png", L"::NoSuchImage.png", L"::",
+                                L"/no/such/folder/image.png", L""}) {
+        EXPECT_FALSE(LBitmap::Load(name)) << WString(name);
+        EXPECT_EQ(LBitmap::GetCacheSize(), 0u) << WString(name);
+    }
+}
+
+TEST_F(BitmapTest, TheLastReleaseLeavesTheCacheAndTheNextLoadDecodesAgain) {
+    RCPtr<LBitmap> bitmap = LBitmap::Load(L"::a.b.png");
+    RCPtr<LBitmap> second = bitmap;
+    bitmap = nullptr;
+    EXPECT_TRUE(LBitmap::FindCached(L"::A.B.PNG")); // still held by second
+    second = nullptr;
+    EXPECT_EQ(LBitmap::GetCacheSize(), 0u);
+    EXPECT_FALSE(LBitmap::FindCached(L"::A.B.PNG"));
+
+    RCPtr<LBitmap> again = LBitmap::Load(L"::a.b.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetPixelARGB(1, 2), ExpectedPixel(1, 2));
+    EXPECT_EQ(LBitmap::GetCacheSize(), 1u);
+}
+
+TEST_F(BitmapTest, AViewKeepsItsLoadedRootCached) {
+    RCPtr<LBitmap> view = LBitmap::Load(L"::a.b.png")->GetSubBitmap(1, 1, 2, 2);
+    EXPECT_EQ(LBitmap::GetCacheSize(), 1u);
+    EXPECT_EQ(view->ToString(), WString(L"::a.b.png"));
+    view = nullptr;
+    EXPECT_EQ(LBitmap::GetCacheSize(), 0u);
+}
+
+TEST_F(BitmapTest, OneFileByTwoPathSpellingsIsOneBitmapButLetterCaseCounts) {
+    const void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(TQ::LoadResourceData(L"A_B_PNG", L"GDIPLUS", data, size), S_OK);
+    TQ::Testing::TempFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    for (const char* name : {"image.png", "IMAGE.png"})
+        std::ofstream(folder / name, std::ios::binary).write(static_cast<const char*>(data), size);
+
+    RCPtr<LBitmap> plain = LBitmap::Load(WString((folder / "image.png").c_str()));
+    RCPtr<LBitmap> roundabout = LBitmap::Load(WString((folder / "sub/../image.png").c_str()));
+    RCPtr<LBitmap> upper = LBitmap::Load(WString((folder / "IMAGE.png").c_str()));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(roundabout.Get(), plain.Get());
+    ASSERT_TRUE(upper);
+    EXPECT_NE(upper.Get(), plain.Get());
+    EXPECT_EQ(plain->GetPixelARGB(3, 2), ExpectedPixel(3, 2));
+}
+
+TEST_F(BitmapTest, AViewOfAViewHasTheRootAsSourceAndTheSummedOffset) {
+    RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
+    RCPtr<LBitmap> view = root->GetSubBitmap(1, 1, 3, 2);
+    RCPtr<LBitmap> inner = view->GetSubBitmap(1, 1, 1, 1);
+    EXPECT_EQ(view->GetSource().Get(), root.Get());
+    EXPECT_EQ(inner->GetSource().Get(), root.Get());
+    EXPECT_EQ(inner->GetX(), 2);
+    EXPECT_EQ(inner->GetY(), 2);
+    EXPECT_EQ(inner->GetPixelARGB(0, 0), ExpectedPixel(2, 2));
+    EXPECT_EQ(inner->GetImage(), root->GetImage());
+}
+
+TEST_F(BitmapTest, ViewRectanglesAreWholeWhenEmptyAndClippedToTheirSource) {
+    RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
+    RCPtr<LBitmap> view = root->GetSubBitmap(1, 1, 3, 2);
+    struct Case {
+        int32_t x, y, width, height;
+        int32_t wantX, wantY, wantWidth, wantHeight;
+    } cases[] = {
+        {0, 0, 0, 5, 1, 1, 3, 2},   // width 0: the whole parent at its place
+        {0, 0, 2, -1, 1, 1, 3, 2},  // negative height too
+        {1, 0, 10, 10, 2, 1, 2, 2}, // reaching past the right and bottom
+        {-1, -1, 2, 2, 1, 1, 1, 1}, // reaching before the left and top
+        {5, 0, 1, 1, 4, 1, 0, 1},   // entirely to the right: empty
+    };
+    for (const Case& c : cases) {
+        RCPtr<LBitmap> sub = view->GetSubBitmap(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(sub->GetX(), c.wantX) << c.x << "," << c.y << "," << c.width << "," << c.height;
+        EXPECT_EQ(sub->GetY(), c.wantY) << c.x << "," << c.y << "," << c.width << "," << c.height;
+        EXPECT_EQ(sub->GetWidth(), c.wantWidth) << c.x << "," << c.y << "," << c.width << "," << c.height;
+        EXPECT_EQ(sub->GetHeight(), c.wantHeight) << c.x << "," << c.y << "," << c.width << "," << c.height;
+    }
+}
+
+TEST_F(BitmapTest, AWritableCopyOwnsItsPixels) {
+    RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
+    RCPtr<LBitmap> copy = root->GetSubBitmap(1, 1, 3, 2)->GetWriteable();
+    EXPECT_FALSE(copy->GetSource());
+    EXPECT_EQ(copy->GetWidth(), 3);
+    EXPECT_EQ(copy->GetHeight(), 2);
+    EXPECT_EQ(copy->GetImage()->GetPitch(), 16);
+    EXPECT_EQ(copy->GetPixelARGB(2, 1), ExpectedPixel(3, 2));
+    EXPECT_TRUE(copy->ToString().IsEmpty());
+
+    *const_cast<LPixelBuffer<long>*>(copy->GetImage())->GetPixelAddress(0, 0) = 0x12345678u;
+    EXPECT_EQ(copy->GetPixelARGB(0, 0), 0x12345678u);
+    EXPECT_EQ(root->GetPixelARGB(1, 1), ExpectedPixel(1, 1));
+
+    try {
+        LBitmap().GetWriteable();
+        FAIL() << "an empty bitmap has no pixels to copy";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Runtime Error : TQ::LBitmap::GetWriteable", 0), 0u)
+            << error.what();
+    }
+}
+
+TEST_F(BitmapTest, BitmapDataReadsTheWholeRootAndStopsAtItsEdge) {
+    RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
+    RCPtr<LBitmapData> data = root->GetSubBitmap(2, 1, 1, 1)->GetBitmapData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetBitmap().Get(), root.Get());
+    EXPECT_EQ(data->GetWidth(), 4);
+    EXPECT_EQ(data->GetHeight(), 3);
+    EXPECT_EQ(data->GetPitch(), 16);
+    const LBitmapData& readOnly = *data;
+    EXPECT_EQ(*readOnly.GetPixelAddress(3, 2), ExpectedPixel(3, 2));
+    EXPECT_EQ(readOnly.GetPixelAddress(4, 0), nullptr);
+    EXPECT_EQ(readOnly.GetPixelAddress(0, 3), nullptr);
+    EXPECT_EQ(readOnly.GetPixelAddress(-1, 0), nullptr);
+    EXPECT_FALSE(LBitmap().GetBitmapData());
+}
+
+TEST_F(BitmapTest, BitmapDataOverABitmapAndABufferIsRefused) {
+    RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
+    RCPtr<LPixelBuffer<long>> buffer(new LPixelBuffer<long>(1, 1));
+    const int32_t references = root->GetRefCount();
+    try {
+        LBitmapData data(root, 0, 0, 1, 1, buffer);
+        FAIL() << "a bitmap and a buffer together";
+    } catch (const std::domain_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Domain Error : TQ::LBitmapData::LBitmapData", 0), 0u)
+            << error.what();
+    }
+    EXPECT_EQ(root->GetRefCount(), references);
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+}
+
+TEST_F(BitmapTest, PixelsOutsideTheRootAreTransparentBlack) {
+    RCPtr<LBitmap> view = LBitmap::Load(L"::a.b.png")->GetSubBitmap(2, 2, 2, 1);
+    EXPECT_EQ(view->GetPixelARGB(1, 0), ExpectedPixel(3, 2));
+    EXPECT_EQ(view->GetPixelARGB(2, 0), 0u);
+    EXPECT_EQ(view->GetPixelARGB(0, 1), 0u);
+    EXPECT_EQ(view->GetPixelARGB(-2, 0), ExpectedPixel(0, 2)); // still inside the root, as the image reads
+    EXPECT_EQ(view->GetPixelARGB(-3, -3), 0u);
+    EXPECT_EQ(LBitmap().GetPixelARGB(0, 0), 0u);
+}
+
+} // namespace
