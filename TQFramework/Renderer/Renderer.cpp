@@ -2,6 +2,7 @@
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/Renderer/D3D9Renderer.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
@@ -24,7 +25,7 @@ struct RendererTypeRow {
 constexpr RendererTypeRow kRendererTypes[] = {
     {LRenderer::kOpenGL, nullptr},
     {LRenderer::kGdiPlus, nullptr},
-    {LRenderer::kDirect3D9, nullptr},
+    {LRenderer::kDirect3D9, &LD3D9Renderer::Create},
 };
 
 } // namespace
