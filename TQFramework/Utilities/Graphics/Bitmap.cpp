@@ -1,6 +1,7 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include "Platform/Graphics/PngDecoder.h"
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Graphics/BitmapData.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
@@ -86,6 +87,7 @@ WString LBitmap::MakeCacheKey(const WString& name) {
 }
 
 RCPtr<LBitmap> LBitmap::Load(const WString& name) {
+    AssertUIThread();
     const WString key = MakeCacheKey(name);
     BitmapCache& cache = Cache();
     const auto found = cache.entries.find(key);
@@ -101,6 +103,7 @@ RCPtr<LBitmap> LBitmap::Load(const WString& name) {
 }
 
 RCPtr<LBitmap> LBitmap::FindCached(const WString& key) {
+    AssertUIThread();
     BitmapCache& cache = Cache();
     const auto found = cache.entries.find(key);
     return found == cache.entries.end() ? RCPtr<LBitmap>() : found->second;
@@ -137,7 +140,8 @@ const LPixelBuffer<long>* LBitmap::GetImage() const {
     return nullptr;
 }
 
-RCPtr<LBitmap> LBitmap::GetSubBitmap(int32_t x, int32_t y, int32_t width, int32_t height) const {
+RCPtr<LBitmap> LBitmap::GetSubBitmap(const RectT<long>& rect) const {
+    int64_t x = rect.x, y = rect.y, width = rect.width, height = rect.height;
     if (width <= 0 || height <= 0) {
         x = 0;
         y = 0;
@@ -148,8 +152,13 @@ RCPtr<LBitmap> LBitmap::GetSubBitmap(int32_t x, int32_t y, int32_t width, int32_
     // leave the root's pixels.
     const int64_t left = std::clamp<int64_t>(x, 0, m_width);
     const int64_t top = std::clamp<int64_t>(y, 0, m_height);
-    const int64_t right = std::clamp<int64_t>(int64_t(x) + width, left, m_width);
-    const int64_t bottom = std::clamp<int64_t>(int64_t(y) + height, top, m_height);
+    // Beyond the 32-bit range the rectangle reaches past any bitmap anyway.
+    const int64_t right = std::clamp<int64_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX) +
+                                                  std::clamp<int64_t>(width, 0, INT32_MAX),
+                                              left, m_width);
+    const int64_t bottom = std::clamp<int64_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX) +
+                                                   std::clamp<int64_t>(height, 0, INT32_MAX),
+                                               top, m_height);
 
     RCPtr<LBitmap> view(new LBitmap);
     view->m_x = m_x + static_cast<int32_t>(left);
@@ -183,6 +192,29 @@ uint32_t LBitmap::GetPixelARGB(int32_t x, int32_t y) const {
     if (!image || rootX < 0 || rootY < 0 || rootX >= image->GetWidth() || rootY >= image->GetHeight())
         return 0;
     return *image->GetPixelAddress(static_cast<int32_t>(rootX), static_cast<int32_t>(rootY));
+}
+
+RGBAColor LBitmap::GetPixel(int32_t x, int32_t y) const {
+    RGBAColor color;
+    color.FromARGB(GetPixelARGB(x, y));
+    return color;
+}
+
+GraphicsHandle LBitmap::GetHandle() const {
+    return m_source ? m_source->m_handle : m_handle;
+}
+
+RCPtr<LBitmap> LBitmap::CreateFilledBitmap(const PointT<long>& size, const RGBAColor& color) {
+    if (size.x <= 0 || size.y <= 0)
+        TQ_THROW_RUNTIME("");
+    if (size.x > INT32_MAX || size.y > INT32_MAX)
+        TQ_THROW_BAD_ALLOC();
+    RCPtr<LPixelBuffer<long>> pixels(
+        new LPixelBuffer<long>(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)));
+    const uint32_t argb = color.ToARGB();
+    for (int32_t y = 0; y < pixels->GetHeight(); ++y)
+        std::fill_n(pixels->GetPixelAddress(0, y), pixels->GetWidth(), argb);
+    return RCPtr<LBitmap>(new LBitmap(pixels));
 }
 
 } // namespace TQ

@@ -9,7 +9,11 @@
 
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
+#include "TQFramework/Utilities/Graphics/Color.h"
+#include "TQFramework/Utilities/Graphics/GraphicsHandle.h"
 #include "TQFramework/Utilities/Graphics/PixelBuffer.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Graphics/Rect.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstddef>
@@ -39,10 +43,15 @@ public:
     static RCPtr<LBitmap> FindCached(const WString& key);
     static size_t GetCacheSize();
 
+    // A new root bitmap of size (width, height) with every pixel the colour
+    // (channels rounded half away from zero, limited to 0..255). Throws
+    // "Runtime Error : TQ::LBitmap::CreateFilledBitmap" for an empty size.
+    static RCPtr<LBitmap> CreateFilledBitmap(const PointT<long>& size, const RGBAColor& color);
+
     // A view of the rectangle (x, y, width, height) of this bitmap, clipped
     // to it; a width or height of 0 or less asks for the whole bitmap. The
     // view's source is always a root.
-    RCPtr<LBitmap> GetSubBitmap(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    RCPtr<LBitmap> GetSubBitmap(const RectT<long>& rect) const;
     // A new root bitmap with a private copy of this bitmap's pixels. Throws
     // "Runtime Error : TQ::LBitmap::GetWriteable" when there are none.
     RCPtr<LBitmap> GetWriteable() const;
@@ -52,6 +61,13 @@ public:
     // Pixel (x, y) of the rectangle as packed 0xAARRGGBB; 0 (transparent
     // black) outside the root image or without one.
     uint32_t GetPixelARGB(int32_t x, int32_t y) const;
+    // The same pixel as channels of 0..1.
+    RGBAColor GetPixel(int32_t x, int32_t y) const;
+    // (width, height) of the rectangle.
+    PointT<long> GetSize() const { return PointT<long>(m_width, m_height); }
+    // The handle renderers key this bitmap's image by: the root's, so every
+    // view of one image shares it; never the handle of an earlier image.
+    GraphicsHandle GetHandle() const;
 
     int32_t GetX() const { return m_x; }
     int32_t GetY() const { return m_y; }
@@ -82,6 +98,7 @@ protected:
     WString m_name;
     WString m_key;
     RCPtr<LBitmapData> m_pixelData;
+    GraphicsHandle m_handle = NewGraphicsHandle();
 };
 
 } // namespace TQ

@@ -81,7 +81,7 @@ TEST_F(BitmapTest, TheLastReleaseLeavesTheCacheAndTheNextLoadDecodesAgain) {
 }
 
 TEST_F(BitmapTest, AViewKeepsItsLoadedRootCached) {
-    RCPtr<LBitmap> view = LBitmap::Load(L"::a.b.png")->GetSubBitmap(1, 1, 2, 2);
+    RCPtr<LBitmap> view = LBitmap::Load(L"::a.b.png")->GetSubBitmap({1, 1, 2, 2});
     EXPECT_EQ(LBitmap::GetCacheSize(), 1u);
     EXPECT_EQ(view->ToString(), WString(L"::a.b.png"));
     view = nullptr;
@@ -109,8 +109,8 @@ TEST_F(BitmapTest, OneFileByTwoPathSpellingsIsOneBitmapButLetterCaseCounts) {
 
 TEST_F(BitmapTest, AViewOfAViewHasTheRootAsSourceAndTheSummedOffset) {
     RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
-    RCPtr<LBitmap> view = root->GetSubBitmap(1, 1, 3, 2);
-    RCPtr<LBitmap> inner = view->GetSubBitmap(1, 1, 1, 1);
+    RCPtr<LBitmap> view = root->GetSubBitmap({1, 1, 3, 2});
+    RCPtr<LBitmap> inner = view->GetSubBitmap({1, 1, 1, 1});
     EXPECT_EQ(view->GetSource().Get(), root.Get());
     EXPECT_EQ(inner->GetSource().Get(), root.Get());
     EXPECT_EQ(inner->GetX(), 2);
@@ -121,7 +121,7 @@ TEST_F(BitmapTest, AViewOfAViewHasTheRootAsSourceAndTheSummedOffset) {
 
 TEST_F(BitmapTest, ViewRectanglesAreWholeWhenEmptyAndClippedToTheirSource) {
     RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
-    RCPtr<LBitmap> view = root->GetSubBitmap(1, 1, 3, 2);
+    RCPtr<LBitmap> view = root->GetSubBitmap({1, 1, 3, 2});
     struct Case {
         int32_t x, y, width, height;
         int32_t wantX, wantY, wantWidth, wantHeight;
@@ -133,7 +133,7 @@ TEST_F(BitmapTest, ViewRectanglesAreWholeWhenEmptyAndClippedToTheirSource) {
         {5, 0, 1, 1, 4, 1, 0, 1},   // entirely to the right: empty
     };
     for (const Case& c : cases) {
-        RCPtr<LBitmap> sub = view->GetSubBitmap(c.x, c.y, c.width, c.height);
+        RCPtr<LBitmap> sub = view->GetSubBitmap({c.x, c.y, c.width, c.height});
         EXPECT_EQ(sub->GetX(), c.wantX) << c.x << "," << c.y << "," << c.width << "," << c.height;
         EXPECT_EQ(sub->GetY(), c.wantY) << c.x << "," << c.y << "," << c.width << "," << c.height;
         EXPECT_EQ(sub->GetWidth(), c.wantWidth) << c.x << "," << c.y << "," << c.width << "," << c.height;
@@ -143,7 +143,7 @@ TEST_F(BitmapTest, ViewRectanglesAreWholeWhenEmptyAndClippedToTheirSource) {
 
 TEST_F(BitmapTest, AWritableCopyOwnsItsPixels) {
     RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
-    RCPtr<LBitmap> copy = root->GetSubBitmap(1, 1, 3, 2)->GetWriteable();
+    RCPtr<LBitmap> copy = root->GetSubBitmap({1, 1, 3, 2})->GetWriteable();
     EXPECT_FALSE(copy->GetSource());
     EXPECT_EQ(copy->GetWidth(), 3);
     EXPECT_EQ(copy->GetHeight(), 2);
@@ -166,7 +166,7 @@ TEST_F(BitmapTest, AWritableCopyOwnsItsPixels) {
 
 TEST_F(BitmapTest, BitmapDataReadsTheWholeRootAndStopsAtItsEdge) {
     RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
-    RCPtr<LBitmapData> data = root->GetSubBitmap(2, 1, 1, 1)->GetBitmapData();
+    RCPtr<LBitmapData> data = root->GetSubBitmap({2, 1, 1, 1})->GetBitmapData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetBitmap().Get(), root.Get());
     EXPECT_EQ(data->GetWidth(), 4);
@@ -196,13 +196,62 @@ TEST_F(BitmapTest, BitmapDataOverABitmapAndABufferIsRefused) {
 }
 
 TEST_F(BitmapTest, PixelsOutsideTheRootAreTransparentBlack) {
-    RCPtr<LBitmap> view = LBitmap::Load(L"::a.b.png")->GetSubBitmap(2, 2, 2, 1);
+    RCPtr<LBitmap> view = LBitmap::Load(L"::a.b.png")->GetSubBitmap({2, 2, 2, 1});
     EXPECT_EQ(view->GetPixelARGB(1, 0), ExpectedPixel(3, 2));
     EXPECT_EQ(view->GetPixelARGB(2, 0), 0u);
     EXPECT_EQ(view->GetPixelARGB(0, 1), 0u);
     EXPECT_EQ(view->GetPixelARGB(-2, 0), ExpectedPixel(0, 2)); // still inside the root, as the image reads
     EXPECT_EQ(view->GetPixelARGB(-3, -3), 0u);
     EXPECT_EQ(LBitmap().GetPixelARGB(0, 0), 0u);
+}
+
+TEST_F(BitmapTest, PixelColoursAreChannelsOfOneByteStep) {
+    RCPtr<LBitmap> bitmap = LBitmap::Load(L"::a.b.png");
+    struct Case {
+        int x, y;
+        float red, green, blue, alpha;
+    } cases[] = {{3, 2, 255, 0, 0, 128}, {1, 1, 60, 80, 0x22, 255}};
+    for (const Case& c : cases) {
+        const TQ::RGBAColor color = bitmap->GetPixel(c.x, c.y);
+        EXPECT_FLOAT_EQ(color.red, c.red / 255) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(color.green, c.green / 255) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(color.blue, c.blue / 255) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(color.alpha, c.alpha / 255) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(bitmap->GetPixel(9, 9), (TQ::RGBAColor(0, 0, 0, 0)));
+    EXPECT_EQ(bitmap->GetSize(), (TQ::PointT<long>(4, 3)));
+}
+
+TEST_F(BitmapTest, ViewsShareTheirRootsHandleAndNoImageReusesOne) {
+    RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
+    const TQ::GraphicsHandle handle = root->GetHandle();
+    EXPECT_EQ(root->GetSubBitmap({1, 1, 1, 1})->GetHandle(), handle);
+    EXPECT_EQ(root->GetSubBitmap({1, 1, 2, 2})->GetSubBitmap({0, 0, 1, 1})->GetHandle(), handle);
+    EXPECT_NE(root->GetWriteable()->GetHandle(), handle);
+    root = nullptr;
+    RCPtr<LBitmap> reloaded = LBitmap::Load(L"::a.b.png"); // may sit at the old address
+    EXPECT_NE(reloaded->GetHandle(), handle);
+}
+
+TEST_F(BitmapTest, FilledBitmapsHoldThePackedColourInEveryPixel) {
+    RCPtr<LBitmap> one = LBitmap::CreateFilledBitmap({1, 1}, TQ::RGBAColor(1, 0, 0, 0.5f));
+    EXPECT_EQ(one->GetPixelARGB(0, 0), 0x80FF0000u);
+    RCPtr<LBitmap> wide = LBitmap::CreateFilledBitmap({5, 3}, TQ::RGBAColor(0.2f, 1.4f, -0.1f, 1));
+    EXPECT_EQ(wide->GetImage()->GetPitch(), 32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(wide->GetPixelARGB(x, y), 0xFF33FF00u) << x << "," << y;
+    EXPECT_FALSE(wide->GetSource());
+    for (TQ::PointT<long> size : {TQ::PointT<long>(0, 5), TQ::PointT<long>(5, 0), TQ::PointT<long>(-1, 1)}) {
+        try {
+            LBitmap::CreateFilledBitmap(size, TQ::RGBAColor(1, 1, 1, 1));
+            ADD_FAILURE() << size.x << "," << size.y;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("Runtime Error : TQ::LBitmap::CreateFilledBitmap", 0),
+                      0u)
+                << error.what();
+        }
+    }
 }
 
 } // namespace
