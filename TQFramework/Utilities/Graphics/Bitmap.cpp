@@ -36,19 +36,13 @@ BitmapCache& Cache() {
     return cache;
 }
 
-// Copies width x height pixels from (x, y) of source to the top left of a
-// new buffer of the default pitch.
-RCPtr<LPixelBuffer<long>> CopyPixels(const LPixelBuffer<long>& source, int32_t x, int32_t y, int32_t width,
-                                     int32_t height) {
+// A new buffer of the default pitch holding width x height pixels copied from
+// rows that start at firstRow, pitch bytes apart.
+RCPtr<LPixelBuffer<long>> CopyRows(const uint8_t* firstRow, size_t pitch, int32_t width, int32_t height) {
     RCPtr<LPixelBuffer<long>> copy(new LPixelBuffer<long>(width, height));
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int32_t row = 0; row < height; ++row) {
-        const uint32_t* from = source.GetPixelAddress(x, y + row);
-        uint32_t* to = copy->GetPixelAddress(0, row);
-        if (!from || !to)
-            TQ_THROW_RUNTIME("");
-        std::memcpy(to, from, rowBytes);
-    }
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(copy->GetPixelAddress(0, row), firstRow + pitch * static_cast<size_t>(row), rowBytes);
     return copy;
 }
 
@@ -67,11 +61,8 @@ LBitmap::LBitmap(const WString& name, const WString& key) : m_name(name), m_key(
         Platform::PngDecoder::Decode(bytes.data(), bytes.size());
     if (!image)
         return;
-    RCPtr<LPixelBuffer<long>> pixels(new LPixelBuffer<long>(image->width, image->height));
-    const size_t rowBytes = static_cast<size_t>(image->width) * 4;
-    for (int32_t y = 0; y < image->height; ++y)
-        std::memcpy(pixels->GetPixelAddress(0, y), image->pixels.data() + rowBytes * static_cast<size_t>(y),
-                    rowBytes);
+    RCPtr<LPixelBuffer<long>> pixels =
+        CopyRows(image->pixels.data(), static_cast<size_t>(image->width) * 4, image->width, image->height);
     m_pixelData = new LBitmapData(pixels);
     m_width = image->width;
     m_height = image->height;
@@ -173,7 +164,13 @@ RCPtr<LBitmap> LBitmap::GetWriteable() const {
     const LPixelBuffer<long>* image = GetImage();
     if (!image || m_width <= 0 || m_height <= 0)
         TQ_THROW_RUNTIME("");
-    return RCPtr<LBitmap>(new LBitmap(CopyPixels(*image, m_x, m_y, m_width, m_height)));
+    // The rectangle lies inside the root (views are clipped), so its first
+    // pixel exists.
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(image->GetPixelAddress(m_x, m_y));
+    if (!first)
+        TQ_THROW_RUNTIME("");
+    return RCPtr<LBitmap>(
+        new LBitmap(CopyRows(first, static_cast<size_t>(image->GetPitch()), m_width, m_height)));
 }
 
 RCPtr<LBitmapData> LBitmap::GetBitmapData() const {

@@ -47,7 +47,6 @@ public:
     // (channels rounded half away from zero, limited to 0..255). Throws
     // "Runtime Error : TQ::LBitmap::CreateFilledBitmap" for an empty size.
     static RCPtr<LBitmap> CreateFilledBitmap(const PointT<long>& size, const RGBAColor& color);
-
     // A view of the rectangle (x, y, width, height) of this bitmap, clipped
     // to it; a width or height of 0 or less asks for the whole bitmap. The
     // view's source is always a root.
