@@ -15,8 +15,10 @@
 
 namespace TQ {
 
+// Ids drawn from a counter (GraphicsHandle, font ids) differ in their low
+// bits, so by default those choose the bucket.
 template <class T, class KeyObject, class Id, Id (*HandleOf)(const KeyObject&), uint32_t Bits = 8,
-          class Bucket = GetBits<8, 4, Id>>
+          class Bucket = GetBits<Bits, 0, Id>>
 class PurgableObjectCache {
 public:
     using Entry = PurgableCacheEntry<T, Id>;
