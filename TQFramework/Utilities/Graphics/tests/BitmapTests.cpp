@@ -2,6 +2,7 @@
 #include "TQFramework/Utilities/Graphics/BitmapData.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "testing/TempFolder.h"
+#include "testing/ui/GraphicsEnvironment.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@ using TQ::LBitmapData;
 using TQ::LPixelBuffer;
 using TQ::RCPtr;
 using TQ::WString;
+
+// Decoding goes through Cairo, whose static data is freed at exit.
+[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
 
 // The test image "a.b.png" is 4 x 3: pixel (x, y) is red x * 60, green
 // y * 80, blue 0x11 * (x + y), opaque; (3, 2) is red at half alpha.
