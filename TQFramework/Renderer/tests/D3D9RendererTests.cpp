@@ -1,4 +1,5 @@
 #include "TQFramework/Renderer/D3D9Renderer.h"
+#include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include <functional>
@@ -65,6 +66,7 @@ TEST(D3D9Renderer, EveryOperationAnswersAsAPlaceholder) {
     EXPECT_EQ(renderer->GetActiveContextCount(), 0u);
 
     // The drawing operations draw nothing and leave everything as it was.
+    renderer->DrawText(L"Corda", nullptr, {1, 1}, red);
     renderer->DrawRect({0, 0, 5, 5}, red, 1);
     renderer->FillRect({0, 0, 5, 5}, red, true);
     renderer->FillAndFrameRect({0, 0, 5, 5}, red, red, 1);
@@ -78,6 +80,17 @@ TEST(D3D9Renderer, EveryOperationAnswersAsAPlaceholder) {
     renderer->PushState();
     renderer->PopState();
     EXPECT_EQ(renderer->GetActiveContextCount(), 0u);
+}
+
+TEST(D3D9Renderer, MeasuresEverythingAsEmpty) {
+    RCPtr<LRenderer> renderer = MakePlaceholder();
+    for (const wchar_t* text : {L"", L"Program 1", L"\u00e9t\u00e9"})
+        EXPECT_EQ(renderer->MeasureText(text, nullptr), (RectT<float>(0, 0, 0, 0)));
+    int32_t lineHeight = 99, ascent = 99, descent = 99;
+    EXPECT_EQ(renderer->GetFontMetrics(nullptr, lineHeight, ascent, descent), S_OK);
+    EXPECT_EQ(lineHeight, 0);
+    EXPECT_EQ(ascent, 0);
+    EXPECT_EQ(descent, 0);
 }
 
 TEST(D3D9Renderer, ContextsKeepTheirBaseFieldsAndHaveNoViewportRoom) {
