@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/PngDecoder.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Graphics/BitmapData.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
@@ -44,6 +45,34 @@ RCPtr<LPixelBuffer<long>> CopyRows(const uint8_t* firstRow, size_t pitch, int32_
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(copy->GetPixelAddress(0, row), firstRow + pitch * static_cast<size_t>(row), rowBytes);
     return copy;
+}
+
+// The weight of a colorizer: its alpha times the modulation, the modulation
+// limited to 0..1 so that no channel can leave its byte.
+float TintWeight(const RGBAColor& color, float alphaModulation) {
+    return std::clamp(std::clamp(alphaModulation, 0.0f, 1.0f) * color.alpha, 0.0f, 1.0f);
+}
+
+// Blends the colour of every pixel toward color by weight, keeping alpha:
+// each byte c becomes (c / 255 x (1 - weight) + weight x channel) x 255 + 0.5,
+// truncated. One table per channel, since a byte always gives the same result.
+void TintPixels(LPixelBuffer<long>& pixels, const RGBAColor& color, float weight) {
+    const float keep = 1.0f - weight;
+    uint8_t table[3][256];
+    const float targets[3] = {weight * color.red, weight * color.green, weight * color.blue};
+    for (int channel = 0; channel < 3; ++channel)
+        for (int c = 0; c < 256; ++c) {
+            const float value = (static_cast<float>(c) / 255.0f * keep + targets[channel]) * 255.0f + 0.5f;
+            table[channel][c] = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(value), 0, 255));
+        }
+    for (int32_t y = 0; y < pixels.GetHeight(); ++y) {
+        uint32_t* pixel = pixels.GetPixelAddress(0, y);
+        for (int32_t x = 0; x < pixels.GetWidth(); ++x, ++pixel) {
+            const uint32_t argb = *pixel;
+            *pixel = (argb & 0xFF000000u) | uint32_t(table[0][(argb >> 16) & 0xFF]) << 16 |
+                     uint32_t(table[1][(argb >> 8) & 0xFF]) << 8 | uint32_t(table[2][argb & 0xFF]);
+        }
+    }
 }
 
 } // namespace
@@ -121,6 +150,8 @@ HRESULT LBitmap::ReleaseReferences() {
 
 WString LBitmap::ToString() const {
     const LBitmap* root = m_source ? m_source.Get() : this;
+    if (root->m_name.IsEmpty() && m_colorizer)
+        return m_colorizer->GetName();
     return root->m_name;
 }
 
@@ -212,6 +243,43 @@ RCPtr<LBitmap> LBitmap::CreateFilledBitmap(const PointT<long>& size, const RGBAC
     for (int32_t y = 0; y < pixels->GetHeight(); ++y)
         std::fill_n(pixels->GetPixelAddress(0, y), pixels->GetWidth(), argb);
     return RCPtr<LBitmap>(new LBitmap(pixels));
+}
+
+RCPtr<LBitmap> LBitmap::CreateColorizedBitmap(const RCPtr<LColorizer>& colorizer, float alphaModulation,
+                                              const PointT<long>& size) {
+    if (!colorizer || size.x <= 0 || size.y <= 0)
+        TQ_THROW_RUNTIME("");
+    if (!colorizer->IsDrawnSolid())
+        CreateGradientFilledBitmap(colorizer, size);
+    RGBAColor color = colorizer->GetColor();
+    color.alpha = TintWeight(color, alphaModulation);
+    RCPtr<LBitmap> bitmap = CreateFilledBitmap(size, color);
+    bitmap->m_colorizer = colorizer;
+    return bitmap;
+}
+
+RCPtr<LBitmap> LBitmap::CreateGradientFilledBitmap(const RCPtr<LColorizer>&, const PointT<long>&) {
+    TQ_THROW_DOMAIN("");
+}
+
+RCPtr<LBitmap> LBitmap::ApplyColorizer(const RCPtr<LColorizer>& colorizer, float alphaModulation,
+                                       const PointT<long>& size, const RCPtr<LBitmap>& image,
+                                       const RCPtr<LBitmap>& mask) {
+    // Checked before anything is copied, so the answer does not depend on
+    // whether the image has pixels.
+    if (image && mask)
+        TQ_THROW_DOMAIN("");
+    if (!image && !mask)
+        return CreateColorizedBitmap(colorizer, alphaModulation, size);
+    if (!colorizer)
+        TQ_THROW_RUNTIME("");
+    RCPtr<LBitmap> tinted = (image ? image : mask)->GetWriteable();
+    tinted->m_colorizer = colorizer;
+    if (!colorizer->IsDrawnSolid())
+        CreateColorizedBitmap(colorizer, alphaModulation, tinted->GetSize());
+    const RGBAColor& color = colorizer->GetColor();
+    TintPixels(*tinted->m_pixelData->GetPixelBuffer(), color, TintWeight(color, alphaModulation));
+    return tinted;
 }
 
 } // namespace TQ

@@ -22,6 +22,7 @@
 namespace TQ {
 
 class LBitmapData;
+class LColorizer;
 
 class LBitmap : public virtual LRefCountedObject {
 public:
@@ -47,6 +48,27 @@ public:
     // (channels rounded half away from zero, limited to 0..255). Throws
     // "Runtime Error : TQ::LBitmap::CreateFilledBitmap" for an empty size.
     static RCPtr<LBitmap> CreateFilledBitmap(const PointT<long>& size, const RGBAColor& color);
+    // A bitmap of size filled with the colorizer's colour, its alpha times
+    // alphaModulation (limited to 0..1), recording the colorizer. Throws
+    // "Runtime Error : TQ::LBitmap::CreateColorizedBitmap" for no colorizer
+    // or an empty size; a gradient is CreateGradientFilledBitmap's error.
+    static RCPtr<LBitmap> CreateColorizedBitmap(const RCPtr<LColorizer>& colorizer, float alphaModulation,
+                                                const PointT<long>& size);
+    // Gradient fills are not produced: always throws
+    // "Domain Error : TQ::LBitmap::CreateGradientFilledBitmap".
+    [[noreturn]] static RCPtr<LBitmap> CreateGradientFilledBitmap(const RCPtr<LColorizer>& colorizer,
+                                                                  const PointT<long>& size);
+    // A writable copy of image, or else of mask, with each pixel's colour
+    // blended toward the colorizer's colour by the weight alphaModulation x
+    // its alpha (modulation limited to 0..1); the pixels' alpha stays. With
+    // neither, CreateColorizedBitmap of size. image and mask are never
+    // changed. Throws "Domain Error : TQ::LBitmap::ApplyColorizer" for both
+    // an image and a mask, "Runtime Error : TQ::LBitmap::ApplyColorizer" for
+    // no colorizer, and CreateGradientFilledBitmap's error for a gradient.
+    static RCPtr<LBitmap> ApplyColorizer(const RCPtr<LColorizer>& colorizer, float alphaModulation,
+                                         const PointT<long>& size, const RCPtr<LBitmap>& image,
+                                         const RCPtr<LBitmap>& mask);
+
     // A view of the rectangle (x, y, width, height) of this bitmap, clipped
     // to it; a width or height of 0 or less asks for the whole bitmap. The
     // view's source is always a root.
@@ -78,8 +100,11 @@ public:
     const RCPtr<LBitmap>& GetSource() const { return m_source; }
     const WString& GetName() const { return m_name; }
     const WString& GetKey() const { return m_key; }
+    // The colorizer the bitmap was tinted or filled with, or null.
+    const RCPtr<LColorizer>& GetColorizer() const { return m_colorizer; }
 
-    // The name it was loaded by (the root's for a view).
+    // The name it was loaded by (the root's for a view); when that is empty,
+    // the name of its colorizer.
     WString ToString() const override;
     // Called when only the cache's reference is left besides one: leaves the
     // cache, so that the last outside release destroys the bitmap.
@@ -97,6 +122,7 @@ protected:
     WString m_name;
     WString m_key;
     RCPtr<LBitmapData> m_pixelData;
+    RCPtr<LColorizer> m_colorizer;
     GraphicsHandle m_handle = NewGraphicsHandle();
 };
 

@@ -1,5 +1,6 @@
 // The bitmap hot paths: Load of a name already in the cache (every skin part
 // that names an image does this) and tinting a 256 x 256 image.
+#include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include <benchmark/benchmark.h>
@@ -17,5 +18,15 @@ void BM_LoadCachedName(benchmark::State& state) {
         benchmark::DoNotOptimize(TQ::LBitmap::Load(name).Get());
 }
 BENCHMARK(BM_LoadCachedName);
+
+void BM_ApplyColorizer256(benchmark::State& state) {
+    const TQ::RCPtr<TQ::LBitmap> image =
+        TQ::LBitmap::CreateFilledBitmap({256, 256}, TQ::RGBAColor(0.3f, 0.6f, 0.9f, 0.8f));
+    const TQ::RCPtr<TQ::LColorizer> colorizer = TQ::LColorizer::FindOrCreate(
+        TQ::RGBAColor(1, 0.5f, 0, 1), TQ::LColorizer::Solid, TQ::RGBAColor(), 0, 0, 0, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TQ::LBitmap::ApplyColorizer(colorizer, 0.7f, {0, 0}, image, nullptr).Get());
+}
+BENCHMARK(BM_ApplyColorizer256)->Unit(benchmark::kMicrosecond);
 
 } // namespace
