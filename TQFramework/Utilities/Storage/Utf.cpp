@@ -40,15 +40,13 @@ int32_t UTF8SequenceLength(uint8_t firstByte) {
 bool IsLegalUTF8Sequence(const uint8_t* bytes, int32_t length) {
     if (!bytes || length < 1 || length > 4)
         return false;
-    // Checked from the last byte back to the first.
-    if (length >= 4 && (bytes[3] < 0x80 || bytes[3] > 0xBF))
-        return false;
-    if (length >= 3 && (bytes[2] < 0x80 || bytes[2] > 0xBF))
-        return false;
+    // Every continuation byte is 80..BF; only then do the lead bytes with a
+    // narrower range for the second byte narrow it further.
+    for (int32_t i = 1; i < length; ++i)
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+            return false;
     if (length >= 2) {
         const uint8_t second = bytes[1];
-        if (second > 0xBF)
-            return false;
         switch (bytes[0]) {
         case 0xE0: // overlong three-byte forms
             if (second < 0xA0)
@@ -67,8 +65,6 @@ bool IsLegalUTF8Sequence(const uint8_t* bytes, int32_t length) {
                 return false;
             break;
         default:
-            if (second < 0x80)
-                return false;
             break;
         }
     }

@@ -37,6 +37,16 @@ TEST(UtfTest, LegalSequencesAreExactlyTheWellFormedOnes) {
         {{0xF4, 0x90, 0x80, 0x80}, false}, // above U+10FFFF
         {{0xF0, 0x90, 0x80, 0xC0}, false}, // fourth byte not trailing
         {{0xF8, 0x88, 0x80, 0x80, 0x80}, false},
+        // Lead bytes with a narrower second-byte range still need a trailing
+        // byte there: an ASCII byte is never swallowed into a sequence.
+        {{0xED, 0x2F, 0x80}, false},
+        {{0xF4, 0x2E, 0x8E, 0x96}, false},
+        {{0xE0, 0x2E, 0x80}, false},
+        {{0xF0, 0x2E, 0x80, 0x80}, false},
+        {{0xED, 0xBF, 0xBF}, false},       // surrogate
+        {{0xE0, 0x80, 0xAF}, false},       // overlong slash
+        {{0xF4, 0x8F, 0x7F, 0xBF}, false}, // third byte not trailing
+        {{0xF4, 0x8F, 0xBF, 0x7F}, false}, // fourth byte not trailing
         {{}, false},
     };
     for (const Row& row : rows) {
@@ -117,6 +127,8 @@ TEST(UtfTest, BrokenUTF8FailsAndKeepsTheDecodedPrefix) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", L""},
         {"Latin-1 byte", "caf\xE9", L"caf"},
         {"five-byte lead", "A\xF8\x88\x80\x80\x80", L"A"},
+        {"ED lead before a slash", "x\xED/\x80", L"x"},
+        {"F4 lead before a dot", "\xF4.\x8E\x96", L""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
