@@ -183,6 +183,7 @@ void StringT<C, O>::Assign(const C* text, int32_t maxCount) {
         length = std::min(length, Room() - 1);
         std::memmove(Data(), text, static_cast<size_t>(length) * sizeof(C));
         Data()[length] = 0;
+        m_lockedLength = length;
         return;
     }
     RCPtr<LIBuffer> fresh = NewBuffer<C>(int64_t(length) + 1);
@@ -209,9 +210,10 @@ HRESULT StringT<C, O>::Assign(const O* text, int32_t maxCount) {
 
 template <class C, class O>
 void StringT<C, O>::Empty() {
-    if (IsLocked())
+    if (IsLocked()) {
         Data()[0] = 0;
-    else
+        m_lockedLength = 0;
+    } else
         m_buffer = EmptyBuffer();
 }
 
@@ -386,6 +388,7 @@ C* StringT<C, O>::Lock(int32_t n) {
     if (bytes > before)
         std::memset(m_buffer->GetBytes() + before, 0, bytes - before);
     Data()[n - 1] = 0;
+    MeasureLocked();
     return Data();
 }
 
@@ -404,7 +407,7 @@ template <class C, class O>
 HRESULT StringT<C, O>::Unlock() {
     if (!IsLocked())
         return S_FALSE;
-    FinishUnlock(GetLength());
+    FinishUnlock(MeasureLocked());
     return S_OK;
 }
 
@@ -419,40 +422,43 @@ StringT<C, O>& StringT<C, O>::Append(const StringT& other) {
         copy.Assign(other.GetString(), other.GetLength());
         return Append(copy);
     }
-    const int64_t length = GetLength();
+    const bool wasLocked = IsLocked();
+    const int64_t length = wasLocked ? LockedLength() : GetLength();
     const int64_t added = other.GetLength();
     const int64_t total = length + added;
     if (total > kMaxLength)
         TQ_THROW_BAD_ALLOC();
-    const bool wasLocked = IsLocked();
     C* text;
     if (wasLocked) {
-        // The room only grows, so a pointer the caller holds stays within it,
-        // and it grows by half at least, so text built piece by piece under one
-        // lock is copied a bounded number of times.
-        if (total + 1 > Room()) {
-            const int64_t limit =
-                std::min<int64_t>(int64_t(kMaxLength) + 1, int64_t(0xFFFFFFFFu / sizeof(C)));
-            const int64_t grown = std::min<int64_t>(int64_t(Room()) * 3 / 2, limit);
-            const uint32_t bytes = ByteSize<C>(std::max<int64_t>(total + 1, grown));
-            const uint32_t before = m_buffer->GetSize();
-            m_buffer->SetSize(bytes);
-            std::memset(m_buffer->GetBytes() + before, 0, bytes - before);
-        }
+        GrowLockedRoom(total + 1);
         text = Data();
     } else {
         text = Lock(static_cast<int32_t>(total + 1));
     }
     std::memcpy(text + length, other.GetString(), static_cast<size_t>(added) * sizeof(C));
     text[total] = 0;
-    if (!wasLocked)
+    if (wasLocked)
+        m_lockedLength = static_cast<int32_t>(total);
+    else
         FinishUnlock(static_cast<int32_t>(total));
     return *this;
 }
 
 template <class C, class O>
+void StringT<C, O>::GrowLockedRoom(int64_t n) {
+    if (n <= Room())
+        return;
+    const int64_t limit = std::min<int64_t>(int64_t(kMaxLength) + 1, int64_t(0xFFFFFFFFu / sizeof(C)));
+    const int64_t grown = std::min<int64_t>(int64_t(Room()) * 3 / 2, limit);
+    const uint32_t bytes = ByteSize<C>(std::max<int64_t>(n, grown));
+    const uint32_t before = m_buffer->GetSize();
+    m_buffer->SetSize(bytes);
+    std::memset(m_buffer->GetBytes() + before, 0, bytes - before);
+}
+
+template <class C, class O>
 HRESULT StringT<C, O>::Insert(int32_t index, const StringT& other) {
-    const int32_t length = GetLength();
+    const int32_t length = IsLocked() ? LockedLength() : GetLength();
     if (index < 0 || index > length)
         return E_INVALIDARG;
     if (other.IsEmpty())
@@ -461,10 +467,26 @@ HRESULT StringT<C, O>::Insert(int32_t index, const StringT& other) {
         Append(other);
         return S_OK;
     }
+    if (m_buffer.Get() == other.m_buffer.Get()) {
+        // Inserting a locked string into itself: the room may move as it grows.
+        StringT copy;
+        copy.Assign(other.GetString(), other.GetLength());
+        return Insert(index, copy);
+    }
     const int64_t added = other.GetLength();
     const int64_t total = int64_t(length) + added;
     if (total > kMaxLength)
         TQ_THROW_BAD_ALLOC();
+    if (IsLocked()) {
+        // In place, as Append does: the room grows and the lock stays.
+        GrowLockedRoom(total + 1);
+        C* text = Data();
+        std::memmove(text + index + added, text + index, static_cast<size_t>(length - index) * sizeof(C));
+        std::memcpy(text + index, other.GetString(), static_cast<size_t>(added) * sizeof(C));
+        text[total] = 0;
+        m_lockedLength = static_cast<int32_t>(total);
+        return S_OK;
+    }
     StringT result;
     C* text = result.Lock(static_cast<int32_t>(total + 1));
     std::memcpy(text, GetString(), static_cast<size_t>(index) * sizeof(C));
@@ -472,7 +494,7 @@ HRESULT StringT<C, O>::Insert(int32_t index, const StringT& other) {
     std::memcpy(text + index + added, GetString() + index, static_cast<size_t>(length - index) * sizeof(C));
     text[total] = 0;
     result.FinishUnlock(static_cast<int32_t>(total));
-    *this = result;
+    *this = std::move(result);
     return S_OK;
 }
 

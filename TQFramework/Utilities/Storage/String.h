@@ -25,7 +25,15 @@ namespace TQ {
 //
 // An unlocked string's buffer is shareable and holds exactly its characters and
 // one 0. Lock makes the buffer the string's own and hands out a writable pointer
-// until Unlock; copies of a locked string copy its characters.
+// until Unlock; copies of a locked string copy its characters, and so do moves
+// from one (the lock stays with the string that took it).
+//
+// A locked string keeps the length of its text, so that appending piece by
+// piece under one lock costs the pieces, not the text built so far. Lock and
+// GetLength measure the text (up to the first 0 in the room); the string's own
+// changes keep the length. Writing through the pointer past the end is noticed
+// by the next change; after writing a 0 inside the text, call GetLength (or
+// Unlock) before changing the string further.
 template <class C, class O>
 class StringT {
     static_assert((std::is_same_v<C, wchar_t> && std::is_same_v<O, char>) ||
@@ -47,8 +55,9 @@ public:
 
     StringT();
     StringT(const StringT& other);
-    // Takes other's buffer (and its lock, when it is locked); other is left empty.
-    StringT(StringT&& other) noexcept;
+    // Takes other's buffer, which leaves other empty; a locked other is copied
+    // and keeps its lock and text.
+    StringT(StringT&& other);
     StringT(const C* text);
     // At most maxCount characters of text (fewer when a 0 comes first).
     StringT(const C* text, int32_t maxCount);
@@ -67,7 +76,7 @@ public:
     virtual ~StringT() = default;
 
     StringT& operator=(const StringT& other);
-    StringT& operator=(StringT&& other) noexcept;
+    StringT& operator=(StringT&& other);
     StringT& operator=(const C* text);
     StringT& operator=(const O* text);
 
@@ -121,7 +130,8 @@ public:
     // Appending to a locked string grows its room and keeps it locked.
     StringT& Append(const StringT& other);
     StringT& operator+=(const StringT& other) { return Append(other); }
-    // E_INVALIDARG (nothing changed) when index is outside 0..length.
+    // E_INVALIDARG (nothing changed) when index is outside 0..length. Into a
+    // locked string, as Append: the room grows, no text is lost, the lock stays.
     HRESULT Insert(int32_t index, const StringT& other);
     HRESULT Insert(int32_t index, const C* text, int32_t maxCount);
     HRESULT Insert(int32_t index, const O* text, int32_t maxCount);
@@ -191,10 +201,19 @@ private:
     int32_t Room() const { return static_cast<int32_t>(m_buffer->GetSize() / sizeof(C)); }
     // Unlocks after the caller wrote length characters and a 0 into the room.
     void FinishUnlock(int32_t length);
+    // A locked string's length: the kept one while the character there is
+    // still the end of the text, else measured again.
+    int32_t LockedLength() const;
+    int32_t MeasureLocked() const;
+    // Makes a locked string's room hold at least n characters (growing by half
+    // at least, so text built piece by piece is copied a bounded number of times).
+    void GrowLockedRoom(int64_t n);
     static HRESULT ConvertFromOther(RCPtr<LIBuffer>& target, const O* text, int32_t count);
     static const RCPtr<LIBuffer>& EmptyBuffer() { return GetEmptyString().m_buffer; }
 
     RCPtr<LIBuffer> m_buffer;
+    // The text's length while locked (see LockedLength); unused otherwise.
+    mutable int32_t m_lockedLength = 0;
 };
 
 using WString = StringT<wchar_t, char>;
@@ -218,7 +237,12 @@ inline StringT<C, O>::StringT(const StringT& other) {
 }
 
 template <class C, class O>
-inline StringT<C, O>::StringT(StringT&& other) noexcept : m_buffer(std::move(other.m_buffer)) {
+inline StringT<C, O>::StringT(StringT&& other) {
+    if (other.IsLocked()) {
+        Assign(other.GetString(), other.LockedLength());
+        return;
+    }
+    m_buffer = std::move(other.m_buffer);
     other.m_buffer = EmptyBuffer();
 }
 
@@ -234,11 +258,11 @@ inline StringT<C, O>& StringT<C, O>::operator=(const StringT& other) {
 }
 
 template <class C, class O>
-inline StringT<C, O>& StringT<C, O>::operator=(StringT&& other) noexcept {
+inline StringT<C, O>& StringT<C, O>::operator=(StringT&& other) {
     if (this == &other)
         return *this;
-    if (IsLocked()) {
-        // The text goes into the locked room, which stays this string's.
+    if (IsLocked() || other.IsLocked()) {
+        // A locked target keeps its room; a locked source keeps its lock.
         Assign(other.GetString(), other.GetLength());
         return *this;
     }
@@ -251,10 +275,23 @@ template <class C, class O>
 inline int32_t StringT<C, O>::GetLength() const {
     if (!IsLocked())
         return static_cast<int32_t>(m_buffer->GetSize() / sizeof(C)) - 1;
+    return MeasureLocked();
+}
+
+template <class C, class O>
+inline int32_t StringT<C, O>::MeasureLocked() const {
     const C* text = Data();
     const int32_t room = Room();
     const C* end = std::char_traits<C>::find(text, static_cast<size_t>(room), C(0));
-    return end ? static_cast<int32_t>(end - text) : room;
+    m_lockedLength = end ? static_cast<int32_t>(end - text) : room;
+    return m_lockedLength;
+}
+
+template <class C, class O>
+inline int32_t StringT<C, O>::LockedLength() const {
+    if (m_lockedLength >= 0 && m_lockedLength < Room() && Data()[m_lockedLength] == 0)
+        return m_lockedLength;
+    return MeasureLocked();
 }
 
 extern template class StringT<wchar_t, char>;

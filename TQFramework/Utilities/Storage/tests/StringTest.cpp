@@ -238,6 +238,80 @@ TYPED_TEST(StringBothTest, InsertPlacesTextInsideTheBounds) {
     EXPECT_EQ(text.Insert(9, own, 2), E_INVALIDARG);
 }
 
+// Insert into a locked string works in place as Append does: the room grows,
+// no text is lost, and the lock stays with the string.
+TYPED_TEST(StringBothTest, InsertIntoALockedStringGrowsTheRoomAndKeepsTheText) {
+    struct Row {
+        int32_t index;
+        const char* inserted;
+        HRESULT result;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {0, "XYZ", S_OK, "XYZabc"},           {1, "XYZ", S_OK, "aXYZbc"},
+        {3, "XYZ", S_OK, "abcXYZ"},           {4, "X", E_INVALIDARG, "abc"},
+        {0, "0123456789", S_OK, "0123456789abc"}, {2, "", S_OK, "abc"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "Insert(" << row.index << ", " << row.inserted << ")");
+        TypeParam text("abc");
+        ASSERT_NE(text.Lock(0), nullptr);
+        EXPECT_EQ(text.Insert(row.index, TypeParam(row.inserted)), row.result);
+        EXPECT_TRUE(text.IsLocked());
+        EXPECT_EQ(text.ToStdString(), row.expected);
+        EXPECT_EQ(text.GetLength(), static_cast<int32_t>(std::strlen(row.expected)));
+        text += TypeParam("!");
+        EXPECT_EQ(text.Unlock(), S_OK);
+        EXPECT_EQ(text.ToStdString(), std::string(row.expected) + "!");
+        ExpectExactBuffer(text);
+    }
+    // Inserting a locked string into itself.
+    TypeParam self("ab");
+    self.Lock(0);
+    EXPECT_EQ(self.Insert(1, self), S_OK);
+    self.Unlock();
+    EXPECT_EQ(self.ToStdString(), "aabb");
+}
+
+// A move from a locked string copies, as the copy does: the source keeps its
+// lock, its text and its room, and the target never writes into them.
+TYPED_TEST(StringBothTest, MovingFromALockedStringCopiesAndLeavesTheLock) {
+    TypeParam source("abc");
+    Char<TypeParam>* room = source.Lock(0);
+    TypeParam moved(std::move(source));
+    TypeParam assigned("old");
+    assigned = std::move(source); // NOLINT(bugprone-use-after-move): the source stays usable
+    for (const TypeParam* target : {&moved, &assigned}) {
+        EXPECT_FALSE(target->IsLocked());
+        EXPECT_NE(target->GetBuffer().Get(), source.GetBuffer().Get());
+        EXPECT_EQ(target->ToStdString(), "abc");
+        ExpectExactBuffer(*target);
+    }
+    EXPECT_TRUE(source.IsLocked());
+    EXPECT_EQ(source.GetString(), room);
+    room[0] = 'z';
+    EXPECT_EQ(source.Unlock(), S_OK) << "the lock stayed with the source";
+    EXPECT_EQ(source.ToStdString(), "zbc");
+    EXPECT_EQ(moved.ToStdString(), "abc");
+    EXPECT_EQ(assigned.ToStdString(), "abc");
+}
+
+// A locked string keeps its length across its own changes, and still sees
+// what the caller wrote through the pointer past the end or measured again.
+TYPED_TEST(StringBothTest, ALockedStringFollowsWritesThroughThePointer) {
+    TypeParam text("ab");
+    Char<TypeParam>* room = text.Lock(16);
+    room[2] = 'c'; // extends the text past the end the string knew
+    text += TypeParam("d");
+    EXPECT_EQ(text.ToStdString(), "abcd");
+    room = const_cast<Char<TypeParam>*>(text.GetString());
+    room[1] = 0; // shortens it: measured again by GetLength
+    EXPECT_EQ(text.GetLength(), 1);
+    text += TypeParam("e");
+    EXPECT_EQ(text.Unlock(), S_OK);
+    EXPECT_EQ(text.ToStdString(), "ae");
+}
+
 TYPED_TEST(StringBothTest, DeleteRemovesOnlyRangesInsideTheText) {
     struct Row {
         int32_t index;
