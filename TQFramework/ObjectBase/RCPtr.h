@@ -77,7 +77,14 @@ protected:
         if (p == m_p) return *this;
         T *old = m_p;
         m_p = p;
-        Acquire();
+        try {
+            Acquire();
+        } catch (...) {
+            // Give back what the acquire step took and keep the old object,
+            // whose reference this pointer still holds.
+            if (T *held = std::exchange(m_p, old)) held->Release();
+            throw;
+        }
         if (old) old->Release();
         return *this;
     }

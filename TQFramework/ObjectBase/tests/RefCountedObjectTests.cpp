@@ -187,6 +187,31 @@ TEST_F(RefCounted, UnshareToTheWrongTypeLeavesNullAndNamesThePointer)
     EXPECT_EQ(writer->GetRefCount(), 1);
 }
 
+// Assigning an object that cannot be shared and cannot be copied throws; the
+// target keeps the object it had and every count stays right (the fixture
+// checks that nothing leaks).
+TEST_F(RefCounted, AssignmentThatCannotUnshareKeepsTheOldObjectAndTheCounts)
+{
+    TQ::RCPtr<Counted> writer(new Counted());
+    writer->SetUnshareable(true);
+    TQ::RCPtr<WrongCopy> wrongWriter(new WrongCopy());
+    wrongWriter->SetUnshareable(true);
+    auto *previous = new Counted();
+    TQ::RCPtr<Counted> holder(previous);
+    TQ::ConstRCPtr<Counted> reader(previous);
+    TQ::ConstRCPtr<WrongCopy> wrongReader;
+    EXPECT_EQ(previous->GetRefCount(), 2);
+    EXPECT_THROW(reader = writer, std::logic_error);
+    EXPECT_EQ(reader.Get(), previous);
+    EXPECT_THROW(holder = writer, std::logic_error);
+    EXPECT_EQ(holder.Get(), previous);
+    EXPECT_THROW(wrongReader = wrongWriter, std::logic_error);
+    EXPECT_EQ(wrongReader.Get(), nullptr);
+    EXPECT_EQ(previous->GetRefCount(), 2);
+    EXPECT_EQ(writer->GetRefCount(), 1);
+    EXPECT_EQ(wrongWriter->GetRefCount(), 1);
+}
+
 TEST_F(RefCounted, TryAddRefTakesAReferenceOnlyWhileTheObjectIsHeld)
 {
     auto *raw = new Counted();
