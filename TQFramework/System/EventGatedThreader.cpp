@@ -46,6 +46,9 @@ uint32_t LEventGatedThreader::Loop(State& state) {
             state.worker->DoWork(state.parameter);
         } catch (const std::exception& error) {
             DebugLog(std::string("TQ::LEventGatedThreader: DoWork failed: ") + error.what());
+        } catch (...) {
+            // Whatever a job throws ends that job only: the loop goes on.
+            DebugLog("TQ::LEventGatedThreader: DoWork failed: unknown exception");
         }
         state.working.store(false);
     }

@@ -83,6 +83,10 @@ uint32_t RetriggerableThreader::Loop(State& state) {
             } catch (const std::exception& error) {
                 DebugLog(std::string("TQ::RetriggerableThreader: DoWork failed: ") + error.what());
                 state.result.store(E_FAIL);
+            } catch (...) {
+                // Whatever a job throws ends that job only: the loop goes on.
+                DebugLog("TQ::RetriggerableThreader: DoWork failed: unknown exception");
+                state.result.store(E_FAIL);
             }
         }
         // Each release may destroy the object, even the threader's owner.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,33 @@ TEST(LEventGatedThreader, EachSignalRunsTheWorkerOnceWithTheParameter) {
     }
     EXPECT_EQ(seen.load(), 9);
     EXPECT_EQ(threader->GetLastWaitResult(), WAIT_OBJECT_0);
+}
+
+// A worker that throws something other than a standard exception fails that
+// pass only: it is logged and the next signal runs the worker again.
+TEST(LEventGatedThreader, AWorkerThatThrowsAnythingKeepsTheThreaderRunning) {
+    auto gate = NewEvent(), passDone = NewEvent();
+    std::atomic<int> passes{0};
+    auto job = FunctionJob::Create([&](RCPtr<TQ::LRefCountedObject>&) -> HRESULT {
+        const int run = ++passes;
+        passDone->Set();
+        if (run == 1)
+            throw 7;
+        if (run == 2)
+            throw std::runtime_error("broken pass");
+        return S_OK;
+    });
+    testing::internal::CaptureStderr();
+    RCPtr<TQ::LEventGatedThreader> threader(new TQ::LEventGatedThreader(gate, job, nullptr));
+    for (int pass = 1; pass <= 3; ++pass) {
+        gate->Set();
+        ASSERT_EQ(passDone->Wait(kHangGuardMs), WAIT_OBJECT_0) << "pass " << pass;
+    }
+    threader = nullptr;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(job->runs.load(), 3);
+    EXPECT_NE(log.find("unknown exception"), std::string::npos) << log;
+    EXPECT_NE(log.find("broken pass"), std::string::npos) << log;
 }
 
 TEST(LEventGatedThreader, ThreeSignalsDuringOneDoWorkGiveExactlyOneMoreDoWork) {

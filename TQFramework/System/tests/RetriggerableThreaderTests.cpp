@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -104,21 +105,38 @@ TEST(RetriggerableThreader, ATriggerAfterStopFails) {
     EXPECT_EQ(job->GetRefCount(), 1) << "a refused job is not stored";
 }
 
+// Whatever a job throws, a standard exception or anything else, fails that job
+// only: it answers E_FAIL and the next trigger runs as before.
 TEST(RetriggerableThreader, AJobThatThrowsLeavesE_FAILAndTheThreaderWorking) {
+    struct Row {
+        const char* name;
+        std::function<void()> raise;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"standard exception", [] { throw std::runtime_error("broken job"); }, "broken job"},
+        {"an int", [] { throw 42; }, "unknown exception"},
+        {"a string literal", [] { throw "text"; }, "unknown exception"},
+    };
     TQ::RetriggerableThreader threader;
-    auto failing = FunctionJob::Create(
-        [](RCPtr<TQ::LRefCountedObject>&) -> HRESULT { throw std::runtime_error("broken job"); });
     auto done = NewEvent();
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(threader.TriggerWithEvent(failing, nullptr, done, 0), S_OK);
-    ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(threader.GetResult(), E_FAIL);
-    EXPECT_NE(log.find("broken job"), std::string::npos);
-    auto fine = FunctionJob::Create([](RCPtr<TQ::LRefCountedObject>&) { return S_FALSE; });
-    ASSERT_EQ(threader.TriggerWithEvent(fine, nullptr, done, 0), S_OK);
-    ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0);
-    EXPECT_EQ(threader.GetResult(), S_FALSE);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto failing = FunctionJob::Create([&row](RCPtr<TQ::LRefCountedObject>&) -> HRESULT {
+            row.raise();
+            return S_OK;
+        });
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(threader.TriggerWithEvent(failing, nullptr, done, 0), S_OK);
+        ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(threader.GetResult(), E_FAIL);
+        EXPECT_NE(log.find(row.logged), std::string::npos) << log;
+        auto fine = FunctionJob::Create([](RCPtr<TQ::LRefCountedObject>&) { return S_FALSE; });
+        ASSERT_EQ(threader.TriggerWithEvent(fine, nullptr, done, 0), S_OK);
+        ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0);
+        EXPECT_EQ(threader.GetResult(), S_FALSE);
+    }
 }
 
 TEST(RetriggerableThreader, KeepsItsName) {
