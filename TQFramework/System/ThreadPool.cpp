@@ -65,27 +65,42 @@ void LThreadPool::AddJob(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCou
     if (m_workerCount.load() <= 0)
         return;
     RCPtr<LWorkerParams> job(new LWorkerParams(worker, parameter, priority));
-    CAutoLock hold(m_queueMutex);
-    const uint32_t count = m_queue.GetCount();
-    uint32_t at = 0;
-    while (at < count && (*m_queue.GetAt(at))->priority < priority)
-        ++at;
-    if (m_queue.InsertAt(at, job) < 0)
-        return;
-    if (m_dispatcherActive)
-        return;
-    // The previous run has left its DoWork under this lock; its threader
-    // signals the event a few statements later. The wait is bounded so that a
-    // failure there can never hang the caller: the job then stays queued and
-    // the next AddJob starts the dispatcher.
-    if (m_queueDoneEvent->Wait(kDispatcherHandOverMs) != WAIT_OBJECT_0)
-        return;
+    {
+        CAutoLock hold(m_queueMutex);
+        const uint32_t count = m_queue.GetCount();
+        uint32_t at = 0;
+        while (at < count && (*m_queue.GetAt(at))->priority < priority)
+            ++at;
+        if (m_queue.InsertAt(at, job) < 0)
+            return;
+        if (m_dispatcherActive)
+            return;
+        // This call starts the next dispatcher run; calls until then only queue.
+        m_dispatcherActive = true;
+    }
+    StartDispatcher();
+}
+
+void LThreadPool::StartDispatcher() {
+    // The previous run has left its DoWork; its threader signals the event a
+    // few statements later. That is waited for outside the queue lock, so the
+    // workers' hand-over and other callers go on meanwhile, and in bounded
+    // steps, so that the wait ends when the dispatcher thread itself has gone.
+    // However long the hand-over takes, the queued jobs get their run.
+    while (m_queueDoneEvent->Wait(kDispatcherHandOverMs) != WAIT_OBJECT_0) {
+        if (m_queueThreader.GetThread().IsFinished() || m_queueThreader.IsStopping()) {
+            CAutoLock hold(m_queueMutex);
+            m_dispatcherActive = false;
+            return;
+        }
+    }
     const RCPtr<LThreadWorker> self(this);
     if (SUCCEEDED(m_queueThreader.TriggerWithEvent(self, RCPtr<LRefCountedObject>(this), m_queueDoneEvent,
                                                    m_queuePriority)))
-        m_dispatcherActive = true;
-    else
-        m_queueDoneEvent->Set();
+        return;
+    m_queueDoneEvent->Set();
+    CAutoLock hold(m_queueMutex);
+    m_dispatcherActive = false;
 }
 
 HRESULT LThreadPool::DoWork(RCPtr<LRefCountedObject>& parameter) {

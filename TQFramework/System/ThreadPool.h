@@ -66,10 +66,15 @@ public:
     int32_t GetWorkerCount() const { return m_workerCount.load(); }
     int32_t GetQueuedCount() const;
 
-    // How long AddJob waits for the previous dispatcher run to hand over.
+    // The step in which AddJob waits for the previous dispatcher run to hand
+    // over (it waits on while the dispatcher thread lives).
     static constexpr uint32_t kDispatcherHandOverMs = 1000;
 
 private:
+    // Starts a dispatcher run once the previous one has handed over; called
+    // without the queue lock by the AddJob that set m_dispatcherActive.
+    void StartDispatcher();
+
     std::atomic<int32_t> m_workerCount{0};
     const int32_t m_threaderCount;
     std::unique_ptr<RetriggerableThreader[]> m_workers;

@@ -3,6 +3,7 @@
 #include "TestJobs.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -140,6 +141,48 @@ TEST(LThreadPool, ReleasingThePoolWithQueuedJobsStillRunsThemAll) {
     ASSERT_EQ(log.allRan.Wait(kHangGuardMs), WAIT_OBJECT_0);
     EXPECT_EQ(log.Order(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(TQ::Thread::GetAbandonedCount(), abandoned);
+}
+
+// A pool whose dispatcher run, once it has ended, holds its thread before the
+// hand-over is signalled, for as long as the test says: a slow hand-over.
+class SlowHandOverPool : public TQ::LThreadPool {
+public:
+    SlowHandOverPool() : TQ::LThreadPool(1, 2) {}
+    HRESULT DoWork(RCPtr<TQ::LRefCountedObject>& parameter) override {
+        const HRESULT result = TQ::LThreadPool::DoWork(parameter);
+        if (holdHandOver.load()) {
+            runEnded.Set();
+            handOver.Wait(kHangGuardMs);
+        }
+        return result;
+    }
+    std::atomic<bool> holdHandOver{false};
+    TQ::LEvent runEnded;
+    TQ::TrafficLight handOver;
+};
+
+// A job queued while the previous dispatcher run has not yet handed over, for
+// longer than one hand-over step, still runs without any further AddJob.
+TEST(LThreadPool, AJobQueuedDuringASlowHandOverRunsWithoutAnotherAddJob) {
+    RCPtr<SlowHandOverPool> pool(new SlowHandOverPool());
+    auto first = BlockingJob::Create(), second = BlockingJob::Create();
+    pool->AddJob(first, nullptr, 0);
+    ASSERT_TRUE(first->WaitBegun());
+    pool->AddJob(second, nullptr, 0); // queued: starts a dispatcher run
+    pool->holdHandOver = true;
+    first->release.SetGreen(); // the run hands `second` to the worker and ends
+    ASSERT_TRUE(second->WaitBegun());
+    ASSERT_EQ(pool->runEnded.Wait(kHangGuardMs), WAIT_OBJECT_0);
+
+    RunLog log(1);
+    std::thread midiInput([&] { pool->AddJob(log.Job(), Tag(1), 0); });
+    // Longer than one hand-over step: the AddJob above is still waiting for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(TQ::LThreadPool::kDispatcherHandOverMs + 500));
+    EXPECT_EQ(pool->GetQueuedCount(), 1) << "the queue lock is free while the hand-over is awaited";
+    pool->handOver.SetGreen();
+    second->release.SetGreen();
+    EXPECT_EQ(log.allRan.Wait(kHangGuardMs), WAIT_OBJECT_0);
+    midiInput.join();
 }
 
 TEST(LThreadPool, DestroyingThePoolWaitsForTheRunningJob) {
