@@ -154,12 +154,12 @@ HRESULT LNotificationDistributor::LNotificationClientPool::AddClient(LNotificati
     return S_OK;
 }
 
-void LNotificationDistributor::LNotificationClientPool::MarkLatest(const RCPtr<LNotification>& notification) {
+void LNotificationDistributor::LNotificationClientPool::MarkLatest(const RCPtr<LNotification>& notification,
+                                                                  std::vector<RCPtr<LNotification>>& replaced) {
     if ((m_flags.load() & kLatestOnly) == 0)
         return;
     // Earlier latest notifications are normally still held by their queue;
-    // should one be the last reference it is let go after the lock.
-    std::vector<RCPtr<LNotification>> replaced;
+    // should one be the last reference it is let go after the caller's locks.
     CAutoLock hold(m_lock);
     for (auto it = m_registrations.rbegin(); it != m_registrations.rend(); ++it) {
         LNotificationRegisteredClientInfo& info = **it;

@@ -72,7 +72,9 @@ public:
         // (its flags are replaced); E_INVALIDARG for a null receiver.
         HRESULT AddClient(LNotificationReceiver* receiver, uint32_t flags);
         // Makes notification the latest of every latest-only registration.
-        void MarkLatest(const RCPtr<LNotification>& notification);
+        // Earlier latest notifications that nothing else holds go to replaced,
+        // for the caller to let go once it has left its own locks.
+        void MarkLatest(const RCPtr<LNotification>& notification, std::vector<RCPtr<LNotification>>& replaced);
         // The flags of receiver's registration; false when it has none.
         bool GetClientFlags(const LNotificationReceiver* receiver, uint32_t& flags) const;
 

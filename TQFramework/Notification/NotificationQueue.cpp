@@ -4,6 +4,7 @@
 #include "TQFramework/Notification/NotificationLog.h"
 
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace TQ {
@@ -88,14 +89,18 @@ HRESULT LNotificationQueue::Post(const RCPtr<LNotification>& notification) {
     // Test and set in one step: of two threads posting the same object, one wins.
     if (!notification->TrySetQueued())
         return E_INVALIDARG;
-    if (const auto pool = distributor->FindClientPool(notification->GetID()))
-        pool->MarkLatest(notification);
+    const auto pool = distributor->FindClientPool(notification->GetID());
+    std::vector<RCPtr<LNotification>> replaced; // let go after the locks
     CAutoLock hold(GetQueueMutex());
     // Detached meanwhile: nothing would ever take the entry out again.
     if (!m_distributor) {
         notification->SetQueued(false);
         return E_FAIL;
     }
+    // Marked under the queue's lock, in the order of the entries: of two
+    // threads posting one id, the one queued last is the latest.
+    if (pool)
+        pool->MarkLatest(notification, replaced);
     m_ring.Enqueue(notification);
     return S_OK;
 }

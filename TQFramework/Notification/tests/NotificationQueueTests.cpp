@@ -2,7 +2,9 @@
 #include "TQFramework/Notification/NotificationCenterManager.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -142,6 +144,44 @@ TEST_F(NotificationQueueTest, LatestOnlyReceivesOnlyTheLastOfThreePosts) {
     ASSERT_EQ(latestLog.size(), 1u);
     EXPECT_EQ(latestLog[0].notification, posted[2]);
     EXPECT_EQ(log.size(), 3u);
+    latest->UnregisterAll();
+}
+
+// Two threads post one id at the same moment, round after round: the
+// latest-only receiver gets one of each round's two, and always the one that
+// stands last in the queue (the one every other receiver gets last).
+TEST_F(NotificationQueueTest, LatestOnlyGetsTheLastQueuedOfTwoConcurrentPosts) {
+    std::vector<Delivery> latestLog;
+    RCPtr<RecordingClient> latest(new RecordingClient("latest", &latestLog));
+    latest->RegisterNotification(center.Get(), L"NID_Q_RACE", LNotificationDistributor::kLatestOnly);
+    Listen(L"NID_Q_RACE");
+    constexpr int kRounds = 3000;
+    std::atomic<int> round{-1};
+    std::atomic<int> posted{0};
+    auto poster = [&] {
+        for (int r = 0; r < kRounds; ++r) {
+            while (round.load() < r)
+                std::this_thread::yield();
+            center->Post(LNotification::Create(L"NID_Q_RACE"));
+            posted.fetch_add(1);
+        }
+    };
+    std::thread a(poster), b(poster);
+    int wrong = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        log.clear();
+        latestLog.clear();
+        round.store(r);
+        while (posted.load() < 2 * (r + 1))
+            std::this_thread::yield();
+        center->DispatchQueued(false);
+        ASSERT_EQ(log.size(), 2u);
+        ASSERT_EQ(latestLog.size(), 1u) << "round " << r;
+        wrong += latestLog[0].notification != log[1].notification;
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong, 0) << "rounds in which the older of the two was delivered as the latest";
     latest->UnregisterAll();
 }
 
