@@ -1,4 +1,5 @@
 #include "NotificationTestSupport.h"
+#include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/ObjectBase/Holder.h"
 
@@ -72,6 +73,41 @@ TEST_F(NotificationPool, ParameterIsSharedNotCopied) {
     RCPtr<LNotification> n = LNotification::Create(L"NID_POOL_PARAM", holder);
     EXPECT_EQ(n->GetParam().Get(), holder.Get());
     EXPECT_EQ(holder->GetRefCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Asks KeepAlive for itself in its destructor, as a callback reaching a dying
+// object through a plain pointer would.
+struct KeptObject : TQ::LRefCountedObject {
+    ~KeptObject() override { heldWhileDying = TQ::KeepAlive(this).Get() != nullptr; }
+    static inline bool heldWhileDying = false;
+};
+
+TEST(KeepAlive, HoldsOnlyAnObjectThatIsHeldAndNeverACopyOfIt) {
+    EXPECT_EQ(TQ::KeepAlive<KeptObject>(nullptr).Get(), nullptr);
+    auto* raw = new KeptObject();
+    EXPECT_EQ(TQ::KeepAlive(raw).Get(), nullptr) << "nobody holds it yet";
+    EXPECT_EQ(raw->GetRefCount(), 0);
+    RCPtr<KeptObject> owner(raw);
+    {
+        const RCPtr<KeptObject> kept = TQ::KeepAlive(raw);
+        EXPECT_EQ(kept.Get(), raw);
+        EXPECT_EQ(raw->GetRefCount(), 2);
+    }
+    // An object being written in place is kept as it is, not copied.
+    raw->SetUnshareable(true);
+    {
+        const RCPtr<KeptObject> kept = TQ::KeepAlive(raw);
+        EXPECT_EQ(kept.Get(), raw);
+    }
+    raw->SetUnshareable(false);
+    EXPECT_EQ(raw->GetRefCount(), 1);
+    KeptObject::heldWhileDying = true;
+    owner = nullptr;
+    EXPECT_FALSE(KeptObject::heldWhileDying) << "a dying object is not revived";
 }
 
 } // namespace
