@@ -11,19 +11,39 @@ DebugDatagramSender::DebugDatagramSender(std::unique_ptr<Platform::UdpSender> ud
 DebugDatagramSender::~DebugDatagramSender() = default;
 
 void DebugDatagramSender::Send(const char* host, int32_t port, std::string_view text) {
-    if (port <= 0)
+    if (port <= 0 || !m_udp)
         return;
+    bool resolve = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        resolve = !m_ready && !m_resolved;
+    }
+    if (resolve)
+        ResolveDestination(host);
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_udp)
-        return;
-    if (!m_ready && !SetUp(host, port))
+    if (!m_ready && !SetUp(port))
         return;
     if (!text.empty())
         m_udp->SendTo(m_address, m_port, text);
 }
 
-bool DebugDatagramSender::SetUp(const char* host, int32_t port) {
-    std::string address = "127.0.0.1";
+void DebugDatagramSender::ResolveDestination(const char* host) {
+    if (!m_udp)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_ready)
+            return;
+    }
+    std::string address = PickAddress(host);
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_ready)
+        return;
+    m_resolvedAddress = std::move(address);
+    m_resolved = true;
+}
+
+std::string DebugDatagramSender::PickAddress(const char* host) const {
     std::optional<std::string> resolved;
     if (host != nullptr && host[0] != 0)
         resolved = m_udp->ResolveIPv4(host);
@@ -32,8 +52,11 @@ bool DebugDatagramSender::SetUp(const char* host, int32_t port) {
         if (!localName.empty())
             resolved = m_udp->ResolveIPv4(localName);
     }
-    if (resolved)
-        address = *resolved;
+    return resolved ? *resolved : std::string("127.0.0.1");
+}
+
+bool DebugDatagramSender::SetUp(int32_t port) {
+    const std::string address = m_resolved ? m_resolvedAddress : std::string("127.0.0.1");
     // The destination stays as chosen here for the rest of the run.
     if (!m_udp->SendTo(address, port, kAnnouncementStart))
         return false;

@@ -1,7 +1,8 @@
-// Sends debug text as UDP datagrams to the debug host. The first send picks
-// the destination (the host, else this machine, else 127.0.0.1) and announces
-// the program with three datagrams; a failed announcement is tried again on
-// the next send. One process-wide sender; locked, so any thread may send.
+// Sends debug text as UDP datagrams to the debug host. The destination (the
+// host, else this machine, else 127.0.0.1) is resolved outside the lock, since
+// a name may take a slow DNS query; the first send announces the program to
+// it with three datagrams, and a failed announcement is tried again on the
+// next send. One process-wide sender; locked, so any thread may send.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,16 @@ public:
     DebugDatagramSender(const DebugDatagramSender&) = delete;
     DebugDatagramSender& operator=(const DebugDatagramSender&) = delete;
 
-    // Sends text as one datagram to the destination, setting it up and
-    // announcing first when that has not been done. host may be null or
-    // empty. A port of 0 or less touches no network. Empty text sends no
-    // datagram of its own. Send errors are ignored.
+    // Sends text as one datagram to the destination, resolving it (when no
+    // ResolveDestination came first) and announcing first when that has not
+    // been done. host may be null or empty. A port of 0 or less touches no
+    // network. Empty text sends no datagram of its own. Send errors are ignored.
     void Send(const char* host, int32_t port, std::string_view text);
+
+    // Picks the destination for host now, without holding the lock, unless
+    // the announcement has gone out (the destination then stays). Callers
+    // that send under a lock of their own call this before taking it.
+    void ResolveDestination(const char* host);
 
     // The address of the destination in dotted form; empty before set-up.
     std::string Address() const;
@@ -41,10 +47,14 @@ public:
     static DebugDatagramSender& Instance();
 
 private:
-    bool SetUp(const char* host, int32_t port);
+    // The destination for host: may query DNS; called without the lock.
+    std::string PickAddress(const char* host) const;
+    bool SetUp(int32_t port);
 
-    mutable std::mutex m_lock; // guards everything below
-    std::unique_ptr<Platform::UdpSender> m_udp;
+    const std::unique_ptr<Platform::UdpSender> m_udp; // thread-safe by itself
+    mutable std::mutex m_lock;                         // guards everything below
+    bool m_resolved = false;
+    std::string m_resolvedAddress;
     bool m_ready = false;
     std::string m_address;
     int32_t m_port = 0;

@@ -23,11 +23,20 @@ DebugOutput& DebugOutput::Instance() {
     return record;
 }
 
+// The destination is resolved before the port or host takes effect and
+// outside the lock, so a slow name look-up never holds up other threads'
+// logging: by the time a piece is routed to the network, it is known.
 void DebugOutput::SetPort(int32_t port) {
+    if (port > 0) {
+        const std::string host = GetHost();
+        m_sender.ResolveDestination(host.empty() ? nullptr : host.c_str());
+    }
     m_debugPort.store(port);
 }
 
 void DebugOutput::SetHost(const std::string& host) {
+    if (m_debugPort.load() > 0)
+        m_sender.ResolveDestination(host.empty() ? nullptr : host.c_str());
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_debugHost = host;
 }

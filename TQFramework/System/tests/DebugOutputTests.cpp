@@ -3,9 +3,12 @@
 #include "TQFramework/System/DebugDatagramSender.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
+#include "TestJobs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -25,6 +28,8 @@ struct NetworkLog {
     std::string localName;
     bool sendSucceeds = true;
     int lookups = 0;
+    // Called at each look-up of a name, before it answers.
+    std::function<void(const std::string&)> onLookup;
     struct Datagram {
         std::string address;
         int32_t port;
@@ -45,6 +50,8 @@ public:
     explicit FakeUdpSender(std::shared_ptr<NetworkLog> log) : m_log(std::move(log)) {}
     std::optional<std::string> ResolveIPv4(const std::string& hostName) override {
         ++m_log->lookups;
+        if (m_log->onLookup)
+            m_log->onLookup(hostName);
         auto found = m_log->addresses.find(hostName);
         return found == m_log->addresses.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
@@ -271,6 +278,37 @@ TEST(DebugOutputTests, LinesLoggedFromManyThreadsStayWhole) {
             EXPECT_TRUE(lines.count(line)) << line;
         }
     }
+}
+
+// The debug host's name is looked up outside the output's lock: while one
+// thread waits for a slow look-up, another thread's line is written at once.
+TEST(DebugOutputTests, ASlowHostLookUpDoesNotHoldUpOtherThreadsLogging) {
+    Fixture fixture;
+    fixture.network->addresses = {{"slow.viewer", "10.0.0.9"}};
+    std::promise<void> lookupBegun, lookupMayEnd;
+    std::shared_future<void> mayEnd = lookupMayEnd.get_future().share();
+    fixture.network->onLookup = [&](const std::string& name) {
+        if (name == "slow.viewer") {
+            lookupBegun.set_value();
+            mayEnd.wait();
+        }
+    };
+    std::thread configuring([&] {
+        fixture.output.SetHost("slow.viewer");
+        fixture.output.SetPort(4711);
+        fixture.output.Log("first");
+    });
+    lookupBegun.get_future().wait();
+    auto other = std::async(std::launch::async, [&] { fixture.output.Log("other thread"); });
+    const bool loggedDuringLookUp =
+        other.wait_for(std::chrono::milliseconds(TQTest::kHangGuardMs)) == std::future_status::ready;
+    lookupMayEnd.set_value();
+    other.wait();
+    configuring.join();
+    EXPECT_TRUE(loggedDuringLookUp) << "the other thread waited behind the look-up";
+    std::vector<std::string> expected = Announcement("10.0.0.9");
+    expected.push_back("first\n");
+    EXPECT_EQ(fixture.network->Texts(), expected);
 }
 
 TEST(DebugOutputTests, TheProcessWideOutputStartsOnTheConsole) {
