@@ -10,10 +10,11 @@
 namespace TQ {
 
 // The note's name from the table C, C#, D, ... B (note % 12) and its octave,
-// note / 12 + octaveOffset wrapped to a signed byte, formatted by `format`,
-// which takes the name as its first argument and the octave (an int) as its
-// second. The name is passed as narrow text, so its conversion is "%s" (glibc
-// reads "%s" of a wide format as a narrow string): "%s (%d)" gives "C# (4)".
+// note / 12 + octaveOffset wrapped to a signed byte, put into `format` in
+// place of its "%s" (the name) and then its "%d" (the octave); "%%" is a
+// percent sign: "%s (%d)" gives "C# (4)". The format is never handed to the
+// printf family: one of any other shape (other conversions, the number first,
+// a placeholder missing or twice) gives the name and octave as "C#4".
 // `alternateNames` is taken for the callers' sake: no other set of names
 // exists, so both of its values give the table above.
 WString MidiNoteToName(uint8_t note, const WString& format, bool alternateNames, int8_t octaveOffset);

@@ -44,6 +44,34 @@ TEST(NoteNames, NotesAreNamedWithTheirOctave) {
     }
 }
 
+// The format is the caller's: only a text and then a number placeholder are
+// filled in; any other shape (which a printf-style formatter would read as
+// arguments that are not there) gives the plain name and octave.
+TEST(NoteNames, OnlyTheNameAndNumberFormatIsFilledIn) {
+    struct Row {
+        const wchar_t* format;
+        const wchar_t* expected;
+    };
+    const Row rows[] = {
+        {L"%s (%d)", L"C# (4)"},
+        {L"100%% %s%d", L"100% C#4"},
+        {L"%s", L"C#4"},
+        {L"%d %s", L"C#4"},
+        {L"%s %d %d", L"C#4"},
+        {L"%s %s %d", L"C#4"},
+        {L"%s %n%d", L"C#4"},
+        {L"%s %ls", L"C#4"},
+        {L"%s %x", L"C#4"},
+        {L"%s %5d", L"C#4"},
+        {L"%s %d %", L"C#4"},
+        {L"%p%s%d", L"C#4"},
+        {L"", L"C#4"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(MidiNoteToName(61, row.format, false, -1).ToStdWString(), std::wstring(row.expected))
+            << WString(row.format).ToStdString();
+}
+
 TEST(NoteNames, BlackKeysAreTheSharps) {
     for (const int32_t note : {1, 3, 6, 8, 10, 13, 70, 256 + 1})
         EXPECT_TRUE(IsBlackKey(note)) << note;
