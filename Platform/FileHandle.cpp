@@ -89,7 +89,10 @@ bool FileHandle::Open(const std::string& path, FileAccess access, FileDispositio
     // O_TRUNC on a read-only descriptor is unspecified by POSIX: refuse it.
     if (row->truncates && access == FileAccess::Read)
         return Fail(EINVAL);
-    int flags = kAccessFlags[static_cast<int>(access)] | row->flags | O_CLOEXEC;
+    // Opened without blocking, since a FIFO would otherwise wait for ever for
+    // its other end; only regular files are taken, and they are then read and
+    // written blocking as usual.
+    int flags = kAccessFlags[static_cast<int>(access)] | row->flags | O_CLOEXEC | O_NONBLOCK;
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);
@@ -97,8 +100,16 @@ bool FileHandle::Open(const std::string& path, FileAccess access, FileDispositio
     if (fd < 0)
         return Fail(errno);
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if (int mode = fcntl(fd, F_GETFL); mode < 0 || fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
         ::close(fd);
         return Fail(error);
     }

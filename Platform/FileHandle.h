@@ -32,8 +32,10 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
 
     // Opens path (UTF-8, "/" separators). Fails when a file is already open,
-    // when path names a folder, or when the disposition truncates without
-    // write access. New files get mode 0666 less the umask.
+    // when path names a folder (EISDIR) or anything else that is not a regular
+    // file (EINVAL: a FIFO or a device, which the open never waits for), or
+    // when the disposition truncates without write access. New files get mode
+    // 0666 less the umask.
     bool Open(const std::string& path, FileAccess access, FileDisposition disposition,
               bool deleteOnClose = false);
     bool IsOpen() const { return m_fd >= 0; }

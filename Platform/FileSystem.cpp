@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,68 @@ bool Failed(std::string* errorText, const char* step, const std::string& path, i
     if (errorText != nullptr)
         *errorText = std::string(step) + " " + path + ": " + strerror(error);
     return false;
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporaries of a save of path are ".name.tmp-" and six characters,
+// beside it: hidden, and recognisable as the leftovers of that one file.
+std::string TempPrefix(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." + NameOf(path) + ".tmp-";
+}
+constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
+
+// The file a save of path replaces: path itself, or the file its symbolic
+// links lead to (also one that does not exist yet), so a link stays a link.
+// Nothing (errno set) for a loop of links.
+std::optional<std::string> FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return std::nullopt;
+        target.resize(static_cast<size_t>(length));
+        if (target.empty())
+            return path;
+        path = target.front() == '/' || path.find('/') == std::string::npos ? target
+                                                                              : FolderOf(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+// Removes what earlier saves of path left behind when they were killed half
+// way: its temporaries that no save is writing now (a writer holds a lock on
+// its temporary until the rename, and a killed one holds none).
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = "." + NameOf(path) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + kTempSuffixLength && name.compare(0, prefix.size(), prefix) == 0)
+            stale.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    for (const std::string& candidate : stale) {
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(candidate.c_str());
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -117,22 +180,28 @@ std::string FileSystem::LongPathName(const std::string& path) {
     return result;
 }
 
-std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path, int32_t* error) {
+std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path, int32_t* error,
+                                                        uint64_t maxBytes) {
     auto fail = [&](int code) -> std::optional<std::vector<uint8_t>> {
         if (error != nullptr)
             *error = code;
         return std::nullopt;
     };
-    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = path.empty() ? -1 : OpenRegularForReading(path);
     if (fd < 0)
         return fail(path.empty() ? ENOENT : errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        int code = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
         ::close(fd);
         return fail(code);
     }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(EFBIG);
+    }
     std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t chunk[65536];
     for (;;) {
         ssize_t count = ::read(fd, chunk, sizeof(chunk));
@@ -145,6 +214,10 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
         }
         if (count == 0)
             break;
+        if (bytes.size() + static_cast<size_t>(count) > maxBytes) {
+            ::close(fd);
+            return fail(EFBIG);
+        }
         bytes.insert(bytes.end(), chunk, chunk + count);
     }
     ::close(fd);
@@ -153,10 +226,41 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
     return bytes;
 }
 
-bool FileSystem::WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
+int FileSystem::OpenRegularForReading(const std::string& path) {
+    int fd;
+    do {
+        // Without blocking: opening a FIFO that no one writes would wait for ever.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    int code = 0;
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (S_ISDIR(info.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        code = EINVAL;
+    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code != 0) {
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
+bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
                                  std::string* errorText, WriteFailPoint failAt) {
-    if (path.empty() || path.back() == '/')
-        return Failed(errorText, "invalid path", path, EINVAL);
+    if (givenPath.empty() || givenPath.back() == '/')
+        return Failed(errorText, "invalid path", givenPath, EINVAL);
+    const std::optional<std::string> resolved = FollowLinks(givenPath);
+    if (!resolved)
+        return Failed(errorText, "cannot follow the links of", givenPath, errno);
+    const std::string& path = *resolved;
+    RemoveStaleTemporaries(path);
     mode_t mode = 0644;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
@@ -165,13 +269,23 @@ bool FileSystem::WriteFileAtomic(const std::string& path, const std::vector<uint
         mode = existing.st_mode & 07777;
     }
 
-    std::string temp = path + ".XXXXXX";
+    std::string temp = TempPrefix(path) + std::string(kTempSuffixLength, 'X');
     int fd = failAt == WriteFailPoint::CreateTemp ? (errno = EACCES, -1) : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return Failed(errorText, "cannot create temporary file for", path, errno);
+    // Locked until the temporary is renamed or removed, through a second
+    // descriptor that outlives the checked close: no other save takes it for
+    // a leftover meanwhile.
+    ::flock(fd, LOCK_EX);
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto release = [&] {
+        if (lockFd >= 0)
+            ::close(lockFd);
+    };
     auto abandon = [&](const char* step, int error) {
         ::close(fd);
         ::unlink(temp.c_str());
+        release();
         return Failed(errorText, step, path, error);
     };
     if (failAt == WriteFailPoint::Write || !WriteAll(fd, bytes))
@@ -183,13 +297,16 @@ bool FileSystem::WriteFileAtomic(const std::string& path, const std::vector<uint
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(temp.c_str());
+        release();
         return Failed(errorText, "cannot close", path, error);
     }
     if (failAt == WriteFailPoint::Rename || ::rename(temp.c_str(), path.c_str()) != 0) {
         int error = failAt == WriteFailPoint::Rename ? EXDEV : errno;
         ::unlink(temp.c_str());
+        release();
         return Failed(errorText, "cannot replace", path, error);
     }
+    release();
     // Make the rename itself durable; the new content is already in place.
     int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

@@ -38,14 +38,31 @@ public:
     // when it cannot be resolved (for example because it does not exist).
     static std::string LongPathName(const std::string& path);
 
-    // The whole content of a file; nothing when it cannot be read. error, when
-    // given, receives the errno of the failure (ENOENT for a missing file).
-    static std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, int32_t* error = nullptr);
+    // The most bytes ReadFile takes unless told otherwise.
+    static constexpr uint64_t kDefaultReadLimit = 64ull * 1024 * 1024;
+
+    // The whole content of a regular file; nothing when it cannot be read.
+    // error, when given, receives the errno of the failure: ENOENT for a
+    // missing file, EISDIR for a folder, EINVAL for anything else that is not
+    // a regular file (a FIFO, a device: opened without blocking and refused,
+    // so such a path never hangs the caller), EFBIG for a file larger than
+    // maxBytes (also one that grows past it while being read).
+    static std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, int32_t* error = nullptr,
+                                                        uint64_t maxBytes = kDefaultReadLimit);
     // Replaces path with bytes so that a reader sees either the old or the new
-    // content, never a mix: a temporary file in the same folder is written,
-    // synced and renamed over path, then the folder is synced. An existing
-    // file keeps its mode; a new one gets 0644. On failure path is untouched,
-    // no temporary file is left behind, and errorText says what failed.
+    // content, never a mix: a temporary file ".name.tmp-XXXXXX" in the same
+    // folder is written, synced and renamed over path, then the folder is
+    // synced. A symbolic link is followed and the file it leads to is
+    // replaced, so the link stays. Temporaries of the same file that earlier
+    // saves left when they were killed are removed first (never one a save is
+    // writing). An existing file keeps its mode; a new one gets 0644. On
+    // failure path is untouched, no temporary file is left behind, and
+    // errorText says what failed.
+    // Opens path read-only without ever blocking and answers the descriptor
+    // when it is a regular file (blocking reads from then on); else -1 with
+    // errno set (EISDIR for a folder, EINVAL for any other kind of file).
+    static int OpenRegularForReading(const std::string& path);
+
     static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string* errorText = nullptr,
                                 WriteFailPoint failAt = WriteFailPoint::None);

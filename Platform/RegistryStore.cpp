@@ -392,7 +392,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Shared(const std::string& filePath
 void RegistryStore::Load() {
     m_data->tree = EmptyTree();
     int32_t error = 0;
-    auto bytes = FileSystem::ReadFile(m_filePath, &error);
+    auto bytes = FileSystem::ReadFile(m_filePath, &error, kMaxFileBytes);
     if (!bytes) {
         if (error != ENOENT) {
             m_writable = false;

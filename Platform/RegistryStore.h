@@ -30,11 +30,14 @@ public:
     // Loads filePath. A missing file is an empty store. A file that does not
     // parse is renamed to filePath + ".corrupt." + UTC time and one line goes
     // to standard error; the store starts empty. A file that cannot be read or
-    // moved aside makes the store read-only, so it is never overwritten.
+    // moved aside makes the store read-only, so it is never overwritten; so
+    // does one that is not a regular file or is larger than kMaxFileBytes.
     explicit RegistryStore(std::string filePath);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
+
+    static constexpr uint64_t kMaxFileBytes = 16 * 1024 * 1024;
 
     // Folders::MachineAppDataFolder(company, product) + "/registry.json".
     static std::string DefaultPath(const std::string& company, const std::string& product);

@@ -1,7 +1,7 @@
 // Test support: a temporary folder removed with its contents afterwards, a
 // scope that points environment variables elsewhere and restores them, and
-// whole-file helpers. Header-only (standard library only), so every test
-// executable can use it without linking the test-support library.
+// whole-file helpers. Header-only (standard library and POSIX only), so every
+// test executable can use it without linking the test-support library.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,13 @@ inline std::string ReadText(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Makes a FIFO at path (true when it was made): a file whose open for
+// reading would wait for a writer for ever, as readers must never do.
+inline bool MakeFifo(const std::string &path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
 }
 
 // The names of a folder's entries (folders included, not recursive), sorted.

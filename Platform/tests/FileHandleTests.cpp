@@ -146,6 +146,21 @@ TEST(FileHandleTests, DeleteOnCloseRemovesTheFile) {
     EXPECT_FALSE(FileSystem::FileExists(folder / "temp2")) << "destruction closes too";
 }
 
+// Only regular files are opened: a FIFO (whose open would otherwise wait for
+// its other end for ever) or a device is refused in every access mode.
+TEST(FileHandleTests, OpenRefusesAnythingButARegularFileWithoutWaiting) {
+    TempFolder folder;
+    ASSERT_TRUE(PlatformTest::MakeFifo(folder / "fifo"));
+    for (const std::string& path : {folder / "fifo", std::string("/dev/null")}) {
+        for (FileAccess access : {FileAccess::Read, FileAccess::ReadWrite, FileAccess::Write}) {
+            FileHandle file;
+            EXPECT_FALSE(file.Open(path, access, FileDisposition::OpenExisting)) << path;
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_NE(file.LastErrorCode(), 0) << path;
+        }
+    }
+}
+
 TEST(FileHandleTests, OpenRefusesFoldersEmptyPathsAndASecondFile) {
     TempFolder folder;
     FileHandle file;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -11,6 +13,7 @@
 using Platform::FileSystem;
 using Platform::WriteFailPoint;
 using PlatformTest::FolderEntries;
+using PlatformTest::MakeFifo;
 using PlatformTest::ReadText;
 using PlatformTest::TempFolder;
 using PlatformTest::WriteText;
@@ -121,6 +124,91 @@ TEST(FileSystemTests, ReadFileTellsWhyItFailed) {
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(FileSystem::ReadFile(folder.Path(), &error), std::nullopt);
     EXPECT_EQ(error, EISDIR);
+}
+
+// A FIFO, a device or a folder is never read (and a FIFO's open never waits
+// for a writer); a file larger than the cap is refused.
+TEST(FileSystemTests, ReadFileTakesOnlyRegularFilesUpToTheCap) {
+    TempFolder folder;
+    ASSERT_TRUE(MakeFifo(folder / "fifo"));
+    WriteText(folder / "data", "12345");
+    const struct {
+        std::string path;
+        uint64_t cap;
+        int32_t error;
+    } rows[] = {
+        {folder / "fifo", FileSystem::kDefaultReadLimit, EINVAL},
+        {"/dev/null", FileSystem::kDefaultReadLimit, EINVAL},
+        {folder.Path(), FileSystem::kDefaultReadLimit, EISDIR},
+        {folder / "data", 4, EFBIG},
+        {folder / "data", 5, 0},
+    };
+    for (const auto& row : rows) {
+        int32_t error = -1;
+        const auto bytes = FileSystem::ReadFile(row.path, &error, row.cap);
+        EXPECT_EQ(error, row.error) << row.path << " cap " << row.cap;
+        EXPECT_EQ(bytes.has_value(), row.error == 0) << row.path;
+    }
+    const int fd = FileSystem::OpenRegularForReading(folder / "data");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads block as usual once opened";
+    close(fd);
+}
+
+// Saves killed half way leave their temporaries: the next save of the same
+// file removes them, and only them.
+TEST(FileSystemTests, AtomicWriteRemovesTheLeftoversOfKilledSaves) {
+    TempFolder folder;
+    const std::string path = folder / "program.cordaone";
+    WriteText(path, "old");
+    const Names leftovers = {".program.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-zzzzzz"};
+    for (const std::string& name : leftovers)
+        WriteText(folder / name, "half");
+    const Names kept = {".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc", "program.cordaone.tmp-a1B2c3"};
+    for (const std::string& name : kept)
+        WriteText(folder / name, "not ours");
+    // A temporary another save is writing right now (it holds its lock).
+    WriteText(folder / ".program.cordaone.tmp-inwork", "being written");
+    const int writer = open((folder / ".program.cordaone.tmp-inwork").c_str(), O_RDONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}));
+    EXPECT_EQ(ReadText(path), "new");
+    close(writer);
+    EXPECT_EQ(FolderEntries(folder.Path()), (Names{".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
+                                                   ".program.cordaone.tmp-inwork", "program.cordaone",
+                                                   "program.cordaone.tmp-a1B2c3"}));
+}
+
+// Saving through a symbolic link replaces the file it leads to, beside that
+// file; the link stays a link (also through a chain, to another folder, and
+// to a file that does not exist yet).
+TEST(FileSystemTests, AtomicWriteThroughALinkReplacesItsTarget) {
+    TempFolder folder;
+    ASSERT_TRUE(FileSystem::CreateFolder(folder / "real"));
+    WriteText(folder / "real/file", "old");
+    ASSERT_EQ(symlink("real/file", (folder / "relative").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "relative").c_str(), (folder / "chain").c_str()), 0);
+    ASSERT_EQ(symlink("real/new", (folder / "dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
+    const struct {
+        const char* link;
+        const char* target;
+    } rows[] = {{"relative", "real/file"}, {"chain", "real/file"}, {"dangling", "real/new"}};
+    for (const auto& row : rows) {
+        const std::string text = std::string("saved through ") + row.link;
+        ASSERT_TRUE(FileSystem::WriteFileAtomic(folder / row.link, std::vector<uint8_t>(text.begin(), text.end())))
+            << row.link;
+        struct stat info {};
+        ASSERT_EQ(lstat((folder / row.link).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << row.link << " is still a link";
+        EXPECT_EQ(ReadText(folder / row.target), text) << row.link;
+    }
+    EXPECT_EQ(FolderEntries(folder / "real"), (Names{"file", "new"})) << "no temporary is left";
+    std::string error;
+    EXPECT_FALSE(FileSystem::WriteFileAtomic(folder / "loop", {'x'}, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(FileSystemTests, AtomicWriteReplacesAndKeepsTheMode) {

@@ -11,6 +11,7 @@ public:
 };
 
 using TQ::Testing::FolderEntries;
+using TQ::Testing::MakeFifo;
 using TQ::Testing::ReadText;
 using TQ::Testing::WriteText;
 

@@ -2,6 +2,9 @@
 #include "Platform/RegistryStore.h"
 #include "PlatformTestFolder.h"
 
+#include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -188,14 +191,34 @@ TEST_F(RegistryStoreTests, CorruptStoreIsMovedAsideAndReported) {
     }
 }
 
+// A folder, a FIFO (whose open must not wait for a writer) or a file over the
+// size cap where the store should be: read-only, and never overwritten.
 TEST_F(RegistryStoreTests, UnreadableStoreIsNeverOverwritten) {
-    ASSERT_TRUE(Platform::FileSystem::CreateFolders(Path())); // a folder where the file should be
-    ::testing::internal::CaptureStderr();
-    auto store = Open();
-    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_FALSE(store->IsWritable());
-    EXPECT_FALSE(store->SetDWord(kUser, L"Key", L"v", 1));
-    EXPECT_TRUE(Platform::FileSystem::FolderExists(Path()));
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* why;
+    } rows[] = {
+        {"folder", [](const std::string& path) { Platform::FileSystem::CreateFolders(path); }, "Is a directory"},
+        {"FIFO", [](const std::string& path) { PlatformTest::MakeFifo(path); }, "Invalid argument"},
+        {"too large",
+         [](const std::string& path) {
+             WriteText(path, "{");
+             std::filesystem::resize_file(path, RegistryStore::kMaxFileBytes + 1);
+         },
+         "File too large"},
+    };
+    for (const auto& row : rows) {
+        TempFolder place;
+        const std::string path = place / "registry.json";
+        row.make(path);
+        ::testing::internal::CaptureStderr();
+        RegistryStore store(path);
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr(row.why)) << row.what;
+        EXPECT_FALSE(store.IsWritable()) << row.what;
+        EXPECT_FALSE(store.SetDWord(kUser, L"Key", L"v", 1)) << row.what;
+        EXPECT_EQ(FolderEntries(place.Path()), std::vector<std::string>{"registry.json"}) << row.what;
+    }
 }
 
 TEST_F(RegistryStoreTests, ConcurrentChangesAreAllKept) {

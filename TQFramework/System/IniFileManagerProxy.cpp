@@ -110,7 +110,7 @@ std::string CorruptName(const std::string& path) {
 // aside, never overwritten.
 void LoadOrMoveAside(IniFileInfo& info) {
     int32_t error = 0;
-    const auto bytes = Platform::FileSystem::ReadFile(info.path, &error);
+    const auto bytes = Platform::FileSystem::ReadFile(info.path, &error, XNode::kMaxFileBytes);
     if (!bytes) {
         if (error != ENOENT) {
             info.writable = false;

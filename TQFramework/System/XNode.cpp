@@ -922,7 +922,7 @@ std::unique_ptr<XNode> XNode::Parse(const char* text, size_t length, const char*
 }
 
 std::unique_ptr<XNode> XNode::LoadFile(const std::string& path, XNode* errorNode) {
-    const auto bytes = Platform::FileSystem::ReadFile(path);
+    const auto bytes = Platform::FileSystem::ReadFile(path, nullptr, kMaxFileBytes);
     if (!bytes)
         return nullptr;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

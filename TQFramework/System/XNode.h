@@ -48,6 +48,8 @@ public:
 
     // Container levels the reader keeps; deeper documents are refused.
     static constexpr int32_t kMaxDepth = 64;
+    // The largest settings file read; a larger one is refused as unreadable.
+    static constexpr uint64_t kMaxFileBytes = 16 * 1024 * 1024;
 
     // The writer's sink. A non-zero error stops the writer.
     class Output {
@@ -157,7 +159,8 @@ public:
                                         bool report = true);
     // length 0: up to the terminating 0.
     static std::unique_ptr<XNode> Parse(const char* text, size_t length, const char* name, XNode* errorNode);
-    // Reads and parses a whole file; null (without a message) when it cannot be read.
+    // Reads and parses a whole file; null (without a message) when it cannot
+    // be read: not a regular file, or larger than kMaxFileBytes.
     static std::unique_ptr<XNode> LoadFile(const std::string& path, XNode* errorNode);
 
 private:

@@ -3,6 +3,7 @@
 #include "SettingsTestFolder.h"
 #include "TQFramework/System/IniFileManager.h"
 #include "TQFramework/System/IniFileManagerProxy.h"
+#include "TQFramework/System/XNode.h"
 
 #include <filesystem>
 #include <functional>
@@ -270,14 +271,36 @@ TEST_F(SettingsFiles, AnXmlFileWithoutASettingsDictionaryIsKeptAside) {
     }
 }
 
+// A folder, a FIFO (whose open must not wait for a writer) or a file over the
+// size cap where the settings file should be: defaults, and never overwritten.
 TEST_F(SettingsFiles, AFileThatCannotBeReadIsNeverOverwritten) {
-    std::filesystem::create_directory(folder / "UserSettings.ini");
-    testing::internal::CaptureStderr();
-    IniFileHandle file = Open(*manager);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("cannot be read"));
-    EXPECT_EQ(manager->SetInt(file, L"CurrentSkinIndex", 1), 0);
-    EXPECT_EQ(manager->SaveFile(file), -1);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "UserSettings.ini"));
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::filesystem::file_type type;
+    } rows[] = {
+        {"Folder.ini", [](const std::string& path) { std::filesystem::create_directory(path); },
+         std::filesystem::file_type::directory},
+        {"Fifo.ini", [](const std::string& path) { TQ::Testing::MakeFifo(path); },
+         std::filesystem::file_type::fifo},
+        {"Large.ini",
+         [](const std::string& path) {
+             SettingsTest::WriteText(path, Document("<dict/>\n"));
+             std::filesystem::resize_file(path, TQ::XNode::kMaxFileBytes + 1);
+         },
+         std::filesystem::file_type::regular},
+    };
+    for (const auto& row : rows) {
+        row.make(folder / row.name);
+        testing::internal::CaptureStderr();
+        IniFileHandle file = Open(*manager, row.name);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("cannot be read")) << row.name;
+        EXPECT_EQ(manager->SetInt(file, L"CurrentSkinIndex", 1), 0);
+        EXPECT_EQ(manager->SaveFile(file), -1) << row.name;
+        EXPECT_EQ(std::filesystem::status(folder / row.name).type(), row.type) << row.name;
+        if (row.type == std::filesystem::file_type::regular)
+            EXPECT_EQ(std::filesystem::file_size(folder / row.name), TQ::XNode::kMaxFileBytes + 1);
+    }
 }
 
 TEST_F(SettingsFiles, HandlesThatAreNotOpenAreRefused) {

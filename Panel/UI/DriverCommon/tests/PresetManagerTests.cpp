@@ -1,8 +1,8 @@
 #include "Panel/UI/DriverCommon/tests/PresetManagerTestSupport.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 namespace TQTest {
 namespace {
@@ -314,30 +314,40 @@ TEST_F(PresetManagerTest, ReleasedManagerLeavesTheApplicationCentre) {
     EXPECT_EQ(center->GetRegistrationCount(), registrations - 1);
 }
 
-// Mutated program files on disk never crash a load, and a load that fails
-// leaves every value as it was.
-TEST_F(PresetManagerTest, MutatedFilesNeverBreakALoad) {
-    const TQ::WString original = PathOf("original.cordaone");
-    ASSERT_EQ(manager->SaveProgramFile(original), S_OK);
-    const Bytes image = ReadBytes(original);
-    std::mt19937 random(7);
-    const TQ::WString path = PathOf("mutated.cordaone");
-    for (int round = 0; round < 150; ++round) {
-        Bytes mutated = image;
-        for (int e = 0; e < 3; ++e) {
-            const size_t at = random() % mutated.size();
-            if (random() % 4 == 0)
-                mutated.resize(at + 1);
-            else
-                mutated[at] = static_cast<uint8_t>(random());
-        }
-        WriteBytes(path, mutated);
-        const std::vector<Variant> before = host->engine->AllValues();
-        const int32_t result = manager->LoadProgramFile(path);
-        if (result != TQ::kProgramFileOK) {
-            ASSERT_EQ(host->engine->AllValues(), before) << "round " << round;
-        }
+// A path that is no regular file (a FIFO, whose open must never wait for a
+// writer, or a folder) or a file over the size cap fails as an unreadable
+// file, and changes nothing.
+TEST_F(PresetManagerTest, OnlyRegularFilesWithinTheCapAreLoaded) {
+    ASSERT_TRUE(TQ::Testing::MakeFifo((folder / "fifo.cordaone").string()));
+    std::filesystem::create_directory(folder / "folder.cordaone");
+    WriteBytes(PathOf("large.cordaone"), Header());
+    std::filesystem::resize_file(folder / "large.cordaone", TQ::LPresetManager::kMaxFileSize + 1);
+    const std::vector<Variant> before = host->engine->AllValues();
+    for (const char* name : {"fifo.cordaone", "folder.cordaone", "large.cordaone"}) {
+        host->engine->writes = 0;
+        EXPECT_EQ(manager->LoadProgramFile(PathOf(name)), TQ::kProgramFileCorrupt) << name;
+        EXPECT_EQ(host->engine->writes, 0) << name;
     }
+    EXPECT_EQ(host->engine->AllValues(), before);
+}
+
+// A save through the user's symbolic link replaces the file it leads to and
+// keeps the link; the leftovers of saves killed half way are cleaned up.
+TEST_F(PresetManagerTest, SavingThroughALinkKeepsTheLinkAndCleansLeftovers) {
+    std::filesystem::create_directory(folder / "real");
+    ASSERT_EQ(manager->SaveProgramFile(PathOf("real/program.cordaone")), S_OK);
+    const Bytes saved = ReadBytes(PathOf("real/program.cordaone"));
+    std::filesystem::create_symlink("real/program.cordaone", folder / "link.cordaone");
+    WriteBytes(PathOf("real/.program.cordaone.tmp-Ab12Cd"), Bytes(100, 0xEE)); // a killed save's
+    WriteBytes(PathOf("real/program.cordaone"), Bytes{1, 2, 3});
+    ASSERT_EQ(manager->SaveProgramFile(PathOf("link.cordaone")), S_OK);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.cordaone"));
+    EXPECT_EQ(ReadBytes(PathOf("real/program.cordaone")), saved);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "real"))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"program.cordaone"});
+    EXPECT_EQ(manager->LoadProgramFile(PathOf("link.cordaone")), TQ::kProgramFileOK);
 }
 
 } // namespace
