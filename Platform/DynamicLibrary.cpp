@@ -1,6 +1,7 @@
 #include "Platform/DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <utility>
 
 namespace Platform {
@@ -44,6 +45,14 @@ bool DynamicLibrary::Load(const std::string& path) {
     m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     m_lastError = m_handle != nullptr ? std::string() : TakeDlError("cannot load library");
     return m_handle != nullptr;
+}
+
+std::string DynamicLibrary::LoadedPath() const {
+    link_map* map = nullptr;
+    if (m_handle == nullptr || ::dlinfo(m_handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr)
+        return std::string();
+    return map->l_name;
 }
 
 void* DynamicLibrary::Symbol(const std::string& name) {

@@ -27,6 +27,10 @@ public:
     // Unloads the library; false when nothing was loaded or dlclose failed.
     bool Unload();
     const std::string& LastError() const { return m_lastError; }
+    // The file the loaded library came from, as the loader found it (a name
+    // given without a folder is found on the system's search path); empty
+    // when nothing is loaded.
+    std::string LoadedPath() const;
 
 private:
     void* m_handle = nullptr;

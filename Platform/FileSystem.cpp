@@ -119,6 +119,11 @@ bool FileSystem::FileExists(const std::string& path) {
     return StatIs(path, false);
 }
 
+bool FileSystem::IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool FileSystem::FolderExists(const std::string& path) {
     return StatIs(path, true);
 }

@@ -17,6 +17,9 @@ class FileSystem {
 public:
     // True when path exists and is not a folder (symbolic links are followed).
     static bool FileExists(const std::string& path);
+    // True when path (links followed) is a regular file: not a folder, FIFO,
+    // device or socket.
+    static bool IsRegularFile(const std::string& path);
     // True when path exists and is a folder.
     static bool FolderExists(const std::string& path);
     // Creates one folder (mode 0777 less the umask). True when it is a folder

@@ -1,5 +1,7 @@
 #include "DeviceControl/Communication/TavrixInterface.h"
 
+#include "Platform/FileSystem.h"
+
 #include <mutex>
 #include <vector>
 
@@ -21,6 +23,21 @@ static void PutOutValue(void* context, const uint8_t* record, uint32_t size) {
 namespace TQ {
 
 namespace {
+
+// The library runs code in this process: only a file named fully is taken.
+bool IsLoadableLibraryPath(const std::string& path) {
+    if (path.empty() || path.front() != '/')
+        return false;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
+            return false;
+        start = end + 1;
+    }
+    return Platform::FileSystem::IsRegularFile(path);
+}
 
 // Wrappers alive, and wrappers holding a load of the library. Loading,
 // binding and the last release are serialised by one lock, so the release
@@ -96,6 +113,10 @@ const char* const TavrixInterface::kExportNames[kExportCount] = {
 TavrixInterface::TavrixInterface(const std::string& path) : m_path(path) {
     std::lock_guard<std::mutex> hold(g_bindingLock);
     ++g_liveCount;
+    if (!IsLoadableLibraryPath(path)) {
+        m_loadError = "not an absolute path to a regular file: \"" + path + "\"";
+        return;
+    }
     if (!m_library.Load(path)) {
         m_loadError = m_library.LastError();
         return;

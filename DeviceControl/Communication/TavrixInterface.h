@@ -28,7 +28,10 @@ public:
     static constexpr int32_t kNotBound = -1;
 
     // Counts the new wrapper, then loads the library at path and binds the
-    // exports it has. A library that does not load leaves the wrapper unbound.
+    // exports it has. Only an absolute path without ".." to a regular file is
+    // loaded, never one the system's search path or the current folder would
+    // complete. A library that is refused or does not load leaves the wrapper
+    // unbound.
     explicit TavrixInterface(const std::string& path);
     // Uncounts the wrapper and gives back its load of the library; the last
     // wrapper holding the library first calls its "VDCI_ReleaseAll".

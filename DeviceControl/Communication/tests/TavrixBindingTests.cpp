@@ -1,6 +1,7 @@
 #include "DeviceControl/Communication/DeviceCommunicationInterface.h"
 #include "DeviceControl/Communication/TavrixInterface.h"
 #include "DeviceControl/Communication/tests/CommunicationTestSupport.h"
+#include "Platform/DynamicLibrary.h"
 #include "Platform/Folders.h"
 #include "Platform/RegistryStore.h"
 #include "TQFramework/System/RegistryKey.h"
@@ -107,7 +108,9 @@ TEST(TavrixBinding, WithoutTheLibraryEveryCallAnswersMinusOne) {
 
 TEST(TavrixBinding, ALibraryWithoutTheExportsAnswersMinusOne) {
     // Any loadable library that is not the client library: every export is missing.
-    TQ::TavrixInterface library("libm.so.6");
+    Platform::DynamicLibrary libm;
+    ASSERT_TRUE(libm.Load("libm.so.6")) << libm.LastError();
+    TQ::TavrixInterface library(libm.LoadedPath());
     ASSERT_TRUE(library.IsLoaded());
     Variant out;
     TQ::DeviceInfoBlock info{};
@@ -116,6 +119,42 @@ TEST(TavrixBinding, ALibraryWithoutTheExportsAnswersMinusOne) {
     EXPECT_EQ(library.RequestParamValuesForIDs(Variant(), nullptr), -1);
     EXPECT_EQ(library.GetDeviceInfo(Variant(), info), -1);
     EXPECT_FALSE(library.IsDeviceConnected(Variant(), 1, 500));
+}
+
+// The library runs code in this process: only an absolute path without ".."
+// to a regular file is loaded. Anything else is refused with one logged line
+// and leaves the communication unbound, every call answering -1.
+TEST(TavrixBinding, OnlyAnAbsolutePathToARegularFileIsLoaded) {
+    const TempSettingsFolder folder;
+    const std::filesystem::path fake(kFakeLibraryPath);
+    std::filesystem::create_directory(folder.Path() + "/sub");
+    const std::string viaParent = fake.parent_path().string() + "/../" +
+                                  fake.parent_path().filename().string() + "/" + fake.filename().string();
+    ASSERT_TRUE(std::filesystem::is_regular_file(viaParent));
+    const std::string rows[] = {
+        fake.filename().string(),   // the system's search path would complete it
+        "./" + fake.filename().string(),
+        "libm.so.6",
+        viaParent,
+        folder.Path() + "/sub",     // a folder
+        "/dev/null",                // not a regular file
+        kMissingLibrary,
+        "",
+    };
+    for (const std::string& path : rows) {
+        FakeLibrary probe;
+        const TQ::RCPtr<Communication> communication(new Communication(1));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(communication->BindClientLibrary(path), 0) << path;
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Lines(log).size(), 1u) << path << ": " << log;
+        EXPECT_EQ(communication->ConnectDevice(DeviceNamed("pad")), -1) << path;
+        EXPECT_EQ(probe.Log(), "") << path;
+    }
+    const TQ::RCPtr<Communication> communication(new Communication(1));
+    EXPECT_EQ(communication->BindClientLibrary(kFakeLibraryPath), 0);
+    FakeLibrary probe;
+    EXPECT_EQ(communication->ConnectDevice(DeviceNamed("pad")), 0);
 }
 
 TEST(TavrixBinding, UnboundCommunicationAnswersMinusOneAndBindsOnlyOnce) {
