@@ -420,6 +420,11 @@ void RegistryStore::Load() {
     }
 }
 
+bool RegistryStore::IsValidStoreText(const uint8_t* bytes, size_t size, std::string& why) {
+    const json tree = json::parse(bytes, bytes + size, nullptr, false);
+    return ValidTree(tree, why);
+}
+
 bool RegistryStore::IsWritable() const {
     std::lock_guard<std::mutex> hold(m_mutex);
     return m_writable;

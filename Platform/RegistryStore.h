@@ -75,6 +75,10 @@ public:
                    const std::vector<uint8_t>& value);
     bool DeleteValue(int32_t root, const std::wstring& path, const std::wstring& name);
 
+    // True when bytes are a store file this reader takes; else why says what
+    // is wrong with it. The check a load makes before it uses a file.
+    static bool IsValidStoreText(const uint8_t* bytes, size_t size, std::string& why);
+
     // Tests: makes every following save fail at the given step.
     void InjectSaveFailure(WriteFailPoint failAt);
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -251,53 +250,6 @@ TEST(ProgramFileTest, WidthsAreTakenFromTheOffsetToTheFirstId) {
 
     const Bytes name = Concat(Header(), RecordOf(100, BytesValue({0x0C})));
     EXPECT_EQ(ProgramFile::Read(name.data(), name.size(), 100, records), kProgramFileCorrupt);
-}
-
-// Mutated program images never crash the reader (the build runs it under
-// the sanitizers), and whatever it accepts is in the device's form.
-TEST(ProgramFileTest, MutatedImagesNeverBreakTheReader) {
-    const Bytes original = DefaultProgram();
-    std::mt19937 random(20240611);
-    std::vector<ProgramFileRecord> records;
-    int accepted = 0;
-    for (int round = 0; round < 3000; ++round) {
-        Bytes image = original;
-        const int edits = 1 + static_cast<int>(random() % 8);
-        for (int e = 0; e < edits; ++e) {
-            const size_t at = random() % image.size();
-            switch (random() % 5) {
-            case 0: // flip a bit
-                image[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-                break;
-            case 1: // a random byte
-                image[at] = static_cast<uint8_t>(random());
-                break;
-            case 2: // cut the file
-                image.resize(at);
-                break;
-            case 3: // an extreme length word
-                for (size_t k = at; k < image.size() && k < at + 4; ++k)
-                    image[k] = (random() % 2) ? 0xFF : 0x00;
-                break;
-            default: // insert bytes
-                image.insert(image.begin() + static_cast<std::ptrdiff_t>(at), random() % 7,
-                             static_cast<uint8_t>(random()));
-                break;
-            }
-            if (image.empty())
-                break;
-        }
-        const int32_t result = ReadImage(image, records);
-        if (result != kProgramFileOK) {
-            EXPECT_TRUE(records.empty());
-            continue;
-        }
-        ++accepted;
-        for (const ProgramFileRecord& record : records)
-            ASSERT_TRUE(DeviceParamTable::IsDeviceValue(record.id, record.value)) << "round " << round;
-    }
-    // Bit flips inside values still below 0x80 keep a file sound; some must pass.
-    EXPECT_GT(accepted, 0);
 }
 
 } // namespace

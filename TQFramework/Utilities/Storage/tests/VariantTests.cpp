@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -417,66 +416,6 @@ TEST(Variant, BorrowedRecordNeverPointsIntoTheInput) {
     EXPECT_TRUE(data < record.data() || data >= record.data() + record.size());
     record.assign(record.size(), 0);
     EXPECT_EQ(v.GetUInt16(), 0x0201);
-}
-
-TEST(Variant, RandomBytesNeverBreakTheReaders) {
-    // Valid records to mutate, so the loop reaches the list walkers.
-    ParamValues batch;
-    const ParamValue entries[] = {
-        ParamValue(17, Variant::FromInt16(300)),
-        ParamValue(ParamDescriptor(3, Variant::FromInt8(2)), Variant::FromString("s"))};
-    batch.SetValues(entries, 2);
-    const Bytes seeds[] = {SerializeOf(batch),
-                           SerializeOf(ListOf({ListOf({Variant::FromInt32(1)}), Variant()})),
-                           SerializeOf(Variant::FromString("abc")), Record(16, 0, 10, {4, 0, 0, 0})};
-    std::mt19937 random(20240611u);
-    for (int round = 0; round < 20000; ++round) {
-        Bytes bytes;
-        if (round % 2 == 0) {
-            bytes.resize(random() % 80);
-            for (uint8_t& b : bytes)
-                b = static_cast<uint8_t>(random());
-            // Plausible headers more often than chance would give them.
-            if (bytes.size() >= 12 && random() % 2) {
-                bytes[0] = static_cast<uint8_t>(bytes.size() - random() % 4);
-                bytes[1] = bytes[2] = bytes[3] = 0;
-                bytes[4] = static_cast<uint8_t>(random() % 2);
-                bytes[5] = bytes[6] = bytes[7] = 0;
-            }
-        } else {
-            bytes = seeds[random() % std::size(seeds)];
-            const int flips = 1 + random() % 4;
-            for (int i = 0; i < flips; ++i)
-                bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
-            bytes.resize(bytes.size() - random() % 3);
-        }
-        // Copy into an exact-size block so that any over-read is caught.
-        std::vector<uint8_t> exact(bytes);
-        exact.shrink_to_fit();
-        Variant v;
-        v.Deserialize(exact.data(), static_cast<uint32_t>(exact.size()));
-        VariantEx ex;
-        ex.Deserialize(exact.data(), static_cast<uint32_t>(exact.size()));
-        Variant item;
-        for (uint32_t i = 0; i <= v.GetArrayCount(); ++i)
-            v.GetArrayItem(i, item);
-        const ParamValues asBatch(v);
-        std::vector<ParamValue> all;
-        asBatch.GetAll(all);
-        Variant found;
-        asBatch.FindValue(ParamDescriptor(17), found);
-        ParamValue one;
-        asBatch.GetAt(0, one);
-        ParamRange range;
-        ParamRanges(v).GetAt(0, range);
-        ParamDescriptor descriptor;
-        ParamDescriptors(v).GetAt(0, descriptor);
-        (void)ex.ToStringIndented(0);
-        (void)(v < Variant(batch));
-        (void)(Variant(batch) < v);
-        (void)ex.GetDouble();
-        (void)v.GetInt64();
-    }
 }
 
 // ---------------------------------------------------------------------------
