@@ -90,9 +90,11 @@ TEST(FastLock, ContendingThreadsNeverOverlap)
     EXPECT_EQ(lock.GetState(), 0);
 }
 
-TEST(FastLock, TheNextHolderMayDestroyTheLockAtOnce)
+// The releasing thread must not touch the lock after handing it over. Nothing
+// here can fail by itself: a touch of the freed lock is caught only by the
+// sanitizer build (a use after free), or crashes.
+TEST(FastLock, TheNextHolderMayDestroyTheLockAtOnceSanitizerChecked)
 {
-    // The releasing thread must not touch the lock after handing it over.
     for (int round = 0; round < 500; ++round) {
         auto *lock = new TQ::FastLock();
         lock->Acquire();

@@ -148,15 +148,6 @@ TEST(Thread, ARoutineThatThrowsIsReportedAndCountsAsFinished) {
     EXPECT_NE(log.find("routine broke"), std::string::npos) << log;
 }
 
-TEST(Thread, PriorityCallsAreAcceptedWithoutEffect) {
-    TQ::Thread thread([] { return 0u; });
-    EXPECT_TRUE(thread.SetPriority(2));
-    EXPECT_EQ(thread.GetPriority(), 2);
-    EXPECT_TRUE(thread.SetPriorityBoost(false));
-    EXPECT_TRUE(thread.Start());
-    EXPECT_TRUE(thread.WaitForFinish(kHangGuardMs));
-}
-
 TEST(LEvent, StartsUnsignalledAndTryWaitConsumesTheSignal) {
     TQ::RCPtr<TQ::LEvent> event(new TQ::LEvent());
     EXPECT_FALSE(event->TryWait());

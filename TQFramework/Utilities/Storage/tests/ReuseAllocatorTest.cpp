@@ -138,13 +138,26 @@ TEST(ReuseAllocatorTest, OtherSizesBypassThePool) {
     EXPECT_EQ(pool.GetFreeCount(), 0u);
 }
 
-TEST(ReuseAllocatorTest, DestroyingThePoolFreesCellsStillInUse) {
-    // The leak checker of the sanitizer build sees any cell left behind.
-    auto* pool = new Pool(true);
+struct Counted {
+    ~Counted() { ++destroyed; }
+    uint64_t payload[2] = {};
+    static inline int destroyed = 0;
+};
+
+// Destroying a pool frees its cells, also those still in use, without
+// running the destructor of what lives in them. That the cells are freed can
+// only fail under the sanitizer build, whose leak checker sees a cell left
+// behind; that no destructor runs is checked here.
+TEST(ReuseAllocatorTest, DestroyingThePoolFreesCellsInUseWithoutDestroyingThem) {
+    auto* pool = new ReuseAllocator<Counted, 4>(true);
     for (int i = 0; i < 3; ++i)
-        Take(*pool);
-    pool->Free(Take(*pool));
+        new (pool->Allocate(sizeof(Counted))) Counted();
+    auto* released = new (pool->Allocate(sizeof(Counted))) Counted();
+    released->~Counted();
+    pool->Free(released);
+    Counted::destroyed = 0;
     delete pool;
+    EXPECT_EQ(Counted::destroyed, 0) << "the pool frees storage only";
 }
 
 TEST(ReuseAllocatorTest, LockedPoolNeverHandsOutACellTwice) {
