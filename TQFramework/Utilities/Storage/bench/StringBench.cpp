@@ -1,5 +1,6 @@
 // Speed of the strings on their hot paths: copying (shares the buffer),
-// appending (unlocked: exact reallocation per piece; locked: grows in place)
+// appending (unlocked: exact reallocation per piece; locked: grows in place
+// and keeps the length, beside its floor)
 // and UTF-8 <-> wide conversion of a 64 KiB text.
 #include "TQFramework/Utilities/Storage/String.h"
 
@@ -69,7 +70,22 @@ void BM_AppendLocked(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AppendLocked)->Arg(16)->Arg(256);
+// Many pieces under one lock: linear in the pieces, as the floor below.
+BENCHMARK(BM_AppendLocked)->Arg(16)->Arg(256)->Arg(65536);
+
+// The floor of appending under one lock: the same pieces into a standard
+// string, which keeps its length and grows geometrically.
+void BM_AppendLockedFloor(benchmark::State& state) {
+    const std::wstring piece(L"segment/");
+    for (auto _ : state) {
+        std::wstring text;
+        for (int64_t i = 0; i < state.range(0); ++i)
+            text += piece;
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendLockedFloor)->Arg(16)->Arg(256)->Arg(65536);
 
 void BM_UTF8ToWide64K(benchmark::State& state) {
     const std::string text = MixedUTF8Text();
