@@ -6,6 +6,9 @@
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/MidiCommBase.h"
+// Complete here: the port lists' members are instantiated with this class.
+#include "Panel/Engine/PresetEditorCommon/WinmmMidiCapturePort.h"
+#include "Panel/Engine/PresetEditorCommon/WinmmMidiRenderPort.h"
 #include "Platform/MidiPortService.h"
 #include "TQFramework/ObjectBase/Mutex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -19,9 +22,6 @@
 #include <vector>
 
 namespace TQ {
-
-class LWinmmMidiCapturePort;
-class LWinmmMidiRenderPort;
 
 class LWinmmMidiComm : public LMidiCommBase {
 public:

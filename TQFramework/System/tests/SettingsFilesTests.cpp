@@ -298,8 +298,9 @@ TEST_F(SettingsFiles, AFileThatCannotBeReadIsNeverOverwritten) {
         EXPECT_EQ(manager->SetInt(file, L"CurrentSkinIndex", 1), 0);
         EXPECT_EQ(manager->SaveFile(file), -1) << row.name;
         EXPECT_EQ(std::filesystem::status(folder / row.name).type(), row.type) << row.name;
-        if (row.type == std::filesystem::file_type::regular)
+        if (row.type == std::filesystem::file_type::regular) {
             EXPECT_EQ(std::filesystem::file_size(folder / row.name), TQ::XNode::kMaxFileBytes + 1);
+        }
     }
 }
 
