@@ -64,7 +64,7 @@ int32_t ParamDescriptors::SetFromRanges(const ParamRanges& ranges) {
     if (!out)
         return ids == 0 ? 0 : E_OUTOFMEMORY;
     Variant id;
-    const Variant noSubAddress;
+    const Variant noSubAddress{};
     for (const ParamRange& range : blocks) {
         for (int32_t k = 0; k < range.count; ++k) {
             WriteRecordHeader(out, kPlainEntrySize, TagArray);

@@ -560,10 +560,15 @@ StringT<C, O> StringT<C, O>::Format(const C* format, ...) requires std::is_same_
 
 template <class C, class O>
 StringT<C, O> StringT<C, O>::Format(const char* format, ...) requires std::is_same_v<C, char> {
-    va_list args;
-    va_start(args, format);
-    StringT result = FormatV(format, args);
-    va_end(args);
+    // Explicit instantiation may instantiate this for the wide string too
+    // (Clang does), where it is never called: only the narrow form formats.
+    StringT result;
+    if constexpr (std::is_same_v<C, char>) {
+        va_list args;
+        va_start(args, format);
+        result = FormatV(format, args);
+        va_end(args);
+    }
     return result;
 }
 
@@ -744,13 +749,23 @@ HRESULT StringT<C, O>::ConvertFromOther(RCPtr<LIBuffer>& target, const O* text, 
 template <class C, class O>
 HRESULT StringT<C, O>::ConvertFromUTF8(RCPtr<LIBuffer>& target, const char* text,
                                        int32_t count) requires std::is_same_v<C, wchar_t> {
-    return ConvertFromOther(target, text, count);
+    // Compiled for the wide string only, also where explicit instantiation
+    // reaches the narrow one.
+    if constexpr (std::is_same_v<C, wchar_t>)
+        return ConvertFromOther(target, text, count);
+    else
+        return E_NOTIMPL;
 }
 
 template <class C, class O>
 HRESULT StringT<C, O>::ConvertFromUTF16(RCPtr<LIBuffer>& target, const wchar_t* text,
                                         int32_t count) requires std::is_same_v<C, char> {
-    return ConvertFromOther(target, text, count);
+    // Compiled for the narrow string only, also where explicit instantiation
+    // reaches the wide one.
+    if constexpr (std::is_same_v<C, char>)
+        return ConvertFromOther(target, text, count);
+    else
+        return E_NOTIMPL;
 }
 
 std::ostream& operator<<(std::ostream& out, const WString& text) {

@@ -797,7 +797,7 @@ int32_t Variant::BuildArray(uint32_t n, Source element) {
     if (aliased)
         self = *this;
 
-    const Variant empty;
+    const Variant empty{};
     if (n == 0) {
         PrepareArray(0);
         return TagArray;
