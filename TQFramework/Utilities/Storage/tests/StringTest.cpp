@@ -213,6 +213,8 @@ TYPED_TEST(StringBothTest, MidTakesPartOfTheText) {
     EXPECT_EQ(text.ToStdString(), "abcdef");
 }
 
+// Into a locked string as into an unlocked one: a locked string grows its
+// room in place as Append does, loses no text and keeps its lock.
 TYPED_TEST(StringBothTest, InsertPlacesTextInsideTheBounds) {
     struct Row {
         int32_t index;
@@ -221,50 +223,34 @@ TYPED_TEST(StringBothTest, InsertPlacesTextInsideTheBounds) {
         const char* expected;
     };
     const Row rows[] = {
-        {3, "X", S_OK, "abcX"},   {4, "X", E_INVALIDARG, "abc"},  {0, "X", S_OK, "Xabc"},
-        {1, "XY", S_OK, "aXYbc"}, {-1, "X", E_INVALIDARG, "abc"}, {2, "", S_OK, "abc"},
+        {3, "X", S_OK, "abcX"},     {4, "X", E_INVALIDARG, "abc"},  {0, "X", S_OK, "Xabc"},
+        {1, "XY", S_OK, "aXYbc"},   {-1, "X", E_INVALIDARG, "abc"}, {2, "", S_OK, "abc"},
+        {0, "XYZ", S_OK, "XYZabc"}, {0, "0123456789", S_OK, "0123456789abc"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "Insert(" << row.index << ", " << row.inserted << ")");
-        TypeParam text("abc");
-        EXPECT_EQ(text.Insert(row.index, TypeParam(row.inserted)), row.result);
-        EXPECT_EQ(text.ToStdString(), row.expected);
-        ExpectExactBuffer(text);
+    for (const bool locked : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << "Insert(" << row.index << ", " << row.inserted << ")"
+                                            << (locked ? " locked" : ""));
+            TypeParam text("abc");
+            if (locked)
+                ASSERT_NE(text.Lock(0), nullptr);
+            EXPECT_EQ(text.Insert(row.index, TypeParam(row.inserted)), row.result);
+            EXPECT_EQ(text.ToStdString(), row.expected);
+            EXPECT_EQ(text.GetLength(), static_cast<int32_t>(std::strlen(row.expected)));
+            EXPECT_EQ(text.IsLocked(), locked);
+            if (locked) {
+                text += TypeParam("!");
+                EXPECT_EQ(text.Unlock(), S_OK);
+                EXPECT_EQ(text.ToStdString(), std::string(row.expected) + "!");
+            }
+            ExpectExactBuffer(text);
+        }
     }
     TypeParam text("abc");
     const Char<TypeParam> own[] = {'X', 'Y', 'Z', 0};
     EXPECT_EQ(text.Insert(1, own, 2), S_OK);
     EXPECT_EQ(text.ToStdString(), "aXYbc");
     EXPECT_EQ(text.Insert(9, own, 2), E_INVALIDARG);
-}
-
-// Insert into a locked string works in place as Append does: the room grows,
-// no text is lost, and the lock stays with the string.
-TYPED_TEST(StringBothTest, InsertIntoALockedStringGrowsTheRoomAndKeepsTheText) {
-    struct Row {
-        int32_t index;
-        const char* inserted;
-        HRESULT result;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {0, "XYZ", S_OK, "XYZabc"},           {1, "XYZ", S_OK, "aXYZbc"},
-        {3, "XYZ", S_OK, "abcXYZ"},           {4, "X", E_INVALIDARG, "abc"},
-        {0, "0123456789", S_OK, "0123456789abc"}, {2, "", S_OK, "abc"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "Insert(" << row.index << ", " << row.inserted << ")");
-        TypeParam text("abc");
-        ASSERT_NE(text.Lock(0), nullptr);
-        EXPECT_EQ(text.Insert(row.index, TypeParam(row.inserted)), row.result);
-        EXPECT_TRUE(text.IsLocked());
-        EXPECT_EQ(text.ToStdString(), row.expected);
-        EXPECT_EQ(text.GetLength(), static_cast<int32_t>(std::strlen(row.expected)));
-        text += TypeParam("!");
-        EXPECT_EQ(text.Unlock(), S_OK);
-        EXPECT_EQ(text.ToStdString(), std::string(row.expected) + "!");
-        ExpectExactBuffer(text);
-    }
     // Inserting a locked string into itself.
     TypeParam self("ab");
     self.Lock(0);
