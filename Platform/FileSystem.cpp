@@ -60,7 +60,8 @@ std::string NameOf(const std::string& path) {
 // beside it: hidden, and recognisable as the leftovers of that one file.
 std::string TempPrefix(const std::string& path) {
     const std::string folder = FolderOf(path);
-    return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." + NameOf(path) + ".tmp-";
+    return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." + NameOf(path) +
+           ".tmp-";
 }
 constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
 
@@ -80,7 +81,7 @@ std::optional<std::string> FollowLinks(std::string path) {
         if (target.empty())
             return path;
         path = target.front() == '/' || path.find('/') == std::string::npos ? target
-                                                                              : FolderOf(path) + "/" + target;
+                                                                            : FolderOf(path) + "/" + target;
     }
     errno = ELOOP;
     return std::nullopt;
@@ -186,7 +187,7 @@ std::string FileSystem::LongPathName(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path, int32_t* error,
-                                                        uint64_t maxBytes) {
+                                                         uint64_t maxBytes) {
     auto fail = [&](int code) -> std::optional<std::vector<uint8_t>> {
         if (error != nullptr)
             *error = code;

@@ -22,21 +22,20 @@
 #include <cstdlib>
 
 #define TQ_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput
-#define TQ_FUZZ_CHECK(condition)                                                                         \
-    do {                                                                                                 \
-        if (!(condition)) {                                                                              \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);           \
-            std::abort();                                                                                \
-        }                                                                                                \
+#define TQ_FUZZ_CHECK(condition)                                                                             \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);               \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 #else
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -69,11 +68,11 @@ inline void ReplayCorpus(const std::string& folder, FuzzFunction target) {
 
 } // namespace TQ::Testing
 
-#define TQ_FUZZ_TARGET(name)                                                                             \
-    static int name##FuzzOne(const uint8_t* data, size_t size);                                          \
-    TEST(FuzzCorpus, name) {                                                                             \
-        ::TQ::Testing::ReplayCorpus(TQ_FUZZ_CORPUS_DIR "/" #name, &name##FuzzOne);                       \
-    }                                                                                                    \
+#define TQ_FUZZ_TARGET(name)                                                                                 \
+    static int name##FuzzOne(const uint8_t* data, size_t size);                                              \
+    TEST(FuzzCorpus, name) {                                                                                 \
+        ::TQ::Testing::ReplayCorpus(TQ_FUZZ_CORPUS_DIR "/" #name, &name##FuzzOne);                           \
+    }                                                                                                        \
     static int name##FuzzOne
 #define TQ_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 

@@ -2,9 +2,9 @@
 #include "PlatformTestFolder.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,7 +164,8 @@ TEST(FileSystemTests, AtomicWriteRemovesTheLeftoversOfKilledSaves) {
     const Names leftovers = {".program.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-zzzzzz"};
     for (const std::string& name : leftovers)
         WriteText(folder / name, "half");
-    const Names kept = {".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc", "program.cordaone.tmp-a1B2c3"};
+    const Names kept = {".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
+                        "program.cordaone.tmp-a1B2c3"};
     for (const std::string& name : kept)
         WriteText(folder / name, "not ours");
     // A temporary another save is writing right now (it holds its lock).
@@ -176,9 +177,9 @@ TEST(FileSystemTests, AtomicWriteRemovesTheLeftoversOfKilledSaves) {
     ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}));
     EXPECT_EQ(ReadText(path), "new");
     close(writer);
-    EXPECT_EQ(FolderEntries(folder.Path()), (Names{".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
-                                                   ".program.cordaone.tmp-inwork", "program.cordaone",
-                                                   "program.cordaone.tmp-a1B2c3"}));
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (Names{".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
+                     ".program.cordaone.tmp-inwork", "program.cordaone", "program.cordaone.tmp-a1B2c3"}));
 }
 
 // Saving through a symbolic link replaces the file it leads to, beside that
@@ -198,7 +199,8 @@ TEST(FileSystemTests, AtomicWriteThroughALinkReplacesItsTarget) {
     } rows[] = {{"relative", "real/file"}, {"chain", "real/file"}, {"dangling", "real/new"}};
     for (const auto& row : rows) {
         const std::string text = std::string("saved through ") + row.link;
-        ASSERT_TRUE(FileSystem::WriteFileAtomic(folder / row.link, std::vector<uint8_t>(text.begin(), text.end())))
+        ASSERT_TRUE(
+            FileSystem::WriteFileAtomic(folder / row.link, std::vector<uint8_t>(text.begin(), text.end())))
             << row.link;
         struct stat info {};
         ASSERT_EQ(lstat((folder / row.link).c_str(), &info), 0);

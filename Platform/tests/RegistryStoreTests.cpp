@@ -199,7 +199,8 @@ TEST_F(RegistryStoreTests, UnreadableStoreIsNeverOverwritten) {
         std::function<void(const std::string&)> make;
         const char* why;
     } rows[] = {
-        {"folder", [](const std::string& path) { Platform::FileSystem::CreateFolders(path); }, "Is a directory"},
+        {"folder", [](const std::string& path) { Platform::FileSystem::CreateFolders(path); },
+         "Is a directory"},
         {"FIFO", [](const std::string& path) { PlatformTest::MakeFifo(path); }, "Invalid argument"},
         {"too large",
          [](const std::string& path) {

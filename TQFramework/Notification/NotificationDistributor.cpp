@@ -154,8 +154,8 @@ HRESULT LNotificationDistributor::LNotificationClientPool::AddClient(LNotificati
     return S_OK;
 }
 
-void LNotificationDistributor::LNotificationClientPool::MarkLatest(const RCPtr<LNotification>& notification,
-                                                                  std::vector<RCPtr<LNotification>>& replaced) {
+void LNotificationDistributor::LNotificationClientPool::MarkLatest(
+    const RCPtr<LNotification>& notification, std::vector<RCPtr<LNotification>>& replaced) {
     if ((m_flags.load() & kLatestOnly) == 0)
         return;
     // Earlier latest notifications are normally still held by their queue;

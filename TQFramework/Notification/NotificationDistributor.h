@@ -74,7 +74,8 @@ public:
         // Makes notification the latest of every latest-only registration.
         // Earlier latest notifications that nothing else holds go to replaced,
         // for the caller to let go once it has left its own locks.
-        void MarkLatest(const RCPtr<LNotification>& notification, std::vector<RCPtr<LNotification>>& replaced);
+        void MarkLatest(const RCPtr<LNotification>& notification,
+                        std::vector<RCPtr<LNotification>>& replaced);
         // The flags of receiver's registration; false when it has none.
         bool GetClientFlags(const LNotificationReceiver* receiver, uint32_t& flags) const;
 

@@ -4,8 +4,8 @@
 #include "TQFramework/Notification/NotificationLog.h"
 
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace TQ {
 

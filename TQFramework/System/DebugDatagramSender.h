@@ -52,7 +52,7 @@ private:
     bool SetUp(int32_t port);
 
     const std::unique_ptr<Platform::UdpSender> m_udp; // thread-safe by itself
-    mutable std::mutex m_lock;                         // guards everything below
+    mutable std::mutex m_lock;                        // guards everything below
     bool m_resolved = false;
     std::string m_resolvedAddress;
     bool m_ready = false;

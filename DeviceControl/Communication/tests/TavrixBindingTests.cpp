@@ -132,12 +132,12 @@ TEST(TavrixBinding, OnlyAnAbsolutePathToARegularFileIsLoaded) {
                                   fake.parent_path().filename().string() + "/" + fake.filename().string();
     ASSERT_TRUE(std::filesystem::is_regular_file(viaParent));
     const std::string rows[] = {
-        fake.filename().string(),   // the system's search path would complete it
+        fake.filename().string(), // the system's search path would complete it
         "./" + fake.filename().string(),
         "libm.so.6",
         viaParent,
-        folder.Path() + "/sub",     // a folder
-        "/dev/null",                // not a regular file
+        folder.Path() + "/sub", // a folder
+        "/dev/null",            // not a regular file
         kMissingLibrary,
         "",
     };

@@ -1,8 +1,8 @@
 #include "NotificationTestSupport.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 

@@ -93,8 +93,7 @@ TEST(FastLock, ContendingThreadsNeverOverlap)
 // The releasing thread must not touch the lock after handing it over. Nothing
 // here can fail by itself: a touch of the freed lock is caught only by the
 // sanitizer build (a use after free), or crashes.
-TEST(FastLock, TheNextHolderMayDestroyTheLockAtOnceSanitizerChecked)
-{
+TEST(FastLock, TheNextHolderMayDestroyTheLockAtOnceSanitizerChecked) {
     for (int round = 0; round < 500; ++round) {
         auto *lock = new TQ::FastLock();
         lock->Acquire();

@@ -190,13 +190,12 @@ TEST_F(RefCounted, UnshareToTheWrongTypeLeavesNullAndNamesThePointer)
 // Assigning an object that cannot be shared and cannot be copied throws; the
 // target keeps the object it had and every count stays right (the fixture
 // checks that nothing leaks).
-TEST_F(RefCounted, AssignmentThatCannotUnshareKeepsTheOldObjectAndTheCounts)
-{
+TEST_F(RefCounted, AssignmentThatCannotUnshareKeepsTheOldObjectAndTheCounts) {
     TQ::RCPtr<Counted> writer(new Counted());
     writer->SetUnshareable(true);
     TQ::RCPtr<WrongCopy> wrongWriter(new WrongCopy());
     wrongWriter->SetUnshareable(true);
-    auto *previous = new Counted();
+    auto* previous = new Counted();
     TQ::RCPtr<Counted> holder(previous);
     TQ::ConstRCPtr<Counted> reader(previous);
     TQ::ConstRCPtr<WrongCopy> wrongReader;

@@ -53,18 +53,9 @@ TEST(NoteNames, OnlyTheNameAndNumberFormatIsFilledIn) {
         const wchar_t* expected;
     };
     const Row rows[] = {
-        {L"%s (%d)", L"C# (4)"},
-        {L"100%% %s%d", L"100% C#4"},
-        {L"%s", L"C#4"},
-        {L"%d %s", L"C#4"},
-        {L"%s %d %d", L"C#4"},
-        {L"%s %s %d", L"C#4"},
-        {L"%s %n%d", L"C#4"},
-        {L"%s %ls", L"C#4"},
-        {L"%s %x", L"C#4"},
-        {L"%s %5d", L"C#4"},
-        {L"%s %d %", L"C#4"},
-        {L"%p%s%d", L"C#4"},
+        {L"%s (%d)", L"C# (4)"}, {L"100%% %s%d", L"100% C#4"}, {L"%s", L"C#4"},      {L"%d %s", L"C#4"},
+        {L"%s %d %d", L"C#4"},   {L"%s %s %d", L"C#4"},        {L"%s %n%d", L"C#4"}, {L"%s %ls", L"C#4"},
+        {L"%s %x", L"C#4"},      {L"%s %5d", L"C#4"},          {L"%s %d %", L"C#4"}, {L"%p%s%d", L"C#4"},
         {L"", L"C#4"},
     };
     for (const Row& row : rows)

@@ -223,9 +223,10 @@ TYPED_TEST(StringBothTest, InsertPlacesTextInsideTheBounds) {
         const char* expected;
     };
     const Row rows[] = {
-        {3, "X", S_OK, "abcX"},     {4, "X", E_INVALIDARG, "abc"},  {0, "X", S_OK, "Xabc"},
-        {1, "XY", S_OK, "aXYbc"},   {-1, "X", E_INVALIDARG, "abc"}, {2, "", S_OK, "abc"},
-        {0, "XYZ", S_OK, "XYZabc"}, {0, "0123456789", S_OK, "0123456789abc"},
+        {3, "X", S_OK, "abcX"},         {4, "X", E_INVALIDARG, "abc"},
+        {0, "X", S_OK, "Xabc"},         {1, "XY", S_OK, "aXYbc"},
+        {-1, "X", E_INVALIDARG, "abc"}, {2, "", S_OK, "abc"},
+        {0, "XYZ", S_OK, "XYZabc"},     {0, "0123456789", S_OK, "0123456789abc"},
     };
     for (const bool locked : {false, true}) {
         for (const Row& row : rows) {
