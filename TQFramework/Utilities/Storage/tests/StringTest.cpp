@@ -233,8 +233,9 @@ TYPED_TEST(StringBothTest, InsertPlacesTextInsideTheBounds) {
             SCOPED_TRACE(testing::Message() << "Insert(" << row.index << ", " << row.inserted << ")"
                                             << (locked ? " locked" : ""));
             TypeParam text("abc");
-            if (locked)
+            if (locked) {
                 ASSERT_NE(text.Lock(0), nullptr);
+            }
             EXPECT_EQ(text.Insert(row.index, TypeParam(row.inserted)), row.result);
             EXPECT_EQ(text.ToStdString(), row.expected);
             EXPECT_EQ(text.GetLength(), static_cast<int32_t>(std::strlen(row.expected)));
