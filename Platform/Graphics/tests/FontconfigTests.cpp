@@ -1,3 +1,4 @@
+#include "Platform/Graphics/FontDirectories.h"
 #include "Platform/Graphics/FontNameEnumerator.h"
 #include "Platform/Graphics/GraphicsShutdown.h"
 #include "Platform/Graphics/SystemFont.h"
@@ -25,6 +26,14 @@ TEST(FontconfigTest, ListsTheFullNamesOfInstalledFaces) {
     EXPECT_TRUE(Lists(names, "DejaVu Sans"));
     EXPECT_TRUE(Lists(names, "DejaVu Sans Bold"));
     EXPECT_FALSE(Lists(names, "Quorple Nonesuch Sans"));
+}
+
+TEST(FontconfigTest, FontDirectoriesIncludeTheFolderOfDejaVuSans) {
+    // Debian keeps DejaVu in its own sub-folder, which the list names itself.
+    const std::vector<std::string> folders = ListFontDirectories();
+    EXPECT_TRUE(std::any_of(folders.begin(), folders.end(), [](const std::string& folder) {
+        return folder.find("/fonts/truetype/dejavu") != std::string::npos;
+    }));
 }
 
 TEST(FontconfigTest, ListsAgainAfterShutdown) {
