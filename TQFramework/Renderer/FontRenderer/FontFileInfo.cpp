@@ -132,7 +132,19 @@ void LFontFileInfo::ReadFile(const std::string& path) {
         Register(name.family, name.subfamily, widePath, name.faceIndex);
 }
 
+namespace {
+
+uint32_t& Generation() {
+    static uint32_t generation = 0;
+    return generation;
+}
+
+} // namespace
+
+uint32_t LFontFileInfo::GetGeneration() { return Generation(); }
+
 void LFontFileInfo::ClearCatalogue() {
+    ++Generation();
     // The font table holds entries of the catalogue: let go of it first.
     FontTable().clear();
     Catalogue().clear();

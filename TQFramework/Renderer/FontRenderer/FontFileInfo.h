@@ -41,6 +41,9 @@ public:
     static HRESULT BuildCatalogue(const std::vector<std::string>& folders);
     // Empties the catalogue and the font-to-file table.
     static void ClearCatalogue();
+    // Counts the catalogue's rebuilds and clearings: a face id is only
+    // meaningful under the generation it was made in.
+    static uint32_t GetGeneration();
 
     // The face id of the font. On first use the font is tied to the entry of
     // its family, or of the application's system font family when its own is

@@ -48,7 +48,10 @@ public:
         const uint64_t total = m_file.GetSize();
         if (position <= total && size <= total - position)
             return true;
-        m_error = std::string(what) + " lies past the end of the file";
+        return Fail(std::string("past the end of the file: ") + what);
+    }
+    bool Fail(const std::string& reason) const {
+        m_error = reason;
         return false;
     }
     bool Read(uint64_t position, void* buffer, size_t size, const char* what) const {
@@ -90,10 +93,8 @@ bool FindNameTable(const CheckedReader& reader, uint64_t faceOffset, uint64_t& o
             continue;
         offset = Big32(record + 8);
         length = Big32(record + 12);
-        if (length < kNameHeaderSize) {
-            reader.Fits(offset, ~uint64_t{0}, "the naming table (too short)");
-            return false;
-        }
+        if (length < kNameHeaderSize)
+            return reader.Fail("the naming table is too short");
         return reader.Fits(offset, length, "the naming table");
     }
     return true;

@@ -55,8 +55,6 @@ GlyphImagePtr RenderSlot(FT_GlyphSlot slot, float points) {
 LFreetypeFontRenderer::LFreetypeFontRenderer(const RCPtr<LGlyphProcessor>& processor)
     : LFontRenderer(processor), m_freetype(FreetypeLibrary::Acquire()) {
     LFontFileInfo::BuildCatalogue();
-    // Faces already open were found under the old catalogue's numbers.
-    m_freetype->ForgetFaces();
 }
 
 LFreetypeFontRenderer::~LFreetypeFontRenderer() = default;

@@ -69,6 +69,12 @@ FT_Size FreetypeLibrary::LookupSize(int32_t faceId, float points) const {
     // A size FreeType's 26.6 field cannot hold (or NaN) opens nothing.
     if (!m_manager || faceId < 0 || !(points > 0.0f && points < 65536.0f))
         return nullptr;
+    // After the catalogue was rebuilt a face id may name another file: close
+    // the faces and sizes opened under the old one.
+    if (m_generation != LFontFileInfo::GetGeneration()) {
+        FTC_Manager_Reset(m_manager);
+        m_generation = LFontFileInfo::GetGeneration();
+    }
     FTC_ScalerRec scaler{};
     scaler.face_id = ToCacheId(faceId);
     scaler.width = 0;
@@ -80,11 +86,6 @@ FT_Size FreetypeLibrary::LookupSize(int32_t faceId, float points) const {
     if (FTC_Manager_LookupSize(m_manager, &scaler, &size) != 0)
         return nullptr;
     return size;
-}
-
-void FreetypeLibrary::ForgetFaces() const {
-    if (m_manager)
-        FTC_Manager_Reset(m_manager);
 }
 
 FT_Error FreetypeLibrary::RequestFace(FTC_FaceID faceId, FT_Library library, FT_Pointer, FT_Face* face) {

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 
+#include <cstdint>
 #include <memory>
 
 namespace TQ {
@@ -28,9 +29,6 @@ public:
     // The size of the face with that catalogue face id at points x 64 (26.6)
     // and 96 dpi; null when the face cannot be opened.
     FT_Size LookupSize(int32_t faceId, float points) const;
-    // Closes every open face and size: after the catalogue was rebuilt a face
-    // id may name another file.
-    void ForgetFaces() const;
 
 private:
     FreetypeLibrary();
@@ -41,6 +39,8 @@ private:
     FTC_Manager m_manager = nullptr;
     FTC_CMapCache m_cmapCache = nullptr;
     FTC_ImageCache m_imageCache = nullptr;
+    // The catalogue generation the open faces were found under.
+    mutable uint32_t m_generation = 0;
 };
 
 } // namespace TQ
