@@ -141,7 +141,9 @@ uint32_t& Generation() {
 
 } // namespace
 
-uint32_t LFontFileInfo::GetGeneration() { return Generation(); }
+uint32_t LFontFileInfo::GetGeneration() {
+    return Generation();
+}
 
 void LFontFileInfo::ClearCatalogue() {
     ++Generation();

@@ -1,6 +1,5 @@
-#include "TQFramework/Renderer/FontRenderer/FontFileInfo.h"
-
 #include "TQFramework/Renderer/Font.h"
+#include "TQFramework/Renderer/FontRenderer/FontFileInfo.h"
 #include "TQFramework/Renderer/FontRenderer/tests/FontFileBuilder.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
@@ -42,7 +41,8 @@ protected:
 };
 
 TEST_F(FontFileInfoTest, BoldOnlyFamilyServesRegularAndKeepsIt) {
-    const std::string bold = Write("Solo-Bold.ttf", TQTest::SingleFont(TQTest::WindowsNames(L"Solo", L"Bold")));
+    const std::string bold =
+        Write("Solo-Bold.ttf", TQTest::SingleFont(TQTest::WindowsNames(L"Solo", L"Bold")));
     Build();
     const RCPtr<LFont> regular = Font(L"Solo", 0);
     const int32_t id = LFontFileInfo::GetFileID(*regular);
@@ -153,7 +153,8 @@ TEST_F(FontFileInfoTest, UnknownFamilyUsesTheSystemFontFamilyOrThrows) {
         LFontFileInfo::GetFileID(*Font(L"Nowhere Serif", 0));
         FAIL() << "no exception";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Runtime Error : TQ::LFontFileInfo::GetFileID"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("Runtime Error : TQ::LFontFileInfo::GetFileID"),
+                  std::string::npos)
             << error.what();
     }
 }
@@ -165,8 +166,8 @@ TEST_F(FontFileInfoTest, MissingFolderIsSkippedAndAFileReachedTwiceIsReadOnce) {
     TQTest::WriteBytes(y, TQTest::SingleFont(TQTest::WindowsNames(L"Linked", L"Regular")));
     // z.ttf reaches x.ttf again; were it read, it would replace y.ttf.
     std::filesystem::create_symlink(m_folder.Path() + "/x.ttf", other.Path() + "/z.ttf");
-    ASSERT_EQ(LFontFileInfo::BuildCatalogue({m_folder.Path() + "/no-such-folder", m_folder.Path(), other.Path(),
-                                             m_folder.Path()}),
+    ASSERT_EQ(LFontFileInfo::BuildCatalogue(
+                  {m_folder.Path() + "/no-such-folder", m_folder.Path(), other.Path(), m_folder.Path()}),
               S_OK);
     EXPECT_EQ(PathOf(L"Linked", 0), WString(y));
 }
@@ -190,7 +191,8 @@ TEST_F(FontFileInfoTest, CorruptFilesAreSkippedAndGoodOnesKept) {
 
 TEST_F(FontFileInfoTest, SystemFontFoldersHoldDejaVuSans) {
     ASSERT_EQ(LFontFileInfo::BuildCatalogue(), S_OK);
-    const std::string path = std::string(PathOf(L"DejaVu Sans", 0).View().begin(), PathOf(L"DejaVu Sans", 0).View().end());
+    const std::string path =
+        std::string(PathOf(L"DejaVu Sans", 0).View().begin(), PathOf(L"DejaVu Sans", 0).View().end());
     EXPECT_NE(path.find("DejaVuSans.ttf"), std::string::npos) << path;
     const WString bold = PathOf(L"DejaVu Sans", LFont::kBold);
     EXPECT_NE(std::wstring(bold.View()).find(L"DejaVuSans-Bold.ttf"), std::wstring::npos);
