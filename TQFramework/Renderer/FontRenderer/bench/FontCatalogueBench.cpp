@@ -14,8 +14,8 @@ void BM_BuildCatalogue(benchmark::State& state) {
     int64_t files = 0;
     for (const std::string& folder : folders) {
         for (const char* pattern : {"*.ttf", "*.ttc", "*.otf"})
-            files +=
-                static_cast<int64_t>(Platform::FileSystem::ListFiles(folder, pattern).value_or({}).size());
+            files += static_cast<int64_t>(
+                Platform::FileSystem::ListFiles(folder, pattern).value_or(std::vector<std::string>()).size());
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(TQ::LFontFileInfo::BuildCatalogue(folders));
