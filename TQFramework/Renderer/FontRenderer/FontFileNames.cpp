@@ -57,15 +57,37 @@ public:
     bool Read(uint64_t position, void* buffer, size_t size, const char* what) const {
         if (!Fits(position, size, what))
             return false;
+        if (position >= m_heldAt && size <= m_held.size() && position - m_heldAt <= m_held.size() - size) {
+            if (size != 0)
+                std::memcpy(buffer, m_held.data() + (position - m_heldAt), size);
+            return true;
+        }
         if (m_file.Read(position, buffer, size))
             return true;
         m_error = std::string("cannot read ") + what;
         return false;
     }
 
+    // Reads size bytes at position (checked) at once and serves later reads
+    // within them from memory: a naming table holds hundreds of small records.
+    bool Hold(uint64_t position, uint64_t size, const char* what) {
+        if (!Fits(position, size, what))
+            return false;
+        m_held.resize(static_cast<size_t>(size));
+        m_heldAt = 0;
+        if (!m_file.Read(position, m_held.data(), m_held.size())) {
+            m_held.clear();
+            return Fail(std::string("cannot read ") + what);
+        }
+        m_heldAt = position;
+        return true;
+    }
+
 private:
     const FontFileSource& m_file;
     std::string& m_error;
+    std::vector<uint8_t> m_held;
+    uint64_t m_heldAt = 0;
 };
 
 // The file offset and length of the face's "name" table; false with an error
@@ -100,7 +122,7 @@ bool FindNameTable(const CheckedReader& reader, uint64_t faceOffset, uint64_t& o
     return true;
 }
 
-bool ReadFaceNames(const CheckedReader& reader, int32_t faceIndex, uint64_t faceOffset,
+bool ReadFaceNames(CheckedReader& reader, int32_t faceIndex, uint64_t faceOffset,
                    std::vector<FontFaceName>& names) {
     uint64_t tableOffset = 0;
     uint64_t tableLength = 0;
@@ -108,6 +130,8 @@ bool ReadFaceNames(const CheckedReader& reader, int32_t faceIndex, uint64_t face
         return false;
     if (tableLength == 0)
         return true;
+    if (!reader.Hold(tableOffset, tableLength, "the naming table"))
+        return false;
     uint8_t header[kNameHeaderSize];
     if (!reader.Read(tableOffset, header, sizeof(header), "the naming table header"))
         return false;
@@ -171,7 +195,7 @@ bool FontFileBytes::Read(uint64_t position, void* buffer, size_t size) const {
 
 HRESULT FontFileNames::Read(const FontFileSource& file, std::vector<FontFaceName>& names,
                             std::string& error) {
-    const CheckedReader reader(file, error);
+    CheckedReader reader(file, error);
     uint8_t start[12];
     if (!reader.Read(0, start, 4, "the file header"))
         return E_FAIL;
