@@ -104,7 +104,7 @@ TEST_F(FreetypeFontRendererTest, CharactersWithoutAGlyphAreSkipped) {
     EXPECT_EQ(m_processor->processed[1].penX, static_cast<float>(m_processor->processed[0].advanceX / 64));
 }
 
-bool OnlyMonochrome(const LGlyphImage& image) {
+bool OnlyMonochrome(const LPixelBuffer<unsigned char>& image) {
     for (int32_t y = 0; y < image.GetHeight(); ++y)
         for (int32_t x = 0; x < image.GetWidth(); ++x)
             if (const uint8_t v = *image.GetPixelAddress(x, y); v != 0 && v != 255)

@@ -5,7 +5,7 @@
 namespace TQ {
 namespace {
 
-std::vector<uint8_t> Bytes(const LGlyphImage& image) {
+std::vector<uint8_t> Bytes(const LPixelBuffer<unsigned char>& image) {
     std::vector<uint8_t> bytes;
     for (int32_t y = 0; y < image.GetHeight(); ++y)
         for (int32_t x = 0; x < image.GetWidth(); ++x)
