@@ -1,0 +1,119 @@
+#include "Platform/Graphics/GdiBitmap.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+uint32_t Premultiply(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    if (a == 255)
+        return argb;
+    if (a == 0)
+        return 0;
+    auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
+           channel(argb & 0xFF);
+}
+
+uint32_t Unpremultiply(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    if (a == 255 || a == 0)
+        return argb;
+    auto channel = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
+           channel(argb & 0xFF);
+}
+
+} // namespace
+
+GdiBitmap::GdiBitmap(int32_t width, int32_t height)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)),
+      m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width)),
+      m_pixels(new uint8_t[static_cast<size_t>(m_stride) * static_cast<size_t>(m_height)]()) {
+    m_surface =
+        cairo_image_surface_create_for_data(m_pixels.get(), CAIRO_FORMAT_ARGB32, m_width, m_height, m_stride);
+}
+
+GdiBitmap::~GdiBitmap() {
+    cairo_surface_finish(m_surface);
+    cairo_surface_destroy(m_surface);
+}
+
+std::unique_ptr<GdiBitmap> GdiBitmap::Create(int32_t width, int32_t height) {
+    return std::unique_ptr<GdiBitmap>(new GdiBitmap(width, height));
+}
+
+std::unique_ptr<GdiBitmap> GdiBitmap::FromStraightPixels(const void* pixels, int32_t width, int32_t height,
+                                                         int32_t pitch) {
+    std::unique_ptr<GdiBitmap> bitmap(new GdiBitmap(width, height));
+    if (!pixels || width <= 0 || height <= 0)
+        return bitmap;
+    const auto* source = static_cast<const uint8_t*>(pixels);
+    for (int32_t y = 0; y < height; ++y) {
+        const auto* in = source + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        auto* out = bitmap->m_pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->m_stride);
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t value;
+            std::memcpy(&value, in + 4 * x, 4);
+            value = Premultiply(value);
+            std::memcpy(out + 4 * x, &value, 4);
+        }
+    }
+    cairo_surface_mark_dirty(bitmap->m_surface);
+    return bitmap;
+}
+
+void GdiBitmap::WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
+    // Clamped in 64 bits: a rectangle reaching outside never writes outside the memory.
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + width, m_width);
+    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height, m_height);
+    if (left >= right || top >= bottom)
+        return;
+    cairo_surface_flush(m_surface);
+    const uint32_t value = Premultiply(argb);
+    for (int64_t row = top; row < bottom; ++row) {
+        auto* line = reinterpret_cast<uint32_t*>(m_pixels.get() + row * m_stride);
+        std::fill(line + left, line + right, value);
+    }
+    cairo_surface_mark_dirty(m_surface);
+}
+
+uint32_t GdiBitmap::GetPremultipliedPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0;
+    cairo_surface_flush(m_surface);
+    uint32_t value;
+    std::memcpy(&value, m_pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(m_stride) + 4 * x, 4);
+    return value;
+}
+
+uint32_t GdiBitmap::GetPixel(int32_t x, int32_t y) const {
+    return Unpremultiply(GetPremultipliedPixel(x, y));
+}
+
+void GdiBitmap::PresentRect(void* target, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!target || width <= 0 || height <= 0)
+        return;
+    auto* cr = static_cast<cairo_t*>(target);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, 0, m_width, m_height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+bool GdiBitmap::WritePng(const std::string& path) {
+    return cairo_surface_write_to_png(m_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace Platform

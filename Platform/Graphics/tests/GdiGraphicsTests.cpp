@@ -1,0 +1,172 @@
+#include "Platform/Graphics/GdiBitmap.h"
+#include "Platform/Graphics/GdiFont.h"
+#include "Platform/Graphics/GdiGraphics.h"
+#include "Platform/Graphics/GdiPath.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::GdiBitmap;
+using Platform::GdiFont;
+using Platform::GdiGraphics;
+using Platform::GdiPath;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+// Frees Cairo's and fontconfig's process-wide data at exit for the leak check.
+class GraphicsLibraries : public ::testing::Environment {
+public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+const auto* const kLibraries = ::testing::AddGlobalTestEnvironment(new GraphicsLibraries);
+
+// The number of pixels of the bitmap that are exactly argb, and their bounds.
+struct Coverage {
+    int32_t count = 0;
+    int32_t left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Coverage CoverageOf(const GdiBitmap& bitmap, uint32_t argb) {
+    Coverage c;
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x)
+            if (bitmap.GetPixel(x, y) == argb) {
+                ++c.count;
+                c.left = std::min(c.left, x);
+                c.top = std::min(c.top, y);
+                c.right = std::max(c.right, x);
+                c.bottom = std::max(c.bottom, y);
+            }
+    return c;
+}
+
+TEST(GdiGraphics, IntegerRectangleFillsExactlyItsPixels) {
+    auto bitmap = GdiBitmap::Create(20, 20);
+    GdiGraphics g(*bitmap);
+    g.FillRectangle(3, 4, 5, 6, kRed);
+    g.Flush();
+    const Coverage c = CoverageOf(*bitmap, kRed);
+    EXPECT_EQ(c.count, 30);
+    EXPECT_EQ(c.left, 3);
+    EXPECT_EQ(c.top, 4);
+    EXPECT_EQ(c.right, 7);
+    EXPECT_EQ(c.bottom, 9);
+}
+
+TEST(GdiGraphics, OnePixelOutlineCoversBothEdgeLines) {
+    // GDI+ puts the right and bottom lines on x + width and y + height.
+    auto bitmap = GdiBitmap::Create(20, 20);
+    GdiGraphics g(*bitmap);
+    g.DrawRectangle(2, 2, 5, 5, kRed, 1.0f);
+    g.Flush();
+    const Coverage c = CoverageOf(*bitmap, kRed);
+    EXPECT_EQ(c.left, 2);
+    EXPECT_EQ(c.right, 7);
+    EXPECT_EQ(c.top, 2);
+    EXPECT_EQ(c.bottom, 7);
+    EXPECT_EQ(bitmap->GetPixel(4, 4), 0u);
+}
+
+TEST(GdiGraphics, TranslationAndClipMoveAndCutDrawing) {
+    auto bitmap = GdiBitmap::Create(20, 20);
+    GdiGraphics g(*bitmap);
+    g.SetTranslation(5, 5);
+    g.SetClip(0, 0, 3, 3);
+    g.FillRectangle(0, 0, 10, 10, kRed);
+    g.Flush();
+    const Coverage c = CoverageOf(*bitmap, kRed);
+    EXPECT_EQ(c.count, 9);
+    EXPECT_EQ(c.left, 5);
+    EXPECT_EQ(c.top, 5);
+}
+
+TEST(GdiBitmap, WritePixelsStoresTransparentColourAndStaysInside) {
+    auto bitmap = GdiBitmap::Create(8, 8);
+    GdiGraphics g(*bitmap);
+    g.FillRectangle(0, 0, 8, 8, kRed);
+    bitmap->WritePixels(-100, -100, 102, 102, 0x00123456u);
+    bitmap->WritePixels(6, 6, 1 << 30, 1 << 30, 0x80FFFFFFu);
+    EXPECT_EQ(bitmap->GetPremultipliedPixel(0, 0), 0u);
+    EXPECT_EQ(bitmap->GetPremultipliedPixel(1, 1), 0u);
+    EXPECT_EQ(bitmap->GetPixel(2, 2), kRed);
+    EXPECT_EQ(bitmap->GetPremultipliedPixel(7, 7), 0x80808080u);
+}
+
+TEST(GdiBitmap, StraightPixelsArePremultipliedOnce) {
+    const uint32_t pixels[2] = {0x80FF0000u, 0x00FFFFFFu};
+    auto bitmap = GdiBitmap::FromStraightPixels(pixels, 2, 1, 8);
+    EXPECT_EQ(bitmap->GetPremultipliedPixel(0, 0), 0x80800000u);
+    EXPECT_EQ(bitmap->GetPremultipliedPixel(1, 0), 0u);
+    EXPECT_EQ(bitmap->GetPixel(0, 0), 0x80FF0000u);
+}
+
+TEST(GdiGraphics, TextureFillMatchesDrawnTiles) {
+    uint32_t pixels[10 * 10];
+    for (int i = 0; i < 100; ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2411);
+    auto tile = GdiBitmap::FromStraightPixels(pixels, 10, 10, 40);
+    auto byTexture = GdiBitmap::Create(40, 40);
+    auto byTiles = GdiBitmap::Create(40, 40);
+    GdiGraphics(*byTexture).FillTexture(*tile, 0, 0, 10, 10, 40, 40);
+    {
+        GdiGraphics g(*byTiles);
+        for (int y = 0; y < 40; y += 10)
+            for (int x = 0; x < 40; x += 10)
+                g.DrawImage(*tile, x, y, 10, 10, 0, 0, 10, 10);
+    }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(byTexture->GetPixel(x, y), byTiles->GetPixel(x, y)) << x << "," << y;
+}
+
+TEST(GdiGraphics, EvenOddFillLeavesTheInnerSquareEmpty) {
+    GdiPath path;
+    const GdiPath::Point outer[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const GdiPath::Point inner[] = {{3, 3}, {7, 3}, {7, 7}, {3, 7}};
+    path.AddPolygon(outer, 4);
+    path.AddPolygon(inner, 4);
+    auto bitmap = GdiBitmap::Create(12, 12);
+    GdiGraphics(*bitmap).FillPath(path, kRed, 1, 1);
+    EXPECT_EQ(bitmap->GetPixel(1, 1), kRed);
+    EXPECT_EQ(bitmap->GetPixel(5, 5), 0u);
+}
+
+TEST(GdiFont, DejaVuSansHasItsWindowsMetrics) {
+    auto font = GdiFont::Create("DejaVu Sans", 16.0f, 0);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetFaceFamily(), "DejaVu Sans");
+    EXPECT_EQ(font->GetEmHeight(), 2048);
+    EXPECT_EQ(font->GetCellAscent(), 1901);
+    EXPECT_EQ(font->GetCellDescent(), 483);
+    EXPECT_GE(font->GetLineSpacing(), 1901 + 483);
+    EXPECT_GT(font->MeasureAdvance("Hello  "), font->MeasureAdvance("Hello"));
+}
+
+TEST(GdiFont, MissingFamilyFallsBackToAnInstalledFace) {
+    auto font = GdiFont::Create("No Such Family 1234", 12.0f, 0);
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(font->GetFaceFamily().empty());
+    EXPECT_GT(font->MeasureAdvance("abc"), 0.0f);
+}
+
+TEST(GdiBitmap, PresentCopiesOnlyTheRectangle) {
+    auto source = GdiBitmap::Create(10, 10);
+    GdiGraphics(*source).FillRectangle(0, 0, 10, 10, kRed);
+    auto window = GdiBitmap::Create(10, 10);
+    GdiGraphics target(*window);
+    source->PresentRect(target.GetNativeContext(), 2, 3, 4, 5);
+    target.Flush();
+    const Coverage c = CoverageOf(*window, kRed);
+    EXPECT_EQ(c.count, 20);
+    EXPECT_EQ(c.left, 2);
+    EXPECT_EQ(c.top, 3);
+}
+
+} // namespace
