@@ -17,16 +17,6 @@ using Platform::GdiPath;
 
 constexpr uint32_t kRed = 0xFFFF0000u;
 
-// Frees Cairo's and fontconfig's process-wide data at exit for the leak check.
-class GraphicsLibraries : public ::testing::Environment {
-public:
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kLibraries = ::testing::AddGlobalTestEnvironment(new GraphicsLibraries);
-
 // The number of pixels of the bitmap that are exactly argb, and their bounds.
 struct Coverage {
     int32_t count = 0;
