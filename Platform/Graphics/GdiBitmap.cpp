@@ -30,8 +30,15 @@ uint32_t Unpremultiply(uint32_t argb) {
 
 } // namespace
 
+namespace {
+
+// Cairo's image surfaces hold at most 32,767 pixels a side.
+constexpr int32_t kMaxExtent = 32767;
+
+} // namespace
+
 GdiBitmap::GdiBitmap(int32_t width, int32_t height)
-    : m_width(std::max(width, 1)), m_height(std::max(height, 1)),
+    : m_width(std::clamp(width, 1, kMaxExtent)), m_height(std::clamp(height, 1, kMaxExtent)),
       m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width)),
       m_pixels(new uint8_t[static_cast<size_t>(m_stride) * static_cast<size_t>(m_height)]()) {
     m_surface =
@@ -52,6 +59,8 @@ std::unique_ptr<GdiBitmap> GdiBitmap::FromStraightPixels(const void* pixels, int
     std::unique_ptr<GdiBitmap> bitmap(new GdiBitmap(width, height));
     if (!pixels || width <= 0 || height <= 0)
         return bitmap;
+    width = bitmap->m_width;
+    height = bitmap->m_height;
     const auto* source = static_cast<const uint8_t*>(pixels);
     for (int32_t y = 0; y < height; ++y) {
         const auto* in = source + static_cast<size_t>(y) * static_cast<size_t>(pitch);

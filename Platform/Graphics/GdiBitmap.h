@@ -14,7 +14,7 @@ namespace Platform {
 
 class GdiBitmap {
 public:
-    // A transparent image; sizes below 1 become 1.
+    // A transparent image; sizes are limited to 1 .. 32,767 (Cairo's limit).
     static std::unique_ptr<GdiBitmap> Create(int32_t width, int32_t height);
     // An image made from straight (not premultiplied) 0xAARRGGBB pixels,
     // rows pitch bytes apart; converted to premultiplied once here.
