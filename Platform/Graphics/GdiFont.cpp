@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
 
 namespace Platform {
 
@@ -46,6 +47,9 @@ void ReadDesignMetrics(FT_Face face, int32_t& emHeight, int32_t& cellAscent, int
 } // namespace
 
 std::unique_ptr<GdiFont> GdiFont::Create(const std::string& family, float emPixels, int32_t style) {
+    // Cairo cannot scale by nothing, a negative or an endless size.
+    if (!(emPixels > 0.0f) || !std::isfinite(emPixels))
+        return nullptr;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return nullptr;

@@ -44,10 +44,17 @@ void GdiGraphics::SetColor(uint32_t argb) {
 }
 
 void GdiGraphics::SetClip(float x, float y, float width, float height) {
+    // Cairo keeps coordinates in 24.8 fixed point: edges beyond any surface
+    // (the "no clip" rectangle of a fresh state) are limited first.
+    constexpr double kLimit = 4194304.0;
+    const double left = std::clamp(static_cast<double>(x), -kLimit, kLimit);
+    const double top = std::clamp(static_cast<double>(y), -kLimit, kLimit);
+    const double right = std::clamp(static_cast<double>(x) + width, -kLimit, kLimit);
+    const double bottom = std::clamp(static_cast<double>(y) + height, -kLimit, kLimit);
     cairo_reset_clip(m_cr);
     cairo_new_path(m_cr);
     // An inverted rectangle clips everything away, as an empty one does.
-    cairo_rectangle(m_cr, x, y, std::max(0.0f, width), std::max(0.0f, height));
+    cairo_rectangle(m_cr, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
     cairo_clip(m_cr);
 }
 
@@ -145,7 +152,26 @@ void GdiGraphics::DrawImage(const GdiBitmap& image, float dstX, float dstY, floa
                             float srcX, float srcY, float srcWidth, float srcHeight) {
     if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.GetSurface());
+    if (&image == &m_target) {
+        // Reading and writing one image: draw from a copy.
+        cairo_surface_flush(image.GetSurface());
+        cairo_surface_t* copy = cairo_surface_create_similar_image(image.GetSurface(), CAIRO_FORMAT_ARGB32,
+                                                                   image.GetWidth(), image.GetHeight());
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, image.GetSurface(), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        DrawSurface(copy, dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight);
+        cairo_surface_destroy(copy);
+        return;
+    }
+    DrawSurface(image.GetSurface(), dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight);
+}
+
+void GdiGraphics::DrawSurface(_cairo_surface* surface, float dstX, float dstY, float dstWidth,
+                              float dstHeight, float srcX, float srcY, float srcWidth, float srcHeight) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
     // Pattern space: the source rectangle maps onto the destination rectangle.

@@ -11,6 +11,7 @@
 #include <string>
 
 struct _cairo;
+struct _cairo_surface;
 
 namespace Platform {
 
@@ -67,6 +68,8 @@ public:
 
 private:
     void SetColor(uint32_t argb);
+    void DrawSurface(_cairo_surface* surface, float dstX, float dstY, float dstWidth, float dstHeight,
+                     float srcX, float srcY, float srcWidth, float srcHeight);
     void AddPath(const GdiPath& path, float scaleX, float scaleY, double offset);
 
     GdiBitmap& m_target;

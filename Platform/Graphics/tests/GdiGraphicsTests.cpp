@@ -77,6 +77,31 @@ TEST(GdiGraphics, TranslationAndClipMoveAndCutDrawing) {
     EXPECT_EQ(c.top, 5);
 }
 
+TEST(GdiGraphics, ClipFarBeyondTheSurfaceStillLetsDrawingThrough) {
+    // A fresh render state clips to (-5e15, -5e15, 1e16, 1e16).
+    auto bitmap = GdiBitmap::Create(10, 10);
+    GdiGraphics g(*bitmap);
+    g.SetTranslation(3, 3);
+    g.SetClip(-5e15f, -5e15f, 1e16f, 1e16f);
+    g.FillRectangle(0, 0, 2, 2, kRed);
+    g.Flush();
+    EXPECT_EQ(CoverageOf(*bitmap, kRed).count, 4);
+    EXPECT_EQ(bitmap->GetPixel(3, 3), kRed);
+}
+
+TEST(GdiGraphics, DrawingAnImageOntoItselfReadsThePictureBeforeTheDraw) {
+    auto bitmap = GdiBitmap::Create(10, 1);
+    GdiGraphics g(*bitmap);
+    g.FillRectangle(0, 0, 4, 1, kRed);
+    // Overlapping copy four pixels to the right.
+    g.DrawImage(*bitmap, 2, 0, 8, 1, 0, 0, 8, 1);
+    g.Flush();
+    const Coverage c = CoverageOf(*bitmap, kRed);
+    EXPECT_EQ(c.left, 0);
+    EXPECT_EQ(c.right, 5);
+    EXPECT_EQ(c.count, 6);
+}
+
 TEST(GdiBitmap, WritePixelsStoresTransparentColourAndStaysInside) {
     auto bitmap = GdiBitmap::Create(8, 8);
     GdiGraphics g(*bitmap);
@@ -144,6 +169,11 @@ TEST(GdiFont, MissingFamilyFallsBackToAnInstalledFace) {
     ASSERT_TRUE(font);
     EXPECT_FALSE(font->GetFaceFamily().empty());
     EXPECT_GT(font->MeasureAdvance("abc"), 0.0f);
+}
+
+TEST(GdiFont, SizesCairoCannotScaleMakeNoFont) {
+    for (float size : {0.0f, -3.0f, std::nanf(""), INFINITY})
+        EXPECT_FALSE(GdiFont::Create("DejaVu Sans", size, 0)) << size;
 }
 
 TEST(GdiBitmap, PresentCopiesOnlyTheRectangle) {
