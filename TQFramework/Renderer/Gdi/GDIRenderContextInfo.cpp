@@ -1,0 +1,65 @@
+#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
+
+#include "Platform/Graphics/GdiBitmap.h"
+#include "Platform/Graphics/GdiGraphics.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace TQ {
+
+namespace {
+
+// A surface extent for a viewport extent: 1 to the largest viewport.
+int32_t SurfaceExtent(long extent) {
+    return static_cast<int32_t>(std::clamp<long>(extent, 1, LGDIRenderContextInfo::kMaxViewportSize));
+}
+
+} // namespace
+
+LGDIRenderContextInfo::LGDIRenderContextInfo(const RectT<long>& viewport_, void* window_, bool offscreen_)
+    : LRenderContextInfo(viewport_, window_, offscreen_),
+      m_current(new LGDIRendererOffscreenSurface(window_, SurfaceExtent(viewport_.width),
+                                                 SurfaceExtent(viewport_.height))),
+      m_other(new LGDIRendererOffscreenSurface(window_, SurfaceExtent(viewport_.width),
+                                               SurfaceExtent(viewport_.height))) {}
+
+void LGDIRenderContextInfo::GetMaxViewportSize(int32_t& maxWidth, int32_t& maxHeight) const {
+    maxWidth = kMaxViewportSize;
+    maxHeight = kMaxViewportSize;
+}
+
+void LGDIRenderContextInfo::SwapSurfaces() {
+    std::swap(m_current, m_other);
+}
+
+void LGDIRenderContextInfo::FitSurfacesToViewport() {
+    int32_t width = 0;
+    int32_t height = 0;
+    m_current->GetSize(width, height);
+    const int32_t wantWidth = SurfaceExtent(viewport.width);
+    const int32_t wantHeight = SurfaceExtent(viewport.height);
+    if (width == wantWidth && height == wantHeight) {
+        const RectListT<long>::Node* only = updateRegion.GetHead();
+        const bool wholeViewport = only && !only->next && only->left == viewport.x &&
+                                   only->top == viewport.y && only->right - only->left == viewport.width &&
+                                   only->bottom - only->top == viewport.height;
+        if (!wholeViewport)
+            return;
+    }
+    m_current->Remake(wantWidth, wantHeight);
+    m_other->Remake(wantWidth, wantHeight);
+}
+
+void LGDIRenderContextInfo::Present() {
+    m_current->GetGraphics()->Flush();
+    if (offscreen || !drawingTarget)
+        return;
+    Platform::GdiBitmap* bitmap = m_current->GetBitmap();
+    for (const RectEdgesT<long>& rect : updateRegion)
+        bitmap->PresentRect(drawingTarget, static_cast<int32_t>(rect.left), static_cast<int32_t>(rect.top),
+                            static_cast<int32_t>(rect.right - rect.left),
+                            static_cast<int32_t>(rect.bottom - rect.top));
+}
+
+} // namespace TQ
