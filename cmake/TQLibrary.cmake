@@ -1,3 +1,5 @@
+set(TQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # tq_library(NAME [DEPS lib...] [SOURCES file...])
 #   One static library for the folder that calls it. Without SOURCES it takes
 #   every .cpp of the folder (not of its tests/ subfolder).
@@ -12,7 +14,10 @@ endfunction()
 
 # tq_tests(NAME [DEPS lib...] [LABELS label...])
 #   One GoogleTest executable from every .cpp in the calling folder's tests/
-#   subfolder, registered with CTest through test discovery.
+#   subfolder, registered with CTest one entry per test suite (see
+#   tq_test_suites). Test sources share one precompiled header (GoogleTest,
+#   GoogleMock and the standard headers the tests use most), see tq_test_pch,
+#   and are test code (TQ_TEST_CODE: not optimised in Debug builds).
 function(tq_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
@@ -24,15 +29,70 @@ function(tq_tests name)
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(_props)
-  if(ARG_LABELS)
-    set(_props PROPERTIES LABELS "${ARG_LABELS}")
+  set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
+  tq_test_pch(${name})
+  tq_test_suites(${name} LABELS ${ARG_LABELS})
+endfunction()
+
+# tq_test_pch(TARGET)
+#   Compiles TARGET's sources with the tests' shared precompiled header. The
+#   header is built once, by tq_test_pch_host, with the same flags as every
+#   test executable (an executable too, so position-independence matches).
+function(tq_test_pch target)
+  if(TQ_TEST_PCH)
+    target_link_libraries(${target} PRIVATE tq_flags)
+    target_precompile_headers(${target} REUSE_FROM tq_test_pch_host)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${_props})
+endfunction()
+
+# tq_test_suites(TARGET [PREFIX prefix] [FILTER gtest-filter] [LABELS label...])
+#   Registers the GoogleTest executable TARGET with CTest: one entry per test
+#   suite, named PREFIX<TARGET>.<Suite>, each running the executable once with
+#   a filter for its suite (a process per test buys nothing but start-up time).
+#   FILTER registers only the tests it selects, for example a second time under
+#   another label. The tests are listed right after TARGET is built.
+function(tq_test_suites target)
+  cmake_parse_arguments(ARG "" "PREFIX;FILTER" "LABELS" ${ARGN})
+  # One set of files per registration: an executable may be registered again
+  # with another prefix or filter.
+  string(SHA1 _id "${ARG_PREFIX}|${ARG_FILTER}")
+  string(SUBSTRING "${_id}" 0 8 _id)
+  set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}_${_id}")
+  set(_tests_file "${_base}_suites.cmake")
+  set(_include_file "${_base}_suites_include.cmake")
+  string(JOIN "," _labels ${ARG_LABELS})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D "EXECUTABLE=$<TARGET_FILE:${target}>"
+      -D "TARGET=${target}"
+      -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+      -D "CTEST_FILE=${_tests_file}"
+      -D "PREFIX=${ARG_PREFIX}"
+      -D "FILTER=${ARG_FILTER}"
+      -D "LABELS=${_labels}"
+      -D "TIMEOUT=120"
+      -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"
+    BYPRODUCTS "${_tests_file}"
+    VERBATIM)
+  # Until the executable is built, a stand-in entry fails and says so.
+  set(_not_built "${ARG_PREFIX}${target}_NOT_BUILT")
+  set(_not_built_labels "")
+  if(ARG_LABELS)
+    set(_not_built_labels "set_tests_properties([==[${_not_built}]==] PROPERTIES LABELS [==[${ARG_LABELS}]==])\n  ")
+  endif()
+  file(GENERATE OUTPUT "${_include_file}" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${target}>]==] AND EXISTS [==[${_tests_file}]==])
+  include([==[${_tests_file}]==])
+else()
+  add_test([==[${_not_built}]==] [==[${_not_built}]==])
+  ${_not_built_labels}endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
 endfunction()
 
 # tq_benchmark(NAME SOURCES file... DEPS lib...)
-#   A Google Benchmark executable, built by the `bench` target only.
+#   A Google Benchmark executable, built by the `bench` target only and run by
+#   tools/bench.
 function(tq_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(NOT TQ_BUILD_BENCHMARKS OR NOT benchmark_FOUND)
@@ -41,4 +101,14 @@ function(tq_benchmark name)
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   add_dependencies(bench ${name})
+  set_property(GLOBAL APPEND PROPERTY TQ_BENCHMARKS "$<TARGET_FILE:${name}>")
+endfunction()
+
+# tq_write_benchmark_list()
+#   Writes the path of every benchmark executable, one a line, into
+#   benchmarks.txt of the build tree, for tools/bench. Called once, last.
+function(tq_write_benchmark_list)
+  get_property(_benchmarks GLOBAL PROPERTY TQ_BENCHMARKS)
+  list(JOIN _benchmarks "\n" _content)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/benchmarks.txt" CONTENT "${_content}\n")
 endfunction()

@@ -31,7 +31,10 @@ if(TQ_TSAN)
   target_link_options(tq_flags INTERFACE ${_san})
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  target_compile_options(tq_flags INTERFACE -O1 -g)
+  # Test code (targets with TQ_TEST_CODE set, see tq_tests) is not optimised:
+  # it is compiled far faster at -O0 and runs for a moment, while the code under
+  # test keeps -O1 for the sanitizers' speed.
+  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,-O1> -g)
   target_compile_definitions(tq_flags INTERFACE TQ_DEBUG=1)
 endif()
 

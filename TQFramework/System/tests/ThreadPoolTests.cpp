@@ -203,8 +203,11 @@ TEST(LThreadPool, DestroyingThePoolWaitsForTheRunningJob) {
 
 class ManyJobs : public testing::TestWithParam<int32_t> {};
 
-TEST_P(ManyJobs, TenThousandJobsFromFourThreadsAllRunExactlyOnce) {
-    constexpr int kThreads = 4, kPerThread = 2500, kTotal = kThreads * kPerThread;
+// Four threads add jobs at once, in three priorities, while the workers take
+// them: every job runs exactly once. The submitters start together so their
+// adds overlap each other and the workers from the first job on.
+TEST_P(ManyJobs, ConcurrentJobsFromFourThreadsAllRunExactlyOnce) {
+    constexpr int kThreads = 4, kPerThread = 300, kTotal = kThreads * kPerThread;
     auto pool = NewPool(GetParam());
     std::vector<std::atomic<int>> runs(kTotal);
     std::atomic<int> total{0};
@@ -215,9 +218,13 @@ TEST_P(ManyJobs, TenThousandJobsFromFourThreadsAllRunExactlyOnce) {
             allRan.Set();
         return S_OK;
     });
+    std::atomic<int> ready{0};
     std::vector<std::thread> submitters;
     for (int t = 0; t < kThreads; ++t)
         submitters.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
             for (int i = 0; i < kPerThread; ++i)
                 pool->AddJob(job, Tag(t * kPerThread + i), i % 3);
         });

@@ -1,0 +1,106 @@
+# Run after a test executable is built (cmake -P): asks the executable for its
+# tests and writes one CTest entry per test suite into CTEST_FILE. Each entry
+# runs the executable once with a filter for its suite, so a suite costs one
+# process start instead of one per test. Entries are named
+# PREFIX<target>.<suite>, so `ctest -R <suite>` or `ctest -R <target>` picks them.
+#
+# Input variables: EXECUTABLE, TARGET, WORKING_DIR, CTEST_FILE, PREFIX, FILTER,
+# LABELS (,-separated), TIMEOUT (seconds for listing).
+#
+# Typed and parameterised instances of one suite (Suite/0, Suite/1...) share an
+# entry. With FILTER only the tests it selects are run: a suite that FILTER
+# selects whole runs as Suite.*, one it selects in part runs its tests by name.
+
+cmake_minimum_required(VERSION 3.25)
+
+function(_tq_list_tests out_var filter)
+  set(_args --gtest_list_tests)
+  if(NOT filter STREQUAL "")
+    list(APPEND _args "--gtest_filter=${filter}")
+  endif()
+  execute_process(COMMAND "${EXECUTABLE}" ${_args}
+    WORKING_DIRECTORY "${WORKING_DIR}"
+    TIMEOUT ${TIMEOUT}
+    OUTPUT_VARIABLE _output
+    ERROR_VARIABLE _errors
+    RESULT_VARIABLE _result)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${EXECUTABLE} failed (${_result}):\n${_output}\n${_errors}")
+  endif()
+  # Keep "Suite.Test" for every listed test; type and value comments are dropped.
+  string(REPLACE ";" "\\;" _output "${_output}")
+  string(REPLACE "\n" ";" _lines "${_output}")
+  set(_suite "")
+  set(_tests "")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^([^ #][^ ]*)\\.( |$)")
+      set(_suite "${CMAKE_MATCH_1}")
+    elseif(_line MATCHES "^  ([^ ]+)" AND NOT _suite STREQUAL "")
+      list(APPEND _tests "${_suite}.${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out_var} "${_tests}" PARENT_SCOPE)
+endfunction()
+
+# The entry a listed suite belongs to: the suite without its instance number.
+function(_tq_group_of out_var suite)
+  string(REGEX REPLACE "/[0-9]+$" "" _group "${suite}")
+  set(${out_var} "${_group}" PARENT_SCOPE)
+endfunction()
+
+_tq_list_tests(all_tests "")
+if(FILTER STREQUAL "")
+  set(selected "${all_tests}")
+else()
+  _tq_list_tests(selected "${FILTER}")
+endif()
+
+# Suites in listing order, each with its selected tests, and whether any of its
+# tests was left out.
+set(groups "")
+foreach(test IN LISTS selected)
+  string(REGEX REPLACE "\\.[^.]*$" "" suite "${test}")
+  if(suite MATCHES "^DISABLED_" OR test MATCHES "\\.DISABLED_")
+    continue()
+  endif()
+  _tq_group_of(group "${suite}")
+  string(MAKE_C_IDENTIFIER "${group}" key)
+  if(NOT group IN_LIST groups)
+    list(APPEND groups "${group}")
+    set(suites_${key} "")
+    set(tests_${key} "")
+  endif()
+  if(NOT suite IN_LIST suites_${key})
+    list(APPEND suites_${key} "${suite}")
+  endif()
+  list(APPEND tests_${key} "${test}")
+endforeach()
+foreach(test IN LISTS all_tests)
+  if(NOT test IN_LIST selected AND NOT test MATCHES "\\.DISABLED_")
+    string(REGEX REPLACE "\\.[^.]*$" "" suite "${test}")
+    _tq_group_of(group "${suite}")
+    string(MAKE_C_IDENTIFIER "${group}" key)
+    set(partial_${key} TRUE)
+  endif()
+endforeach()
+
+set(content "# Written by TQAddSuiteTests.cmake from ${TARGET}; do not edit.\n")
+foreach(group IN LISTS groups)
+  string(MAKE_C_IDENTIFIER "${group}" key)
+  if(partial_${key})
+    string(JOIN ":" gtest_filter ${tests_${key}})
+  else()
+    list(TRANSFORM suites_${key} APPEND ".*" OUTPUT_VARIABLE patterns)
+    string(JOIN ":" gtest_filter ${patterns})
+  endif()
+  set(name "${PREFIX}${TARGET}.${group}")
+  string(APPEND content
+    "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${gtest_filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]")
+  if(NOT LABELS STREQUAL "")
+    string(REPLACE "," ";" labels "${LABELS}")
+    string(APPEND content " LABELS [==[${labels}]==]")
+  endif()
+  string(APPEND content ")\n")
+endforeach()
+file(WRITE "${CTEST_FILE}" "${content}")

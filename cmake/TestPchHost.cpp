@@ -1,0 +1,2 @@
+// The unit that builds the tests' shared precompiled header; main comes from
+// GoogleTest.
