@@ -39,8 +39,10 @@ using ProgramBytes = std::vector<Bytes>; // one entry per parameter id
 
 constexpr int32_t kParams = LMidiManager::kParamCount;
 
-// Times short enough for a quick test run; one test keeps the real ones.
-constexpr MidiManagerTiming kQuickTiming{10, 300, 5};
+// Times short enough for a quick test run; one test keeps the real ones. The
+// reply wait leaves room for a sanitized build on a busy machine, where a
+// chunked dump reply can take a few hundred milliseconds to arrive.
+constexpr MidiManagerTiming kQuickTiming{10, 1000, 5};
 
 // A program unlike the defaults: every byte of every value a function of the
 // id, the byte's place and the seed, always 7-bit.
@@ -348,7 +350,7 @@ TEST_F(MidiManagerOverLoopback, LateDumpReplyIsNeverApplied) {
     const RCPtr<PortTesting::CaptureRecorder> recorder(new PortTesting::CaptureRecorder());
     recorder->RegisterNotification(manager->GetMidiComm().Get(), kMidiDataCapturedNotification);
     PutProgramIntoSlot(*controller, 3, MakeProgram(3));
-    controller->SetFault(ControllerRequest::ProgramDump, ReplyFault{.delayMs = 600, .times = 1});
+    controller->SetFault(ControllerRequest::ProgramDump, ReplyFault{.delayMs = 2 * kQuickTiming.replyWaitMs, .times = 1});
     const ProgramBytes before = EngineProgram(*host.engine);
 
     EXPECT_EQ(manager->GetPresetFromMidiDevice(3), LMidiManager::kReplyTimedOut);
