@@ -550,11 +550,17 @@ void StringT<C, O>::ReplaceChars(const C* set, C replacement) {
 // Making strings
 
 template <class C, class O>
-StringT<C, O> StringT<C, O>::Format(const C* format, ...) requires std::is_same_v<C, wchar_t> {
-    va_list args;
-    va_start(args, format);
-    StringT result = FormatV(format, args);
-    va_end(args);
+StringT<C, O> StringT<C, O>::Format(const wchar_t* format, ...) requires std::is_same_v<C, wchar_t> {
+    // The parameter is spelled wchar_t, not C, so that the narrow string's
+    // two forms never share one signature (Clang would give them one symbol);
+    // explicit instantiation may instantiate this for the narrow string too.
+    StringT result;
+    if constexpr (std::is_same_v<C, wchar_t>) {
+        va_list args;
+        va_start(args, format);
+        result = FormatV(format, args);
+        va_end(args);
+    }
     return result;
 }
 

@@ -145,7 +145,7 @@ public:
     // printf-style formatting in the C locale (wide text: wide arguments are
     // %ls, narrow UTF-8 arguments %s). Never overflows: longer results get a
     // larger working buffer.
-    static StringT Format(const C* format, ...) requires std::is_same_v<C, wchar_t>;
+    static StringT Format(const wchar_t* format, ...) requires std::is_same_v<C, wchar_t>;
     [[gnu::format(printf, 1, 2)]] static StringT Format(const char* format,
                                                         ...) requires std::is_same_v<C, char>;
     static StringT FormatV(const C* format, va_list args);
