@@ -28,7 +28,7 @@ TEST(SkinRegistryThreads, CallsOffTheUserInterfaceThreadAreRefused) {
     };
     for (const auto& [name, call] : calls) {
         bool refused = false;
-        std::thread other([&] {
+        std::thread other([&, &call = call] {
             try {
                 call();
             } catch (const std::logic_error&) {
