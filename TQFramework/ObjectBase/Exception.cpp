@@ -50,9 +50,20 @@ std::string ComposeExceptionMessage(std::string_view kind, std::string_view deta
 
 std::string QualifiedFunctionName(std::string_view pretty)
 {
-    // Template argument bindings: "... [with T = X]".
-    if (const auto with = pretty.find(" [with "); with != std::string_view::npos)
-        pretty = pretty.substr(0, with);
+    // Template argument bindings at the end: GCC's "... [with T = X]",
+    // Clang's "... [T = X]" (a bound type may hold brackets of its own).
+    if (!pretty.empty() && pretty.back() == ']') {
+        int nesting = 0;
+        for (size_t i = pretty.size(); i-- > 0;) {
+            if (pretty[i] == ']')
+                ++nesting;
+            else if (pretty[i] == '[' && --nesting == 0) {
+                if (i > 0 && pretty[i - 1] == ' ')
+                    pretty = pretty.substr(0, i - 1);
+                break;
+            }
+        }
+    }
     // The parameter list is the bracket pair that ends at the last ')'.
     const auto close = pretty.rfind(')');
     if (close == std::string_view::npos)
@@ -76,9 +87,14 @@ std::string QualifiedFunctionName(std::string_view pretty)
             ++depth;
         else if (c == '<' || c == '(')
             --depth;
-        else if (c == ' ' && depth == 0)
-            return std::string(name.substr(i + 1));
+        else if (c == ' ' && depth == 0) {
+            name = name.substr(i + 1);
+            break;
+        }
     }
+    // Clang writes a pointer or reference return type against the name.
+    while (!name.empty() && (name.front() == '*' || name.front() == '&'))
+        name.remove_prefix(1);
     return std::string(name);
 }
 

@@ -198,7 +198,7 @@ public:
         std::unique_lock<std::mutex> hold(m_lock);
         return m_changed.wait_for(hold, kPatience, [&] { return m_held; });
     }
-    void Release() {
+    void ReleasePass() {
         std::lock_guard<std::mutex> hold(m_lock);
         m_holding = false;
         m_changed.notify_all();
@@ -707,7 +707,7 @@ TEST_F(MidiManagerOverLoopback, APauseDuringAPollPassWaitsForIt) {
     // The pass is held: the pause cannot have returned.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(paused.load());
-    Comm().Release();
+    Comm().ReleasePass();
     pause.join();
     EXPECT_TRUE(passEndedFirst);
     const uint32_t passes = manager->GetPollPassCount();
