@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/Stencil.h"
 #include "TQFramework/Renderer/Renderer.h"
+#include "testing/ErrorText.h"
 #include "testing/ui/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ namespace {
 using TQ::PointT;
 using TQ::RCPtr;
 using TQ::RectT;
+using TQ::Testing::MessageOf;
+using TQ::Testing::StartsWith;
 using TQTest::RecordingRenderer;
 
 using Contexts = std::vector<const TQ::LRenderContextInfo*>;
@@ -21,20 +24,6 @@ Contexts ActiveOf(const TQ::LRenderer& renderer) {
     for (const auto& context : renderer.GetActiveContexts())
         active.push_back(context.Get());
     return active;
-}
-
-template <class E, class F>
-std::string MessageOf(F&& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
 }
 
 class RendererTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleInterface.h"
+#include "testing/ErrorText.h"
 
 #include <map>
 #include <vector>
@@ -90,9 +91,6 @@ std::string ErrorText(F&& call) {
     return {};
 }
 
-// True when text begins with prefix.
-inline bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+using TQ::Testing::StartsWith;
 
 } // namespace ModelTest

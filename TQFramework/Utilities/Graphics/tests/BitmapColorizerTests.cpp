@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
+#include "testing/ErrorText.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ using TQ::LColorizer;
 using TQ::PointT;
 using TQ::RCPtr;
 using TQ::RGBAColor;
+using TQ::Testing::MessageOf;
+using TQ::Testing::StartsWith;
 using TQ::WString;
 
 RCPtr<LColorizer> Solid(const RGBAColor& color) {
@@ -21,20 +24,6 @@ RCPtr<LColorizer> Solid(const RGBAColor& color) {
 
 RCPtr<LColorizer> Gradient(const RGBAColor& from, const RGBAColor& to) {
     return LColorizer::FindOrCreate(from, LColorizer::LinearGradient, to, 0, 0, 10, 10);
-}
-
-template <class E>
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error.what();
-    }
-    return "(nothing thrown)";
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
 }
 
 // Every pixel of two bitmaps of one size.

@@ -1,5 +1,6 @@
 #include "FileTestFolder.h"
 #include "TQFramework/Utilities/Storage/File.h"
+#include "testing/ErrorText.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,27 +11,14 @@ using FileTest::ReadText;
 using FileTest::TempFolder;
 using FileTest::WriteText;
 using TQ::File;
+using TQ::Testing::MessageOf;
+using TQ::Testing::StartsWith;
 using TQ::WString;
 
 namespace {
 
 constexpr uint32_t kRead = File::kModeRead;
 constexpr uint32_t kReadWriteCreate = File::kModeRead | File::kModeReadWrite | File::kModeCreate; // 0xB0000
-
-// The text of the runtime error that call throws, or "" when it throws none.
-template <class F>
-std::string RuntimeErrorOf(F call) {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return std::string();
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 } // namespace
 
@@ -65,7 +53,7 @@ TEST(FileTests, OpensByFolderAndNameOrByFullPath) {
 
 TEST(FileTests, EmptyPathThrowsInvalidPathname) {
     File file;
-    const std::string text = RuntimeErrorOf([&] { file.Open(WString(), WString(), kRead); });
+    const std::string text = MessageOf<std::runtime_error>([&] { file.Open(WString(), WString(), kRead); });
     EXPECT_TRUE(StartsWith(text, "Runtime Error : invalid pathname : TQ::File::Open : ")) << text;
     EXPECT_FALSE(file.IsOpen());
 }
@@ -121,9 +109,9 @@ TEST(FileTests, WritingAReadOnlyFileThrowsBeforeTouchingIt) {
     WriteText(folder / "f.txt", "original");
     File file(folder.WidePath(), L"f.txt", kRead);
     ASSERT_TRUE(file.IsOpen());
-    std::string text = RuntimeErrorOf([&] { file.Write("xx", 2, 0); });
+    std::string text = MessageOf<std::runtime_error>([&] { file.Write("xx", 2, 0); });
     EXPECT_TRUE(StartsWith(text, "Runtime Error : file is read only : TQ::File::Write : ")) << text;
-    text = RuntimeErrorOf([&] { file.Trunc(0); });
+    text = MessageOf<std::runtime_error>([&] { file.Trunc(0); });
     EXPECT_TRUE(StartsWith(text, "Runtime Error : file is read only : TQ::File::Trunc : ")) << text;
     file.Close();
     EXPECT_EQ(ReadText(folder / "f.txt"), "original");
@@ -186,7 +174,7 @@ TEST(FileTests, TruncSetsTheLength) {
     EXPECT_EQ(file.GetLength(), 4);
     EXPECT_EQ(file.Trunc(6), S_OK);
     EXPECT_EQ(file.GetLength(), 6);
-    const std::string text = RuntimeErrorOf([&] { file.Trunc(-1); });
+    const std::string text = MessageOf<std::runtime_error>([&] { file.Trunc(-1); });
     EXPECT_TRUE(StartsWith(text, "Runtime Error : ftruncate : TQ::File::Trunc : ")) << text;
     file.Close();
     EXPECT_EQ(ReadText(folder / "f.bin"), std::string("0123\0\0", 6));
@@ -236,11 +224,11 @@ TEST(FileTests, EveryOperationOnAClosedFileFailsCleanly) {
     ASSERT_FALSE(missing.IsOpen());
     for (File* file : {&closed, &missing}) {
         char buffer[4];
-        EXPECT_TRUE(StartsWith(RuntimeErrorOf([&] { file->Read(buffer, 4, 0); }),
+        EXPECT_TRUE(StartsWith(MessageOf<std::runtime_error>([&] { file->Read(buffer, 4, 0); }),
                                "Runtime Error : file is not open : TQ::File::Read : "));
-        EXPECT_TRUE(StartsWith(RuntimeErrorOf([&] { file->Write(buffer, 4, 0); }),
+        EXPECT_TRUE(StartsWith(MessageOf<std::runtime_error>([&] { file->Write(buffer, 4, 0); }),
                                "Runtime Error : file is not open : TQ::File::Write : "));
-        EXPECT_TRUE(StartsWith(RuntimeErrorOf([&] { file->Trunc(0); }),
+        EXPECT_TRUE(StartsWith(MessageOf<std::runtime_error>([&] { file->Trunc(0); }),
                                "Runtime Error : file is not open : TQ::File::Trunc : "));
         EXPECT_EQ(file->Seek(0, File::kSeekBegin), -1);
         EXPECT_EQ(file->GetLength(), 0);
@@ -248,7 +236,7 @@ TEST(FileTests, EveryOperationOnAClosedFileFailsCleanly) {
     }
     char c;
     EXPECT_TRUE(
-        StartsWith(RuntimeErrorOf([&] { neverOpened.Read(&c, 1); }), "Runtime Error : file is not open"));
+        StartsWith(MessageOf<std::runtime_error>([&] { neverOpened.Read(&c, 1); }), "Runtime Error : file is not open"));
     EXPECT_EQ(ReadText(folder / "f.bin"), "data");
 }
 
