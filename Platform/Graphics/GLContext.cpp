@@ -84,6 +84,14 @@ EGLContext MakeContext(EGLDisplay display, EGLConfig config, EGLContext share, s
 
 } // namespace
 
+bool GLContext::CanShare(void* display, const GLContext* shareWith, std::string& error) {
+    if (shareWith && shareWith->m_display != display) {
+        error = "a GL context shares objects only with one of its own display";
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<GLContext> GLContext::CreateOffscreen(int32_t width, int32_t height, std::string& error,
                                                       const GLContext* shareWith) {
     if (width < 1 || height < 1) {
@@ -91,12 +99,8 @@ std::unique_ptr<GLContext> GLContext::CreateOffscreen(int32_t width, int32_t hei
         return nullptr;
     }
     EGLDisplay display = GetDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, error);
-    if (display == EGL_NO_DISPLAY)
+    if (display == EGL_NO_DISPLAY || !CanShare(display, shareWith, error))
         return nullptr;
-    if (shareWith && shareWith->m_display != display) {
-        error = "a GL context shares objects only with one of its own display";
-        return nullptr;
-    }
     EGLConfig config = ChooseConfig(display, EGL_PBUFFER_BIT, 8);
     if (!config) {
         error = "no EGL configuration for an OpenGL pbuffer";
@@ -129,12 +133,8 @@ std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned l
         return nullptr;
     }
     EGLDisplay display = GetDisplay(EGL_PLATFORM_X11_KHR, xDisplay, error);
-    if (display == EGL_NO_DISPLAY)
+    if (display == EGL_NO_DISPLAY || !CanShare(display, shareWith, error))
         return nullptr;
-    if (shareWith && shareWith->m_display != display) {
-        error = "a GL context shares objects only with one of its own display";
-        return nullptr;
-    }
     // A window's visual has no alpha; prefer a configuration whose swap can
     // keep the back buffer, so a frame may redraw only what changed.
     bool canPreserve = true;
@@ -150,7 +150,8 @@ std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned l
     std::unique_ptr<GLContext> result(new GLContext);
     result->m_display = display;
     result->m_config = config;
-    EGLAttrib nativeWindow = static_cast<EGLAttrib>(window);
+    // The X11 platform takes the address of the window's XID.
+    unsigned long nativeWindow = window;
     const EGLAttrib surfaceAttributes[] = {EGL_RENDER_BUFFER, EGL_BACK_BUFFER, EGL_NONE};
     result->m_surface = eglCreatePlatformWindowSurface(display, config, &nativeWindow, surfaceAttributes);
     if (result->m_surface == EGL_NO_SURFACE) {

@@ -54,6 +54,8 @@ public:
 
 private:
     GLContext() = default;
+    // False, with the reason, when shareWith is of another display.
+    static bool CanShare(void* display, const GLContext* shareWith, std::string& error);
 
     void* m_display = nullptr;
     void* m_config = nullptr;

@@ -16,6 +16,19 @@ int32_t PowerOfTwoNotBelow(int32_t value) {
     return result;
 }
 
+// Glyph index, box and advance between a glyph record and a cached glyph,
+// which name them alike.
+template <class From, class To>
+void CopyMetrics(const From& from, To& to) {
+    to.glyphIndex = from.glyphIndex;
+    to.left = from.left;
+    to.top = from.top;
+    to.right = from.right;
+    to.bottom = from.bottom;
+    to.advanceX = from.advanceX;
+    to.advanceY = from.advanceY;
+}
+
 } // namespace
 
 // --- LCachedFont -----------------------------------------------------------
@@ -166,13 +179,7 @@ uint16_t LGLGlyphRenderer::Lookup(GlyphRecord& record) {
     m_currentGlyph = found ? *found : SCachedGlyph();
     if (m_currentGlyph.code == 0)
         return kNeedAll;
-    record.left = m_currentGlyph.left;
-    record.top = m_currentGlyph.top;
-    record.right = m_currentGlyph.right;
-    record.bottom = m_currentGlyph.bottom;
-    record.advanceX = m_currentGlyph.advanceX;
-    record.advanceY = m_currentGlyph.advanceY;
-    record.glyphIndex = m_currentGlyph.glyphIndex;
+    CopyMetrics(m_currentGlyph, record);
     return 0;
 }
 
@@ -189,13 +196,7 @@ void LGLGlyphRenderer::Process(GlyphRecord& record) {
     bool drawable = true;
     if (m_currentGlyph.code == 0) {
         m_currentGlyph.code = record.code;
-        m_currentGlyph.glyphIndex = record.glyphIndex;
-        m_currentGlyph.left = record.left;
-        m_currentGlyph.top = record.top;
-        m_currentGlyph.right = record.right;
-        m_currentGlyph.bottom = record.bottom;
-        m_currentGlyph.advanceX = record.advanceX;
-        m_currentGlyph.advanceY = record.advanceY;
+        CopyMetrics(record, m_currentGlyph);
         const int32_t width = record.image ? record.image->GetWidth() : 0;
         const int32_t height = record.image ? record.image->GetHeight() : 0;
         if (!LCachedFont::CanHold(width, height)) {

@@ -33,6 +33,8 @@ void LGLTexture::CreateFromPixels(CGLPixelData& block, GLint internalFormat, uin
     const GLenum dataFormat = toAlpha ? static_cast<GLenum>(GL_ALPHA) : block.GetFormat();
     const GLenum dataType = toAlpha ? static_cast<GLenum>(GL_UNSIGNED_BYTE) : block.GetType();
 
+    if (!(scale > 0))
+        scale = 1.0f;
     m_imageWidth = static_cast<float>(block.GetWidth());
     m_imageHeight = static_cast<float>(block.GetHeight());
     m_logicalWidth = m_imageWidth / scale;

@@ -38,7 +38,8 @@ public:
     // formats GL_ALPHA8 and GL_ALPHA4 take 32-bit pixels converted to alpha.
     // A texture the implementation cannot hold is halved until it can; an
     // image larger than the texture, or any image of a repeating texture,
-    // is rescaled to fill it. The logical size is the image size / scale.
+    // is rescaled to fill it. The logical size is the image size / scale (a
+    // scale that is not positive counts as 1).
     void CreateFromPixels(CGLPixelData& block, GLint internalFormat, uint32_t flags, float scale);
     // Keeps the bitmap and fills the texture with its root image's pixels
     // (straight BGRA, as GL_RGBA8, which the blending of straight alpha
