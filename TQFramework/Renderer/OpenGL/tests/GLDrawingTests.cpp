@@ -68,8 +68,9 @@ TEST_F(GLDisplayListTest, CallAnswersByTheStateOfTheNames) {
         EXPECT_EQ(c.list->Call(c.first, c.count), c.result) << c.what;
     EXPECT_EQ(never->EndCompile(), E_FAIL);
     EXPECT_EQ(one->BeginCompile(1), E_FAIL) << "an index past the range names another object's list";
-    glEndList(); // in case
-    glGetError();
+    GLint compiling = -1;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    EXPECT_EQ(compiling, 0) << "and no list was begun";
 }
 
 TEST_F(GLDisplayListTest, CompiledListDrawsWhenCalledAndIsDeletedWithTheObject) {

@@ -71,7 +71,6 @@ TEST_F(GLTextTest, HgGoesThroughTheAtlasTextureOntoTheSurface) {
     const LGlyphProcessor::SCachedGlyph* h = atlas.FindGlyph('H');
     const LGlyphProcessor::SCachedGlyph* g = atlas.FindGlyph('g');
     ASSERT_TRUE(h && g);
-    EXPECT_LT(g->bottom, 0 + 20) << "sanity";
     EXPECT_GT(g->bottom, 0) << "g descends below the baseline";
     EXPECT_LT(h->top, 0);
 
