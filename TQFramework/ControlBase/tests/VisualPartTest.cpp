@@ -3,6 +3,7 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
+#include "testing/ErrorText.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/InternRegistryFixture.h"
@@ -199,14 +200,9 @@ TEST_F(VisualPartTest, PartsTheRendererCannotProduceRaiseTheirErrorWhenBuilt) {
         RGBAColor(1, 0, 0, 1), LColorizer::LinearGradient, RGBAColor(0, 0, 1, 1), 0, 0, 1, 1);
     const RCPtr<LVisualPartDescriptor> gradientPart =
         LVisualPartDescriptor::FindOrCreate(gradient, {4, 4}, ResizeType::Stretch, 1.0f, {});
-    try {
-        Part(gradientPart);
-        ADD_FAILURE() << "a gradient part was built";
-    } catch (const std::domain_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Domain Error : TQ::LBitmap::CreateGradientFilledBitmap"),
-                  std::string::npos)
-            << e.what();
-    }
+    EXPECT_TRUE(
+        TQ::Testing::StartsWith(TQ::Testing::MessageOf<std::domain_error>([&] { Part(gradientPart); }),
+                                "Domain Error : TQ::LBitmap::CreateGradientFilledBitmap"));
     EXPECT_EQ(gradientPart->GetCachedVisualPart(), nullptr) << "no half-made part is cached";
 
     const std::string image = m_folder.Path() + "/img.png";
