@@ -92,6 +92,10 @@ HRESULT LFrameworkApp::GetSystemFont(WString& family, float& points, int32_t& st
     return S_OK;
 }
 
+ISkinItemSource* LFrameworkApp::GetSkinItemSource() const {
+    return nullptr;
+}
+
 void AssertUIThread() {
 #ifdef TQ_DEBUG
     const LFrameworkApp* app = LFrameworkApp::GetCurrent();

@@ -20,6 +20,7 @@ class Clock;
 namespace TQ {
 
 class LFont;
+class ISkinItemSource;
 class LGlobalHotKeyManager;
 class LMeasurementRenderer;
 class LStringTable;
@@ -73,6 +74,11 @@ public:
     // The desktop's interface font: family, size in points and style bits
     // (LFont's); E_FAIL (outputs untouched) when the system cannot tell.
     virtual HRESULT GetSystemFont(WString& family, float& points, int32_t& style) const;
+
+    // --- Skin items ------------------------------------------------------------
+    // Where named parts, non-client lists and looks that are not in memory are
+    // read from (the control factory); null while there is none.
+    virtual ISkinItemSource* GetSkinItemSource() const;
 
 protected:
     // Makes the notification runtime and starts it, records the calling thread

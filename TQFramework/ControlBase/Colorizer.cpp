@@ -1,21 +1,9 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 
-#include <cmath>
+#include "TQFramework/ControlBase/SkinComparison.h"
 
 namespace TQ {
 namespace {
-
-// -1, 0 or 1: floats by value (-0 and 0 alike), every NaN after every number
-// and alike among themselves, so the registry order stays a strict weak order.
-int CompareFloats(float a, float b) {
-    if (a < b)
-        return -1;
-    if (b < a)
-        return 1;
-    const bool aNaN = std::isnan(a);
-    const bool bNaN = std::isnan(b);
-    return aNaN == bNaN ? 0 : (aNaN ? 1 : -1);
-}
 
 // Colours by their signed packed word, then channel by channel.
 int CompareColors(const RGBAColor& a, const RGBAColor& b) {

@@ -79,6 +79,10 @@ public:
     // values; the registered item for that name and values; an equal-valued
     // "*" neighbour renamed to the name; else the candidate, registered.
     RCPtr<T> CreateNamed(const RCPtr<T>& candidate) requires AutomaticallyNamed<T>;
+    // Gives item the name; a registered item moves to its place in the order
+    // for that name, so lookups by values keep finding it. The caller checks
+    // the name.
+    void Rename(T& item, const WString& name) requires AutomaticallyNamed<T>;
     // Takes item out of the registry (by identity). S_OK when then only one
     // outside reference is left and nothing is held, else E_FAIL.
     HRESULT Leave(T& item);
@@ -180,6 +184,23 @@ RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires Auto
         }
     }
     return Insert(position, candidate);
+}
+
+template <class T>
+void InternRegistry<T>::Rename(T& item, const WString& name) requires AutomaticallyNamed<T> {
+    AssertUIThread();
+    const int32_t index = IndexOf(&item);
+    if (index < 0) {
+        item.SetName(name);
+        return;
+    }
+    // The entry keeps the registry's reference (and its count) while it is
+    // out of the array.
+    RCPtr<T> entry;
+    m_items.RemoveItem(static_cast<uint32_t>(index), entry);
+    entry->SetName(name);
+    if (m_items.InsertAt(FindInsertPosition(*entry), entry) < 0)
+        Counted(*entry).UncountRegistryReference();
 }
 
 template <class T>

@@ -22,6 +22,11 @@ using OwnerNameKey = std::pair<WString, WString>;
 // Two strings sharing one buffer give 0 without being read.
 int32_t CompareNames(const WString& a, const WString& b, bool caseSensitive);
 
+// -1, 0 or 1: floats by value (-0 and 0 alike), every NaN after every number
+// and alike among themselves, so registry orders built on it stay strict weak
+// orders.
+int32_t CompareFloats(float a, float b);
+
 // True when other is set and both tables hold the same ids, each with the
 // same help text and the same text per language (exact texts). The tables'
 // current languages do not count.

@@ -37,6 +37,10 @@ public:
     HRESULT GetSystemFont(TQ::WString& family, float& points, int32_t& style) const override;
     void SetSystemFont(const TQ::WString& family, float points, int32_t style, HRESULT result = S_OK);
 
+    // No skin-item source unless a test sets one (it stays the test's).
+    TQ::ISkinItemSource* GetSkinItemSource() const override { return m_skinItems; }
+    void SetSkinItemSource(TQ::ISkinItemSource* source) { m_skinItems = source; }
+
 private:
     FakeClock& m_fakeClock;
     int32_t m_pumpCount = 0;
@@ -46,6 +50,7 @@ private:
     float m_systemPoints = 9.0f;
     int32_t m_systemStyle = 0;
     HRESULT m_systemResult = S_OK;
+    TQ::ISkinItemSource* m_skinItems = nullptr;
 };
 
 } // namespace TQTest

@@ -24,12 +24,6 @@ namespace {
 
 constexpr const char* kDrawBitmapFunction = "TQ::LGDIRenderer::DrawBitmap";
 
-int32_t ToInt32Clamped(double v) {
-    if (!(v == v))
-        return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 // Window coordinates are 32-bit: wider values are limited, never cut.
 int32_t Int32Of(long v) {
     return static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
@@ -238,10 +232,8 @@ void LGDIRenderer::FillColorRectList(ColorRectListT<float>& list, const PointT<d
         const RectT<float>& r = rects[i];
         RGBAColor color;
         color.FromARGB(colors[i].argb);
-        const RectT<long> scaled(ToInt32Clamped(RoundHalfAwayFromZero(r.x * sx)),
-                                 ToInt32Clamped(RoundHalfAwayFromZero(r.y * sy)),
-                                 ToInt32Clamped(RoundHalfAwayFromZero(r.width * sx)),
-                                 ToInt32Clamped(RoundHalfAwayFromZero(r.height * sy)));
+        const RectT<long> scaled(RoundToInt32(r.x * sx), RoundToInt32(r.y * sy), RoundToInt32(r.width * sx),
+                                 RoundToInt32(r.height * sy));
         FillRect(scaled, color, true);
     }
     Translate(PointT<double>(-offset.x, -offset.y));

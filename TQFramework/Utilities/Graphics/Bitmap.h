@@ -86,6 +86,8 @@ public:
     RGBAColor GetPixel(int32_t x, int32_t y) const;
     // (width, height) of the rectangle.
     PointT<long> GetSize() const { return PointT<long>(m_width, m_height); }
+    // The same size as two 32-bit pixel counts.
+    PointT<int32_t> GetPixelSize() const { return PointT<int32_t>(m_width, m_height); }
     // The handle renderers key this bitmap's image by: the root's, so every
     // view of one image shares it; never the handle of an earlier image.
     GraphicsHandle GetHandle() const;

@@ -10,6 +10,8 @@ namespace TQ {
 // 2^-52: the tolerance below which an extent counts as empty and by which an
 // edge just under a whole number counts as that number.
 inline constexpr double kGeometryEpsilon = 2.220446049250313e-16;
+// 2^-23: the single-precision counterpart, for coordinates that were floats.
+inline constexpr double kFloatEpsilon = 1.1920928955078125e-07;
 
 // Truncation toward zero. Values beyond +-2^62 are limited first and NaN gives
 // 0, so the conversion to an integer is always defined.
@@ -30,10 +32,30 @@ inline double RoundHalfAwayFromZero(double v) {
 }
 
 // Snaps an edge down to a whole number; an edge at or above 0 that lies less
-// than about e * 2^-52 below a whole number counts as that number.
-inline double SnapEdgeDown(double e) {
-    return e >= 0.0 ? TruncateToWhole(e + e * kGeometryEpsilon)
-                    : TruncateToWhole(e - e * kGeometryEpsilon - 1.0);
+// than about e * tolerance below a whole number counts as that number.
+inline double SnapEdgeDown(double e, double tolerance = kGeometryEpsilon) {
+    return e >= 0.0 ? TruncateToWhole(e + e * tolerance) : TruncateToWhole(e - e * tolerance - 1.0);
+}
+
+// A whole number limited to the 32-bit range (NaN gives 0).
+inline int32_t ClampToInt32(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Rounded half away from zero, saturating to the 32-bit range.
+inline int32_t RoundToInt32(double v) {
+    return ClampToInt32(RoundHalfAwayFromZero(v));
+}
+
+// Truncated toward zero, saturating to the 32-bit range.
+inline int32_t TruncateToInt32(double v) {
+    return ClampToInt32(TruncateToWhole(v));
 }
 
 } // namespace TQ

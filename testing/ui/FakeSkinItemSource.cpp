@@ -1,0 +1,62 @@
+#include "testing/ui/FakeSkinItemSource.h"
+
+#include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ObjectBase/Exception.h"
+
+namespace TQTest {
+namespace {
+
+template <class Maker>
+TQ::StringArray NamesOf(const std::vector<std::pair<std::wstring, Maker>>& items) {
+    TQ::StringArray names;
+    for (const auto& item : items)
+        names.Add(TQ::WString(item.first));
+    return names;
+}
+
+template <class Maker>
+auto Make(const std::vector<std::pair<std::wstring, Maker>>& items, const TQ::WString& name) {
+    for (const auto& item : items)
+        if (item.first == name.ToStdWString() && item.second)
+            return item.second();
+    return decltype(std::declval<Maker>()())();
+}
+
+} // namespace
+
+void FakeSkinItemSource::AddPart(const std::wstring& name, PartMaker make) {
+    m_parts.emplace_back(name, std::move(make));
+}
+
+TQ::RCPtr<TQ::LVisualPartDescriptor> FakeSkinItemSource::LoadPart(const TQ::WString& name) {
+    m_requests.push_back(L"LoadPart:" + name.ToStdWString());
+    return Make(m_parts, name);
+}
+
+// Non-client lists and looks join the fake with their classes.
+TQ::RCPtr<TQ::LNonClientList> FakeSkinItemSource::LoadNonClientList(const TQ::WString& name) {
+    m_requests.push_back(L"LoadNonClientList:" + name.ToStdWString());
+    TQ_THROW_LOGIC("the fake holds no non-client lists");
+}
+
+TQ::RCPtr<TQ::LLookDescriptorBase> FakeSkinItemSource::LoadLook(const TQ::WString& name) {
+    m_requests.push_back(L"LoadLook:" + name.ToStdWString());
+    TQ_THROW_LOGIC("the fake holds no looks");
+}
+
+TQ::StringArray FakeSkinItemSource::ListPartNames() {
+    m_requests.push_back(L"ListPartNames");
+    return NamesOf(m_parts);
+}
+
+TQ::StringArray FakeSkinItemSource::ListNonClientListNames() {
+    m_requests.push_back(L"ListNonClientListNames");
+    return {};
+}
+
+TQ::StringArray FakeSkinItemSource::ListLookNames() {
+    m_requests.push_back(L"ListLookNames");
+    return {};
+}
+
+} // namespace TQTest
