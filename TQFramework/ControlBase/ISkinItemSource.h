@@ -17,6 +17,10 @@ class LVisualPartDescriptor;
 
 class ISkinItemSource {
 public:
+    // The current application's source; null without an application or
+    // while it has none.
+    static ISkinItemSource* GetCurrent();
+
     virtual ~ISkinItemSource() = default;
 
     // The item of that name (exact, case-sensitive), registered in its class's

@@ -7,11 +7,14 @@
 
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
+#include "TQFramework/Utilities/Storage/ArrayUtils.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 #include "TQFramework/Utilities/Storage/String.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace TQ {
 
@@ -83,6 +86,16 @@ public:
     // for that name, so lookups by values keep finding it. The caller checks
     // the name.
     void Rename(T& item, const WString& name) requires AutomaticallyNamed<T>;
+    // Renames the entry named exactly oldName. E_INVALIDARG (nothing
+    // changed) for an empty new name, one beginning with "*" or one of
+    // namesInUse (exact); E_FAIL when no entry has the old name; else S_OK.
+    HRESULT Rename(const WString& oldName, const WString& newName,
+                   const StringArray& namesInUse) requires AutomaticallyNamed<T>;
+    // Empties names and fills it with the entries' names (the automatic ones
+    // only when asked) and the stored names, each once, sorted by code units.
+    // Returns the count.
+    uint32_t GetAllNames(StringArray& names, bool includeAutomatic,
+                         const StringArray& stored) const requires AutomaticallyNamed<T>;
     // Takes item out of the registry (by identity). S_OK when then only one
     // outside reference is left and nothing is held, else E_FAIL.
     HRESULT Leave(T& item);
@@ -201,6 +214,35 @@ void InternRegistry<T>::Rename(T& item, const WString& name) requires Automatica
     entry->SetName(name);
     if (m_items.InsertAt(FindInsertPosition(*entry), entry) < 0)
         Counted(*entry).UncountRegistryReference();
+}
+
+template <class T>
+HRESULT InternRegistry<T>::Rename(const WString& oldName, const WString& newName,
+                                  const StringArray& namesInUse) requires AutomaticallyNamed<T> {
+    if (newName.IsEmpty() || IsAutomaticName(newName) || namesInUse.Find(newName, true) >= 0)
+        return E_INVALIDARG;
+    const RCPtr<T> found = FindByName(oldName);
+    if (!found)
+        return E_FAIL;
+    Rename(*found, newName);
+    return S_OK;
+}
+
+template <class T>
+uint32_t InternRegistry<T>::GetAllNames(StringArray& names, bool includeAutomatic,
+                                        const StringArray& stored) const requires AutomaticallyNamed<T> {
+    AssertUIThread();
+    StringArray all;
+    for (const RCPtr<T>& item : m_items)
+        if (includeAutomatic || !IsAutomaticName(item->GetName()))
+            all.Add(item->GetName());
+    all.Append(stored);
+    ArrayUtils::Sort(all, all.GetCount(), std::less<WString>());
+    names.RemoveAll();
+    for (const WString& name : all)
+        if (names.GetCount() == 0 || !names.GetAt(names.GetCount() - 1)->IsEqual(name))
+            names.Add(name);
+    return names.GetCount();
 }
 
 template <class T>

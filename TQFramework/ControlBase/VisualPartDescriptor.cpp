@@ -1,12 +1,10 @@
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 
-#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/ISkinItemSource.h"
 #include "TQFramework/ControlBase/SkinComparison.h"
 #include "TQFramework/ControlBase/VisualPart.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
-#include "TQFramework/Utilities/Storage/ArrayUtils.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
 
 #include <cmath>
@@ -16,11 +14,6 @@ namespace TQ {
 namespace {
 
 using Registered = InternRegistry<LVisualPartDescriptor>;
-
-ISkinItemSource* SkinItemSource() {
-    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    return app ? app->GetSkinItemSource() : nullptr;
-}
 
 // Sizes by their 32-bit area, then width, then height; 0 for equal sizes.
 int32_t CompareSizes(int32_t width, int32_t height, int32_t otherWidth, int32_t otherHeight) {
@@ -109,38 +102,19 @@ RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::FindByName(const WString& na
     AssertUIThread();
     if (RCPtr<LVisualPartDescriptor> found = Registry().FindByName(name))
         return found;
-    ISkinItemSource* source = askSource ? SkinItemSource() : nullptr;
+    ISkinItemSource* source = askSource ? ISkinItemSource::GetCurrent() : nullptr;
     return source ? source->LoadPart(name) : nullptr;
 }
 
 uint32_t LVisualPartDescriptor::GetAllNames(StringArray& names, bool includeAutomatic) {
-    AssertUIThread();
-    StringArray all;
-    for (const RCPtr<LVisualPartDescriptor>& item : Registry().GetItems())
-        if (includeAutomatic || !Registered::IsAutomaticName(item->GetName()))
-            all.Add(item->GetName());
-    if (ISkinItemSource* source = SkinItemSource())
-        all.Append(source->ListPartNames());
-    ArrayUtils::Sort(all, all.GetCount(), std::less<WString>());
-    names.RemoveAll();
-    for (const WString& name : all)
-        if (names.GetCount() == 0 || !names.GetAt(names.GetCount() - 1)->IsEqual(name))
-            names.Add(name);
-    return names.GetCount();
+    ISkinItemSource* source = ISkinItemSource::GetCurrent();
+    return Registry().GetAllNames(names, includeAutomatic, source ? source->ListPartNames() : StringArray());
 }
 
 HRESULT LVisualPartDescriptor::Rename(const WString& oldName, const WString& newName) {
-    if (newName.IsEmpty() || Registered::IsAutomaticName(newName))
-        return E_INVALIDARG;
-    StringArray names;
-    GetAllNames(names, false);
-    if (names.Find(newName, true) >= 0)
-        return E_INVALIDARG;
-    const RCPtr<LVisualPartDescriptor> found = Registry().FindByName(oldName);
-    if (!found)
-        return E_FAIL;
-    Registry().Rename(*found, newName);
-    return S_OK;
+    StringArray namesInUse;
+    GetAllNames(namesInUse, false);
+    return Registry().Rename(oldName, newName, namesInUse);
 }
 
 RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::CreateForControl(const RCPtr<LBitmap>& bitmap,

@@ -1,5 +1,6 @@
 #include "testing/ui/FakeSkinItemSource.h"
 
+#include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/Exception.h"
 
@@ -28,17 +29,21 @@ void FakeSkinItemSource::AddPart(const std::wstring& name, PartMaker make) {
     m_parts.emplace_back(name, std::move(make));
 }
 
+void FakeSkinItemSource::AddNonClientList(const std::wstring& name, ListMaker make) {
+    m_lists.emplace_back(name, std::move(make));
+}
+
 TQ::RCPtr<TQ::LVisualPartDescriptor> FakeSkinItemSource::LoadPart(const TQ::WString& name) {
     m_requests.push_back(L"LoadPart:" + name.ToStdWString());
     return Make(m_parts, name);
 }
 
-// Non-client lists and looks join the fake with their classes.
 TQ::RCPtr<TQ::LNonClientList> FakeSkinItemSource::LoadNonClientList(const TQ::WString& name) {
     m_requests.push_back(L"LoadNonClientList:" + name.ToStdWString());
-    TQ_THROW_LOGIC("the fake holds no non-client lists");
+    return Make(m_lists, name);
 }
 
+// Looks join the fake with the look descriptors.
 TQ::RCPtr<TQ::LLookDescriptorBase> FakeSkinItemSource::LoadLook(const TQ::WString& name) {
     m_requests.push_back(L"LoadLook:" + name.ToStdWString());
     TQ_THROW_LOGIC("the fake holds no looks");
@@ -51,7 +56,7 @@ TQ::StringArray FakeSkinItemSource::ListPartNames() {
 
 TQ::StringArray FakeSkinItemSource::ListNonClientListNames() {
     m_requests.push_back(L"ListNonClientListNames");
-    return {};
+    return NamesOf(m_lists);
 }
 
 TQ::StringArray FakeSkinItemSource::ListLookNames() {

@@ -16,9 +16,11 @@ namespace TQTest {
 class FakeSkinItemSource : public TQ::ISkinItemSource {
 public:
     using PartMaker = std::function<TQ::RCPtr<TQ::LVisualPartDescriptor>()>;
+    using ListMaker = std::function<TQ::RCPtr<TQ::LNonClientList>()>;
 
     // Lists name; loading it calls make (a null maker: listed, never loads).
     void AddPart(const std::wstring& name, PartMaker make = nullptr);
+    void AddNonClientList(const std::wstring& name, ListMaker make = nullptr);
 
     // Every Load and List call, in order: "LoadPart:name", "ListPartNames" ...
     const std::vector<std::wstring>& Requests() const { return m_requests; }
@@ -33,6 +35,7 @@ public:
 
 private:
     std::vector<std::pair<std::wstring, PartMaker>> m_parts;
+    std::vector<std::pair<std::wstring, ListMaker>> m_lists;
     std::vector<std::wstring> m_requests;
 };
 

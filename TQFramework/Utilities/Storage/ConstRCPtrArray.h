@@ -8,6 +8,7 @@
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Storage/IArray.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -32,7 +33,8 @@ protected:
 public:
     // count and reserve in elements; the count slots start null.
     explicit ConstRCPtrArray(uint32_t count = 0, uint32_t reserve = 0);
-    ConstRCPtrArray(const ConstRCPtrArray&) = delete;
+    // Holds every element of other again (one more reference each).
+    ConstRCPtrArray(const ConstRCPtrArray& other);
     ConstRCPtrArray& operator=(const ConstRCPtrArray&) = delete;
     // Releases every element, from the front.
     ~ConstRCPtrArray() override;
@@ -58,6 +60,11 @@ public:
     int32_t RemoveRange(uint32_t index, uint32_t n) override;
     ConstRCPtr<T>* GetData() override { return reinterpret_cast<ConstRCPtr<T>*>(Buffer::GetData()); }
 
+    // Copies up to count element pointers from first into destination, each
+    // with a reference the caller then owns; returns how many it copied (0
+    // when first is not below the count).
+    uint32_t CopyTo(uint32_t first, uint32_t count, T** destination) const;
+
     // Removes n slots without touching their objects; E_INVALIDARG past the count.
     int32_t RemoveSlots(uint32_t index, uint32_t n);
 
@@ -81,6 +88,29 @@ template <class T, uint32_t G, uint32_t S>
 ConstRCPtrArray<T, G, S>::ConstRCPtrArray(uint32_t count, uint32_t reserve)
     : Buffer(Bytes(count), Bytes(reserve)) {
     Buffer::Fill(0, 0, IBuffer::kToEnd);
+}
+
+template <class T, uint32_t G, uint32_t S>
+ConstRCPtrArray<T, G, S>::ConstRCPtrArray(const ConstRCPtrArray& other)
+    : IArray<ConstRCPtr<T>>(), Buffer(Bytes(other.GetCount()), 0) {
+    Buffer::Fill(0, 0, IBuffer::kToEnd);
+    const uint32_t count = other.GetCount();
+    for (uint32_t i = 0; i < count; ++i)
+        StoreAcquired(i, ConstRCPtr<T>(other.Raw()[i]));
+}
+
+template <class T, uint32_t G, uint32_t S>
+uint32_t ConstRCPtrArray<T, G, S>::CopyTo(uint32_t first, uint32_t count, T** destination) const {
+    const uint32_t available = GetCount();
+    if (first >= available)
+        return 0;
+    const uint32_t n = std::min(count, available - first);
+    for (uint32_t i = 0; i < n; ++i) {
+        destination[i] = Raw()[first + i];
+        if (destination[i])
+            destination[i]->AddRef();
+    }
+    return n;
 }
 
 template <class T, uint32_t G, uint32_t S>

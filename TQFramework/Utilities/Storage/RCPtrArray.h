@@ -20,6 +20,9 @@ public:
     using ConstIterator = typename Modifiable::ConstIterator;
 
     explicit RCPtrArray(uint32_t count = 0, uint32_t reserve = 0) : Const(count, reserve) {}
+    // Holds every element of other again (one more reference each).
+    RCPtrArray(const RCPtrArray& other) : Modifiable(), Const(other) {}
+    RCPtrArray& operator=(const RCPtrArray&) = delete;
 
     // Both views name these the same way; code holding an RCPtrArray means
     // the modifiable one.
