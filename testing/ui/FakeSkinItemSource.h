@@ -5,6 +5,8 @@
 #pragma once
 
 #include "TQFramework/ControlBase/ISkinItemSource.h"
+#include "testing/FakeClock.h"
+#include "testing/ui/FakeFrameworkApp.h"
 
 #include <functional>
 #include <string>
@@ -37,6 +39,19 @@ private:
     std::vector<std::pair<std::wstring, PartMaker>> m_parts;
     std::vector<std::pair<std::wstring, ListMaker>> m_lists;
     std::vector<std::wstring> m_requests;
+};
+
+// A fake application for the length of a test whose skin-item source is a
+// FakeSkinItemSource the test fills.
+class FakeSkinItemApp {
+public:
+    FakeSkinItemApp() { m_app.SetSkinItemSource(&source); }
+
+    FakeSkinItemSource source;
+
+private:
+    FakeClock m_clock;
+    FakeFrameworkApp m_app{m_clock};
 };
 
 } // namespace TQTest

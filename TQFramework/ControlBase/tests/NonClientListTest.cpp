@@ -4,8 +4,6 @@
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
-#include "testing/FakeClock.h"
-#include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeSkinItemSource.h"
 #include "testing/ui/InternRegistryFixture.h"
 
@@ -142,13 +140,8 @@ TEST_F(NonClientListTest, RenameKeepsTheRegistrySorted) {
 
 class NonClientListWithSource : public NonClientListTest {
 protected:
-    void SetUp() override {
-        NonClientListTest::SetUp();
-        m_app.SetSkinItemSource(&m_source);
-    }
-    TQTest::FakeClock m_clock;
-    TQTest::FakeFrameworkApp m_app{m_clock};
-    TQTest::FakeSkinItemSource m_source;
+    TQTest::FakeSkinItemApp m_skin;
+    TQTest::FakeSkinItemSource& m_source = m_skin.source;
 };
 
 TEST_F(NonClientListWithSource, AListNotInMemoryComesFromTheSource) {

@@ -3,9 +3,7 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/VisualPart.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
-#include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
-#include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeSkinItemSource.h"
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/InternRegistryFixture.h"
@@ -50,16 +48,11 @@ protected:
     }
 };
 
-// A fake application whose skin-item source the test fills.
+// With a fake application whose skin-item source the test fills.
 class WithSkinItemSource : public VisualPartDescriptorTest {
 protected:
-    void SetUp() override {
-        VisualPartDescriptorTest::SetUp();
-        m_app.SetSkinItemSource(&m_source);
-    }
-    TQTest::FakeClock m_clock;
-    TQTest::FakeFrameworkApp m_app{m_clock};
-    TQTest::FakeSkinItemSource m_source;
+    TQTest::FakeSkinItemApp m_skin;
+    TQTest::FakeSkinItemSource& m_source = m_skin.source;
 };
 
 TEST_F(VisualPartDescriptorTest, IdentityTexts) {
