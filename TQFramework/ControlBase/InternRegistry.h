@@ -5,6 +5,7 @@
 // its registry as a function-local static; user-interface thread only.
 #pragma once
 
+#include "TQFramework/ControlBase/ISkinItemSource.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/Utilities/Storage/ArrayUtils.h"
@@ -72,6 +73,11 @@ public:
     uint32_t FindInsertPosition(const T& key) const;
     // The entry named exactly name (linear), or null.
     RCPtr<T> FindByName(const WString& name) const requires AutomaticallyNamed<T>;
+    // The same; without an entry, what load gives for the name from the
+    // current skin-item source (null without a source, or with load null).
+    RCPtr<T>
+    FindByName(const WString& name,
+               RCPtr<T> (ISkinItemSource::*load)(const WString&)) const requires AutomaticallyNamed<T>;
 
     // The registered item whose values equal the candidate's; among several,
     // the one that sorts first. Without one the candidate is registered (named
@@ -96,6 +102,9 @@ public:
     // Returns the count.
     uint32_t GetAllNames(StringArray& names, bool includeAutomatic,
                          const StringArray& stored) const requires AutomaticallyNamed<T>;
+    // The same with the names list gives from the current skin-item source.
+    uint32_t GetAllNames(StringArray& names, bool includeAutomatic,
+                         StringArray (ISkinItemSource::*list)()) const requires AutomaticallyNamed<T>;
     // Takes item out of the registry (by identity). S_OK when then only one
     // outside reference is left and nothing is held, else E_FAIL.
     HRESULT Leave(T& item);
@@ -153,6 +162,16 @@ RCPtr<T> InternRegistry<T>::FindByName(const WString& name) const requires Autom
         if (item->GetName().IsEqual(name))
             return item;
     return nullptr;
+}
+
+template <class T>
+RCPtr<T> InternRegistry<T>::FindByName(const WString& name, RCPtr<T> (ISkinItemSource::*load)(const WString&))
+    const requires AutomaticallyNamed<T> {
+    AssertUIThread();
+    if (RCPtr<T> found = FindByName(name))
+        return found;
+    ISkinItemSource* source = load ? ISkinItemSource::GetCurrent() : nullptr;
+    return source ? (source->*load)(name) : nullptr;
 }
 
 template <class T>
@@ -243,6 +262,14 @@ uint32_t InternRegistry<T>::GetAllNames(StringArray& names, bool includeAutomati
         if (names.GetCount() == 0 || !names.GetAt(names.GetCount() - 1)->IsEqual(name))
             names.Add(name);
     return names.GetCount();
+}
+
+template <class T>
+uint32_t
+InternRegistry<T>::GetAllNames(StringArray& names, bool includeAutomatic,
+                               StringArray (ISkinItemSource::*list)()) const requires AutomaticallyNamed<T> {
+    ISkinItemSource* source = ISkinItemSource::GetCurrent();
+    return GetAllNames(names, includeAutomatic, source ? (source->*list)() : StringArray());
 }
 
 template <class T>

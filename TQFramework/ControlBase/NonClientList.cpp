@@ -40,17 +40,11 @@ RCPtr<LNonClientList> LNonClientList::FindOrCreate(const PartArray& parts) {
 }
 
 RCPtr<LNonClientList> LNonClientList::Find(const WString& name, bool load) {
-    AssertUIThread();
-    if (RCPtr<LNonClientList> found = Registry().FindByName(name))
-        return found;
-    ISkinItemSource* source = load ? ISkinItemSource::GetCurrent() : nullptr;
-    return source ? source->LoadNonClientList(name) : nullptr;
+    return Registry().FindByName(name, load ? &ISkinItemSource::LoadNonClientList : nullptr);
 }
 
 uint32_t LNonClientList::GetAllNames(StringArray& names, bool includeAutomatic) {
-    ISkinItemSource* source = ISkinItemSource::GetCurrent();
-    return Registry().GetAllNames(names, includeAutomatic,
-                                  source ? source->ListNonClientListNames() : StringArray());
+    return Registry().GetAllNames(names, includeAutomatic, &ISkinItemSource::ListNonClientListNames);
 }
 
 HRESULT LNonClientList::Rename(const WString& oldName, const WString& newName) {

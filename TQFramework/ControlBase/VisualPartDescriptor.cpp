@@ -99,16 +99,11 @@ RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::FindOrCreate(const RCPtr<LCo
 }
 
 RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::FindByName(const WString& name, bool askSource) {
-    AssertUIThread();
-    if (RCPtr<LVisualPartDescriptor> found = Registry().FindByName(name))
-        return found;
-    ISkinItemSource* source = askSource ? ISkinItemSource::GetCurrent() : nullptr;
-    return source ? source->LoadPart(name) : nullptr;
+    return Registry().FindByName(name, askSource ? &ISkinItemSource::LoadPart : nullptr);
 }
 
 uint32_t LVisualPartDescriptor::GetAllNames(StringArray& names, bool includeAutomatic) {
-    ISkinItemSource* source = ISkinItemSource::GetCurrent();
-    return Registry().GetAllNames(names, includeAutomatic, source ? source->ListPartNames() : StringArray());
+    return Registry().GetAllNames(names, includeAutomatic, &ISkinItemSource::ListPartNames);
 }
 
 HRESULT LVisualPartDescriptor::Rename(const WString& oldName, const WString& newName) {
