@@ -2,6 +2,7 @@
 
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/FastLock.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 #include "Platform/TextLocale.h"
 
@@ -259,6 +260,34 @@ template <class C, class O>
 int32_t StringT<C, O>::Find(const StringT& other) const {
     const size_t at = View().find(other.View());
     return at == std::basic_string_view<C>::npos ? -1 : static_cast<int32_t>(at);
+}
+
+template <class C, class O>
+int32_t StringT<C, O>::Split(const C* separators, StringArrayT<C, O>& out) const {
+    out.RemoveAll();
+    const std::basic_string_view<C> text = View();
+    const std::basic_string_view<C> set =
+        separators ? std::basic_string_view<C>(separators) : std::basic_string_view<C>();
+    size_t at = text.find_first_of(set);
+    if (at == std::basic_string_view<C>::npos) {
+        out.Add(*this);
+        return 1;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        at = text.find_first_of(set, start);
+        const size_t end = at == std::basic_string_view<C>::npos ? text.size() : at;
+        out.Add(StringT(text.substr(start, end - start)));
+        start = end == text.size() ? end : end + 1;
+    }
+    return static_cast<int32_t>(out.GetCount());
+}
+
+template <class C, class O>
+StringArrayT<C, O> StringT<C, O>::Split(const C* separators) const {
+    StringArrayT<C, O> parts;
+    Split(separators, parts);
+    return parts;
 }
 
 template <class C, class O>

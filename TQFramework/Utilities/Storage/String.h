@@ -20,6 +20,9 @@
 
 namespace TQ {
 
+template <class C, class O>
+class StringArrayT;
+
 // C is the character type, O the character type of the other instance, the one
 // this string converts from and to (UTF-8 <-> wide).
 //
@@ -109,6 +112,13 @@ public:
     // lies before the beginning is taken off count. Cut at the end.
     StringT Mid(int32_t start, int32_t count) const;
     StringT Mid(int32_t start) const;
+    // The parts between separators (any character of separators). A text
+    // without a separator is its own only part, an empty text included; two
+    // separators in a row give an empty part between them, while a trailing
+    // separator adds none. Fills out (emptied first) and returns the count.
+    // Callers include StringArray.h.
+    int32_t Split(const C* separators, StringArrayT<C, O>& out) const;
+    StringArrayT<C, O> Split(const C* separators) const;
     // Copies with each code unit case-mapped (locale-independent).
     StringT ToUpper() const;
     StringT ToLower() const;

@@ -1,6 +1,8 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace TQ {
 namespace {
@@ -41,6 +43,46 @@ TEST(StringArrayTest, FindByBufferKnowsStringsByAddress) {
     // A copy of the array shares every string's buffer.
     const StringArray copy(names);
     EXPECT_EQ(copy.FindByBuffer(names.GetAt(0)->GetString()), 0);
+}
+
+std::vector<std::wstring> Texts(const StringArray& array) {
+    std::vector<std::wstring> texts;
+    for (const WString& text : array.Items())
+        texts.push_back(text.ToStdWString());
+    return texts;
+}
+
+TEST(StringSplitTest, PartsBetweenSeparators) {
+    struct Row {
+        const wchar_t* text;
+        const wchar_t* separators;
+        std::vector<std::wstring> parts;
+    } rows[] = {
+        {L"", L"\n", {L""}},
+        {L"one", L"\n", {L"one"}},
+        {L"one\ntwo", L"\n", {L"one", L"two"}},
+        // A trailing separator adds no part; a leading one gives an empty first part.
+        {L"one\n", L"\n", {L"one"}},
+        {L"\none", L"\n", {L"", L"one"}},
+        {L"\n", L"\n", {L""}},
+        {L"a\n\nb", L"\n", {L"a", L"", L"b"}},
+        {L"a\n\n", L"\n", {L"a", L""}},
+        // Any character of the set separates; others stay in the parts.
+        {L"a b\tc\r", L" \t", {L"a", L"b", L"c\r"}},
+        {L"a,b", L"", {L"a,b"}},
+        {L"a\nb", nullptr, {L"a\nb"}},
+    };
+    for (const Row& row : rows) {
+        StringArray parts;
+        parts.Add(WString(L"left over"));
+        const int32_t count = WString(row.text).Split(row.separators, parts);
+        EXPECT_EQ(Texts(parts), row.parts) << "text '" << WString(row.text) << "'";
+        EXPECT_EQ(count, static_cast<int32_t>(row.parts.size()));
+        EXPECT_EQ(Texts(WString(row.text).Split(row.separators)), row.parts);
+    }
+    StringArrayT<char, wchar_t> narrow;
+    EXPECT_EQ(NString("x;y").Split(";", narrow), 2);
+    EXPECT_EQ(*narrow.GetAt(1), NString("y"));
 }
 
 } // namespace
