@@ -1,0 +1,71 @@
+// Laying out a control's label: a 400-character text wrapped in a 120-pixel
+// box and measured with the drawing renderer, first with nothing cached (a
+// new box each time) and then as drawing again finds it.
+#include "Platform/Clock.h"
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/FontText.h"
+#include "TQFramework/Renderer/Font.h"
+#include "TQFramework/Renderer/Renderer.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using namespace TQ;
+
+// The application whose measuring renderer the layout asks.
+class BenchApp : public LFrameworkApp {
+public:
+    BenchApp() : LFrameworkApp(Platform::Clock::System()) {
+        LRenderer::Create(m_renderer, LRenderer::kGdiPlus, RectT<long>(0, 0, 400, 400), nullptr);
+    }
+    RCPtr<LMeasurementRenderer> GetMeasurementRenderer() const override { return m_renderer; }
+
+private:
+    RCPtr<LRenderer> m_renderer;
+};
+
+WString LongText() {
+    std::wstring text;
+    const wchar_t* const words[] = {L"filter", L"cutoff",   L"resonance",   L"envelope",
+                                    L"amount", L"velocity", L"arpeggiator", L"gate",
+                                    L"swing",  L"step",     L"pattern",     L"octave"};
+    for (size_t i = 0; text.size() < 400; ++i)
+        text += std::wstring(words[i % std::size(words)]) + L" ";
+    return WString(text.substr(0, 400));
+}
+
+RCPtr<LFontText> MakeText() {
+    RCPtr<LFont> font;
+    LFont::Create(font, L"DejaVu Sans", 9, 0);
+    RCPtr<LFontText> text = LFontText::Create();
+    text->SetText(LongText());
+    text->SetFont(font);
+    text->SetWordWrap(true);
+    text->SetBoxSize(120, 400);
+    return text;
+}
+
+void LayoutCold(benchmark::State& state) {
+    BenchApp app;
+    RCPtr<LFontText> text = MakeText();
+    int32_t height = 400;
+    for (auto _ : state) {
+        // A new box empties the caches.
+        text->SetBoxSize(120, ++height);
+        benchmark::DoNotOptimize(text->Layout());
+    }
+}
+BENCHMARK(LayoutCold)->Unit(benchmark::kMicrosecond);
+
+void LayoutCached(benchmark::State& state) {
+    BenchApp app;
+    RCPtr<LFontText> text = MakeText();
+    text->Layout();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text->Layout());
+}
+BENCHMARK(LayoutCached)->Unit(benchmark::kNanosecond);
+
+} // namespace
