@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace TQ {
 namespace {
@@ -26,12 +30,178 @@ bool SameFloat(float a, float b) {
     return a == b;
 }
 
+// The index of the last c among the first length characters, or -1.
 int32_t LastIndexOf(const WString& text, wchar_t c, int32_t length) {
     const wchar_t* characters = text.GetString();
     for (int32_t i = length; i-- > 0;)
         if (characters[i] == c)
             return i;
     return -1;
+}
+
+// The positions of the blanks of a text after its first character, found
+// as far as they are asked for.
+class Blanks {
+public:
+    Blanks(const WString& text, std::vector<int32_t>& positions)
+        : m_characters(text.GetString()), m_length(text.GetLength()), m_positions(positions) {
+        m_positions.clear();
+    }
+    // Whether the text has a blank number index.
+    bool Has(int32_t index) {
+        while (static_cast<int32_t>(m_positions.size()) <= index && m_scanned < m_length) {
+            if (m_characters[m_scanned] == L' ')
+                m_positions.push_back(m_scanned);
+            ++m_scanned;
+        }
+        return static_cast<int32_t>(m_positions.size()) > index;
+    }
+    // Unchecked: Has(index) first.
+    int32_t operator[](int32_t index) const { return m_positions[static_cast<size_t>(index)]; }
+
+private:
+    const wchar_t* m_characters;
+    int32_t m_length;
+    int32_t m_scanned = 1;
+    std::vector<int32_t>& m_positions;
+};
+
+struct TextHash {
+    size_t operator()(const WString& text) const { return std::hash<std::wstring_view>()(text.View()); }
+};
+
+// Measures texts in one font, each text once, and learns how many characters
+// a pixel holds, so that the next line's break is looked for where it is
+// likely to be. Without a measuring renderer every text is empty.
+class TextMeasure {
+public:
+    TextMeasure(LMeasurementRenderer* measurer, const RCPtr<LFont>& font)
+        : m_measurer(measurer), m_font(font) {}
+
+    RectT<float> operator()(const WString& text) {
+        if (m_measurer == nullptr)
+            return {};
+        auto [at, added] = m_measured.try_emplace(text);
+        if (added)
+            at->second = m_measurer->MeasureText(text, m_font);
+        return at->second;
+    }
+    // The right edge of the first length characters of text.
+    float RightEdge(const WString& text, int32_t length) {
+        return (*this)(length >= text.GetLength() ? text : text.Mid(0, length)).Right();
+    }
+    // Where a line of width likely ends: the number of the last blank the
+    // learned characters per pixel reach (0 when none or nothing learned).
+    int32_t Guess(Blanks& blanks, float width) const {
+        if (!HasLearned())
+            return 0;
+        const float reach = width * m_charactersPerPixel;
+        int32_t index = 0;
+        while (blanks.Has(index) && static_cast<float>(blanks[index]) <= reach)
+            ++index;
+        return index > 0 ? index - 1 : 0;
+    }
+    bool HasLearned() const { return m_charactersPerPixel > 0.0f; }
+    void Learn(int32_t length, float rightEdge) {
+        if (rightEdge > 0.0f)
+            m_charactersPerPixel = static_cast<float>(length) / rightEdge;
+    }
+    // Room for the blanks of one text at a time.
+    std::vector<int32_t>& BlankPositions() { return m_blanks; }
+
+private:
+    LMeasurementRenderer* m_measurer;
+    const RCPtr<LFont>& m_font;
+    std::unordered_map<WString, RectT<float>, TextHash> m_measured;
+    std::vector<int32_t> m_blanks;
+    float m_charactersPerPixel = 0.0f;
+};
+
+// How many leading characters of text go on a line of width. The candidates
+// are the prefixes ending before a blank (not the first character), longest
+// first, then the whole text, which must be narrower than width while a
+// prefix may be as wide; the longest that fits wins. As long as a longer
+// prefix never measures narrower, looking around the learned guess finds the
+// same candidate as trying them all from the longest, with a few short
+// measurements instead of many long ones.
+int32_t FittingLength(TextMeasure& measure, float width, const WString& text) {
+    const int32_t length = text.GetLength();
+    Blanks blanks(text, measure.BlankPositions());
+    // Candidate i is the prefix before blank i; past the last blank, the text.
+    const auto fits = [&](int32_t candidate) {
+        return blanks.Has(candidate) ? measure.RightEdge(text, blanks[candidate]) <= width
+                                     : width > measure.RightEdge(text, length);
+    };
+    int32_t candidate = measure.Guess(blanks, width);
+    if (candidate == 0 && !measure.HasLearned() && blanks.Has(0) && fits(0)) {
+        // The first word tells how wide characters are in this font.
+        measure.Learn(blanks[0], measure.RightEdge(text, blanks[0]));
+        candidate = measure.Guess(blanks, width);
+    }
+    int32_t found = -1;
+    if (fits(candidate)) {
+        while (blanks.Has(candidate) && fits(candidate + 1))
+            ++candidate;
+        found = candidate;
+    } else {
+        while (candidate-- > 0)
+            if (fits(candidate)) {
+                found = candidate;
+                break;
+            }
+    }
+    if (found >= 0 && !blanks.Has(found))
+        return length;
+    if (found >= 0) {
+        // The word after the blank may still fit up to its last hyphen.
+        const int32_t blank = blanks[found];
+        const int32_t longer = blanks.Has(found + 1) ? blanks[found + 1] : length;
+        const int32_t hyphenEnd = 1 + LastIndexOf(text, L'-', longer);
+        if (hyphenEnd > blank && measure.RightEdge(text, hyphenEnd) <= width)
+            return hyphenEnd;
+        measure.Learn(blank, measure.RightEdge(text, blank));
+        return blank;
+    }
+    // Not even the first word fits: break after its last hyphen that fits
+    // (a final hyphen is none), else keep the word whole.
+    int32_t end = blanks.Has(0) ? blanks[0] : length;
+    for (;;) {
+        const int32_t hyphenEnd = 1 + LastIndexOf(text, L'-', end - 1);
+        if (hyphenEnd == 0)
+            return end;
+        if (measure.RightEdge(text, hyphenEnd) <= width)
+            return hyphenEnd;
+        end = hyphenEnd;
+    }
+}
+
+// The text's lines wrapped at width (see WrapLines).
+void Wrap(TextMeasure& measure, const WString& text, float width, StringArray& out) {
+    out.RemoveAll();
+    StringArray paragraphs;
+    text.Split(L"\n", paragraphs);
+    for (const WString& paragraph : paragraphs.Items()) {
+        const int32_t total = paragraph.GetLength();
+        WString rest = paragraph;
+        int32_t fitting = FittingLength(measure, width, rest);
+        WString piece = fitting >= rest.GetLength() ? rest : rest.Mid(0, fitting);
+        while (fitting < rest.GetLength()) {
+            rest = rest.Mid(fitting);
+            // A rest of nothing but blanks is kept as it is.
+            const size_t firstKept = rest.View().find_first_not_of(kBreakBlanks);
+            if (firstKept != std::wstring_view::npos)
+                rest = rest.Mid(static_cast<int32_t>(firstKept));
+            const int32_t consumed = total - rest.GetLength();
+            if (consumed >= total)
+                break;
+            out.Add(piece);
+            fitting = FittingLength(measure, width, rest);
+            piece = fitting >= rest.GetLength() ? rest : rest.Mid(0, fitting);
+            if (consumed + fitting >= total)
+                break;
+        }
+        out.Add(piece);
+    }
 }
 
 } // namespace
@@ -94,90 +264,27 @@ void LFontText::ClearLines() {
     m_lineRects.RemoveAll();
 }
 
-RectT<float> LFontText::Measure(LMeasurementRenderer* measurer, const WString& text) const {
-    return measurer ? measurer->MeasureText(text, m_font) : RectT<float>();
-}
-
-float LFontText::RightEdge(LMeasurementRenderer* measurer, const WString& text) const {
-    return Measure(measurer, text).Right();
-}
-
 int32_t LFontText::LineHeight() const {
     return m_font ? std::max(m_font->QueryMetrics(), 0) : 0;
 }
 
 int32_t LFontText::GetFittingLength(LMeasurementRenderer* measurer, float width, const WString& text) const {
-    const int32_t fullLength = text.GetLength();
-    if (width > RightEdge(measurer, text))
-        return fullLength;
-    // Candidates are prefixes of the text, each shorter than the last.
-    int32_t length = fullLength;
-    int32_t result = 0;
-    for (;;) {
-        const int32_t space = LastIndexOf(text, L' ', length);
-        if (space >= 1) {
-            if (RightEdge(measurer, text.Mid(0, space)) > width) {
-                length = space;
-                continue;
-            }
-            // The word after the blank may still fit up to its last hyphen.
-            const int32_t hyphenEnd = 1 + LastIndexOf(text, L'-', length);
-            if (hyphenEnd > space && RightEdge(measurer, text.Mid(0, hyphenEnd)) <= width)
-                result = hyphenEnd;
-            else
-                result = space;
-            break;
-        }
-        // No blank to break at: after the last hyphen that is not the last
-        // character, or nowhere.
-        const int32_t hyphenEnd = 1 + LastIndexOf(text, L'-', length - 1);
-        if (hyphenEnd == 0) {
-            result = length;
-            break;
-        }
-        if (RightEdge(measurer, text.Mid(0, hyphenEnd)) > width) {
-            length = hyphenEnd;
-            continue;
-        }
-        result = hyphenEnd;
-        break;
-    }
-    return result <= 0 ? length : result;
+    TextMeasure measure(measurer, m_font);
+    return FittingLength(measure, width, text);
 }
 
 void LFontText::WrapLines(LMeasurementRenderer* measurer, float width, StringArray& out) const {
-    out.RemoveAll();
-    StringArray paragraphs;
-    m_text.Split(L"\n", paragraphs);
-    for (const WString& paragraph : paragraphs.Items()) {
-        const int32_t total = paragraph.GetLength();
-        WString rest = paragraph;
-        int32_t fitting = GetFittingLength(measurer, width, rest);
-        WString piece = fitting >= rest.GetLength() ? rest : rest.Mid(0, fitting);
-        while (fitting < rest.GetLength()) {
-            rest = rest.Mid(fitting);
-            // A rest of nothing but blanks is kept as it is.
-            const size_t firstKept = rest.View().find_first_not_of(kBreakBlanks);
-            if (firstKept != std::wstring_view::npos)
-                rest = rest.Mid(static_cast<int32_t>(firstKept));
-            const int32_t consumed = total - rest.GetLength();
-            if (consumed >= total)
-                break;
-            out.Add(piece);
-            fitting = GetFittingLength(measurer, width, rest);
-            piece = fitting >= rest.GetLength() ? rest : rest.Mid(0, fitting);
-            if (consumed + fitting >= total)
-                break;
-        }
-        out.Add(piece);
-    }
+    TextMeasure measure(measurer, m_font);
+    Wrap(measure, m_text, width, out);
 }
 
 int32_t LFontText::Layout() {
     const RCPtr<LMeasurementRenderer> measurer = ApplicationMeasurer();
+    // Lines measured while wrapping are not measured again to be placed.
+    TextMeasure measure(measurer.Get(), m_font);
     if (m_lines.GetCount() == 0) {
         if (m_wordWrap)
-            WrapLines(measurer.Get(), static_cast<float>(m_boxWidth), m_lines);
+            Wrap(measure, m_text, static_cast<float>(m_boxWidth), m_lines);
         else
             m_text.Split(L"\n", m_lines);
     }
@@ -189,7 +296,7 @@ int32_t LFontText::Layout() {
         const float textHeight = static_cast<float>(static_cast<uint32_t>(lineHeight) * count);
         const float top = (static_cast<float>(m_boxHeight) - textHeight) * m_yAlignment;
         for (uint32_t i = 0; i < count; ++i) {
-            RectT<float> rect = Measure(measurer.Get(), *m_lines.GetAt(i));
+            RectT<float> rect = measure(*m_lines.GetAt(i));
             if (rect.x != 0.0f) {
                 rect.width += rect.x;
                 rect.x = 0.0f;
@@ -227,11 +334,12 @@ void LFontText::GetExtent(int32_t& width, int32_t& height) {
 
 int32_t LFontText::GetTextWidth() const {
     const RCPtr<LMeasurementRenderer> measurer = ApplicationMeasurer();
+    TextMeasure measure(measurer.Get(), m_font);
     StringArray lines;
     m_text.Split(L"\n", lines);
     float widest = 0.0f;
     for (uint32_t i = lines.GetCount(); i-- > 0;) {
-        const RectT<float> rect = Measure(measurer.Get(), *lines.GetAt(i));
+        const RectT<float> rect = measure(*lines.GetAt(i));
         const float lineWidth = rect.x != 0.0f ? rect.width + rect.x : rect.width;
         widest = std::max(widest, lineWidth);
     }
@@ -241,9 +349,10 @@ int32_t LFontText::GetTextWidth() const {
 
 int32_t LFontText::GetTextHeight(float width) const {
     StringArray lines;
-    if (m_wordWrap)
-        WrapLines(ApplicationMeasurer().Get(), width, lines);
-    else
+    if (m_wordWrap) {
+        TextMeasure measure(ApplicationMeasurer().Get(), m_font);
+        Wrap(measure, m_text, width, lines);
+    } else
         m_text.Split(L"\n", lines);
     const int64_t height = int64_t(lines.GetCount()) * LineHeight();
     return static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));

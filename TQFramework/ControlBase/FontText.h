@@ -82,10 +82,6 @@ public:
 private:
     LFontText() = default;
 
-    // The measured bounds, empty without a measuring renderer.
-    RectT<float> Measure(LMeasurementRenderer* measurer, const WString& text) const;
-    // The right edge of the measured text.
-    float RightEdge(LMeasurementRenderer* measurer, const WString& text) const;
     // The font's line height; 0 without a font or a known height.
     int32_t LineHeight() const;
     void ClearLines();

@@ -26,13 +26,19 @@ private:
     RCPtr<LRenderer> m_renderer;
 };
 
+// Words in an order that never repeats a line, so no measurement is reused.
 WString LongText() {
+    const wchar_t* const words[] = {
+        L"filter",  L"cutoff", L"resonance", L"envelope", L"amount", L"velocity",  L"arpeggiator", L"gate",
+        L"swing",   L"step",   L"pattern",   L"octave",   L"pad",    L"knob",      L"joystick",    L"sustain",
+        L"release", L"attack", L"decay",     L"program",  L"bank",   L"channel",   L"transpose",   L"latch",
+        L"tempo",   L"sync",   L"curve",     L"range",    L"pitch",  L"modulation"};
     std::wstring text;
-    const wchar_t* const words[] = {L"filter", L"cutoff",   L"resonance",   L"envelope",
-                                    L"amount", L"velocity", L"arpeggiator", L"gate",
-                                    L"swing",  L"step",     L"pattern",     L"octave"};
-    for (size_t i = 0; text.size() < 400; ++i)
-        text += std::wstring(words[i % std::size(words)]) + L" ";
+    uint32_t state = 12345;
+    while (text.size() < 400) {
+        state = state * 1103515245u + 12345u;
+        text += std::wstring(words[(state >> 16) % std::size(words)]) + L" ";
+    }
     return WString(text.substr(0, 400));
 }
 
@@ -68,4 +74,16 @@ void LayoutCached(benchmark::State& state) {
 }
 BENCHMARK(LayoutCached)->Unit(benchmark::kNanosecond);
 
+} // namespace
+
+namespace {
+void MeasureOneLine(benchmark::State& state) {
+    BenchApp app;
+    RCPtr<TQ::LFont> font;
+    LFont::Create(font, L"DejaVu Sans", 9, 0);
+    const WString line(state.range(0) ? L"arpeggiator gate" : L"a");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app.GetMeasurementRenderer()->MeasureText(line, font));
+}
+BENCHMARK(MeasureOneLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -221,6 +221,81 @@ TEST_F(FontTextTest, LayoutPlacesLinesInTheBox) {
     }
 }
 
+// The break rule written the plain way: every candidate tried from the
+// longest, measuring each.
+int32_t FittingLengthFromTheLongest(LMeasurementRenderer& measurer, const RCPtr<LFont>& font, float width,
+                                    const std::wstring& text) {
+    const auto right = [&](size_t n) {
+        return measurer.MeasureText(text.substr(0, n).c_str(), font).Right();
+    };
+    if (width > right(text.size()))
+        return static_cast<int32_t>(text.size());
+    std::wstring candidate = text;
+    for (;;) {
+        const size_t blank = candidate.rfind(L' ');
+        if (blank != std::wstring::npos && blank >= 1) {
+            if (right(blank) > width) {
+                candidate.resize(blank);
+                continue;
+            }
+            const size_t hyphenEnd = candidate.rfind(L'-') + 1;
+            if (hyphenEnd > blank && right(hyphenEnd) <= width)
+                return static_cast<int32_t>(hyphenEnd);
+            return static_cast<int32_t>(blank);
+        }
+        const size_t hyphenEnd =
+            candidate.empty() ? 0 : candidate.substr(0, candidate.size() - 1).rfind(L'-') + 1;
+        if (hyphenEnd == 0)
+            return static_cast<int32_t>(candidate.size());
+        if (right(hyphenEnd) > width) {
+            candidate.resize(hyphenEnd);
+            continue;
+        }
+        return static_cast<int32_t>(hyphenEnd);
+    }
+}
+
+TEST_F(FontTextTest, BreaksWhereTryingEveryCandidateWould) {
+    const RCPtr<LFontText> text = MakeText(L"", 10, true, 100, 50);
+    const std::wstring texts[] = {
+        L"",
+        L"a",
+        L"alpha beta gamma delta epsilon",
+        L" leading blank and  double  blanks ",
+        L"step-by-step sequencer with a swing-amount",
+        L"one-two-three-four-five",
+        L"x - y -- z",
+        L"trailing-",
+    };
+    for (const std::wstring& words : texts) {
+        for (int width = -10; width <= 320; width += 5) {
+            // A fresh text each time: nothing learned from another width.
+            const int32_t expected =
+                FittingLengthFromTheLongest(recorder(), text->GetFont(), static_cast<float>(width), words);
+            EXPECT_EQ(text->GetFittingLength(&recorder(), static_cast<float>(width), words.c_str()), expected)
+                << "'" << WString(words.c_str()) << "' at " << width;
+        }
+    }
+    // Wrapping a long paragraph learns from line to line and still breaks
+    // where the plain rule does.
+    const std::wstring paragraph = L"the arpeggiator steps through held notes in order while gate and swing "
+                                   L"shape each step of a long-winded pattern across octaves";
+    for (int width = 30; width <= 300; width += 7) {
+        text->SetText(paragraph.c_str());
+        StringArray lines;
+        text->WrapLines(&recorder(), static_cast<float>(width), lines);
+        std::wstring rest = paragraph;
+        for (const WString& line : lines.Items()) {
+            const int32_t expected =
+                FittingLengthFromTheLongest(recorder(), text->GetFont(), static_cast<float>(width), rest);
+            ASSERT_EQ(line.ToStdWString(), rest.substr(0, static_cast<size_t>(expected))) << "at " << width;
+            rest = rest.substr(static_cast<size_t>(expected));
+            rest.erase(0, rest.find_first_not_of(L" "));
+        }
+        EXPECT_TRUE(rest.empty()) << "at " << width;
+    }
+}
+
 TEST_F(FontTextTest, LayoutMeasuresOnlyWhatChanged) {
     RCPtr<LFontText> text = MakeText(L"abcd efgh ijkl", 10, true, 50, 50);
     recorder().ClearOps();
