@@ -1,8 +1,8 @@
 #include "testing/ui/FakeSkinItemSource.h"
 
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
-#include "TQFramework/ObjectBase/Exception.h"
 
 namespace TQTest {
 namespace {
@@ -43,10 +43,13 @@ TQ::RCPtr<TQ::LNonClientList> FakeSkinItemSource::LoadNonClientList(const TQ::WS
     return Make(m_lists, name);
 }
 
-// Looks join the fake with the look descriptors.
+void FakeSkinItemSource::AddLook(const std::wstring& name, LookMaker make) {
+    m_looks.emplace_back(name, std::move(make));
+}
+
 TQ::RCPtr<TQ::LLookDescriptorBase> FakeSkinItemSource::LoadLook(const TQ::WString& name) {
     m_requests.push_back(L"LoadLook:" + name.ToStdWString());
-    TQ_THROW_LOGIC("the fake holds no looks");
+    return Make(m_looks, name);
 }
 
 TQ::StringArray FakeSkinItemSource::ListPartNames() {
@@ -61,7 +64,7 @@ TQ::StringArray FakeSkinItemSource::ListNonClientListNames() {
 
 TQ::StringArray FakeSkinItemSource::ListLookNames() {
     m_requests.push_back(L"ListLookNames");
-    return {};
+    return NamesOf(m_looks);
 }
 
 } // namespace TQTest

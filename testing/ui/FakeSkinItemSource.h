@@ -19,10 +19,12 @@ class FakeSkinItemSource : public TQ::ISkinItemSource {
 public:
     using PartMaker = std::function<TQ::RCPtr<TQ::LVisualPartDescriptor>()>;
     using ListMaker = std::function<TQ::RCPtr<TQ::LNonClientList>()>;
+    using LookMaker = std::function<TQ::RCPtr<TQ::LLookDescriptorBase>()>;
 
     // Lists name; loading it calls make (a null maker: listed, never loads).
     void AddPart(const std::wstring& name, PartMaker make = nullptr);
     void AddNonClientList(const std::wstring& name, ListMaker make = nullptr);
+    void AddLook(const std::wstring& name, LookMaker make = nullptr);
 
     // Every Load and List call, in order: "LoadPart:name", "ListPartNames" ...
     const std::vector<std::wstring>& Requests() const { return m_requests; }
@@ -38,6 +40,7 @@ public:
 private:
     std::vector<std::pair<std::wstring, PartMaker>> m_parts;
     std::vector<std::pair<std::wstring, ListMaker>> m_lists;
+    std::vector<std::pair<std::wstring, LookMaker>> m_looks;
     std::vector<std::wstring> m_requests;
 };
 
