@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/tests/LookTestItems.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeSkinItemSource.h"
@@ -18,40 +19,7 @@
 namespace TQ {
 namespace {
 
-RCPtr<LVisualPartDescriptor> ColourPart(uint32_t argb) {
-    const RCPtr<LColorizer> colorizer =
-        LColorizer::FindOrCreate(RGBAColor().FromARGB(argb), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
-    return LVisualPartDescriptor::FindOrCreate(colorizer, {10, 10}, ResizeType::Stretch, 1.0f, {});
-}
-
-// A part docked to all four edges at the offsets.
-RCPtr<LDockedPart> Docked(const RCPtr<LVisualPartDescriptor>& part, int32_t left = 0, int32_t top = 0,
-                          int32_t right = 0, int32_t bottom = 0) {
-    LDockedPart::Geometry geometry;
-    geometry.edges =
-        LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
-    geometry.offsetLeft = left;
-    geometry.offsetTop = top;
-    geometry.offsetRight = right;
-    geometry.offsetBottom = bottom;
-    return LDockedPart::Create(part, geometry);
-}
-
-RCPtr<LNonClientList> List(const RCPtr<LDockedPart>& part) {
-    RCPtrArray<LDockedPart, 1, 0> parts;
-    parts.Add(part);
-    return LNonClientList::FindOrCreate(parts);
-}
-
-LLookTextDescriptor::Placement LabelPlacement() {
-    LLookTextDescriptor::Placement p;
-    p.leftAbsolute = 6;
-    p.rightRelative = 1.0f;
-    p.topRelative = 0.15f;
-    p.bottomRelative = 0.85f;
-    p.yAlignment = 0.5f;
-    return p;
-}
+using namespace LookTestItems;
 
 class LookDescriptorTest : public TQTest::InternRegistryFixture<LLookDescriptorBase> {
 protected:
@@ -71,7 +39,7 @@ protected:
         TQTest::InternRegistryFixture<LLookDescriptorBase>::SetUp();
         red = ColourPart(0xFFFF0000u);
         blue = ColourPart(0xFF0000FFu);
-        client = Docked(red, 2, 2, -2, -2);
+        client = Docked(red, kAllEdges, 2, 2, -2, -2);
         frame = Docked(blue);
         text = LLookTextDescriptor::Create(LabelPlacement(), blue);
     }
@@ -95,7 +63,8 @@ TEST_F(LookDescriptorTest, FindOrCreateSharesOneDefinition) {
     EXPECT_EQ(first.Get(), second.Get());
     EXPECT_EQ(Registry().GetCount(), 1u);
     EXPECT_EQ(first->GetName(), WString(L"*") + client->ToString() + WString(L":") + text->ToString());
-    const RCPtr<LLookDescriptorBase> framed = LLookDescriptorBase::FindOrCreate(client, List(frame), nullptr);
+    const RCPtr<LLookDescriptorBase> framed =
+        LLookDescriptorBase::FindOrCreate(client, List({frame}), nullptr);
     EXPECT_EQ(framed->ToString(), client->ToString() + WString(L":") + framed->GetNonClientList()->GetName());
     EXPECT_EQ(Registry().GetCount(), 2u);
     EXPECT_FALSE(LLookDescriptorBase::FindOrCreate(nullptr, nullptr, text));
@@ -103,7 +72,7 @@ TEST_F(LookDescriptorTest, FindOrCreateSharesOneDefinition) {
 }
 
 TEST_F(LookDescriptorTest, RegistryOrdersByPartsThenName) {
-    const RCPtr<LNonClientList> list = List(frame);
+    const RCPtr<LNonClientList> list = List({frame});
     const std::vector<RCPtr<LLookDescriptorBase>> held = {
         LLookDescriptorBase::FindOrCreate(frame, nullptr, nullptr),
         LLookDescriptorBase::FindOrCreate(client, list, text),
@@ -222,7 +191,7 @@ TEST_F(LookDescriptorTest, RenameRefusesTakenNamesAndKeepsTheOrder) {
 
 TEST_F(LookDescriptorTest, EntriesOverrideTheirDefinition) {
     EXPECT_FALSE(LLookDescriptor::Create(nullptr));
-    const RCPtr<LLookDescriptorBase> base = LLookDescriptorBase::FindOrCreate(client, List(frame), text);
+    const RCPtr<LLookDescriptorBase> base = LLookDescriptorBase::FindOrCreate(client, List({frame}), text);
     const RCPtr<LLookDescriptor> entry = LLookDescriptor::Create(base);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->ToString(), base->ToString());

@@ -9,6 +9,7 @@
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPart.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/tests/LookTestItems.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "testing/ErrorText.h"
@@ -26,53 +27,13 @@ namespace {
 
 [[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
 
+using namespace LookTestItems;
 using Names = std::vector<std::string>;
 
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kClear = 0x00FFFFFFu;
-
-RCPtr<LVisualPartDescriptor> ColourPart(uint32_t argb, PointT<int32_t> size = {10, 10}) {
-    const RCPtr<LColorizer> colorizer =
-        LColorizer::FindOrCreate(RGBAColor().FromARGB(argb), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
-    return LVisualPartDescriptor::FindOrCreate(colorizer, size, ResizeType::Stretch, 1.0f, {});
-}
-
-RCPtr<LDockedPart> Docked(const RCPtr<LVisualPartDescriptor>& part, int32_t edges, int32_t left = 0,
-                          int32_t top = 0, int32_t right = 0, int32_t bottom = 0) {
-    LDockedPart::Geometry geometry;
-    geometry.edges = edges;
-    geometry.offsetLeft = left;
-    geometry.offsetTop = top;
-    geometry.offsetRight = right;
-    geometry.offsetBottom = bottom;
-    return LDockedPart::Create(part, geometry);
-}
-
-constexpr int32_t kAllEdges =
-    LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
-// Against the left edge, full height, the part's own width.
-constexpr int32_t kLeftStrip = LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeBottom;
-
-RCPtr<LNonClientList> List(std::initializer_list<RCPtr<LDockedPart>> parts) {
-    RCPtrArray<LDockedPart, 1, 0> array;
-    for (const RCPtr<LDockedPart>& part : parts)
-        array.Add(part);
-    return LNonClientList::FindOrCreate(array);
-}
-
-// The label box of a typical text: 6 pixels in from the left, from 15 % to
-// 85 % of the height, centred vertically.
-LLookTextDescriptor::Placement LabelPlacement() {
-    LLookTextDescriptor::Placement p;
-    p.leftAbsolute = 6;
-    p.rightRelative = 1.0f;
-    p.topRelative = 0.15f;
-    p.bottomRelative = 0.85f;
-    p.yAlignment = 0.5f;
-    return p;
-}
 
 RectListT<long> Region(long left, long top, long right, long bottom) {
     RectListT<long> region;

@@ -3,28 +3,14 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/FontDescriptor.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/tests/LookTestItems.h"
 
 #include <gtest/gtest.h>
 
 namespace TQ {
 namespace {
 
-RCPtr<LVisualPartDescriptor> ColourPart(uint32_t argb) {
-    const RCPtr<LColorizer> colorizer =
-        LColorizer::FindOrCreate(RGBAColor().FromARGB(argb), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
-    return LVisualPartDescriptor::FindOrCreate(colorizer, {10, 10}, ResizeType::Stretch, 1.0f, {});
-}
-
-// Left 0/6, right 1.0/0, X alignment 0, top 0.15/0, bottom 0.85/0, Y alignment 0.5.
-LLookTextDescriptor::Placement LabelPlacement() {
-    LLookTextDescriptor::Placement p;
-    p.leftAbsolute = 6;
-    p.rightRelative = 1.0f;
-    p.topRelative = 0.15f;
-    p.bottomRelative = 0.85f;
-    p.yAlignment = 0.5f;
-    return p;
-}
+using namespace LookTestItems;
 
 class LookTextDescriptorTest : public testing::Test {
 protected:
