@@ -62,16 +62,11 @@ RCPtr<LLookDescriptorBase> LLookDescriptorBase::FindOrCreate(const RCPtr<LDocked
 }
 
 RCPtr<LLookDescriptorBase> LLookDescriptorBase::Find(const WString& name, bool load) {
-    AssertUIThread();
-    if (RCPtr<LLookDescriptorBase> found = Registry().FindByName(name))
-        return found;
-    ISkinItemSource* source = load ? ISkinItemSource::GetCurrent() : nullptr;
-    return source ? source->LoadLook(name) : nullptr;
+    return Registry().FindByName(name, load ? &ISkinItemSource::LoadLook : nullptr);
 }
 
 uint32_t LLookDescriptorBase::GetAllNames(StringArray& names, bool includeAutomatic) {
-    ISkinItemSource* source = ISkinItemSource::GetCurrent();
-    return Registry().GetAllNames(names, includeAutomatic, source ? source->ListLookNames() : StringArray());
+    return Registry().GetAllNames(names, includeAutomatic, &ISkinItemSource::ListLookNames);
 }
 
 HRESULT LLookDescriptorBase::Rename(const WString& oldName, const WString& newName) {

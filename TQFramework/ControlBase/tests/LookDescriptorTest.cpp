@@ -7,8 +7,6 @@
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/tests/LookTestItems.h"
-#include "testing/FakeClock.h"
-#include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeSkinItemSource.h"
 #include "testing/ui/InternRegistryFixture.h"
 
@@ -122,10 +120,8 @@ TEST_F(LookDescriptorTest, CreateNamedAdoptsAndRefuses) {
 }
 
 TEST_F(LookDescriptorTest, FindIsExactAndLoadsFromTheSource) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeSkinItemSource source;
-    app.SetSkinItemSource(&source);
+    TQTest::FakeSkinItemApp app;
+    TQTest::FakeSkinItemSource& source = app.source;
     const RCPtr<LLookDescriptorBase> hover =
         LLookDescriptorBase::CreateNamed(L"CE.ListItem.Hover", client, nullptr, text);
     EXPECT_EQ(LLookDescriptorBase::Find(L"CE.ListItem.Hover", false).Get(), hover.Get());
@@ -144,10 +140,8 @@ TEST_F(LookDescriptorTest, FindIsExactAndLoadsFromTheSource) {
 }
 
 TEST_F(LookDescriptorTest, AllNamesSortedByCodeUnits) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeSkinItemSource source;
-    app.SetSkinItemSource(&source);
+    TQTest::FakeSkinItemApp app;
+    TQTest::FakeSkinItemSource& source = app.source;
     source.AddLook(L"beta");
     source.AddLook(L"Alpha");
     const RCPtr<LLookDescriptorBase> automatic = LLookDescriptorBase::FindOrCreate(frame, nullptr, nullptr);
