@@ -1,6 +1,8 @@
 // Laying out a control's label: a 400-character text wrapped in a 120-pixel
 // box and measured with the drawing renderer, first with nothing cached (a
-// new box each time) and then as drawing again finds it.
+// new box each time) and then as drawing again finds it. Beside them, one
+// measurement of a character and of a short line, which a cold layout makes
+// about twice per line.
 #include "Platform/Clock.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/FontText.h"
@@ -74,16 +76,14 @@ void LayoutCached(benchmark::State& state) {
 }
 BENCHMARK(LayoutCached)->Unit(benchmark::kNanosecond);
 
-} // namespace
-
-namespace {
 void MeasureOneLine(benchmark::State& state) {
     BenchApp app;
-    RCPtr<TQ::LFont> font;
+    RCPtr<LFont> font;
     LFont::Create(font, L"DejaVu Sans", 9, 0);
     const WString line(state.range(0) ? L"arpeggiator gate" : L"a");
     for (auto _ : state)
         benchmark::DoNotOptimize(app.GetMeasurementRenderer()->MeasureText(line, font));
 }
 BENCHMARK(MeasureOneLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
