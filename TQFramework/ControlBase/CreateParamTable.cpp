@@ -82,6 +82,15 @@ bool LCreateParamTable::GetParamValue(const WString& id, WString& value) const {
     return true;
 }
 
+RCPtr<LCreateParamTable> LCreateParamTable::CreateCopy() const {
+    return RCPtr<LCreateParamTable>(new LCreateParamTable(m_params));
+}
+
+RCPtr<LRefCountedObject>& LCreateParamTable::CreateCopy(RCPtr<LRefCountedObject>& out) const {
+    out = RCPtr<LRefCountedObject>(CreateCopy().Get());
+    return out;
+}
+
 bool LCreateParamTable::IsEqual(const LCreateParamTable* other) const {
     return other != nullptr && m_params == other->m_params;
 }

@@ -37,6 +37,9 @@ public:
     explicit LCreateParamTable(const CreateParamMap& params = {});
     // Adds every id of params to the known-id list, then makes the table.
     static RCPtr<LCreateParamTable> Create(const CreateParamMap& params = {});
+    // A new table with a copy of every parameter.
+    RCPtr<LCreateParamTable> CreateCopy() const;
+    RCPtr<LRefCountedObject>& CreateCopy(RCPtr<LRefCountedObject>& out) const override;
 
     // Sets id to value with the type of typeCode (a code outside 0..3 stores an
     // empty type name). 0 for a new id (also added to the known-id list), 1 for

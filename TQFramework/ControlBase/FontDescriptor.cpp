@@ -16,6 +16,30 @@ RCPtr<LFontDescriptor> LFontDescriptor::Copy() const {
     return RCPtr<LFontDescriptor>(new LFontDescriptor(*this));
 }
 
+RCPtr<LFontDescriptor> LFontDescriptor::ApplyOverride(const LFontDescriptor* fontOverride,
+                                                      const LFontDescriptor* base) {
+    RCPtr<LFontDescriptor> font = base != nullptr ? base->Copy() : Create();
+    if (fontOverride == nullptr)
+        return font;
+    if (!fontOverride->family.IsEmpty())
+        font->family = fontOverride->family;
+    if (fontOverride->style != kNotSet)
+        font->style = fontOverride->style;
+    if (fontOverride->size != 0.0f) {
+        if (fontOverride->sizeIsRelative) {
+            font->size = fontOverride->size * font->size;
+        } else {
+            font->size = fontOverride->size;
+            font->sizeIsRelative = false;
+        }
+    }
+    if (fontOverride->xOverflow != kNotSet)
+        font->xOverflow = fontOverride->xOverflow;
+    if (fontOverride->yOverflow != kNotSet)
+        font->yOverflow = fontOverride->yOverflow;
+    return font;
+}
+
 bool LFontDescriptor::IsEqual(const LFontDescriptor* other) const {
     if (other == nullptr)
         return false;

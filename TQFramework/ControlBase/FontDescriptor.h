@@ -29,6 +29,13 @@ public:
 
     // A new descriptor with all seven fields copied.
     RCPtr<LFontDescriptor> Copy() const;
+    // The font that fontOverride asks for on top of base: a copy of base (a
+    // descriptor with nothing set for null) taking each field the override
+    // sets (family not empty, style and overflows not -1, size not 0). A
+    // relative size multiplies base's size; an absolute one replaces it and
+    // is absolute in the result.
+    static RCPtr<LFontDescriptor> ApplyOverride(const LFontDescriptor* fontOverride,
+                                                const LFontDescriptor* base);
     // Field by field (exact texts, float sizes); the relative flag counts only
     // when the size is set. False for null.
     bool IsEqual(const LFontDescriptor* other) const;

@@ -1,8 +1,10 @@
 // The process-wide registries of interned skin items: a sorted array holding
 // one reference per item, counted by the item as held on itself, so an item
 // leaves its registry when its last outside holder releases it. Asking for a
-// value gives the one registered item with that value. Each item class owns
-// its registry as a function-local static; user-interface thread only.
+// value gives the one registered item with that value. The skin model's
+// descriptors use the same registry unsorted, in order of construction
+// (Append only). Each item class owns its registry as a function-local static;
+// user-interface thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/ISkinItemSource.h"
@@ -105,6 +107,11 @@ public:
     // The same with the names list gives from the current skin-item source.
     uint32_t GetAllNames(StringArray& names, bool includeAutomatic,
                          StringArray (ISkinItemSource::*list)()) const requires AutomaticallyNamed<T>;
+    // Appends item, from its own constructor, for registries kept in order of
+    // construction. The registry then holds the item's only reference, counted
+    // as self-held, until a holder takes and releases it. Throws bad_alloc
+    // (item untouched) when the registry cannot grow.
+    void Append(T* item);
     // Takes item out of the registry (by identity). S_OK when then only one
     // outside reference is left and nothing is held, else E_FAIL.
     HRESULT Leave(T& item);
@@ -283,6 +290,21 @@ HRESULT InternRegistry<T>::Leave(T& item) {
         registryReference = nullptr;
     }
     return (item.GetSelfHeldCount() == 0 && item.GetRefCount() == 1) ? S_OK : E_FAIL;
+}
+
+template <class T>
+void InternRegistry<T>::Append(T* item) {
+    RCPtr<T> local(item);
+    if (m_items.Add(local) < 0) {
+        // Nothing may release an object still being constructed: its maker
+        // gets the failure instead.
+        local.Detach();
+        TQ_THROW_BAD_ALLOC();
+    }
+    // Two references now, none self-held: dropping the local one cannot start
+    // the release of the registry's.
+    local = nullptr;
+    Counted(*item).CountRegistryReference();
 }
 
 template <class T>

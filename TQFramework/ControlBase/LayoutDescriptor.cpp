@@ -12,6 +12,14 @@ RCPtr<LLayoutDescriptor> LLayoutDescriptor::Copy() const {
     return RCPtr<LLayoutDescriptor>(new LLayoutDescriptor(*this));
 }
 
+HRESULT LLayoutDescriptor::GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const {
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    minimum = axis == 0 ? xMinSize : yMinSize;
+    maximum = axis == 0 ? xMaxSize : yMaxSize;
+    return S_OK;
+}
+
 bool LLayoutDescriptor::IsEqual(const LLayoutDescriptor& other) const {
     return lOrder == other.lOrder && tabStop == other.tabStop && zOrder == other.zOrder &&
            clip == other.clip && visible == other.visible && enabled == other.enabled &&

@@ -81,6 +81,9 @@ public:
     // Field by field; floats compare as floats (a NaN is never equal), names
     // exactly.
     bool IsEqual(const LLayoutDescriptor& other) const;
+    // The minimum and maximum size of axis 0 (x) or 1 (y) into minimum and
+    // maximum, S_OK; E_INVALIDARG (both left as they were) for another axis.
+    HRESULT GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const;
 
     // Layout order among siblings: the sort key of the parent's sub-controls.
     int32_t lOrder = 0;

@@ -3,9 +3,11 @@
 // equality. Pure functions; any thread that owns the values compared.
 #pragma once
 
+#include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
+#include <map>
 #include <utility>
 
 namespace TQ {
@@ -16,6 +18,9 @@ class LStringTable;
 // order: owners by code units, then names by code units, case-sensitive
 // (a shared buffer counts as equal).
 using OwnerNameKey = std::pair<WString, WString>;
+// String tables by (owner class, control name); a skin's own table stands
+// under (empty, the skin's base name).
+using StringTableMap = std::map<OwnerNameKey, RCPtr<LStringTable>>;
 
 // Case-sensitive: -1, 0 or 1 by code units, a proper prefix first.
 // Otherwise ASCII letters fold (CompareNoCase): negative, zero or positive.

@@ -57,6 +57,15 @@ RCPtr<LStringTable>& LStringTable::Create(RCPtr<LStringTable>& out, const String
     return out;
 }
 
+RCPtr<LStringTable> LStringTable::CreateCopy() const {
+    return RCPtr<LStringTable>(new LStringTable(*this));
+}
+
+RCPtr<LRefCountedObject>& LStringTable::CreateCopy(RCPtr<LRefCountedObject>& out) const {
+    out = RCPtr<LRefCountedObject>(CreateCopy().Get());
+    return out;
+}
+
 const StringTableEntry* LStringTable::Find(const wchar_t* id) const {
     const auto found = m_entries.find(IdView(id));
     return found == m_entries.end() ? nullptr : &found->second;

@@ -59,6 +59,9 @@ public:
     explicit LStringTable(const StringTableEntryMap& entries);
     // A copy keeps the language of the table it copies.
     LStringTable(const LStringTable& other) = default;
+    // A new table with a copy of every entry and the same language.
+    RCPtr<LStringTable> CreateCopy() const;
+    RCPtr<LRefCountedObject>& CreateCopy(RCPtr<LRefCountedObject>& out) const override;
     ~LStringTable() override = default;
 
     // Registers every id of entries, then makes a table of them into out.
@@ -85,6 +88,8 @@ public:
     HRESULT SetEntry(const wchar_t* id, const StringTableEntry& entry);
 
     uint32_t GetLanguage() const { return m_language; }
+    // The language the lookups answer in from now on.
+    void SetLanguage(uint32_t language) { m_language = language; }
     const StringTableEntryMap& GetEntries() const { return m_entries; }
 
 private:

@@ -129,5 +129,22 @@ TEST(CreateParamTable, EqualityComparesIdsValuesAndTypes) {
     EXPECT_FALSE(a->IsEqual(b.Get()));
 }
 
+TEST(CreateParamTable, CreateCopyIsDeep) {
+    RCPtr<LCreateParamTable> table = LCreateParamTable::Create();
+    table->SetParam(L"min", L"0", LCreateParamTable::IntegerType);
+    RCPtr<LCreateParamTable> copy = table->CreateCopy();
+    EXPECT_NE(copy.Get(), table.Get());
+    EXPECT_TRUE(copy->IsEqual(table.Get()));
+    copy->SetParam(L"min", L"5", LCreateParamTable::IntegerType);
+    WString value;
+    ASSERT_TRUE(table->GetParamValue(L"min", value));
+    EXPECT_EQ(value, WString(L"0"));
+    // The object model's copy is the same.
+    RCPtr<LRefCountedObject> generic;
+    table->CreateCopy(generic);
+    ASSERT_TRUE(dynamic_cast<LCreateParamTable*>(generic.Get()));
+    EXPECT_TRUE(dynamic_cast<LCreateParamTable*>(generic.Get())->IsEqual(table.Get()));
+}
+
 } // namespace
 } // namespace TQ

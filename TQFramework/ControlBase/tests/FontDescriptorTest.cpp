@@ -120,5 +120,46 @@ TEST(FontDescriptor, TheDefaultHasNothingSet) {
     EXPECT_TRUE(LFontDescriptor::Default()->IsEqual(LFontDescriptor::Create().Get()));
 }
 
+TEST(FontDescriptor, ApplyOverrideTakesWhatTheOverrideSets) {
+    RCPtr<LFontDescriptor> base = Font(L"DejaVu Sans", 1, 10.0f);
+    base->decoration = L"underline";
+    base->xOverflow = LFontDescriptor::kOverflowClip;
+    base->yOverflow = LFontDescriptor::kOverflowWrap;
+    struct Row {
+        const char* what;
+        RCPtr<LFontDescriptor> fontOverride;
+        const wchar_t* text; // of the result
+    };
+    RCPtr<LFontDescriptor> overflows = LFontDescriptor::Create();
+    overflows->xOverflow = LFontDescriptor::kOverflowExpand;
+    const std::vector<Row> rows = {
+        {"nothing set", LFontDescriptor::Create(), L"DejaVu Sans:1:10:0:underline:0:2"},
+        {"family", Font(L"Liberation Sans", -1, 0.0f), L"Liberation Sans:1:10:0:underline:0:2"},
+        {"style", Font(L"", 2, 0.0f), L"DejaVu Sans:2:10:0:underline:0:2"},
+        {"style 0 is set", Font(L"", 0, 0.0f), L"DejaVu Sans:0:10:0:underline:0:2"},
+        {"absolute size", Font(L"", -1, 14.0f), L"DejaVu Sans:1:14:0:underline:0:2"},
+        {"relative size doubles", Font(L"", -1, 2.0f, true), L"DejaVu Sans:1:20:0:underline:0:2"},
+        {"size 0 keeps the base", Font(L"", -1, 0.0f, true), L"DejaVu Sans:1:10:0:underline:0:2"},
+        {"overflows", overflows, L"DejaVu Sans:1:10:0:underline:1:2"},
+        {"no override", nullptr, L"DejaVu Sans:1:10:0:underline:0:2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RCPtr<LFontDescriptor> font = LFontDescriptor::ApplyOverride(row.fontOverride.Get(), base.Get());
+        EXPECT_NE(font.Get(), base.Get());
+        EXPECT_EQ(font->ToString(), WString(row.text));
+    }
+    EXPECT_EQ(base->ToString(), WString(L"DejaVu Sans:1:10:0:underline:0:2"));
+    // Over no base: the override's own fields.
+    EXPECT_EQ(LFontDescriptor::ApplyOverride(Font(L"A", 1, 9.0f).Get(), nullptr)->ToString(),
+              WString(L"A:1:9:0::-1:-1"));
+    // An absolute size over a relative base is absolute.
+    RCPtr<LFontDescriptor> relativeBase = Font(L"", -1, 1.5f, true);
+    EXPECT_FALSE(
+        LFontDescriptor::ApplyOverride(Font(L"", -1, 12.0f).Get(), relativeBase.Get())->sizeIsRelative);
+    EXPECT_TRUE(
+        LFontDescriptor::ApplyOverride(Font(L"", -1, 2.0f, true).Get(), relativeBase.Get())->sizeIsRelative);
+}
+
 } // namespace
 } // namespace TQ

@@ -116,5 +116,29 @@ TEST(LayoutDescriptor, ANaNMakesEvenACopyUnequal) {
     EXPECT_FALSE(source->Copy()->IsEqual(*source));
 }
 
+TEST(LayoutDescriptor, SizeLimitsPerAxis) {
+    LLayoutDescriptor layout;
+    layout.xMinSize.absOffset = 1.0;
+    layout.xMaxSize.absOffset = 2.0;
+    layout.yMinSize.referenceName = L"Children";
+    layout.yMaxSize.relOffset = 0.5f;
+    SizeLimitSpec minimum;
+    SizeLimitSpec maximum;
+    EXPECT_EQ(layout.GetSizeLimits(0, minimum, maximum), S_OK);
+    EXPECT_EQ(minimum, layout.xMinSize);
+    EXPECT_EQ(maximum, layout.xMaxSize);
+    EXPECT_EQ(layout.GetSizeLimits(1, minimum, maximum), S_OK);
+    EXPECT_EQ(minimum, layout.yMinSize);
+    EXPECT_EQ(maximum, layout.yMaxSize);
+    for (int32_t axis : {2, -1}) {
+        SizeLimitSpec untouchedMin;
+        untouchedMin.absOffset = 7.0;
+        SizeLimitSpec untouchedMax = untouchedMin;
+        EXPECT_EQ(layout.GetSizeLimits(axis, untouchedMin, untouchedMax), E_INVALIDARG);
+        EXPECT_EQ(untouchedMin.absOffset, 7.0);
+        EXPECT_EQ(untouchedMax.absOffset, 7.0);
+    }
+}
+
 } // namespace
 } // namespace TQ

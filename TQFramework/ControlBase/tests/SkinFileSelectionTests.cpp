@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/SkinFileName.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -11,16 +12,10 @@
 using TQ::SkinWorkspace;
 using TQ::StringArray;
 using TQ::WString;
+using TQ::Testing::Strings;
 using TQ::Testing::TempFolder;
 
 namespace {
-
-StringArray Strings(std::initializer_list<const wchar_t*> items) {
-    StringArray array;
-    for (const wchar_t* item : items)
-        array.Add(item);
-    return array;
-}
 
 // A workspace whose AppSkins/Cls and SharedComponents/Skins/Cls hold the given files.
 class SkinFolders {

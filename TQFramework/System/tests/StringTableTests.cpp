@@ -181,5 +181,20 @@ TEST(StringTableTest, CopyKeepsEntriesAndLanguage) {
     EXPECT_EQ(text, WString(L"Tip"));
 }
 
+TEST(StringTableTest, CreateCopyIsDeepAndKeepsTheLanguage) {
+    const RCPtr<LStringTable> table = SkinTable();
+    table->SetLanguage(kLanguageGerman);
+    const RCPtr<LStringTable> copy = table->CreateCopy();
+    EXPECT_NE(copy.Get(), table.Get());
+    EXPECT_EQ(copy->GetLanguage(), kLanguageGerman);
+    EXPECT_EQ(copy->GetEntries(), table->GetEntries());
+    copy->SetEntry(L"TOOLTIP", English(L"changed"));
+    copy->SetLanguage(kLanguageEnglish);
+    EXPECT_EQ(table->GetLanguage(), kLanguageGerman);
+    StringTableEntry entry;
+    ASSERT_TRUE(table->GetEntry(L"TOOLTIP", entry));
+    EXPECT_EQ(entry.texts.at(kLanguageEnglish), WString(L"Tip"));
+}
+
 } // namespace
 } // namespace TQ
