@@ -12,8 +12,7 @@ namespace TQ {
 
 namespace {
 
-using Json = nlohmann::json;
-
+template <class Json>
 [[noreturn]] void ThrowTypeError(int id, const std::string& text, const Json& value) {
     throw Json::type_error::create(id, text, &value);
 }
@@ -87,30 +86,31 @@ float Narrow(uint64_t value, float*) {
     return static_cast<float>(value);
 }
 
+template <class Json>
 [[noreturn]] void ThrowNotNumber(const Json& value) {
     ThrowTypeError(302, std::string("type must be number, but is ") + value.type_name(), value);
 }
 
 // Booleans read as 0 and 1, every number kind is narrowed to T.
-template <class T>
+template <class T, class Json>
 T ReadNumber(const Json& value) {
     T* const type = nullptr;
     switch (value.type()) {
     case Json::value_t::boolean:
-        return Narrow(int64_t{value.get<bool>() ? 1 : 0}, type);
+        return Narrow(int64_t{value.template get<bool>() ? 1 : 0}, type);
     case Json::value_t::number_integer:
-        return Narrow(value.get<int64_t>(), type);
+        return Narrow(value.template get<int64_t>(), type);
     case Json::value_t::number_unsigned:
-        return Narrow(value.get<uint64_t>(), type);
+        return Narrow(value.template get<uint64_t>(), type);
     case Json::value_t::number_float:
-        return Narrow(value.get<double>(), type);
+        return Narrow(value.template get<double>(), type);
     default:
         ThrowNotNumber(value);
     }
 }
 
 // Elements 0 and 1 of an array; further elements are ignored.
-template <class T>
+template <class T, class Json>
 std::pair<T, T> ReadPair(const Json& value) {
     if (!value.is_array())
         ThrowTypeError(302, std::string("type must be array, but is ") + value.type_name(), value);
@@ -120,8 +120,14 @@ std::pair<T, T> ReadPair(const Json& value) {
 
 } // namespace
 
-uint32_t JsonReadColorARGB(const nlohmann::json& value) {
-    const std::string& text = value.get_ref<const std::string&>();
+template <SkinJson J>
+void JsonThrowTypeError(int id, const std::string& text, const J& value) {
+    ThrowTypeError(id, text, value);
+}
+
+template <SkinJson J>
+uint32_t JsonReadColorARGB(const J& value) {
+    const std::string& text = value.template get_ref<const std::string&>();
     if (text.empty() || text[0] != '#')
         ThrowTypeError(1000, "color must start with '#'", value);
     const uint32_t v = ScanHex8(std::string_view(text).substr(1));
@@ -137,7 +143,8 @@ uint32_t JsonReadColorARGB(const nlohmann::json& value) {
     }
 }
 
-RGBAColor JsonReadColor(const nlohmann::json& value) {
+template <SkinJson J>
+RGBAColor JsonReadColor(const J& value) {
     return RGBAColor().FromARGB(JsonReadColorARGB(value));
 }
 
@@ -153,8 +160,9 @@ std::string JsonColorText(uint32_t argb) {
     return text;
 }
 
-int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table) {
-    const std::string& word = value.get_ref<const std::string&>();
+template <SkinJson J>
+int32_t JsonReadWord(const J& value, const SkinWordTable& table) {
+    const std::string& word = value.template get_ref<const std::string&>();
     if (const std::optional<int32_t> found = SkinWords::FindJsonWord(table, word))
         return *found;
     std::string text(table.jsonError);
@@ -163,38 +171,62 @@ int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table) {
     ThrowTypeError(1000, text, value);
 }
 
-void JsonRead(const nlohmann::json& value, int32_t& out) {
+template <SkinJson J>
+void JsonRead(const J& value, int32_t& out) {
     out = ReadNumber<int32_t>(value);
 }
 
-void JsonRead(const nlohmann::json& value, float& out) {
+template <SkinJson J>
+void JsonRead(const J& value, float& out) {
     out = ReadNumber<float>(value);
 }
 
-void JsonRead(const nlohmann::json& value, WString& out) {
-    const std::string& text = value.get_ref<const std::string&>();
+template <SkinJson J>
+void JsonRead(const J& value, WString& out) {
+    const std::string& text = value.template get_ref<const std::string&>();
     WString converted;
     converted.Assign(text.c_str(), static_cast<int32_t>(std::min<size_t>(text.size(), WString::kMaxLength)));
     out = converted;
 }
 
-void JsonRead(const nlohmann::json& value, std::pair<int32_t, int32_t>& out) {
+template <SkinJson J>
+void JsonRead(const J& value, std::pair<int32_t, int32_t>& out) {
     out = ReadPair<int32_t>(value);
 }
 
-void JsonRead(const nlohmann::json& value, std::pair<float, float>& out) {
+template <SkinJson J>
+void JsonRead(const J& value, std::pair<float, float>& out) {
     out = ReadPair<float>(value);
 }
 
-const nlohmann::json* JsonFindKey(const nlohmann::json& value, std::string_view key) {
+template <SkinJson J>
+const J* JsonFindKey(const J& value, std::string_view key) {
     if (!value.is_object())
         return nullptr;
     const auto found = value.find(key);
     return found == value.end() ? nullptr : &*found;
 }
 
-const nlohmann::json& JsonRequireKey(const nlohmann::json& value, std::string_view key) {
+template <SkinJson J>
+const J& JsonRequireKey(const J& value, std::string_view key) {
     return value.at(key);
 }
+
+// Both document types of the library.
+#define TQ_JSON_SKIN_VALUES_FOR(J)                                                                           \
+    template uint32_t JsonReadColorARGB(const J&);                                                           \
+    template RGBAColor JsonReadColor(const J&);                                                              \
+    template int32_t JsonReadWord(const J&, const SkinWordTable&);                                           \
+    template void JsonRead(const J&, int32_t&);                                                              \
+    template void JsonRead(const J&, float&);                                                                \
+    template void JsonRead(const J&, WString&);                                                              \
+    template void JsonRead(const J&, std::pair<int32_t, int32_t>&);                                          \
+    template void JsonRead(const J&, std::pair<float, float>&);                                              \
+    template const J* JsonFindKey(const J&, std::string_view);                                               \
+    template const J& JsonRequireKey(const J&, std::string_view);                                            \
+    template void JsonThrowTypeError(int, const std::string&, const J&);
+TQ_JSON_SKIN_VALUES_FOR(nlohmann::json)
+TQ_JSON_SKIN_VALUES_FOR(nlohmann::ordered_json)
+#undef TQ_JSON_SKIN_VALUES_FOR
 
 } // namespace TQ

@@ -2,12 +2,14 @@
 // digits, RRGGBBAA), enumeration words, and the conversions every JSON reader
 // applies to numbers, number pairs, strings and optional keys. Failures are
 // the JSON library's exceptions (type_error, out_of_range) with the ids and
-// texts the readers report. Stateless; any thread.
+// texts the readers report. Each works on the library's plain and
+// insertion-ordered documents alike. Stateless; any thread.
 #pragma once
 
 #include "TQFramework/ControlBase/SkinWords.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
+#include <concepts>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -19,9 +21,14 @@ namespace TQ {
 
 struct RGBAColor;
 
+// The two document types of the JSON library that skin files are parsed into.
+template <class J>
+concept SkinJson = std::same_as<J, nlohmann::json> || std::same_as<J, nlohmann::ordered_json>;
+
 // The colour of a JSON colour text ("#AA", "#RRGGBB" with alpha 0,
 // "#RRGGBBAA"); throws as JsonReadColorARGB.
-RGBAColor JsonReadColor(const nlohmann::json& value);
+template <SkinJson J>
+RGBAColor JsonReadColor(const J& value);
 // The JSON text of a colour: "#" and eight upper-case digits RRGGBBAA of its
 // packed form (each channel rounded and limited to 0..255).
 std::string JsonColorText(const RGBAColor& color);
@@ -31,13 +38,15 @@ std::string JsonColorText(const RGBAColor& color);
 // The digits are read as sscanf's "%08lx" reads them (no digits read as 0).
 // Throws type_error 303 for a value that is no string, 1000 "color must start
 // with '#'" and 399 "unexpected color length".
-uint32_t JsonReadColorARGB(const nlohmann::json& value);
+template <SkinJson J>
+uint32_t JsonReadColorARGB(const J& value);
 // "#" and eight upper-case digits RRGGBBAA of a packed 0xAARRGGBB colour.
 std::string JsonColorText(uint32_t argb);
 
 // The value of an enumeration word; throws type_error 303 for a value that is
 // no string, 1000 with the table's text for a word outside it.
-int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table);
+template <SkinJson J>
+int32_t JsonReadWord(const J& value, const SkinWordTable& table);
 
 // Conversions of one JSON value. Numbers accept booleans (0, 1), integers and
 // floating-point values (truncated toward zero for integers; a value past the
@@ -46,24 +55,36 @@ int32_t JsonReadWord(const nlohmann::json& value, const SkinWordTable& table);
 // (type_error 302 "type must be array, but is ..." for no array, out_of_range
 // 401 when shorter). Strings throw type_error 303 for anything else and are
 // converted from UTF-8.
-void JsonRead(const nlohmann::json& value, int32_t& out);
-void JsonRead(const nlohmann::json& value, float& out);
-void JsonRead(const nlohmann::json& value, WString& out);
-void JsonRead(const nlohmann::json& value, std::pair<int32_t, int32_t>& out);
-void JsonRead(const nlohmann::json& value, std::pair<float, float>& out);
+template <SkinJson J>
+void JsonRead(const J& value, int32_t& out);
+template <SkinJson J>
+void JsonRead(const J& value, float& out);
+template <SkinJson J>
+void JsonRead(const J& value, WString& out);
+template <SkinJson J>
+void JsonRead(const J& value, std::pair<int32_t, int32_t>& out);
+template <SkinJson J>
+void JsonRead(const J& value, std::pair<float, float>& out);
+
+// Throws the library's type error with this id and text, value as its
+// context; the readers' own errors use the id 1000.
+template <SkinJson J>
+[[noreturn]] void JsonThrowTypeError(int id, const std::string& text, const J& value);
 
 // The value under key when value is an object that has it; else null.
-const nlohmann::json* JsonFindKey(const nlohmann::json& value, std::string_view key);
+template <SkinJson J>
+const J* JsonFindKey(const J& value, std::string_view key);
 // The value under key, which must be there: type_error 304 "cannot use at()
 // with ..." when value is no object, out_of_range 403 "key '...' not found".
-const nlohmann::json& JsonRequireKey(const nlohmann::json& value, std::string_view key);
+template <SkinJson J>
+const J& JsonRequireKey(const J& value, std::string_view key);
 
 // The converted value under key; nothing when value is no object or lacks
 // the key. A present key whose value does not convert (null included) throws
 // as the conversion does.
-template <class T>
-std::optional<T> JsonGetOptional(const nlohmann::json& value, std::string_view key) {
-    const nlohmann::json* found = JsonFindKey(value, key);
+template <class T, SkinJson J>
+std::optional<T> JsonGetOptional(const J& value, std::string_view key) {
+    const J* found = JsonFindKey(value, key);
     if (found == nullptr)
         return std::nullopt;
     T out{};
@@ -74,9 +95,9 @@ std::optional<T> JsonGetOptional(const nlohmann::json& value, std::string_view k
 // Converts the value under key into target and answers true; false with
 // target untouched when value is no object or lacks the key. Throws as
 // JsonGetOptional.
-template <class T>
-bool JsonTryGet(const nlohmann::json& value, std::string_view key, T& target) {
-    const nlohmann::json* found = JsonFindKey(value, key);
+template <class T, SkinJson J>
+bool JsonTryGet(const J& value, std::string_view key, T& target) {
+    const J* found = JsonFindKey(value, key);
     if (found == nullptr)
         return false;
     T out{};
@@ -86,8 +107,8 @@ bool JsonTryGet(const nlohmann::json& value, std::string_view key, T& target) {
 }
 
 // The converted value under a required key (see JsonRequireKey).
-template <class T>
-T JsonGet(const nlohmann::json& value, std::string_view key) {
+template <class T, SkinJson J>
+T JsonGet(const J& value, std::string_view key) {
     T out{};
     JsonRead(JsonRequireKey(value, key), out);
     return out;

@@ -1,0 +1,100 @@
+// The reader of the JSON skin documents: turns a parsed application
+// descriptor, application skin file or control skin file into skin-model
+// objects. One reader context serves one read of one document: it keeps the
+// document's name maps (records refer to each other by name, only to records
+// read before them), the control skins of the document not parsed yet, and
+// asks its loader for the other documents it needs. Every error is thrown as
+// the JSON library's exception (the reader's own texts as type errors with id
+// 1000); the storage catches them and fails the whole document.
+// User-interface thread; one context per read.
+#pragma once
+
+#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/IJsonSkinLoader.h"
+#include "TQFramework/ControlBase/SkinNameIndex.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Graphics/Color.h"
+#include "TQFramework/Utilities/Storage/String.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+namespace TQ {
+
+class JsonSkinReader {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // The reader's own errors; ErrorText gives each one's text.
+    enum class Error : uint8_t {
+        ArrayExpected,
+        ColorizerNotFound,
+        PartNotFound,
+        TextPartNotFound,
+        NonClientListNotFound,
+        LookNotFound,
+        ControlSkinNotLoaded,
+        NeitherColorizerNorImage,
+        ImageFileEmpty,
+        MaskFileEmpty,
+        ImageFileNotFound,
+        MaskFileNotFound,
+        AppSkinFileNotLoaded, // followed by the file name
+    };
+    static constexpr int kErrorId = 1000;
+    static std::string_view ErrorText(Error error);
+
+    // A colorizer record as the document gives it. Every field starts at zero.
+    struct ColorizerRecord {
+        WString name;
+        uint8_t fillType = 0;
+        RGBAColor color;
+        RGBAColor endColor;
+        float startX = 0.0f;
+        float startY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+    };
+
+    // A context for a document found at sourcePath ("::" for the program's
+    // resources), sharing cache (not owned, may be null) with the readers of
+    // the control skin files it asks loader for. loader must outlive it.
+    JsonSkinReader(const WString& sourcePath, JsonControlFileCache* cache, IJsonSkinLoader& loader);
+    JsonSkinReader(const JsonSkinReader&) = delete;
+    JsonSkinReader& operator=(const JsonSkinReader&) = delete;
+
+    // Empties the name maps, then reads the collections of document that it
+    // holds, each completely before the next, and indexes their records.
+    void ReadSharedItems(const Json& document);
+    // The unnamed colorizer with the record's values.
+    static RCPtr<LColorizer> FindOrCreateColorizer(const ColorizerRecord& record);
+
+    const SkinNameIndex& GetIndex() const { return m_index; }
+    // The control skin records of the read documents that no sub-control has
+    // used yet, by control key; they point into the documents.
+    const std::map<WString, const Json*, StringIdLess>& GetPendingControls() const {
+        return m_pendingControls;
+    }
+    const WString& GetSourcePath() const { return m_root; }
+
+    // Throws the reader's error, with value as its context.
+    [[noreturn]] static void Throw(Error error, const Json& value, std::string_view detail = {});
+
+private:
+    // A collection value, which must be an array.
+    static const Json& RequireArray(const Json& value);
+    void ReadColorizer(const Json& record);
+    void ReadControlSkinRecord(const Json& record);
+
+    SkinNameIndex m_index;
+    WString m_root;
+    StringArray m_activeSuffixes;
+    JsonControlFileCache* m_controlFileCache;
+    IJsonSkinLoader& m_loader;
+    std::map<WString, const Json*, StringIdLess> m_pendingControls;
+};
+
+} // namespace TQ

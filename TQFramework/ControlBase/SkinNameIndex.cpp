@@ -1,0 +1,13 @@
+#include "TQFramework/ControlBase/SkinNameIndex.h"
+
+namespace TQ {
+
+WString SkinNameIndex::MakeControlKey(const WString& className, const WString& skinName) {
+    return className + WString(L" @ ") + skinName;
+}
+
+void SkinNameIndex::Clear() {
+    m_colorizers.clear();
+}
+
+} // namespace TQ

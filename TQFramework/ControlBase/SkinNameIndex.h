@@ -1,0 +1,52 @@
+// The name maps that the JSON skin reader and writer keep while they work on
+// one document: the document's colorizers by their record names (the parts,
+// non-client lists and looks join as their classes do), and the key under
+// which a control skin is known, class + " @ " + skin name. The first entry
+// under a name stays. Keys compare by code units. Owned by one reader or
+// writer context; user-interface thread.
+#pragma once
+
+#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/System/StringTable.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <map>
+
+namespace TQ {
+
+class SkinNameIndex {
+public:
+    template <class T>
+    using NameMap = std::map<WString, RCPtr<T>, StringIdLess>;
+
+    // "Framework.PopupMenu" and "CE.MainMenu" give "Framework.PopupMenu @ CE.MainMenu".
+    static WString MakeControlKey(const WString& className, const WString& skinName);
+
+    // Empties the name maps.
+    void Clear();
+
+    // Adds item under name unless the name is there already; true when added.
+    // The entry may be null.
+    bool AddColorizer(const WString& name, const RCPtr<LColorizer>& item) {
+        return Add(m_colorizers, name, item);
+    }
+    // The entry under name (which may hold null), or nullptr when there is none.
+    const RCPtr<LColorizer>* FindColorizer(const WString& name) const { return Find(m_colorizers, name); }
+    const NameMap<LColorizer>& GetColorizers() const { return m_colorizers; }
+
+private:
+    template <class T>
+    static bool Add(NameMap<T>& map, const WString& name, const RCPtr<T>& item) {
+        return map.emplace(name, item).second;
+    }
+    template <class T>
+    static const RCPtr<T>* Find(const NameMap<T>& map, const WString& name) {
+        const auto found = map.find(name);
+        return found == map.end() ? nullptr : &found->second;
+    }
+
+    NameMap<LColorizer> m_colorizers;
+};
+
+} // namespace TQ

@@ -1,0 +1,259 @@
+#include "TQFramework/ControlBase/JsonSkinReader.h"
+
+#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/ui/MemorySkinLoader.h"
+
+#include <gtest/gtest.h>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TQ {
+namespace {
+
+using Json = JsonSkinReader::Json;
+
+// The test descriptor embedded into this executable.
+Json TestDescriptor() {
+    const void* data = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(LoadResourceData(L"APPLICATION_DSC", L"TQJSON", data, size), S_OK);
+    if (data == nullptr)
+        return Json::object();
+    const char* text = static_cast<const char*>(data);
+    return Json::parse(text, text + size, nullptr, true, false);
+}
+
+// The id and text of the JSON library error that f throws ({0, ""} when none).
+template <class F>
+std::pair<int, std::string> ErrorOf(F f) {
+    try {
+        f();
+    } catch (const nlohmann::json::exception& error) {
+        return {error.id, error.what()};
+    }
+    return {0, ""};
+}
+
+std::string TypeError(int id, std::string_view text) {
+    return "[json.exception.type_error." + std::to_string(id) + "] " + std::string(text);
+}
+
+class JsonSkinReaderTest : public testing::Test {
+protected:
+    void SetUp() override { m_colorizers = LColorizer::Registry().GetCount(); }
+    // Whatever a test's readers made has gone with them.
+    void TearDown() override { EXPECT_EQ(LColorizer::Registry().GetCount(), m_colorizers); }
+
+    JsonSkinReader MakeReader() { return JsonSkinReader(L"::", nullptr, m_loader); }
+    // The colorizer indexed under name, or null.
+    static RCPtr<LColorizer> Colorizer(const JsonSkinReader& reader, const wchar_t* name) {
+        const RCPtr<LColorizer>* found = reader.GetIndex().FindColorizer(name);
+        return found != nullptr ? *found : RCPtr<LColorizer>();
+    }
+
+    TQTest::MemorySkinLoader m_loader;
+    uint32_t m_colorizers = 0;
+};
+
+TEST(SkinNameIndexTest, AControlKeyJoinsClassAndSkin) {
+    EXPECT_EQ(SkinNameIndex::MakeControlKey(L"Framework.PopupMenu", L"CE.MainMenu").ToStdWString(),
+              L"Framework.PopupMenu @ CE.MainMenu");
+}
+
+TEST(SkinNameIndexTest, TheFirstEntryUnderANameStays) {
+    SkinNameIndex index;
+    const RCPtr<LColorizer> first =
+        LColorizer::FindOrCreate(RGBAColor(1, 0, 0, 1), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
+    const RCPtr<LColorizer> second =
+        LColorizer::FindOrCreate(RGBAColor(0, 1, 0, 1), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
+    EXPECT_TRUE(index.AddColorizer(L"Red", first));
+    EXPECT_FALSE(index.AddColorizer(L"Red", second));
+    EXPECT_TRUE(index.AddColorizer(L"Empty", nullptr));
+    ASSERT_NE(index.FindColorizer(L"Red"), nullptr);
+    EXPECT_EQ(index.FindColorizer(L"Red")->Get(), first.Get());
+    ASSERT_NE(index.FindColorizer(L"Empty"), nullptr); // present, null
+    EXPECT_FALSE(*index.FindColorizer(L"Empty"));
+    EXPECT_EQ(index.FindColorizer(L"red"), nullptr); // letter case counts
+    index.Clear();
+    EXPECT_EQ(index.FindColorizer(L"Red"), nullptr);
+}
+
+TEST_F(JsonSkinReaderTest, TheTestDescriptorsColorizersAndControlSkinsAreIndexed) {
+    const Json document = TestDescriptor();
+    JsonSkinReader reader = MakeReader();
+    reader.ReadSharedItems(document);
+
+    const auto& colorizers = reader.GetIndex().GetColorizers();
+    ASSERT_EQ(colorizers.size(), 5u); // "Text" twice, indexed once
+    const RCPtr<LColorizer> highlight = Colorizer(reader, L"Highlight");
+    ASSERT_TRUE(highlight);
+    EXPECT_EQ(highlight->GetName().ToStdWString(), L"Highlight");
+    EXPECT_EQ(highlight->GetType(), LColorizer::LinearGradient);
+    EXPECT_EQ(highlight->GetGradientEndColor().ToARGB(), 0xFFFFC000u);
+    EXPECT_EQ(highlight->GetGradientEndY(), 1.0f);
+    // A solid colorizer does not look at its gradient keys, even malformed ones.
+    EXPECT_EQ(Colorizer(reader, L"Background")->GetColor().ToARGB(), 0xFF202020u);
+    // Two colorizers of one name: the name finds the first.
+    EXPECT_EQ(Colorizer(reader, L"Text")->GetColor().ToARGB(), 0xFFE0E0E0u);
+    // An identity name is found or created by value and stays unnamed.
+    const RCPtr<LColorizer> identity = Colorizer(reader, L"*0:0x01000000");
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->GetColor().ToARGB(), 0x01000000u);
+    EXPECT_EQ(identity->GetName().GetString()[0], L'*');
+
+    // Control skins wait by key; the first record of a key stays.
+    const auto& pending = reader.GetPendingControls();
+    EXPECT_EQ(pending.size(), 4u);
+    const auto button = pending.find(WString(L"Framework.Button @ Test.Button"));
+    ASSERT_NE(button, pending.end());
+    EXPECT_EQ(button->second->at("lookList").size(), 3u);
+    EXPECT_NE(pending.find(WString(L"Framework.Panel @ Test.Unused")), pending.end());
+}
+
+TEST_F(JsonSkinReaderTest, AnIdentityNameReusesTheColorizerOfItsValues) {
+    const RCPtr<LColorizer> existing = LColorizer::FindOrCreate(RGBAColor().FromARGB(0x80112233u),
+                                                                LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
+    const Json document =
+        Json::parse(R"({"colorizers": [{"name": "*any text", "type": "solid", "color": "#11223380"}]})");
+    JsonSkinReader reader = MakeReader();
+    reader.ReadSharedItems(document);
+    EXPECT_EQ(Colorizer(reader, L"*any text").Get(), existing.Get());
+}
+
+// Each row: a document whose read fails, the error's id and text.
+TEST_F(JsonSkinReaderTest, ColorizerAndCollectionErrorsCarryTheirTextAndId) {
+    const struct {
+        const char* document;
+        int id;
+        std::string text;
+    } rows[] = {
+        {R"({"colorizers": {}})", 1000, "array expected"},
+        {R"({"controls": "x"})", 1000, "array expected"},
+        {R"({"colorizers": [{"name": "a", "type": "Solid", "color": "#FF"}]})", 1000,
+         "unexpected color type: Solid"},
+        {R"({"colorizers": [{"name": "a", "type": "solid"}]})", 403, ""},
+        {R"({"colorizers": [{"name": "a", "type": "linearGradient", "color": "#FF", "gradientEndX": null}]})",
+         302, "type must be number, but is null"},
+        {R"({"controls": [{"class": "A"}]})", 403, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.document);
+        const Json document = Json::parse(row.document);
+        JsonSkinReader reader = MakeReader();
+        const auto [id, text] = ErrorOf([&] { reader.ReadSharedItems(document); });
+        EXPECT_EQ(id, row.id);
+        if (!row.text.empty()) {
+            EXPECT_EQ(text, TypeError(row.id, row.text));
+        }
+    }
+}
+
+TEST_F(JsonSkinReaderTest, EveryErrorHasItsText) {
+    EXPECT_EQ(JsonSkinReader::ErrorText(JsonSkinReader::Error::ArrayExpected), "array expected");
+    EXPECT_EQ(JsonSkinReader::ErrorText(JsonSkinReader::Error::AppSkinFileNotLoaded),
+              "application skin file could not be loaded: ");
+    const Json context = "x";
+    for (uint8_t e = 0; e <= static_cast<uint8_t>(JsonSkinReader::Error::AppSkinFileNotLoaded); ++e) {
+        const auto error = static_cast<JsonSkinReader::Error>(e);
+        SCOPED_TRACE(e);
+        EXPECT_FALSE(JsonSkinReader::ErrorText(error).empty());
+        const auto [id, text] = ErrorOf([&] { JsonSkinReader::Throw(error, context); });
+        EXPECT_EQ(id, JsonSkinReader::kErrorId);
+        EXPECT_EQ(text, TypeError(1000, JsonSkinReader::ErrorText(error)));
+    }
+}
+
+TEST_F(JsonSkinReaderTest, AFailedReadLeavesTheColorizerRegistryAsItWas) {
+    const uint32_t before = LColorizer::Registry().GetCount();
+    {
+        const Json document = Json::parse(R"({"colorizers": [
+            {"name": "Fresh", "type": "solid", "color": "#123456FF"},
+            {"name": "*", "type": "radialGradient", "color": "#FF", "gradientEndColor": "#1"}]})");
+        JsonSkinReader reader = MakeReader();
+        EXPECT_EQ(ErrorOf([&] { reader.ReadSharedItems(document); }).first, 399);
+        EXPECT_EQ(LColorizer::Registry().GetCount(), before + 1);
+    }
+    EXPECT_EQ(LColorizer::Registry().GetCount(), before);
+}
+
+// Every value of a document, as a pointer to it within the document.
+void CollectValues(Json& value, std::vector<Json*>& out) {
+    out.push_back(&value);
+    if (value.is_structured())
+        for (Json& child : value)
+            CollectValues(child, out);
+}
+
+// One change to one value: another kind of value in its place, or an element
+// or key taken away or doubled.
+void Mutate(Json& document, std::mt19937& random) {
+    std::vector<Json*> values;
+    CollectValues(document, values);
+    Json& target = *values[random() % values.size()];
+    switch (random() % 9) {
+    case 0:
+        target = nullptr;
+        break;
+    case 1:
+        target = 0;
+        break;
+    case 2:
+        target = -2.5;
+        break;
+    case 3:
+        target = "*";
+        break;
+    case 4:
+        target = Json::array();
+        break;
+    case 5:
+        target = Json::object();
+        break;
+    case 6:
+        target = true;
+        break;
+    case 7:
+        if (target.is_object() && !target.empty())
+            target.erase(std::next(target.begin(), static_cast<long>(random() % target.size())).key());
+        else if (target.is_array() && !target.empty())
+            target.erase(target.begin() + static_cast<long>(random() % target.size()));
+        break;
+    default:
+        if (target.is_array() && !target.empty())
+            target.push_back(Json(target[random() % target.size()]));
+        break;
+    }
+}
+
+// Reads mutated copies of the test descriptor: each read finishes or fails
+// with the JSON library's exception, and what a failed read made is gone with
+// its reader.
+TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
+    const Json original = TestDescriptor();
+    std::mt19937 random(20261214);
+    int failed = 0;
+    for (int round = 0; round < 400; ++round) {
+        Json document = original;
+        for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
+            Mutate(document, random);
+        const uint32_t before = LColorizer::Registry().GetCount();
+        {
+            JsonSkinReader reader = MakeReader();
+            try {
+                reader.ReadSharedItems(document);
+            } catch (const nlohmann::json::exception&) {
+                ++failed;
+            }
+        }
+        ASSERT_EQ(LColorizer::Registry().GetCount(), before) << "round " << round << ": " << document.dump();
+    }
+    EXPECT_GT(failed, 0); // the mutations reach the reader's checks
+}
+
+} // namespace
+} // namespace TQ
