@@ -32,6 +32,76 @@ constexpr std::array<std::pair<Error, std::string_view>, 13> kErrorTexts{{
     {Error::AppSkinFileNotLoaded, "application skin file could not be loaded: "},
 }};
 
+// A JSON boolean, required.
+bool ReadFlag(const Json& record, std::string_view key) {
+    return JsonRequireKey(record, key).template get<bool>();
+}
+
+// A whole number stored as a double: a fraction is dropped toward zero.
+double ReadWholeOffset(const Json& record) {
+    return static_cast<double>(JsonGet<int32_t>(record, "absOffset"));
+}
+
+// "parent", "client" or the name of the control measured against.
+PositionSpec ReadPosition(const Json& record) {
+    PositionSpec position;
+    position.anchor = JsonGet<float>(record, "anchor");
+    position.docked = ReadFlag(record, "docked");
+    position.relOffset = JsonGet<float>(record, "relOffset");
+    position.absOffset = ReadWholeOffset(record);
+    const WString reference = JsonGet<WString>(record, "reference");
+    if (reference == WString(L"parent")) {
+        position.reference = PositionReference::Parent;
+    } else if (reference == WString(L"client")) {
+        position.reference = PositionReference::Client;
+    } else {
+        position.reference = PositionReference::Named;
+        position.referenceName = reference;
+    }
+    return position;
+}
+
+// "parent", "client", "self" or the name of the control measured against.
+SizeSpec ReadSize(const Json& record) {
+    SizeSpec size;
+    size.relOffset = JsonGet<float>(record, "relOffset");
+    size.absOffset = ReadWholeOffset(record);
+    const WString reference = JsonGet<WString>(record, "reference");
+    if (reference == WString(L"parent")) {
+        size.reference = SizeReference::Parent;
+    } else if (reference == WString(L"client")) {
+        size.reference = SizeReference::Client;
+    } else if (reference == WString(L"self")) {
+        size.reference = SizeReference::Self;
+    } else {
+        size.reference = SizeReference::Named;
+        size.referenceName = reference;
+    }
+    return size;
+}
+
+// "self", "children" (the control named "Children") or a control's name.
+SizeLimitSpec ReadSizeLimit(const Json& record) {
+    SizeLimitSpec limit;
+    limit.relOffset = JsonGet<float>(record, "relOffset");
+    limit.absOffset = ReadWholeOffset(record);
+    const WString reference = JsonGet<WString>(record, "reference");
+    if (reference != WString(L"self")) {
+        limit.toControl = true;
+        limit.referenceName = reference == WString(L"children") ? WString(L"Children") : reference;
+    }
+    return limit;
+}
+
+// One axis of a layout into its x or y fields.
+void ReadAxis(const Json& record, PositionSpec& position, SizeSpec& size, SizeLimitSpec& minSize,
+              SizeLimitSpec& maxSize) {
+    position = ReadPosition(JsonRequireKey(record, "position"));
+    size = ReadSize(JsonRequireKey(record, "size"));
+    minSize = ReadSizeLimit(JsonRequireKey(record, "minSize"));
+    maxSize = ReadSizeLimit(JsonRequireKey(record, "maxSize"));
+}
+
 // A user name, not an identity name made from an item's values.
 bool IsUserName(const WString& name) {
     return name.IsEmpty() || name.GetString()[0] != L'*';
@@ -104,6 +174,87 @@ void JsonSkinReader::ReadControlSkinRecord(const Json& element) {
     const WString key =
         SkinNameIndex::MakeControlKey(JsonGet<WString>(element, "class"), JsonGet<WString>(element, "skin"));
     m_pendingControls.emplace(key, &element);
+}
+
+RCPtr<LLayoutDescriptor> JsonSkinReader::ReadLayout(const Json& record) {
+    RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor);
+    layout->clip = ReadFlag(record, "clip");
+    layout->zOrder = JsonGet<int32_t>(record, "zOrder");
+    layout->tabStop = JsonGet<int32_t>(record, "tabStop");
+    layout->visible = ReadFlag(record, "visible");
+    layout->lOrder = JsonGet<int32_t>(record, "lOrder");
+    ReadAxis(JsonRequireKey(record, "xPlacement"), layout->xPosition, layout->xSize, layout->xMinSize,
+             layout->xMaxSize);
+    ReadAxis(JsonRequireKey(record, "yPlacement"), layout->yPosition, layout->ySize, layout->yMinSize,
+             layout->yMaxSize);
+    return layout;
+}
+
+RCPtr<LStringTable> JsonSkinReader::ReadStringTable(const Json& list) {
+    StringTableEntryMap entries;
+    for (const Json& element : RequireArray(list)) {
+        const WString id = JsonGet<WString>(element, "id");
+        StringTableEntry entry;
+        JsonTryGet(element, "help", entry.help);
+        // null stands for no texts; iterating it gives none.
+        for (const Json& text : JsonRequireKey(element, "strings")) {
+            const auto language = static_cast<uint32_t>(JsonGet<int32_t>(text, "lcid"));
+            const WString value = JsonGet<WString>(text, "text");
+            entry.texts.emplace(language, value);
+        }
+        entries.emplace(id, std::move(entry));
+    }
+    RCPtr<LStringTable> table;
+    return LStringTable::Create(table, entries);
+}
+
+RCPtr<LCreateParamTable> JsonSkinReader::ReadCreateParams(const Json& list) {
+    RCPtr<LCreateParamTable> table = LCreateParamTable::Create();
+    for (const Json& element : RequireArray(list)) {
+        const WString id = JsonGet<WString>(element, "id");
+        const int32_t type = JsonReadWord(JsonRequireKey(element, "type"), SkinWords::kCreateParamType);
+        const WString value = JsonGet<WString>(element, "value");
+        table->SetParam(id, value, type); // an empty id adds nothing
+    }
+    return table;
+}
+
+JsonSkinReader::ControlFont JsonSkinReader::ReadControlFont(const Json& record) {
+    ControlFont result;
+    result.font = LFontDescriptor::Create();
+    LFontDescriptor& font = *result.font;
+    if (const Json* inherits = JsonFindKey(record, "inheritsFromParent"))
+        result.inheritsFromParent = inherits->template get<bool>();
+    if (const Json* relative = JsonFindKey(record, "sizeIsRelative"))
+        font.sizeIsRelative = relative->template get<bool>();
+    JsonTryGet(record, "family", font.family);
+    JsonTryGet(record, "size", font.size);
+    JsonTryGet(record, "style", font.style);
+    if (const Json* overflow = JsonFindKey(record, "xOverflow"))
+        font.xOverflow = JsonReadWord(*overflow, SkinWords::kTextOverflowX);
+    if (const Json* overflow = JsonFindKey(record, "yOverflow"))
+        font.yOverflow = JsonReadWord(*overflow, SkinWords::kTextOverflowY);
+    return result;
+}
+
+RCPtr<LFontDescriptor> JsonSkinReader::ReadSkinFont(const Json& record) {
+    RCPtr<LFontDescriptor> font = LFontDescriptor::Create();
+    JsonTryGet(record, "family", font->family);
+    JsonTryGet(record, "size", font->size);
+    JsonTryGet(record, "style", font->style);
+    return font;
+}
+
+StringArray JsonSkinReader::ReadSuffixes(const Json& value) {
+    // Iterating a JSON value gives an array's elements, a lone value itself
+    // and nothing for null.
+    StringArray suffixes;
+    for (const Json& element : value) {
+        WString suffix;
+        JsonRead(element, suffix);
+        suffixes.Add(suffix);
+    }
+    return suffixes;
 }
 
 } // namespace TQ

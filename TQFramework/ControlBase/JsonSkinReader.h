@@ -10,9 +10,13 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/CreateParamTable.h"
+#include "TQFramework/ControlBase/FontDescriptor.h"
 #include "TQFramework/ControlBase/IJsonSkinLoader.h"
+#include "TQFramework/ControlBase/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/SkinNameIndex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Graphics/Color.h"
 #include "TQFramework/Utilities/Storage/String.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
@@ -71,6 +75,27 @@ public:
     void ReadSharedItems(const Json& document);
     // The unnamed colorizer with the record's values.
     static RCPtr<LColorizer> FindOrCreateColorizer(const ColorizerRecord& record);
+
+    // The records of a control's own settings, each a new object.
+    // A layout record: every key required.
+    static RCPtr<LLayoutDescriptor> ReadLayout(const Json& record);
+    // A string table (an array of entries; the first entry of an id and the
+    // first text of a language count).
+    static RCPtr<LStringTable> ReadStringTable(const Json& list);
+    // A create-parameter list; a later id replaces an earlier one, an empty
+    // id adds nothing.
+    static RCPtr<LCreateParamTable> ReadCreateParams(const Json& list);
+    // A sub-control's "font" record: the font, and whether the control takes
+    // its font from its parent (true unless the record says otherwise).
+    struct ControlFont {
+        RCPtr<LFontDescriptor> font;
+        bool inheritsFromParent = true;
+    };
+    static ControlFont ReadControlFont(const Json& record);
+    // A skin's "font" record: family, size and style, each optional.
+    static RCPtr<LFontDescriptor> ReadSkinFont(const Json& record);
+    // A skin's "suffixes": the strings of an array, one string alone, none for null.
+    static StringArray ReadSuffixes(const Json& value);
 
     const SkinNameIndex& GetIndex() const { return m_index; }
     // The control skin records of the read documents that no sub-control has

@@ -181,6 +181,122 @@ TEST_F(JsonSkinReaderTest, AFailedReadLeavesTheColorizerRegistryAsItWas) {
     EXPECT_EQ(LColorizer::Registry().GetCount(), before);
 }
 
+// A layout record with the given x position and lOrder; the rest defaults.
+Json LayoutRecord(const Json& xPosition, int lOrder = 0) {
+    const Json limit = {{"reference", "self"}, {"relOffset", 0.0}, {"absOffset", 0}};
+    const Json size = {{"reference", "self"}, {"relOffset", 0.0}, {"absOffset", 10}};
+    const Json yPosition = {
+        {"anchor", 0}, {"docked", false}, {"reference", "parent"}, {"relOffset", 0}, {"absOffset", 0}};
+    return {
+        {"clip", true},
+        {"zOrder", 2},
+        {"lOrder", lOrder},
+        {"tabStop", 3},
+        {"visible", false},
+        {"xPlacement", {{"position", xPosition}, {"size", size}, {"minSize", limit}, {"maxSize", limit}}},
+        {"yPlacement", {{"position", yPosition}, {"size", size}, {"minSize", limit}, {"maxSize", limit}}}};
+}
+
+TEST(JsonSkinRecordsTest, ALayoutFillsBothAxes) {
+    const Json toolbar = TestDescriptor()["skins"][0]["subControls"][0];
+    const RCPtr<LLayoutDescriptor> layout = JsonSkinReader::ReadLayout(toolbar["layout"]);
+    EXPECT_EQ(layout->lOrder, 2);
+    EXPECT_EQ(layout->zOrder, 1);
+    EXPECT_EQ(layout->tabStop, -1);
+    EXPECT_TRUE(layout->clip);
+    EXPECT_TRUE(layout->visible);
+    EXPECT_EQ(layout->xPosition.reference, PositionReference::Client);
+    EXPECT_EQ(layout->xPosition.anchor, 0.5f);
+    EXPECT_EQ(layout->xPosition.absOffset, -2.0); // -2.7 read as a whole number
+    EXPECT_FALSE(layout->xPosition.docked);
+    EXPECT_EQ(layout->xSize.reference, SizeReference::Parent);
+    EXPECT_EQ(layout->xSize.relOffset, 1.0f);
+    // A reference spelled with a capital is a control's name, not the parent.
+    EXPECT_EQ(layout->yPosition.reference, PositionReference::Named);
+    EXPECT_EQ(layout->yPosition.referenceName.ToStdWString(), L"Parent");
+    EXPECT_TRUE(layout->yPosition.docked);
+    EXPECT_EQ(layout->ySize.reference, SizeReference::Client);
+    EXPECT_FALSE(layout->xMinSize.toControl);
+    EXPECT_TRUE(layout->xMaxSize.toControl);
+    EXPECT_EQ(layout->xMaxSize.referenceName.ToStdWString(), L"Children");
+    EXPECT_EQ(layout->yMaxSize.relOffset, 1.0f);
+}
+
+TEST(JsonSkinRecordsTest, LayoutKeysAreAllRequired) {
+    const Json position = {
+        {"anchor", 0}, {"docked", false}, {"reference", "x"}, {"relOffset", 0}, {"absOffset", 0}};
+    EXPECT_NO_THROW(JsonSkinReader::ReadLayout(LayoutRecord(position)));
+    for (const char* key : {"anchor", "docked", "reference", "relOffset", "absOffset"}) {
+        Json incomplete = position;
+        incomplete.erase(key);
+        EXPECT_EQ(ErrorOf([&] { JsonSkinReader::ReadLayout(LayoutRecord(incomplete)); }).first, 403) << key;
+    }
+    Json numberFlag = position;
+    numberFlag["docked"] = 1; // a flag must be a JSON boolean
+    EXPECT_EQ(ErrorOf([&] { JsonSkinReader::ReadLayout(LayoutRecord(numberFlag)); }).first, 302);
+}
+
+TEST(JsonSkinRecordsTest, StringTablesKeepTheFirstEntryAndTheFirstTextOfALanguage) {
+    const Json skin = TestDescriptor()["skins"][0];
+    const RCPtr<LStringTable> table = JsonSkinReader::ReadStringTable(skin["stringTable"]);
+    ASSERT_EQ(table->GetEntries().size(), 2u);
+    StringTableEntry version;
+    ASSERT_TRUE(table->GetEntry(L"APP_VERSION", version));
+    EXPECT_EQ(version.help.ToStdWString(), L"Version text");
+    ASSERT_EQ(version.texts.size(), 2u);
+    EXPECT_EQ(version.texts.at(9).ToStdWString(), L"Version 1.0");
+    EXPECT_EQ(version.texts.at(7).ToStdWString(), L"Fassung 1.0");
+    StringTableEntry title;
+    ASSERT_TRUE(table->GetEntry(L"APP_TITLE", title));
+    EXPECT_TRUE(title.help.IsEmpty());
+    // "strings": null is an entry without texts.
+    const RCPtr<LStringTable> empty =
+        JsonSkinReader::ReadStringTable(Json::parse(R"([{"id": "A", "strings": null}])"));
+    StringTableEntry a;
+    ASSERT_TRUE(empty->GetEntry(L"A", a));
+    EXPECT_TRUE(a.texts.empty());
+}
+
+TEST(JsonSkinRecordsTest, CreateParametersReplaceByIdAndSkipAnEmptyId) {
+    const Json toolbar = TestDescriptor()["skins"][0]["subControls"][0];
+    const RCPtr<LCreateParamTable> params = JsonSkinReader::ReadCreateParams(toolbar["createParams"]);
+    const CreateParamMap& map = params->GetParams();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.at(L"NOT_FOCUSABLE").value.ToStdWString(), L"False");
+    EXPECT_EQ(map.at(L"MARGIN").value.ToStdWString(), L"4");
+}
+
+TEST(JsonSkinRecordsTest, ControlFontsSetOnlyWhatTheyName) {
+    const JsonSkinReader::ControlFont none = JsonSkinReader::ReadControlFont(Json::object());
+    EXPECT_TRUE(none.inheritsFromParent);
+    EXPECT_TRUE(none.font->IsEqual(LFontDescriptor::Default().Get()));
+    const Json toolbar = TestDescriptor()["skins"][0]["subControls"][0];
+    const JsonSkinReader::ControlFont font = JsonSkinReader::ReadControlFont(toolbar["font"]);
+    EXPECT_FALSE(font.inheritsFromParent);
+    EXPECT_TRUE(font.font->sizeIsRelative);
+    EXPECT_EQ(font.font->family.ToStdWString(), L"Arial");
+    EXPECT_EQ(font.font->size, 1.5f);
+    EXPECT_EQ(font.font->style, 1);
+    EXPECT_EQ(font.font->xOverflow, LFontDescriptor::kOverflowWrap);
+    EXPECT_EQ(font.font->yOverflow, LFontDescriptor::kOverflowClip);
+    EXPECT_EQ(ErrorOf([] { JsonSkinReader::ReadControlFont(Json::parse(R"({"xOverflow": "Wrap"})")); }),
+              std::make_pair(1000, TypeError(1000, "unexpected text overflow type value")));
+    const RCPtr<LFontDescriptor> skinFont =
+        JsonSkinReader::ReadSkinFont(TestDescriptor()["skins"][1]["font"]);
+    EXPECT_EQ(skinFont->size, 9.0f);
+    EXPECT_EQ(skinFont->style, 0);
+}
+
+TEST(JsonSkinRecordsTest, SuffixesComeAsAListAStringOrNull) {
+    EXPECT_EQ(JsonSkinReader::ReadSuffixes(Json::parse(R"(["A", "B"])")).GetCount(), 2u);
+    const StringArray one = JsonSkinReader::ReadSuffixes(Json("StandardDPI"));
+    ASSERT_EQ(one.GetCount(), 1u);
+    EXPECT_EQ(one.GetAt(0)->ToStdWString(), L"StandardDPI");
+    EXPECT_EQ(JsonSkinReader::ReadSuffixes(Json()).GetCount(), 0u);
+    EXPECT_EQ(ErrorOf([] { JsonSkinReader::ReadSuffixes(Json::parse("[1]")); }).first,
+              303); // a suffix must be a string
+}
+
 // Every value of a document, as a pointer to it within the document.
 void CollectValues(Json& value, std::vector<Json*>& out) {
     out.push_back(&value);
