@@ -32,6 +32,13 @@ constexpr std::array<std::pair<Error, std::string_view>, 13> kErrorTexts{{
     {Error::AppSkinFileNotLoaded, "application skin file could not be loaded: "},
 }};
 
+// A JSON string.
+WString ReadText(const Json& value) {
+    WString text;
+    JsonRead(value, text);
+    return text;
+}
+
 // A JSON boolean, required.
 bool ReadFlag(const Json& record, std::string_view key) {
     return JsonRequireKey(record, key).template get<bool>();
@@ -135,6 +142,9 @@ void JsonSkinReader::ReadSharedItems(const Json& document) {
     if (const Json* colorizers = JsonFindKey(document, "colorizers"))
         for (const Json& record : RequireArray(*colorizers))
             ReadColorizer(record);
+    if (const Json* parts = JsonFindKey(document, "parts"))
+        for (const Json& record : RequireArray(*parts))
+            ReadPart(record);
     if (const Json* controls = JsonFindKey(document, "controls"))
         for (const Json& record : RequireArray(*controls))
             ReadControlSkinRecord(record);
@@ -167,6 +177,69 @@ void JsonSkinReader::ReadColorizer(const Json& element) {
     if (!colorizer)
         colorizer = FindOrCreateColorizer(record);
     m_index.AddColorizer(record.name, colorizer);
+}
+
+const RCPtr<LColorizer>& JsonSkinReader::LookUpColorizer(const Json& name) const {
+    const RCPtr<LColorizer>* found = m_index.FindColorizer(ReadText(name));
+    if (found == nullptr)
+        Throw(Error::ColorizerNotFound, name);
+    return *found;
+}
+
+const RCPtr<LVisualPartDescriptor>& JsonSkinReader::LookUpPart(const Json& name, Error error) const {
+    const RCPtr<LVisualPartDescriptor>* found = m_index.FindPart(ReadText(name));
+    if (found == nullptr)
+        Throw(error, name);
+    return *found;
+}
+
+ImageFileRef JsonSkinReader::ReadImageReference(const Json& record, int32_t width, int32_t height,
+                                                bool mask) const {
+    const Json* file = JsonFindKey(record, mask ? "maskFile" : "imageFile");
+    if (file == nullptr)
+        return ImageFileRef();
+    const WString name = ReadText(*file);
+    if (name.IsEmpty())
+        Throw(mask ? Error::MaskFileEmpty : Error::ImageFileEmpty, *file);
+    const WString path = m_loader.FindImageFile(m_root, name);
+    if (path.IsEmpty())
+        Throw(mask ? Error::MaskFileNotFound : Error::ImageFileNotFound, *file);
+    const int32_t x = JsonGet<int32_t>(record, mask ? "maskLocX" : "imageLocX");
+    const int32_t y = JsonGet<int32_t>(record, mask ? "maskLocY" : "imageLocY");
+    return ImageFileRef(path, x, y, width, height);
+}
+
+void JsonSkinReader::ReadPart(const Json& element) {
+    const WString name = JsonGet<WString>(element, "name");
+    const int32_t width = JsonGet<int32_t>(element, "width");
+    const int32_t height = JsonGet<int32_t>(element, "height");
+    const auto resize =
+        static_cast<ResizeType>(JsonReadWord(JsonRequireKey(element, "resize"), SkinWords::kResizeType));
+    const ImageFileRef image = ReadImageReference(element, width, height, false);
+    RCPtr<LColorizer> colorizer;
+    if (const Json* colorizerName = JsonFindKey(element, "colorizer"))
+        colorizer = LookUpColorizer(*colorizerName);
+    if (!colorizer && image.IsEmpty())
+        Throw(Error::NeitherColorizerNorImage, element);
+    float alphaMod = 1.0f;
+    JsonTryGet(element, "colorizerAlphaMod", alphaMod);
+    const ImageFileRef mask = ReadImageReference(element, width, height, true);
+
+    RCPtr<LVisualPartDescriptor> part;
+    if (!image.IsEmpty()) {
+        if (IsUserName(name))
+            part =
+                LVisualPartDescriptor::CreateNamedFromImage(name, image, resize, colorizer, alphaMod, mask);
+        if (!part)
+            part = LVisualPartDescriptor::FindOrCreateFromImage(image, resize, colorizer, alphaMod, mask);
+    } else {
+        const PointT<int32_t> size(width, height);
+        if (IsUserName(name))
+            part = LVisualPartDescriptor::CreateNamed(name, colorizer, size, resize, alphaMod, mask);
+        if (!part)
+            part = LVisualPartDescriptor::FindOrCreate(colorizer, size, resize, alphaMod, mask);
+    }
+    m_index.AddPart(name, part);
 }
 
 // Only the key is read now: the rest waits until a sub-control uses the skin.

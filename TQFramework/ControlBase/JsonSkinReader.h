@@ -112,6 +112,13 @@ private:
     // A collection value, which must be an array.
     static const Json& RequireArray(const Json& value);
     void ReadColorizer(const Json& record);
+    void ReadPart(const Json& record);
+    // The image reference of a part's "imageFile" or "maskFile" (empty when
+    // the key is absent), its rectangle at the record's location keys.
+    ImageFileRef ReadImageReference(const Json& record, int32_t width, int32_t height, bool mask) const;
+    // The entry of the named colorizer or part; throws error when there is none.
+    const RCPtr<LColorizer>& LookUpColorizer(const Json& name) const;
+    const RCPtr<LVisualPartDescriptor>& LookUpPart(const Json& name, Error error) const;
     void ReadControlSkinRecord(const Json& record);
 
     SkinNameIndex m_index;

@@ -8,6 +8,7 @@ WString SkinNameIndex::MakeControlKey(const WString& className, const WString& s
 
 void SkinNameIndex::Clear() {
     m_colorizers.clear();
+    m_parts.clear();
 }
 
 } // namespace TQ

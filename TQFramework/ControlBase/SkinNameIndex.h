@@ -1,12 +1,13 @@
 // The name maps that the JSON skin reader and writer keep while they work on
-// one document: the document's colorizers by their record names (the parts,
-// non-client lists and looks join as their classes do), and the key under
+// one document: the document's colorizers and visual parts by their record
+// names (the non-client lists and looks join as their classes do), and the key under
 // which a control skin is known, class + " @ " + skin name. The first entry
 // under a name stays. Keys compare by code units. Owned by one reader or
 // writer context; user-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Storage/String.h"
@@ -35,6 +36,12 @@ public:
     const RCPtr<LColorizer>* FindColorizer(const WString& name) const { return Find(m_colorizers, name); }
     const NameMap<LColorizer>& GetColorizers() const { return m_colorizers; }
 
+    bool AddPart(const WString& name, const RCPtr<LVisualPartDescriptor>& item) {
+        return Add(m_parts, name, item);
+    }
+    const RCPtr<LVisualPartDescriptor>* FindPart(const WString& name) const { return Find(m_parts, name); }
+    const NameMap<LVisualPartDescriptor>& GetParts() const { return m_parts; }
+
 private:
     template <class T>
     static bool Add(NameMap<T>& map, const WString& name, const RCPtr<T>& item) {
@@ -47,6 +54,7 @@ private:
     }
 
     NameMap<LColorizer> m_colorizers;
+    NameMap<LVisualPartDescriptor> m_parts;
 };
 
 } // namespace TQ

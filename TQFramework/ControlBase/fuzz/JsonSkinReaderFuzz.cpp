@@ -3,6 +3,7 @@
 // library's exception and leaves every skin-item registry as it was.
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/JsonSkinReader.h"
+#include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "testing/FuzzTarget.h"
 #include "testing/ui/MemorySkinLoader.h"
 
@@ -11,6 +12,7 @@
 TQ_FUZZ_TARGET(JsonSkinReader)(const uint8_t* data, size_t size) {
     using Json = TQ::JsonSkinReader::Json;
     const uint32_t colorizers = TQ::LColorizer::Registry().GetCount();
+    const uint32_t parts = TQ::LVisualPartDescriptor::Registry().GetCount();
     try {
         const Json document = Json::parse(data, data + size, nullptr, true, false);
         TQTest::MemorySkinLoader loader;
@@ -19,5 +21,6 @@ TQ_FUZZ_TARGET(JsonSkinReader)(const uint8_t* data, size_t size) {
     } catch (const nlohmann::json::exception&) {
     }
     TQ_FUZZ_CHECK(TQ::LColorizer::Registry().GetCount() == colorizers);
+    TQ_FUZZ_CHECK(TQ::LVisualPartDescriptor::Registry().GetCount() == parts);
     return 0;
 }

@@ -45,9 +45,14 @@ std::string TypeError(int id, std::string_view text) {
 
 class JsonSkinReaderTest : public testing::Test {
 protected:
-    void SetUp() override { m_colorizers = LColorizer::Registry().GetCount(); }
+    void SetUp() override { m_registries = RegistrySizes(); }
     // Whatever a test's readers made has gone with them.
-    void TearDown() override { EXPECT_EQ(LColorizer::Registry().GetCount(), m_colorizers); }
+    void TearDown() override { EXPECT_EQ(RegistrySizes(), m_registries); }
+
+    // The sizes of the skin-item registries a read adds to.
+    static std::vector<uint32_t> RegistrySizes() {
+        return {LColorizer::Registry().GetCount(), LVisualPartDescriptor::Registry().GetCount()};
+    }
 
     JsonSkinReader MakeReader() { return JsonSkinReader(L"::", nullptr, m_loader); }
     // The colorizer indexed under name, or null.
@@ -55,9 +60,19 @@ protected:
         const RCPtr<LColorizer>* found = reader.GetIndex().FindColorizer(name);
         return found != nullptr ? *found : RCPtr<LColorizer>();
     }
+    static RCPtr<LVisualPartDescriptor> Part(const JsonSkinReader& reader, const wchar_t* name) {
+        const RCPtr<LVisualPartDescriptor>* found = reader.GetIndex().FindPart(name);
+        return found != nullptr ? *found : RCPtr<LVisualPartDescriptor>();
+    }
+    // The id and text of what reading document throws.
+    std::pair<int, std::string> ReadError(const char* document) {
+        const Json parsed = Json::parse(document);
+        JsonSkinReader reader = MakeReader();
+        return ErrorOf([&] { reader.ReadSharedItems(parsed); });
+    }
 
     TQTest::MemorySkinLoader m_loader;
-    uint32_t m_colorizers = 0;
+    std::vector<uint32_t> m_registries;
 };
 
 TEST(SkinNameIndexTest, AControlKeyJoinsClassAndSkin) {
@@ -115,6 +130,60 @@ TEST_F(JsonSkinReaderTest, TheTestDescriptorsColorizersAndControlSkinsAreIndexed
     EXPECT_NE(pending.find(WString(L"Framework.Panel @ Test.Unused")), pending.end());
 }
 
+TEST_F(JsonSkinReaderTest, TheTestDescriptorsPartsAreIndexed) {
+    const Json document = TestDescriptor();
+    JsonSkinReader reader = MakeReader();
+    reader.ReadSharedItems(document);
+    EXPECT_EQ(reader.GetIndex().GetParts().size(), 6u);
+
+    const RCPtr<LVisualPartDescriptor> face = Part(reader, L"Button_Face");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->GetName().ToStdWString(), L"Button_Face");
+    // With the source "::" an image is a resource name, not checked here.
+    EXPECT_EQ(face->GetImage().file.ToStdWString(), L"::Button_Face.png");
+    EXPECT_EQ(face->GetWidth(), 26);
+    EXPECT_EQ(face->GetColorizer().Get(), Colorizer(reader, L"Highlight").Get());
+    EXPECT_EQ(face->GetColorizerAlphaMod(), 0.75f);
+    EXPECT_TRUE(face->GetMask().IsEmpty());
+
+    const RCPtr<LVisualPartDescriptor> masked = Part(reader, L"Button_Masked");
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->GetResize(), ResizeType::Tile);
+    EXPECT_EQ(masked->GetImage().x, 26);
+    EXPECT_EQ(masked->GetMask().file.ToStdWString(), L"::Button_Mask.png");
+    EXPECT_EQ(masked->GetMask().y, 10);
+    EXPECT_EQ(masked->GetMask().width, 26);
+    EXPECT_FALSE(masked->GetColorizer());
+    EXPECT_EQ(masked->GetColorizerAlphaMod(), 1.0f);
+
+    const RCPtr<LVisualPartDescriptor> fill = Part(reader, L"Fill_Background");
+    ASSERT_TRUE(fill);
+    EXPECT_TRUE(fill->GetImage().IsEmpty());
+    EXPECT_EQ(fill->GetResize(), ResizeType::Stretch);
+    // An identity name is found or created by value, never created by name.
+    const RCPtr<LVisualPartDescriptor> identity = Part(reader, L"*Arp_Off.png:0:0:26:10:10:26:2::1::0:0:0:0");
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->GetName().GetString()[0], L'*');
+    EXPECT_EQ(identity->GetResize(), ResizeType::Center);
+}
+
+TEST_F(JsonSkinReaderTest, APartFindsColorizersOfItsDocumentWhereverTheyStand) {
+    // The colorizers are read before the parts, whatever the key order.
+    const Json document = Json::parse(R"({
+        "parts": [{"name": "P", "width": 1, "height": 1, "resize": "stretch", "colorizer": "Late"}],
+        "colorizers": [{"name": "Early", "type": "solid", "color": "#FF"},
+                       {"name": "Late", "type": "solid", "color": "#102030FF"}]})");
+    JsonSkinReader reader = MakeReader();
+    reader.ReadSharedItems(document);
+    EXPECT_EQ(Part(reader, L"P")->GetColorizer()->GetColor().ToARGB(), 0xFF102030u);
+    // A name of a later collection is no colorizer.
+    EXPECT_EQ(ReadError(R"({
+        "parts": [{"name": "P", "width": 1, "height": 1, "resize": "stretch", "colorizer": "L"}],
+        "looks": [{"name": "L", "clientPart": {"name": "P", "offsetLeft": 0, "offsetTop": 0,
+                   "offsetRight": 0, "offsetBottom": 0}}]})"),
+              std::make_pair(1000, TypeError(1000, "colorizer not found")));
+}
+
 TEST_F(JsonSkinReaderTest, AnIdentityNameReusesTheColorizerOfItsValues) {
     const RCPtr<LColorizer> existing = LColorizer::FindOrCreate(RGBAColor().FromARGB(0x80112233u),
                                                                 LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
@@ -136,18 +205,40 @@ TEST_F(JsonSkinReaderTest, ColorizerAndCollectionErrorsCarryTheirTextAndId) {
         {R"({"controls": "x"})", 1000, "array expected"},
         {R"({"colorizers": [{"name": "a", "type": "Solid", "color": "#FF"}]})", 1000,
          "unexpected color type: Solid"},
-        {R"({"colorizers": [{"name": "a", "type": "solid"}]})", 403, ""},
+        {R"({"colorizers": [{"name": "a", "type": "solid"}]})", 403, "key 'color' not found"},
         {R"({"colorizers": [{"name": "a", "type": "linearGradient", "color": "#FF", "gradientEndX": null}]})",
          302, "type must be number, but is null"},
-        {R"({"controls": [{"class": "A"}]})", 403, ""},
+        {R"({"controls": [{"class": "A"}]})", 403, "key 'skin' not found"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "Stretch", "colorizer": "C"}]})",
+         1000, "unexpected resize type: Stretch"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "colorizer": "C"}]})", 1000,
+         "colorizer not found"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile"}]})", 1000,
+         "neither 'colorizer' nor 'imageFile' is defined"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": ""}]})", 1000,
+         "'imageFile' is defined but empty"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "missing.png",
+            "imageLocX": 0, "imageLocY": 0}]})",
+         1000, "image file could not be found"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png",
+            "imageLocX": 0, "imageLocY": 0, "maskFile": ""}]})",
+         1000, "'maskFile' is defined but empty"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png",
+            "imageLocX": 0, "imageLocY": 0, "maskFile": "missing.png", "maskLocX": 0, "maskLocY": 0}]})",
+         1000, "mask file could not be found"},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png"}]})",
+         403, "key 'imageLocX' not found"},
     };
+    m_loader.missingImages.insert(L"missing.png");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.document);
         const Json document = Json::parse(row.document);
         JsonSkinReader reader = MakeReader();
         const auto [id, text] = ErrorOf([&] { reader.ReadSharedItems(document); });
         EXPECT_EQ(id, row.id);
-        if (!row.text.empty()) {
+        if (row.id == 403) {
+            EXPECT_EQ(text, "[json.exception.out_of_range.403] " + row.text);
+        } else if (!row.text.empty()) {
             EXPECT_EQ(text, TypeError(row.id, row.text));
         }
     }
@@ -168,17 +259,18 @@ TEST_F(JsonSkinReaderTest, EveryErrorHasItsText) {
     }
 }
 
-TEST_F(JsonSkinReaderTest, AFailedReadLeavesTheColorizerRegistryAsItWas) {
-    const uint32_t before = LColorizer::Registry().GetCount();
+TEST_F(JsonSkinReaderTest, AFailedReadLeavesTheRegistriesAsTheyWere) {
+    const std::vector<uint32_t> before = RegistrySizes();
     {
         const Json document = Json::parse(R"({"colorizers": [
-            {"name": "Fresh", "type": "solid", "color": "#123456FF"},
-            {"name": "*", "type": "radialGradient", "color": "#FF", "gradientEndColor": "#1"}]})");
+            {"name": "Fresh", "type": "solid", "color": "#123456FF"}],
+            "parts": [{"name": "Fresh part", "width": 1, "height": 1, "resize": "tile", "colorizer": "Fresh"},
+                      {"name": "Broken", "width": 1, "height": 1, "resize": "tile"}]})");
         JsonSkinReader reader = MakeReader();
-        EXPECT_EQ(ErrorOf([&] { reader.ReadSharedItems(document); }).first, 399);
-        EXPECT_EQ(LColorizer::Registry().GetCount(), before + 1);
+        EXPECT_EQ(ErrorOf([&] { reader.ReadSharedItems(document); }).first, 1000);
+        EXPECT_EQ(RegistrySizes(), (std::vector<uint32_t>{before[0] + 1, before[1] + 1}));
     }
-    EXPECT_EQ(LColorizer::Registry().GetCount(), before);
+    EXPECT_EQ(RegistrySizes(), before);
 }
 
 // A layout record with the given x position and lOrder; the rest defaults.
@@ -357,7 +449,7 @@ TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
         Json document = original;
         for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
             Mutate(document, random);
-        const uint32_t before = LColorizer::Registry().GetCount();
+        const std::vector<uint32_t> before = RegistrySizes();
         {
             JsonSkinReader reader = MakeReader();
             try {
@@ -366,7 +458,7 @@ TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
                 ++failed;
             }
         }
-        ASSERT_EQ(LColorizer::Registry().GetCount(), before) << "round " << round << ": " << document.dump();
+        ASSERT_EQ(RegistrySizes(), before) << "round " << round << ": " << document.dump();
     }
     EXPECT_GT(failed, 0); // the mutations reach the reader's checks
 }
