@@ -1,7 +1,9 @@
 #include "TQFramework/ControlBase/JsonSkinReader.h"
 
+#include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 #include "TQFramework/ControlBase/SkinWords.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -145,6 +147,9 @@ void JsonSkinReader::ReadSharedItems(const Json& document) {
     if (const Json* parts = JsonFindKey(document, "parts"))
         for (const Json& record : RequireArray(*parts))
             ReadPart(record);
+    if (const Json* lists = JsonFindKey(document, "nonClientLists"))
+        for (const Json& record : RequireArray(*lists))
+            ReadNonClientList(record);
     if (const Json* controls = JsonFindKey(document, "controls"))
         for (const Json& record : RequireArray(*controls))
             ReadControlSkinRecord(record);
@@ -240,6 +245,41 @@ void JsonSkinReader::ReadPart(const Json& element) {
             part = LVisualPartDescriptor::FindOrCreate(colorizer, size, resize, alphaMod, mask);
     }
     m_index.AddPart(name, part);
+}
+
+RCPtr<LDockedPart> JsonSkinReader::ReadDockedPart(const Json& element) const {
+    const RCPtr<LVisualPartDescriptor>& part =
+        LookUpPart(JsonRequireKey(element, "name"), Error::PartNotFound);
+    LDockedPart::Geometry geometry;
+    // Each offset present docks its edge.
+    if (JsonTryGet(element, "offsetLeft", geometry.offsetLeft))
+        geometry.edges |= LDockedPart::EdgeLeft;
+    if (JsonTryGet(element, "offsetTop", geometry.offsetTop))
+        geometry.edges |= LDockedPart::EdgeTop;
+    if (JsonTryGet(element, "offsetRight", geometry.offsetRight))
+        geometry.edges |= LDockedPart::EdgeRight;
+    if (JsonTryGet(element, "offsetBottom", geometry.offsetBottom))
+        geometry.edges |= LDockedPart::EdgeBottom;
+    // A size counts only when above 0.
+    JsonTryGet(element, "width", geometry.width);
+    geometry.hasWidth = geometry.width > 0;
+    JsonTryGet(element, "height", geometry.height);
+    geometry.hasHeight = geometry.height > 0;
+    return LDockedPart::Create(part, geometry);
+}
+
+void JsonSkinReader::ReadNonClientList(const Json& element) {
+    const WString name = JsonGet<WString>(element, "name");
+    const Json& parts = RequireArray(JsonRequireKey(element, "parts"));
+    RCPtrArray<LDockedPart, 1, 0> docked;
+    for (const Json& part : parts)
+        docked.Add(ReadDockedPart(part));
+    RCPtr<LNonClientList> list;
+    if (IsUserName(name))
+        list = LNonClientList::CreateNamed(name, docked);
+    if (!list)
+        list = LNonClientList::FindOrCreate(docked);
+    m_index.AddNonClientList(name, list);
 }
 
 // Only the key is read now: the rest waits until a sub-control uses the skin.

@@ -113,6 +113,9 @@ private:
     static const Json& RequireArray(const Json& value);
     void ReadColorizer(const Json& record);
     void ReadPart(const Json& record);
+    void ReadNonClientList(const Json& record);
+    // A docked part record of a non-client list.
+    RCPtr<LDockedPart> ReadDockedPart(const Json& record) const;
     // The image reference of a part's "imageFile" or "maskFile" (empty when
     // the key is absent), its rectangle at the record's location keys.
     ImageFileRef ReadImageReference(const Json& record, int32_t width, int32_t height, bool mask) const;

@@ -9,6 +9,7 @@ WString SkinNameIndex::MakeControlKey(const WString& className, const WString& s
 void SkinNameIndex::Clear() {
     m_colorizers.clear();
     m_parts.clear();
+    m_nonClientLists.clear();
 }
 
 } // namespace TQ

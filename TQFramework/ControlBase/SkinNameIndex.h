@@ -1,12 +1,13 @@
 // The name maps that the JSON skin reader and writer keep while they work on
-// one document: the document's colorizers and visual parts by their record
-// names (the non-client lists and looks join as their classes do), and the key under
+// one document: the document's colorizers, visual parts and non-client lists
+// by their record names (the looks join as their class does), and the key under
 // which a control skin is known, class + " @ " + skin name. The first entry
 // under a name stays. Keys compare by code units. Owned by one reader or
 // writer context; user-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/StringTable.h"
@@ -42,6 +43,14 @@ public:
     const RCPtr<LVisualPartDescriptor>* FindPart(const WString& name) const { return Find(m_parts, name); }
     const NameMap<LVisualPartDescriptor>& GetParts() const { return m_parts; }
 
+    bool AddNonClientList(const WString& name, const RCPtr<LNonClientList>& item) {
+        return Add(m_nonClientLists, name, item);
+    }
+    const RCPtr<LNonClientList>* FindNonClientList(const WString& name) const {
+        return Find(m_nonClientLists, name);
+    }
+    const NameMap<LNonClientList>& GetNonClientLists() const { return m_nonClientLists; }
+
 private:
     template <class T>
     static bool Add(NameMap<T>& map, const WString& name, const RCPtr<T>& item) {
@@ -55,6 +64,7 @@ private:
 
     NameMap<LColorizer> m_colorizers;
     NameMap<LVisualPartDescriptor> m_parts;
+    NameMap<LNonClientList> m_nonClientLists;
 };
 
 } // namespace TQ

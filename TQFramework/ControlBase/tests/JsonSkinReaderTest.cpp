@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/JsonSkinReader.h"
 
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "testing/ui/MemorySkinLoader.h"
 
@@ -51,7 +52,8 @@ protected:
 
     // The sizes of the skin-item registries a read adds to.
     static std::vector<uint32_t> RegistrySizes() {
-        return {LColorizer::Registry().GetCount(), LVisualPartDescriptor::Registry().GetCount()};
+        return {LColorizer::Registry().GetCount(), LVisualPartDescriptor::Registry().GetCount(),
+                LDockedPart::Registry().GetCount(), LNonClientList::Registry().GetCount()};
     }
 
     JsonSkinReader MakeReader() { return JsonSkinReader(L"::", nullptr, m_loader); }
@@ -167,6 +169,39 @@ TEST_F(JsonSkinReaderTest, TheTestDescriptorsPartsAreIndexed) {
     EXPECT_EQ(identity->GetResize(), ResizeType::Center);
 }
 
+TEST_F(JsonSkinReaderTest, TheTestDescriptorsNonClientListsAreIndexed) {
+    const Json document = TestDescriptor();
+    JsonSkinReader reader = MakeReader();
+    reader.ReadSharedItems(document);
+    const SkinNameIndex& index = reader.GetIndex();
+    ASSERT_EQ(index.GetNonClientLists().size(), 2u);
+
+    const RCPtr<LNonClientList> frame = *index.FindNonClientList(L"Frame");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetName().ToStdWString(), L"Frame");
+    ASSERT_EQ(frame->GetParts().GetCount(), 3u);
+    int widths = 0;
+    for (const auto& docked : frame->GetParts()) {
+        const LDockedPart::Geometry& geometry = docked->GetGeometry();
+        if (docked->GetPart().Get() == Part(reader, L"Button_Face").Get()) {
+            EXPECT_EQ(geometry.edges, LDockedPart::EdgeLeft | LDockedPart::EdgeTop);
+            EXPECT_EQ(geometry.offsetLeft, 4);
+        } else if (geometry.height == 3) {
+            // "width": 0 gives no width; the height is set.
+            EXPECT_FALSE(geometry.hasWidth);
+            EXPECT_TRUE(geometry.hasHeight);
+            EXPECT_EQ(geometry.edges,
+                      LDockedPart::EdgeRight | LDockedPart::EdgeTop | LDockedPart::EdgeBottom);
+        } else {
+            EXPECT_TRUE(geometry.hasWidth);
+            EXPECT_EQ(geometry.width, 2);
+            EXPECT_FALSE(geometry.hasHeight);
+        }
+        widths += geometry.hasWidth ? 1 : 0;
+    }
+    EXPECT_EQ(widths, 1);
+}
+
 TEST_F(JsonSkinReaderTest, APartFindsColorizersOfItsDocumentWhereverTheyStand) {
     // The colorizers are read before the parts, whatever the key order.
     const Json document = Json::parse(R"({
@@ -268,7 +303,8 @@ TEST_F(JsonSkinReaderTest, AFailedReadLeavesTheRegistriesAsTheyWere) {
                       {"name": "Broken", "width": 1, "height": 1, "resize": "tile"}]})");
         JsonSkinReader reader = MakeReader();
         EXPECT_EQ(ErrorOf([&] { reader.ReadSharedItems(document); }).first, 1000);
-        EXPECT_EQ(RegistrySizes(), (std::vector<uint32_t>{before[0] + 1, before[1] + 1}));
+        EXPECT_EQ(RegistrySizes()[0], before[0] + 1);
+        EXPECT_EQ(RegistrySizes()[1], before[1] + 1);
     }
     EXPECT_EQ(RegistrySizes(), before);
 }
