@@ -2,6 +2,8 @@
 
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSkinValues.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinWords.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
@@ -111,6 +113,26 @@ void ReadAxis(const Json& record, PositionSpec& position, SizeSpec& size, SizeLi
     maxSize = ReadSizeLimit(JsonRequireKey(record, "maxSize"));
 }
 
+// A text placement: the text box and alignment on each axis.
+LLookTextDescriptor::Placement ReadPlacement(const Json& record) {
+    LLookTextDescriptor::Placement placement;
+    placement.xAlignment = JsonGet<float>(record, "xAlignment");
+    const auto xRelative = JsonGet<std::pair<float, float>>(record, "xRelOffset");
+    const auto xAbsolute = JsonGet<std::pair<int32_t, int32_t>>(record, "xAbsOffset");
+    placement.yAlignment = JsonGet<float>(record, "yAlignment");
+    const auto yRelative = JsonGet<std::pair<float, float>>(record, "yRelOffset");
+    const auto yAbsolute = JsonGet<std::pair<int32_t, int32_t>>(record, "yAbsOffset");
+    placement.leftRelative = xRelative.first;
+    placement.rightRelative = xRelative.second;
+    placement.leftAbsolute = xAbsolute.first;
+    placement.rightAbsolute = xAbsolute.second;
+    placement.topRelative = yRelative.first;
+    placement.bottomRelative = yRelative.second;
+    placement.topAbsolute = yAbsolute.first;
+    placement.bottomAbsolute = yAbsolute.second;
+    return placement;
+}
+
 // A user name, not an identity name made from an item's values.
 bool IsUserName(const WString& name) {
     return name.IsEmpty() || name.GetString()[0] != L'*';
@@ -150,6 +172,9 @@ void JsonSkinReader::ReadSharedItems(const Json& document) {
     if (const Json* lists = JsonFindKey(document, "nonClientLists"))
         for (const Json& record : RequireArray(*lists))
             ReadNonClientList(record);
+    if (const Json* looks = JsonFindKey(document, "looks"))
+        for (const Json& record : RequireArray(*looks))
+            ReadLook(record);
     if (const Json* controls = JsonFindKey(document, "controls"))
         for (const Json& record : RequireArray(*controls))
             ReadControlSkinRecord(record);
@@ -280,6 +305,43 @@ void JsonSkinReader::ReadNonClientList(const Json& element) {
     if (!list)
         list = LNonClientList::FindOrCreate(docked);
     m_index.AddNonClientList(name, list);
+}
+
+void JsonSkinReader::ReadLook(const Json& element) {
+    const WString name = JsonGet<WString>(element, "name");
+    const Json& client = JsonRequireKey(element, "clientPart");
+    const RCPtr<LVisualPartDescriptor>& clientPart =
+        LookUpPart(JsonRequireKey(client, "name"), Error::PartNotFound);
+    LDockedPart::Geometry geometry;
+    geometry.edges =
+        LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
+    geometry.offsetLeft = JsonGet<int32_t>(client, "offsetLeft");
+    geometry.offsetTop = JsonGet<int32_t>(client, "offsetTop");
+    geometry.offsetRight = JsonGet<int32_t>(client, "offsetRight");
+    geometry.offsetBottom = JsonGet<int32_t>(client, "offsetBottom");
+    const RCPtr<LDockedPart> docked = LDockedPart::Create(clientPart, geometry);
+
+    RCPtr<LNonClientList> list;
+    if (const Json* listName = JsonFindKey(element, "nonClientList")) {
+        const RCPtr<LNonClientList>* found = m_index.FindNonClientList(ReadText(*listName));
+        if (found == nullptr)
+            Throw(Error::NonClientListNotFound, *listName);
+        list = *found;
+    }
+    RCPtr<LLookTextDescriptor> text;
+    if (const Json* textRecord = JsonFindKey(element, "text")) {
+        const LLookTextDescriptor::Placement placement = ReadPlacement(*textRecord);
+        const RCPtr<LVisualPartDescriptor>& part =
+            LookUpPart(JsonRequireKey(*textRecord, "part"), Error::TextPartNotFound);
+        text = LLookTextDescriptor::Create(placement, part);
+    }
+
+    RCPtr<LLookDescriptorBase> base;
+    if (IsUserName(name))
+        base = LLookDescriptorBase::CreateNamed(name, docked, list, text);
+    if (!base)
+        base = LLookDescriptorBase::FindOrCreate(docked, list, text);
+    m_index.AddLook(name, LLookDescriptor::Create(base));
 }
 
 // Only the key is read now: the rest waits until a sub-control uses the skin.

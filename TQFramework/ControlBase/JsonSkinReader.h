@@ -114,6 +114,7 @@ private:
     void ReadColorizer(const Json& record);
     void ReadPart(const Json& record);
     void ReadNonClientList(const Json& record);
+    void ReadLook(const Json& record);
     // A docked part record of a non-client list.
     RCPtr<LDockedPart> ReadDockedPart(const Json& record) const;
     // The image reference of a part's "imageFile" or "maskFile" (empty when

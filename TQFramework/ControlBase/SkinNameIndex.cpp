@@ -10,6 +10,7 @@ void SkinNameIndex::Clear() {
     m_colorizers.clear();
     m_parts.clear();
     m_nonClientLists.clear();
+    m_looks.clear();
 }
 
 } // namespace TQ

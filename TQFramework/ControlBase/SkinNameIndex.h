@@ -1,12 +1,13 @@
 // The name maps that the JSON skin reader and writer keep while they work on
-// one document: the document's colorizers, visual parts and non-client lists
-// by their record names (the looks join as their class does), and the key under
+// one document: the document's colorizers, visual parts, non-client lists and
+// looks by their record names, and the key under
 // which a control skin is known, class + " @ " + skin name. The first entry
 // under a name stays. Keys compare by code units. Owned by one reader or
 // writer context; user-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/LookDescriptor.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -51,6 +52,10 @@ public:
     }
     const NameMap<LNonClientList>& GetNonClientLists() const { return m_nonClientLists; }
 
+    bool AddLook(const WString& name, const RCPtr<LLookDescriptor>& item) { return Add(m_looks, name, item); }
+    const RCPtr<LLookDescriptor>* FindLook(const WString& name) const { return Find(m_looks, name); }
+    const NameMap<LLookDescriptor>& GetLooks() const { return m_looks; }
+
 private:
     template <class T>
     static bool Add(NameMap<T>& map, const WString& name, const RCPtr<T>& item) {
@@ -65,6 +70,7 @@ private:
     NameMap<LColorizer> m_colorizers;
     NameMap<LVisualPartDescriptor> m_parts;
     NameMap<LNonClientList> m_nonClientLists;
+    NameMap<LLookDescriptor> m_looks;
 };
 
 } // namespace TQ

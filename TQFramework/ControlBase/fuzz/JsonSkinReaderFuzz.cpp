@@ -4,19 +4,28 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSkinReader.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "testing/FuzzTarget.h"
 #include "testing/ui/MemorySkinLoader.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
+
+namespace {
+
+std::array<uint32_t, 5> RegistrySizes() {
+    return {TQ::LColorizer::Registry().GetCount(), TQ::LVisualPartDescriptor::Registry().GetCount(),
+            TQ::LDockedPart::Registry().GetCount(), TQ::LNonClientList::Registry().GetCount(),
+            TQ::LLookDescriptorBase::Registry().GetCount()};
+}
+
+} // namespace
 
 TQ_FUZZ_TARGET(JsonSkinReader)(const uint8_t* data, size_t size) {
     using Json = TQ::JsonSkinReader::Json;
-    const uint32_t colorizers = TQ::LColorizer::Registry().GetCount();
-    const uint32_t parts = TQ::LVisualPartDescriptor::Registry().GetCount();
-    const uint32_t docked = TQ::LDockedPart::Registry().GetCount();
-    const uint32_t lists = TQ::LNonClientList::Registry().GetCount();
+    const std::array<uint32_t, 5> before = RegistrySizes();
     try {
         const Json document = Json::parse(data, data + size, nullptr, true, false);
         TQTest::MemorySkinLoader loader;
@@ -24,9 +33,6 @@ TQ_FUZZ_TARGET(JsonSkinReader)(const uint8_t* data, size_t size) {
         reader.ReadSharedItems(document);
     } catch (const nlohmann::json::exception&) {
     }
-    TQ_FUZZ_CHECK(TQ::LColorizer::Registry().GetCount() == colorizers);
-    TQ_FUZZ_CHECK(TQ::LVisualPartDescriptor::Registry().GetCount() == parts);
-    TQ_FUZZ_CHECK(TQ::LDockedPart::Registry().GetCount() == docked);
-    TQ_FUZZ_CHECK(TQ::LNonClientList::Registry().GetCount() == lists);
+    TQ_FUZZ_CHECK(RegistrySizes() == before);
     return 0;
 }

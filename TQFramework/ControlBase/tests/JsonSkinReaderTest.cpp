@@ -2,6 +2,8 @@
 
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/DockedPart.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "testing/ui/MemorySkinLoader.h"
 
@@ -53,7 +55,8 @@ protected:
     // The sizes of the skin-item registries a read adds to.
     static std::vector<uint32_t> RegistrySizes() {
         return {LColorizer::Registry().GetCount(), LVisualPartDescriptor::Registry().GetCount(),
-                LDockedPart::Registry().GetCount(), LNonClientList::Registry().GetCount()};
+                LDockedPart::Registry().GetCount(), LNonClientList::Registry().GetCount(),
+                LLookDescriptorBase::Registry().GetCount()};
     }
 
     JsonSkinReader MakeReader() { return JsonSkinReader(L"::", nullptr, m_loader); }
@@ -169,12 +172,13 @@ TEST_F(JsonSkinReaderTest, TheTestDescriptorsPartsAreIndexed) {
     EXPECT_EQ(identity->GetResize(), ResizeType::Center);
 }
 
-TEST_F(JsonSkinReaderTest, TheTestDescriptorsNonClientListsAreIndexed) {
+TEST_F(JsonSkinReaderTest, TheTestDescriptorsListsAndLooksAreIndexed) {
     const Json document = TestDescriptor();
     JsonSkinReader reader = MakeReader();
     reader.ReadSharedItems(document);
     const SkinNameIndex& index = reader.GetIndex();
     ASSERT_EQ(index.GetNonClientLists().size(), 2u);
+    ASSERT_EQ(index.GetLooks().size(), 4u);
 
     const RCPtr<LNonClientList> frame = *index.FindNonClientList(L"Frame");
     ASSERT_TRUE(frame);
@@ -200,6 +204,29 @@ TEST_F(JsonSkinReaderTest, TheTestDescriptorsNonClientListsAreIndexed) {
         widths += geometry.hasWidth ? 1 : 0;
     }
     EXPECT_EQ(widths, 1);
+
+    const RCPtr<LLookDescriptor> button = *index.FindLook(L"Button_Normal");
+    ASSERT_TRUE(button);
+    const RCPtr<LLookDescriptorBase>& base = button->GetBase();
+    EXPECT_EQ(base->GetName().ToStdWString(), L"Button_Normal");
+    EXPECT_FALSE(button->GetClientPartOverride());
+    const LDockedPart::Geometry& client = base->GetClientPart()->GetGeometry();
+    EXPECT_EQ(client.edges, 15);
+    EXPECT_EQ(client.offsetRight, 1);
+    EXPECT_FALSE(client.hasWidth);
+    EXPECT_EQ(base->GetClientPart()->GetPart().Get(), Part(reader, L"Button_Face").Get());
+    EXPECT_EQ(base->GetNonClientList().Get(), frame.Get());
+    ASSERT_TRUE(base->GetText());
+    const LLookTextDescriptor::Placement& placement = base->GetText()->GetPlacement();
+    EXPECT_EQ(placement.xAlignment, 0.5f);
+    EXPECT_EQ(placement.rightRelative, 1.0f);
+    EXPECT_EQ(placement.leftAbsolute, 2);
+    EXPECT_EQ(placement.bottomAbsolute, -2);
+    EXPECT_EQ(base->GetText()->GetPart().Get(), Part(reader, L"Fill_Text").Get());
+    // A look without list or text has neither.
+    const RCPtr<LLookDescriptor> panel = *index.FindLook(L"Panel");
+    EXPECT_FALSE(panel->GetBase()->GetNonClientList());
+    EXPECT_FALSE(panel->GetBase()->GetText());
 }
 
 TEST_F(JsonSkinReaderTest, APartFindsColorizersOfItsDocumentWhereverTheyStand) {
