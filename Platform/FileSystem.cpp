@@ -259,7 +259,8 @@ int FileSystem::OpenRegularForReading(const std::string& path) {
 }
 
 bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
-                                 std::string* errorText, WriteFailPoint failAt) {
+                                 std::string* errorText, WriteFailPoint failAt, WriteSync sync) {
+    const bool synced = sync == WriteSync::Synced;
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
     const std::optional<std::string> resolved = FollowLinks(givenPath);
@@ -298,7 +299,7 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
         return abandon("cannot write", failAt == WriteFailPoint::Write ? ENOSPC : errno);
     if (::fchmod(fd, mode) != 0)
         return abandon("cannot set mode of", errno);
-    if (failAt == WriteFailPoint::Sync || ::fsync(fd) != 0)
+    if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
         return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
     if (::close(fd) != 0) {
         int error = errno;
@@ -313,6 +314,8 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
         return Failed(errorText, "cannot replace", path, error);
     }
     release();
+    if (!synced)
+        return true;
     // Make the rename itself durable; the new content is already in place.
     int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

@@ -13,6 +13,10 @@ namespace Platform {
 // Where an atomic write is made to fail, so tests can prove the old file survives.
 enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename };
 
+// Whether an atomic write waits for the disk. Every save syncs; Unsynced is for
+// benchmarks that time the program's own work apart from the disk's.
+enum class WriteSync { Synced, Unsynced };
+
 class FileSystem {
 public:
     // True when path exists and is not a folder (symbolic links are followed).
@@ -52,6 +56,11 @@ public:
     // maxBytes (also one that grows past it while being read).
     static std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, int32_t* error = nullptr,
                                                         uint64_t maxBytes = kDefaultReadLimit);
+    // Opens path read-only without ever blocking and answers the descriptor
+    // when it is a regular file (blocking reads from then on); else -1 with
+    // errno set (EISDIR for a folder, EINVAL for any other kind of file).
+    static int OpenRegularForReading(const std::string& path);
+
     // Replaces path with bytes so that a reader sees either the old or the new
     // content, never a mix: a temporary file ".name.tmp-XXXXXX" in the same
     // folder is written, synced and renamed over path, then the folder is
@@ -60,15 +69,12 @@ public:
     // saves left when they were killed are removed first (never one a save is
     // writing). An existing file keeps its mode; a new one gets 0644. On
     // failure path is untouched, no temporary file is left behind, and
-    // errorText says what failed.
-    // Opens path read-only without ever blocking and answers the descriptor
-    // when it is a regular file (blocking reads from then on); else -1 with
-    // errno set (EISDIR for a folder, EINVAL for any other kind of file).
-    static int OpenRegularForReading(const std::string& path);
-
+    // errorText says what failed. Unsynced leaves out both syncs (the
+    // replace stays atomic for readers, not durable across a crash).
     static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string* errorText = nullptr,
-                                WriteFailPoint failAt = WriteFailPoint::None);
+                                WriteFailPoint failAt = WriteFailPoint::None,
+                                WriteSync sync = WriteSync::Synced);
 };
 
 } // namespace Platform

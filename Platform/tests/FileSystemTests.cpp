@@ -214,19 +214,24 @@ TEST(FileSystemTests, AtomicWriteThroughALinkReplacesItsTarget) {
 }
 
 TEST(FileSystemTests, AtomicWriteReplacesAndKeepsTheMode) {
-    TempFolder folder;
-    std::string path = folder / "settings";
-    ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'o', 'n', 'e'}));
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u) << "a new file";
-    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'t', 'w', 'o'}));
-    EXPECT_EQ(ReadText(path), "two");
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << "an existing file keeps its mode";
-    EXPECT_EQ(FolderEntries(folder.Path()), Names{"settings"});
-    EXPECT_FALSE(FileSystem::WriteFileAtomic(folder.Path(), {'x'})) << "a folder is never replaced";
+    // Without the syncs (benchmarks) the replace is the same.
+    for (const Platform::WriteSync sync : {Platform::WriteSync::Synced, Platform::WriteSync::Unsynced}) {
+        SCOPED_TRACE(sync == Platform::WriteSync::Synced ? "synced" : "unsynced");
+        TempFolder folder;
+        std::string path = folder / "settings";
+        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'o', 'n', 'e'}, nullptr, WriteFailPoint::None, sync));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u) << "a new file";
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'t', 'w', 'o'}, nullptr, WriteFailPoint::None, sync));
+        EXPECT_EQ(ReadText(path), "two");
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << "an existing file keeps its mode";
+        EXPECT_EQ(FolderEntries(folder.Path()), Names{"settings"});
+        EXPECT_FALSE(FileSystem::WriteFileAtomic(folder.Path(), {'x'}, nullptr, WriteFailPoint::None, sync))
+            << "a folder is never replaced";
+    }
 }
 
 TEST(FileSystemTests, FailedAtomicWriteLeavesTheOldFile) {

@@ -139,11 +139,13 @@ HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamV
     // Everything is checked: fill out by the table's layout, reusing the
     // entries (and their value buffers) it already holds.
     out.resize(current.size());
+    const std::span<const DeviceParamTable::Entry> table = DeviceParamTable::GetAll();
     for (size_t k = 0; k < current.size(); ++k) {
-        const DeviceParamTable::Entry& layout = DeviceParamTable::Get(static_cast<int32_t>(k));
+        const DeviceParamTable::Entry& layout = table[k];
         ParamValue& entry = out[k];
         entry.id = current[k].id;
-        entry.subAddress.Clear();
+        if (!entry.subAddress.IsEmpty())
+            entry.subAddress.Clear();
         if (entry.value.SetBytes(data.data() + layout.dataOffset, layout.width) != Variant::TagBytes) {
             out.clear();
             return E_OUTOFMEMORY;

@@ -147,7 +147,8 @@ int32_t LPresetManager::SaveProgramFile(const WString& path) {
     std::vector<uint8_t> bytes;
     if (BuildProgramImage(bytes) != S_OK)
         return E_FAIL;
-    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint))
+    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint,
+                                               m_saveSync))
         return E_FAIL;
     return S_OK;
 }
@@ -158,15 +159,22 @@ int32_t LPresetManager::BuildProgramImage(std::vector<uint8_t>& bytes) {
     if (!engine)
         return E_FAIL;
 
-    // Each range is read straight into its place behind the ones before it.
-    Array<ParamValue> values;
-    for (const ParamRange& range : m_saveRanges)
-        engine->GetParamValues(range, values, static_cast<int32_t>(values.GetCount()));
+    // Each range is read straight into its place behind the ones before it,
+    // into the values of the last save (their buffers are reused).
+    Array<ParamValue>& values = m_saveValues;
+    int32_t at = 0;
+    for (const ParamRange& range : m_saveRanges) {
+        engine->GetParamValues(range, values, at);
+        at += std::max(range.count, 0);
+    }
+    values.SetCount(static_cast<uint32_t>(at));
 
     // A value the reader would refuse is not written: the file could never be opened again.
     const int32_t firstParamID = engine->GetFirstParamID();
     size_t imageSize = ProgramFile::kHeaderSize;
-    for (const ParamValue& value : values) {
+    // Walked as the plain vector underneath (the array's own iterators are virtual).
+    const std::vector<ParamValue>& items = values.Items();
+    for (const ParamValue& value : items) {
         if (!DeviceParamTable::IsDeviceValue(value.id - firstParamID, value.value))
             return E_FAIL;
         imageSize += ProgramFile::GetRecordSize(value.value);
@@ -174,7 +182,7 @@ int32_t LPresetManager::BuildProgramImage(std::vector<uint8_t>& bytes) {
     // The image is built in one buffer of its final size.
     bytes.reserve(imageSize);
     ProgramFile::AppendHeader(bytes);
-    for (const ParamValue& value : values)
+    for (const ParamValue& value : items)
         ProgramFile::AppendRecord(value.id, value.value, bytes);
     return S_OK;
 }

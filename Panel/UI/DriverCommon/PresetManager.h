@@ -119,6 +119,8 @@ public:
 
     // Makes later saves fail at the given step, so tests can prove that the old file survives.
     void SetSaveFailPointForTesting(Platform::WriteFailPoint failAt) { m_saveFailPoint = failAt; }
+    // Makes later saves skip the disk syncs, so a benchmark times the save's own work.
+    void SetSaveSyncForBenchmark(Platform::WriteSync sync) { m_saveSync = sync; }
 
     void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification) override;
@@ -139,7 +141,9 @@ private:
     Array<ParamRange> m_saveRanges;
     Array<ParamRange> m_loadRanges;
     Platform::WriteFailPoint m_saveFailPoint = Platform::WriteFailPoint::None;
+    Platform::WriteSync m_saveSync = Platform::WriteSync::Synced;
     std::vector<ProgramFileRecord> m_records; // of the last load, reused by the next
+    Array<ParamValue> m_saveValues;           // of the last save, reused by the next
 };
 
 } // namespace TQ

@@ -9,8 +9,14 @@
 namespace TQ {
 
 void ProgramFile::AppendUInt32(uint32_t value, std::vector<uint8_t>& out) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+    const size_t at = out.size();
+    out.resize(at + 4);
+    WriteUInt32LE(out.data() + at, value);
+}
+
+void ProgramFile::WriteUInt32LE(uint8_t* out, uint32_t value) {
+    for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<uint8_t>(value >> (8 * k));
 }
 
 void ProgramFile::AppendHeader(std::vector<uint8_t>& out) {
@@ -25,10 +31,14 @@ size_t ProgramFile::GetRecordSize(const Variant& value) {
 
 void ProgramFile::AppendRecord(int32_t id, const Variant& value, std::vector<uint8_t>& out) {
     const uint32_t valueSize = value.GetRecordSize();
-    AppendUInt32(kValueBlockOffset + valueSize, out);
-    AppendUInt32(0, out);
-    AppendUInt32(static_cast<uint32_t>(id), out);
-    value.Serialize(out);
+    // Grown once for the whole record, then written in place.
+    const size_t at = out.size();
+    out.resize(at + kValueBlockOffset + valueSize);
+    uint8_t* record = out.data() + at;
+    WriteUInt32LE(record, kValueBlockOffset + valueSize);
+    WriteUInt32LE(record + 4, 0);
+    WriteUInt32LE(record + 8, static_cast<uint32_t>(id));
+    value.Serialize(record + kValueBlockOffset, valueSize);
 }
 
 int32_t ProgramFile::CheckHeader(const uint8_t* data, size_t size) {

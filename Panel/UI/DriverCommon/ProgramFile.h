@@ -76,6 +76,7 @@ public:
 
 private:
     static void AppendUInt32(uint32_t value, std::vector<uint8_t>& out);
+    static void WriteUInt32LE(uint8_t* out, uint32_t value);
     // Corrects the bytes of 0x80 and above of a parameter's value in place;
     // true when there were any.
     static bool CorrectHighBytes(int32_t paramOffset, Variant& value);

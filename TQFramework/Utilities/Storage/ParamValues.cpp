@@ -39,7 +39,6 @@ int32_t ParamValues::BuildValues(uint32_t n, Element element) {
     uint8_t* out = PrepareArray(static_cast<uint32_t>(total));
     if (!out)
         return total == 0 ? 0 : E_OUTOFMEMORY;
-    Variant id;
     for (uint32_t i = 0; i < n; ++i) {
         const ParamValue& entry = element(i);
         const uint32_t valueSize = entry.value.GetRecordSize();
@@ -48,8 +47,9 @@ int32_t ParamValues::BuildValues(uint32_t n, Element element) {
         out += kRecordHeaderSize;
         entry.value.Serialize(out, valueSize);
         out += valueSize;
-        id.SetInt32(entry.id);
-        id.Serialize(out, kInt32RecordSize);
+        // The id's record, as Variant::FromInt32(id) writes it.
+        WriteRecordHeader(out, kInt32RecordSize, TagInt32);
+        WriteUInt32(out + kRecordHeaderSize, static_cast<uint32_t>(entry.id));
         out += kInt32RecordSize;
         entry.subAddress.Serialize(out, subSize);
         out += subSize;

@@ -23,26 +23,8 @@ constexpr int32_t kVersion0Tags[] = {
 };
 
 // Bytes a scalar occupies in records and in GetDataConst (0 for other kinds).
-uint32_t ScalarWidth(int32_t tag) {
-    switch (tag) {
-    case Variant::TagBool:
-    case Variant::TagInt8:
-    case Variant::TagUInt8:
-        return 1;
-    case Variant::TagInt16:
-    case Variant::TagUInt16:
-        return 2;
-    case Variant::TagInt32:
-    case Variant::TagUInt32:
-    case Variant::TagFloat:
-        return 4;
-    case Variant::TagDouble:
-    case Variant::TagInt64:
-    case Variant::TagUInt64:
-        return 8;
-    default:
-        return 0;
-    }
+constexpr uint32_t ScalarWidth(int32_t tag) {
+    return Variant::ScalarWidthOf(tag);
 }
 
 bool IsScalar(int32_t tag) {
@@ -304,10 +286,6 @@ std::vector<uint8_t> TextWithTerminator(const char* text, size_t length) {
 int32_t Variant::SetString(const char* text) {
     const std::vector<uint8_t> block = TextWithTerminator(text, text ? std::strlen(text) : 0);
     return SetOwned(TagString, block.data(), static_cast<uint32_t>(block.size()));
-}
-
-int32_t Variant::SetBytes(const void* bytes, uint32_t count) {
-    return SetOwned(TagBytes, bytes, count);
 }
 
 void Variant::SetBorrowedBuffer(void* bytes, uint32_t count) {
@@ -589,27 +567,12 @@ const char* Variant::GetString() const {
 // ---------------------------------------------------------------------------
 // Records
 
-void Variant::WriteUInt32(uint8_t* out, uint32_t value) {
-    WriteLittleEndian(out, value, 4);
-}
-
-void Variant::WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag) {
-    WriteUInt32(out, recordLength);
-    WriteUInt32(out + 4, kRecordVersion);
-    WriteUInt32(out + 8, static_cast<uint32_t>(tag));
-}
-
 uint32_t Variant::GetDataSize() const {
     return IsScalar(m_tag) ? ScalarWidth(m_tag) : m_count;
 }
 
-uint32_t Variant::GetRecordSize() const {
-    const uint64_t size = uint64_t(kRecordHeaderSize) + (IsScalar(m_tag)  ? ScalarWidth(m_tag)
-                                                         : HasData(m_tag) ? m_count
-                                                                          : 0);
-    if (size > UINT32_MAX)
-        TQ_THROW_OUT_OF_RANGE("value too large for a record");
-    return static_cast<uint32_t>(size);
+void Variant::ThrowRecordTooLarge() {
+    TQ_THROW_OUT_OF_RANGE("value too large for a record");
 }
 
 void Variant::WriteRecord(uint8_t* out) const {

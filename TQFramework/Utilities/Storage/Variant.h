@@ -8,6 +8,7 @@
 #include "TQFramework/Utilities/Storage/PackedRecords.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace TQ {
@@ -39,6 +40,28 @@ public:
     // Record header: length (header included), format version, tag.
     static constexpr uint32_t kRecordHeaderSize = 12;
     static constexpr uint32_t kRecordVersion = 1;
+    // Bytes a scalar kind occupies in records (0 for other kinds).
+    static constexpr uint32_t ScalarWidthOf(int32_t tag) {
+        switch (tag) {
+        case TagBool:
+        case TagInt8:
+        case TagUInt8:
+            return 1;
+        case TagInt16:
+        case TagUInt16:
+            return 2;
+        case TagInt32:
+        case TagUInt32:
+        case TagFloat:
+            return 4;
+        case TagDouble:
+        case TagInt64:
+        case TagUInt64:
+            return 8;
+        default:
+            return 0;
+        }
+    }
 
     Variant() = default;
     Variant(const Variant& other);
@@ -117,8 +140,15 @@ public:
     // Returns the new tag: TagString, or TagEmpty when no storage was left.
     int32_t SetString(const char* text);
     // An owned copy of count bytes (TagBytes); count 0 gives an empty buffer.
-    // Returns the new tag (TagEmpty when no storage was left).
-    int32_t SetBytes(const void* bytes, uint32_t count);
+    // Returns the new tag (TagEmpty when no storage was left). Inline for the
+    // common rewrite of a buffer of the same size (a program's values).
+    int32_t SetBytes(const void* bytes, uint32_t count) {
+        if (m_tag == TagBytes && count != 0 && m_count == count && m_data && bytes) {
+            std::memmove(m_data, bytes, count);
+            return TagBytes;
+        }
+        return SetOwned(TagBytes, bytes, count);
+    }
     // Borrows count bytes that must outlive the value (never freed by it).
     void SetBorrowedBuffer(void* bytes, uint32_t count);
     void SetBorrowedConstBuffer(const void* bytes, uint32_t count);
@@ -143,8 +173,16 @@ public:
     // borrowed-buffer record is loaded as an owned copy (TagBytes) and also
     // answers E_FAIL.
     HRESULT Deserialize(const void* bytes, uint32_t length);
-    // Size of this value's record: header plus data.
-    uint32_t GetRecordSize() const;
+    // Size of this value's record: header plus data. Inline: lists add it up
+    // for every element they pack.
+    uint32_t GetRecordSize() const {
+        const uint32_t data = m_tag >= TagBool && m_tag <= TagUInt64            ? ScalarWidthOf(m_tag)
+                              : m_tag >= TagBorrowedBuffer && m_tag <= TagArray ? m_count
+                                                                                : 0;
+        if (data > UINT32_MAX - kRecordHeaderSize)
+            ThrowRecordTooLarge();
+        return kRecordHeaderSize + data;
+    }
     // Writes this value's record; returns its size, or 0 (nothing written)
     // when capacity is too small.
     uint32_t Serialize(void* out, uint32_t capacity) const;
@@ -170,8 +208,15 @@ protected:
     uint8_t* PrepareArray(uint32_t total);
     // Writes this value's record at out, which has GetRecordSize() bytes.
     void WriteRecord(uint8_t* out) const;
-    static void WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag);
-    static void WriteUInt32(uint8_t* out, uint32_t value);
+    static void WriteRecordHeader(uint8_t* out, uint32_t recordLength, int32_t tag) {
+        WriteUInt32(out, recordLength);
+        WriteUInt32(out + 4, kRecordVersion);
+        WriteUInt32(out + 8, static_cast<uint32_t>(tag));
+    }
+    static void WriteUInt32(uint8_t* out, uint32_t value) {
+        for (uint32_t i = 0; i < 4; ++i)
+            out[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
 
     // Loads the record at data + offset (available bytes) the way list
     // elements load: 0 when it loaded, else -1 with out empty.
@@ -207,6 +252,7 @@ protected:
     int32_t m_tag = TagEmpty;
 
 private:
+    [[noreturn]] static void ThrowRecordTooLarge();
     void SetScalar(int32_t tag, uint64_t bits);
     int32_t SetOwned(int32_t tag, const void* bytes, uint32_t count);
     template <class Source>

@@ -36,6 +36,8 @@ public:
 
     // Every accessor raises an out-of-range error for an id that is not a parameter.
     static const Entry& Get(int32_t id);
+    // Every entry, indexed by id: for passes over the whole program.
+    static std::span<const Entry> GetAll();
     static uint32_t GetWidth(int32_t id) { return Get(id).width; }
     static uint32_t GetDataOffset(int32_t id) { return Get(id).dataOffset; }
     static std::span<const uint8_t> GetDefaultBytes(int32_t id);

@@ -60,7 +60,8 @@ public:
     // otherwise as IRootModule's. Holds the lock.
     int32_t SetParamValues(const ParamDescriptor& descriptor, const Variant& value) override;
     // The engine's read: negative ids are asked of the device communication;
-    // otherwise as IRootModule's. Holds the lock.
+    // a cache-only root reads its cache into value; otherwise as
+    // IRootModule's. Holds the lock.
     int32_t GetParamValues(const ParamDescriptor& descriptor, Variant& value) override;
     RCPtr<IDevice> GetDevice() override;
 
@@ -108,6 +109,8 @@ private:
 
     // The cache slot of an id: the id minus the first id.
     int32_t SlotOf(int32_t id) const;
+    // The cached value, or empty, read into value.
+    void ReadCachedParamValue(const ParamDescriptor& descriptor, Variant& value) const;
     // Routes one received entry.
     void ReceiveEntry(int32_t id, const Variant& subAddress, const Variant& value);
 

@@ -64,6 +64,10 @@ const DeviceParamTable::Entry& DeviceParamTable::Get(int32_t id) {
     return Entries()[static_cast<size_t>(id)];
 }
 
+std::span<const DeviceParamTable::Entry> DeviceParamTable::GetAll() {
+    return Entries();
+}
+
 std::span<const uint8_t> DeviceParamTable::GetDefaultBytes(int32_t id) {
     const Entry& entry = Get(id);
     return {entry.defaultBytes.data(), entry.width};

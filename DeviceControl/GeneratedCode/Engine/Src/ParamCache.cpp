@@ -229,16 +229,19 @@ int32_t LParamCache::SetValue(const TQ::ParamDescriptor& descriptor, const Varia
 }
 
 int32_t LParamCache::GetValue(const TQ::ParamDescriptor& descriptor, Variant& out) const {
-    out.Clear();
     const int32_t slot = descriptor.id;
-    if (!IsSlot(slot))
+    if (!IsSlot(slot)) {
+        out.Clear();
         return kFailed;
+    }
     TQ::CAutoFastLock hold(&m_lock);
     const Variant& stored = m_values[slot];
     if (descriptor.subAddress.IsEmpty()) {
+        // Assigned over what out holds: a buffer of the right size is reused.
         out = stored;
         return kStored;
     }
+    out.Clear();
     std::vector<Variant> components;
     if (!IsNestedList(stored) || !SplitSubAddress(descriptor.subAddress, components))
         return kFailed;

@@ -94,10 +94,14 @@ int32_t LRootModule::SetCachedParamValue(const ParamDescriptor& descriptor, cons
 
 Variant LRootModule::GetCachedParamValue(const ParamDescriptor& descriptor) const {
     Variant value;
+    ReadCachedParamValue(descriptor, value);
+    return value;
+}
+
+void LRootModule::ReadCachedParamValue(const ParamDescriptor& descriptor, Variant& value) const {
     if (!m_paramCache ||
         m_paramCache->GetValue(ParamDescriptor(SlotOf(descriptor.id), descriptor.subAddress), value) < 0)
         value.Clear();
-    return value;
 }
 
 int32_t LRootModule::NotifyParamChanged(const ParamDescriptor& descriptor, const Variant& value,
@@ -130,6 +134,12 @@ int32_t LRootModule::GetParamValues(const ParamDescriptor& descriptor, Variant& 
             return E_FAIL;
         }
         return m_deviceCommunication->GetParamValue(descriptor, value);
+    }
+    if (IsCacheOnly()) {
+        // Read straight into value, whose buffer is reused when it has the
+        // size (reading a whole program allocates nothing per value).
+        ReadCachedParamValue(descriptor, value);
+        return 0;
     }
     return IRootModule::GetParamValues(descriptor, value);
 }

@@ -134,16 +134,27 @@ public:
     // The value being written now (it outlives the collector).
     void SetCurrent(const ParamValue* entry) { m_current = entry; }
     void Add(const TQ::IArray<ParamValue>& changes) {
-        for (const ParamValue& change : changes) {
-            if (m_current && change.id == m_current->id && change.subAddress == m_current->subAddress &&
-                change.value == m_current->value) {
-                m_changes.push_back(m_current);
-            } else {
-                m_copies.push_back(change);
-                m_changes.push_back(&m_copies.back());
-            }
+        // The root reports one change at a time from a plain array: walked
+        // without the array's iterators.
+        if (const ParamValue* items = changes.GetDataConst()) {
+            for (uint32_t k = 0, n = changes.GetCount(); k < n; ++k)
+                Add(items[k]);
+            return;
+        }
+        for (const ParamValue& change : changes)
+            Add(change);
+    }
+    void Add(const ParamValue& change) {
+        if (m_current && change.id == m_current->id && change.subAddress == m_current->subAddress &&
+            change.value == m_current->value) {
+            m_changes.push_back(m_current);
+        } else {
+            m_copies.push_back(change);
+            m_changes.push_back(&m_copies.back());
         }
     }
+    // Room for a report of count changes.
+    void Reserve(size_t count) { m_changes.reserve(count); }
     const std::vector<const ParamValue*>& Changes() const { return m_changes; }
 
 private:
@@ -246,6 +257,7 @@ int32_t LRootModuleEngine::SetParamValue(const ParamDescriptor& descriptor, cons
 int32_t LRootModuleEngine::SetParamValueList(std::span<const ParamValue> values) {
     int32_t refused = 0;
     ChangeCollector collector(*this);
+    collector.Reserve(values.size());
     {
         ParamDescriptor descriptor;
         for (const ParamValue& entry : values) {
