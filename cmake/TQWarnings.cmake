@@ -30,11 +30,14 @@ if(TQ_TSAN)
   target_compile_options(tq_flags INTERFACE ${_san})
   target_link_options(tq_flags INTERFACE ${_san})
 endif()
+set(TQ_DEBUG_INFO "-g" CACHE STRING
+  "Debug information of Debug builds: -g in full, -g1 line tables and function names only (enough for the sanitizers' reports, and cheaper to compile and link)")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # Test code (targets with TQ_TEST_CODE set, see tq_tests) is not optimised:
   # it is compiled far faster at -O0 and runs for a moment, while the code under
-  # test keeps -O1 for the sanitizers' speed.
-  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,-O1> -g)
+  # test keeps -O1 for the sanitizers' speed. The debug information option
+  # comes last, so it overrides the -g of CMAKE_CXX_FLAGS_DEBUG.
+  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,-O1> ${TQ_DEBUG_INFO})
   target_compile_definitions(tq_flags INTERFACE TQ_DEBUG=1)
 endif()
 
