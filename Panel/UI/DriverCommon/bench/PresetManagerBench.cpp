@@ -156,9 +156,12 @@ void BM_OpenProgramFileChangingAll(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProgramFileChangingAll)->Unit(benchmark::kMicrosecond);
 
-// Saving a full program: read 1,733 values, build the image, write, sync, rename.
-void BM_SaveProgramFile(benchmark::State& state) {
+// Saving a full program: read 1,733 values, build the image, write it to a
+// temporary file and rename that over the file; with the disk syncs, and
+// without them (the save's own work).
+void BM_SaveProgramFile(benchmark::State& state, Platform::WriteSync sync) {
     Fixture fixture;
+    fixture.manager->SetSaveSyncForBenchmark(sync);
     const TQ::WString path = TQ::WString((fixture.folder / "saved.cordaone").wstring());
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.manager->SaveProgramFile(path));
@@ -166,28 +169,12 @@ void BM_SaveProgramFile(benchmark::State& state) {
     std::vector<uint8_t> image;
     fixture.manager->BuildProgramImage(image);
     const std::string target = (fixture.folder / "floor.cordaone").string();
-    TQ::Testing::ReportFloor(state, [&] { Platform::FileSystem::WriteFileAtomic(target, image); });
-}
-BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMicrosecond);
-
-// Saving a full program without the disk syncs: read 1,733 values, build the
-// image, write it to a temporary file and rename that over the file.
-void BM_SaveProgramFileUnsynced(benchmark::State& state) {
-    Fixture fixture;
-    fixture.manager->SetSaveSyncForBenchmark(Platform::WriteSync::Unsynced);
-    const TQ::WString path = TQ::WString((fixture.folder / "saved.cordaone").wstring());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fixture.manager->SaveProgramFile(path));
-    // Floor: writing the same image through the same replace, unsynced.
-    std::vector<uint8_t> image;
-    fixture.manager->BuildProgramImage(image);
-    const std::string target = (fixture.folder / "floor.cordaone").string();
     TQ::Testing::ReportFloor(state, [&] {
-        Platform::FileSystem::WriteFileAtomic(target, image, nullptr, Platform::WriteFailPoint::None,
-                                              Platform::WriteSync::Unsynced);
+        Platform::FileSystem::WriteFileAtomic(target, image, nullptr, Platform::WriteFailPoint::None, sync);
     });
 }
-BENCHMARK(BM_SaveProgramFileUnsynced)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveProgramFile, Synced, Platform::WriteSync::Synced)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveProgramFile, Unsynced, Platform::WriteSync::Unsynced)->Unit(benchmark::kMicrosecond);
 
 // Saving without the disk: reading the 1,733 values, checking them and
 // building the file image.
