@@ -28,6 +28,13 @@ struct Waiters {
     {
         for (auto &t : threads) t.join();
     }
+    // Waits (up to the waiters' own 3 s) until at least n were released: a
+    // loaded machine may take a while to run a woken thread.
+    int WaitForReleased(int n)
+    {
+        for (int k = 0; k < 3000 && released.load() < n; ++k) std::this_thread::sleep_for(1ms);
+        return released.load();
+    }
     std::atomic<int> released{0};
     std::vector<std::thread> threads;
 };
@@ -38,8 +45,9 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet)
     {
         Waiters waiters(event, 3);
         event.Set();
+        EXPECT_EQ(waiters.WaitForReleased(1), 1);
         std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(waiters.released.load(), 1);
+        EXPECT_EQ(waiters.released.load(), 1) << "one Set releases one waiter";
         event.Set();
         event.Set();
     }
@@ -52,8 +60,7 @@ TEST(Event, ManualResetReleasesEveryWaiterAndStaysSet)
     {
         Waiters waiters(light, 3);
         light.SetGreen();
-        std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(waiters.released.load(), 3);
+        EXPECT_EQ(waiters.WaitForReleased(3), 3);
     }
     EXPECT_TRUE(light.TryWait());
     EXPECT_TRUE(light.TryWait());
