@@ -21,11 +21,14 @@ namespace TQ {
 // The owner keeps `handlers` and `handlersEnabled` and forwards its receiver
 // operations: ReceiveNotification calls handlers->Dispatch(sender, n) when
 // handlersEnabled is set; UnregisterNotification returns
-// handlers->Unregister(distributor, id).
+// handlers->Unregister(distributor, id). A route without a source (any
+// sender) serves the notifications handed to the owner directly, with a null
+// sender; a distributor's notifications never reach it.
 template <class T>
 class LNotificationHandler : public virtual LRefCountedObject {
 public:
-    // The result of a handler is not used by the dispatch.
+    // What a handler answers is passed back by the three-argument Dispatch;
+    // the owner decides what it means (controls: non-zero consumes).
     using Method = HRESULT (T::*)(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification);
 
@@ -36,10 +39,19 @@ public:
     // registration failed. A pair that already has a method keeps it.
     HRESULT Register(Method method, LNotificationDistributor* source, const wchar_t* text,
                      uint32_t flags = 0);
+    // Routes (no source, id of text) to method, for notifications handed to
+    // the owner without a distributor; registers nothing anywhere. S_OK;
+    // E_INVALIDARG for a null method; E_FAIL when text has no id. A pair that
+    // already has a method keeps it.
+    HRESULT RegisterAnySender(Method method, const wchar_t* text);
 
     // Calls the owner's method for (sender, id of notification); false when
-    // the pair has none.
+    // the pair has none. A null sender finds only the any-sender routes.
     bool Dispatch(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+    // The same, with the method's answer in result (left untouched when no
+    // method was found).
+    bool Dispatch(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification,
+                  HRESULT& result);
 
     // Forgets the route for (distributor, id), then unregisters the owner there.
     HRESULT Unregister(LNotificationDistributor* distributor, NotificationID id);
@@ -105,14 +117,33 @@ HRESULT LNotificationHandler<T>::Register(Method method, LNotificationDistributo
 }
 
 template <class T>
+HRESULT LNotificationHandler<T>::RegisterAnySender(Method method, const wchar_t* text) {
+    if (method == nullptr)
+        return E_INVALIDARG;
+    const NotificationID id = InternNotificationID(text);
+    if (id == nullptr)
+        return E_FAIL;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_map.emplace(MakeKey(nullptr, id), method);
+    return S_OK;
+}
+
+template <class T>
 bool LNotificationHandler<T>::Dispatch(const RCPtr<LNotificationDistributor>& sender,
                                        const RCPtr<LNotification>& notification) {
+    HRESULT ignored = S_OK;
+    return Dispatch(sender, notification, ignored);
+}
+
+template <class T>
+bool LNotificationHandler<T>::Dispatch(const RCPtr<LNotificationDistributor>& sender,
+                                       const RCPtr<LNotification>& notification, HRESULT& result) {
     if (!notification)
         return false;
     Method method = nullptr;
     if (!Find(sender.Get(), notification->GetID(), method))
         return false;
-    (m_owner->*method)(sender, notification);
+    result = (m_owner->*method)(sender, notification);
     return true;
 }
 

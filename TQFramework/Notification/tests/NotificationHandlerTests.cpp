@@ -34,7 +34,13 @@ public:
         return S_OK;
     }
 
+    HRESULT OnDirect(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+        ++direct;
+        return S_FALSE;
+    }
+
     RCPtr<TQ::LNotificationHandler<Panel>> handlers;
+    int direct = 0;
     bool handlersEnabled = false;
     int values = 0;
     int others = 0;
@@ -129,6 +135,54 @@ TEST(NotificationHandler, DisablerForAPairWithoutHandlerThrows) {
     }
     EXPECT_EQ(panel->GetRegistrationCount(), 1);
     panel->UnregisterAll();
+}
+
+TEST(NotificationHandler, DispatchAnswersWhatTheHandlerAnswered) {
+    auto d = MakeDistributor();
+    RCPtr<Panel> panel(new Panel());
+    panel->handlers->Register(&Panel::OnValue, d.Get(), L"NID_H_ANSWER_0");
+    panel->handlers->RegisterAnySender(&Panel::OnDirect, L"NID_H_ANSWER_1");
+    HRESULT result = E_FAIL;
+    EXPECT_TRUE(panel->handlers->Dispatch(d, LNotification::Create(L"NID_H_ANSWER_0"), result));
+    EXPECT_EQ(result, S_OK);
+    EXPECT_TRUE(panel->handlers->Dispatch(nullptr, LNotification::Create(L"NID_H_ANSWER_1"), result));
+    EXPECT_EQ(result, S_FALSE);
+    result = E_FAIL;
+    EXPECT_FALSE(panel->handlers->Dispatch(d, LNotification::Create(L"NID_H_ANSWER_1"), result));
+    EXPECT_EQ(result, E_FAIL) << "no route: the result is left alone";
+    panel->UnregisterAll();
+}
+
+TEST(NotificationHandler, AnySenderRoutesServeOnlyNotificationsWithoutSender) {
+    auto d = MakeDistributor();
+    RCPtr<Panel> panel(new Panel());
+    panel->handlersEnabled = true;
+    EXPECT_EQ(panel->handlers->RegisterAnySender(&Panel::OnDirect, L"NID_H_DIRECT"), S_OK);
+    EXPECT_EQ(panel->handlers->Register(&Panel::OnValue, d.Get(), L"NID_H_DIRECT"), S_OK);
+    EXPECT_EQ(panel->handlers->GetCount(), 2);
+    EXPECT_EQ(panel->GetRegistrationCount(), 1) << "an any-sender route registers nowhere";
+
+    panel->ReceiveNotification(nullptr, LNotification::Create(L"NID_H_DIRECT"));
+    EXPECT_EQ(panel->direct, 1);
+    EXPECT_EQ(panel->values, 0);
+    d->Distribute(LNotification::Create(L"NID_H_DIRECT"));
+    EXPECT_EQ(panel->direct, 1);
+    EXPECT_EQ(panel->values, 1);
+
+    // A second distributor has no route of its own and does not fall back.
+    auto other = MakeDistributor();
+    panel->ReceiveNotification(other, LNotification::Create(L"NID_H_DIRECT"));
+    EXPECT_EQ(panel->direct, 1);
+    EXPECT_EQ(panel->values, 1);
+    panel->UnregisterAll();
+}
+
+TEST(NotificationHandler, RegisterAnySenderRefusesWhatCannotBeRouted) {
+    RCPtr<Panel> panel(new Panel());
+    EXPECT_EQ(panel->handlers->RegisterAnySender(nullptr, L"NID_H_Y"), E_INVALIDARG);
+    EXPECT_EQ(panel->handlers->RegisterAnySender(&Panel::OnDirect, L""), E_FAIL);
+    EXPECT_EQ(panel->handlers->RegisterAnySender(&Panel::OnDirect, nullptr), E_FAIL);
+    EXPECT_EQ(panel->handlers->GetCount(), 0);
 }
 
 } // namespace
