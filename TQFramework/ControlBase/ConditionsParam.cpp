@@ -1,0 +1,15 @@
+#include "TQFramework/ControlBase/ConditionsParam.h"
+
+namespace TQ {
+
+RCPtr<LConditionsParam>& LConditionsParam::Create(RCPtr<LConditionsParam>& out, uint32_t previous,
+                                                  uint32_t current, const PointT<double>& point) {
+    out = RCPtr<LConditionsParam>(new LConditionsParam(previous, current, point));
+    return out;
+}
+
+WString LConditionsParam::ToString() const {
+    return WString::Format(L"(%g, %g)", point.x, point.y);
+}
+
+} // namespace TQ

@@ -1,0 +1,34 @@
+// A control's condition word before and after its last change, with the press
+// point of that change. Each control keeps one and sends it with
+// "NID_CONDITION_CHANGE". Pooled; counted; user-interface thread only.
+#pragma once
+
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/RefCountedObject.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Storage/ReuseAllocator.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LConditionsParam : public virtual LRefCountedObject,
+                         public PooledObject<LConditionsParam, 4, PoolLocking::SingleThread> {
+public:
+    static RCPtr<LConditionsParam>& Create(RCPtr<LConditionsParam>& out, uint32_t previous, uint32_t current,
+                                           const PointT<double>& point);
+
+    // The point only, each coordinate in its shortest general form: "(2.5, 0)".
+    WString ToString() const override;
+
+    uint32_t previous = 0;
+    uint32_t current = 0;
+    PointT<double> point;
+
+private:
+    LConditionsParam(uint32_t previous_, uint32_t current_, const PointT<double>& point_)
+        : previous(previous_), current(current_), point(point_) {}
+};
+
+} // namespace TQ
