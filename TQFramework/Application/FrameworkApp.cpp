@@ -3,6 +3,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Graphics/SystemFont.h"
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"
@@ -90,6 +91,81 @@ HRESULT LFrameworkApp::GetSystemFont(WString& family, float& points, int32_t& st
     style = (font.style & Platform::SystemFont::kBold ? LFont::kBold : 0) |
             (font.style & Platform::SystemFont::kItalic ? LFont::kItalic : 0);
     return S_OK;
+}
+
+HRESULT LFrameworkApp::AddRootWindow(const RCPtr<LRootWindow>& window) {
+    if (!window)
+        return E_INVALIDARG;
+    if (m_rootWindows.IndexOf(window) >= 0)
+        return S_FALSE;
+    m_rootWindows.Add(window);
+    return S_OK;
+}
+
+HRESULT LFrameworkApp::RemoveRootWindow(const LRootWindow* window) {
+    for (uint32_t i = m_rootWindows.GetCount(); i-- > 0;) {
+        if (m_rootWindows.GetAt(i)->Get() == window) {
+            m_rootWindows.RemoveRange(i, 1);
+            return S_OK;
+        }
+    }
+    return S_FALSE;
+}
+
+RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() const {
+    for (uint32_t i = m_rootWindows.GetCount(); i-- > 0;) {
+        const RCPtr<LRootWindow>& window = *m_rootWindows.GetAt(i);
+        IWindowOSServices* services = window->GetWindowServices();
+        if (services && services->IsActive())
+            return window;
+    }
+    return nullptr;
+}
+
+HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>&) const {
+    return E_NOTIMPL;
+}
+
+HRESULT LFrameworkApp::GetPointerPosition(PointT<int32_t>& out) const {
+    const RCPtr<LRootWindow> window = GetActiveRootWindow();
+    if (!window)
+        return E_NOTIMPL;
+    IWindowOSServices* services = window->GetWindowServices();
+    PointT<int32_t> client;
+    if (FAILED(services->GetCursorPos(client)))
+        return E_FAIL;
+    services->ClientToScreen(out, client);
+    return S_OK;
+}
+
+uint32_t LFrameworkApp::GetMouseButtons() const {
+    const RCPtr<LRootWindow> window = GetActiveRootWindow();
+    return window ? window->GetWindowServices()->GetMouseButtons() : 0;
+}
+
+HRESULT LFrameworkApp::GetKeyState(int32_t, bool&, bool&) const {
+    return E_NOTIMPL;
+}
+
+int32_t LFrameworkApp::ShowMessageBox(const WString&, const WString&, uint32_t) {
+    return E_NOTIMPL;
+}
+
+HRESULT LFrameworkApp::SetStatusText(const WString& text, bool now) {
+    if (m_rootWindows.GetCount() == 0)
+        return E_FAIL;
+    m_statusText = text;
+    return RefreshStatusText(now);
+}
+
+HRESULT LFrameworkApp::RefreshStatusText(bool) {
+    if (m_rootWindows.GetCount() == 0)
+        return E_FAIL;
+    return E_NOTIMPL;
+}
+
+CursorHandle LFrameworkApp::GetCursorByName(const WString&) const {
+    return nullptr;
 }
 
 ISkinItemSource* LFrameworkApp::GetSkinItemSource() const {

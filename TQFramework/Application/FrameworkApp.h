@@ -6,8 +6,12 @@
 // it records; one instance at a time, reachable through GetCurrent().
 #pragma once
 
+#include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationRuntime.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Graphics/Rect.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
@@ -23,6 +27,7 @@ class LFont;
 class ISkinItemSource;
 class LGlobalHotKeyManager;
 class LMeasurementRenderer;
+class LRootWindow;
 class LStringTable;
 
 class LFrameworkApp {
@@ -80,6 +85,37 @@ public:
     // read from (the control factory); null while there is none.
     virtual ISkinItemSource* GetSkinItemSource() const;
 
+    // --- Windows -----------------------------------------------------------------
+    // The root windows, the main window's first. The host window adds its
+    // root window when it attaches and removes it when it goes.
+    const RCPtrArray<LRootWindow>& GetRootWindows() const { return m_rootWindows; }
+    // S_FALSE when the window is listed already; E_INVALIDARG for null.
+    HRESULT AddRootWindow(const RCPtr<LRootWindow>& window);
+    // S_FALSE when the window was not listed.
+    HRESULT RemoveRootWindow(const LRootWindow* window);
+    // The root window whose host window is active, searching from the last;
+    // null when none is.
+    virtual RCPtr<LRootWindow> GetActiveRootWindow() const;
+    // The desktop's work area (screen coordinates).
+    virtual HRESULT GetWorkArea(RectT<int32_t>& out) const;
+    // The pointer in screen coordinates: from the active root window when
+    // there is one, else the system's.
+    virtual HRESULT GetPointerPosition(PointT<int32_t>& out) const;
+    // The mouse buttons held: 1 left, 2 middle, 4 right.
+    virtual uint32_t GetMouseButtons() const;
+    // Whether the key of virtualKey is down and whether it is toggled on.
+    virtual HRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const;
+    // Shows the system's message box; the button the user chose.
+    virtual int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags);
+    // Shows text in the main window's status bar, at once or by posting
+    // "NID_SET_STATUS_TEXT"; E_FAIL without a main window.
+    virtual HRESULT SetStatusText(const WString& text, bool now);
+    // Shows the last status text again; E_FAIL without a main window.
+    virtual HRESULT RefreshStatusText(bool now);
+    const WString& GetStatusText() const { return m_statusText; }
+    // The cursor of a "UI_CURSOR_..." name, or null.
+    virtual CursorHandle GetCursorByName(const WString& name) const;
+
 protected:
     // Makes the notification runtime and starts it, records the calling thread
     // as the user-interface thread and becomes the current application.
@@ -111,6 +147,8 @@ private:
     RCPtr<LGlobalHotKeyManager> m_hotKeys;
     RCPtr<LStringTable> m_stringTable;
     RCPtr<LFont> m_defaultFont;
+    RCPtrArray<LRootWindow> m_rootWindows;
+    WString m_statusText;
 };
 
 // Checks, in debug builds (TQ_DEBUG), that the caller runs on the current

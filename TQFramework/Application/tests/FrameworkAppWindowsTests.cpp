@@ -1,0 +1,67 @@
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/Renderer/Renderer.h"
+#include "testing/FakeClock.h"
+#include "testing/ui/FakeFrameworkApp.h"
+#include "testing/ui/FakeWindowServices.h"
+
+#include <gtest/gtest.h>
+
+namespace TQ {
+namespace {
+
+RCPtr<LRootWindow> MakeWindow(IWindowOSServices* services) {
+    return RCPtr<LRootWindow>(new LRootWindow(nullptr, services));
+}
+
+TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    TQTest::FakeWindowServices mainHost, dialogHost, toolHost;
+    auto main = MakeWindow(&mainHost), dialog = MakeWindow(&dialogHost), tool = MakeWindow(&toolHost);
+    EXPECT_EQ(app.AddRootWindow(main), S_OK);
+    EXPECT_EQ(app.AddRootWindow(dialog), S_OK);
+    EXPECT_EQ(app.AddRootWindow(tool), S_OK);
+    EXPECT_EQ(app.AddRootWindow(dialog), S_FALSE);
+    EXPECT_EQ(app.AddRootWindow(nullptr), E_INVALIDARG);
+    ASSERT_EQ(app.GetRootWindows().GetCount(), 3u);
+    EXPECT_EQ(app.GetRootWindows().GetAt(0)->Get(), main.Get()) << "the main window's comes first";
+
+    EXPECT_FALSE(app.GetActiveRootWindow()) << "no window is active";
+    mainHost.active = true;
+    dialogHost.active = true;
+    EXPECT_EQ(app.GetActiveRootWindow().Get(), dialog.Get());
+
+    EXPECT_EQ(app.RemoveRootWindow(dialog.Get()), S_OK);
+    EXPECT_EQ(app.RemoveRootWindow(dialog.Get()), S_FALSE);
+    EXPECT_EQ(app.GetActiveRootWindow().Get(), main.Get());
+    for (auto* window : {main.Get(), dialog.Get(), tool.Get()})
+        window->ReleaseReferences();
+}
+
+TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindow) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    TQTest::FakeWindowServices host;
+    auto window = MakeWindow(&host);
+    app.AddRootWindow(window);
+    host.active = true;
+    host.cursorPos = {10, 20};
+    host.buttons = 5;
+    PointT<int32_t> pointer;
+    EXPECT_EQ(app.GetPointerPosition(pointer), S_OK);
+    EXPECT_EQ(pointer, PointT<int32_t>(110, 70)) << "screen coordinates";
+    EXPECT_EQ(app.GetMouseButtons(), 5u);
+    window->ReleaseReferences();
+}
+
+TEST(FrameworkAppWindows, StatusTextNeedsAMainWindow) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    EXPECT_EQ(app.SetStatusText(L"Ready", true), E_FAIL);
+    EXPECT_EQ(app.RefreshStatusText(false), E_FAIL);
+    EXPECT_EQ(app.GetStatusText(), WString());
+}
+
+} // namespace
+} // namespace TQ

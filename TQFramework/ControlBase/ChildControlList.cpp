@@ -1,0 +1,176 @@
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ObjectBase/Exception.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+namespace TQ {
+
+namespace {
+
+int32_t DockedAxes(const LLayoutDescriptor& layout) {
+    return (layout.xPosition.docked ? 1 : 0) + (layout.yPosition.docked ? 1 : 0);
+}
+
+// The descendants a child brings into the owner's non-clipping count.
+int32_t NonClippingWeight(const LControl& child) {
+    return child.GetNonClippingCount() + (child.GetLayout()->clip ? 0 : 1);
+}
+
+void RenameReference(WString& reference, const WString& oldName, const WString& newName) {
+    if (reference == oldName)
+        reference = newName;
+}
+
+} // namespace
+
+LControl::ChildControlList::~ChildControlList() = default;
+
+void LControl::ChildControlList::ThrowBadAccess() {
+    TQ_THROW_AT(std::runtime_error, "", "TQ::LControl::ChildControlList::GetAt");
+}
+
+RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t order) {
+    return const_cast<RCPtr<LControl>&>(static_cast<const ChildControlList*>(this)->GetAt(index, order));
+}
+
+const RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t order) const {
+    if (index >= m_items.GetCount())
+        ThrowBadAccess();
+    switch (order) {
+    case kInsertionOrder:
+        return *m_items.GetAt(index);
+    case kDrawOrder:
+    case kTabOrder:
+        if (m_sortedAt != m_changeCount)
+            Sort();
+        return *m_items.GetAt(order == kDrawOrder ? m_drawOrder[index] : m_tabOrder[index]);
+    default:
+        ThrowBadAccess();
+    }
+}
+
+HRESULT LControl::ChildControlList::Add(LControl* child) {
+    AssertUIThread();
+    if (child == nullptr || child->m_parent)
+        return E_INVALIDARG;
+    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
+        if ((*m_items.GetAt(i))->m_name == child->m_name)
+            return E_FAIL;
+    }
+    m_owner->AddNonClippingCount(NonClippingWeight(*child));
+    // The child's reference to its parent is one the tree holds on itself,
+    // so it never keeps the tree alive.
+    child->m_parent = m_owner;
+    m_owner->TakeHeldReference();
+    m_items.Add(RCPtr<LControl>(child));
+    ++m_changeCount;
+    return S_OK;
+}
+
+void LControl::ChildControlList::RemoveAt(uint32_t index) {
+    RCPtr<LControl> child;
+    m_items.RemoveItem(index, child);
+    m_owner->AddNonClippingCount(-NonClippingWeight(*child));
+    // Held count first: dropping the parent reference must not look like the
+    // owner's last outside reference going.
+    m_owner->DropHeldReference();
+    child->m_parent = nullptr;
+    ++m_changeCount;
+    m_owner->OnChildRemoved(child.Get(), static_cast<int32_t>(index));
+}
+
+int32_t LControl::ChildControlList::Remove(const LControl* child) {
+    AssertUIThread();
+    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
+        if (m_items.GetAt(i)->Get() == child) {
+            RemoveAt(i);
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+HRESULT LControl::ChildControlList::RemoveAll() {
+    AssertUIThread();
+    if (m_items.GetCount() == 0)
+        return S_FALSE;
+    while (const uint32_t count = m_items.GetCount())
+        RemoveAt(count - 1);
+    return S_OK;
+}
+
+HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& newName) {
+    AssertUIThread();
+    if (child == nullptr)
+        return E_INVALIDARG;
+    if (child->m_name == newName)
+        return S_FALSE;
+    int32_t index = -1;
+    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
+        const LControl* item = m_items.GetAt(i)->Get();
+        if (item->m_name == newName)
+            return E_FAIL;
+        if (item == child)
+            index = static_cast<int32_t>(i);
+    }
+    if (index < 0)
+        return E_INVALIDARG;
+    const WString oldName = child->m_name;
+    child->m_name = newName;
+    // Placements may refer to earlier siblings by name.
+    for (uint32_t i = static_cast<uint32_t>(index) + 1; i < m_items.GetCount(); ++i) {
+        LLayoutDescriptor& layout = *(*m_items.GetAt(i))->m_layout;
+        RenameReference(layout.xPosition.referenceName, oldName, newName);
+        RenameReference(layout.yPosition.referenceName, oldName, newName);
+        RenameReference(layout.xSize.referenceName, oldName, newName);
+        RenameReference(layout.ySize.referenceName, oldName, newName);
+    }
+    return S_OK;
+}
+
+int32_t LControl::ChildControlList::IndexOf(const LControl* child, int32_t order) const {
+    if (order != kInsertionOrder && order != kDrawOrder && order != kTabOrder)
+        ThrowBadAccess();
+    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
+        if (GetAt(i, order).Get() == child)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void LControl::ChildControlList::Sort() const {
+    const uint32_t n = m_items.GetCount();
+    const auto layoutOf = [this](uint32_t i) -> const LLayoutDescriptor& {
+        return *(*m_items.GetAt(i))->m_layout;
+    };
+
+    m_tabOrder.resize(n);
+    std::iota(m_tabOrder.begin(), m_tabOrder.end(), 0u);
+    std::sort(m_tabOrder.begin(), m_tabOrder.end(), [&](uint32_t a, uint32_t b) {
+        const int32_t ta = layoutOf(a).tabStop, tb = layoutOf(b).tabStop;
+        return ta != tb ? ta < tb : a < b;
+    });
+
+    // Clipping children first, then by docked axes (fewer first), z-order,
+    // insertion.
+    m_drawOrder.resize(n);
+    std::iota(m_drawOrder.begin(), m_drawOrder.end(), 0u);
+    std::sort(m_drawOrder.begin(), m_drawOrder.end(), [&](uint32_t a, uint32_t b) {
+        const LLayoutDescriptor& la = layoutOf(a);
+        const LLayoutDescriptor& lb = layoutOf(b);
+        if (la.clip != lb.clip)
+            return la.clip;
+        const int32_t da = DockedAxes(la), db = DockedAxes(lb);
+        if (da != db)
+            return da < db;
+        if (la.zOrder != lb.zOrder)
+            return la.zOrder < lb.zOrder;
+        return a < b;
+    });
+    m_sortedAt = m_changeCount;
+}
+
+} // namespace TQ

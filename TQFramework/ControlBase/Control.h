@@ -1,0 +1,465 @@
+// The base of every on-screen element: a node of the control tree (parent,
+// children in three orders), its geometry in the parent's coordinates, its
+// state bits, value and text, its input interface (UITarget), and a
+// notification client (a handler map per class level) and distributor at
+// once. Controls are held through RCPtr; a parent owns its children, and a
+// child's reference to its parent is counted as held, so releasing the last
+// outside reference tears a whole tree down. User-interface thread only.
+#pragma once
+
+#include "TQFramework/ControlBase/HotKeyMap.h"
+#include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/UITarget.h"
+#include "TQFramework/Notification/NotificationClient.h"
+#include "TQFramework/Notification/NotificationDistributor.h"
+#include "TQFramework/Notification/NotificationHandler.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/TaggableObject.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Graphics/Rect.h"
+#include "TQFramework/Utilities/Graphics/RectList.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace TQ {
+
+class LConditionsParam;
+class LControlDescriptor;
+class LFont;
+class LKeyParam;
+class LMenuDescriptor;
+class LMenuItemUpdater;
+class LMouseButtonParam;
+class LMouseWheelParam;
+class LNotificationCenter;
+class LPointWithModifiersParam;
+class LPopupMenu;
+class LRenderer;
+class LRootWindow;
+class LSiblingKeyParam;
+class LStringTable;
+
+class LControl : public LNotificationClient,
+                 public UITarget,
+                 public LNotificationDistributor,
+                 public LTaggableObject {
+public:
+    // The layout record's spec types, as the control's operations name them.
+    using PositionSpec = TQ::PositionSpec;
+    using SizeSpec = TQ::SizeSpec;
+    using SizeLimitSpec = TQ::SizeLimitSpec;
+    using HandlerMap = LNotificationHandler<LControl>;
+    using Handler = HandlerMap::Method;
+
+    // Order selectors of the child list's positional access.
+    static constexpr int32_t kInsertionOrder = 0;
+    static constexpr int32_t kDrawOrder = 1;
+    static constexpr int32_t kTabOrder = 2;
+
+    // The children of one control: the only owner of its children. Names are
+    // unique among them. Insertion order is the list itself; draw and tab
+    // order are index arrays over it, sorted again when a change made them
+    // stale. Keeps the owner's and its ancestors' count of non-clipping
+    // descendants.
+    class ChildControlList {
+    public:
+        explicit ChildControlList(LControl* owner) : m_owner(owner) {}
+        ChildControlList(const ChildControlList&) = delete;
+        ChildControlList& operator=(const ChildControlList&) = delete;
+        virtual ~ChildControlList();
+
+        uint32_t GetCount() const { return m_items.GetCount(); }
+        // The child at index in order (kInsertionOrder, kDrawOrder,
+        // kTabOrder). Throws a runtime error for an index at or past the
+        // count or another order.
+        RCPtr<LControl>& GetAt(uint32_t index, int32_t order = kInsertionOrder);
+        const RCPtr<LControl>& GetAt(uint32_t index, int32_t order = kInsertionOrder) const;
+        // Appends child and makes the owner its parent. E_INVALIDARG for
+        // null, E_FAIL (nothing changed, child not held) when a child has
+        // its name.
+        HRESULT Add(LControl* child);
+        // The removed child's former insertion index, or -1.
+        int32_t Remove(const LControl* child);
+        // Removes every child, last first. S_FALSE when there was none.
+        HRESULT RemoveAll();
+        // S_FALSE when newName is child's name; E_FAIL when a child has
+        // newName; E_INVALIDARG when child is not here. Later siblings'
+        // placement references to the old name follow the new one.
+        HRESULT RenameChild(LControl* child, const WString& newName);
+        // The position of child in order, or -1.
+        int32_t IndexOf(const LControl* child, int32_t order) const;
+        // Marks the orders stale (a child's clip, dock, tab or z-order changed).
+        void MarkChanged() { ++m_changeCount; }
+        int32_t GetChangeCount() const { return m_changeCount; }
+
+    private:
+        void Sort() const;
+        void RemoveAt(uint32_t index);
+        [[noreturn]] static void ThrowBadAccess();
+
+        RCPtrArray<LControl> m_items;
+        mutable std::vector<uint32_t> m_tabOrder;
+        mutable std::vector<uint32_t> m_drawOrder;
+        int32_t m_changeCount = 1;
+        mutable int32_t m_sortedAt = 0;
+        LControl* const m_owner; // not counted: the owner holds this list
+    };
+
+    // Attaches the new control to parent (may be null) as its child named name.
+    LControl(const RCPtr<LControl>& parent, const WString& name);
+    LControl(const LControl&) = delete;
+    LControl& operator=(const LControl&) = delete;
+    ~LControl() override;
+
+    // --- Tree ----------------------------------------------------------------------
+    const WString& GetName() const { return m_name; }
+    // Renames through the parent's list (unique names); S_FALSE when name is
+    // the current one, E_FAIL when a sibling has it. Without a parent the
+    // name is set.
+    HRESULT SetName(const WString& name);
+    const RCPtr<LControl>& GetParent() const { return m_parent; }
+    // S_FALSE when newParent is the parent already; else leaves the old
+    // parent and joins newParent (none for null): the child list's answer.
+    HRESULT SetParent(const RCPtr<LControl>& newParent);
+    ChildControlList& GetChildren() { return m_children; }
+    const ChildControlList& GetChildren() const { return m_children; }
+    // The last direct child named exactly name, or the shared null pointer.
+    const RCPtr<LControl>& FindChildByName(const WString& name) const;
+    // FindChildByName, creating the deferred sub-controls of that name first
+    // when there is none.
+    const RCPtr<LControl>& GetOrCreateChild(const WString& name);
+    // Every descendant, depth first, each child before its own descendants.
+    uint32_t GetDescendants(RCPtrArray<LControl>& out) const;
+    // The descendants named name, children from last to first, each followed
+    // by its own matches in reverse.
+    uint32_t FindDescendantsByName(const WString& name, RCPtrArray<LControl>& out) const;
+    // The position of child in order, or -1; throws for an unknown order.
+    int32_t GetChildIndex(const LControl* child, int32_t order) const;
+    // The topmost ancestor's root window (null while not installed).
+    const RCPtr<LRootWindow>& GetRootWindow() const;
+    LControl* GetTopLevelControl();
+    // Installs a root control in window (null: takes it out) and registers
+    // the tree's window notifications.
+    HRESULT SetRootWindow(const RCPtr<LRootWindow>& window);
+    // Moves the control in its parent's draw order.
+    HRESULT SetZOrder(int32_t zOrder);
+
+    // --- Data ------------------------------------------------------------------------
+    const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    const RectT<double>& GetBounds() const { return m_bounds; }
+    const PointT<double>& GetScrollOffset() const { return m_scrollOffset; }
+    int32_t GetNonClippingCount() const { return m_nonClippingCount; }
+    const RCPtr<LConditionsParam>& GetConditionsParam() const { return m_conditions; }
+    bool HasCapture() const { return m_hasCapture; }
+    int32_t GetIdleRequests() const { return m_idleRequests; }
+    int32_t GetDragThreshold() const { return m_dragThreshold; }
+    HRESULT SetDragThreshold(int32_t threshold);
+    double GetValue() const { return m_value; }
+    const WString& GetText() const { return m_text; }
+    float GetOpacity() const { return m_opacity; }
+    bool IsCreated() const { return m_created; }
+    bool IsNotFocusable() const { return m_notFocusable; }
+    const HotKeyMap& GetKeyBindings() const { return m_keyBindings; }
+    const RCPtr<LNotificationCenter>& GetNotificationCenter() const { return m_notificationCenter; }
+    const RCPtr<HandlerMap>& GetHandlerMap() const { return m_handlerMap; }
+    // A reference to the resolved font (null until resolved).
+    const RCPtr<LFont>& GetFont() const { return m_font; }
+    // The text of the control's own string-table entry id; empty without a
+    // table or entry.
+    WString GetStringTableText(const WString& id) const;
+    // The copy of the string table the control was created with (may be null).
+    void SetStringTable(const RCPtr<LStringTable>& table);
+
+    // --- Layout specs -------------------------------------------------------------
+    // The specs of axis 0 (x) or 1 (y); E_INVALIDARG for another axis.
+    HRESULT GetPlacement(int32_t axis, PositionSpec& position, SizeSpec& size) const;
+    HRESULT GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const;
+
+    // --- Idle, motions, deferred removal -----------------------------------------
+    HRESULT StartIdleProcessing();
+    HRESULT StopIdleProcessing();
+    HRESULT StartExpand(int32_t axis);
+    HRESULT StartScrollMotion(int32_t axis, double speed, double firstLimit, double secondLimit,
+                              const RCPtr<LControl>& redragControl);
+    HRESULT StopScrollMotion(int32_t axis);
+    // E_INVALIDARG when child is not a child of this control.
+    HRESULT DeferredRemoveChild(const RCPtr<LControl>& child);
+    // Created on first use; its reference back to the control counts as held.
+    const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
+
+    // --- Notifications -----------------------------------------------------------
+    // Routes (distributor, text) to handler at the control's own level after
+    // registering the control there. E_INVALIDARG for a null distributor,
+    // E_FAIL when the registration failed or there is no map yet.
+    HRESULT Register(Handler handler, LNotificationDistributor* distributor, const wchar_t* text,
+                     uint32_t flags = 0);
+    // Routes notifications of text handed over without a distributor.
+    HRESULT RegisterAnySender(Handler handler, const wchar_t* text);
+    // Sends notification to this control's own clients.
+    HRESULT SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param = nullptr);
+
+    // --- Primary operation table ---------------------------------------------------
+    // Dispatches through the handler maps once the control is created.
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification) override;
+    // Removes the route at every class level, then the registration.
+    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
+    virtual HRESULT SetText(const WString& text);
+    virtual HRESULT SetValue(double normalised);
+    virtual HRESULT OnValueChanged();
+    virtual HRESULT SetValueRange(double minimum, double maximum, int32_t type);
+    virtual HRESULT BeginLayoutUpdate();
+    virtual HRESULT EndLayoutUpdate();
+    virtual HRESULT OnScrollOffsetChanged(const PointT<double>& oldOffset);
+    virtual HRESULT UpdateClientExtentForChild(LControl* child);
+    virtual double GetDesiredExtent(int32_t axis);
+    virtual PointT<double> GetDesiredSize();
+    virtual double GetLayoutExtent(int32_t axis);
+    virtual PointT<double> GetLayoutSize();
+    virtual HRESULT SetClip(bool clip);
+    virtual HRESULT SetScrollOffset(const PointT<double>& offset);
+    virtual const RCPtr<LStringTable>& GetStringTable() const;
+    virtual bool SupportsEdit() const;
+    virtual LControl* GetEditTarget();
+    virtual bool CanPerformEdit(int32_t operation);
+    virtual HRESULT PerformEdit(int32_t operation);
+    virtual HRESULT SetDragMode(int32_t mode, uint32_t flags);
+    virtual HRESULT BeginDrag();
+    virtual HRESULT SaveDragOrigin();
+    virtual HRESULT DragTo(const RCPtr<LPointWithModifiersParam>& param);
+    virtual HRESULT OnDragMoved(const RCPtr<LPointWithModifiersParam>& param);
+    virtual HRESULT EndDrag();
+    virtual RCPtr<LControl> FindDropTarget(LControl* dragged, const PointT<double>& point);
+    virtual bool CanDropControl(LControl* dragged);
+    virtual int32_t GetDropScrollDirections(LControl* dragged);
+    virtual RectT<double> GetScrollRange();
+    virtual RectT<double> GetViewportRect();
+    virtual HRESULT GetDragLimits(RectT<double>& rect);
+    virtual HRESULT DragEnter(LControl* dragged);
+    virtual HRESULT DragOver(LControl* dragged);
+    virtual HRESULT DragLeave(LControl* dragged);
+    virtual HRESULT DropControl(LControl* dragged);
+    virtual HRESULT SetFocus(bool forward);
+    virtual HRESULT SetNotFocusable(bool notFocusable);
+    virtual bool ContainsFocusableChild();
+    virtual HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param);
+    // Takes the control out of its parent (a root control out of its
+    // window), hidden, clipped, without capture or idle requests.
+    virtual HRESULT Close();
+    virtual HRESULT OnRemovingFromWindow();
+    virtual HRESULT RegisterWindowNotifications();
+    virtual HRESULT OnChildRemoved(LControl* child, int32_t index);
+    virtual HRESULT SetVisible(bool visible);
+    virtual bool IsTransparentAt(const PointT<double>& point);
+    virtual uint32_t GetLookColor(const PointT<double>& point, int32_t index);
+    // S_FALSE: no answer.
+    virtual HRESULT GetCommandState(LMenuDescriptor* menu, int32_t item, const WString& command,
+                                    bool& enabled);
+    virtual HRESULT OnContextMenuShowing(LPopupMenu* popupMenu);
+    virtual WString GetLookIndexName(uint32_t index);
+    virtual HRESULT SelectLook(uint32_t index);
+    virtual HRESULT OnRootRectReapplied(const RectT<int32_t>& rect);
+    virtual HRESULT SetEnabled(bool enabled);
+    virtual HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
+    virtual HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, bool deferred,
+                         bool unclippedPass);
+    virtual HRESULT InvalidateInWindow(const RectT<double>& rect, bool clip);
+    virtual HRESULT Invalidate(const RectT<double>& rect, bool clip);
+    virtual LControl* FindControlAt(const PointT<double>& point, PointT<double>& localPoint, bool hitTest,
+                                    int32_t level);
+    virtual HRESULT OnFontChanged();
+    virtual HRESULT OnMouseActivate(LControl* pressed);
+    virtual HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnMiddleButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnRightButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnRightButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnRightClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT HandleLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT HandleMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT HandleRightClick(const RCPtr<LMouseButtonParam>& param);
+    virtual bool ContainsPoint(const PointT<double>& point);
+    virtual LControl* GetNextTabChild(LControl* current, bool backwards);
+    virtual HRESULT OnKeyDown(const RCPtr<LKeyParam>& key);
+    virtual HRESULT OnSiblingKey(const RCPtr<LSiblingKeyParam>& key);
+    virtual HRESULT HandleHotKey(const RCPtr<LKeyParam>& key);
+    virtual HRESULT HandleNavigationKey(const RCPtr<LKeyParam>& key);
+    virtual HRESULT CollectKeyTargets(RCPtrArray<LControl>& targets);
+    virtual HRESULT UpdateInheritedFont();
+    virtual HRESULT OnParentScrolled(const PointT<double>& oldOffset, const PointT<double>& newOffset);
+    virtual HRESULT OnChildResized(LControl* child);
+    virtual HRESULT OnIdle();
+    virtual HRESULT DrawContent(LRenderer* renderer);
+    virtual HRESULT DrawOverlay(LRenderer* renderer);
+    // Builds the children from descriptor's sub-controls, but those marked
+    // "DEFER_CREATE".
+    virtual HRESULT CreateSubControls(const RCPtr<LControlDescriptor>& descriptor);
+    // Second stage: handler map, create parameters, tool tip and key bindings.
+    virtual HRESULT Initialize();
+    virtual HRESULT ApplyCreateParams();
+    virtual HRESULT AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor);
+    virtual HRESULT OnCreated();
+    virtual WString GetToolTipText() const;
+    virtual HRESULT ShowToolTip(bool show);
+    virtual RectT<double> GetClientExtent();
+
+    // --- UITarget ------------------------------------------------------------------
+    HRESULT OnMouseEnter(const RCPtr<LPointWithModifiersParam>& param) override;
+    HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
+    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
+    HRESULT OnMouseUp(const RCPtr<LMouseButtonParam>& param) override;
+    HRESULT OnMouseLeave(const RCPtr<LPointWithModifiersParam>& param) override;
+    HRESULT BeginMouseCapture(int32_t button, int32_t x, int32_t y) override;
+    HRESULT CancelMouseCapture() override;
+    HRESULT OnKey(const RCPtr<LKeyParam>& param) override;
+    HRESULT OnMouseWheel(const RCPtr<LMouseWheelParam>& param) override;
+    HRESULT OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>& param) override;
+    HRESULT OnLayoutChanged(const PointT<double>& size) override;
+    bool CanReleaseFocus() override;
+    bool ReleaseFocus() override;
+    bool CanAcceptDrop(const StringArray& files) override;
+    HRESULT AcceptDrop(const StringArray& files) override;
+
+    // Breaks the tree's cycles once only held references remain: the
+    // control's clients, its menu-item updater, its children and its own
+    // registrations go.
+    HRESULT ReleaseReferences() override;
+
+protected:
+    // The idle step registered for "NID_IDLE" while idle requests are pending.
+    HRESULT OnIdleNotification(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification);
+    // Offers the key to the control's own bindings (registered for
+    // "NID_SIBLING_KEY" when it has some).
+    HRESULT OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>& sender,
+                                     const RCPtr<LNotification>& notification);
+    // Sets the flag that lets notifications through: the last step of creation.
+    void SetCreated() { m_created = true; }
+
+    // The dispatch of a derived class level with a map of its own: true when
+    // a handler there consumed the notification (answered non-zero), so the
+    // levels below must not see it. Nothing is dispatched before creation.
+    // A derived ReceiveNotification calls LControl's when this is false.
+    template <class T>
+    bool DispatchAtLevel(const RCPtr<LNotificationHandler<T>>& map,
+                         const RCPtr<LNotificationDistributor>& sender,
+                         const RCPtr<LNotification>& notification) {
+        if (!m_created || !map)
+            return false;
+        HRESULT result = S_OK;
+        return map->Dispatch(sender, notification, result) && result != S_OK;
+    }
+    // The unregistration of a derived level: forgets the route there; the
+    // derived UnregisterNotification then calls LControl's.
+    template <class T>
+    static void EraseAtLevel(const RCPtr<LNotificationHandler<T>>& map, LNotificationDistributor* distributor,
+                             NotificationID id) {
+        if (map)
+            map->Erase(distributor, InternNotificationID(id));
+    }
+
+private:
+    friend class ChildControlList;
+
+    // Adds delta to the non-clipping count of this control and every ancestor.
+    void AddNonClippingCount(int32_t delta);
+    bool IsClipping() const { return m_layout->clip; }
+    void TakeHeldReference() { AddSelfHeldReference(); }
+    void DropHeldReference() { RemoveSelfHeldReference(); }
+    // Carries out the removals DeferredRemoveChild queued.
+    void ProcessPendingRemovals();
+
+    RCPtr<HandlerMap> m_handlerMap;
+    WString m_name;
+    RCPtr<LLayoutDescriptor> m_layout;
+    bool m_dependsOnParent = true;
+    bool m_dependsOnChildren = true;
+    RectT<double> m_bounds;
+    PointT<double> m_scrollOffset;
+    int32_t m_nonClippingCount = 0;
+    RCPtr<LConditionsParam> m_conditions;
+    bool m_hasFocus = false;
+    bool m_containsFocus = false;
+    bool m_mouseOver = false;
+    bool m_hasCapture = false;
+    bool m_leftPressed = false;
+    bool m_middlePressed = false;
+    bool m_rightPressed = false;
+    bool m_leftDragging = false;
+    bool m_middleDragging = false;
+    bool m_rightDragging = false;
+    bool m_forcedHover = false;
+    bool m_excludedFromHitTest = false;
+    RCPtr<LMouseButtonParam> m_lastPress;
+    // Drag state.
+    PointT<double> m_dragPressPoint;
+    PointT<double> m_dragParentScroll;
+    RectT<double> m_dragOriginBounds;
+    int32_t m_dragMode = 0;
+    uint32_t m_dragFlags = 0;
+    RCPtr<LControl> m_dropTarget;
+    PointT<double> m_dragOffset;
+    int32_t m_dragThreshold = 1;
+    bool m_inDragStep = false;
+    uint32_t m_lastMoveTime = 0;
+    uint32_t m_previousMoveTime = 0;
+    double m_value = 0.0;
+    double m_rangeMin = 0.0;
+    double m_rangeMax = 0.0;
+    int32_t m_rangeType = 0;
+    std::vector<float> m_lookWeights;
+    float m_opacity = 1.0f;
+    RCPtr<LControl> m_parent;
+    RCPtr<LRootWindow> m_rootWindow;
+    RCPtr<LStringTable> m_stringTable;
+    bool m_wantsTab = false;
+    HotKeyMap m_keyBindings;
+    bool m_notFocusable = true;
+    bool m_stopsNotFocusableInheritance = false;
+    bool m_labelScrollsWithContent = false;
+    // Font attributes taken from the parent or the application's default.
+    bool m_inheritsFontFamily = false;
+    bool m_inheritsFontSize = false;
+    bool m_inheritsFontStyle = false;
+    bool m_inheritsFontXOverflow = false;
+    bool m_inheritsFontYOverflow = false;
+    RCPtr<LFont> m_font;
+    int32_t m_textFitX = 0;
+    int32_t m_textFitY = 0;
+    WString m_text;
+    RCPtr<LNotificationReceiver> m_notificationTarget;
+    WString m_toolTipText;
+    bool m_useParentToolTip = false;
+    bool m_created = false;
+    bool m_layoutInProgress = false;
+    int32_t m_idleRequests = 0;
+    // Timed motions, per axis: expansion, collapse, scroll motion and fling,
+    // then the move animation.
+    bool m_expanding[2] = {false, false};
+    bool m_collapsing[2] = {false, false};
+    int32_t m_expandStart[2] = {0, 0};
+    bool m_scrollMotion[2] = {false, false};
+    bool m_flinging[2] = {false, false};
+    double m_scrollSpeed[2] = {0.0, 0.0};
+    double m_scrollFirstLimit[2] = {0.0, 0.0};
+    double m_scrollSecondLimit[2] = {0.0, 0.0};
+    double m_scrollStart[2] = {0.0, 0.0};
+    RCPtr<LControl> m_scrollRedrag[2];
+    double m_flingDeceleration = 1000.0;
+    bool m_moveAnimating = false;
+    int32_t m_cursorId = 0;
+    int32_t m_savedCursor = 0;
+    RCPtrArray<LControl> m_pendingRemovals;
+    RCPtr<LMenuItemUpdater> m_menuItemUpdater;
+    RCPtr<LNotificationCenter> m_notificationCenter;
+    ChildControlList m_children;
+};
+
+} // namespace TQ

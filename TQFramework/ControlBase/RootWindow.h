@@ -1,0 +1,111 @@
+// Joins one host window to one control tree: routes the window's input to the
+// controls, keeps the window-wide pointers (root control, focus, hover,
+// capture, tool tip, drop target), owns the window's key queue and
+// notification queue (worked off by the application's pump) and its dirty
+// region. Made and held by the host window; the root control holds it too.
+// User-interface thread only, but for the two locked queues.
+#pragma once
+
+#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/Notification/NotificationDistributor.h"
+#include "TQFramework/Notification/NotificationQueue.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Graphics/Rect.h"
+#include "TQFramework/Utilities/Storage/String.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LControl;
+class LKeyParam;
+class LRenderer;
+
+class LRootWindow : public LNotificationDistributor, public LNotificationQueue {
+public:
+    // services: the host window's (may be null in tests; cleared on teardown).
+    LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+    ~LRootWindow() override;
+
+    const RCPtr<LRenderer>& GetRenderer() const { return m_renderer; }
+    IWindowOSServices* GetWindowServices() const { return m_services; }
+
+    // --- Input from the host window -------------------------------------------
+    // action 0 press, 1 release, 2 double click; point in window coordinates.
+    HRESULT OnMouseButton(int32_t action, int32_t button, uint32_t modifiers, const PointT<int32_t>& point,
+                          int32_t pointerIndex);
+    HRESULT OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex);
+    HRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
+    HRESULT DispatchKey(const RCPtr<LKeyParam>& key);
+    // The capture control's CancelMouseCapture, when there is one.
+    HRESULT CancelCapture();
+    HRESULT OnFocusLost();
+    HRESULT RestoreFocus();
+    HRESULT SetDroppedFiles(const StringArray& files);
+    bool DragOver(const PointT<int32_t>& point);
+    HRESULT Drop();
+    HRESULT DragLeave();
+    HRESULT OnCloseRequest();
+    // The root control's OnLayoutChanged with size, when there is one.
+    HRESULT OnLayoutChanged(const PointT<double>& size);
+
+    // --- Services for controls -------------------------------------------------
+    // The deepest control under point (window coordinates) and the point in
+    // its coordinates; hover: make it the hover control.
+    virtual RCPtr<LControl> FindControlAt(const PointT<int32_t>& point, PointT<double>& localPoint,
+                                          bool hover);
+    HRESULT SetHoverControl(const RCPtr<LControl>& control);
+    const RCPtr<LControl>& GetHoverControl() const { return m_hoverControl; }
+    // E_INVALIDARG for null. A control holding the capture is told first.
+    HRESULT SetCaptureControl(const RCPtr<LControl>& control);
+    HRESULT ReleaseCaptureControl();
+    const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
+    HRESULT SetFocusControl(const RCPtr<LControl>& control);
+    HRESULT ReleaseFocusControl();
+    const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
+    const RCPtr<LControl>& GetLastFocusControl() const { return m_lastFocusControl; }
+    HRESULT CycleWindowFocus(const RCPtr<LKeyParam>& key);
+    // Window coordinates.
+    PointT<int32_t> GetCursorPos();
+    uint32_t GetMouseButtons();
+    uint32_t GetModifierKeys();
+    CursorHandle SetCursor(CursorHandle cursor);
+    HRESULT SetTextInputActive(bool on, LControl* control, int32_t parameter);
+    HRESULT EndModal(int32_t result);
+    // One pass of the window's key and notification queues; true while
+    // entries remain.
+    bool ProcessQueues(bool firstPass);
+    HRESULT CreateRootControl(const WString& name);
+    HRESULT SetRootControl(const RCPtr<LControl>& control);
+    const RCPtr<LControl>& GetRootControl() const { return m_rootControl; }
+
+    // --- Dirty region, painting and window size ---------------------------------
+    HRESULT Invalidate(const RectT<int32_t>& rect);
+    HRESULT FitToOSWindow();
+    PointT<int32_t> GetWindowSize();
+    // 1 when size was changed, else 0.
+    int32_t ConstrainClientSize(PointT<int32_t>& size);
+    HRESULT SetWindowRect(const RectT<int32_t>& rect);
+
+    // Drops the window services and the control pointers, then the
+    // distribution and the queue.
+    HRESULT ReleaseReferences() override;
+
+private:
+    RCPtr<LRenderer> m_renderer;
+    IWindowOSServices* m_services = nullptr;
+    RectT<int32_t> m_windowRect{0, 0, 1024, 768};
+    RCPtr<LControl> m_rootControl;
+    RCPtr<LControl> m_focusControl;
+    RCPtr<LControl> m_lastFocusControl;
+    RCPtr<LControl> m_hoverControl;
+    RCPtr<LControl> m_dropTarget;
+    RCPtr<LControl> m_toolTipControl;
+    RCPtr<LControl> m_captureControl;
+    bool m_endModalRequested = false;
+    int32_t m_modalResult = 0;
+};
+
+} // namespace TQ
