@@ -317,6 +317,7 @@ const RCPtr<LMenuItemUpdater>& LControl::GetMenuItemUpdater() {
 
 HRESULT LControl::Register(Handler handler, LNotificationDistributor* distributor, const wchar_t* text,
                            uint32_t flags) {
+    AssertUIThread();
     if (distributor == nullptr)
         return E_INVALIDARG;
     if (!m_handlerMap)
@@ -325,6 +326,7 @@ HRESULT LControl::Register(Handler handler, LNotificationDistributor* distributo
 }
 
 HRESULT LControl::RegisterAnySender(Handler handler, const wchar_t* text) {
+    AssertUIThread();
     if (!m_handlerMap)
         return E_FAIL;
     return m_handlerMap->RegisterAnySender(handler, text);

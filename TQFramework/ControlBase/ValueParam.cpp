@@ -1,8 +1,12 @@
 #include "TQFramework/ControlBase/ValueParam.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
+
 namespace TQ {
 
 RCPtr<LValueParam>& LValueParam::Create(RCPtr<LValueParam>& out, double normalised, double scaled) {
+    // The pool takes no lock.
+    AssertUIThread();
     out = RCPtr<LValueParam>(new LValueParam(normalised, scaled));
     return out;
 }

@@ -24,6 +24,22 @@ RCPtr<TQ::LRootWindow> MakeWindow() {
     return RCPtr<TQ::LRootWindow>(new TQ::LRootWindow(nullptr, nullptr));
 }
 
+// A created root control with one created child, and a window to install
+// the root in; the window lets go of its registrations at the end.
+struct TwoLevels {
+    TwoLevels() {
+        root->Create();
+        child->Create();
+    }
+    ~TwoLevels() {
+        root->Close();
+        window->ReleaseReferences();
+    }
+    RCPtr<TQ::LRootWindow> window = MakeWindow();
+    RCPtr<RecordingControl> root = MakeRecordingControl(nullptr, L"root");
+    RCPtr<RecordingControl> child = MakeRecordingControl(root, L"child");
+};
+
 TEST(ControlLifecycle, ANewControlHasTheDefaults) {
     auto control = MakeRecordingControl(nullptr, L"fresh");
     EXPECT_FALSE(control->GetParent());
@@ -123,11 +139,8 @@ TEST(ControlLifecycle, ARefusedChildIsLoggedAndNotAttached) {
 }
 
 TEST(ControlLifecycle, CloseDropsCaptureAndIdleRequestsAndLeavesTheParent) {
-    auto window = MakeWindow();
-    auto root = MakeRecordingControl(nullptr, L"root");
-    auto child = MakeRecordingControl(root, L"child");
-    root->Create();
-    child->Create();
+    TwoLevels tree;
+    auto& [window, root, child] = tree;
     ASSERT_EQ(root->SetRootWindow(window), S_OK);
     ASSERT_EQ(child->GetRootWindow().Get(), window.Get());
 
@@ -150,23 +163,17 @@ TEST(ControlLifecycle, CloseDropsCaptureAndIdleRequestsAndLeavesTheParent) {
 
     EXPECT_EQ(root->Close(), S_OK);
     EXPECT_FALSE(root->GetRootWindow());
-    window->ReleaseReferences();
 }
 
 TEST(ControlLifecycle, IdleRequestsMadeBeforeTheWindowRegisterWhenTheTreeIsInstalled) {
-    auto window = MakeWindow();
-    auto root = MakeRecordingControl(nullptr, L"root");
-    auto child = MakeRecordingControl(root, L"child");
-    root->Create();
-    child->Create();
+    TwoLevels tree;
+    auto& [window, root, child] = tree;
     EXPECT_EQ(child->StartIdleProcessing(), S_OK);
     EXPECT_EQ(window->GetRegistrationCount(), 0);
     ASSERT_EQ(root->SetRootWindow(window), S_OK);
     EXPECT_EQ(window->GetRegistrationCount(), 1);
     EXPECT_EQ(child->StopIdleProcessing(), S_OK);
     EXPECT_EQ(window->GetRegistrationCount(), 0);
-    root->Close();
-    window->ReleaseReferences();
 }
 
 TEST(ControlLifecycle, InitializeReadsToolTipAndRegistersSiblingKeysTwice) {

@@ -5,12 +5,16 @@
 #include "TQFramework/ControlBase/PointWithModifiersParam.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
 #include "TQFramework/ControlBase/ValueParam.h"
+#include "testing/FakeClock.h"
+#include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/RecordingControl.h"
 
 #include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -126,6 +130,30 @@ TEST(EventParams, KeyRecordTargetsHoldAndReleaseControls) {
     ASSERT_EQ(key->GetTargets().GetCount(), 2u);
     key = nullptr;
     EXPECT_EQ(destroyed, 2);
+}
+
+} // namespace
+
+namespace {
+
+using TQ::RCPtr;
+
+TEST(EventParams, PooledRecordsAreMadeOnTheUserInterfaceThreadOnly) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    bool threw = false;
+    std::thread other([&] {
+        try {
+            RCPtr<TQ::LValueParam> value;
+            TQ::LValueParam::Create(value, 0.25, 1.0);
+        } catch (const std::logic_error&) {
+            threw = true;
+        }
+    });
+    other.join();
+    EXPECT_TRUE(threw) << "the pools take no lock";
+    RCPtr<TQ::LValueParam> value;
+    EXPECT_TRUE(TQ::LValueParam::Create(value, 0.25, 1.0));
 }
 
 } // namespace
