@@ -9,7 +9,9 @@
 #include "TQFramework/Renderer/MeasurementRenderer.h"
 #include "TQFramework/System/StringTable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <stdexcept>
 
 namespace TQ {
@@ -96,25 +98,25 @@ HRESULT LFrameworkApp::GetSystemFont(WString& family, float& points, int32_t& st
 HRESULT LFrameworkApp::AddRootWindow(const RCPtr<LRootWindow>& window) {
     if (!window)
         return E_INVALIDARG;
-    if (m_rootWindows.IndexOf(window) >= 0)
+    if (std::find(m_rootWindows.begin(), m_rootWindows.end(), window) != m_rootWindows.end())
         return S_FALSE;
-    m_rootWindows.Add(window);
+    m_rootWindows.push_back(window);
     return S_OK;
 }
 
 HRESULT LFrameworkApp::RemoveRootWindow(const LRootWindow* window) {
-    for (uint32_t i = m_rootWindows.GetCount(); i-- > 0;) {
-        if (m_rootWindows.GetAt(i)->Get() == window) {
-            m_rootWindows.RemoveRange(i, 1);
-            return S_OK;
-        }
-    }
-    return S_FALSE;
+    const auto found =
+        std::find_if(m_rootWindows.rbegin(), m_rootWindows.rend(),
+                     [window](const RCPtr<LRootWindow>& entry) { return entry.Get() == window; });
+    if (found == m_rootWindows.rend())
+        return S_FALSE;
+    m_rootWindows.erase(std::next(found).base());
+    return S_OK;
 }
 
 RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() const {
-    for (uint32_t i = m_rootWindows.GetCount(); i-- > 0;) {
-        const RCPtr<LRootWindow>& window = *m_rootWindows.GetAt(i);
+    for (auto it = m_rootWindows.rbegin(); it != m_rootWindows.rend(); ++it) {
+        const RCPtr<LRootWindow>& window = *it;
         IWindowOSServices* services = window->GetWindowServices();
         if (services && services->IsActive())
             return window;
@@ -152,14 +154,14 @@ int32_t LFrameworkApp::ShowMessageBox(const WString&, const WString&, uint32_t) 
 }
 
 HRESULT LFrameworkApp::SetStatusText(const WString& text, bool now) {
-    if (m_rootWindows.GetCount() == 0)
+    if (m_rootWindows.empty())
         return E_FAIL;
     m_statusText = text;
     return RefreshStatusText(now);
 }
 
 HRESULT LFrameworkApp::RefreshStatusText(bool) {
-    if (m_rootWindows.GetCount() == 0)
+    if (m_rootWindows.empty())
         return E_FAIL;
     return E_NOTIMPL;
 }

@@ -11,11 +11,11 @@
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Graphics/Point.h"
 #include "TQFramework/Utilities/Graphics/Rect.h"
-#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 class Clock;
@@ -88,7 +88,7 @@ public:
     // --- Windows -----------------------------------------------------------------
     // The root windows, the main window's first. The host window adds its
     // root window when it attaches and removes it when it goes.
-    const RCPtrArray<LRootWindow>& GetRootWindows() const { return m_rootWindows; }
+    const std::vector<RCPtr<LRootWindow>>& GetRootWindows() const { return m_rootWindows; }
     // S_FALSE when the window is listed already; E_INVALIDARG for null.
     HRESULT AddRootWindow(const RCPtr<LRootWindow>& window);
     // S_FALSE when the window was not listed.
@@ -147,7 +147,8 @@ private:
     RCPtr<LGlobalHotKeyManager> m_hotKeys;
     RCPtr<LStringTable> m_stringTable;
     RCPtr<LFont> m_defaultFont;
-    RCPtrArray<LRootWindow> m_rootWindows;
+    // A plain vector: its members are made only where LRootWindow is known.
+    std::vector<RCPtr<LRootWindow>> m_rootWindows;
     WString m_statusText;
 };
 

@@ -24,8 +24,8 @@ TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
     EXPECT_EQ(app.AddRootWindow(tool), S_OK);
     EXPECT_EQ(app.AddRootWindow(dialog), S_FALSE);
     EXPECT_EQ(app.AddRootWindow(nullptr), E_INVALIDARG);
-    ASSERT_EQ(app.GetRootWindows().GetCount(), 3u);
-    EXPECT_EQ(app.GetRootWindows().GetAt(0)->Get(), main.Get()) << "the main window's comes first";
+    ASSERT_EQ(app.GetRootWindows().size(), 3u);
+    EXPECT_EQ(app.GetRootWindows()[0].Get(), main.Get()) << "the main window's comes first";
 
     EXPECT_FALSE(app.GetActiveRootWindow()) << "no window is active";
     mainHost.active = true;
