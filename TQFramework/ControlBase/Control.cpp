@@ -79,7 +79,7 @@ HRESULT LControl::SetParent(const RCPtr<LControl>& newParent) {
     }
     if (!newParent)
         return S_OK;
-    newParent->ProcessPendingRemovals();
+    newParent->ProcessDeferredRemovals();
     return newParent->m_children.Add(this);
 }
 
@@ -289,7 +289,7 @@ HRESULT LControl::DeferredRemoveChild(const RCPtr<LControl>& child) {
     return S_OK;
 }
 
-void LControl::ProcessPendingRemovals() {
+void LControl::ProcessDeferredRemovals() {
     // The idle step carries the queue out; a new child joining first sees
     // the old ones gone.
     if (m_pendingRemovals.GetCount() == 0)
@@ -350,7 +350,7 @@ HRESULT LControl::UnregisterNotification(LNotificationDistributor* distributor, 
 }
 
 HRESULT LControl::OnIdleNotification(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
-    ProcessPendingRemovals();
+    ProcessDeferredRemovals();
     return OnIdle();
 }
 

@@ -187,6 +187,8 @@ public:
     HRESULT StopScrollMotion(int32_t axis);
     // E_INVALIDARG when child is not a child of this control.
     HRESULT DeferredRemoveChild(const RCPtr<LControl>& child);
+    // Closes the children DeferredRemoveChild queued and ends their idle request.
+    void ProcessDeferredRemovals();
     // Created on first use; its reference back to the control counts as held.
     const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
 
@@ -373,8 +375,6 @@ private:
     bool IsClipping() const { return m_layout->clip; }
     void TakeHeldReference() { AddSelfHeldReference(); }
     void DropHeldReference() { RemoveSelfHeldReference(); }
-    // Carries out the removals DeferredRemoveChild queued.
-    void ProcessPendingRemovals();
 
     RCPtr<HandlerMap> m_handlerMap;
     WString m_name;

@@ -176,6 +176,25 @@ TEST(ControlLifecycle, IdleRequestsMadeBeforeTheWindowRegisterWhenTheTreeIsInsta
     EXPECT_EQ(window->GetRegistrationCount(), 0);
 }
 
+TEST(ControlLifecycle, DeferredRemovalHidesNowAndRemovesAtTheNextStep) {
+    TwoLevels tree;
+    auto& [window, root, child] = tree;
+    ASSERT_EQ(root->SetRootWindow(window), S_OK);
+    auto stranger = MakeRecordingControl(nullptr, L"stranger");
+    EXPECT_EQ(root->DeferredRemoveChild(stranger), E_INVALIDARG);
+    EXPECT_EQ(root->DeferredRemoveChild(child), S_OK);
+    EXPECT_FALSE(child->GetLayout()->visible);
+    EXPECT_EQ(child->GetParent().Get(), root.Get()) << "still a child until the idle step";
+    EXPECT_EQ(root->GetIdleRequests(), 1);
+    EXPECT_EQ(window->GetRegistrationCount(), 1);
+    // A new child joining first sees the queued one gone.
+    auto next = MakeRecordingControl(root, L"next");
+    EXPECT_FALSE(child->GetParent());
+    EXPECT_EQ(root->GetChildren().GetCount(), 1u);
+    EXPECT_EQ(root->GetIdleRequests(), 0);
+    EXPECT_EQ(window->GetRegistrationCount(), 0);
+}
+
 TEST(ControlLifecycle, InitializeReadsToolTipAndRegistersSiblingKeysTwice) {
     TQ::StringTableEntryMap entries;
     entries[L"TOOLTIP"].texts[9] = L"Turn me";
