@@ -29,4 +29,10 @@ void FakeFrameworkApp::SetSystemFont(const TQ::WString& family, float points, in
     m_systemResult = result;
 }
 
+int32_t FakeFrameworkApp::ShowMessageBox(const TQ::WString& text, const TQ::WString& caption,
+                                         uint32_t flags) {
+    m_messageBoxes.push_back({text, caption, flags});
+    return m_messageBoxAnswer;
+}
+
 } // namespace TQTest

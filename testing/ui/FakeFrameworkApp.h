@@ -10,6 +10,7 @@
 #include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace TQTest {
 
@@ -41,6 +42,16 @@ public:
     TQ::ISkinItemSource* GetSkinItemSource() const override { return m_skinItems; }
     void SetSkinItemSource(TQ::ISkinItemSource* source) { m_skinItems = source; }
 
+    // Message boxes are recorded, not shown; each answers the set answer.
+    struct ShownMessage {
+        TQ::WString text;
+        TQ::WString caption;
+        uint32_t flags;
+    };
+    int32_t ShowMessageBox(const TQ::WString& text, const TQ::WString& caption, uint32_t flags) override;
+    const std::vector<ShownMessage>& GetMessageBoxes() const { return m_messageBoxes; }
+    void SetMessageBoxAnswer(int32_t answer) { m_messageBoxAnswer = answer; }
+
 private:
     FakeClock& m_fakeClock;
     int32_t m_pumpCount = 0;
@@ -51,6 +62,8 @@ private:
     int32_t m_systemStyle = 0;
     HRESULT m_systemResult = S_OK;
     TQ::ISkinItemSource* m_skinItems = nullptr;
+    std::vector<ShownMessage> m_messageBoxes;
+    int32_t m_messageBoxAnswer = 1;
 };
 
 } // namespace TQTest

@@ -63,5 +63,16 @@ TEST(FrameworkAppWindows, StatusTextNeedsAMainWindow) {
     EXPECT_EQ(app.GetStatusText(), WString());
 }
 
+TEST(FrameworkAppWindows, TheFakeApplicationRecordsMessageBoxes) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    app.SetMessageBoxAnswer(6);
+    EXPECT_EQ(app.ShowMessageBox(L"Text", L"Caption", 0x34), 6);
+    ASSERT_EQ(app.GetMessageBoxes().size(), 1u);
+    EXPECT_EQ(app.GetMessageBoxes()[0].text, WString(L"Text"));
+    EXPECT_EQ(app.GetMessageBoxes()[0].caption, WString(L"Caption"));
+    EXPECT_EQ(app.GetMessageBoxes()[0].flags, 0x34u);
+}
+
 } // namespace
 } // namespace TQ
