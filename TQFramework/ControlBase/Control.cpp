@@ -2,11 +2,14 @@
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/MenuItemUpdater.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
+#include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/ObjectBase/Exception.h"
@@ -47,6 +50,47 @@ LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
 }
 
 LControl::~LControl() = default;
+
+WString LControl::NameOf(const RCPtr<LControlDescriptor>& descriptor) {
+    return descriptor ? descriptor->GetName() : WString();
+}
+
+void LControl::FinishCreation(const RCPtr<LControlDescriptor>& descriptor) {
+    SetStringTable(descriptor);
+    ApplyDescriptor(descriptor);
+    CreateSubControls(descriptor);
+    Initialize();
+    OnCreated();
+    SetCreated();
+}
+
+bool LControl::GetCreateParamFlag(const LControlDescriptor* descriptor, const wchar_t* id, bool& value) {
+    if (descriptor == nullptr || !descriptor->GetCreateParams())
+        return false;
+    WString text;
+    if (!descriptor->GetCreateParams()->GetParamValue(id, text))
+        return false;
+    text.Trim();
+    value = text.ToLower() == WString(L"true");
+    return true;
+}
+
+namespace {
+
+// A sub-control made only when asked for by name.
+bool IsDeferred(const LControlDescriptor& descriptor) {
+    bool deferred = false;
+    return LControl::GetCreateParamFlag(&descriptor, L"DEFER_CREATE", deferred) && deferred;
+}
+
+// The sub-control descriptors of descriptor, in its order; null without any.
+const LSkinDescriptor::SubControlList* SubControlsOf(const LControlDescriptor* descriptor) {
+    if (descriptor == nullptr || !descriptor->GetSkinDescriptor())
+        return nullptr;
+    return descriptor->GetSkinDescriptor()->GetSubControls().Get();
+}
+
+} // namespace
 
 // --- Tree ------------------------------------------------------------------------
 
@@ -93,8 +137,17 @@ const RCPtr<LControl>& LControl::FindChildByName(const WString& name) const {
 }
 
 const RCPtr<LControl>& LControl::GetOrCreateChild(const WString& name) {
-    // The deferred sub-controls come from the descriptor, which the control
-    // factory creates them from; until then only present children are found.
+    if (const RCPtr<LControl>& present = FindChildByName(name))
+        return present;
+    if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(m_descriptor.Get())) {
+        for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
+            const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
+            if (sub && sub->GetName() == name) {
+                RCPtr<LControl> child;
+                LControlFactory::CreateControl(child, sub, this);
+            }
+        }
+    }
     return FindChildByName(name);
 }
 
@@ -143,6 +196,8 @@ LControl* LControl::GetTopLevelControl() {
 }
 
 HRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& window) {
+    if (m_parent)
+        return E_FAIL;
     m_rootWindow = window;
     if (!window)
         return S_OK;
@@ -179,6 +234,11 @@ WString LControl::GetStringTableText(const WString& id) const {
 
 void LControl::SetStringTable(const RCPtr<LStringTable>& table) {
     m_stringTable = table ? RCPtr<LStringTable>(new LStringTable(*table)) : RCPtr<LStringTable>();
+}
+
+void LControl::SetStringTable(const RCPtr<LControlDescriptor>& descriptor) {
+    if (descriptor && descriptor->GetStringTable())
+        SetStringTable(descriptor->GetStringTable());
 }
 
 HRESULT LControl::GetPlacement(int32_t axis, PositionSpec& position, SizeSpec& size) const {
@@ -622,8 +682,32 @@ HRESULT LControl::SetEnabled(bool enabled) {
     return S_OK;
 }
 
-HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>&) {
-    return E_NOTIMPL;
+HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
+    // The descriptor and its layout; looks, font, text, create parameters
+    // and the re-apply of children come with the rest of this operation.
+    if (!descriptor)
+        return E_INVALIDARG;
+    if (m_created)
+        SetClip(true);
+    m_descriptor = descriptor;
+    m_layout = descriptor->GetLayout() ? descriptor->GetLayout()->Copy()
+                                       : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+    const LLayoutDescriptor& layout = *m_layout;
+    const auto followsParent = [](auto reference) {
+        using Reference = decltype(reference);
+        return reference == Reference::Parent || reference == Reference::Client;
+    };
+    m_dependsOnParent = followsParent(layout.xPosition.reference) ||
+                        followsParent(layout.yPosition.reference) || followsParent(layout.xSize.reference) ||
+                        followsParent(layout.ySize.reference);
+    m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
+                          layout.xMaxSize.toControl || layout.yMaxSize.toControl;
+    if (m_parent) {
+        if (!layout.clip)
+            m_parent->AddNonClippingCount(1);
+        m_parent->m_children.MarkChanged();
+    }
+    return S_OK;
 }
 
 HRESULT LControl::Draw(LRenderer*, const RectListT<long>&, bool, bool) {
@@ -754,8 +838,20 @@ HRESULT LControl::DrawOverlay(LRenderer*) {
     return S_OK;
 }
 
-HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>&) {
-    return E_NOTIMPL;
+HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>& descriptor) {
+    m_children.RemoveAll();
+    if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(descriptor.Get())) {
+        for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
+            const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
+            if (!sub || IsDeferred(*sub))
+                continue;
+            // The child joins this control's list as it is made (or is
+            // refused and reported by its constructor).
+            RCPtr<LControl> child;
+            LControlFactory::CreateControl(child, sub, this);
+        }
+    }
+    return S_OK;
 }
 
 HRESULT LControl::Initialize() {
@@ -779,8 +875,20 @@ HRESULT LControl::ApplyCreateParams() {
     return E_NOTIMPL;
 }
 
-HRESULT LControl::AttachSubControl(LControl*, const RCPtr<LControlDescriptor>&) {
-    return E_NOTIMPL;
+HRESULT LControl::AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor) {
+    if (child == nullptr) {
+        if (!descriptor)
+            return E_FAIL;
+        RCPtr<LControl> made;
+        LControlFactory::CreateControl(made, descriptor, this);
+        return S_OK;
+    }
+    if (!descriptor)
+        return S_FALSE;
+    const HRESULT result = child->SetParent(RCPtr<LControl>(this));
+    if (result == S_OK || result == S_FALSE)
+        child->ApplyDescriptor(descriptor);
+    return result;
 }
 
 HRESULT LControl::OnCreated() {

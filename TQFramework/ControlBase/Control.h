@@ -110,6 +110,23 @@ public:
 
     // Attaches the new control to parent (may be null) as its child named name.
     LControl(const RCPtr<LControl>& parent, const WString& name);
+
+    // The creation protocol, the create function of a control class T: T is
+    // made under parent with the descriptor's name, takes the descriptor's
+    // string table, applies the descriptor, creates its sub-controls,
+    // initialises, runs OnCreated and from then on receives notifications.
+    // Registered with the control factory as &LControl::CreateFromDescriptor<T>.
+    template <class T>
+    static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
+                                                 const RCPtr<LControlDescriptor>& descriptor) {
+        RCPtr<LControl> control(new T(RCPtr<LControl>(parent), NameOf(descriptor)));
+        control->FinishCreation(descriptor);
+        out = control;
+        return out;
+    }
+    // Whether descriptor's create parameter id is present (value then says
+    // whether its text, trimmed and lower-cased, is "true").
+    static bool GetCreateParamFlag(const LControlDescriptor* descriptor, const wchar_t* id, bool& value);
     LControl(const LControl&) = delete;
     LControl& operator=(const LControl&) = delete;
     ~LControl() override;
@@ -142,13 +159,16 @@ public:
     const RCPtr<LRootWindow>& GetRootWindow() const;
     LControl* GetTopLevelControl();
     // Installs a root control in window (null: takes it out) and registers
-    // the tree's window notifications.
+    // the tree's window notifications. E_FAIL for a control with a parent.
     HRESULT SetRootWindow(const RCPtr<LRootWindow>& window);
     // Moves the control in its parent's draw order.
     HRESULT SetZOrder(int32_t zOrder);
 
     // --- Data ------------------------------------------------------------------------
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    const RCPtr<LControlDescriptor>& GetDescriptor() const { return m_descriptor; }
+    bool DependsOnParent() const { return m_dependsOnParent; }
+    bool DependsOnChildren() const { return m_dependsOnChildren; }
     const RectT<double>& GetBounds() const { return m_bounds; }
     const PointT<double>& GetScrollOffset() const { return m_scrollOffset; }
     int32_t GetNonClippingCount() const { return m_nonClippingCount; }
@@ -170,8 +190,10 @@ public:
     // The text of the control's own string-table entry id; empty without a
     // table or entry.
     WString GetStringTableText(const WString& id) const;
-    // The copy of the string table the control was created with (may be null).
+    // The control's string table becomes a copy of table (none for null).
     void SetStringTable(const RCPtr<LStringTable>& table);
+    // A copy of the descriptor's string table, when it has one.
+    void SetStringTable(const RCPtr<LControlDescriptor>& descriptor);
 
     // --- Layout specs -------------------------------------------------------------
     // The specs of axis 0 (x) or 1 (y); E_INVALIDARG for another axis.
@@ -344,6 +366,10 @@ protected:
                                      const RCPtr<LNotification>& notification);
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
+    // The creation protocol after construction (string table to created).
+    void FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
+    // The descriptor's name; empty without a descriptor or identifier.
+    static WString NameOf(const RCPtr<LControlDescriptor>& descriptor);
 
     // The dispatch of a derived class level with a map of its own: true when
     // a handler there consumed the notification (answered non-zero), so the
@@ -378,6 +404,7 @@ private:
 
     RCPtr<HandlerMap> m_handlerMap;
     WString m_name;
+    RCPtr<LControlDescriptor> m_descriptor;
     RCPtr<LLayoutDescriptor> m_layout;
     bool m_dependsOnParent = true;
     bool m_dependsOnChildren = true;
