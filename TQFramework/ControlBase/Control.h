@@ -9,6 +9,7 @@
 
 #include "TQFramework/ControlBase/HotKeyMap.h"
 #include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Look.h"
 #include "TQFramework/ControlBase/UITarget.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
@@ -441,6 +442,9 @@ private:
     double m_rangeMin = 0.0;
     double m_rangeMax = 0.0;
     int32_t m_rangeType = 0;
+    // One look per condition index (entries may be null), and the weight
+    // each is drawn with; a look shows only while its weight is above 0.
+    RCPtrArray<LLook> m_looks;
     std::vector<float> m_lookWeights;
     float m_opacity = 1.0f;
     RCPtr<LControl> m_parent;
