@@ -15,6 +15,8 @@
 
 namespace TQ {
 
+class LControl;
+
 class LKeyParam : public virtual LRefCountedObject {
 public:
     // flag 1: records of real keys (Tab navigation wraps inside a container);
@@ -27,17 +29,17 @@ public:
     const KeyCode& GetKey() const { return m_key; }
     uint8_t GetFlag() const { return m_flag; }
 
-    // The controls the key passed through, in order. Held as counted base
-    // references: the control classes sit above this record.
-    const RCPtrArray<LRefCountedObject>& GetTargets() const { return m_targets; }
-    void AppendTarget(const RCPtr<LRefCountedObject>& control) { m_targets.Add(control); }
+    // The controls the key passed through, in order, each held.
+    const RCPtrArray<LControl>& GetTargets() const { return m_targets; }
+    void AppendTarget(const RCPtr<LControl>& control);
 
 private:
-    LKeyParam(const KeyCode& key, uint8_t flag) : m_key(key), m_flag(flag) {}
+    LKeyParam(const KeyCode& key, uint8_t flag);
+    ~LKeyParam() override;
 
     KeyCode m_key;
     uint8_t m_flag;
-    RCPtrArray<LRefCountedObject> m_targets;
+    RCPtrArray<LControl> m_targets;
 };
 
 } // namespace TQ

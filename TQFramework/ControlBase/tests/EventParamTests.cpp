@@ -124,6 +124,9 @@ TEST(EventParams, KeyRecordTargetsHoldAndReleaseControls) {
     TQ::LKeyParam::Create(key, TQ::KeyCode(), 1);
     key->AppendTarget(child);
     key->AppendTarget(parent);
+    ASSERT_EQ(key->GetTargets().GetCount(), 2u);
+    EXPECT_EQ(key->GetTargets().GetAt(0)->Get(), child.Get()) << "in the order the key passed them";
+    EXPECT_EQ(key->GetTargets().GetAt(1)->Get(), parent.Get());
     child = nullptr;
     parent = nullptr;
     EXPECT_EQ(destroyed, 0) << "the key record holds the controls it passed";

@@ -166,17 +166,12 @@ TEST_F(GlobalHotKeyManagerTest, FirstBindingFeedsTheMenuText) {
     EXPECT_TRUE(manager->GetFirstBinding(L"NID_NOT_BOUND").IsEmpty());
 }
 
-TEST(KeyParamTest, RecordCarriesTheKeyAndCollectsTargets) {
+TEST(KeyParamTest, RecordCarriesTheKeyAndFlagAndStartsWithoutTargets) {
     RCPtr<LKeyParam> record;
     LKeyParam::Create(record, Key(L"VKEY_TAB"), 0);
     EXPECT_EQ(record->GetFlag(), 0);
     EXPECT_EQ(record->ToString(), WString(L"VKEY_TAB"));
-    RCPtr<LKeyParam> passedThrough;
-    LKeyParam::Create(passedThrough, Key(L"[65]"), 1);
-    record->AppendTarget(passedThrough);
-    ASSERT_EQ(record->GetTargets().GetCount(), 1u);
-    EXPECT_EQ(record->GetTargets().GetAt(0)->Get(), static_cast<LRefCountedObject*>(passedThrough.Get()));
-    EXPECT_EQ(passedThrough->GetRefCount(), 2);
+    EXPECT_EQ(record->GetTargets().GetCount(), 0u);
 }
 
 } // namespace
