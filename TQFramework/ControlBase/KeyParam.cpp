@@ -1,7 +1,5 @@
 #include "TQFramework/ControlBase/KeyParam.h"
 
-#include "TQFramework/ControlBase/Control.h"
-
 namespace TQ {
 
 RCPtr<LKeyParam>& LKeyParam::Create(RCPtr<LKeyParam>& out, const KeyCode& key, uint8_t flag) {

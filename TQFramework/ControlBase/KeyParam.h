@@ -5,6 +5,7 @@
 // user-interface thread.
 #pragma once
 
+#include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/System/KeyCode.h"
@@ -14,8 +15,6 @@
 #include <cstdint>
 
 namespace TQ {
-
-class LControl;
 
 class LKeyParam : public virtual LRefCountedObject {
 public:

@@ -6,6 +6,7 @@
 // user-interface thread.
 #pragma once
 
+#include "TQFramework/ControlBase/VisualPart.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/Utilities/Graphics/Point.h"
@@ -24,7 +25,6 @@ class LFontText;
 class LLookDescriptor;
 class LRenderer;
 class LStencil;
-class LVisualPart;
 
 class LLook : public virtual LRefCountedObject {
 public:
