@@ -90,6 +90,11 @@ public:
     // values; the registered item for that name and values; an equal-valued
     // "*" neighbour renamed to the name; else the candidate, registered.
     RCPtr<T> CreateNamed(const RCPtr<T>& candidate) requires AutomaticallyNamed<T>;
+    // Registers item as it stands, under its own name, at its place in the
+    // order: beside an equal-valued entry too, and without checking the name
+    // (the caller made sure it is free). For an item built outside the
+    // registry and completed before anyone can find it. Null does nothing.
+    void InsertInOrder(const RCPtr<T>& item);
     // Gives item the name; a registered item moves to its place in the order
     // for that name, so lookups by values keep finding it. The caller checks
     // the name.
@@ -223,6 +228,13 @@ RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires Auto
         }
     }
     return Insert(position, candidate);
+}
+
+template <class T>
+void InternRegistry<T>::InsertInOrder(const RCPtr<T>& item) {
+    AssertUIThread();
+    if (item)
+        Insert(FindInsertPosition(*item), item);
 }
 
 template <class T>

@@ -52,6 +52,22 @@ RCPtr<LLookDescriptorBase> LLookDescriptorBase::CreateNamed(const WString& name,
         RCPtr<LLookDescriptorBase>(new LLookDescriptorBase(name, clientPart, nonClientList, text)));
 }
 
+RCPtr<LLookDescriptorBase> LLookDescriptorBase::CreateUnregistered(const WString& name) {
+    return RCPtr<LLookDescriptorBase>(new LLookDescriptorBase(name, nullptr, nullptr, nullptr));
+}
+
+void LLookDescriptorBase::SetClientPart(const RCPtr<LDockedPart>& clientPart) {
+    m_clientPart = clientPart;
+}
+
+void LLookDescriptorBase::SetNonClientList(const RCPtr<LNonClientList>& nonClientList) {
+    m_nonClientList = nonClientList;
+}
+
+void LLookDescriptorBase::SetText(const RCPtr<LLookTextDescriptor>& text) {
+    m_text = text;
+}
+
 RCPtr<LLookDescriptorBase> LLookDescriptorBase::FindOrCreate(const RCPtr<LDockedPart>& clientPart,
                                                              const RCPtr<LNonClientList>& nonClientList,
                                                              const RCPtr<LLookTextDescriptor>& text) {

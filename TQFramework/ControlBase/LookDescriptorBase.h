@@ -76,6 +76,14 @@ public:
 
 private:
     friend class InternRegistry<LLookDescriptorBase>;
+    // The XML skin storage builds a definition in place: made outside the
+    // registry with a name and no parts, filled while its look element is
+    // open, then registered. Nothing else can reach it in between.
+    friend class XmlSkinStorageBackend;
+    static RCPtr<LLookDescriptorBase> CreateUnregistered(const WString& name);
+    void SetClientPart(const RCPtr<LDockedPart>& clientPart);
+    void SetNonClientList(const RCPtr<LNonClientList>& nonClientList);
+    void SetText(const RCPtr<LLookTextDescriptor>& text);
 
     LLookDescriptorBase(const WString& name, const RCPtr<LDockedPart>& clientPart,
                         const RCPtr<LNonClientList>& nonClientList, const RCPtr<LLookTextDescriptor>& text);
