@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/SkinModelFixture.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -707,6 +709,60 @@ TEST_F(XmlSkinStorageTest, MalformedDocumentsFailWithTheirReason) {
         EXPECT_EQ(m_storage->GetAppSkins().GetCount(), 0u);
         EXPECT_EQ(RegistrySizes(), before) << c.reason;
     }
+}
+
+// Loads mutated copies of a complete skins document: each load finishes or
+// fails, a failed one keeps nothing, and once the storage is gone every
+// registry is as it was and no look definition is open.
+TEST_F(XmlSkinStorageTest, MutatedDocumentsLoadOrFailCleanly) {
+    const void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(LoadResourceData(L"APP_SKINS", L"TQXML", data, size), S_OK);
+    const std::string original(static_cast<const char*>(data), size);
+    const std::string pieces[] = {
+        "<",       ">",     "\"",  "/", "=", "<SubControl Name=\"x\"/>", "<Look Name=\"Test.Knob.Normal\">",
+        "</Look>", "&amp;", "\xC3"};
+    std::mt19937 random(20261214);
+    int failed = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::string document = original;
+        for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes) {
+            const size_t at = random() % document.size();
+            switch (random() % 3) {
+            case 0:
+                document.erase(at, 1 + random() % 40);
+                break;
+            case 1:
+                document.insert(at, pieces[random() % std::size(pieces)]);
+                break;
+            default:
+                document.insert(at, document.substr(random() % document.size(), 1 + random() % 80));
+                break;
+            }
+            if (document.empty())
+                document = "<";
+        }
+        const std::vector<uint32_t> before = RegistrySizes();
+        {
+            XmlSkinStorageBackend storage(L"Mutant", m_noWorkspace);
+            storage.SetSourcePath(L"::");
+            const WString path = Write("Mutant.xml", document);
+            const HRESULT result = storage.LoadSkins(path);
+            if (FAILED(result)) {
+                ++failed;
+                EXPECT_EQ(storage.GetAppSkins().GetCount(), 0u);
+                EXPECT_FALSE(storage.GetLastError().empty());
+            }
+            // A second document that fails keeps what the first read.
+            const uint32_t roots = storage.GetAppSkins().GetCount();
+            EXPECT_EQ(storage.LoadSkins(Write("Broken.xml", "<Skins><Skin Name=\"B\"/>")), E_FAIL);
+            EXPECT_EQ(storage.GetAppSkins().GetCount(), roots);
+            ASSERT_FALSE(LLookDescriptor::PendingLook()) << document;
+        }
+        ASSERT_EQ(RegistrySizes(), before) << "round " << round << ": " << document;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, 200);
 }
 
 } // namespace
