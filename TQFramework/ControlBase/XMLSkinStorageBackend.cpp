@@ -30,47 +30,36 @@ constexpr wchar_t kSourceType[] = L"TQXML";
 // skin but a broken (or hostile) document.
 constexpr int32_t kMaxLookCount = 0x10000;
 
-// The attribute's value when present (out untouched otherwise).
-bool GetAttribute(const AttributeMap& attributes, std::wstring_view name, WString& out) {
+// The attribute's value read by read when present (out untouched otherwise).
+template <class T, class Read>
+bool GetAttributeAs(const AttributeMap& attributes, std::wstring_view name, T& out, Read read) {
     const auto found = attributes.find(name);
     if (found == attributes.end())
         return false;
-    out = found->second;
+    out = read(found->second);
     return true;
+}
+
+bool GetAttribute(const AttributeMap& attributes, std::wstring_view name, WString& out) {
+    return GetAttributeAs(attributes, name, out, [](const WString& text) { return text; });
 }
 
 bool GetBoolAttribute(const AttributeMap& attributes, std::wstring_view name, bool& out) {
-    WString text;
-    if (!GetAttribute(attributes, name, text))
-        return false;
-    out = XmlSkinValues::ReadFlag(text);
-    return true;
+    return GetAttributeAs(attributes, name, out, XmlSkinValues::ReadFlag);
 }
 
 bool GetFloatAttribute(const AttributeMap& attributes, std::wstring_view name, float& out) {
-    WString text;
-    if (!GetAttribute(attributes, name, text))
-        return false;
-    out = XmlSkinValues::ReadNumber(text);
-    return true;
+    return GetAttributeAs(attributes, name, out, XmlSkinValues::ReadNumber);
 }
 
 // The integer form ("0x" and up to four hexadecimal digits, else decimal).
 bool GetIntAttribute(const AttributeMap& attributes, std::wstring_view name, int32_t& out) {
-    WString text;
-    if (!GetAttribute(attributes, name, text))
-        return false;
-    out = XmlSkinValues::ReadInteger(text);
-    return true;
+    return GetAttributeAs(attributes, name, out, XmlSkinValues::ReadInteger);
 }
 
 // The decimal-only form.
 bool GetDecimalAttribute(const AttributeMap& attributes, std::wstring_view name, int32_t& out) {
-    WString text;
-    if (!GetAttribute(attributes, name, text))
-        return false;
-    out = XmlSkinValues::ReadDecimal(text);
-    return true;
+    return GetAttributeAs(attributes, name, out, XmlSkinValues::ReadDecimal);
 }
 
 // "Parent" and "Screen" are the parent, "Client" and "Active Window" its
