@@ -5,12 +5,15 @@
 #include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinWords.h"
+#include "TQFramework/Utilities/Storage/ArrayUtils.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -131,6 +134,62 @@ LLookTextDescriptor::Placement ReadPlacement(const Json& record) {
     placement.topAbsolute = yAbsolute.first;
     placement.bottomAbsolute = yAbsolute.second;
     return placement;
+}
+
+// How deep control skins may hold control skins of the same document: far
+// beyond any real skin, well within the stack.
+constexpr size_t kMaxControlSkinDepth = 256;
+
+// "internal" (the document's own "controls") or "external" (a control skin
+// file of its own).
+enum class Storage : uint8_t { Internal, External };
+
+Storage ReadStorage(const Json& record) {
+    const Json* value = JsonFindKey(record, "storage");
+    if (value == nullptr)
+        return Storage::Internal;
+    const std::string& word = value->template get_ref<const std::string&>();
+    if (word == "internal")
+        return Storage::Internal;
+    if (word == "external")
+        return Storage::External;
+    JsonThrowTypeError(JsonSkinReader::kErrorId, "unexpected component storage type: " + word, *value);
+}
+
+// The image files of the parts a look entry draws with, into files.
+void CollectLookImages(const LLookDescriptor& look, std::set<WString, StringIdLess>& files) {
+    const auto addPart = [&files](const LVisualPartDescriptor* part) {
+        if (part == nullptr)
+            return;
+        if (!part->GetImage().IsEmpty())
+            files.insert(part->GetImage().file);
+        if (!part->GetMask().IsEmpty())
+            files.insert(part->GetMask().file);
+    };
+    if (const RCPtr<LDockedPart> client = look.GetEffectiveClientPart())
+        addPart(client->GetPart().Get());
+    if (const RCPtr<LNonClientList> list = look.GetEffectiveNonClientList())
+        for (const auto& docked : list->GetParts())
+            if (docked)
+                addPart(docked->GetPart().Get());
+    if (const RCPtr<LLookTextDescriptor> text = look.GetEffectiveText())
+        addPart(text->GetPart().Get());
+}
+
+// The image files of descriptor's looks and of its sub-controls', depth
+// first; each skin descriptor is walked once.
+void CollectControlImages(const LControlDescriptor& descriptor, std::set<const LSkinDescriptor*>& visited,
+                          std::set<WString, StringIdLess>& files) {
+    const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
+    if (skin == nullptr || !visited.insert(skin).second)
+        return;
+    if (const LSkinDescriptor::LookList* looks = skin->GetLookList().Get())
+        for (const RCPtr<LLookDescriptor>& look : *looks)
+            if (look)
+                CollectLookImages(*look, files);
+    for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+        if (child)
+            CollectControlImages(*child, visited, files);
 }
 
 // A user name, not an identity name made from an item's values.
@@ -349,6 +408,239 @@ void JsonSkinReader::ReadControlSkinRecord(const Json& element) {
     const WString key =
         SkinNameIndex::MakeControlKey(JsonGet<WString>(element, "class"), JsonGet<WString>(element, "skin"));
     m_pendingControls.emplace(key, &element);
+}
+
+RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplication(const Json& document) {
+    ReadSharedItems(document);
+    if (!document.is_object())
+        (void)document.value("name", std::string()); // the library's own error for no object
+    WString name(L"Application");
+    JsonTryGet(document, "name", name);
+    // The locales are not kept (the descriptor has its own), but they must
+    // be numbers.
+    if (const Json* locales = JsonFindKey(document, "locales"))
+        for (const Json& locale : *locales) {
+            int32_t ignored = 0;
+            JsonRead(locale, ignored);
+        }
+
+    LApplicationDescriptor::SkinList skins;
+    if (const Json* list = JsonFindKey(document, "skins"))
+        for (const Json& record : RequireArray(*list))
+            skins.Add(ReadSkin(record));
+
+    const WString frameworkSkin(kFrameworkSkinName);
+    bool hasFrameworkSkin = false;
+    for (const RCPtr<LAppSkin>& skin : skins)
+        hasFrameworkSkin = hasFrameworkSkin || skin->GetSkinName().name == frameworkSkin;
+    if (!hasFrameworkSkin) {
+        // The framework's skin is optional: without its file there is none.
+        RCPtr<LAppSkin> skin;
+        if (SUCCEEDED(
+                m_loader.LoadAppSkinFile(skin, m_root, frameworkSkin + L"." + WString(kAppSkinExtension))) &&
+            skin)
+            skins.Add(skin);
+    }
+    return LApplicationDescriptor::Create(name, skins);
+}
+
+RCPtr<LAppSkin> JsonSkinReader::ReadAppSkinFile(const Json& document, const WString& skinName) {
+    ReadSharedItems(document);
+    SkinBody body = ReadSkinBody(document);
+    return LAppSkin::Create(AppSkinName(skinName, body.suffixes), body.font, body.stringTable, body.controls);
+}
+
+RCPtr<LSkinDescriptor> JsonSkinReader::ReadControlSkinFile(const Json& document, const WString& className,
+                                                           const WString& skinName) {
+    ReadSharedItems(document);
+    RCPtr<LSkinDescriptor> skin(new LSkinDescriptor(skinName, className, nullptr));
+    skin->SetLookList(ReadLookList(JsonRequireKey(document, "lookList")));
+    if (const Json* list = JsonFindKey(document, "subControls")) {
+        LSkinDescriptor::ControlDescriptorArray controls = ReadSubControlList(*list, nullptr);
+        for (const RCPtr<LControlDescriptor>& control : controls)
+            if (RCPtr<LControlIdentifier> identifier =
+                    LControlIdentifier::FindOrCreate(className, skinName, control->GetName()))
+                control->SetIdentifier(identifier);
+        skin->SetSubControls(controls);
+    }
+    return skin;
+}
+
+RCPtr<LSkinDescriptor::LookList> JsonSkinReader::ReadLookList(const Json& value) const {
+    const Json& elements = RequireArray(value);
+    RCPtr<LSkinDescriptor::LookList> list =
+        LSkinDescriptor::LookList::Create(0, static_cast<uint32_t>(elements.size()));
+    for (const Json& element : elements) {
+        if (element.is_null()) {
+            list->Add(RCPtr<LLookDescriptor>());
+            continue;
+        }
+        const RCPtr<LLookDescriptor>* look = m_index.FindLook(ReadText(element));
+        if (look == nullptr)
+            Throw(Error::LookNotFound, element);
+        list->Add(*look);
+    }
+    return list;
+}
+
+LSkinDescriptor::ControlDescriptorArray JsonSkinReader::ReadSubControlList(const Json& list,
+                                                                           const LControlDescriptor* parent) {
+    LSkinDescriptor::ControlDescriptorArray controls;
+    for (const Json& record : RequireArray(list))
+        controls.Add(ReadSubControl(record, parent));
+    return controls;
+}
+
+RCPtr<LControlDescriptor> JsonSkinReader::ParseControlSkin(const Json& record) {
+    const WString className = JsonGet<WString>(record, "class");
+    const WString skinName = JsonGet<WString>(record, "skin");
+    RCPtr<LSkinDescriptor> skin(new LSkinDescriptor(skinName, className, nullptr));
+    skin->SetLookList(ReadLookList(JsonRequireKey(record, "lookList")));
+    RCPtr<LControlDescriptor> control = LControlDescriptor::Create(className, WString(), nullptr);
+    control->SetSkinDescriptor(skin);
+    if (const Json* list = JsonFindKey(record, "subControls")) {
+        const LSkinDescriptor::ControlDescriptorArray children = ReadSubControlList(*list, control.Get());
+        LSkinDescriptor& own = *control->GetSkinDescriptor();
+        own.SetSubControls(children);
+        LSkinDescriptor::SubControlList& sorted = *own.GetSubControls();
+        ArrayUtils::Sort(sorted, sorted.GetCount(),
+                         [](const RCPtr<LControlDescriptor>& a, const RCPtr<LControlDescriptor>& b) {
+                             return LControlDescriptor::IsBefore(a.Get(), b.Get());
+                         });
+    }
+    return control;
+}
+
+RCPtr<LControlDescriptor> JsonSkinReader::FindInternalControlSkin(const WString& key, const Json& context) {
+    auto parsed = m_controls.find(key);
+    if (parsed == m_controls.end()) {
+        const auto pending = m_pendingControls.find(key);
+        if (pending == m_pendingControls.end())
+            return nullptr;
+        // A control skin that holds itself, directly or further down, would
+        // be parsed without end.
+        if (m_parsing.count(key) != 0 || m_parsing.size() >= kMaxControlSkinDepth)
+            Throw(Error::ControlSkinNotLoaded, context);
+        m_parsing.insert(key);
+        RCPtr<LControlDescriptor> control;
+        try {
+            control = ParseControlSkin(*pending->second);
+        } catch (...) {
+            m_parsing.erase(key);
+            throw;
+        }
+        m_parsing.erase(key);
+        parsed = m_controls.emplace(key, control).first;
+    }
+    // Every use gets its own copy of the settings it may change.
+    const LControlDescriptor& cached = *parsed->second;
+    RCPtr<LControlDescriptor> copy = cached.Clone(WString());
+    copy->SetLayout(cached.GetLayout() ? cached.GetLayout()->Copy() : nullptr);
+    copy->SetCreateParams(cached.GetCreateParams() ? cached.GetCreateParams()->CreateCopy() : nullptr);
+    copy->SetStringTable(cached.GetStringTable() ? cached.GetStringTable()->CreateCopy() : nullptr);
+    copy->SetFont(cached.GetFont().Get(), cached.InheritsFromParent());
+    return copy;
+}
+
+RCPtr<LControlDescriptor> JsonSkinReader::FindExternalControlSkin(const WString& className,
+                                                                  const WString& skinName,
+                                                                  const WString& name,
+                                                                  const LControlDescriptor* parent) {
+    RCPtr<LSkinDescriptor> skin;
+    if (FAILED(m_loader.LoadExternalControlSkin(skin, m_root, className, skinName, m_activeSuffixes,
+                                                m_controlFileCache)) ||
+        !skin)
+        return nullptr;
+    RCPtr<LControlDescriptor> control = LControlDescriptor::Create(className, name, parent);
+    control->SetSkinDescriptor(skin);
+    // Saved back to a file of its own, as it came.
+    control->GetSkinDescriptor()->SetStoredSeparately(true);
+    return control;
+}
+
+RCPtr<LControlDescriptor> JsonSkinReader::ReadSubControl(const Json& record,
+                                                         const LControlDescriptor* parent) {
+    const WString name = JsonGet<WString>(record, "name");
+    const WString className = JsonGet<WString>(record, "class");
+    const WString skinName = JsonGet<WString>(record, "skin");
+    const Storage storage = ReadStorage(record);
+    const WString key = SkinNameIndex::MakeControlKey(className, skinName);
+    RCPtr<LControlDescriptor> control;
+    if (storage == Storage::External)
+        control = FindExternalControlSkin(className, skinName, name, parent);
+    if (!control)
+        control = FindInternalControlSkin(key, record);
+    if (!control)
+        Throw(Error::ControlSkinNotLoaded, record);
+
+    control->SetOwner(name, parent);
+    const Json* strings = JsonFindKey(record, "stringTable");
+    control->SetStringTable(strings != nullptr ? ReadStringTable(*strings) : nullptr);
+    const Json* params = JsonFindKey(record, "createParams");
+    control->SetCreateParams(params != nullptr ? ReadCreateParams(*params) : nullptr);
+    const Json* fontRecord = JsonFindKey(record, "font");
+    const ControlFont font = ReadControlFont(fontRecord != nullptr ? *fontRecord : Json::object());
+    control->SetFont(font.font.Get(), font.inheritsFromParent);
+    RCPtr<LLayoutDescriptor> layout = ReadLayout(JsonRequireKey(record, "layout"));
+    // An equal layout keeps the object the copy came with.
+    if (!control->GetLayout() || !control->GetLayout()->IsEqual(*layout))
+        control->SetLayout(layout);
+    return control;
+}
+
+void JsonSkinReader::ReadPendingControlSkins() {
+    // Parsing one may parse others: walk a snapshot of the keys.
+    std::vector<std::pair<WString, const Json*>> pending(m_pendingControls.begin(), m_pendingControls.end());
+    for (const auto& [key, record] : pending)
+        if (m_controls.count(key) == 0)
+            FindInternalControlSkin(key, *record);
+}
+
+JsonSkinReader::SkinBody JsonSkinReader::ReadSkinBody(const Json& record) {
+    SkinBody body;
+    if (const Json* suffixes = JsonFindKey(record, "suffixes"))
+        body.suffixes = ReadSuffixes(*suffixes);
+    const Json* font = JsonFindKey(record, "font");
+    body.font = font != nullptr ? ReadSkinFont(*font) : LFontDescriptor::Create();
+    if (const Json* strings = JsonFindKey(record, "stringTable"))
+        body.stringTable = ReadStringTable(*strings);
+    if (const Json* list = JsonFindKey(record, "subControls"))
+        for (const RCPtr<LControlDescriptor>& control : ReadSubControlList(*list, nullptr))
+            body.controls.Add(control);
+    return body;
+}
+
+RCPtr<LAppSkin> JsonSkinReader::ReadSkin(const Json& record) {
+    const WString name = JsonGet<WString>(record, "name");
+    m_activeSuffixes.RemoveAll();
+    const bool complete =
+        JsonFindKey(record, "suffixes") != nullptr || JsonFindKey(record, "font") != nullptr ||
+        JsonFindKey(record, "stringTable") != nullptr || JsonFindKey(record, "subControls") != nullptr;
+    if (!complete) {
+        // The record names a skin kept in a file of its own; a skin that
+        // cannot be had fails the read, naming the file.
+        const WString fileName = name + L"." + WString(kAppSkinExtension);
+        RCPtr<LAppSkin> skin;
+        if (FAILED(m_loader.LoadAppSkinFile(skin, m_root, fileName)) || !skin)
+            Throw(Error::AppSkinFileNotLoaded, record, fileName.ToStdString());
+        return skin;
+    }
+    SkinBody body = ReadSkinBody(record);
+    return LAppSkin::Create(AppSkinName(name, body.suffixes), body.font, body.stringTable, body.controls);
+}
+
+StringArray JsonSkinReader::ListImageFiles(const LApplicationDescriptor& descriptor) {
+    std::set<WString, StringIdLess> files;
+    std::set<const LSkinDescriptor*> visited;
+    for (const RCPtr<LAppSkin>& skin : descriptor.GetSkins())
+        if (skin)
+            for (const RCPtr<LControlDescriptor>& control : skin->GetControls())
+                if (control)
+                    CollectControlImages(*control, visited, files);
+    StringArray out;
+    for (const WString& file : files)
+        out.Add(file);
+    return out;
 }
 
 RCPtr<LLayoutDescriptor> JsonSkinReader::ReadLayout(const Json& record) {

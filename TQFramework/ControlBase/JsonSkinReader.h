@@ -9,11 +9,15 @@
 // User-interface thread; one context per read.
 #pragma once
 
+#include "TQFramework/ControlBase/AppSkin.h"
+#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
 #include "TQFramework/ControlBase/CreateParamTable.h"
 #include "TQFramework/ControlBase/FontDescriptor.h"
 #include "TQFramework/ControlBase/IJsonSkinLoader.h"
 #include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/ControlBase/SkinNameIndex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/StringTable.h"
@@ -24,6 +28,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string_view>
 
 namespace TQ {
@@ -70,9 +75,34 @@ public:
     JsonSkinReader(const JsonSkinReader&) = delete;
     JsonSkinReader& operator=(const JsonSkinReader&) = delete;
 
+    // The three documents. Each throws on the first error; what the read made
+    // is then held by nothing but this context and goes with it.
+    // An application descriptor: its shared collections and skins, and the
+    // framework's own skin from its application skin file when the document
+    // has none of that name and the file loads. A skin given by its name
+    // alone whose application skin file does not load fails the read,
+    // naming the file.
+    RCPtr<LApplicationDescriptor> ReadApplication(const Json& document);
+    // An application skin file of the skin skinName (the file's stem).
+    RCPtr<LAppSkin> ReadAppSkinFile(const Json& document, const WString& skinName);
+    // A control skin file of className under skinName (the folder and stem
+    // it was found under): its look list and its sub-controls, unsorted.
+    RCPtr<LSkinDescriptor> ReadControlSkinFile(const Json& document, const WString& className,
+                                               const WString& skinName);
+
     // Empties the name maps, then reads the collections of document that it
     // holds, each completely before the next, and indexes their records.
     void ReadSharedItems(const Json& document);
+    // A sub-control record under parent (null for a skin's top-level
+    // controls): a copy of the control skin it names, with the record's
+    // name, tables, font and layout. An external control skin that the
+    // loader finds is marked stored separately; one it does not find falls
+    // back to the document's own. A control skin that holds itself, however
+    // far down, fails as one that cannot be loaded.
+    RCPtr<LControlDescriptor> ReadSubControl(const Json& record, const LControlDescriptor* parent);
+    // Parses every control skin that no sub-control has used yet, so that
+    // a test can see a whole document's control skins are sound.
+    void ReadPendingControlSkins();
     // The unnamed colorizer with the record's values.
     static RCPtr<LColorizer> FindOrCreateColorizer(const ColorizerRecord& record);
 
@@ -97,11 +127,25 @@ public:
     // A skin's "suffixes": the strings of an array, one string alone, none for null.
     static StringArray ReadSuffixes(const Json& value);
 
+    // The name of the framework's own skin, and the extension of an
+    // application skin file.
+    static constexpr const wchar_t* kFrameworkSkinName = L"Framework.Skinning";
+    static constexpr const wchar_t* kAppSkinExtension = L"appskin";
+
+    // The image files (as the loader resolved them) that the looks of every
+    // control of descriptor refer to, their parts' images and masks, each
+    // once, sorted by code units.
+    static StringArray ListImageFiles(const LApplicationDescriptor& descriptor);
+
     const SkinNameIndex& GetIndex() const { return m_index; }
     // The control skin records of the read documents that no sub-control has
     // used yet, by control key; they point into the documents.
     const std::map<WString, const Json*, StringIdLess>& GetPendingControls() const {
         return m_pendingControls;
+    }
+    // The control skins parsed so far, by control key.
+    const std::map<WString, RCPtr<LControlDescriptor>, StringIdLess>& GetControlSkins() const {
+        return m_controls;
     }
     const WString& GetSourcePath() const { return m_root; }
 
@@ -125,12 +169,40 @@ private:
     const RCPtr<LVisualPartDescriptor>& LookUpPart(const Json& name, Error error) const;
     void ReadControlSkinRecord(const Json& record);
 
+    // A look list: one entry per element, null for a null element.
+    RCPtr<LSkinDescriptor::LookList> ReadLookList(const Json& value) const;
+    // The sub-controls of list under parent, in document order.
+    LSkinDescriptor::ControlDescriptorArray ReadSubControlList(const Json& list,
+                                                               const LControlDescriptor* parent);
+    // A control skin record of the document parsed into a definition.
+    RCPtr<LControlDescriptor> ParseControlSkin(const Json& record);
+    // A copy of the document's control skin under key (parsed once, when
+    // first asked for); null when the document has none.
+    RCPtr<LControlDescriptor> FindInternalControlSkin(const WString& key, const Json& context);
+    // A descriptor named name under parent over the control skin file of
+    // className and skinName; null when the loader finds none.
+    RCPtr<LControlDescriptor> FindExternalControlSkin(const WString& className, const WString& skinName,
+                                                      const WString& name, const LControlDescriptor* parent);
+    // A skin's suffixes, font, string table and top-level controls.
+    struct SkinBody {
+        StringArray suffixes;
+        RCPtr<LFontDescriptor> font;
+        RCPtr<LStringTable> stringTable;
+        LAppSkin::ControlList controls;
+    };
+    SkinBody ReadSkinBody(const Json& record);
+    // A skin record, complete or naming its application skin file.
+    RCPtr<LAppSkin> ReadSkin(const Json& record);
+
     SkinNameIndex m_index;
+    std::map<WString, RCPtr<LControlDescriptor>, StringIdLess> m_controls;
     WString m_root;
     StringArray m_activeSuffixes;
     JsonControlFileCache* m_controlFileCache;
     IJsonSkinLoader& m_loader;
     std::map<WString, const Json*, StringIdLess> m_pendingControls;
+    // The control skins being parsed, whose sub-controls cannot use them.
+    std::set<WString, StringIdLess> m_parsing;
 };
 
 } // namespace TQ

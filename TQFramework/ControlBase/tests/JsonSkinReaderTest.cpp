@@ -1,11 +1,7 @@
 #include "TQFramework/ControlBase/JsonSkinReader.h"
 
-#include "TQFramework/ControlBase/Colorizer.h"
-#include "TQFramework/ControlBase/DockedPart.h"
-#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
-#include "TQFramework/Utilities/Storage/FileOrResource.h"
-#include "testing/ui/MemorySkinLoader.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -18,48 +14,10 @@
 namespace TQ {
 namespace {
 
-using Json = JsonSkinReader::Json;
+using namespace JsonSkinTest;
 
-// The test descriptor embedded into this executable.
-Json TestDescriptor() {
-    const void* data = nullptr;
-    uint32_t size = 0;
-    EXPECT_EQ(LoadResourceData(L"APPLICATION_DSC", L"TQJSON", data, size), S_OK);
-    if (data == nullptr)
-        return Json::object();
-    const char* text = static_cast<const char*>(data);
-    return Json::parse(text, text + size, nullptr, true, false);
-}
-
-// The id and text of the JSON library error that f throws ({0, ""} when none).
-template <class F>
-std::pair<int, std::string> ErrorOf(F f) {
-    try {
-        f();
-    } catch (const nlohmann::json::exception& error) {
-        return {error.id, error.what()};
-    }
-    return {0, ""};
-}
-
-std::string TypeError(int id, std::string_view text) {
-    return "[json.exception.type_error." + std::to_string(id) + "] " + std::string(text);
-}
-
-class JsonSkinReaderTest : public testing::Test {
+class JsonSkinReaderTest : public ReaderTest {
 protected:
-    void SetUp() override { m_registries = RegistrySizes(); }
-    // Whatever a test's readers made has gone with them.
-    void TearDown() override { EXPECT_EQ(RegistrySizes(), m_registries); }
-
-    // The sizes of the skin-item registries a read adds to.
-    static std::vector<uint32_t> RegistrySizes() {
-        return {LColorizer::Registry().GetCount(), LVisualPartDescriptor::Registry().GetCount(),
-                LDockedPart::Registry().GetCount(), LNonClientList::Registry().GetCount(),
-                LLookDescriptorBase::Registry().GetCount()};
-    }
-
-    JsonSkinReader MakeReader() { return JsonSkinReader(L"::", nullptr, m_loader); }
     // The colorizer indexed under name, or null.
     static RCPtr<LColorizer> Colorizer(const JsonSkinReader& reader, const wchar_t* name) {
         const RCPtr<LColorizer>* found = reader.GetIndex().FindColorizer(name);
@@ -75,9 +33,6 @@ protected:
         JsonSkinReader reader = MakeReader();
         return ErrorOf([&] { reader.ReadSharedItems(parsed); });
     }
-
-    TQTest::MemorySkinLoader m_loader;
-    std::vector<uint32_t> m_registries;
 };
 
 TEST(SkinNameIndexTest, AControlKeyJoinsClassAndSkin) {
@@ -501,12 +456,18 @@ void Mutate(Json& document, std::mt19937& random) {
     }
 }
 
-// Reads mutated copies of the test descriptor: each read finishes or fails
-// with the JSON library's exception, and what a failed read made is gone with
-// its reader.
+// Reads mutated copies of the test descriptor as applications: each read
+// finishes or fails with the JSON library's exception, and what a read made
+// is gone with its reader and its result.
 TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
     const Json original = TestDescriptor();
     std::mt19937 random(20261214);
+    // External control skins are found, as plain definitions.
+    m_loader.controlSkin = [](RCPtr<LSkinDescriptor>& out, const WString& className,
+                              const WString& skinName) {
+        out = RCPtr<LSkinDescriptor>(new LSkinDescriptor(skinName, className, nullptr));
+        return S_OK;
+    };
     int failed = 0;
     for (int round = 0; round < 400; ++round) {
         Json document = original;
@@ -516,7 +477,11 @@ TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
         {
             JsonSkinReader reader = MakeReader();
             try {
-                reader.ReadSharedItems(document);
+                const RCPtr<LApplicationDescriptor> application = reader.ReadApplication(document);
+                EXPECT_TRUE(application);
+                // The control skins no skin uses are read too (the test
+                // descriptor's unused one fails).
+                reader.ReadPendingControlSkins();
             } catch (const nlohmann::json::exception&) {
                 ++failed;
             }

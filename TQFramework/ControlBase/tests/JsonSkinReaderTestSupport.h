@@ -1,0 +1,79 @@
+// What the JSON skin reader's tests share: the test descriptor embedded into
+// this executable, the JSON library error a call throws, and a fixture that
+// checks a test's readers leave every skin registry as they found it.
+// Test thread only.
+#pragma once
+
+#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/DockedPart.h"
+#include "TQFramework/ControlBase/JsonSkinReader.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/NonClientList.h"
+#include "TQFramework/ControlBase/SkinDescriptor.h"
+#include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/Controls/ControlIdentifier.h"
+#include "TQFramework/Controls/SkinIdentifier.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/ui/MemorySkinLoader.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace TQ::JsonSkinTest {
+
+using Json = JsonSkinReader::Json;
+
+// The test descriptor embedded into this executable.
+inline Json TestDescriptor() {
+    const void* data = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(LoadResourceData(L"APPLICATION_DSC", L"TQJSON", data, size), S_OK);
+    if (data == nullptr)
+        return Json::object();
+    const char* text = static_cast<const char*>(data);
+    return Json::parse(text, text + size, nullptr, true, false);
+}
+
+// The id and text of the JSON library error that f throws ({0, ""} when none).
+template <class F>
+std::pair<int, std::string> ErrorOf(F f) {
+    try {
+        f();
+    } catch (const nlohmann::json::exception& error) {
+        return {error.id, error.what()};
+    }
+    return {0, ""};
+}
+
+inline std::string TypeError(int id, std::string_view text) {
+    return "[json.exception.type_error." + std::to_string(id) + "] " + std::string(text);
+}
+
+// The sizes of the registries a read adds to: skin items, control and skin
+// descriptors and the identifiers they hold.
+inline std::vector<uint32_t> RegistrySizes() {
+    return {LColorizer::Registry().GetCount(),          LVisualPartDescriptor::Registry().GetCount(),
+            LDockedPart::Registry().GetCount(),         LNonClientList::Registry().GetCount(),
+            LLookDescriptorBase::Registry().GetCount(), LControlDescriptor::Registry().GetCount(),
+            LSkinDescriptor::Registry().GetCount(),     LControlIdentifier::Registry().GetCount(),
+            LSkinIdentifier::Registry().GetCount()};
+}
+
+class ReaderTest : public testing::Test {
+protected:
+    void SetUp() override { m_registries = RegistrySizes(); }
+    // Whatever a test's readers made has gone with them.
+    void TearDown() override { EXPECT_EQ(RegistrySizes(), m_registries); }
+
+    JsonSkinReader MakeReader() { return JsonSkinReader(L"::", nullptr, m_loader); }
+
+    TQTest::MemorySkinLoader m_loader;
+    std::vector<uint32_t> m_registries;
+};
+
+} // namespace TQ::JsonSkinTest
