@@ -20,9 +20,8 @@ constexpr int kLists = 79;
 constexpr int kLooks = 179;
 constexpr int kControlSkins = 268;
 // Control skins from this index on have no children of their own; every
-// other one holds its four tree children and kExtraChildren of these leaves.
+// other one holds its four tree children and three or four of these leaves.
 constexpr int kFirstLeaf = 200;
-constexpr int kExtraChildren = 10;
 
 std::string Name(const char* kind, int index) {
     return kind + std::to_string(index);
@@ -125,7 +124,7 @@ std::string DescriptorText() {
             for (int child = 4 * i + 1; child <= 4 * i + 4; ++child)
                 if (child < kControlSkins)
                     children.push_back(SubControl(index++, child));
-            for (int extra = 0; extra < kExtraChildren; ++extra)
+            for (int extra = 0; extra < 3 + i % 2; ++extra)
                 children.push_back(
                     SubControl(index++, kFirstLeaf + (i + extra) % (kControlSkins - kFirstLeaf)));
         }
