@@ -336,13 +336,7 @@ TEST_F(JsonSkinDocumentsTest, ReadErrorsCarryTheirTextAndId) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto [id, text] = ApplicationError(row.document);
-        EXPECT_EQ(id, row.id);
-        if (row.id == 403) {
-            EXPECT_EQ(text, "[json.exception.out_of_range.403] " + row.text);
-        } else if (!row.text.empty()) {
-            EXPECT_EQ(text, TypeError(row.id, row.text));
-        }
+        ExpectError(ApplicationError(row.document), row.id, row.text);
     }
 }
 

@@ -251,13 +251,7 @@ TEST_F(JsonSkinReaderTest, ColorizerAndCollectionErrorsCarryTheirTextAndId) {
         SCOPED_TRACE(row.document);
         const Json document = Json::parse(row.document);
         JsonSkinReader reader = MakeReader();
-        const auto [id, text] = ErrorOf([&] { reader.ReadSharedItems(document); });
-        EXPECT_EQ(id, row.id);
-        if (row.id == 403) {
-            EXPECT_EQ(text, "[json.exception.out_of_range.403] " + row.text);
-        } else if (!row.text.empty()) {
-            EXPECT_EQ(text, TypeError(row.id, row.text));
-        }
+        ExpectError(ErrorOf([&] { reader.ReadSharedItems(document); }), row.id, row.text);
     }
 }
 

@@ -54,6 +54,22 @@ inline std::string TypeError(int id, std::string_view text) {
     return "[json.exception.type_error." + std::to_string(id) + "] " + std::string(text);
 }
 
+// The text the library gives an error of this id: out_of_range for 403,
+// else a type error.
+inline std::string LibraryError(int id, std::string_view text) {
+    if (id == 403)
+        return "[json.exception.out_of_range.403] " + std::string(text);
+    return TypeError(id, text);
+}
+
+// Checks error (from ErrorOf) has id and, unless text is empty, text.
+inline void ExpectError(const std::pair<int, std::string>& error, int id, std::string_view text) {
+    EXPECT_EQ(error.first, id);
+    if (!text.empty()) {
+        EXPECT_EQ(error.second, LibraryError(id, text));
+    }
+}
+
 // The sizes of the registries a read adds to: skin items, control and skin
 // descriptors and the identifiers they hold.
 inline std::vector<uint32_t> RegistrySizes() {
