@@ -116,26 +116,6 @@ void ReadAxis(const Json& record, PositionSpec& position, SizeSpec& size, SizeLi
     maxSize = ReadSizeLimit(JsonRequireKey(record, "maxSize"));
 }
 
-// A text placement: the text box and alignment on each axis.
-LLookTextDescriptor::Placement ReadPlacement(const Json& record) {
-    LLookTextDescriptor::Placement placement;
-    placement.xAlignment = JsonGet<float>(record, "xAlignment");
-    const auto xRelative = JsonGet<std::pair<float, float>>(record, "xRelOffset");
-    const auto xAbsolute = JsonGet<std::pair<int32_t, int32_t>>(record, "xAbsOffset");
-    placement.yAlignment = JsonGet<float>(record, "yAlignment");
-    const auto yRelative = JsonGet<std::pair<float, float>>(record, "yRelOffset");
-    const auto yAbsolute = JsonGet<std::pair<int32_t, int32_t>>(record, "yAbsOffset");
-    placement.leftRelative = xRelative.first;
-    placement.rightRelative = xRelative.second;
-    placement.leftAbsolute = xAbsolute.first;
-    placement.rightAbsolute = xAbsolute.second;
-    placement.topRelative = yRelative.first;
-    placement.bottomRelative = yRelative.second;
-    placement.topAbsolute = yAbsolute.first;
-    placement.bottomAbsolute = yAbsolute.second;
-    return placement;
-}
-
 // How deep control skins may hold control skins of the same document: far
 // beyond any real skin, well within the stack.
 constexpr size_t kMaxControlSkinDepth = 256;
@@ -245,8 +225,21 @@ RCPtr<LColorizer> JsonSkinReader::FindOrCreateColorizer(const ColorizerRecord& r
 }
 
 void JsonSkinReader::ReadColorizer(const Json& element) {
+    const WString name = JsonGet<WString>(element, "name");
+    ColorizerRecord record = ReadColorizerValues(element);
+    record.name = name;
+    RCPtr<LColorizer> colorizer;
+    if (IsUserName(record.name))
+        colorizer = LColorizer::CreateNamed(
+            record.name, record.color, static_cast<LColorizer::FillType>(record.fillType), record.endColor,
+            record.startX, record.startY, record.endX, record.endY);
+    if (!colorizer)
+        colorizer = FindOrCreateColorizer(record);
+    m_index.AddColorizer(record.name, colorizer);
+}
+
+JsonSkinReader::ColorizerRecord JsonSkinReader::ReadColorizerValues(const Json& element) {
     ColorizerRecord record;
-    record.name = JsonGet<WString>(element, "name");
     record.fillType =
         static_cast<uint8_t>(JsonReadWord(JsonRequireKey(element, "type"), SkinWords::kFillType));
     record.color = JsonReadColor(JsonRequireKey(element, "color"));
@@ -258,14 +251,7 @@ void JsonSkinReader::ReadColorizer(const Json& element) {
         JsonTryGet(element, "gradientEndX", record.endX);
         JsonTryGet(element, "gradientEndY", record.endY);
     }
-    RCPtr<LColorizer> colorizer;
-    if (IsUserName(record.name))
-        colorizer = LColorizer::CreateNamed(
-            record.name, record.color, static_cast<LColorizer::FillType>(record.fillType), record.endColor,
-            record.startX, record.startY, record.endX, record.endY);
-    if (!colorizer)
-        colorizer = FindOrCreateColorizer(record);
-    m_index.AddColorizer(record.name, colorizer);
+    return record;
 }
 
 const RCPtr<LColorizer>& JsonSkinReader::LookUpColorizer(const Json& name) const {
@@ -334,6 +320,10 @@ void JsonSkinReader::ReadPart(const Json& element) {
 RCPtr<LDockedPart> JsonSkinReader::ReadDockedPart(const Json& element) const {
     const RCPtr<LVisualPartDescriptor>& part =
         LookUpPart(JsonRequireKey(element, "name"), Error::PartNotFound);
+    return LDockedPart::Create(part, ReadDockedGeometry(element));
+}
+
+LDockedPart::Geometry JsonSkinReader::ReadDockedGeometry(const Json& element) {
     LDockedPart::Geometry geometry;
     // Each offset present docks its edge.
     if (JsonTryGet(element, "offsetLeft", geometry.offsetLeft))
@@ -349,7 +339,26 @@ RCPtr<LDockedPart> JsonSkinReader::ReadDockedPart(const Json& element) const {
     geometry.hasWidth = geometry.width > 0;
     JsonTryGet(element, "height", geometry.height);
     geometry.hasHeight = geometry.height > 0;
-    return LDockedPart::Create(part, geometry);
+    return geometry;
+}
+
+LLookTextDescriptor::Placement JsonSkinReader::ReadTextPlacement(const Json& record) {
+    LLookTextDescriptor::Placement placement;
+    placement.xAlignment = JsonGet<float>(record, "xAlignment");
+    const auto xRelative = JsonGet<std::pair<float, float>>(record, "xRelOffset");
+    const auto xAbsolute = JsonGet<std::pair<int32_t, int32_t>>(record, "xAbsOffset");
+    placement.yAlignment = JsonGet<float>(record, "yAlignment");
+    const auto yRelative = JsonGet<std::pair<float, float>>(record, "yRelOffset");
+    const auto yAbsolute = JsonGet<std::pair<int32_t, int32_t>>(record, "yAbsOffset");
+    placement.leftRelative = xRelative.first;
+    placement.rightRelative = xRelative.second;
+    placement.leftAbsolute = xAbsolute.first;
+    placement.rightAbsolute = xAbsolute.second;
+    placement.topRelative = yRelative.first;
+    placement.bottomRelative = yRelative.second;
+    placement.topAbsolute = yAbsolute.first;
+    placement.bottomAbsolute = yAbsolute.second;
+    return placement;
 }
 
 void JsonSkinReader::ReadNonClientList(const Json& element) {
@@ -389,7 +398,7 @@ void JsonSkinReader::ReadLook(const Json& element) {
     }
     RCPtr<LLookTextDescriptor> text;
     if (const Json* textRecord = JsonFindKey(element, "text")) {
-        const LLookTextDescriptor::Placement placement = ReadPlacement(*textRecord);
+        const LLookTextDescriptor::Placement placement = ReadTextPlacement(*textRecord);
         const RCPtr<LVisualPartDescriptor>& part =
             LookUpPart(JsonRequireKey(*textRecord, "part"), Error::TextPartNotFound);
         text = LLookTextDescriptor::Create(placement, part);

@@ -14,9 +14,11 @@
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/ControlDescriptor.h"
 #include "TQFramework/ControlBase/CreateParamTable.h"
+#include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/FontDescriptor.h"
 #include "TQFramework/ControlBase/IJsonSkinLoader.h"
 #include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/ControlBase/SkinNameIndex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -126,6 +128,15 @@ public:
     static RCPtr<LFontDescriptor> ReadSkinFont(const Json& record);
     // A skin's "suffixes": the strings of an array, one string alone, none for null.
     static StringArray ReadSuffixes(const Json& value);
+
+    // The records that the shared look, non-client list and part files hold
+    // as the descriptor does. A colorizer's values without its name.
+    static ColorizerRecord ReadColorizerValues(const Json& record);
+    // A look's text placement: the text box and alignment on each axis.
+    static LLookTextDescriptor::Placement ReadTextPlacement(const Json& record);
+    // The placement of a non-client list entry: each offset present docks its
+    // edge, a size counts only when above 0.
+    static LDockedPart::Geometry ReadDockedGeometry(const Json& record);
 
     // The name of the framework's own skin, and the extension of an
     // application skin file.

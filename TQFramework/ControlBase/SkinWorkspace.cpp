@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/SkinWorkspace.h"
 
 #include "TQFramework/ControlBase/SkinFileName.h"
+#include "TQFramework/ControlBase/SkinStorageFiles.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <algorithm>
@@ -23,12 +24,6 @@ WString JoinPath(const WString& folder, const WString& name) {
     if (folder.IsEmpty() || EndsWithBackslash(folder))
         return folder + name;
     return folder + Separator() + name;
-}
-
-// The extension of a file name with its dot ("" when there is none), by the
-// rule of RemoveExtension.
-std::wstring_view ExtensionOf(const WString& fileName, const WString& stem) {
-    return fileName.View().substr(static_cast<size_t>(stem.GetLength()));
 }
 
 } // namespace
@@ -186,17 +181,9 @@ WString SkinWorkspace::FindImageFile(const WString& name) const {
 
 StringArray SkinWorkspace::ListFilesWithExtension(const WString& folder, const WString& extension,
                                                   bool keepExtension) const {
-    StringArray names;
     if (!HasRoot())
-        return names;
-    for (const WString& path : m_files.ListFiles(folder, WString(L"*"))) {
-        const WString name = GetFileNameOfPath(path);
-        const WString stem = RemoveExtension(name);
-        if (ExtensionOf(name, stem) != extension.View())
-            continue;
-        names.Add(keepExtension ? name : stem);
-    }
-    return names;
+        return StringArray();
+    return KeepFilesWithExtension(m_files.ListFiles(folder, WString(L"*")), extension, keepExtension);
 }
 
 StringArray SkinWorkspace::ListImageNames() const {

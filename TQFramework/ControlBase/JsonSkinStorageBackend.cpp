@@ -1,0 +1,164 @@
+#include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
+
+#include "TQFramework/ControlBase/DockedPart.h"
+#include "TQFramework/ControlBase/JsonSharedItemReader.h"
+#include "TQFramework/ControlBase/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorageFiles.h"
+#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TQ {
+
+namespace {
+
+using Json = JsonSkinReader::Json;
+
+// One whole document: no callback, errors thrown, no comments.
+Json ParseDocument(const std::vector<uint8_t>& bytes) {
+    return Json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+}
+
+// One debug line saying what could not be loaded from where, and why.
+void LogFailure(std::string_view what, const WString& name, const WString& location, const char* reason) {
+    std::string line = "JSON skin storage: ";
+    line.append(what);
+    line += " \"" + name.ToStdString() + "\" not loaded from \"" + location.ToStdString() + "\": ";
+    line += reason;
+    DebugLog(line);
+}
+
+// The item of name from the file at path (empty: there is none), built once:
+// the cache keeps what build made, null too. A failure to read, parse or
+// build leaves the cache as it was and gives null.
+template <class T, class Cache, class Build>
+RCPtr<T> LoadShared(Cache& cache, std::string_view what, const WString& name, const WString& path,
+                    Build build) {
+    if (path.IsEmpty())
+        return RCPtr<T>();
+    const auto found = cache.find(name);
+    if (found != cache.end())
+        return found->second;
+    try {
+        const Json document = ParseDocument(ReadFileBytes(path));
+        RCPtr<T> item = build(document);
+        cache.emplace(name, item);
+        return item;
+    } catch (const std::exception& error) {
+        LogFailure(what, name, path, error.what());
+        return RCPtr<T>();
+    }
+}
+
+} // namespace
+
+JsonSkinStorageBackend::JsonSkinStorageBackend(const SkinWorkspace& workspace) : m_workspace(workspace) {}
+
+JsonSkinStorageBackend::JsonSkinStorageBackend() : JsonSkinStorageBackend(SkinWorkspace::Get()) {}
+
+StringArray JsonSkinStorageBackend::ListImageNames() const {
+    return m_workspace.ListImageNames();
+}
+
+WString JsonSkinStorageBackend::FindImageFile(const WString& name) const {
+    return m_workspace.FindImageFile(name);
+}
+
+StringArray JsonSkinStorageBackend::ListLookFiles() const {
+    return m_workspace.ListFilesWithExtension(m_workspace.GetSharedLooksFolder(),
+                                              WString(SkinUtils::kLookExtensionDotted), false);
+}
+
+StringArray JsonSkinStorageBackend::ListNonClientListFiles() const {
+    return m_workspace.ListFilesWithExtension(m_workspace.GetSharedNonClientListsFolder(),
+                                              WString(SkinUtils::kNonClientListExtensionDotted), false);
+}
+
+StringArray JsonSkinStorageBackend::ListPartFiles() const {
+    return m_workspace.ListFilesWithExtension(m_workspace.GetSharedPartsFolder(),
+                                              WString(SkinUtils::kPartExtensionDotted), false);
+}
+
+RCPtr<LVisualPartDescriptor> JsonSkinStorageBackend::LoadPart(const WString& name) {
+    const WString path = m_workspace.FindSharedPartFile(name);
+    return LoadShared<LVisualPartDescriptor>(m_partCache, "part", name, path, [&](const Json& document) {
+        const JsonSharedItemReader::PartFileRecord record = JsonSharedItemReader::ReadPart(document, name);
+        RCPtr<LColorizer> colorizer;
+        if (record.colorizer)
+            colorizer = JsonSkinReader::FindOrCreateColorizer(*record.colorizer);
+        // The image files of shared parts lie in the source's Images folder.
+        const auto sourceImage = [&](ImageFileRef reference) {
+            if (!reference.IsEmpty())
+                reference.file = SkinWorkspace::GetSourceImagePath(m_sourcePath, reference.file);
+            return reference;
+        };
+        const ImageFileRef image = sourceImage(record.image);
+        const ImageFileRef mask = sourceImage(record.mask);
+        const float alphaMod = record.alphaMod.value_or(1.0f);
+        if (!image.IsEmpty())
+            return LVisualPartDescriptor::CreateNamedFromImage(name, image, record.resize, colorizer,
+                                                               alphaMod, mask);
+        return LVisualPartDescriptor::CreateNamed(
+            name, colorizer, PointT<int32_t>(record.width, record.height), record.resize, alphaMod, mask);
+    });
+}
+
+RCPtr<LNonClientList> JsonSkinStorageBackend::LoadNonClientList(const WString& name) {
+    const WString path = m_workspace.FindSharedNonClientListFile(name);
+    return LoadShared<LNonClientList>(
+        m_nonClientListCache, "non-client list", name, path, [&](const Json& document) {
+            const JsonSharedItemReader::NonClientListFileRecord record =
+                JsonSharedItemReader::ReadNonClientList(document, name);
+            RCPtrArray<LDockedPart, 1, 0> docked;
+            for (const auto& entry : record.entries)
+                docked.Add(LDockedPart::Create(LoadPart(entry.part), entry.geometry));
+            return LNonClientList::CreateNamed(name, docked);
+        });
+}
+
+RCPtr<LLookDescriptorBase> JsonSkinStorageBackend::LoadLook(const WString& name) {
+    const WString path = m_workspace.FindSharedLookFile(name);
+    return LoadShared<LLookDescriptorBase>(m_lookCache, "look", name, path, [&](const Json& document) {
+        const JsonSharedItemReader::LookFileRecord record = JsonSharedItemReader::ReadLook(document, name);
+        // A look whose client part cannot be loaded would draw nothing where
+        // its control is, so it is no look at all.
+        const RCPtr<LVisualPartDescriptor> clientPart = LoadPart(record.clientPart);
+        if (!clientPart) {
+            LogFailure("look", name, path, "its client part could not be loaded");
+            return RCPtr<LLookDescriptorBase>();
+        }
+        LDockedPart::Geometry geometry;
+        geometry.edges =
+            LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
+        geometry.offsetLeft = record.offsetLeft;
+        geometry.offsetTop = record.offsetTop;
+        geometry.offsetRight = record.offsetRight;
+        geometry.offsetBottom = record.offsetBottom;
+        RCPtr<LNonClientList> list;
+        if (record.nonClientList) {
+            list = LoadNonClientList(*record.nonClientList);
+            if (!list) {
+                LogFailure("look", name, path, "its non-client list could not be loaded");
+                return RCPtr<LLookDescriptorBase>();
+            }
+        }
+        RCPtr<LLookTextDescriptor> text;
+        if (record.text) {
+            const RCPtr<LVisualPartDescriptor> textPart = LoadPart(record.text->part);
+            if (!textPart) {
+                LogFailure("look", name, path, "its text part could not be loaded");
+                return RCPtr<LLookDescriptorBase>();
+            }
+            text = LLookTextDescriptor::Create(record.text->placement, textPart);
+        }
+        return LLookDescriptorBase::CreateNamed(name, LDockedPart::Create(clientPart, geometry), list, text);
+    });
+}
+
+} // namespace TQ

@@ -1,0 +1,73 @@
+// The JSON skin storage: finds, loads and parses the JSON skin documents (the
+// application descriptor from the program's resources or a skin source
+// folder, application skin and control skin files), and loads the shared
+// looks, non-client lists and parts that a skin workspace keeps in files of
+// their own, each at most once per name. Also lists and finds the
+// workspace's images and shared item files for the skin editor. Owned by the
+// control factory for its whole life; user-interface thread.
+#pragma once
+
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/NonClientList.h"
+#include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/System/StringTable.h"
+#include "TQFramework/Utilities/Storage/String.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
+
+#include <map>
+
+namespace TQ {
+
+class SkinWorkspace;
+
+class JsonSkinStorageBackend {
+public:
+    // A storage over workspace (the process-wide one unless a test gives its
+    // own), which must outlive it; the source path is empty.
+    explicit JsonSkinStorageBackend(const SkinWorkspace& workspace);
+    JsonSkinStorageBackend();
+    JsonSkinStorageBackend(const JsonSkinStorageBackend&) = delete;
+    JsonSkinStorageBackend& operator=(const JsonSkinStorageBackend&) = delete;
+
+    // Where documents and the images of shared part files are found: "::"
+    // (the program's resources) or a folder. The caches keep what they hold.
+    void SetSourcePath(const WString& source) { m_sourcePath = source; }
+    const WString& GetSourcePath() const { return m_sourcePath; }
+
+    // The editor's images: the names of the ".png" files (exact extension) of
+    // the workspace's Images and SharedComponents/Images folders, each once,
+    // in code-unit order; and the path of one (Images first), or empty.
+    StringArray ListImageNames() const;
+    WString FindImageFile(const WString& name) const;
+
+    // The stems of the workspace's shared look, non-client list and part
+    // files, in the order their folder is listed in. Nothing without a
+    // workspace root.
+    StringArray ListLookFiles() const;
+    StringArray ListNonClientListFiles() const;
+    StringArray ListPartFiles() const;
+
+    // The shared item of that name (exact, case-sensitive) read from its file
+    // in the workspace and registered under the name; null when there is no
+    // such file (also while the workspace has no root), when it cannot be
+    // read or is malformed (the reason is written to the debug output), or
+    // when an item it needs cannot be loaded. Each name is read at most once:
+    // later calls give what the first one built, a null too, as long as the
+    // file exists.
+    RCPtr<LLookDescriptorBase> LoadLook(const WString& name);
+    RCPtr<LNonClientList> LoadNonClientList(const WString& name);
+    RCPtr<LVisualPartDescriptor> LoadPart(const WString& name);
+
+private:
+    template <class T>
+    using Cache = std::map<WString, RCPtr<T>, StringIdLess>;
+
+    const SkinWorkspace& m_workspace;
+    WString m_sourcePath;
+    Cache<LVisualPartDescriptor> m_partCache;
+    Cache<LNonClientList> m_nonClientListCache;
+    Cache<LLookDescriptorBase> m_lookCache;
+};
+
+} // namespace TQ
