@@ -6,10 +6,13 @@
 #include "TQFramework/ControlBase/SkinStorageFiles.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
 #include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,11 +59,105 @@ RCPtr<T> LoadShared(Cache& cache, std::string_view what, const WString& name, co
     }
 }
 
+// The object that load makes from the document of name found at location
+// (empty: none was found against source) into out: S_OK, or E_FAIL with out
+// untouched and a debug line saying why. Nothing escapes.
+template <class T, class Load>
+HRESULT LoadDocument(RCPtr<T>& out, std::string_view what, const WString& name, const WString& source,
+                     const WString& location, Load load) {
+    if (location.IsEmpty()) {
+        LogFailure(what, name, source, "file not found");
+        return E_FAIL;
+    }
+    try {
+        RCPtr<T> result = load();
+        if (!result)
+            throw std::runtime_error("the document gave nothing");
+        out = result;
+        return S_OK;
+    } catch (const std::exception& error) {
+        LogFailure(what, name, location, error.what());
+    } catch (...) {
+        LogFailure(what, name, location, "unknown error");
+    }
+    return E_FAIL;
+}
+
+// The bytes of a "::" resource of type "TQJSON" or of a file.
+std::vector<uint8_t> LoadJsonBytes(const WString& location) {
+    std::vector<uint8_t> bytes;
+    if (FAILED(LoadFileOrResource(location, L"TQJSON", bytes)))
+        throw std::runtime_error(IsResourceReference(location) ? "resource not found"
+                                                               : "failed to read file");
+    return bytes;
+}
+
+// The skin name of an application skin file name: the file name without
+// folders, cut at a ":", without its extension.
+WString AppSkinNameOf(const WString& fileName) {
+    const WString name = GetFileNameOfPath(fileName);
+    const std::wstring_view text = name.View();
+    return RemoveExtension(WString(text.substr(0, text.find(L':'))));
+}
+
 } // namespace
 
 JsonSkinStorageBackend::JsonSkinStorageBackend(const SkinWorkspace& workspace) : m_workspace(workspace) {}
 
 JsonSkinStorageBackend::JsonSkinStorageBackend() : JsonSkinStorageBackend(SkinWorkspace::Get()) {}
+
+HRESULT JsonSkinStorageBackend::LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out,
+                                                          const WString& fileName) {
+    const WString location =
+        m_workspace.ResolveSourceName(m_sourcePath, fileName, SkinSourceKind::ApplicationDescriptor);
+    return LoadDocument(out, "application descriptor", fileName, m_sourcePath, location, [&] {
+        const Json document = ParseDocument(LoadJsonBytes(location));
+        JsonControlFileCache cache;
+        JsonSkinReader reader(m_sourcePath, &cache, *this);
+        return reader.ReadApplication(document);
+    });
+}
+
+HRESULT JsonSkinStorageBackend::LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
+                                                const WString& fileName) {
+    const WString location =
+        m_workspace.ResolveSourceName(sourcePath, fileName, SkinSourceKind::ApplicationSkin);
+    return LoadDocument(out, "application skin", fileName, sourcePath, location, [&] {
+        const Json document = ParseDocument(LoadJsonBytes(location));
+        JsonControlFileCache cache;
+        JsonSkinReader reader(sourcePath, &cache, *this);
+        return reader.ReadAppSkinFile(document, AppSkinNameOf(fileName));
+    });
+}
+
+HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& out,
+                                                        const WString& sourcePath, const WString& className,
+                                                        const WString& skinName, const StringArray& suffixes,
+                                                        JsonControlFileCache* cache) {
+    const WString path = m_workspace.FindSkinFile(className, skinName, suffixes);
+    // Without a file of its own the reader takes the document's control skin.
+    if (path.IsEmpty())
+        return E_FAIL;
+    return LoadDocument(
+        out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath, path, [&] {
+            // A file read before during this load is not parsed again.
+            if (cache != nullptr) {
+                const auto found = cache->find(path);
+                if (found != cache->end())
+                    return found->second->Clone(WString(), false);
+            }
+            const Json document = ParseDocument(ReadFileBytes(path));
+            JsonSkinReader reader(sourcePath, cache, *this);
+            RCPtr<LSkinDescriptor> skin = reader.ReadControlSkinFile(document, className, skinName);
+            if (cache != nullptr && skin)
+                cache->emplace(path, skin);
+            return skin;
+        });
+}
+
+WString JsonSkinStorageBackend::FindImageFile(const WString& sourcePath, const WString& name) const {
+    return m_workspace.ResolveSourceName(sourcePath, name, SkinSourceKind::DescriptorImage);
+}
 
 StringArray JsonSkinStorageBackend::ListImageNames() const {
     return m_workspace.ListImageNames();

@@ -1,16 +1,22 @@
 // The JSON skin storage: finds, loads and parses the JSON skin documents (the
 // application descriptor from the program's resources or a skin source
-// folder, application skin and control skin files), and loads the shared
+// folder, application skin and control skin files; the reader reaches the
+// latter two through the loader interface), and loads the shared
 // looks, non-client lists and parts that a skin workspace keeps in files of
 // their own, each at most once per name. Also lists and finds the
 // workspace's images and shared item files for the skin editor. Owned by the
 // control factory for its whole life; user-interface thread.
 #pragma once
 
+#include "TQFramework/ControlBase/AppSkin.h"
+#include "TQFramework/ControlBase/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/IJsonSkinLoader.h"
 #include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/NonClientList.h"
+#include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/Result.h"
 #include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Storage/String.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
@@ -21,7 +27,7 @@ namespace TQ {
 
 class SkinWorkspace;
 
-class JsonSkinStorageBackend {
+class JsonSkinStorageBackend : public IJsonSkinLoader {
 public:
     // A storage over workspace (the process-wide one unless a test gives its
     // own), which must outlive it; the source path is empty.
@@ -34,6 +40,26 @@ public:
     // (the program's resources) or a folder. The caches keep what they hold.
     void SetSourcePath(const WString& source) { m_sourcePath = source; }
     const WString& GetSourcePath() const { return m_sourcePath; }
+
+    // The application descriptor of the file fileName ("Application.dsc")
+    // found against the source path: "::" gives the program's resource (the
+    // name upper-cased, "." and " " turned into "_", type "TQJSON"), a folder
+    // the file in it or in its AppSkins folder. S_OK, or E_FAIL with out
+    // untouched and the reason written to the debug output. Never throws.
+    HRESULT LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out, const WString& fileName);
+
+    // The loader interface, as the reader of a document asks it. An
+    // application skin file is found against sourcePath as the descriptor is
+    // (also in SharedComponents/Skins); a control skin file in the
+    // workspace's folders of the class. Failures are written to the debug
+    // output, except a control skin that has no file: the reader then takes
+    // the document's own.
+    HRESULT LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
+                            const WString& fileName) override;
+    HRESULT LoadExternalControlSkin(RCPtr<LSkinDescriptor>& out, const WString& sourcePath,
+                                    const WString& className, const WString& skinName,
+                                    const StringArray& suffixes, JsonControlFileCache* cache) override;
+    WString FindImageFile(const WString& sourcePath, const WString& name) const override;
 
     // The editor's images: the names of the ".png" files (exact extension) of
     // the workspace's Images and SharedComponents/Images folders, each once,

@@ -1,3 +1,4 @@
+#include "JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
@@ -29,7 +30,7 @@ const char kBluePart[] = R"({"width": 2, "height": 2, "resize": "stretch",
 class JsonSkinStorageBackendTests : public testing::Test {
 protected:
     void SetUp() override {
-        m_registries = RegistrySizes();
+        m_registries = JsonSkinTest::RegistrySizes();
         m_workspace = std::make_unique<SkinWorkspace>(Wide(m_root.Path()));
         m_backend = std::make_unique<JsonSkinStorageBackend>(*m_workspace);
         m_backend->SetSourcePath(Wide(m_root.Path()));
@@ -37,13 +38,7 @@ protected:
     // Whatever the storage loaded has gone with it.
     void TearDown() override {
         m_backend.reset();
-        EXPECT_EQ(RegistrySizes(), m_registries);
-    }
-
-    static std::vector<uint32_t> RegistrySizes() {
-        return {LColorizer::Registry().GetCount(), LVisualPartDescriptor::Registry().GetCount(),
-                LDockedPart::Registry().GetCount(), LNonClientList::Registry().GetCount(),
-                LLookDescriptorBase::Registry().GetCount()};
+        EXPECT_EQ(JsonSkinTest::RegistrySizes(), m_registries);
     }
 
     // Writes a file below the workspace root.
@@ -60,6 +55,10 @@ protected:
     }
     void WriteLook(const std::string& name, const std::string& text) {
         Write("SharedComponents/Looks/" + name + ".lkd", text);
+    }
+    // Loads the application descriptor "Application.dsc" from the source path.
+    HRESULT LoadApplication(RCPtr<LApplicationDescriptor>& out) {
+        return m_backend->LoadApplicationDescriptor(out, WString(SkinUtils::kApplicationDescriptorFileName));
     }
     void Remove(const std::string& relative) { std::filesystem::remove(m_root / relative); }
 
@@ -305,6 +304,194 @@ TEST_F(JsonSkinStorageBackendTests, TheEditorListsImagesAndSharedItemFiles) {
     EXPECT_EQ(m_backend->ListLookFiles().Items(), (std::vector<WString>{L"Alpha", L"Zeta", L"beta"}));
     EXPECT_EQ(m_backend->ListNonClientListFiles().Items(), (std::vector<WString>{L"Frame"}));
     EXPECT_EQ(m_backend->ListPartFiles().Items(), (std::vector<WString>{L"Face"}));
+}
+
+// The shared items of the documents below: colorizer K, part P, look L.
+const char kItems[] = R"("colorizers": [{"name": "K", "type": "solid", "color": "#FF"}],
+    "parts": [{"name": "P", "width": 1, "height": 1, "resize": "stretch", "colorizer": "K"}],
+    "looks": [{"name": "L", "clientPart": {"name": "P", "offsetLeft": 0, "offsetTop": 0,
+                                           "offsetRight": 0, "offsetBottom": 0}}])";
+
+// A sub-control record of class C and the given skin, stored externally or not.
+std::string SubControl(const std::string& name, const std::string& skin, bool external) {
+    const std::string limit = R"({"reference": "self", "relOffset": 0, "absOffset": 0})";
+    const std::string axis = R"({"position": {"anchor": 0, "docked": false, "reference": "parent",
+        "relOffset": 0, "absOffset": 0}, "size": {"reference": "self", "relOffset": 0, "absOffset": 10},
+        "minSize": )" + limit +
+                             R"(, "maxSize": )" + limit + "}";
+    return R"({"name": ")" + name + R"(", "class": "C", "skin": ")" + skin + "\"" +
+           (external ? R"(, "storage": "external")" : "") +
+           R"(, "layout": {"clip": true, "zOrder": 0, "lOrder": 0, "tabStop": 0, "visible": true,
+        "xPlacement": )" +
+           axis + R"(, "yPlacement": )" + axis + "}}";
+}
+
+TEST_F(JsonSkinStorageBackendTests, TheProgramsResourcesHoldTheDescriptor) {
+    m_backend->SetSourcePath(L"::");
+    // A file of that name in the working folder does not count.
+    RCPtr<LApplicationDescriptor> application;
+    ASSERT_EQ(LoadApplication(application), S_OK);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(application->GetName(), L"Reader test application");
+    EXPECT_EQ(application->GetSkins().GetCount(), 2u);
+}
+
+TEST_F(JsonSkinStorageBackendTests, TheDescriptorIsFoundInTheSourceOrItsAppSkinsFolder) {
+    const std::string document = "{\"name\": \"Here\", " + std::string(kItems) + "}";
+    RCPtr<LApplicationDescriptor> application;
+    Write("AppSkins/Application.dsc", document);
+    ASSERT_EQ(LoadApplication(application), S_OK);
+    EXPECT_EQ(application->GetName(), L"Here");
+    Write("Application.dsc", "{\"name\": \"There\"}");
+    ASSERT_EQ(LoadApplication(application), S_OK);
+    EXPECT_EQ(application->GetName(), L"There");
+}
+
+TEST_F(JsonSkinStorageBackendTests, ADescriptorThatCannotBeHadFailsAndSaysWhy) {
+    const RCPtr<LApplicationDescriptor> before =
+        LApplicationDescriptor::Create(L"Before", LApplicationDescriptor::SkinList());
+    RCPtr<LApplicationDescriptor> application = before;
+    // No descriptor in the folder.
+    std::string log = LogOf([&] { EXPECT_EQ(LoadApplication(application), E_FAIL); });
+    EXPECT_EQ(application, before);
+    EXPECT_NE(log.find("application descriptor \"Application.dsc\""), std::string::npos) << log;
+    EXPECT_NE(log.find("file not found"), std::string::npos) << log;
+    // No such resource.
+    m_backend->SetSourcePath(L"::");
+    log = LogOf([&] { EXPECT_EQ(m_backend->LoadApplicationDescriptor(application, L"Other.dsc"), E_FAIL); });
+    EXPECT_NE(log.find("resource not found"), std::string::npos) << log;
+    // Not JSON: a failure, not an exception.
+    m_backend->SetSourcePath(Wide(m_root.Path()));
+    for (const char* text : {"{\"name\": ", "", "{} // comment", "{}{}"}) {
+        Write("Application.dsc", text);
+        log = LogOf([&] { EXPECT_EQ(LoadApplication(application), E_FAIL) << text; });
+        EXPECT_NE(log.find("parse_error"), std::string::npos) << log;
+        EXPECT_EQ(application, before);
+    }
+}
+
+// Each error text of the reader reaches the debug output through the storage.
+TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsText) {
+    const std::string items = kItems;
+    const std::string clientP =
+        R"("clientPart": {"name": "P", "offsetLeft": 0, "offsetTop": 0, "offsetRight": 0, "offsetBottom": 0})";
+    const std::string text = R"("text": {"xAlignment": 0, "yAlignment": 0, "xRelOffset": [0, 1],
+        "yRelOffset": [0, 1], "xAbsOffset": [0, 0], "yAbsOffset": [0, 0], "part": "Q"})";
+    const std::string colorizer = R"("colorizers": [{"name": "K", "type": "solid", "color": "#FF"}])";
+    const std::string part = R"({"name": "P", "width": 1, "height": 1, "resize": "stretch", )";
+    const struct {
+        JsonSkinReader::Error error;
+        std::string document;
+        const char* detail;
+    } rows[] = {
+        {JsonSkinReader::Error::ArrayExpected, R"({"colorizers": {}})", ""},
+        {JsonSkinReader::Error::ColorizerNotFound, R"({"parts": [)" + part + R"("colorizer": "Q"}]})", ""},
+        {JsonSkinReader::Error::PartNotFound,
+         "{" + items + R"(, "nonClientLists": [{"name": "N", "parts": [{"name": "Q"}]}]})", ""},
+        {JsonSkinReader::Error::TextPartNotFound,
+         "{" + colorizer + R"(, "parts": [)" + part + R"("colorizer": "K"}], "looks": [{"name": "L", )" +
+             clientP + ", " + text + "}]}",
+         ""},
+        {JsonSkinReader::Error::NonClientListNotFound,
+         "{" + colorizer + R"(, "parts": [)" + part + R"("colorizer": "K"}], "looks": [{"name": "L", )" +
+             clientP + R"(, "nonClientList": "Q"}]})",
+         ""},
+        {JsonSkinReader::Error::LookNotFound,
+         "{" + items + R"(, "controls": [{"class": "C", "skin": "A", "lookList": ["M"]}],
+             "skins": [{"name": "S", "subControls": [)" +
+             SubControl("x", "A", false) + "]}]}",
+         ""},
+        {JsonSkinReader::Error::ControlSkinNotLoaded,
+         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControl("x", "B", true) + "]}]}",
+         ""},
+        {JsonSkinReader::Error::NeitherColorizerNorImage, R"({"parts": [)" + part + R"("imageLocX": 0}]})",
+         ""},
+        {JsonSkinReader::Error::ImageFileEmpty, R"({"parts": [)" + part + R"("imageFile": ""}]})", ""},
+        {JsonSkinReader::Error::MaskFileEmpty,
+         "{" + colorizer + R"(, "parts": [)" + part + R"("colorizer": "K", "maskFile": ""}]})", ""},
+        {JsonSkinReader::Error::ImageFileNotFound,
+         R"({"parts": [)" + part + R"("imageFile": "none.png", "imageLocX": 0, "imageLocY": 0}]})", ""},
+        {JsonSkinReader::Error::MaskFileNotFound,
+         "{" + colorizer + R"(, "parts": [)" + part +
+             R"("colorizer": "K", "maskFile": "none.png", "maskLocX": 0, "maskLocY": 0}]})",
+         ""},
+        {JsonSkinReader::Error::AppSkinFileNotLoaded, R"({"skins": [{"name": "Other"}]})", "Other.appskin"},
+    };
+    for (const auto& row : rows) {
+        const std::string expected =
+            JsonSkinTest::TypeError(JsonSkinReader::kErrorId, JsonSkinReader::ErrorText(row.error)) +
+            row.detail;
+        Write("Application.dsc", row.document);
+        RCPtr<LApplicationDescriptor> application;
+        const std::string log = LogOf([&] { EXPECT_EQ(LoadApplication(application), E_FAIL) << expected; });
+        EXPECT_FALSE(application);
+        EXPECT_NE(log.find(expected), std::string::npos) << row.document << "\n" << log;
+    }
+}
+
+TEST_F(JsonSkinStorageBackendTests, SkinFilesOfAWorkspaceLoadThroughTheStorage) {
+    // The descriptor names its skin; the skin's file holds two controls of an
+    // external control skin and one of a control skin stored nowhere else.
+    Write("AppSkins/Application.dsc", "{\"name\": \"Workspace\", " + std::string(kItems) +
+                                          R"(, "controls": [{"class": "C", "skin": "Own", "lookList": ["L"]}],
+        "skins": [{"name": "Main"}]})");
+    Write("SharedComponents/Skins/Main.appskin",
+          "{" + std::string(kItems) + R"(, "controls": [{"class": "C", "skin": "Own", "lookList": ["L"]}],
+        "suffixes": ["HighDPI"], "subControls": [)" +
+              SubControl("first", "Ext", true) + ", " + SubControl("second", "Ext", true) + ", " +
+              SubControl("own", "Own", true) + "]}");
+    Write("AppSkins/C/Ext--HighDPI.skn", "{" + std::string(kItems) + R"(, "lookList": ["L"]})");
+    Write("SharedComponents/Skins/C/Ext.skn",
+          "{" + std::string(kItems) + R"(, "lookList": ["L", null, "L"]})");
+
+    RCPtr<LApplicationDescriptor> application;
+    const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
+    ASSERT_TRUE(application);
+    // The framework's own skin has no file here; that is reported, not fatal.
+    EXPECT_NE(log.find("Framework.Skinning.appskin"), std::string::npos) << log;
+    ASSERT_EQ(application->GetSkins().GetCount(), 1u);
+    const LAppSkin& skin = **application->GetSkins().GetAt(0);
+    EXPECT_EQ(skin.GetSkinName().name, L"Main");
+    ASSERT_EQ(skin.GetControls().GetCount(), 3u);
+    const LControlDescriptor& first = **skin.GetControls().GetAt(0);
+    const LControlDescriptor& second = **skin.GetControls().GetAt(1);
+    const LControlDescriptor& own = **skin.GetControls().GetAt(2);
+    // A skin's suffixes are not active while it is read, so the file without
+    // suffixes is taken; both controls come from it, marked to be saved back
+    // to a file of their own.
+    for (const LControlDescriptor* control : {&first, &second}) {
+        EXPECT_TRUE(control->GetSkinDescriptor()->IsStoredSeparately());
+        ASSERT_EQ(control->GetSkinDescriptor()->GetLookList()->GetCount(), 3u);
+    }
+    // The second use is a copy of what the first read; the file is read once.
+    EXPECT_NE(first.GetSkinDescriptor(), second.GetSkinDescriptor());
+    EXPECT_EQ(first.GetSkinDescriptor()->GetSubControls(), second.GetSkinDescriptor()->GetSubControls());
+    // Without a file, the document's own control skin.
+    EXPECT_FALSE(own.GetSkinDescriptor()->IsStoredSeparately());
+    EXPECT_EQ(own.GetSkinDescriptor()->GetLookList()->GetCount(), 1u);
+}
+
+TEST_F(JsonSkinStorageBackendTests, ABrokenControlSkinFileGivesWayToTheDocumentsOwn) {
+    Write("Application.dsc", "{" + std::string(kItems) +
+                                 R"(, "controls": [{"class": "C", "skin": "Ext", "lookList": ["L", "L"]}],
+        "skins": [{"name": "S", "subControls": [)" +
+                                 SubControl("x", "Ext", true) + "]}]}");
+    Write("AppSkins/C/Ext.skn", R"({"lookList": ["Missing"]})");
+    RCPtr<LApplicationDescriptor> application;
+    const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
+    EXPECT_NE(log.find("control skin \"C @ Ext\""), std::string::npos) << log;
+    EXPECT_NE(log.find("look not found"), std::string::npos) << log;
+    const LControlDescriptor& x = **(*application->GetSkins().GetAt(0))->GetControls().GetAt(0);
+    EXPECT_FALSE(x.GetSkinDescriptor()->IsStoredSeparately());
+    EXPECT_EQ(x.GetSkinDescriptor()->GetLookList()->GetCount(), 2u);
+}
+
+TEST_F(JsonSkinStorageBackendTests, DescriptorImagesResolveAgainstTheSource) {
+    Write("SharedComponents/Images/knob.png", "x");
+    EXPECT_EQ(m_backend->FindImageFile(Wide(m_root.Path()), L"knob.png"),
+              Wide(m_root / "SharedComponents/Images/knob.png"));
+    EXPECT_EQ(m_backend->FindImageFile(Wide(m_root.Path()), L"none.png"), L"");
+    EXPECT_EQ(m_backend->FindImageFile(L"::", L"knob.png"), L"::knob.png");
 }
 
 } // namespace
