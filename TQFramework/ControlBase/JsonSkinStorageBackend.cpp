@@ -106,28 +106,33 @@ JsonSkinStorageBackend::JsonSkinStorageBackend(const SkinWorkspace& workspace) :
 
 JsonSkinStorageBackend::JsonSkinStorageBackend() : JsonSkinStorageBackend(SkinWorkspace::Get()) {}
 
+template <class T, class Read>
+HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_view what,
+                                                   const WString& sourcePath, const WString& fileName,
+                                                   SkinSourceKind kind, Read read) {
+    const WString location = m_workspace.ResolveSourceName(sourcePath, fileName, kind);
+    return LoadDocument(out, what, fileName, sourcePath, location, [&] {
+        const Json document = ParseDocument(LoadJsonBytes(location));
+        // The control skin files this document asks for, each parsed once.
+        JsonControlFileCache cache;
+        JsonSkinReader reader(sourcePath, &cache, *this);
+        return read(reader, document);
+    });
+}
+
 HRESULT JsonSkinStorageBackend::LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out,
                                                           const WString& fileName) {
-    const WString location =
-        m_workspace.ResolveSourceName(m_sourcePath, fileName, SkinSourceKind::ApplicationDescriptor);
-    return LoadDocument(out, "application descriptor", fileName, m_sourcePath, location, [&] {
-        const Json document = ParseDocument(LoadJsonBytes(location));
-        JsonControlFileCache cache;
-        JsonSkinReader reader(m_sourcePath, &cache, *this);
-        return reader.ReadApplication(document);
-    });
+    return LoadSourceDocument(
+        out, "application descriptor", m_sourcePath, fileName, SkinSourceKind::ApplicationDescriptor,
+        [](JsonSkinReader& reader, const Json& document) { return reader.ReadApplication(document); });
 }
 
 HRESULT JsonSkinStorageBackend::LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
                                                 const WString& fileName) {
-    const WString location =
-        m_workspace.ResolveSourceName(sourcePath, fileName, SkinSourceKind::ApplicationSkin);
-    return LoadDocument(out, "application skin", fileName, sourcePath, location, [&] {
-        const Json document = ParseDocument(LoadJsonBytes(location));
-        JsonControlFileCache cache;
-        JsonSkinReader reader(sourcePath, &cache, *this);
-        return reader.ReadAppSkinFile(document, AppSkinNameOf(fileName));
-    });
+    return LoadSourceDocument(out, "application skin", sourcePath, fileName, SkinSourceKind::ApplicationSkin,
+                              [&](JsonSkinReader& reader, const Json& document) {
+                                  return reader.ReadAppSkinFile(document, AppSkinNameOf(fileName));
+                              });
 }
 
 HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& out,

@@ -1,11 +1,11 @@
 // The JSON skin storage: finds, loads and parses the JSON skin documents (the
-// application descriptor from the program's resources or a skin source
-// folder, application skin and control skin files; the reader reaches the
-// latter two through the loader interface), and loads the shared
-// looks, non-client lists and parts that a skin workspace keeps in files of
-// their own, each at most once per name. Also lists and finds the
-// workspace's images and shared item files for the skin editor. Owned by the
-// control factory for its whole life; user-interface thread.
+// application descriptor from the program's resources or a skin source folder,
+// application skin and control skin files, which the reader asks for through
+// the loader interface) and loads the shared looks, non-client lists and parts
+// that a skin workspace keeps in files of their own, each at most once per
+// name. Also lists and finds the workspace's images and shared item files for
+// the skin editor. Owned by the control factory for its whole life;
+// user-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/AppSkin.h"
@@ -14,6 +14,7 @@
 #include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/SkinDescriptor.h"
+#include "TQFramework/ControlBase/SkinWorkspace.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/Result.h"
@@ -22,10 +23,9 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <map>
+#include <string_view>
 
 namespace TQ {
-
-class SkinWorkspace;
 
 class JsonSkinStorageBackend : public IJsonSkinLoader {
 public:
@@ -86,6 +86,14 @@ public:
     RCPtr<LVisualPartDescriptor> LoadPart(const WString& name);
 
 private:
+    // The object that read makes, with a reader context of its own, from the
+    // document fileName found against sourcePath as kind (a "::" resource of
+    // type "TQJSON" or a file) into out: S_OK, or E_FAIL with out untouched
+    // and the reason in the debug output.
+    template <class T, class Read>
+    HRESULT LoadSourceDocument(RCPtr<T>& out, std::string_view what, const WString& sourcePath,
+                               const WString& fileName, SkinSourceKind kind, Read read);
+
     template <class T>
     using Cache = std::map<WString, RCPtr<T>, StringIdLess>;
 

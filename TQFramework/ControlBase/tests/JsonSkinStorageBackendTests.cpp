@@ -328,9 +328,8 @@ std::string SubControl(const std::string& name, const std::string& skin, bool ex
 
 TEST_F(JsonSkinStorageBackendTests, TheProgramsResourcesHoldTheDescriptor) {
     m_backend->SetSourcePath(L"::");
-    // A file of that name in the working folder does not count.
     RCPtr<LApplicationDescriptor> application;
-    ASSERT_EQ(LoadApplication(application), S_OK);
+    LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
     ASSERT_TRUE(application);
     EXPECT_EQ(application->GetName(), L"Reader test application");
     EXPECT_EQ(application->GetSkins().GetCount(), 2u);
@@ -340,10 +339,10 @@ TEST_F(JsonSkinStorageBackendTests, TheDescriptorIsFoundInTheSourceOrItsAppSkins
     const std::string document = "{\"name\": \"Here\", " + std::string(kItems) + "}";
     RCPtr<LApplicationDescriptor> application;
     Write("AppSkins/Application.dsc", document);
-    ASSERT_EQ(LoadApplication(application), S_OK);
+    LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
     EXPECT_EQ(application->GetName(), L"Here");
     Write("Application.dsc", "{\"name\": \"There\"}");
-    ASSERT_EQ(LoadApplication(application), S_OK);
+    LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
     EXPECT_EQ(application->GetName(), L"There");
 }
 
