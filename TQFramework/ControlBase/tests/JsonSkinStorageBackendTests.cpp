@@ -165,11 +165,13 @@ TEST_F(JsonSkinStorageBackendTests, EachNameIsReadOnceWhileItsFileExists) {
     WritePart("Face", kBluePart);
     EXPECT_EQ(m_backend->LoadPart(L"Face"), first);
 
-    // Names differing in letter case are items of their own.
-    WritePart("face", kBluePart);
+    // Names differing in letter case are items of their own, even when both
+    // lead to the same file.
+    std::filesystem::create_symlink("Face.vpt", m_root / "SharedComponents/Parts/face.vpt");
     const RCPtr<LVisualPartDescriptor> lower = m_backend->LoadPart(L"face");
     ASSERT_TRUE(lower);
     EXPECT_NE(lower, first);
+    EXPECT_EQ(lower->GetName(), L"face");
     EXPECT_EQ(lower->GetSize(), PointT<int32_t>(2, 2));
 }
 
