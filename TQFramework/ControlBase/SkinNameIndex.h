@@ -1,13 +1,16 @@
 // The name maps that the JSON skin reader and writer keep while they work on
 // one document: the document's colorizers, visual parts, non-client lists and
-// looks by their record names, and the key under
-// which a control skin is known, class + " @ " + skin name. The first entry
-// under a name stays. Keys compare by code units. Owned by one reader or
-// writer context; user-interface thread.
+// looks by their record names, the control skins the writer reaches by the
+// key under which a control skin is known, class + " @ " + skin name, and how
+// the writer gathers the shared items those control skins reach. The first
+// entry under a name stays. Keys compare by code units. Owned by one reader
+// or writer context; user-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
 #include "TQFramework/ControlBase/LookDescriptor.h"
+#include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -26,7 +29,7 @@ public:
     // "Framework.PopupMenu" and "CE.MainMenu" give "Framework.PopupMenu @ CE.MainMenu".
     static WString MakeControlKey(const WString& className, const WString& skinName);
 
-    // Empties the name maps.
+    // Empties the four name maps of the shared items; the control skins stay.
     void Clear();
 
     // Adds item under name unless the name is there already; true when added.
@@ -56,6 +59,27 @@ public:
     const RCPtr<LLookDescriptor>* FindLook(const WString& name) const { return Find(m_looks, name); }
     const NameMap<LLookDescriptor>& GetLooks() const { return m_looks; }
 
+    // Adds descriptor under its control key (its class and its skin's name;
+    // an empty skin name without a skin descriptor) unless the key is there
+    // already; only then the looks of its look list join the look map. True
+    // when added.
+    bool AddControl(const RCPtr<LControlDescriptor>& descriptor);
+    const NameMap<LControlDescriptor>& GetControls() const { return m_controls; }
+    // Adds every look of lookList (may be null; empty slots are skipped)
+    // under its definition's name.
+    void AddLooks(const LSkinDescriptor::LookList* lookList);
+    // Gathers what the indexed looks reach, in this order: for each look its
+    // definition's client part, non-client list and text part (and the part
+    // of a text override that replaces the definition's text, which is the
+    // text written for the look); then the parts docked in each indexed
+    // non-client list; then the colorizer of each indexed part. Each under
+    // its own name, the first item of a name staying.
+    void CollectReferencedItems();
+    // The text placement a document gives look: none when its definition has
+    // no text; else its text override, unless it has none or the override is
+    // the default descriptor (no text), which keeps the definition's.
+    static RCPtr<LLookTextDescriptor> GetWrittenText(const LLookDescriptor& look);
+
 private:
     template <class T>
     static bool Add(NameMap<T>& map, const WString& name, const RCPtr<T>& item) {
@@ -71,6 +95,7 @@ private:
     NameMap<LVisualPartDescriptor> m_parts;
     NameMap<LNonClientList> m_nonClientLists;
     NameMap<LLookDescriptor> m_looks;
+    NameMap<LControlDescriptor> m_controls;
 };
 
 } // namespace TQ

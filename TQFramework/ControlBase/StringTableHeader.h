@@ -1,0 +1,45 @@
+// The generated header "StringTables.h" of a skinned application: one
+// constant per string id of the application's string tables, named "SID_"
+// and the id with every "." made "_", whose value is the id itself. The file
+// is rewritten only when its text changes, and then replaced whole and
+// atomically. An id that would not make a C++ identifier is refused, so the
+// header always compiles. Stateless; user-interface thread.
+#pragma once
+
+#include "Platform/FileSystem.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/Result.h"
+#include "TQFramework/Utilities/Storage/String.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
+
+#include <optional>
+#include <string>
+
+namespace TQ {
+
+class LApplicationDescriptor;
+
+namespace StringTableHeader {
+
+inline constexpr wchar_t kFileName[] = L"StringTables.h";
+
+// The identifier part of an id (UTF-8): every "." becomes "_".
+std::string MakeStringIdName(const std::string& id);
+// The header's text for ids (sorted, each once): the banner, the include
+// guard, the StringID type and one line per id with the identifiers padded
+// to the longest id, every line ending in a line feed. Nothing (and the id
+// in *refused) when an id does not become an identifier of letters, digits
+// and "_" only.
+std::optional<std::string> BuildText(const StringArray& ids, WString* refused = nullptr);
+// Writes the header of every string id of application into folder (made
+// with its parents when missing): S_OK when written, S_FALSE (1) when the
+// file already held that text (up to its first zero byte) and was left
+// alone, E_FAIL (logged) for a refused id, a null application, a folder or
+// file that cannot be made, read or written. The old file stays whole on
+// every failure.
+HRESULT Write(const LApplicationDescriptor* application, const WString& folder,
+              Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None);
+
+} // namespace StringTableHeader
+
+} // namespace TQ
