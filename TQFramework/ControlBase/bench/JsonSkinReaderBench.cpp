@@ -4,6 +4,7 @@
 // about 1.4 MB of indented JSON. Measured whole (parse and read) and the read
 // of the parsed document alone.
 #include "TQFramework/ControlBase/JsonSkinReader.h"
+#include "testing/ui/GeneratedSkinDescriptor.h"
 #include "testing/ui/MemorySkinLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -13,135 +14,7 @@
 namespace {
 
 using Json = TQ::JsonSkinReader::Json;
-
-constexpr int kColorizers = 40;
-constexpr int kParts = 287;
-constexpr int kLists = 79;
-constexpr int kLooks = 179;
-constexpr int kControlSkins = 268;
-// Control skins from this index on have no children of their own; every
-// other one holds its four tree children and three or four of these leaves.
-constexpr int kFirstLeaf = 200;
-
-std::string Name(const char* kind, int index) {
-    return kind + std::to_string(index);
-}
-
-Json Limit(const char* reference) {
-    return {{"reference", reference}, {"relOffset", 0.0}, {"absOffset", 0.0}};
-}
-
-Json Axis(int offset) {
-    return {{"position",
-             {{"anchor", 0.0},
-              {"docked", false},
-              {"reference", "parent"},
-              {"relOffset", 0.0},
-              {"absOffset", static_cast<double>(offset)}}},
-            {"size", {{"reference", "self"}, {"relOffset", 0.0}, {"absOffset", 24.0}}},
-            {"minSize", Limit("self")},
-            {"maxSize", Limit("children")}};
-}
-
-Json SubControl(int index, int skin) {
-    return {{"name", Name("control", index)},
-            {"class", "Framework.Control"},
-            {"skin", Name("Skin.", skin)},
-            {"layout",
-             {{"clip", true},
-              {"zOrder", 0},
-              {"lOrder", index % 7},
-              {"tabStop", index},
-              {"visible", true},
-              {"xPlacement", Axis(index)},
-              {"yPlacement", Axis(2 * index)}}}};
-}
-
-Json StringTable(int entries) {
-    Json table = Json::array();
-    for (int i = 0; i < entries; ++i)
-        table.push_back({{"id", Name("STRING_", i)},
-                         {"help", "What the string is for"},
-                         {"strings", {{{"lcid", 9}, {"text", Name("Text of string ", i)}}}}});
-    return table;
-}
-
-// The generated descriptor, indented with tabs as the program's own is.
-std::string DescriptorText() {
-    Json document = {{"version", 1}, {"name", "Benchmark"}, {"locales", {9}}};
-    Json& colorizers = document["colorizers"] = Json::array();
-    for (int i = 0; i < kColorizers; ++i)
-        colorizers.push_back({{"name", Name("Colour", i)},
-                              {"type", i % 4 == 0 ? "linearGradient" : "solid"},
-                              {"color", "#10203040"},
-                              {"gradientEndColor", "#FFFFFFFF"},
-                              {"gradientEndY", 1.0}});
-    Json& parts = document["parts"] = Json::array();
-    for (int i = 0; i < kParts; ++i) {
-        Json part = {{"name", Name("Part", i)}, {"width", 10 + i % 20}, {"height", 8}, {"resize", "stretch"}};
-        if (i % 2 == 0) {
-            part["imageFile"] = Name("Image", i % 60) + ".png";
-            part["imageLocX"] = i;
-            part["imageLocY"] = 0;
-        }
-        if (i % 2 == 1 || i % 6 == 0)
-            part["colorizer"] = Name("Colour", i % kColorizers);
-        parts.push_back(part);
-    }
-    Json& lists = document["nonClientLists"] = Json::array();
-    for (int i = 0; i < kLists; ++i)
-        lists.push_back(
-            {{"name", Name("List", i)},
-             {"parts",
-              {{{"name", Name("Part", i)}, {"offsetLeft", 0}, {"offsetTop", 0}, {"width", 4}},
-               {{"name", Name("Part", i + 1)}, {"offsetRight", 0}, {"offsetTop", 0}, {"width", 4}},
-               {{"name", Name("Part", i + 2)}, {"offsetBottom", 0}, {"height", 2}}}}});
-    Json& looks = document["looks"] = Json::array();
-    for (int i = 0; i < kLooks; ++i) {
-        Json look = {{"name", Name("Look", i)},
-                     {"clientPart",
-                      {{"name", Name("Part", i)},
-                       {"offsetLeft", 2},
-                       {"offsetTop", 2},
-                       {"offsetRight", 2},
-                       {"offsetBottom", 2}}}};
-        if (i % 3 != 2)
-            look["nonClientList"] = Name("List", i % kLists);
-        if (i % 2 == 0)
-            look["text"] = {{"xAlignment", 0.5},          {"xRelOffset", {0.0, 1.0}}, {"xAbsOffset", {2, -2}},
-                            {"yAlignment", 0.5},          {"yRelOffset", {0.0, 1.0}}, {"yAbsOffset", {2, -2}},
-                            {"part", Name("Part", i + 1)}};
-        looks.push_back(look);
-    }
-    Json& controls = document["controls"] = Json::array();
-    for (int i = 0; i < kControlSkins; ++i) {
-        Json control = {{"class", "Framework.Control"},
-                        {"skin", Name("Skin.", i)},
-                        {"lookList", {Name("Look", i % kLooks), nullptr, Name("Look", (i + 1) % kLooks)}}};
-        if (i < kFirstLeaf) {
-            Json& children = control["subControls"] = Json::array();
-            int index = 0;
-            for (int child = 4 * i + 1; child <= 4 * i + 4; ++child)
-                if (child < kControlSkins)
-                    children.push_back(SubControl(index++, child));
-            for (int extra = 0; extra < 3 + i % 2; ++extra)
-                children.push_back(
-                    SubControl(index++, kFirstLeaf + (i + extra) % (kControlSkins - kFirstLeaf)));
-        }
-        controls.push_back(control);
-    }
-    Json& skins = document["skins"] = Json::array();
-    for (const char* name : {"CO1_HighDPI", "CO1_StandardDPI"}) {
-        Json top = Json::array();
-        for (int i = 0; i < 5; ++i)
-            top.push_back(SubControl(i, i));
-        skins.push_back({{"name", name},
-                         {"font", {{"family", "Arial"}, {"size", 9.0}, {"style", 0}}},
-                         {"stringTable", StringTable(45)},
-                         {"subControls", top}});
-    }
-    return document.dump(1, '\t');
-}
+using TQTest::GeneratedSkinDescriptor::DescriptorText;
 
 const std::string& Text() {
     static const std::string text = DescriptorText();
