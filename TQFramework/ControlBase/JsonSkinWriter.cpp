@@ -606,7 +606,9 @@ WString JsonSkinWriter::SafePathComponent(const WString& name, const char* what,
 }
 
 void JsonSkinWriter::RequireRoot(const WString& root) {
-    if (root.IsEmpty())
+    // Without a root the folders would be made below the file system's
+    // root; "::" names the program's resources, which are no folder.
+    if (root.IsEmpty() || root == WString(SkinUtils::kResourceSource))
         throw Error("no skin workspace root to save into");
 }
 

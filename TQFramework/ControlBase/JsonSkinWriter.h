@@ -195,7 +195,8 @@ private:
     static void WritePendingFiles(const PendingFiles& pending, Platform::WriteFailPoint failAt);
     // Logs a failed save and gives E_FAIL.
     static HRESULT FailSave(const std::string& what, const char* reason);
-    // The workspace root a save writes into; throws for the empty root.
+    // The workspace root a save writes into; throws for the empty root and
+    // for "::" (the program's resources).
     static void RequireRoot(const WString& root);
     // The "subControls" array of list (null entries skipped), gathering each
     // descriptor.

@@ -611,9 +611,12 @@ TEST_F(JsonSkinSaveTest, UnusableNamesAndFoldersFailTheSave) {
     // The folder path runs through a regular file.
     Testing::WriteText(m_folder / "AppSkins", "a file");
     EXPECT_EQ(Save(Application({L"Default"})), E_FAIL);
-    // No root: nothing is written below the file system's root.
-    EXPECT_EQ(JsonSkinWriter::SaveApplicationFiles(Application({L"Default"}), L"", L"Application.dsc", 1),
-              E_FAIL);
+    // No root: nothing is written below the file system's root, nor into a
+    // folder named after the program's resources.
+    for (const wchar_t* root : {L"", L"::"})
+        EXPECT_EQ(
+            JsonSkinWriter::SaveApplicationFiles(Application({L"Default"}), root, L"Application.dsc", 1),
+            E_FAIL);
     EXPECT_EQ(JsonSkinWriter::SaveApplicationFiles(nullptr, m_folder.Path().c_str(), L"Application.dsc", 1),
               E_FAIL);
 }
