@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/JsonSkinWriter.h"
 
+#include "LookTestItems.h"
 #include "TQFramework/ControlBase/AppSkin.h"
 #include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Colorizer.h"
@@ -28,22 +29,11 @@ namespace {
 using Json = JsonSkinWriter::Json;
 using Testing::TempFolder;
 
-constexpr int32_t kAllEdges =
-    LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
+using LookTestItems::Docked;
+using LookTestItems::kAllEdges;
 
 RGBAColor Argb(uint32_t argb) {
     return RGBAColor().FromARGB(argb);
-}
-
-RCPtr<LDockedPart> Docked(const RCPtr<LVisualPartDescriptor>& part, int32_t edges, int32_t left = 0,
-                          int32_t top = 0, int32_t right = 0, int32_t bottom = 0) {
-    LDockedPart::Geometry geometry;
-    geometry.edges = edges;
-    geometry.offsetLeft = left;
-    geometry.offsetTop = top;
-    geometry.offsetRight = right;
-    geometry.offsetBottom = bottom;
-    return LDockedPart::Create(part, geometry);
 }
 
 RCPtr<LSkinDescriptor::LookList> Looks(std::initializer_list<RCPtr<LLookDescriptorBase>> bases) {
@@ -542,37 +532,40 @@ TEST_F(JsonSkinSaveTest, ValuesWithoutATextFormFailTheSaveAndWriteNothing) {
         const char* what;
         std::function<void()> spoil;
     };
+    // The panel's look drawn by part.
+    const auto lookOver = [&](const RCPtr<LVisualPartDescriptor>& part) {
+        panelSkin->SetLookList(Looks({LLookDescriptorBase::FindOrCreate(Docked(part), nullptr, nullptr)}));
+    };
+    // A button whose layout is changed by spoil.
     RCPtr<LControlDescriptor> child;
+    const auto oddChild = [&](const std::function<void(LLayoutDescriptor&)>& spoil) {
+        RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor);
+        spoil(*layout);
+        child = AddChild(panel, L"Framework.Button", L"odd", buttonSkin);
+        child->SetLayout(layout);
+    };
     const Case cases[] = {
         {"fit",
          [&] {
-             const RCPtr<LVisualPartDescriptor> fit =
-                 LVisualPartDescriptor::FindOrCreate(text, {3, 3}, ResizeType::Fit, 1.0f, {});
-             panelSkin->SetLookList(
-                 Looks({LLookDescriptorBase::FindOrCreate(Docked(fit, kAllEdges), nullptr, nullptr)}));
+             lookOver(LVisualPartDescriptor::FindOrCreate(text, {3, 3}, ResizeType::Fit, 1.0f, {}));
          }},
         {"fill type 5",
          [&] {
-             const RCPtr<LColorizer> odd = LColorizer::FindOrCreate(
-                 Argb(0xFF000001u), static_cast<LColorizer::FillType>(5), RGBAColor(), 0, 0, 0, 0);
-             const RCPtr<LVisualPartDescriptor> part =
-                 LVisualPartDescriptor::FindOrCreate(odd, {3, 3}, ResizeType::Stretch, 1.0f, {});
-             panelSkin->SetLookList(
-                 Looks({LLookDescriptorBase::FindOrCreate(Docked(part, kAllEdges), nullptr, nullptr)}));
+             lookOver(LVisualPartDescriptor::FindOrCreate(
+                 LColorizer::FindOrCreate(Argb(0xFF000001u), static_cast<LColorizer::FillType>(5),
+                                          RGBAColor(), 0, 0, 0, 0),
+                 {3, 3}, ResizeType::Stretch, 1.0f, {}));
          }},
         {"position reference kind 3",
          [&] {
-             RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor);
-             layout->yPosition.reference = static_cast<PositionReference>(3);
-             child = AddChild(panel, L"Framework.Button", L"odd", buttonSkin);
-             child->SetLayout(layout);
+             oddChild([](LLayoutDescriptor& layout) {
+                 layout.yPosition.reference = static_cast<PositionReference>(3);
+             });
          }},
         {"size reference kind 4",
          [&] {
-             RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor);
-             layout->xSize.reference = static_cast<SizeReference>(4);
-             child = AddChild(panel, L"Framework.Button", L"odd", buttonSkin);
-             child->SetLayout(layout);
+             oddChild(
+                 [](LLayoutDescriptor& layout) { layout.xSize.reference = static_cast<SizeReference>(4); });
          }},
     };
     for (const Case& c : cases) {
