@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/StringTableHeader.h"
 
 #include "TQFramework/ControlBase/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
