@@ -2,9 +2,11 @@
 
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSharedItemReader.h"
+#include "TQFramework/ControlBase/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorageFiles.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/StringTableHeader.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
@@ -261,6 +263,19 @@ RCPtr<LLookDescriptorBase> JsonSkinStorageBackend::LoadLook(const WString& name)
         }
         return LLookDescriptorBase::CreateNamed(name, LDockedPart::Create(clientPart, geometry), list, text);
     });
+}
+
+HRESULT JsonSkinStorageBackend::SaveApplication(const RCPtr<LApplicationDescriptor>& application,
+                                                const WString& fileName) {
+    const HRESULT saved = JsonSkinWriter::SaveApplicationFiles(application, m_sourcePath, fileName,
+                                                               JsonSkinWriter::kCollectExternal);
+    if (saved < 0)
+        return saved;
+    return WriteStringTableHeader(application);
+}
+
+HRESULT JsonSkinStorageBackend::WriteStringTableHeader(const RCPtr<LApplicationDescriptor>& application) {
+    return StringTableHeader::Write(application.Get(), m_workspace.GetGeneratedCodeFolder());
 }
 
 } // namespace TQ

@@ -85,6 +85,16 @@ public:
     RCPtr<LNonClientList> LoadNonClientList(const WString& name);
     RCPtr<LVisualPartDescriptor> LoadPart(const WString& name);
 
+    // Saves application into the workspace at the source path as fileName
+    // ("Application.dsc") with its skin files, then the string-table header
+    // into the workspace's GeneratedCode folder: the files' E_FAIL unchanged
+    // (the header is then not touched), else the header's result: S_OK when
+    // written, S_FALSE (1) when it was unchanged, E_FAIL. Never throws.
+    HRESULT SaveApplication(const RCPtr<LApplicationDescriptor>& application, const WString& fileName);
+    // The header "StringTables.h" of every string id of application, in the
+    // workspace's GeneratedCode folder (see StringTableHeader::Write).
+    HRESULT WriteStringTableHeader(const RCPtr<LApplicationDescriptor>& application);
+
 private:
     // The object that read makes, with a reader context of its own, from the
     // document fileName found against sourcePath as kind (a "::" resource of
