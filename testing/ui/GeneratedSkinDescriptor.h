@@ -1,7 +1,7 @@
 // A generated application descriptor the size of the program's own, for
 // the JSON skin reader's and writer's benchmarks and round trips: 40
 // colorizers, 287 parts, 79 non-client lists, 179 looks, 268 control skins
-// every one of which is used, and two skins, about 3 MB of indented JSON.
+// every one of which is used, and two skins, about 1.4 MB of indented JSON.
 // Header-only; any thread.
 #pragma once
 
