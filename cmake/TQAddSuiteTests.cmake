@@ -5,7 +5,8 @@
 # PREFIX<target>.<suite>, so `ctest -R <suite>` or `ctest -R <target>` picks them.
 #
 # Input variables: EXECUTABLE, TARGET, WORKING_DIR, CTEST_FILE, PREFIX, FILTER,
-# LABELS (,-separated), TIMEOUT (seconds for listing).
+# LABELS (,-separated), RESOURCE_LOCK and ENVIRONMENT (one var=value, may be
+# empty), TIMEOUT (seconds for listing).
 #
 # Typed and parameterised instances of one suite (Suite/0, Suite/1...) share an
 # entry. With FILTER only the tests it selects are run: a suite that FILTER
@@ -100,6 +101,12 @@ foreach(group IN LISTS groups)
   if(NOT LABELS STREQUAL "")
     string(REPLACE "," ";" labels "${LABELS}")
     string(APPEND content " LABELS [==[${labels}]==]")
+  endif()
+  if(NOT RESOURCE_LOCK STREQUAL "")
+    string(APPEND content " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==]")
+  endif()
+  if(NOT ENVIRONMENT STREQUAL "")
+    string(APPEND content " ENVIRONMENT [==[${ENVIRONMENT}]==]")
   endif()
   string(APPEND content ")\n")
 endforeach()

@@ -34,6 +34,30 @@ function(tq_tests name)
   tq_test_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
+# tq_gui_tests(NAME [DEPS lib...] [LABELS label...])
+#   One GoogleTest executable from every .cpp in the calling folder's
+#   tests/gui/ subfolder: tests that open windows on an X display (tools/test
+#   runs them under Xvfb). Registered like tq_tests, with the label `gui`, one
+#   display at a time (RESOURCE_LOCK display: windows would take the focus
+#   from each other) and the leak suppressions of the system libraries
+#   (tools/lsan.supp). Link GuiTestSupport for the display and the input.
+function(tq_gui_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  if(NOT TQ_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GuiTestSupport GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
+  tq_test_pch(${name})
+  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0")
+endfunction()
+
 # tq_test_pch(TARGET)
 #   Compiles TARGET's sources with the tests' shared precompiled header. The
 #   header is built once, by tq_test_pch_host, with the same flags as every
@@ -45,14 +69,15 @@ function(tq_test_pch target)
   endif()
 endfunction()
 
-# tq_test_suites(TARGET [PREFIX prefix] [FILTER gtest-filter] [LABELS label...])
+# tq_test_suites(TARGET [PREFIX prefix] [FILTER gtest-filter] [LABELS label...]
+#                [RESOURCE_LOCK name] [ENVIRONMENT var=value])
 #   Registers the GoogleTest executable TARGET with CTest: one entry per test
 #   suite, named PREFIX<TARGET>.<Suite>, each running the executable once with
 #   a filter for its suite (a process per test buys nothing but start-up time).
 #   FILTER registers only the tests it selects, for example a second time under
 #   another label. The tests are listed right after TARGET is built.
 function(tq_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;FILTER" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK;ENVIRONMENT" "LABELS" ${ARGN})
   # One set of files per registration: an executable may be registered again
   # with another prefix or filter.
   string(SHA1 _id "${ARG_PREFIX}|${ARG_FILTER}")
@@ -70,6 +95,8 @@ function(tq_test_suites target)
       -D "PREFIX=${ARG_PREFIX}"
       -D "FILTER=${ARG_FILTER}"
       -D "LABELS=${_labels}"
+      -D "RESOURCE_LOCK=${ARG_RESOURCE_LOCK}"
+      -D "ENVIRONMENT=${ARG_ENVIRONMENT}"
       -D "TIMEOUT=120"
       -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"
     BYPRODUCTS "${_tests_file}"

@@ -5,19 +5,13 @@
 #pragma once
 
 #include "Platform/Graphics/GLContext.h"
+#include "testing/CIRun.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 namespace TQTest {
-
-inline bool IsCI() {
-    const char* ci = std::getenv("CI");
-    return ci && std::strcmp(ci, "true") == 0;
-}
 
 // A current offscreen context of the size, or null with the reason.
 inline std::unique_ptr<Platform::GLContext> MakeCurrentOffscreenGL(int32_t width, int32_t height,

@@ -1,0 +1,35 @@
+// Starts GTK once for the process: GDK on its X11 back end (on a Wayland
+// desktop that is XWayland: the EGL window surface, pointer positions outside
+// our windows and moving the pointer need X11), windows in device pixels
+// (scale 1). Also the way out of the main loop: Quit ends every running loop,
+// the modal ones included. User-interface thread (the thread that started GTK).
+#pragma once
+
+#include <string>
+
+struct _GMainLoop;
+
+namespace Platform {
+
+class GtkRuntime {
+public:
+    // True when GTK runs (started now or before); else false with the reason
+    // (no X display can be opened). Starting again after a failure tries again.
+    static bool Start(std::string& reason);
+    static bool IsStarted();
+
+    // Runs the application's main loop until Quit. Answers at once when Quit
+    // was already called.
+    static void Run();
+    // Runs loop (on the default context) until it is quit, or at once when
+    // Quit was called: the modal loops run through here so Quit reaches them.
+    static void RunNested(_GMainLoop* loop);
+    // Ends the main loop and every modal loop running inside it; each modal
+    // loop then answers -1.
+    static void Quit();
+    static bool IsQuitting();
+    // Tests: forgets an earlier Quit.
+    static void ResetQuitForTests();
+};
+
+} // namespace Platform

@@ -1,0 +1,184 @@
+#include "testing/gui/GuiTest.h"
+
+#include "Platform/Gtk/GtkRuntime.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <sstream>
+
+namespace TQTest {
+
+namespace {
+
+Display* XDisplay() {
+    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+}
+
+// Waits until the X server handled every request, then runs the events that
+// came back.
+void SyncWithServer() {
+    XSync(XDisplay(), False);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+std::vector<std::string> SplitKeys(const std::string& keys) {
+    std::vector<std::string> names;
+    std::stringstream stream(keys);
+    std::string name;
+    while (std::getline(stream, name, '+'))
+        if (!name.empty())
+            names.push_back(name);
+    return names;
+}
+
+// The X key symbol for a name, with the short modifier names a test writes.
+KeySym KeySymOf(const std::string& name) {
+    static const struct {
+        const char* shortName;
+        const char* keySymName;
+    } kAliases[] = {{"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"}, {"super", "Super_L"}};
+    for (const auto& alias : kAliases)
+        if (name == alias.shortName)
+            return XStringToKeysym(alias.keySymName);
+    return XStringToKeysym(name.c_str());
+}
+
+} // namespace
+
+bool OpenDisplay(std::string& reason) {
+    return Platform::GtkRuntime::Start(reason);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
+    while (!condition()) {
+        if (g_get_monotonic_time() >= end)
+            return condition();
+        // Blocks at most until the next source is due (the host's wake-up
+        // timeout at the latest) or an event arrives.
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
+    }
+    return true;
+}
+
+void PumpPending() {
+    if (!Platform::GtkRuntime::IsStarted())
+        return;
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    SyncWithServer();
+}
+
+std::string Screenshot::Keep(const std::string& name) const {
+    const char* folder = std::getenv("TQ_TEST_ARTIFACTS");
+    const std::filesystem::path dir = folder && *folder ? folder : "test-artifacts";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const std::string path = (dir / (name + ".png")).string();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf)
+        return {};
+    guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t pixel = At(x, y);
+            guchar* p = rows + static_cast<ptrdiff_t>(y) * stride + x * 3;
+            p[0] = static_cast<guchar>(pixel >> 16);
+            p[1] = static_cast<guchar>(pixel >> 8);
+            p[2] = static_cast<guchar>(pixel);
+        }
+    GError* failure = nullptr;
+    const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &failure, nullptr);
+    if (failure)
+        g_error_free(failure);
+    g_object_unref(pixbuf);
+    return saved ? std::filesystem::absolute(path).string() : std::string();
+}
+
+bool TakeScreenshot(void* nativeWindow, Screenshot& out) {
+    if (!nativeWindow)
+        return false;
+    PumpPending();
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(nativeWindow));
+    if (!window)
+        return false;
+    const int width = gdk_window_get_width(window);
+    const int height = gdk_window_get_height(window);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
+    if (!pixbuf)
+        return false;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* rows = gdk_pixbuf_read_pixels(pixbuf);
+    out.width = gdk_pixbuf_get_width(pixbuf);
+    out.height = gdk_pixbuf_get_height(pixbuf);
+    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+    for (int32_t y = 0; y < out.height; ++y)
+        for (int32_t x = 0; x < out.width; ++x) {
+            const guchar* p = rows + static_cast<ptrdiff_t>(y) * stride + x * channels;
+            out.pixels[static_cast<size_t>(y) * out.width + x] =
+                (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        }
+    g_object_unref(pixbuf);
+    return true;
+}
+
+int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t tolerance) {
+    if (a.width != b.width || a.height != b.height)
+        return std::max<int64_t>(static_cast<int64_t>(a.pixels.size()),
+                                 static_cast<int64_t>(b.pixels.size()));
+    int64_t different = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int32_t ca = static_cast<int32_t>((a.pixels[i] >> shift) & 0xFF);
+            const int32_t cb = static_cast<int32_t>((b.pixels[i] >> shift) & 0xFF);
+            if (std::abs(ca - cb) > tolerance) {
+                ++different;
+                break;
+            }
+        }
+    return different;
+}
+
+void MovePointer(int32_t screenX, int32_t screenY) {
+    XTestFakeMotionEvent(XDisplay(), -1, screenX, screenY, CurrentTime);
+    SyncWithServer();
+}
+
+void Click(int32_t screenX, int32_t screenY, uint32_t button) {
+    MovePointer(screenX, screenY);
+    XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
+    SyncWithServer();
+    XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
+    SyncWithServer();
+}
+
+void PressKeys(const std::string& keys) {
+    std::vector<KeyCode> codes;
+    for (const std::string& name : SplitKeys(keys)) {
+        const KeySym symbol = KeySymOf(name);
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(XDisplay(), symbol);
+        EXPECT_NE(code, 0) << "no key for " << name;
+        if (code != 0)
+            codes.push_back(code);
+    }
+    for (KeyCode code : codes) {
+        XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
+        SyncWithServer();
+    }
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+        XTestFakeKeyEvent(XDisplay(), *it, False, CurrentTime);
+        SyncWithServer();
+    }
+}
+
+} // namespace TQTest

@@ -1,0 +1,71 @@
+// Support for tests that open real windows (run under Xvfb by tools/test):
+// starts GTK on the X display or ends the test (skipped on a developer's
+// machine without a display, failed in CI, where that is a broken set-up),
+// runs the main loop until a condition holds, reads a window's pixels back
+// from the X server and keeps them as a PNG artefact, and sends pointer and
+// key input through the XTest extension as a user would. Test thread (the
+// user-interface thread of the test program).
+#pragma once
+
+#include "testing/CIRun.h"
+
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace TQTest {
+
+// True when GTK runs on an X display; else false with the reason.
+bool OpenDisplay(std::string& reason);
+
+// Runs the main loop until condition answers true or timeoutMs passes;
+// answers condition's last answer. The timeout only keeps a broken test from
+// hanging: no result depends on it.
+bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs = 10000);
+// Runs whatever the main loop has pending, then waits for the X server to
+// handle every request sent so far and runs what that brought.
+void PumpPending();
+
+// Pixels read back from a window, straight 0x00RRGGBB (no alpha).
+struct Screenshot {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // Writes the pixels as <artefact folder>/<name>.png and answers the path
+    // (empty on failure). The folder is $TQ_TEST_ARTIFACTS, else
+    // test-artifacts in the working folder.
+    std::string Keep(const std::string& name) const;
+};
+
+// The window's client area (a GtkWindow*, as the host window hands out its
+// native handle) as the X server shows it; false when it cannot be read.
+bool TakeScreenshot(void* nativeWindow, Screenshot& out);
+// The number of pixels whose red, green or blue differs by more than
+// tolerance between a and b (of one size; every pixel when the sizes differ).
+int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t tolerance);
+
+// XTest input, in screen coordinates; each call waits until the X server took it.
+void MovePointer(int32_t screenX, int32_t screenY);
+// Moves there, then presses and releases button (1 left, 2 middle, 3 right).
+void Click(int32_t screenX, int32_t screenY, uint32_t button = 1);
+// Presses the keys of keys in order and releases them in reverse, by X key
+// symbol names joined with '+': "a", "ctrl+c", "shift+Tab", "Return".
+void PressKeys(const std::string& keys);
+
+} // namespace TQTest
+
+// In a test body (or a fixture's SetUp): GTK runs on a display, or the test
+// ends (failed in CI, skipped elsewhere).
+#define TQ_DISPLAY_OR_SKIP()                                                                                 \
+    do {                                                                                                     \
+        std::string displayReason_;                                                                          \
+        if (!TQTest::OpenDisplay(displayReason_)) {                                                          \
+            if (TQTest::IsCI())                                                                              \
+                FAIL() << "no display: " << displayReason_;                                                  \
+            GTEST_SKIP() << "no display: " << displayReason_;                                                \
+        }                                                                                                    \
+    } while (false)
