@@ -1,0 +1,119 @@
+// The GTK 3 host window: a GtkWindow holding one app-paintable
+// GtkDrawingArea that is the whole client area. GDK's events are read into
+// input records and go through the event translator to the client; characters
+// come from a simple input-method context (dead keys and compose); the draw
+// handler hands its cairo_t over; drags of "text/uri-list" are a drop
+// target. Made by HostWindow::Create, owned by its creator; user-interface
+// thread, except InvalidateFromAnyThread.
+#pragma once
+
+#include "Platform/Gtk/EventTranslator.h"
+#include "Platform/Gtk/HostWindow.h"
+
+#include <atomic>
+#include <gtk/gtk.h>
+#include <memory>
+
+namespace Platform {
+
+class GtkHostWindow final : public HostWindow {
+public:
+    GtkHostWindow(const Options& options, IHostWindowClient& client);
+    ~GtkHostWindow() override;
+
+    void SetTitle(const std::string& utf8) override;
+    bool Show(int32_t showCommand) override;
+    bool IsVisible() const override;
+    void Activate() override;
+    void SetTopMost(bool topMost) override;
+    void Invalidate() override;
+    void InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void InvalidateFromAnyThread() override;
+    void GetClientSize(int32_t& width, int32_t& height) const override;
+    void ClientToScreen(int32_t& x, int32_t& y) const override;
+    void ScreenToClient(int32_t& x, int32_t& y) const override;
+    void SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override;
+    HostPlacement GetPlacement() const override;
+    bool IsActive() const override;
+    bool HasFocus() const override;
+    void SetFocus() override;
+    void SetEnabled(bool enabled) override;
+    bool IsEnabled() const override;
+    void GetPointer(int32_t& x, int32_t& y, uint32_t& buttons) const override;
+    bool IsUnderScreenPoint(int32_t screenX, int32_t screenY) const override;
+    void SetCursor(void* cursor) override;
+    int32_t RunModalLoop() override;
+    void EndModal(int32_t result) override;
+    bool IsModal() const override;
+    void DeliverCopyData(uint32_t code, const void* bytes, size_t length) override;
+    void* GetNativeWindow() const override { return m_window; }
+    unsigned long GetX11Window() override;
+    void* GetX11Display() const override;
+
+private:
+    // What another thread's invalidation needs, shared with the queued
+    // request: the request finds the window gone when it was destroyed first.
+    struct HandOver {
+        std::atomic<bool> pending{false};
+        GtkHostWindow* window = nullptr; // user-interface thread only
+    };
+
+    // Translates record and hands the messages to the client. Answers the
+    // client's answer to a DragOver or Drop message (false without one).
+    bool Dispatch(const InputRecord& record, void* drawingTarget = nullptr);
+    InputRecord PointerRecord(InputKind kind, double x, double y, double rootX, double rootY, uint32_t state,
+                              uint32_t time) const;
+    void SendText(uint32_t codePoint);
+    void RememberNormalRect();
+    void FlushPendingLeave();
+
+    static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
+    static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static void OnCommit(GtkIMContext* context, gchar* text, gpointer self);
+    static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+    static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+    static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
+    static void OnRealize(GtkWidget* widget, gpointer self);
+    static gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                                 gpointer self);
+    static void OnDragLeave(GtkWidget* widget, GdkDragContext* context, guint time, gpointer self);
+    static gboolean OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                               gpointer self);
+    static void OnDragDataReceived(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                   GtkSelectionData* data, guint info, guint time, gpointer self);
+    static gboolean OnLeaveIdle(gpointer self);
+
+    IHostWindowClient& m_client;
+    GtkHostWindow* m_owner = nullptr;
+    GtkWidget* m_window = nullptr;
+    GtkWidget* m_area = nullptr;
+    GtkIMContext* m_im = nullptr;
+    EventTranslator m_translator;
+    std::shared_ptr<HandOver> m_handOver;
+    GdkCursor* m_cursor = nullptr;
+    uint32_t m_keyState = 0; // state of the key event the input method is reading
+    GdkWindowState m_windowState = GdkWindowState(0);
+    bool m_wasMaximized = false; // before it was minimised
+    GdkRectangle m_normalRect{0, 0, 0, 0};
+    // Modal loop.
+    GMainLoop* m_loop = nullptr;
+    bool m_modal = false;
+    bool m_modalEnded = false;
+    int32_t m_modalResult = 0;
+    // Drag: GTK leaves before it drops, so the leave waits for an idle moment
+    // and a drop cancels it.
+    bool m_dragDataAsked = false;
+    bool m_dragDataKnown = false;
+    bool m_dropping = false;
+    double m_dragX = 0;
+    double m_dragY = 0;
+    guint m_leaveIdle = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,15 @@
+// The X11 handles behind GDK objects, for code that must not see Xlib's
+// macros (they take names such as FocusIn and KeyPress). User-interface thread.
+#pragma once
+
+typedef struct _GdkWindow GdkWindow;
+typedef struct _GdkDisplay GdkDisplay;
+
+namespace Platform {
+
+// The X window of a GDK window, made native first; 0 when it has none.
+unsigned long X11WindowOf(GdkWindow* window);
+// The Xlib Display of a GDK display.
+void* X11DisplayOf(GdkDisplay* display);
+
+} // namespace Platform

@@ -1,0 +1,379 @@
+// The GTK host window on a real X display: painting, input through XTest,
+// resizing, invalidation from another thread, the modal loop, the close box,
+// data from another instance and the idle passes.
+#include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/HostCursors.h"
+#include "Platform/Gtk/HostWindow.h"
+#include "Platform/Gtk/IdleSource.h"
+#include "testing/gui/GuiTest.h"
+
+#include <atomic>
+#include <cairo.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Platform::HostMessage;
+using Platform::HostMessageKind;
+using Platform::HostWindow;
+
+// Draws the test picture: a blue ground, a red square, a green disc (with
+// antialiased edges) and a thin diagonal line. background changes the ground.
+void DrawPicture(cairo_t* cr, int32_t width, int32_t height, uint32_t background) {
+    cairo_set_source_rgb(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                         (background & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+    cairo_rectangle(cr, 20, 20, 80, 60);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.8, 0.2);
+    cairo_arc(cr, width * 0.6, height * 0.5, 40, 0, 6.2831853);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, 0, height);
+    cairo_line_to(cr, width, 0);
+    cairo_stroke(cr);
+}
+
+// Records what the window reports and paints the test picture.
+class RecordingClient : public Platform::IHostWindowClient {
+public:
+    void OnHostMessage(const HostMessage& message) override { messages.push_back(message); }
+    void OnPaint(const HostMessage& message, void* drawingTarget) override {
+        paints.push_back(message);
+        int32_t width = 0;
+        int32_t height = 0;
+        window->GetClientSize(width, height);
+        DrawPicture(static_cast<cairo_t*>(drawingTarget), width, height, background.load());
+        ++paintCount;
+    }
+    bool OnDragOver(const HostMessage&) override { return true; }
+    bool OnDrop(const HostMessage&) override { return true; }
+    void OnCopyData(uint32_t code, const std::wstring& text) override { copied.emplace_back(code, text); }
+
+    std::vector<HostMessage> OfKind(HostMessageKind kind) const {
+        std::vector<HostMessage> found;
+        for (const HostMessage& message : messages)
+            if (message.kind == kind)
+                found.push_back(message);
+        return found;
+    }
+
+    HostWindow* window = nullptr;
+    std::vector<HostMessage> messages;
+    std::vector<HostMessage> paints;
+    std::atomic<uint32_t> background{0x2050A0};
+    std::atomic<int> paintCount{0};
+    std::vector<std::pair<uint32_t, std::wstring>> copied;
+};
+
+class HostWindowGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+
+    void TearDown() override {
+        m_windows.clear();
+        m_clients.clear();
+        TQTest::PumpPending();
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+
+    // A shown window whose client area covers the rectangle, painted once.
+    std::pair<HostWindow*, RecordingClient*> Open(int32_t x, int32_t y, int32_t width, int32_t height,
+                                                  HostWindow* owner = nullptr) {
+        auto client = std::make_unique<RecordingClient>();
+        HostWindow::Options options;
+        options.title = "host window test";
+        options.clientWidth = width;
+        options.clientHeight = height;
+        options.owner = owner;
+        std::unique_ptr<HostWindow> window = HostWindow::Create(options, *client);
+        EXPECT_NE(window, nullptr);
+        client->window = window.get();
+        window->SetClientRect(x, y, width, height);
+        window->Show(1);
+        RecordingClient* rawClient = client.get();
+        HostWindow* rawWindow = window.get();
+        EXPECT_TRUE(TQTest::PumpUntil([&] {
+            int32_t w = 0;
+            int32_t h = 0;
+            rawWindow->GetClientSize(w, h);
+            return rawClient->paintCount > 0 && w == width && h == height;
+        })) << "the window was never painted at its size";
+        m_clients.push_back(std::move(client));
+        m_windows.push_back(std::move(window));
+        return {rawWindow, rawClient};
+    }
+
+    // Screen position of a client point.
+    static std::pair<int32_t, int32_t> OnScreen(HostWindow& window, int32_t x, int32_t y) {
+        window.ClientToScreen(x, y);
+        return {x, y};
+    }
+
+    std::vector<std::unique_ptr<RecordingClient>> m_clients;
+    std::vector<std::unique_ptr<HostWindow>> m_windows;
+};
+
+TEST_F(HostWindowGuiTest, ScreenShowsTheClientsCairoPicture) {
+    auto [window, client] = Open(40, 40, 320, 240);
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetNativeWindow(), shot));
+    EXPECT_FALSE(shot.Keep("HostWindowPicture").empty());
+
+    TQTest::Screenshot expected;
+    expected.width = 320;
+    expected.height = 240;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 240);
+    cairo_t* cr = cairo_create(surface);
+    DrawPicture(cr, 320, 240, client->background);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* rows = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int32_t y = 0; y < 240; ++y)
+        for (int32_t x = 0; x < 320; ++x)
+            expected.pixels.push_back(reinterpret_cast<const uint32_t*>(rows + y * stride)[x] & 0xFFFFFF);
+    cairo_surface_destroy(surface);
+    expected.Keep("HostWindowPictureExpected");
+
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 240);
+    // Antialiased edges may round differently on the server; the shapes may not move.
+    EXPECT_LE(TQTest::CountDifferentPixels(shot, expected, 8), 320 * 240 / 200);
+    EXPECT_EQ(shot.At(50, 50), expected.At(50, 50));     // the square
+    EXPECT_EQ(shot.At(192, 120), expected.At(192, 120)); // the disc's centre
+    EXPECT_EQ(shot.At(300, 200), expected.At(300, 200)); // the ground
+}
+
+TEST_F(HostWindowGuiTest, ClickOnAnInactiveWindowActivatesItAndArrivesAsDownAndUp) {
+    auto [first, firstClient] = Open(40, 40, 200, 150);
+    auto [second, secondClient] = Open(400, 40, 200, 150);
+    second->Activate();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return second->IsActive() && !first->IsActive(); }));
+    firstClient->messages.clear();
+
+    const auto [x, y] = OnScreen(*first, 30, 40);
+    TQTest::Click(x, y);
+    ASSERT_TRUE(
+        TQTest::PumpUntil([&] { return firstClient->OfKind(HostMessageKind::MouseButton).size() >= 2; }));
+
+    const auto buttons = firstClient->OfKind(HostMessageKind::MouseButton);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].action, 0);
+    EXPECT_EQ(buttons[0].button, 1u);
+    EXPECT_EQ(buttons[0].x, 30);
+    EXPECT_EQ(buttons[0].y, 40);
+    EXPECT_EQ(buttons[1].action, 1);
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return first->IsActive(); }));
+    EXPECT_FALSE(firstClient->OfKind(HostMessageKind::FocusIn).empty());
+}
+
+TEST_F(HostWindowGuiTest, TypingArrivesAsKeysAndCharacters) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    window->Activate();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return window->HasFocus(); }));
+    client->messages.clear();
+
+    TQTest::PressKeys("a");
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return client->OfKind(HostMessageKind::Key).size() >= 2; }));
+    auto keys = client->OfKind(HostMessageKind::Key);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].virtualKey, 0x41u);
+    EXPECT_TRUE(keys[0].pressed);
+    EXPECT_EQ(keys[1].virtualKey, 0x41u);
+    EXPECT_FALSE(keys[1].pressed);
+    auto characters = client->OfKind(HostMessageKind::Character);
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].character, static_cast<uint32_t>('a'));
+    // The key comes before the character it types.
+    EXPECT_EQ(client->messages[0].kind, HostMessageKind::Key);
+
+    client->messages.clear();
+    TQTest::PressKeys("ctrl+c");
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return client->OfKind(HostMessageKind::Key).size() >= 4; }));
+    keys = client->OfKind(HostMessageKind::Key);
+    EXPECT_EQ(keys[1].virtualKey, 0x43u);
+    EXPECT_TRUE(keys[1].pressed);
+    EXPECT_NE(keys[1].modifiers & Platform::HostModifiers::kControl, 0u);
+    characters = client->OfKind(HostMessageKind::Character);
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].character, 3u);
+    EXPECT_NE(characters[0].modifiers & Platform::HostModifiers::kControl, 0u);
+}
+
+TEST_F(HostWindowGuiTest, ResizeReportsTheSizeAndRepaintsTheWholeArea) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    client->messages.clear();
+    client->paints.clear();
+
+    window->SetClientRect(40, 40, 360, 280);
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        for (const HostMessage& paint : client->paints)
+            if (paint.x == 0 && paint.y == 0 && paint.width == 360 && paint.height == 280)
+                return true;
+        return false;
+    }));
+    const auto sizes = client->OfKind(HostMessageKind::Size);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().width, 360);
+    EXPECT_EQ(sizes.back().height, 280);
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetNativeWindow(), shot));
+    shot.Keep("HostWindowResized");
+    EXPECT_EQ(shot.width, 360);
+    EXPECT_EQ(shot.At(350, 270), client->background.load()); // the new corner is painted
+}
+
+TEST_F(HostWindowGuiTest, InvalidationFromAnotherThreadRepaints) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    const int before = client->paintCount;
+
+    std::thread worker([&] {
+        client->background = 0x00A040;
+        for (int i = 0; i < 50; ++i)
+            window->InvalidateFromAnyThread();
+    });
+    worker.join();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return client->paintCount > before; }));
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetNativeWindow(), shot));
+    shot.Keep("HostWindowInvalidatedFromThread");
+    EXPECT_EQ(shot.At(190, 140), 0x00A040u);
+    // The fifty requests joined into few paints.
+    TQTest::PumpPending();
+    EXPECT_LE(client->paintCount - before, 3);
+}
+
+TEST_F(HostWindowGuiTest, ModalLoopAnswersEndModalsResultWithItsOwnerDisabled) {
+    auto [owner, ownerClient] = Open(40, 40, 300, 200);
+    auto [dialog, dialogClient] = Open(100, 100, 160, 100, owner);
+    dialog->Show(0);
+
+    struct Probe {
+        HostWindow* owner;
+        HostWindow* dialog;
+        bool ownerEnabled = true;
+        bool modal = false;
+    } probe{owner, dialog};
+    g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* p = static_cast<Probe*>(data);
+            p->ownerEnabled = p->owner->IsEnabled();
+            p->modal = p->dialog->IsModal();
+            p->dialog->EndModal(7);
+            return G_SOURCE_REMOVE;
+        },
+        &probe);
+    EXPECT_EQ(dialog->RunModalLoop(), 7);
+    EXPECT_FALSE(probe.ownerEnabled);
+    EXPECT_TRUE(probe.modal);
+    EXPECT_TRUE(owner->IsEnabled());
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_FALSE(dialog->IsVisible());
+}
+
+TEST_F(HostWindowGuiTest, ModalLoopAnswersMinusOneWhenTheApplicationQuits) {
+    auto [owner, ownerClient] = Open(40, 40, 300, 200);
+    auto [dialog, dialogClient] = Open(100, 100, 160, 100, owner);
+    g_timeout_add(
+        20,
+        [](gpointer) -> gboolean {
+            Platform::GtkRuntime::Quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    EXPECT_EQ(dialog->RunModalLoop(), -1);
+    EXPECT_TRUE(owner->IsEnabled());
+    EXPECT_TRUE(Platform::GtkRuntime::IsQuitting());
+}
+
+TEST_F(HostWindowGuiTest, CloseBoxIsIgnoredWhileDisabled) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    window->SetEnabled(false);
+    gtk_window_close(GTK_WINDOW(window->GetNativeWindow()));
+    TQTest::PumpPending();
+    EXPECT_TRUE(client->OfKind(HostMessageKind::Close).empty());
+
+    window->SetEnabled(true);
+    gtk_window_close(GTK_WINDOW(window->GetNativeWindow()));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !client->OfKind(HostMessageKind::Close).empty(); }));
+    EXPECT_TRUE(window->IsVisible()); // the owner decides
+}
+
+TEST_F(HostWindowGuiTest, CopyDataReachesTheClientOnlyWhileEnabled) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    const char text[] = "--open \xC3\xA9t\xC3\xA9.c1p";
+    window->SetEnabled(false);
+    window->DeliverCopyData(HostWindow::kCommandLineDataCode, text, sizeof text);
+    EXPECT_TRUE(client->copied.empty());
+
+    window->SetEnabled(true);
+    window->DeliverCopyData(HostWindow::kCommandLineDataCode + 1, text, sizeof text);
+    EXPECT_TRUE(client->copied.empty());
+    window->DeliverCopyData(HostWindow::kCommandLineDataCode, text, sizeof text);
+    ASSERT_EQ(client->copied.size(), 1u);
+    EXPECT_EQ(client->copied[0].second, L"--open \u00E9t\u00E9.c1p");
+}
+
+TEST_F(HostWindowGuiTest, SizeLimitsHoldAgainstAResize) {
+    auto [window, client] = Open(40, 40, 300, 200);
+    window->SetSizeLimits(250, 180, 400, 300);
+    window->SetClientRect(40, 40, 100, 100);
+    TQTest::PumpPending();
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        int32_t w = 0;
+        int32_t h = 0;
+        window->GetClientSize(w, h);
+        return w == 250 && h == 180;
+    }));
+}
+
+TEST_F(HostWindowGuiTest, CursorsComeFromGdkNamesAndImages) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    void* ibeam = Platform::HostCursors::System(32513);
+    ASSERT_NE(ibeam, nullptr);
+    EXPECT_EQ(Platform::HostCursors::System(32513), ibeam); // made once
+    EXPECT_EQ(Platform::HostCursors::System(12345), nullptr);
+    window->SetCursor(ibeam);
+
+    std::vector<uint32_t> pixels(16 * 16, 0x80FF0000);
+    void* image = Platform::HostCursors::FromImage(pixels.data(), 16, 16, 40, -3);
+    ASSERT_NE(image, nullptr);
+    window->SetCursor(image);
+    Platform::HostCursors::Release(image); // the window keeps its own reference
+    window->SetCursor(nullptr);
+    Platform::HostCursors::Shutdown();
+}
+
+TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
+    auto [window, client] = Open(40, 40, 200, 150);
+    std::vector<int32_t> counts;
+    Platform::IdleSource idle([&](int32_t count) {
+        counts.push_back(count);
+        return count < 2;
+    });
+    const auto [x, y] = OnScreen(*window, 10, 10);
+    TQTest::MovePointer(x, y);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() >= 9; }));
+    // A period counts up from 0 until the handler is done (at 2); only an
+    // event or the wake-up starts the next one, again at 0.
+    EXPECT_EQ(counts[0], 0);
+    for (size_t i = 1; i < counts.size(); ++i) {
+        EXPECT_LE(counts[i], 2) << "pass " << i;
+        if (counts[i - 1] == 2)
+            EXPECT_EQ(counts[i], 0) << "pass " << i;
+        else
+            EXPECT_TRUE(counts[i] == 0 || counts[i] == counts[i - 1] + 1) << "pass " << i;
+    }
+}
+
+} // namespace
