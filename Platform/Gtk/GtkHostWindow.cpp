@@ -748,12 +748,17 @@ void GtkHostWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint
         const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(data));
         files = ParseUriList(std::string_view(bytes, static_cast<size_t>(length)));
     }
-    InputRecord enter;
-    enter.kind = InputKind::DragEnter;
-    enter.x = window->m_dragX;
-    enter.y = window->m_dragY;
-    enter.files = std::move(files);
-    window->Dispatch(enter);
+    // The files enter once per drag, as on Windows; the data GTK sends again
+    // for the drop repeats them unless the source changed its mind.
+    if (!window->m_dropping || files != window->m_dragFiles) {
+        window->m_dragFiles = files;
+        InputRecord enter;
+        enter.kind = InputKind::DragEnter;
+        enter.x = window->m_dragX;
+        enter.y = window->m_dragY;
+        enter.files = std::move(files);
+        window->Dispatch(enter);
+    }
 
     InputRecord point;
     point.x = window->m_dragX;
@@ -762,6 +767,7 @@ void GtkHostWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint
         window->m_dropping = false;
         window->m_dragDataAsked = false;
         window->m_dragDataKnown = false;
+        window->m_dragFiles.clear();
         point.kind = InputKind::Drop;
         const bool taken = window->Dispatch(point);
         gtk_drag_finish(context, taken, FALSE, time);

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <gtk/gtk.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -111,6 +113,7 @@ private:
     bool m_dragDataAsked = false;
     bool m_dragDataKnown = false;
     bool m_dropping = false;
+    std::vector<std::string> m_dragFiles; // as the last DragEnter gave them
     double m_dragX = 0;
     double m_dragY = 0;
     guint m_leaveIdle = 0;

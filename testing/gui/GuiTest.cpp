@@ -1,5 +1,6 @@
 #include "testing/gui/GuiTest.h"
 
+#include "Platform/Graphics/GraphicsShutdown.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
 #include <X11/Xlib.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 #include <sstream>
 
 namespace TQTest {
@@ -50,10 +52,26 @@ KeySym KeySymOf(const std::string& name) {
     return XStringToKeysym(name.c_str());
 }
 
+// After the last test: GTK's font map lets its fonts go, then Cairo and
+// fontconfig free what they keep for the process, so the leak check at exit
+// sees only what the program itself lost.
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        PumpPending();
+        pango_cairo_font_map_set_default(nullptr);
+        Platform::ShutdownGraphics();
+    }
+};
+
 } // namespace
 
 bool OpenDisplay(std::string& reason) {
-    return Platform::GtkRuntime::Start(reason);
+    if (!Platform::GtkRuntime::Start(reason))
+        return false;
+    // GoogleTest owns and deletes the environment; added once.
+    static const bool installed = (::testing::AddGlobalTestEnvironment(new DisplayEnvironment), true);
+    return installed;
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs) {
@@ -154,12 +172,15 @@ void MovePointer(int32_t screenX, int32_t screenY) {
     SyncWithServer();
 }
 
+void PressButton(uint32_t button, bool down) {
+    XTestFakeButtonEvent(XDisplay(), button, down ? True : False, CurrentTime);
+    SyncWithServer();
+}
+
 void Click(int32_t screenX, int32_t screenY, uint32_t button) {
     MovePointer(screenX, screenY);
-    XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
-    SyncWithServer();
-    XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
-    SyncWithServer();
+    PressButton(button, true);
+    PressButton(button, false);
 }
 
 void PressKeys(const std::string& keys) {

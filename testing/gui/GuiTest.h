@@ -50,6 +50,8 @@ int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t t
 
 // XTest input, in screen coordinates; each call waits until the X server took it.
 void MovePointer(int32_t screenX, int32_t screenY);
+// Presses (down) or releases a button (1 left, 2 middle, 3 right) where the pointer is.
+void PressButton(uint32_t button, bool down);
 // Moves there, then presses and releases button (1 left, 2 middle, 3 right).
 void Click(int32_t screenX, int32_t screenY, uint32_t button = 1);
 // Presses the keys of keys in order and releases them in reverse, by X key

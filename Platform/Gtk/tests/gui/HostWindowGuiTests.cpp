@@ -54,8 +54,14 @@ public:
         DrawPicture(static_cast<cairo_t*>(drawingTarget), width, height, background.load());
         ++paintCount;
     }
-    bool OnDragOver(const HostMessage&) override { return true; }
-    bool OnDrop(const HostMessage&) override { return true; }
+    bool OnDragOver(const HostMessage& message) override {
+        messages.push_back(message);
+        return acceptDrops;
+    }
+    bool OnDrop(const HostMessage& message) override {
+        messages.push_back(message);
+        return true;
+    }
     void OnCopyData(uint32_t code, const std::wstring& text) override { copied.emplace_back(code, text); }
 
     std::vector<HostMessage> OfKind(HostMessageKind kind) const {
@@ -69,6 +75,7 @@ public:
     HostWindow* window = nullptr;
     std::vector<HostMessage> messages;
     std::vector<HostMessage> paints;
+    bool acceptDrops = true;
     std::atomic<uint32_t> background{0x2050A0};
     std::atomic<int> paintCount{0};
     std::vector<std::pair<uint32_t, std::wstring>> copied;
@@ -352,6 +359,69 @@ TEST_F(HostWindowGuiTest, CursorsComeFromGdkNamesAndImages) {
     Platform::HostCursors::Release(image); // the window keeps its own reference
     window->SetCursor(nullptr);
     Platform::HostCursors::Shutdown();
+}
+
+// A drag source in another window of this process, dragged with XTest as a
+// user would: the URI list it offers arrives as paths, without its empty
+// entries, and GTK's leave just before the drop does not reach the client.
+TEST_F(HostWindowGuiTest, DroppedFilesArriveAsPathsAndTheDropIsNotALeave) {
+    auto [target, client] = Open(400, 40, 300, 200);
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* area = gtk_event_box_new();
+    gtk_widget_set_size_request(area, 100, 100);
+    gtk_container_add(GTK_CONTAINER(source), area);
+    static const GtkTargetEntry kTargets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    gtk_drag_source_set(area, GDK_BUTTON1_MASK, kTargets, 1, GDK_ACTION_COPY);
+    g_signal_connect(
+        area, "drag-data-get",
+        G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+            const char list[] = "file:///tmp/first%20file.c1p\r\n\r\nfile:///tmp/second.c1p\r\n";
+            gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                                   reinterpret_cast<const guchar*>(list), sizeof list - 1);
+        }),
+        nullptr);
+    gtk_window_move(GTK_WINDOW(source), 40, 40);
+    gtk_widget_show_all(source);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return gtk_widget_get_mapped(area); }));
+    TQTest::PumpPending();
+
+    TQTest::MovePointer(90, 90);
+    TQTest::PressButton(1, true);
+    // GTK starts a drag after the pointer moved past its threshold.
+    for (int step = 1; step <= 20; ++step) {
+        TQTest::MovePointer(90 + step * 2, 90);
+        TQTest::PumpPending();
+    }
+    const auto [x, y] = OnScreen(*target, 150, 100);
+    for (int step = 0; step <= 10; ++step) {
+        TQTest::MovePointer(130 + (x - 130) * step / 10, 90 + (y - 90) * step / 10);
+        TQTest::PumpPending();
+    }
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !client->OfKind(HostMessageKind::DragOver).empty(); }));
+    TQTest::PressButton(1, false);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !client->OfKind(HostMessageKind::Drop).empty(); }));
+    TQTest::PumpPending();
+
+    const auto enters = client->OfKind(HostMessageKind::DragEnter);
+    ASSERT_FALSE(enters.empty());
+    EXPECT_EQ(enters.back().files, (std::vector<std::string>{"/tmp/first file.c1p", "/tmp/second.c1p"}));
+    const auto drops = client->OfKind(HostMessageKind::Drop);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].x, 150);
+    EXPECT_EQ(drops[0].y, 100);
+    // As on Windows: enter, then moves, then the drop; no leave (GTK sends
+    // one just before dropping) and no second enter in between.
+    std::vector<HostMessageKind> drag;
+    for (const HostMessage& message : client->messages)
+        if (message.kind == HostMessageKind::DragEnter || message.kind == HostMessageKind::DragOver ||
+            message.kind == HostMessageKind::DragLeave || message.kind == HostMessageKind::Drop)
+            drag.push_back(message.kind);
+    ASSERT_GE(drag.size(), 3u);
+    EXPECT_EQ(drag.front(), HostMessageKind::DragEnter);
+    EXPECT_EQ(drag.back(), HostMessageKind::Drop);
+    for (size_t i = 1; i + 1 < drag.size(); ++i)
+        EXPECT_EQ(drag[i], HostMessageKind::DragOver) << "message " << i;
+    gtk_widget_destroy(source);
 }
 
 TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
