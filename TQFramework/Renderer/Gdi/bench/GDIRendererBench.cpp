@@ -1,10 +1,14 @@
 // A full frame of the main window's default size through the GDI+ renderer,
-// and the measuring of one label.
+// presenting a whole frame onto the window, and the measuring of one label.
+#include "Platform/Graphics/GdiBitmap.h"
+#include "Platform/Graphics/GdiGraphics.h"
 #include "TQFramework/Renderer/Font.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderer.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,6 +48,39 @@ void FullFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(FullFrame)->Unit(benchmark::kMillisecond);
+
+// What a window paint costs beyond drawing: the whole 1,024 x 768 update
+// copied from the back surface onto a window-sized Cairo target (the
+// cairo_t a GTK draw handler hands over; here over an image of that size).
+void PresentFullUpdate(benchmark::State& state) {
+    RCPtr<LGDIRenderer> renderer = MakeRenderer();
+    RCPtr<LRenderContextInfo> made;
+    renderer->InitRenderContextInfo(RectT<long>(0, 0, 1024, 768), nullptr, false, made);
+    auto* context = dynamic_cast<LGDIRenderContextInfo*>(made.Get());
+    std::unique_ptr<Platform::GdiBitmap> window = Platform::GdiBitmap::Create(1024, 768);
+    Platform::GdiGraphics windowGraphics(*window);
+    context->updateRegion.AddRect(0, 0, 1024, 768);
+    // A back surface with something on it (no drawing target yet: nothing is presented).
+    renderer->RenderStart(made);
+    for (int i = 0; i < 200; ++i)
+        renderer->FillRect(RectT<long>((i * 37) % 1000, (i * 53) % 740, 40, 30),
+                           RGBAColor(0.2f, 0.3f, 0.4f, (i % 2) ? 1.0f : 0.5f), true);
+    renderer->RenderFinish(made);
+    context->drawingTarget = windowGraphics.GetNativeContext();
+    for (auto _ : state) {
+        context->Present();
+        windowGraphics.Flush();
+    }
+    // The window shows what the back surface holds.
+    Platform::GdiBitmap* back = context->GetCurrentSurface()->GetBitmap();
+    for (int32_t y = 0; y < 768; y += 7)
+        for (int32_t x = 0; x < 1024; x += 5)
+            if (window->GetPixel(x, y) != back->GetPixel(x, y)) {
+                state.SkipWithError("the window does not show the back surface");
+                return;
+            }
+}
+BENCHMARK(PresentFullUpdate)->Unit(benchmark::kMillisecond);
 
 void MeasureLabel(benchmark::State& state) {
     RCPtr<LGDIRenderer> renderer = MakeRenderer();
