@@ -92,9 +92,13 @@ protected:
         Platform::GtkRuntime::ResetQuitForTests();
     }
 
+    struct Opened {
+        HostWindow* window;
+        RecordingClient* client;
+    };
+
     // A shown window whose client area covers the rectangle, painted once.
-    std::pair<HostWindow*, RecordingClient*> Open(int32_t x, int32_t y, int32_t width, int32_t height,
-                                                  HostWindow* owner = nullptr) {
+    Opened Open(int32_t x, int32_t y, int32_t width, int32_t height, HostWindow* owner = nullptr) {
         auto client = std::make_unique<RecordingClient>();
         HostWindow::Options options;
         options.title = "host window test";
@@ -120,7 +124,11 @@ protected:
     }
 
     // Screen position of a client point.
-    static std::pair<int32_t, int32_t> OnScreen(HostWindow& window, int32_t x, int32_t y) {
+    struct ScreenPoint {
+        int32_t x;
+        int32_t y;
+    };
+    static ScreenPoint OnScreen(HostWindow& window, int32_t x, int32_t y) {
         window.ClientToScreen(x, y);
         return {x, y};
     }
@@ -130,9 +138,9 @@ protected:
 };
 
 TEST_F(HostWindowGuiTest, ScreenShowsTheClientsCairoPicture) {
-    auto [window, client] = Open(40, 40, 320, 240);
+    const Opened host = Open(40, 40, 320, 240);
     TQTest::Screenshot shot;
-    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetNativeWindow(), shot));
+    ASSERT_TRUE(TQTest::TakeScreenshot(host.window->GetNativeWindow(), shot));
     EXPECT_FALSE(shot.Keep("HostWindowPicture").empty());
 
     TQTest::Screenshot expected;
@@ -140,7 +148,7 @@ TEST_F(HostWindowGuiTest, ScreenShowsTheClientsCairoPicture) {
     expected.height = 240;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 240);
     cairo_t* cr = cairo_create(surface);
-    DrawPicture(cr, 320, 240, client->background);
+    DrawPicture(cr, 320, 240, host.client->background);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* rows = cairo_image_surface_get_data(surface);
@@ -161,115 +169,115 @@ TEST_F(HostWindowGuiTest, ScreenShowsTheClientsCairoPicture) {
 }
 
 TEST_F(HostWindowGuiTest, ClickOnAnInactiveWindowActivatesItAndArrivesAsDownAndUp) {
-    auto [first, firstClient] = Open(40, 40, 200, 150);
-    auto [second, secondClient] = Open(400, 40, 200, 150);
-    second->Activate();
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return second->IsActive() && !first->IsActive(); }));
-    firstClient->messages.clear();
+    const Opened first = Open(40, 40, 200, 150);
+    const Opened second = Open(400, 40, 200, 150);
+    second.window->Activate();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return second.window->IsActive() && !first.window->IsActive(); }));
+    first.client->messages.clear();
 
-    const auto [x, y] = OnScreen(*first, 30, 40);
-    TQTest::Click(x, y);
+    const ScreenPoint point = OnScreen(*first.window, 30, 40);
+    TQTest::Click(point.x, point.y);
     ASSERT_TRUE(
-        TQTest::PumpUntil([&] { return firstClient->OfKind(HostMessageKind::MouseButton).size() >= 2; }));
+        TQTest::PumpUntil([&] { return first.client->OfKind(HostMessageKind::MouseButton).size() >= 2; }));
 
-    const auto buttons = firstClient->OfKind(HostMessageKind::MouseButton);
+    const auto buttons = first.client->OfKind(HostMessageKind::MouseButton);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0].action, 0);
     EXPECT_EQ(buttons[0].button, 1u);
     EXPECT_EQ(buttons[0].x, 30);
     EXPECT_EQ(buttons[0].y, 40);
     EXPECT_EQ(buttons[1].action, 1);
-    EXPECT_TRUE(TQTest::PumpUntil([&] { return first->IsActive(); }));
-    EXPECT_FALSE(firstClient->OfKind(HostMessageKind::FocusIn).empty());
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return first.window->IsActive(); }));
+    EXPECT_FALSE(first.client->OfKind(HostMessageKind::FocusIn).empty());
 }
 
 TEST_F(HostWindowGuiTest, TypingArrivesAsKeysAndCharacters) {
-    auto [window, client] = Open(40, 40, 200, 150);
-    window->Activate();
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return window->HasFocus(); }));
-    client->messages.clear();
+    const Opened host = Open(40, 40, 200, 150);
+    host.window->Activate();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return host.window->HasFocus(); }));
+    host.client->messages.clear();
 
     TQTest::PressKeys("a");
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return client->OfKind(HostMessageKind::Key).size() >= 2; }));
-    auto keys = client->OfKind(HostMessageKind::Key);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return host.client->OfKind(HostMessageKind::Key).size() >= 2; }));
+    auto keys = host.client->OfKind(HostMessageKind::Key);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].virtualKey, 0x41u);
     EXPECT_TRUE(keys[0].pressed);
     EXPECT_EQ(keys[1].virtualKey, 0x41u);
     EXPECT_FALSE(keys[1].pressed);
-    auto characters = client->OfKind(HostMessageKind::Character);
+    auto characters = host.client->OfKind(HostMessageKind::Character);
     ASSERT_EQ(characters.size(), 1u);
     EXPECT_EQ(characters[0].character, static_cast<uint32_t>('a'));
     // The key comes before the character it types.
-    EXPECT_EQ(client->messages[0].kind, HostMessageKind::Key);
+    EXPECT_EQ(host.client->messages[0].kind, HostMessageKind::Key);
 
-    client->messages.clear();
+    host.client->messages.clear();
     TQTest::PressKeys("ctrl+c");
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return client->OfKind(HostMessageKind::Key).size() >= 4; }));
-    keys = client->OfKind(HostMessageKind::Key);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return host.client->OfKind(HostMessageKind::Key).size() >= 4; }));
+    keys = host.client->OfKind(HostMessageKind::Key);
     EXPECT_EQ(keys[1].virtualKey, 0x43u);
     EXPECT_TRUE(keys[1].pressed);
     EXPECT_NE(keys[1].modifiers & Platform::HostModifiers::kControl, 0u);
-    characters = client->OfKind(HostMessageKind::Character);
+    characters = host.client->OfKind(HostMessageKind::Character);
     ASSERT_EQ(characters.size(), 1u);
     EXPECT_EQ(characters[0].character, 3u);
     EXPECT_NE(characters[0].modifiers & Platform::HostModifiers::kControl, 0u);
 }
 
 TEST_F(HostWindowGuiTest, ResizeReportsTheSizeAndRepaintsTheWholeArea) {
-    auto [window, client] = Open(40, 40, 200, 150);
-    client->messages.clear();
-    client->paints.clear();
+    const Opened host = Open(40, 40, 200, 150);
+    host.client->messages.clear();
+    host.client->paints.clear();
 
-    window->SetClientRect(40, 40, 360, 280);
+    host.window->SetClientRect(40, 40, 360, 280);
     ASSERT_TRUE(TQTest::PumpUntil([&] {
-        for (const HostMessage& paint : client->paints)
+        for (const HostMessage& paint : host.client->paints)
             if (paint.x == 0 && paint.y == 0 && paint.width == 360 && paint.height == 280)
                 return true;
         return false;
     }));
-    const auto sizes = client->OfKind(HostMessageKind::Size);
+    const auto sizes = host.client->OfKind(HostMessageKind::Size);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back().width, 360);
     EXPECT_EQ(sizes.back().height, 280);
     TQTest::Screenshot shot;
-    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetNativeWindow(), shot));
+    ASSERT_TRUE(TQTest::TakeScreenshot(host.window->GetNativeWindow(), shot));
     shot.Keep("HostWindowResized");
     EXPECT_EQ(shot.width, 360);
-    EXPECT_EQ(shot.At(350, 270), client->background.load()); // the new corner is painted
+    EXPECT_EQ(shot.At(350, 270), host.client->background.load()); // the new corner is painted
 }
 
 TEST_F(HostWindowGuiTest, InvalidationFromAnotherThreadRepaints) {
-    auto [window, client] = Open(40, 40, 200, 150);
-    const int before = client->paintCount;
+    const Opened host = Open(40, 40, 200, 150);
+    const int before = host.client->paintCount;
 
     std::thread worker([&] {
-        client->background = 0x00A040;
+        host.client->background = 0x00A040;
         for (int i = 0; i < 50; ++i)
-            window->InvalidateFromAnyThread();
+            host.window->InvalidateFromAnyThread();
     });
     worker.join();
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return client->paintCount > before; }));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return host.client->paintCount > before; }));
     TQTest::Screenshot shot;
-    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetNativeWindow(), shot));
+    ASSERT_TRUE(TQTest::TakeScreenshot(host.window->GetNativeWindow(), shot));
     shot.Keep("HostWindowInvalidatedFromThread");
     EXPECT_EQ(shot.At(190, 140), 0x00A040u);
     // The fifty requests joined into few paints.
     TQTest::PumpPending();
-    EXPECT_LE(client->paintCount - before, 3);
+    EXPECT_LE(host.client->paintCount - before, 3);
 }
 
 TEST_F(HostWindowGuiTest, ModalLoopAnswersEndModalsResultWithItsOwnerDisabled) {
-    auto [owner, ownerClient] = Open(40, 40, 300, 200);
-    auto [dialog, dialogClient] = Open(100, 100, 160, 100, owner);
-    dialog->Show(0);
+    const Opened owner = Open(40, 40, 300, 200);
+    const Opened dialog = Open(100, 100, 160, 100, owner.window);
+    dialog.window->Show(0);
 
     struct Probe {
         HostWindow* owner;
         HostWindow* dialog;
         bool ownerEnabled = true;
         bool modal = false;
-    } probe{owner, dialog};
+    } probe{owner.window, dialog.window};
     g_timeout_add(
         20,
         [](gpointer data) -> gboolean {
@@ -280,17 +288,17 @@ TEST_F(HostWindowGuiTest, ModalLoopAnswersEndModalsResultWithItsOwnerDisabled) {
             return G_SOURCE_REMOVE;
         },
         &probe);
-    EXPECT_EQ(dialog->RunModalLoop(), 7);
+    EXPECT_EQ(dialog.window->RunModalLoop(), 7);
     EXPECT_FALSE(probe.ownerEnabled);
     EXPECT_TRUE(probe.modal);
-    EXPECT_TRUE(owner->IsEnabled());
-    EXPECT_FALSE(dialog->IsModal());
-    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_TRUE(owner.window->IsEnabled());
+    EXPECT_FALSE(dialog.window->IsModal());
+    EXPECT_FALSE(dialog.window->IsVisible());
 }
 
 TEST_F(HostWindowGuiTest, ModalLoopAnswersMinusOneWhenTheApplicationQuits) {
-    auto [owner, ownerClient] = Open(40, 40, 300, 200);
-    auto [dialog, dialogClient] = Open(100, 100, 160, 100, owner);
+    const Opened owner = Open(40, 40, 300, 200);
+    const Opened dialog = Open(100, 100, 160, 100, owner.window);
     g_timeout_add(
         20,
         [](gpointer) -> gboolean {
@@ -298,74 +306,74 @@ TEST_F(HostWindowGuiTest, ModalLoopAnswersMinusOneWhenTheApplicationQuits) {
             return G_SOURCE_REMOVE;
         },
         nullptr);
-    EXPECT_EQ(dialog->RunModalLoop(), -1);
-    EXPECT_TRUE(owner->IsEnabled());
+    EXPECT_EQ(dialog.window->RunModalLoop(), -1);
+    EXPECT_TRUE(owner.window->IsEnabled());
     EXPECT_TRUE(Platform::GtkRuntime::IsQuitting());
 }
 
 TEST_F(HostWindowGuiTest, CloseBoxIsIgnoredWhileDisabled) {
-    auto [window, client] = Open(40, 40, 200, 150);
-    window->SetEnabled(false);
-    gtk_window_close(GTK_WINDOW(window->GetNativeWindow()));
+    const Opened host = Open(40, 40, 200, 150);
+    host.window->SetEnabled(false);
+    gtk_window_close(GTK_WINDOW(host.window->GetNativeWindow()));
     TQTest::PumpPending();
-    EXPECT_TRUE(client->OfKind(HostMessageKind::Close).empty());
+    EXPECT_TRUE(host.client->OfKind(HostMessageKind::Close).empty());
 
-    window->SetEnabled(true);
-    gtk_window_close(GTK_WINDOW(window->GetNativeWindow()));
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return !client->OfKind(HostMessageKind::Close).empty(); }));
-    EXPECT_TRUE(window->IsVisible()); // the owner decides
+    host.window->SetEnabled(true);
+    gtk_window_close(GTK_WINDOW(host.window->GetNativeWindow()));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !host.client->OfKind(HostMessageKind::Close).empty(); }));
+    EXPECT_TRUE(host.window->IsVisible()); // the owner decides
 }
 
 TEST_F(HostWindowGuiTest, CopyDataReachesTheClientOnlyWhileEnabled) {
-    auto [window, client] = Open(40, 40, 200, 150);
+    const Opened host = Open(40, 40, 200, 150);
     const char text[] = "--open \xC3\xA9t\xC3\xA9.c1p";
-    window->SetEnabled(false);
-    window->DeliverCopyData(HostWindow::kCommandLineDataCode, text, sizeof text);
-    EXPECT_TRUE(client->copied.empty());
+    host.window->SetEnabled(false);
+    host.window->DeliverCopyData(HostWindow::kCommandLineDataCode, text, sizeof text);
+    EXPECT_TRUE(host.client->copied.empty());
 
-    window->SetEnabled(true);
-    window->DeliverCopyData(HostWindow::kCommandLineDataCode + 1, text, sizeof text);
-    EXPECT_TRUE(client->copied.empty());
-    window->DeliverCopyData(HostWindow::kCommandLineDataCode, text, sizeof text);
-    ASSERT_EQ(client->copied.size(), 1u);
-    EXPECT_EQ(client->copied[0].second, L"--open \u00E9t\u00E9.c1p");
+    host.window->SetEnabled(true);
+    host.window->DeliverCopyData(HostWindow::kCommandLineDataCode + 1, text, sizeof text);
+    EXPECT_TRUE(host.client->copied.empty());
+    host.window->DeliverCopyData(HostWindow::kCommandLineDataCode, text, sizeof text);
+    ASSERT_EQ(host.client->copied.size(), 1u);
+    EXPECT_EQ(host.client->copied[0].second, L"--open \u00E9t\u00E9.c1p");
 }
 
 TEST_F(HostWindowGuiTest, SizeLimitsHoldAgainstAResize) {
-    auto [window, client] = Open(40, 40, 300, 200);
-    window->SetSizeLimits(250, 180, 400, 300);
-    window->SetClientRect(40, 40, 100, 100);
+    const Opened host = Open(40, 40, 300, 200);
+    host.window->SetSizeLimits(250, 180, 400, 300);
+    host.window->SetClientRect(40, 40, 100, 100);
     TQTest::PumpPending();
     ASSERT_TRUE(TQTest::PumpUntil([&] {
         int32_t w = 0;
         int32_t h = 0;
-        window->GetClientSize(w, h);
+        host.window->GetClientSize(w, h);
         return w == 250 && h == 180;
     }));
 }
 
 TEST_F(HostWindowGuiTest, CursorsComeFromGdkNamesAndImages) {
-    auto [window, client] = Open(40, 40, 200, 150);
+    const Opened host = Open(40, 40, 200, 150);
     void* ibeam = Platform::HostCursors::System(32513);
     ASSERT_NE(ibeam, nullptr);
     EXPECT_EQ(Platform::HostCursors::System(32513), ibeam); // made once
     EXPECT_EQ(Platform::HostCursors::System(12345), nullptr);
-    window->SetCursor(ibeam);
+    host.window->SetCursor(ibeam);
 
     std::vector<uint32_t> pixels(16 * 16, 0x80FF0000);
     void* image = Platform::HostCursors::FromImage(pixels.data(), 16, 16, 40, -3);
     ASSERT_NE(image, nullptr);
-    window->SetCursor(image);
-    Platform::HostCursors::Release(image); // the window keeps its own reference
-    window->SetCursor(nullptr);
+    host.window->SetCursor(image);
+    Platform::HostCursors::Release(image); // the host.window keeps its own reference
+    host.window->SetCursor(nullptr);
     Platform::HostCursors::Shutdown();
 }
 
-// A drag source in another window of this process, dragged with XTest as a
+// A drag source in another host.window of this process, dragged with XTest as a
 // user would: the URI list it offers arrives as paths, without its empty
-// entries, and GTK's leave just before the drop does not reach the client.
+// entries, and GTK's leave just before the drop does not reach the host.client.
 TEST_F(HostWindowGuiTest, DroppedFilesArriveAsPathsAndTheDropIsNotALeave) {
-    auto [target, client] = Open(400, 40, 300, 200);
+    const Opened target = Open(400, 40, 300, 200);
     GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* area = gtk_event_box_new();
     gtk_widget_set_size_request(area, 100, 100);
@@ -392,27 +400,27 @@ TEST_F(HostWindowGuiTest, DroppedFilesArriveAsPathsAndTheDropIsNotALeave) {
         TQTest::MovePointer(90 + step * 2, 90);
         TQTest::PumpPending();
     }
-    const auto [x, y] = OnScreen(*target, 150, 100);
+    const ScreenPoint point = OnScreen(*target.window, 150, 100);
     for (int step = 0; step <= 10; ++step) {
-        TQTest::MovePointer(130 + (x - 130) * step / 10, 90 + (y - 90) * step / 10);
+        TQTest::MovePointer(130 + (point.x - 130) * step / 10, 90 + (point.y - 90) * step / 10);
         TQTest::PumpPending();
     }
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return !client->OfKind(HostMessageKind::DragOver).empty(); }));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !target.client->OfKind(HostMessageKind::DragOver).empty(); }));
     TQTest::PressButton(1, false);
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return !client->OfKind(HostMessageKind::Drop).empty(); }));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !target.client->OfKind(HostMessageKind::Drop).empty(); }));
     TQTest::PumpPending();
 
-    const auto enters = client->OfKind(HostMessageKind::DragEnter);
+    const auto enters = target.client->OfKind(HostMessageKind::DragEnter);
     ASSERT_FALSE(enters.empty());
     EXPECT_EQ(enters.back().files, (std::vector<std::string>{"/tmp/first file.c1p", "/tmp/second.c1p"}));
-    const auto drops = client->OfKind(HostMessageKind::Drop);
+    const auto drops = target.client->OfKind(HostMessageKind::Drop);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].x, 150);
     EXPECT_EQ(drops[0].y, 100);
     // As on Windows: enter, then moves, then the drop; no leave (GTK sends
     // one just before dropping) and no second enter in between.
     std::vector<HostMessageKind> drag;
-    for (const HostMessage& message : client->messages)
+    for (const HostMessage& message : target.client->messages)
         if (message.kind == HostMessageKind::DragEnter || message.kind == HostMessageKind::DragOver ||
             message.kind == HostMessageKind::DragLeave || message.kind == HostMessageKind::Drop)
             drag.push_back(message.kind);
@@ -425,14 +433,14 @@ TEST_F(HostWindowGuiTest, DroppedFilesArriveAsPathsAndTheDropIsNotALeave) {
 }
 
 TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
-    auto [window, client] = Open(40, 40, 200, 150);
+    const Opened host = Open(40, 40, 200, 150);
     std::vector<int32_t> counts;
     Platform::IdleSource idle([&](int32_t count) {
         counts.push_back(count);
         return count < 2;
     });
-    const auto [x, y] = OnScreen(*window, 10, 10);
-    TQTest::MovePointer(x, y);
+    const ScreenPoint point = OnScreen(*host.window, 10, 10);
+    TQTest::MovePointer(point.x, point.y);
     ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() >= 9; }));
     // A period counts up from 0 until the handler is done (at 2); only an
     // event or the wake-up starts the next one, again at 0.
