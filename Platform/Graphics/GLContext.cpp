@@ -92,18 +92,40 @@ bool GLContext::CanShare(void* display, const GLContext* shareWith, std::string&
     return true;
 }
 
-std::unique_ptr<GLContext> GLContext::CreateOffscreen(int32_t width, int32_t height, std::string& error,
-                                                      const GLContext* shareWith) {
-    if (width < 1 || height < 1) {
-        error = "offscreen GL surface of an empty size";
-        return nullptr;
-    }
-    EGLDisplay display = GetDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, error);
-    if (display == EGL_NO_DISPLAY || !CanShare(display, shareWith, error))
-        return nullptr;
+namespace {
+
+void Report(GLFailure* failure, GLFailure step) {
+    if (failure)
+        *failure = step;
+}
+
+NativeGLWindowResolver& InstalledResolver() {
+    static NativeGLWindowResolver resolver = nullptr;
+    return resolver;
+}
+
+} // namespace
+
+void SetNativeGLWindowResolver(NativeGLWindowResolver resolver) {
+    InstalledResolver() = resolver;
+}
+
+bool ResolveNativeGLWindow(void* window, void*& xDisplay, unsigned long& xid) {
+    NativeGLWindowResolver resolver = InstalledResolver();
+    if (!window || !resolver)
+        return false;
+    xDisplay = nullptr;
+    xid = 0;
+    return resolver(window, xDisplay, xid) && xDisplay && xid != 0;
+}
+
+std::unique_ptr<GLContext> GLContext::MakeOffscreen(void* display, int32_t width, int32_t height,
+                                                    const GLContext* shareWith, std::string& error,
+                                                    GLFailure* failure) {
     EGLConfig config = ChooseConfig(display, EGL_PBUFFER_BIT, 8);
     if (!config) {
         error = "no EGL configuration for an OpenGL pbuffer";
+        Report(failure, GLFailure::Configuration);
         return nullptr;
     }
     std::unique_ptr<GLContext> result(new GLContext);
@@ -114,27 +136,75 @@ std::unique_ptr<GLContext> GLContext::CreateOffscreen(int32_t width, int32_t hei
     result->m_surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
     if (result->m_surface == EGL_NO_SURFACE) {
         error = EglErrorText("eglCreatePbufferSurface");
+        Report(failure, GLFailure::Surface);
         return nullptr;
     }
     result->m_context =
         MakeContext(display, config, shareWith ? shareWith->m_context : EGL_NO_CONTEXT, error);
-    if (result->m_context == EGL_NO_CONTEXT)
+    if (result->m_context == EGL_NO_CONTEXT) {
+        Report(failure, GLFailure::Context);
         return nullptr;
+    }
     // A pbuffer is never swapped: one buffer, always kept.
     result->m_doubleBuffered = false;
     result->m_swapKeepsBackBuffer = true;
+    Report(failure, GLFailure::None);
     return result;
 }
 
-std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned long window,
-                                                      std::string& error, const GLContext* shareWith) {
-    if (!xDisplay || window == 0) {
-        error = "no X11 display or window for a GL surface";
+std::unique_ptr<GLContext> GLContext::CreateOffscreen(int32_t width, int32_t height, std::string& error,
+                                                      const GLContext* shareWith, GLFailure* failure) {
+    if (width < 1 || height < 1) {
+        error = "offscreen GL surface of an empty size";
+        Report(failure, GLFailure::Surface);
+        return nullptr;
+    }
+    EGLDisplay display = shareWith ? shareWith->m_display
+                                   : GetDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, error);
+    if (display == EGL_NO_DISPLAY) {
+        Report(failure, GLFailure::Display);
+        return nullptr;
+    }
+    return MakeOffscreen(display, width, height, shareWith, error, failure);
+}
+
+std::unique_ptr<GLContext> GLContext::CreateOffscreenOnX11(void* xDisplay, int32_t width, int32_t height,
+                                                           std::string& error, GLFailure* failure) {
+    if (!xDisplay) {
+        error = "no X11 display for a GL surface";
+        Report(failure, GLFailure::Display);
+        return nullptr;
+    }
+    if (width < 1 || height < 1) {
+        error = "offscreen GL surface of an empty size";
+        Report(failure, GLFailure::Surface);
         return nullptr;
     }
     EGLDisplay display = GetDisplay(EGL_PLATFORM_X11_KHR, xDisplay, error);
-    if (display == EGL_NO_DISPLAY || !CanShare(display, shareWith, error))
+    if (display == EGL_NO_DISPLAY) {
+        Report(failure, GLFailure::Display);
         return nullptr;
+    }
+    return MakeOffscreen(display, width, height, nullptr, error, failure);
+}
+
+std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned long window,
+                                                      std::string& error, const GLContext* shareWith,
+                                                      GLFailure* failure) {
+    if (!xDisplay || window == 0) {
+        error = "no X11 display or window for a GL surface";
+        Report(failure, GLFailure::Display);
+        return nullptr;
+    }
+    EGLDisplay display = GetDisplay(EGL_PLATFORM_X11_KHR, xDisplay, error);
+    if (display == EGL_NO_DISPLAY) {
+        Report(failure, GLFailure::Display);
+        return nullptr;
+    }
+    if (!CanShare(display, shareWith, error)) {
+        Report(failure, GLFailure::Context);
+        return nullptr;
+    }
     // A window's visual has no alpha; prefer a configuration whose swap can
     // keep the back buffer, so a frame may redraw only what changed.
     bool canPreserve = true;
@@ -145,6 +215,7 @@ std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned l
     }
     if (!config) {
         error = "no EGL configuration for an OpenGL window";
+        Report(failure, GLFailure::Configuration);
         return nullptr;
     }
     std::unique_ptr<GLContext> result(new GLContext);
@@ -156,12 +227,15 @@ std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned l
     result->m_surface = eglCreatePlatformWindowSurface(display, config, &nativeWindow, surfaceAttributes);
     if (result->m_surface == EGL_NO_SURFACE) {
         error = EglErrorText("eglCreatePlatformWindowSurface");
+        Report(failure, GLFailure::Surface);
         return nullptr;
     }
     result->m_context =
         MakeContext(display, config, shareWith ? shareWith->m_context : EGL_NO_CONTEXT, error);
-    if (result->m_context == EGL_NO_CONTEXT)
+    if (result->m_context == EGL_NO_CONTEXT) {
+        Report(failure, GLFailure::Context);
         return nullptr;
+    }
     if (canPreserve)
         eglSurfaceAttrib(display, result->m_surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
     EGLint renderBuffer = EGL_SINGLE_BUFFER;
@@ -170,6 +244,7 @@ std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned l
     EGLint behavior = EGL_BUFFER_DESTROYED;
     eglQuerySurface(display, result->m_surface, EGL_SWAP_BEHAVIOR, &behavior);
     result->m_swapKeepsBackBuffer = !result->m_doubleBuffered || behavior == EGL_BUFFER_PRESERVED;
+    Report(failure, GLFailure::None);
     return result;
 }
 
@@ -187,6 +262,40 @@ GLContext::~GLContext() {
 bool GLContext::MakeCurrent() {
     eglBindAPI(EGL_OPENGL_API);
     return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
+}
+
+int32_t GLContext::TakeLastErrorCode() {
+    return static_cast<int32_t>(eglGetError());
+}
+
+std::string GLContext::ErrorCodeName(int32_t code) {
+    struct Name {
+        EGLint code;
+        const char* name;
+    };
+    static constexpr Name kNames[] = {
+        {EGL_SUCCESS, "EGL_SUCCESS"},
+        {EGL_NOT_INITIALIZED, "EGL_NOT_INITIALIZED"},
+        {EGL_BAD_ACCESS, "EGL_BAD_ACCESS"},
+        {EGL_BAD_ALLOC, "EGL_BAD_ALLOC"},
+        {EGL_BAD_ATTRIBUTE, "EGL_BAD_ATTRIBUTE"},
+        {EGL_BAD_CONFIG, "EGL_BAD_CONFIG"},
+        {EGL_BAD_CONTEXT, "EGL_BAD_CONTEXT"},
+        {EGL_BAD_CURRENT_SURFACE, "EGL_BAD_CURRENT_SURFACE"},
+        {EGL_BAD_DISPLAY, "EGL_BAD_DISPLAY"},
+        {EGL_BAD_MATCH, "EGL_BAD_MATCH"},
+        {EGL_BAD_NATIVE_PIXMAP, "EGL_BAD_NATIVE_PIXMAP"},
+        {EGL_BAD_NATIVE_WINDOW, "EGL_BAD_NATIVE_WINDOW"},
+        {EGL_BAD_PARAMETER, "EGL_BAD_PARAMETER"},
+        {EGL_BAD_SURFACE, "EGL_BAD_SURFACE"},
+        {EGL_CONTEXT_LOST, "EGL_CONTEXT_LOST"},
+    };
+    for (const Name& entry : kNames)
+        if (entry.code == code)
+            return entry.name;
+    char text[32];
+    std::snprintf(text, sizeof text, "EGL error 0x%04X", static_cast<unsigned>(code));
+    return text;
 }
 
 void GLContext::ReleaseCurrent() {

@@ -2,9 +2,10 @@
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Stencil.h"
-#include "TQFramework/Renderer/D3D9Renderer.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/Renderer/D3D9Renderer.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderer.h"
+#include "TQFramework/Renderer/OpenGL/GLRenderer.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ struct RendererTypeRow {
 
 // The back ends by type. Each row gets its factory with its back end.
 constexpr RendererTypeRow kRendererTypes[] = {
-    {LRenderer::kOpenGL, nullptr},
+    {LRenderer::kOpenGL, &LGLRenderer::Create},
     {LRenderer::kGdiPlus, &LGDIRenderer::Create},
     {LRenderer::kDirect3D9, &LD3D9Renderer::Create},
 };

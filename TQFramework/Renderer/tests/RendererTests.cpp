@@ -253,7 +253,7 @@ TEST_F(RendererTest, StateLivesInTheContextBetweenFrames) {
 }
 
 TEST(RendererCreateTest, TypesWithoutABackEndAreADomainError) {
-    for (int32_t type : {-1, 0, 3}) {
+    for (int32_t type : {-1, 3}) {
         RCPtr<TQ::LRenderer> out;
         const std::string message = MessageOf<std::domain_error>([&] {
             TQ::LRenderer::Create(out, type, {0, 0, 100, 100}, nullptr);
