@@ -303,10 +303,7 @@ RectT<float> LGLRenderer::MeasureText(const WString& text, const RCPtr<LFont>& f
 // --- Frames ------------------------------------------------------------------------
 
 LGLRenderContextInfo* LGLRenderer::GetDrawingContext() const {
-    auto* context = dynamic_cast<LGLRenderContextInfo*>(GetCurrentContext());
-    if (!context || !context->GetGLContext() || !context->GetGLContext()->IsCurrent())
-        return nullptr;
-    return context;
+    return m_drawing && m_drawing == GetCurrentContext() ? m_drawing : nullptr;
 }
 
 HRESULT LGLRenderer::SetViewport(const RectT<long>& viewport) {
@@ -327,6 +324,7 @@ HRESULT LGLRenderer::SetViewport(const RectT<long>& viewport) {
 HRESULT LGLRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context) {
     LRenderer::RenderStart(context);
     auto* gl = dynamic_cast<LGLRenderContextInfo*>(context.Get());
+    m_drawing = nullptr;
     if (!gl || !gl->MakeCurrent()) {
         if (!m_reportedMakeCurrent) {
             m_reportedMakeCurrent = true;
@@ -334,6 +332,7 @@ HRESULT LGLRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context) {
         }
         return E_FAIL;
     }
+    m_drawing = gl;
     SetViewport(gl->viewport);
     glPushMatrix();
     // The matrix and the scissor box follow the context's state, whatever an
@@ -369,10 +368,13 @@ HRESULT LGLRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
             Platform::GLContext::ReleaseCurrent();
     }
     LRenderer::RenderFinish(context);
+    m_drawing = nullptr;
     if (!outermost) {
         auto* outer = dynamic_cast<LGLRenderContextInfo*>(GetCurrentContext());
-        if (outer && outer->MakeCurrent())
+        if (outer && outer->MakeCurrent()) {
+            m_drawing = outer;
             SetViewport(outer->viewport);
+        }
     }
     return S_OK;
 }
@@ -458,6 +460,7 @@ void LGLRenderer::DrawText(const WString& text, const RCPtr<LFont>& font, const 
     Translate(move);
     m_fontRenderer->RenderText(text, font, *glyphs, 0, 0.0f, kDrawTextFlags);
     Translate(PointT<double>(-move.x, -move.y));
+    CountBatch();
 }
 
 void LGLRenderer::DrawRect(const RectT<long>& rect, const RGBAColor& color, float lineWidth) {
@@ -745,6 +748,16 @@ void LGLRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& de
         break;
     }
     }
+    CountBatch();
+}
+
+void LGLRenderer::CountBatch() {
+    // Each text and each bitmap ends a batch of quads (a translation or a
+    // texture change). Handing the work over now and then keeps the driver's
+    // pending frame small: on llvmpipe a frame of a few hundred batches took
+    // five times longer in one piece than with a flush every 32 of them.
+    if (++m_batches % kBatchesPerFlush == 0)
+        glFlush();
 }
 
 // --- Copies -------------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     static constexpr int32_t kTextureCacheCapacity = 64;
     // The caches are purged at the end of an outermost frame at most this often.
     static constexpr uint32_t kPurgeIntervalMs = 300000;
+    // Texts and bitmaps drawn between two hand-overs of the work to the driver.
+    static constexpr uint32_t kBatchesPerFlush = 32;
     // Message-box flags of the error boxes.
     static constexpr uint32_t kMessageBoxOk = 0x00;
     static constexpr uint32_t kMessageBoxIconWarning = 0x30;
@@ -183,8 +185,8 @@ private:
     void ShowFailureBox(Platform::GLFailure failure) const;
     // The make-current box, with the EGL error code and its name.
     void ShowMakeCurrentBox() const;
-    // The top context as an OpenGL one whose GL context this frame drew on;
-    // null outside a frame or when it could not be made current.
+    // The top context as an OpenGL one whose GL context its frame made
+    // current; null outside a frame or when it could not be made current.
     LGLRenderContextInfo* GetDrawingContext() const;
     // The current clip moved by the origin as the scissor box.
     void ApplyClip();
@@ -193,6 +195,8 @@ private:
                     const PointT<float>& offset, const PointT<float>& scale, bool keepCached);
     FigureCache& CacheOf(Figure kind);
     void PurgeWhenDue();
+    // Counts a text or a bitmap drawn, flushing after every kBatchesPerFlush.
+    void CountBatch();
 
     // Declared first so that it outlives the caches and the font renderer,
     // whose GL objects it deletes.
@@ -210,6 +214,9 @@ private:
     RectListCache m_colorRectLists{kFigureCacheCapacity};
     TextureCache m_bitmapTextures{kTextureCacheCapacity};
     TextureCache m_secondTextures{kTextureCacheCapacity};
+    // The top context while its GL context is current for drawing.
+    LGLRenderContextInfo* m_drawing = nullptr;
+    uint32_t m_batches = 0;
     // Only the first context that cannot be made current shows a box.
     bool m_reportedMakeCurrent = false;
 };

@@ -116,8 +116,15 @@ void LGLTexture::Draw(float x0, float y0, float x1, float y1, float X0, float Y0
     const float s1 = x1 / m_textureWidth;
     const float t0 = y0 / m_textureHeight;
     const float t1 = y1 / m_textureHeight;
+    // Quads from one texture in a row (the glyphs of a text) stay one batch:
+    // with contexts that share their objects, even binding the bound
+    // texture again ends the batch. Texturing stays on; what draws without a
+    // texture turns it off itself.
     glEnable(m_target);
-    glBindTexture(m_target, m_name);
+    GLint bound = 0;
+    glGetIntegerv(m_target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_1D, &bound);
+    if (static_cast<GLuint>(bound) != m_name)
+        glBindTexture(m_target, m_name);
     glBegin(GL_QUADS);
     glTexCoord2f(s0, t0);
     glVertex2f(X0, Y0);
@@ -128,7 +135,6 @@ void LGLTexture::Draw(float x0, float y0, float x1, float y1, float X0, float Y0
     glTexCoord2f(s1, t0);
     glVertex2f(X1, Y0);
     glEnd();
-    glDisable(m_target);
 }
 
 } // namespace TQ

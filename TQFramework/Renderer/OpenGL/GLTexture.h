@@ -46,7 +46,8 @@ public:
     // expects). A bitmap without pixels leaves the texture empty.
     void SetBitmap(const RCPtr<LBitmap>& bitmap);
     // One quad of the source texel rectangle (x0, y0, x1, y1) of the image
-    // onto the destination (X0, Y0, X1, Y1), image row 0 at Y0.
+    // onto the destination (X0, Y0, X1, Y1), image row 0 at Y0. Leaves
+    // texturing on and the texture bound.
     void Draw(float x0, float y0, float x1, float y1, float X0, float Y0, float X1, float Y1) const;
 
     GLenum GetTarget() const { return m_target; }
