@@ -148,7 +148,7 @@ std::unique_ptr<GLContext> GLContext::MakeOffscreen(void* display, int32_t width
     // A pbuffer is never swapped: one buffer, always kept.
     result->m_doubleBuffered = false;
     result->m_swapKeepsBackBuffer = true;
-    Report(failure, GLFailure::None);
+    Report(failure, GLFailure::NoFailure);
     return result;
 }
 
@@ -244,7 +244,7 @@ std::unique_ptr<GLContext> GLContext::CreateForWindow(void* xDisplay, unsigned l
     EGLint behavior = EGL_BUFFER_DESTROYED;
     eglQuerySurface(display, result->m_surface, EGL_SWAP_BEHAVIOR, &behavior);
     result->m_swapKeepsBackBuffer = !result->m_doubleBuffered || behavior == EGL_BUFFER_PRESERVED;
-    Report(failure, GLFailure::None);
+    Report(failure, GLFailure::NoFailure);
     return result;
 }
 

@@ -15,7 +15,7 @@ namespace Platform {
 
 // The step at which making a context failed.
 enum class GLFailure {
-    None,
+    NoFailure,
     // No EGL display (or no native display or window to make one on).
     Display,
     // No configuration of the display fits.

@@ -92,4 +92,57 @@ TEST(GLContext, BadSurfacesGiveAReasonAndNoContext) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(GLContext, AFailedContextNamesTheStepThatFailed) {
+    std::string error;
+    Platform::GLFailure failure = Platform::GLFailure::NoFailure;
+    EXPECT_FALSE(GLContext::CreateOffscreen(0, 5, error, nullptr, &failure));
+    EXPECT_EQ(failure, Platform::GLFailure::Surface);
+    EXPECT_FALSE(GLContext::CreateForWindow(nullptr, 7, error, nullptr, &failure));
+    EXPECT_EQ(failure, Platform::GLFailure::Display);
+    EXPECT_FALSE(GLContext::CreateOffscreenOnX11(nullptr, 1, 1, error, &failure));
+    EXPECT_EQ(failure, Platform::GLFailure::Display);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(GLContext, AnOffscreenContextSharingWithAnotherIsMadeOnItsDisplay) {
+    std::unique_ptr<GLContext> first;
+    TQ_OFFSCREEN_GL_OR_SKIP(first, 4, 4);
+    std::string error;
+    Platform::GLFailure failure = Platform::GLFailure::Context;
+    std::unique_ptr<GLContext> second = GLContext::CreateOffscreen(8, 8, error, first.get(), &failure);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(failure, Platform::GLFailure::NoFailure);
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glEndList();
+    ASSERT_TRUE(second->MakeCurrent());
+    EXPECT_TRUE(glIsList(list));
+    glDeleteLists(list, 1);
+}
+
+bool ResolveToFixedWindow(void* window, void*& xDisplay, unsigned long& xid) {
+    xDisplay = window;
+    xid = 42;
+    return true;
+}
+
+TEST(GLContext, NativeWindowsResolveThroughTheInstalledResolver) {
+    void* display = nullptr;
+    unsigned long xid = 0;
+    int native = 0;
+    EXPECT_FALSE(Platform::ResolveNativeGLWindow(&native, display, xid)) << "no resolver yet";
+    Platform::SetNativeGLWindowResolver(&ResolveToFixedWindow);
+    EXPECT_TRUE(Platform::ResolveNativeGLWindow(&native, display, xid));
+    EXPECT_EQ(display, &native);
+    EXPECT_EQ(xid, 42u);
+    EXPECT_FALSE(Platform::ResolveNativeGLWindow(nullptr, display, xid));
+    Platform::SetNativeGLWindowResolver(nullptr);
+    EXPECT_FALSE(Platform::ResolveNativeGLWindow(&native, display, xid));
+}
+
+TEST(GLContext, ErrorCodesHaveTheirNames) {
+    EXPECT_EQ(GLContext::ErrorCodeName(EGL_BAD_MATCH), "EGL_BAD_MATCH");
+    EXPECT_EQ(GLContext::ErrorCodeName(0x1234), "EGL error 0x1234");
+}
+
 } // namespace

@@ -83,7 +83,7 @@ const wchar_t* MessageKeyOf(Platform::GLFailure failure) {
         return L"GL_ERROR_MESSAGE_CREATE_CONTEXT";
     case Platform::GLFailure::Surface:
         return L"GL_ERROR_MESSAGE_SET_PIXEL_FORMAT";
-    case Platform::GLFailure::None:
+    case Platform::GLFailure::NoFailure:
     case Platform::GLFailure::Display:
     case Platform::GLFailure::Configuration:
         break;
@@ -123,7 +123,7 @@ LGLRenderer::LGLRenderer(const RCPtr<LFontRenderer>& fontRenderer, void* window,
         m_lastPurge = app->GetMultimediaTime();
     ContextRequest request;
     request.window = window;
-    Platform::GLFailure failure = Platform::GLFailure::None;
+    Platform::GLFailure failure = Platform::GLFailure::NoFailure;
     std::string error;
     m_context = m_maker(request, failure, error);
     if (!m_context) {
@@ -231,7 +231,7 @@ HRESULT LGLRenderer::InitRenderContextInfo(const RectT<long>& viewport, void* wi
     request.width = std::max(1, Int32Of(viewport.width));
     request.height = std::max(1, Int32Of(viewport.height));
     request.shareWith = m_context.get();
-    Platform::GLFailure failure = Platform::GLFailure::None;
+    Platform::GLFailure failure = Platform::GLFailure::NoFailure;
     std::string error;
     std::unique_ptr<Platform::GLContext> context = m_maker(request, failure, error);
     if (!context) {

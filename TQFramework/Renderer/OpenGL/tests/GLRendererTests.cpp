@@ -621,7 +621,7 @@ TEST_F(GLRendererTest, TheCachesArePurgedAtTheEndOfTheFirstOutermostFrameAfterFi
 
 // A context maker failing at a chosen step: for every context, or only for
 // render contexts (the renderer's own succeeds).
-Platform::GLFailure g_failAt = Platform::GLFailure::None;
+Platform::GLFailure g_failAt = Platform::GLFailure::NoFailure;
 bool g_failOwnContext = true;
 
 std::unique_ptr<Platform::GLContext> FailingMaker(const LGLRenderer::ContextRequest& request,
@@ -636,7 +636,7 @@ std::unique_ptr<Platform::GLContext> FailingMaker(const LGLRenderer::ContextRequ
 class GLRendererErrorTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        g_failAt = Platform::GLFailure::None;
+        g_failAt = Platform::GLFailure::NoFailure;
         g_failOwnContext = true;
     }
 
