@@ -73,6 +73,27 @@ RectT<double> SnappedRect(const RectT<long>& rect) {
     return {left, top, SnapEdgeDown(x + w) - left, SnapEdgeDown(y + h) - top};
 }
 
+// The first tile start + k * step (k >= 0) whose tile reaches past edge.
+int64_t FirstTileReaching(int64_t start, int64_t step, double edge) {
+    if (static_cast<double>(start + step) > edge)
+        return start;
+    return start +
+           static_cast<int64_t>((edge - static_cast<double>(start)) / static_cast<double>(step)) * step;
+}
+
+// The rectangle's corners clockwise from the top left, with close the first
+// again.
+void EmitCorners(GLenum mode, const RectT<double>& r, bool close) {
+    glBegin(mode);
+    glVertex2d(r.x, r.y);
+    glVertex2d(r.x + r.width, r.y);
+    glVertex2d(r.x + r.width, r.y + r.height);
+    glVertex2d(r.x, r.y + r.height);
+    if (close)
+        glVertex2d(r.x, r.y);
+    glEnd();
+}
+
 void SetColor(const RGBAColor& color) {
     glColor4f(color.red, color.green, color.blue, color.alpha);
 }
@@ -470,14 +491,7 @@ void LGLRenderer::DrawRect(const RectT<long>& rect, const RGBAColor& color, floa
     glDisable(GL_TEXTURE_2D);
     glLineWidth(lineWidth);
     SetColor(color);
-    const RectT<double> r = SnappedRect(rect);
-    glBegin(GL_LINE_STRIP);
-    glVertex2d(r.x, r.y);
-    glVertex2d(r.x + r.width, r.y);
-    glVertex2d(r.x + r.width, r.y + r.height);
-    glVertex2d(r.x, r.y + r.height);
-    glVertex2d(r.x, r.y);
-    glEnd();
+    EmitCorners(GL_LINE_STRIP, SnappedRect(rect), true);
 }
 
 void LGLRenderer::FillRect(const RectT<long>& rect, const RGBAColor& color, bool blend) {
@@ -494,13 +508,7 @@ void LGLRenderer::FillRect(const RectT<long>& rect, const RGBAColor& color, bool
     }
     SetColor(color);
     glDisable(GL_TEXTURE_2D);
-    const RectT<double> r = SnappedRect(rect);
-    glBegin(GL_QUADS);
-    glVertex2d(r.x, r.y);
-    glVertex2d(r.x + r.width, r.y);
-    glVertex2d(r.x + r.width, r.y + r.height);
-    glVertex2d(r.x, r.y + r.height);
-    glEnd();
+    EmitCorners(GL_QUADS, SnappedRect(rect), false);
 }
 
 void LGLRenderer::FillAndFrameRect(const RectT<long>& rect, const RGBAColor& fill, const RGBAColor& frame,
@@ -737,9 +745,22 @@ void LGLRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& de
         // which only the scissor box limits. An empty bitmap tiles nothing.
         if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
             break;
-        for (int64_t column = x; column < x + w; column += sw)
-            for (int64_t row = y; row < y + h; row += sh)
-                quad(column, row, column + sw, row + sh);
+        {
+            // Tiles wholly outside the viewport are left out: they cannot
+            // show, and a huge rectangle of a small bitmap stays a bounded
+            // amount of work.
+            const RenderState& state = *GetCurrentState();
+            const RectT<long>& viewport = GetCurrentContext()->viewport;
+            const int64_t firstColumn = FirstTileReaching(x, sw, -state.origin.x);
+            const int64_t firstRow = FirstTileReaching(y, sh, -state.origin.y);
+            const int64_t endColumn =
+                std::min(x + w, RoundCoordinate(static_cast<double>(viewport.width) - state.origin.x) + 1);
+            const int64_t endRow =
+                std::min(y + h, RoundCoordinate(static_cast<double>(viewport.height) - state.origin.y) + 1);
+            for (int64_t column = firstColumn; column < endColumn; column += sw)
+                for (int64_t row = firstRow; row < endRow; row += sh)
+                    quad(column, row, column + sw, row + sh);
+        }
         break;
     default: {
         const int64_t left = x + (w - sw) / 2;

@@ -101,8 +101,10 @@ public:
     RectT<float> MeasureText(const WString& text, const RCPtr<LFont>& font) override;
     int32_t GetRendererType() const override { return kOpenGL; }
     // A render context with a context of its own (sharing the renderer's
-    // objects) and the default state, left current. Failure to make it shows
-    // the error box and throws "Runtime Error" naming
+    // objects) and the default state, left current: a window surface on the
+    // window, or a pbuffer of the viewport's size when offscreen or when the
+    // host cannot name the window's X11 window. Failure to make it shows the
+    // error box and throws "Runtime Error" naming
     // TQ::LGLRenderer::InitRenderContextInfo.
     HRESULT InitRenderContextInfo(const RectT<long>& viewport, void* window, bool offscreen,
                                   RCPtr<LRenderContextInfo>& out) override;

@@ -8,6 +8,7 @@
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
+#include "testing/ui/TestImages.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -27,25 +28,8 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 const RGBAColor kRedColor(1, 0, 0, 1);
 const RGBAColor kBlueColor(0, 0, 1, 1);
 
-// An opaque colour unique to (x, y) for x, y below 256.
-uint32_t PatternPixel(int32_t x, int32_t y) {
-    return 0xFF000000u | (static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) << 8) | 0x55u;
-}
-
-// A bitmap over pixels the test chooses.
-class PixelBitmap : public LBitmap {
-public:
-    explicit PixelBitmap(const RCPtr<LPixelBuffer<long>>& pixels) : LBitmap(pixels) {}
-};
-
-// A w x h bitmap whose pixel (x, y) is an opaque colour unique to (x, y).
-RCPtr<LBitmap> PatternBitmap(int32_t w, int32_t h) {
-    RCPtr<LPixelBuffer<long>> pixels(new LPixelBuffer<long>(w, h));
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            *pixels->GetPixelAddress(x, y) = PatternPixel(x, y);
-    return RCPtr<LBitmap>(new PixelBitmap(pixels));
-}
+using TQTest::PatternBitmap;
+using TQTest::PatternPixel;
 
 // Ink bounds: pixels whose alpha is above half.
 struct Ink {

@@ -11,6 +11,7 @@
 #include "TQFramework/Renderer/OpenGL/GLGlyphRenderer.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderContextInfo.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderer.h"
+#include "TQFramework/Renderer/OpenGL/tests/GLTestFixture.h"
 #include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Graphics/PixelBuffer.h"
@@ -19,6 +20,7 @@
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/OffscreenGL.h"
+#include "testing/ui/TestImages.h"
 
 #include <GL/gl.h>
 #include <cstdlib>
@@ -43,23 +45,8 @@ const RGBAColor kRedColor(1, 0, 0, 1);
 const RGBAColor kGreenColor(0, 1, 0, 1);
 const RGBAColor kBlueColor(0, 0, 1, 1);
 
-// An opaque colour unique to (x, y) for x, y below 256.
-uint32_t PatternPixel(int32_t x, int32_t y) {
-    return 0xFF000000u | (static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) << 8) | 0x55u;
-}
-
-class PixelBitmap : public LBitmap {
-public:
-    explicit PixelBitmap(const RCPtr<LPixelBuffer<long>>& pixels) : LBitmap(pixels) {}
-};
-
-RCPtr<LBitmap> PatternBitmap(int32_t w, int32_t h) {
-    RCPtr<LPixelBuffer<long>> pixels(new LPixelBuffer<long>(w, h));
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            *pixels->GetPixelAddress(x, y) = PatternPixel(x, y);
-    return RCPtr<LBitmap>(new PixelBitmap(pixels));
-}
+using TQTest::PatternBitmap;
+using TQTest::PatternPixel;
 
 PolylineT<float> Square(float left, float top, float size, float lineWidth) {
     PolylineT<float> square;
@@ -116,13 +103,7 @@ protected:
 
     // Pixel (x, y), y counted from the top, as 0xAARRGGBB; the offscreen
     // context stays current after its frame.
-    static uint32_t Pixel(int32_t x, int32_t y) {
-        glFinish();
-        uint8_t rgba[4] = {};
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return static_cast<uint32_t>(rgba[3]) << 24 | static_cast<uint32_t>(rgba[0]) << 16 |
-               static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
-    }
+    static uint32_t Pixel(int32_t x, int32_t y) { return TQTest::ReadPixelARGB(x, y, kHeight); }
 
     static std::vector<GLint> Integers(GLenum name, size_t count) {
         std::vector<GLint> values(count);
@@ -487,6 +468,19 @@ TEST_F(GLRendererTest, TilingDrawsWholeTilesReachingPastTheRectangle) {
         }
     EXPECT_EQ(Pixel(50, 20), kClear);
     EXPECT_EQ(Pixel(20, 50), kClear);
+}
+
+TEST_F(GLRendererTest, TilingAHugeRectangleDrawsOnlyTheVisibleTiles) {
+    // A 1 x 1 bitmap over two billion pixels would be two billion quads.
+    const RCPtr<LBitmap> dot = PatternBitmap(1, 1);
+    Begin();
+    renderer->Translate(PointT<double>(3, 0));
+    renderer->DrawBitmap(dot, RectT<long>(-2000000000, 5, 2100000000, 2), LRenderer::kResizeTile);
+    renderer->Translate(PointT<double>(-3, 0));
+    End();
+    EXPECT_EQ(Pixel(0, 5), PatternPixel(0, 0));
+    EXPECT_EQ(Pixel(kWidth - 1, 6), PatternPixel(0, 0));
+    EXPECT_EQ(Pixel(kWidth / 2, 7), kClear);
 }
 
 TEST_F(GLRendererTest, StretchAndCenterPlaceTheBitmap) {

@@ -16,6 +16,16 @@
 
 namespace TQTest {
 
+// Pixel (x, y) of the current surface of that height, y counted from the
+// top, as 0xAARRGGBB (after finishing what was drawn).
+inline uint32_t ReadPixelARGB(int32_t x, int32_t y, int32_t surfaceHeight) {
+    glFinish();
+    uint8_t rgba[4] = {};
+    glReadPixels(x, surfaceHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return static_cast<uint32_t>(rgba[3]) << 24 | static_cast<uint32_t>(rgba[0]) << 16 |
+           static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
+}
+
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int32_t kWidth = 160;
@@ -42,13 +52,7 @@ protected:
     void TearDown() override { m_gl.reset(); }
 
     // Pixel (x, y), y counted from the top, as 0xAARRGGBB.
-    static uint32_t Pixel(int32_t x, int32_t y) {
-        glFinish();
-        uint8_t rgba[4] = {};
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return static_cast<uint32_t>(rgba[3]) << 24 | static_cast<uint32_t>(rgba[0]) << 16 |
-               static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
-    }
+    static uint32_t Pixel(int32_t x, int32_t y) { return ReadPixelARGB(x, y, kHeight); }
 
     // The number of pixels whose red channel is at least threshold.
     static int32_t CountRed(uint8_t threshold) {
