@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Look.h"
 #include "TQFramework/ControlBase/UITarget.h"
+#include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationHandler.h"
@@ -27,9 +28,11 @@
 
 namespace TQ {
 
+class LBitmap;
 class LConditionsParam;
 class LControlDescriptor;
 class LFont;
+class LLookTextDescriptor;
 class LKeyParam;
 class LMenuDescriptor;
 class LMenuItemUpdater;
@@ -42,6 +45,8 @@ class LRenderer;
 class LRootWindow;
 class LSiblingKeyParam;
 class LStringTable;
+class LVisualPart;
+enum class ResizeType : int32_t;
 
 class LControl : public LNotificationClient,
                  public UITarget,
@@ -59,6 +64,26 @@ public:
     static constexpr int32_t kInsertionOrder = 0;
     static constexpr int32_t kDrawOrder = 1;
     static constexpr int32_t kTabOrder = 2;
+
+    // The bits of the condition word (all others are 0).
+    static constexpr uint32_t kConditionHasFocus = 0x1;
+    static constexpr uint32_t kConditionContainsFocus = 0x2;
+    static constexpr uint32_t kConditionMouseOver = 0x4;
+    static constexpr uint32_t kConditionCapture = 0x8;
+    static constexpr uint32_t kConditionLeftPressed = 0x10;
+    static constexpr uint32_t kConditionMiddlePressed = 0x20;
+    static constexpr uint32_t kConditionRightPressed = 0x40;
+    static constexpr uint32_t kConditionLeftDragging = 0x80;
+    static constexpr uint32_t kConditionMiddleDragging = 0x100;
+    static constexpr uint32_t kConditionRightDragging = 0x200;
+    // Enabled along the whole ancestor chain.
+    static constexpr uint32_t kConditionEnabled = 0x400;
+    // Visible with an area, along the whole ancestor chain.
+    static constexpr uint32_t kConditionShowing = 0x800;
+    // The mouse is over the control or the hover is forced: the hover looks use.
+    static constexpr uint32_t kConditionHover = 0x1000;
+    // The z-level of controls that clip inside clipping ancestors.
+    static constexpr int32_t kLowestZLevel = INT32_MIN;
 
     // The children of one control: the only owner of its children. Names are
     // unique among them. Insertion order is the list itself; draw and tab
@@ -179,6 +204,9 @@ public:
     int32_t GetDragThreshold() const { return m_dragThreshold; }
     HRESULT SetDragThreshold(int32_t threshold);
     double GetValue() const { return m_value; }
+    double GetRangeMin() const { return m_rangeMin; }
+    double GetRangeMax() const { return m_rangeMax; }
+    int32_t GetRangeType() const { return m_rangeType; }
     const WString& GetText() const { return m_text; }
     float GetOpacity() const { return m_opacity; }
     bool IsCreated() const { return m_created; }
@@ -200,6 +228,117 @@ public:
     // The specs of axis 0 (x) or 1 (y); E_INVALIDARG for another axis.
     HRESULT GetPlacement(int32_t axis, PositionSpec& position, SizeSpec& size) const;
     HRESULT GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const;
+    // Stores the rectangle layout computed for the control (parent content
+    // coordinates) and lays its looks out at the new size, rounded half away
+    // from zero. Nothing is invalidated: the layout that calls it does that.
+    void SetBounds(const RectT<double>& bounds);
+
+    // --- Conditions ------------------------------------------------------------------
+    // The condition word of the current flags (no side effects).
+    uint32_t ComputeConditions() const;
+    uint32_t GetConditions() const { return ComputeConditions(); }
+    // Recomputes the word; on a change keeps the cursor, the drags, the
+    // window's hover control and the children's words in step and sends the
+    // condition notifications through the control's own distributor.
+    void UpdateConditions();
+    // Own enabled flag; throughAncestors: and every ancestor's.
+    bool IsEnabled(bool throughAncestors = true) const;
+    // Visible with width and height above 0; throughAncestors: every
+    // ancestor too.
+    bool IsShowing(bool throughAncestors = true) const;
+    // Keeps the hover bit on without the mouse. S_FALSE when unchanged.
+    HRESULT SetForcedHover(bool forced);
+    bool IsForcedHover() const { return m_forcedHover; }
+    // The cursor shown while the mouse is over the control (null: none),
+    // applied at once while it is. S_FALSE when unchanged.
+    HRESULT SetCursor(CursorHandle cursor);
+    CursorHandle GetCursor() const { return m_cursor; }
+    // While set, the hit test never answers the control itself; its
+    // children can still be hit.
+    void SetPassThrough(bool passThrough) { m_passThrough = passThrough; }
+    bool IsPassThrough() const { return m_passThrough; }
+    // While set the hit test passes over the control (a dragged control,
+    // the controls a drop-target search has visited).
+    void SetExcludedFromHitTest(bool excluded) { m_excludedFromHitTest = excluded; }
+    bool IsExcludedFromHitTest() const { return m_excludedFromHitTest; }
+
+    // --- Geometry and hit testing ------------------------------------------------
+    // Where the control's own (0, 0) lies in the window.
+    PointT<double> GetWindowPosition() const;
+    // point, in other's coordinates, in this control's: other's window
+    // position (rounded) added, this one's (rounded) subtracted.
+    PointT<double> ConvertPointFrom(const LControl* other, const PointT<double>& point) const;
+    // The content rectangle of the look at index (the current look for an
+    // index out of range), each value limited to +-2^52; the control's
+    // (0, 0, width, height) without a look.
+    RectT<double> GetLookBounds(int32_t index) const;
+    // zOrder of the outermost non-clipping control along the chain that has
+    // the largest, kLowestZLevel when the control and every ancestor clip.
+    int32_t GetZLevel() const;
+
+    // --- Looks -----------------------------------------------------------------------
+    uint32_t GetLookCount() const { return m_looks.GetCount(); }
+    // The entry at index (null included); out of range, the current look:
+    // the first with a weight above 0, else the first present, else null.
+    const RCPtr<LLook>& GetLook(int32_t index) const;
+    // 0 for an index without a weight.
+    float GetLookWeight(uint32_t index) const;
+    // The first index with a look and a weight above 0; 0xFFFFFFFF for none.
+    uint32_t GetActiveLookIndex() const;
+    // A weight outside 0..1 is not stored; exclusive sets every other weight
+    // to 0. Any change invalidates the control. E_INVALIDARG for an index
+    // without a weight.
+    HRESULT SetLookWeight(uint32_t index, float weight, bool exclusive);
+    // Empties the clip lists of every look, or of the look at index.
+    void ClearLookClipRects();
+    void ClearLookClipRectsAt(uint32_t index);
+    // The look at index (GetLook's fallback) draws only inside rects;
+    // invalidates. E_INVALIDARG without a look.
+    HRESULT SetLookClipRects(int32_t index, const RectListT<long>& rects);
+    // Look a draws where look b's clip rectangles are not: the control's
+    // rectangle minus b's list. E_INVALIDARG when either look is missing.
+    HRESULT SetLookClipToComplement(uint32_t a, uint32_t b);
+    // The look at index shows bitmap (made into a visual part of this
+    // control with resize) over its client part, or instead of it with
+    // replacesClient; a null bitmap takes the image away. 0 set, 1 nothing
+    // to do, E_FAIL without a look at index. Invalidates when the look is
+    // the active one.
+    HRESULT UpdateLookPart(const RCPtr<LBitmap>& bitmap, ResizeType resize, int32_t index,
+                           bool replacesClient);
+    // UpdateLookPart on every look from the last, stopping at a failure: the
+    // last answer.
+    HRESULT UpdateAllLookParts(const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient);
+    // The image of every look, stretched (fitted with fit): 1 when nothing
+    // changed.
+    HRESULT SetLookImage(const RCPtr<LBitmap>& bitmap, bool replacesClient, bool fit);
+    // The look at index draws part as its client part. E_INVALIDARG for
+    // null, E_FAIL without a look.
+    HRESULT SetLookVisualPart(const RCPtr<LVisualPart>& part, int32_t index);
+    // Whether the current look's first text line is wider than its text box.
+    bool IsTextTruncated();
+    // The text placement and font the control's text is laid out with: the
+    // last weighted look's text over the control's font.
+    RCPtr<LLookTextDescriptor> GetEffectiveTextDescriptor() const;
+
+    // --- Value and text ----------------------------------------------------------------
+    // Value range units from the normalised value and back (clamped into the
+    // range; 0 for an empty range).
+    double NormalizedToValue(double normalised) const;
+    double ValueToNormalized(double value) const;
+    // SetValue of the value's normalised position: the stored value in range units.
+    double SetScaledValue(double value);
+    // Stores text, hands it to every look and invalidates; a root control
+    // also titles its window. False when text is the current one.
+    bool UpdateText(const WString& text, bool relayout);
+
+    // --- Drawing and invalidation ----------------------------------------------------
+    // Appends the non-clipping controls of the subtree (the control itself
+    // with includeSelf) in draw order; showingOnly skips hidden or empty
+    // subtrees. The number appended.
+    uint32_t CollectDeferred(RCPtrArray<LControl>& list, bool showingOnly, bool includeSelf);
+    // Invalidates, unclipped, the control when it does not clip and every
+    // non-clipping control below it: after a change that can move them.
+    void InvalidateUnclipped();
 
     // --- Idle, motions, deferred removal -----------------------------------------
     HRESULT StartIdleProcessing();
@@ -233,7 +372,9 @@ public:
     // Removes the route at every class level, then the registration.
     HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     virtual HRESULT SetText(const WString& text);
-    virtual HRESULT SetValue(double normalised);
+    // Clamped to 0..1; a change is stored, OnValueChanged runs and
+    // "NID_VALUE_CHANGE" goes out. NaN is ignored. The stored value.
+    virtual double SetValue(double normalised);
     virtual HRESULT OnValueChanged();
     virtual HRESULT SetValueRange(double minimum, double maximum, int32_t type);
     virtual HRESULT BeginLayoutUpdate();
@@ -244,7 +385,9 @@ public:
     virtual PointT<double> GetDesiredSize();
     virtual double GetLayoutExtent(int32_t axis);
     virtual PointT<double> GetLayoutSize();
-    virtual HRESULT SetClip(bool clip);
+    // The new flag. Keeps the ancestors' non-clipping counts and invalidates
+    // the area the control may draw outside its parent.
+    virtual bool SetClip(bool clip);
     virtual HRESULT SetScrollOffset(const PointT<double>& offset);
     virtual const RCPtr<LStringTable>& GetStringTable() const;
     virtual bool SupportsEdit() const;
@@ -286,15 +429,31 @@ public:
     virtual HRESULT OnContextMenuShowing(LPopupMenu* popupMenu);
     virtual WString GetLookIndexName(uint32_t index);
     virtual HRESULT SelectLook(uint32_t index);
+    // Appends look and, when the weights are fewer than the looks, a weight
+    // 0; lays the look out at the control's size. The list's answer.
+    virtual int32_t AddLook(const RCPtr<LLook>& look);
     virtual HRESULT OnRootRectReapplied(const RectT<int32_t>& rect);
     virtual HRESULT SetEnabled(bool enabled);
     virtual HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
-    virtual HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, bool deferred,
+    // Draws the control and its clipping subtree where dirty (surface
+    // coordinates) needs it; non-clipping children go to deferred for the
+    // window to draw on top. E_INVALIDARG when unclippedPass equals the
+    // clip flag: a clipping control is drawn in place, a non-clipping one
+    // in the deferred pass.
+    virtual HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
                          bool unclippedPass);
-    virtual HRESULT InvalidateInWindow(const RectT<double>& rect, bool clip);
+    // windowRect (window coordinates, rect in the control's) clipped by the
+    // clipping ancestors up to the first non-clipping one, then handed to the
+    // root window. 0 when it reached the window (or there is none), 1 when
+    // clipped away or not showing.
+    virtual HRESULT InvalidateInWindow(const RectT<double>& windowRect, bool clip, const RectT<double>& rect);
     virtual HRESULT Invalidate(const RectT<double>& rect, bool clip);
-    virtual LControl* FindControlAt(const PointT<double>& point, PointT<double>& localPoint, bool hitTest,
-                                    int32_t level);
+    // The deepest control at point (own coordinates) that may take the
+    // click, null for none. inside: the point lies inside every ancestor;
+    // level: the lowest z-level the answer must beat (a non-clipping one),
+    // set to the answer's. localPoint: the point in the answer's coordinates.
+    virtual LControl* FindControlAt(const PointT<double>& point, bool inside, PointT<double>& localPoint,
+                                    int32_t& level);
     virtual HRESULT OnFontChanged();
     virtual HRESULT OnMouseActivate(LControl* pressed);
     virtual HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
@@ -365,6 +524,10 @@ protected:
     // "NID_SIBLING_KEY" when it has some).
     HRESULT OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>& sender,
                                      const RCPtr<LNotification>& notification);
+    // The pressed and dragging flags of a button (LMouseButtonParam's
+    // kLeft, kMiddle, kRight) as the input handling finds them; updates the
+    // conditions.
+    void SetButtonState(int32_t button, bool pressed, bool dragging);
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
@@ -399,6 +562,22 @@ private:
 
     // Adds delta to the non-clipping count of this control and every ancestor.
     void AddNonClippingCount(int32_t delta);
+    // Visible flag set and width and height above 0.
+    bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
+    // Where the control's (0, 0) lies in its parent's own coordinates.
+    PointT<double> GetPositionInParent() const;
+    // Invalidate ((0, 0, width, height), the clip flag).
+    void InvalidateAll();
+    // InvalidateAll, and the non-clipping controls below it unclipped.
+    void InvalidateWithDescendants();
+    // The look at index with GetLook's fallback, or null.
+    LLook* LookAt(int32_t index) const;
+    // Steps of Draw: the looks' passes and the children under each look.
+    void DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass);
+    void DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                      uint32_t lookIndex);
+    // The content or overlay hook once per dirty rectangle, clipped to it.
+    void DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& dirty, bool overlay);
     bool IsClipping() const { return m_layout->clip; }
     void TakeHeldReference() { AddSelfHeldReference(); }
     void DropHeldReference() { RemoveSelfHeldReference(); }
@@ -425,6 +604,7 @@ private:
     bool m_rightDragging = false;
     bool m_forcedHover = false;
     bool m_excludedFromHitTest = false;
+    bool m_passThrough = false;
     RCPtr<LMouseButtonParam> m_lastPress;
     // Drag state.
     PointT<double> m_dragPressPoint;
@@ -485,8 +665,10 @@ private:
     RCPtr<LControl> m_scrollRedrag[2];
     double m_flingDeceleration = 1000.0;
     bool m_moveAnimating = false;
-    int32_t m_cursorId = 0;
-    int32_t m_savedCursor = 0;
+    // The control's cursor, and the one it replaced while the mouse is over
+    // the control.
+    CursorHandle m_cursor = nullptr;
+    CursorHandle m_savedCursor = nullptr;
     RCPtrArray<LControl> m_pendingRemovals;
     RCPtr<LMenuItemUpdater> m_menuItemUpdater;
     RCPtr<LNotificationCenter> m_notificationCenter;

@@ -75,6 +75,12 @@ public:
     // An image drawn over the client part, or instead of it (null: none).
     void SetImagePart(const RCPtr<LVisualPart>& part, bool replacesClient);
     const RCPtr<LVisualPart>& GetImagePart() const { return m_imagePart; }
+    // The part drawn in the client rectangle; the next layout keeps it, a new
+    // descriptor replaces it.
+    void SetClientPart(const RCPtr<LVisualPart>& part) { m_clientPart = part; }
+    const RCPtr<LVisualPart>& GetClientPart() const { return m_clientPart; }
+    // The stencil the look's clips go with (null: none).
+    const RCPtr<LStencil>& GetStencil() const { return m_stencil; }
     bool GetImageReplacesClient() const { return m_imageReplacesClient; }
     // Restricts the look's drawing to rectangles of control coordinates; an
     // empty list lifts the restriction.

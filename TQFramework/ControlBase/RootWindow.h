@@ -82,7 +82,8 @@ public:
     const RCPtr<LControl>& GetRootControl() const { return m_rootControl; }
 
     // --- Dirty region, painting and window size ---------------------------------
-    HRESULT Invalidate(const RectT<int32_t>& rect);
+    // Adds rect (window coordinates) to the dirty region.
+    virtual HRESULT Invalidate(const RectT<int32_t>& rect);
     HRESULT FitToOSWindow();
     PointT<int32_t> GetWindowSize();
     // 1 when size was changed, else 0.

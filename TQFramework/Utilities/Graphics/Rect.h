@@ -1,6 +1,11 @@
 // A rectangle as origin plus extent (x, y, width, height), never two corners,
-// in doubles, floats or integers. Plain value; any thread.
+// in doubles, floats or integers, and the conversions between the double and
+// the integer forms. Plain value; any thread.
 #pragma once
+
+#include "TQFramework/Utilities/Graphics/Rounding.h"
+
+#include <type_traits>
 
 namespace TQ {
 
@@ -17,9 +22,40 @@ struct RectT {
     constexpr T Right() const { return x + width; }
     constexpr T Bottom() const { return y + height; }
 
+    // The rectangle on whole numbers: a negative extent is first turned
+    // around its other corner, then each edge is snapped down with the
+    // renderer's edge tolerance and the extent taken between the snapped
+    // edges.
+    RectT SnapDown() const requires std::is_floating_point_v<T> {
+        T left = width < 0 ? x + width : x;
+        T top = height < 0 ? y + height : y;
+        T right = width < 0 ? x : x + width;
+        T bottom = height < 0 ? y : y + height;
+        left = static_cast<T>(SnapEdgeDown(left));
+        top = static_cast<T>(SnapEdgeDown(top));
+        right = static_cast<T>(SnapEdgeDown(right));
+        bottom = static_cast<T>(SnapEdgeDown(bottom));
+        return {left, top, right - left, bottom - top};
+    }
+
     friend constexpr bool operator==(const RectT& a, const RectT& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
 };
+
+// The four values each rounded half away from zero into the 32-bit range
+// (NaN giving the smallest value), as window coordinates want.
+inline RectT<long> RoundRect(const RectT<double>& rect) {
+    return {RoundToWindowInt32(rect.x), RoundToWindowInt32(rect.y), RoundToWindowInt32(rect.width),
+            RoundToWindowInt32(rect.height)};
+}
+
+// An integer rectangle in doubles, each value limited to +-2^52.
+template <class I>
+inline RectT<double> ToDoubleRect(const RectT<I>& rect) {
+    return {ClampCoordinate(static_cast<double>(rect.x)), ClampCoordinate(static_cast<double>(rect.y)),
+            ClampCoordinate(static_cast<double>(rect.width)),
+            ClampCoordinate(static_cast<double>(rect.height))};
+}
 
 } // namespace TQ

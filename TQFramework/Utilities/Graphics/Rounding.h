@@ -53,6 +53,22 @@ inline int32_t RoundToInt32(double v) {
     return ClampToInt32(RoundHalfAwayFromZero(v));
 }
 
+// A window coordinate: rounded half away from zero into the 32-bit range; NaN
+// gives the smallest value, so an undefined edge lies outside every window.
+inline int32_t RoundToWindowInt32(double v) {
+    if (!(v == v))
+        return INT32_MIN;
+    return ClampToInt32(RoundHalfAwayFromZero(v));
+}
+
+// 2^52: the largest magnitude a whole-numbered double coordinate keeps.
+inline constexpr double kCoordinateLimit = 4503599627370496.0;
+
+// A coordinate limited to +-2^52 (NaN stays NaN).
+inline double ClampCoordinate(double v) {
+    return v > kCoordinateLimit ? kCoordinateLimit : (v < -kCoordinateLimit ? -kCoordinateLimit : v);
+}
+
 // Truncated toward zero, saturating to the 32-bit range.
 inline int32_t TruncateToInt32(double v) {
     return ClampToInt32(TruncateToWhole(v));

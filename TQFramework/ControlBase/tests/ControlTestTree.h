@@ -1,0 +1,76 @@
+// Control trees for the tests of conditions, looks, hit testing and drawing:
+// a control that logs its drawing hooks and condition changes, solid-colour
+// looks with a content inset, and placing a control with its looks. Test
+// thread only.
+#pragma once
+
+#include "TQFramework/ControlBase/ConditionsParam.h"
+#include "TQFramework/ControlBase/Look.h"
+#include "TQFramework/ControlBase/LookDescriptor.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/tests/LookTestItems.h"
+#include "TQFramework/Renderer/Renderer.h"
+#include "testing/ui/RecordingControl.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace TQTest {
+
+// Logs "name:content" and "name:overlay" with the renderer's origin for
+// each hook call, and counts OnConditionsChanged.
+class TreeControl : public RecordingControl {
+public:
+    TreeControl(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name,
+                std::vector<std::wstring>* log)
+        : RecordingControl(parent, name), m_log(log) {}
+
+    using LControl::SetButtonState;
+
+    HRESULT DrawContent(TQ::LRenderer* renderer) override { return Log(renderer, L":content"); }
+    HRESULT DrawOverlay(TQ::LRenderer* renderer) override { return Log(renderer, L":overlay"); }
+    HRESULT OnConditionsChanged(const TQ::RCPtr<TQ::LConditionsParam>& param) override {
+        changes.push_back(param->current);
+        return S_OK;
+    }
+
+    // The condition words OnConditionsChanged saw, in order.
+    std::vector<uint32_t> changes;
+
+private:
+    HRESULT Log(TQ::LRenderer* renderer, const wchar_t* what) {
+        if (m_log)
+            m_log->push_back(std::wstring(GetName().GetString()) + what);
+        return S_OK;
+    }
+    std::vector<std::wstring>* m_log;
+};
+
+// A look that fills the box in one colour (0xAARRGGBB), its content
+// rectangle inset by inset on every side (a frame part of the same colour
+// fills the box around it).
+inline TQ::RCPtr<TQ::LLook> SolidLook(uint32_t argb, int32_t inset = 0) {
+    using namespace TQ::LookTestItems;
+    const TQ::RCPtr<TQ::LLookDescriptorBase> base = TQ::LLookDescriptorBase::FindOrCreate(
+        Docked(ColourPart(argb), kAllEdges, inset, inset, -inset, -inset),
+        inset != 0 ? List({Docked(ColourPart(argb))}) : nullptr, nullptr);
+    return TQ::LLook::Create(TQ::LLookDescriptor::Create(base), false);
+}
+
+// A TreeControl under parent at rect with the looks, the first selected.
+inline TQ::RCPtr<TreeControl> Place(const TQ::RCPtr<TQ::LControl>& parent, const wchar_t* name,
+                                    const TQ::RectT<double>& rect,
+                                    std::initializer_list<TQ::RCPtr<TQ::LLook>> looks,
+                                    std::vector<std::wstring>* log = nullptr) {
+    TQ::RCPtr<TreeControl> control(new TreeControl(parent, name, log));
+    control->SetBounds(rect);
+    for (const TQ::RCPtr<TQ::LLook>& look : looks)
+        control->AddLook(look);
+    if (looks.size() > 0)
+        control->SelectLook(0);
+    return control;
+}
+
+} // namespace TQTest
