@@ -40,7 +40,7 @@ constexpr uint32_t kEnabledShowing = LControl::kConditionEnabled | LControl::kCo
 // Records every condition notification a control sends, by name.
 class ConditionListener {
 public:
-    explicit ConditionListener(LControl* control) : m_control(control) {
+    explicit ConditionListener(LControl* control) {
         for (const wchar_t* name : kConditionNames)
             m_recorder->RegisterNotification(control, name);
     }
@@ -62,7 +62,6 @@ public:
     void Clear() { m_recorder->Clear(); }
 
 private:
-    LControl* m_control;
     RCPtr<TQTest::NotificationRecorder> m_recorder = TQTest::NotificationRecorder::Create();
 };
 

@@ -1,0 +1,121 @@
+// Control trees painted for real by the Cairo back end into an offscreen
+// surface, as the window paints them: in place, then the deferred
+// non-clipping controls on top in z-order; checked by pixel probes.
+#include "Platform/Graphics/GdiBitmap.h"
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/tests/ControlTestTree.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderer.h"
+#include "testing/FakeClock.h"
+#include "testing/ui/FakeFrameworkApp.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace TQ {
+namespace {
+
+[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+
+using TQTest::Place;
+using TQTest::SolidLook;
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr long kSize = 100;
+
+class ControlPixels : public testing::Test {
+protected:
+    ControlPixels() {
+        RCPtr<LRenderer> made;
+        LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kSize, kSize), nullptr);
+        renderer = made;
+        RCPtr<LRenderContextInfo> made_context;
+        EXPECT_EQ(
+            renderer->InitRenderContextInfo(RectT<long>(0, 0, kSize, kSize), nullptr, true, made_context),
+            S_OK);
+        context = RCPtr<LGDIRenderContextInfo>(dynamic_cast<LGDIRenderContextInfo*>(made_context.Get()));
+    }
+
+    // Paints the tree of root over the whole surface.
+    void Paint(const RCPtr<LControl>& root) {
+        renderer->RenderStart(context);
+        renderer->FillRect(RectT<long>(0, 0, kSize, kSize), RGBAColor().FromARGB(kWhite), false);
+        RectListT<long> dirty;
+        dirty.AddRect(0, 0, kSize, kSize);
+        RCPtrArray<LControl> deferred;
+        renderer->PushState();
+        root->Draw(renderer.Get(), dirty, deferred, false);
+        std::vector<LControl*> onTop;
+        for (uint32_t i = 0; i < deferred.GetCount(); ++i)
+            onTop.push_back(deferred.GetAt(i)->Get());
+        std::stable_sort(onTop.begin(), onTop.end(),
+                         [](LControl* a, LControl* b) { return a->GetZLevel() < b->GetZLevel(); });
+        for (LControl* control : onTop) {
+            // The origin of the coordinates its bounds are given in.
+            const PointT<double> origin =
+                control->GetWindowPosition() - PointT<double>(control->GetBounds().x, control->GetBounds().y);
+            renderer->PushClipRect({origin.x, origin.y, kSize, kSize}, {-origin.x, -origin.y, kSize, kSize},
+                                   nullptr, false);
+            RCPtrArray<LControl> nested;
+            control->Draw(renderer.Get(), dirty, nested, true);
+            renderer->PopState();
+        }
+        renderer->PopState();
+        renderer->RenderFinish(context);
+    }
+    uint32_t Pixel(int32_t x, int32_t y) const {
+        return context->GetCurrentSurface()->GetBitmap()->GetPixel(x, y);
+    }
+
+    TQTest::FakeClock clock{1000};
+    TQTest::FakeFrameworkApp app{clock};
+    RCPtr<LRenderer> renderer;
+    RCPtr<LGDIRenderContextInfo> context;
+};
+
+TEST_F(ControlPixels, AClippingGroupCutsItsChildrenAtItsContent) {
+    auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
+    auto panel = Place(root, L"panel", {10, 10, 40, 40}, {SolidLook(kRed, 5)});
+    auto child = Place(panel, L"child", {20, 20, 40, 40}, {SolidLook(kBlue)});
+    Paint(root);
+    EXPECT_EQ(Pixel(5, 5), kGreen);
+    EXPECT_EQ(Pixel(12, 12), kRed) << "the panel's frame";
+    EXPECT_EQ(Pixel(36, 36), kBlue) << "the child, inside the panel's content";
+    EXPECT_EQ(Pixel(44, 44), kBlue);
+    EXPECT_EQ(Pixel(46, 46), kRed) << "the child is cut at the content's edge";
+    EXPECT_EQ(Pixel(55, 55), kGreen) << "and nothing of it shows outside the panel";
+}
+
+TEST_F(ControlPixels, ADeferredChildIsDrawnOnTopOfLaterSiblings) {
+    auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
+    auto panel = Place(root, L"panel", {10, 10, 30, 30}, {SolidLook(kRed)});
+    auto popup = Place(panel, L"popup", {20, 20, 40, 40}, {SolidLook(kBlue)});
+    auto later = Place(root, L"later", {45, 45, 40, 40}, {SolidLook(kRed)});
+    popup->SetClip(false);
+    Paint(root);
+    EXPECT_EQ(Pixel(35, 35), kBlue) << "over its own panel";
+    EXPECT_EQ(Pixel(60, 60), kBlue) << "outside its panel, over the later sibling";
+    EXPECT_EQ(Pixel(80, 80), kRed) << "the later sibling where the pop-up is not";
+    EXPECT_EQ(Pixel(15, 15), kRed);
+}
+
+TEST_F(ControlPixels, ATransparentLookShowsItsParent) {
+    auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
+    auto panel = Place(root, L"panel", {10, 10, 60, 60}, {SolidLook(kRed)});
+    auto glass = Place(panel, L"glass", {10, 10, 30, 30}, {SolidLook(0x00FFFFFFu)});
+    auto tinted = Place(panel, L"tinted", {40, 40, 10, 10}, {SolidLook(0x800000FFu)});
+    Paint(root);
+    EXPECT_EQ(Pixel(30, 30), kRed) << "through the glass";
+    const uint32_t blend = Pixel(55, 55);
+    EXPECT_EQ(blend >> 24, 0xFFu);
+    EXPECT_NEAR(static_cast<int>((blend >> 16) & 0xFF), 0x7F, 2) << "half red";
+    EXPECT_NEAR(static_cast<int>(blend & 0xFF), 0x80, 2) << "half blue";
+}
+
+} // namespace
+} // namespace TQ
