@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace TQ {
@@ -98,7 +99,8 @@ RCPtrArray<LControl>& UnclippedInvalidations() {
     return list;
 }
 
-// Gives look the image of bitmap (none for null): 0 set, 1 nothing to do.
+// Gives look the image of bitmap (none for null): 0 set, 1 nothing to do
+// (no image to drop, or the same image and flag again).
 HRESULT SetLookOverlay(LLook& look, const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient) {
     if (!bitmap) {
         if (!look.GetImagePart())
@@ -108,7 +110,10 @@ HRESULT SetLookOverlay(LLook& look, const RCPtr<LBitmap>& bitmap, ResizeType res
     }
     const RCPtr<LVisualPartDescriptor> descriptor =
         LVisualPartDescriptor::CreateForControl(bitmap, resize, 1.0f, ImageFileRef());
-    look.SetImagePart(LVisualPartDescriptor::GetVisualPart(descriptor), replacesClient);
+    const RCPtr<LVisualPart> part = LVisualPartDescriptor::GetVisualPart(descriptor);
+    if (part.Get() == look.GetImagePart().Get() && replacesClient == look.GetImageReplacesClient())
+        return S_FALSE;
+    look.SetImagePart(part, replacesClient);
     return S_OK;
 }
 
@@ -621,6 +626,18 @@ HRESULT LControl::UpdateLookPart(const RCPtr<LBitmap>& bitmap, ResizeType resize
 }
 
 HRESULT LControl::UpdateAllLookParts(const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient) {
+    bool anyChanged = false;
+    return SetAllLookOverlays(bitmap, resize, replacesClient, anyChanged);
+}
+
+HRESULT LControl::SetLookImage(const RCPtr<LBitmap>& bitmap, bool replacesClient, bool fit) {
+    bool anyChanged = false;
+    SetAllLookOverlays(bitmap, fit ? ResizeType::Fit : ResizeType::Stretch, replacesClient, anyChanged);
+    return anyChanged ? S_OK : S_FALSE;
+}
+
+HRESULT LControl::SetAllLookOverlays(const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient,
+                                     bool& anyChanged) {
     HRESULT answer = S_FALSE;
     bool activeChanged = false;
     const uint32_t active = GetActiveLookIndex();
@@ -631,32 +648,12 @@ HRESULT LControl::UpdateAllLookParts(const RCPtr<LBitmap>& bitmap, ResizeType re
         answer = SetLookOverlay(*look, bitmap, resize, replacesClient);
         if (FAILED(answer))
             break;
+        anyChanged = anyChanged || answer == S_OK;
         activeChanged = activeChanged || (answer == S_OK && i == active);
     }
     if (activeChanged)
         InvalidateAll();
     return answer;
-}
-
-HRESULT LControl::SetLookImage(const RCPtr<LBitmap>& bitmap, bool replacesClient, bool fit) {
-    bool anyChanged = false;
-    bool activeChanged = false;
-    const uint32_t active = GetActiveLookIndex();
-    for (uint32_t i = m_looks.GetCount(); i-- > 0;) {
-        const RCPtr<LLook>& look = *m_looks.GetAt(i);
-        if (!look)
-            continue;
-        const RCPtr<LVisualPart> before = look->GetImagePart();
-        const bool beforeReplaces = look->GetImageReplacesClient();
-        SetLookOverlay(*look, bitmap, fit ? ResizeType::Fit : ResizeType::Stretch, replacesClient);
-        const bool changed =
-            look->GetImagePart().Get() != before.Get() || look->GetImageReplacesClient() != beforeReplaces;
-        anyChanged = anyChanged || changed;
-        activeChanged = activeChanged || (changed && i == active);
-    }
-    if (activeChanged)
-        InvalidateAll();
-    return anyChanged ? S_OK : S_FALSE;
 }
 
 HRESULT LControl::SetLookVisualPart(const RCPtr<LVisualPart>& part, int32_t index) {
@@ -810,10 +807,16 @@ void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, i
     for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
         LLook* look = m_looks.GetAt(i)->Get();
         const float weight = GetLookWeight(i);
-        if (!look || !(weight > 0.0f))
+        // Without docked parts the part-list pass draws nothing.
+        if (!look || !(weight > 0.0f) || (pass == 1 && look->GetDockedRects().GetCount() == 0))
             continue;
-        const CAutoClip state(held, ClipRecord::State());
-        renderer->GetCurrentState()->alpha *= weight;
+        // A look restores the states it pushes: at full weight the alpha
+        // needs no state of its own.
+        std::optional<CAutoClip> state;
+        if (weight != 1.0f) {
+            state.emplace(held, ClipRecord::State());
+            renderer->GetCurrentState()->alpha *= weight;
+        }
         if (pass == 0)
             look->DrawClient(*renderer, dirty);
         else
@@ -1490,8 +1493,11 @@ HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrA
         const float weight = GetLookWeight(i);
         if (!look || !(weight > 0.0f))
             continue;
-        const CAutoClip lookState(held, ClipRecord::State());
-        renderer->GetCurrentState()->alpha *= weight;
+        std::optional<CAutoClip> lookState;
+        if (weight != 1.0f) {
+            lookState.emplace(held, ClipRecord::State());
+            renderer->GetCurrentState()->alpha *= weight;
+        }
         look->DrawLabelText(*renderer, dirty, labelOffset);
         if (m_children.GetCount() > 0)
             DrawChildren(renderer, dirty, deferred, i);

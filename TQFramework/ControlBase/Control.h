@@ -301,7 +301,7 @@ public:
     // The look at index shows bitmap (made into a visual part of this
     // control with resize) over its client part, or instead of it with
     // replacesClient; a null bitmap takes the image away. 0 set, 1 nothing
-    // to do, E_FAIL without a look at index. Invalidates when the look is
+    // to do (the same image again too), E_FAIL without a look at index. Invalidates when the look is
     // the active one.
     HRESULT UpdateLookPart(const RCPtr<LBitmap>& bitmap, ResizeType resize, int32_t index,
                            bool replacesClient);
@@ -570,6 +570,11 @@ private:
     void InvalidateAll();
     // InvalidateAll, and the non-clipping controls below it unclipped.
     void InvalidateWithDescendants();
+    // The image of every look from the last, stopping at a failure: the last
+    // look's answer; anyChanged tells whether any look changed. Invalidates
+    // when the active look changed.
+    HRESULT SetAllLookOverlays(const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient,
+                               bool& anyChanged);
     // The look at index with GetLook's fallback, or null.
     LLook* LookAt(int32_t index) const;
     // Steps of Draw: the looks' passes and the children under each look.
