@@ -46,6 +46,9 @@ void BM_PaintControlTree(benchmark::State& state) {
     TQ::RectListT<long> dirty;
     dirty.AddRect(0, 0, 1000, 800);
     TQ::RCPtrArray<TQ::LControl> deferred;
+    // One paint first, so the recorder's list has its room and the timed
+    // paints measure the walk, not the list growing.
+    tree.root->Draw(renderer.Get(), dirty, deferred, false);
     for (auto _ : state) {
         renderer->ClearOps();
         tree.root->Draw(renderer.Get(), dirty, deferred, false);
