@@ -7,6 +7,16 @@ endif()
 target_include_directories(tq_flags INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(tq_flags INTERFACE Threads::Threads)
 
+# lld links the large sanitized test executables several times faster than
+# the default linker (Debian package lld); without it the default is used.
+option(TQ_USE_LLD "Link with lld when it is installed" ON)
+if(TQ_USE_LLD)
+  find_program(TQ_LLD_PROGRAM ld.lld)
+  if(TQ_LLD_PROGRAM)
+    target_link_options(tq_flags INTERFACE -fuse-ld=lld)
+  endif()
+endif()
+
 if(TQ_SANITIZE AND TQ_TSAN)
   message(FATAL_ERROR "TQ_SANITIZE and TQ_TSAN cannot be combined")
 endif()
@@ -34,10 +44,13 @@ set(TQ_DEBUG_INFO "-g" CACHE STRING
   "Debug information of Debug builds: -g in full, -g1 line tables and function names only (enough for the sanitizers' reports, and cheaper to compile and link)")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # Test code (targets with TQ_TEST_CODE set, see tq_tests) is not optimised:
-  # it is compiled far faster at -O0 and runs for a moment, while the code under
-  # test keeps -O1 for the sanitizers' speed. The debug information option
-  # comes last, so it overrides the -g of CMAKE_CXX_FLAGS_DEBUG.
-  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,-O1> ${TQ_DEBUG_INFO})
+  # it is compiled far faster at -O0 and runs for a moment. The code under test
+  # is compiled at -Og: about a third cheaper to compile than -O1 and nearly as
+  # fast under the sanitizers, and unlike -O0 it keeps the warnings that need
+  # the optimiser's data flow (-Wmaybe-uninitialized, -Warray-bounds,
+  # -Wstringop-overflow...). The debug information option comes last, so it
+  # overrides the -g of CMAKE_CXX_FLAGS_DEBUG.
+  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,-Og> ${TQ_DEBUG_INFO})
   target_compile_definitions(tq_flags INTERFACE TQ_DEBUG=1)
 endif()
 
