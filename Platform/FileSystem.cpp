@@ -22,13 +22,6 @@ bool StatIs(const std::string& path, bool folder) {
     return S_ISDIR(info.st_mode) == folder;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -59,7 +52,7 @@ std::string NameOf(const std::string& path) {
 // The temporaries of a save of path are ".name.tmp-" and six characters,
 // beside it: hidden, and recognisable as the leftovers of that one file.
 std::string TempPrefix(const std::string& path) {
-    const std::string folder = FolderOf(path);
+    const std::string folder = FileSystem::FolderOf(path);
     return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." + NameOf(path) +
            ".tmp-";
 }
@@ -80,8 +73,9 @@ std::optional<std::string> FollowLinks(std::string path) {
         target.resize(static_cast<size_t>(length));
         if (target.empty())
             return path;
-        path = target.front() == '/' || path.find('/') == std::string::npos ? target
-                                                                            : FolderOf(path) + "/" + target;
+        path = target.front() == '/' || path.find('/') == std::string::npos
+                   ? target
+                   : FileSystem::FolderOf(path) + "/" + target;
     }
     errno = ELOOP;
     return std::nullopt;
@@ -91,7 +85,7 @@ std::optional<std::string> FollowLinks(std::string path) {
 // way: its temporaries that no save is writing now (a writer holds a lock on
 // its temporary until the rename, and a killed one holds none).
 void RemoveStaleTemporaries(const std::string& path) {
-    const std::string folder = FolderOf(path);
+    const std::string folder = FileSystem::FolderOf(path);
     const std::string prefix = "." + NameOf(path) + ".tmp-";
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
@@ -141,6 +135,13 @@ bool FileSystem::CreateFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0777); // existing levels fail harmlessly
     return CreateFolder(path);
+}
+
+std::string FileSystem::FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 bool FileSystem::DeleteFile(const std::string& path) {
@@ -317,7 +318,7 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
     if (!synced)
         return true;
     // Make the rename itself durable; the new content is already in place.
-    int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = ::open(FileSystem::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

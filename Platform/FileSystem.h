@@ -30,6 +30,8 @@ public:
     // afterwards, also when it already was one.
     static bool CreateFolder(const std::string& path);
     // Creates path and every missing level above it. True when it is a folder afterwards.
+    // The folder that holds path: "." for a bare name, "/" for an entry of the root.
+    static std::string FolderOf(const std::string& path);
     static bool CreateFolders(const std::string& path);
     // Removes a file (never a folder).
     static bool DeleteFile(const std::string& path);

@@ -359,11 +359,6 @@ std::string CorruptName(const std::string& path) {
     return name;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, std::max<size_t>(slash, 1));
-}
-
 } // namespace
 
 // ---- RegistryStore ---------------------------------------------------------
@@ -443,7 +438,7 @@ bool RegistryStore::Change(const std::function<bool(Data&)>& edit) {
     if (!edit(next))
         return false;
     std::string text = next.tree.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    FileSystem::CreateFolders(FolderOf(m_filePath));
+    FileSystem::CreateFolders(FileSystem::FolderOf(m_filePath));
     std::string error;
     if (!FileSystem::WriteFileAtomic(m_filePath, std::vector<uint8_t>(text.begin(), text.end()), &error,
                                      m_failAt)) {

@@ -6,10 +6,10 @@
 namespace Platform {
 namespace {
 
-struct PatternDeleter {
+struct FcPatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using Pattern = std::unique_ptr<FcPattern, FcPatternDeleter>;
 
 // OpenType weight 700 is bold.
 constexpr double kBoldWeight = 700.0;

@@ -209,7 +209,7 @@ private:
     std::vector<Bytes> m_messages;
 };
 
-Bytes Dump(size_t totalLength) {
+Bytes ScrambledDump(size_t totalLength) {
     Bytes bytes(totalLength);
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<uint8_t>((i * 7) % 0x80);
@@ -260,7 +260,7 @@ TEST(MidiAlsaBackend, RoundTripWithASequencerDevice) {
     EXPECT_TRUE(output->IsPresent());
 
     // Device to program: a short message, then a dump reply in 256-byte pieces.
-    const Bytes dump = Dump(2902);
+    const Bytes dump = ScrambledDump(2902);
     ASSERT_TRUE(device.Send({0x90, 0x3C, 0x64}));
     ASSERT_TRUE(device.Send(dump, 256));
     ASSERT_TRUE(device.Send({0xC0, 0x05}));

@@ -19,7 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr auto kPatience = std::chrono::seconds(10);
 
-Bytes Dump(size_t totalLength) {
+Bytes CountingDump(size_t totalLength) {
     Bytes bytes(totalLength);
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<uint8_t>(i % 0x80);
@@ -201,7 +201,7 @@ TEST_F(MidiLoopbackTest, CallbacksAndThePeerRunOnTheBackendsThreads) {
 
 TEST_F(MidiLoopbackTest, ProgramDumpSentToTheDeviceArrivesWhole) {
     Connect("Corda One");
-    const Bytes dump = Dump(2902);
+    const Bytes dump = CountingDump(2902);
     EXPECT_EQ(output->SendSysEx(dump, kMidiSendTimeoutMs), 2902);
     const std::vector<Bytes> received = peer->received.Messages();
     ASSERT_EQ(received.size(), 1u);
@@ -215,7 +215,7 @@ TEST_F(MidiLoopbackTest, ProgramDumpSentToTheDeviceArrivesWhole) {
 
 TEST_F(MidiLoopbackTest, DumpReplyInChunksArrivesOnceAndWhole) {
     Connect("Corda One");
-    const Bytes dump = Dump(2902);
+    const Bytes dump = CountingDump(2902);
     MidiLoopbackSendOptions options;
     options.chunkSize = 256;
     ASSERT_EQ(device->SendToHost(dump, options), kMidiOk);
@@ -366,7 +366,7 @@ TEST_F(MidiLoopbackTest, UnplugMakesPortsAbsentAndReplugNeedsANewOpen) {
     EXPECT_TRUE(backend.ListInputs().empty());
     EXPECT_TRUE(backend.ListOutputs().empty());
     EXPECT_EQ(output->SendShort(Bytes{0xC0, 0x01}), kMidiFail);
-    EXPECT_EQ(output->SendSysEx(Dump(10), kMidiSendTimeoutMs), kMidiFail);
+    EXPECT_EQ(output->SendSysEx(CountingDump(10), kMidiSendTimeoutMs), kMidiFail);
     EXPECT_EQ(device->SendToHost(Bytes{0xC0, 0x01}), kMidiFail);
     EXPECT_TRUE(peer->received.Messages().empty());
 
@@ -400,9 +400,9 @@ TEST_F(MidiLoopbackTest, ASendTheDeviceDoesNotCompleteInTimeFails) {
     backend.AddDevice("Corda One", blocking);
     std::unique_ptr<MidiOutputPort> port;
     ASSERT_EQ(backend.OpenOutputAt(0, port), kMidiOk);
-    EXPECT_EQ(port->SendSysEx(Dump(2902), 50), kMidiFail);
+    EXPECT_EQ(port->SendSysEx(CountingDump(2902), 50), kMidiFail);
     blocking->Release();
-    EXPECT_EQ(port->SendSysEx(Dump(20), kMidiSendTimeoutMs), 20);
+    EXPECT_EQ(port->SendSysEx(CountingDump(20), kMidiSendTimeoutMs), 20);
 }
 
 TEST_F(MidiLoopbackTest, ClosedPortsRefuseWork) {

@@ -13,7 +13,7 @@
 namespace TQ {
 namespace {
 
-using Registered = InternRegistry<LVisualPartDescriptor>;
+using RegisteredParts = InternRegistry<LVisualPartDescriptor>;
 
 // Sizes by their 32-bit area, then width, then height; 0 for equal sizes.
 int32_t CompareSizes(int32_t width, int32_t height, int32_t otherWidth, int32_t otherHeight) {
@@ -52,7 +52,7 @@ LVisualPartDescriptor::LVisualPartDescriptor(const WString& name, const ImageFil
 LVisualPartDescriptor::~LVisualPartDescriptor() = default;
 
 InternRegistry<LVisualPartDescriptor>& LVisualPartDescriptor::Registry() {
-    static Registered registry;
+    static RegisteredParts registry;
     return registry;
 }
 
@@ -60,7 +60,7 @@ RCPtr<LVisualPartDescriptor>
 LVisualPartDescriptor::CreateNamedFromImage(const WString& name, const ImageFileRef& image, ResizeType resize,
                                             const RCPtr<LColorizer>& colorizer, float alphaMod,
                                             const ImageFileRef& mask) {
-    if (name.IsEmpty() || image.IsEmpty() || Registered::IsAutomaticName(name))
+    if (name.IsEmpty() || image.IsEmpty() || RegisteredParts::IsAutomaticName(name))
         return nullptr;
     return Registry().CreateNamed(RCPtr<LVisualPartDescriptor>(
         new LVisualPartDescriptor(name, image, resize, colorizer, {}, alphaMod, mask)));
@@ -71,7 +71,7 @@ RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::CreateNamed(const WString& n
                                                                 const PointT<int32_t>& size,
                                                                 ResizeType resize, float alphaMod,
                                                                 const ImageFileRef& mask) {
-    if (name.IsEmpty() || !colorizer || Registered::IsAutomaticName(name))
+    if (name.IsEmpty() || !colorizer || RegisteredParts::IsAutomaticName(name))
         return nullptr;
     return Registry().CreateNamed(RCPtr<LVisualPartDescriptor>(
         new LVisualPartDescriptor(name, ImageFileRef(), resize, colorizer, size, alphaMod, mask)));

@@ -13,7 +13,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kFrameworkAppServicesTestsGraphics = TQTest::InstallGraphicsEnvironment();
 
 // The application base with nothing filled in: its own answers.
 class PlainApp : public LFrameworkApp {

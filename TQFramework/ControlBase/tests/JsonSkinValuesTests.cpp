@@ -13,7 +13,7 @@ namespace {
 
 // The id and text of the JSON library error that f throws ("" when none).
 template <class F>
-std::pair<int, std::string> ErrorOf(F f) {
+std::pair<int, std::string> ValueErrorOf(F f) {
     try {
         f();
     } catch (const json::exception& error) {
@@ -61,7 +61,7 @@ TEST(JsonSkinValuesTests, MalformedColourTextsFailWithTheirErrors) {
         {nullptr, 303, "incompatible ReferenceType for get_ref, actual type is null"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ErrorOf([&] { TQ::JsonReadColorARGB(row.value); }),
+        EXPECT_EQ(ValueErrorOf([&] { TQ::JsonReadColorARGB(row.value); }),
                   std::make_pair(row.id, Message("type_error", row.id, row.text)))
             << row.value.dump();
     }
@@ -171,7 +171,7 @@ TEST(JsonSkinValuesTests, ValuesOfTheWrongKindFailWithTheLibrarysErrors) {
          Message("type_error", 304, "cannot use at() with number")},
     };
     for (size_t i = 0; i < std::size(rows); ++i)
-        EXPECT_EQ(ErrorOf(rows[i].read), std::make_pair(rows[i].id, rows[i].message)) << "row " << i;
+        EXPECT_EQ(ValueErrorOf(rows[i].read), std::make_pair(rows[i].id, rows[i].message)) << "row " << i;
     // A failed conversion leaves its target as it was.
     EXPECT_EQ(integer, 5);
     EXPECT_EQ(real, 5);
@@ -204,7 +204,7 @@ TEST(JsonSkinValuesTests, OptionalKeysAreAbsentOnlyWhenMissing) {
     EXPECT_EQ(TQ::JsonGetOptional<int32_t>(json::array({1}), "size"), std::nullopt);
     EXPECT_EQ(TQ::JsonGetOptional<int32_t>(json(nullptr), "size"), std::nullopt);
     // A null value is present: it fails as the number conversion does.
-    EXPECT_EQ(ErrorOf([&] { TQ::JsonGetOptional<int32_t>(object, "none"); }),
+    EXPECT_EQ(ValueErrorOf([&] { TQ::JsonGetOptional<int32_t>(object, "none"); }),
               std::make_pair(302, Message("type_error", 302, "type must be number, but is null")));
 
     float width = -1;
@@ -214,7 +214,7 @@ TEST(JsonSkinValuesTests, OptionalKeysAreAbsentOnlyWhenMissing) {
     EXPECT_EQ(width, 2.5f);
     WString name = L"kept";
     EXPECT_FALSE(TQ::JsonTryGet(json("text"), "name", name));
-    EXPECT_EQ(ErrorOf([&] { TQ::JsonTryGet(object, "size", name); }).first, 303);
+    EXPECT_EQ(ValueErrorOf([&] { TQ::JsonTryGet(object, "size", name); }).first, 303);
     EXPECT_EQ(name, L"kept");
 }
 
@@ -236,9 +236,9 @@ TEST(JsonSkinValuesTests, EnumerationWordsReadExactly) {
         {TQ::SkinWords::kControlStorage, "", "unexpected component storage type: "},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ErrorOf([&] { TQ::JsonReadWord(json(row.word), row.table); }),
+        EXPECT_EQ(ValueErrorOf([&] { TQ::JsonReadWord(json(row.word), row.table); }),
                   std::make_pair(1000, Message("type_error", 1000, row.text)))
             << row.word;
     }
-    EXPECT_EQ(ErrorOf([&] { TQ::JsonReadWord(json(1), TQ::SkinWords::kResizeType); }).first, 303);
+    EXPECT_EQ(ValueErrorOf([&] { TQ::JsonReadWord(json(1), TQ::SkinWords::kResizeType); }).first, 303);
 }

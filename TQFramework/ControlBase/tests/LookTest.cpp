@@ -25,13 +25,13 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kLookTestGraphics = TQTest::InstallGraphicsEnvironment();
 
 using namespace LookTestItems;
 using Names = std::vector<std::string>;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kLookRed = 0xFFFF0000u;
+constexpr uint32_t kLookBlue = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kClear = 0x00FFFFFFu;
 
@@ -41,7 +41,7 @@ RectListT<long> Region(long left, long top, long right, long bottom) {
     return region;
 }
 
-RCPtr<LFont> FixedFont(float size) {
+RCPtr<LFont> FixedLookFont(float size) {
     RCPtr<LFont> font;
     LFont::Create(font, L"Fixed Width Test", size, 0);
     return font;
@@ -78,8 +78,8 @@ protected:
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
     TQ::RCPtr<TQTest::RecordingRenderer> renderer = TQTest::RecordingRenderer::Create();
-    RCPtr<LVisualPartDescriptor> red = ColourPart(kRed);
-    RCPtr<LVisualPartDescriptor> blue = ColourPart(kBlue);
+    RCPtr<LVisualPartDescriptor> red = ColourPart(kLookRed);
+    RCPtr<LVisualPartDescriptor> blue = ColourPart(kLookBlue);
     RCPtr<LDockedPart> fill = Docked(red, kAllEdges);
 };
 
@@ -118,10 +118,10 @@ TEST_F(LookTest, NoLayoutBeforeASizeAndNoneForTheSameSize) {
 
     EXPECT_TRUE(look->SetSize(50, 20));
     EXPECT_EQ(*look->GetDockedRects().GetAt(0), (RectT<int32_t>(0, 0, 10, 20)));
-    EXPECT_EQ(look->GetColorAtPoint({5, 5}), kBlue);
+    EXPECT_EQ(look->GetColorAtPoint({5, 5}), kLookBlue);
 
     const RCPtr<LLook> text = MakeLook(fill, nullptr, LLookTextDescriptor::Create(LabelPlacement(), blue));
-    text->SetFont(FixedFont(10));
+    text->SetFont(FixedLookFont(10));
     text->SetText(L"ab");
     text->GetFontText()->Layout();
     EXPECT_TRUE(text->SetSize(50, 20));
@@ -135,7 +135,7 @@ TEST_F(LookTest, NewDescriptorKeepsTheLabel) {
         LLook::Create(Entry(fill, nullptr, LLookTextDescriptor::Create(LabelPlacement(), blue)), true);
     look->SetSize(100, 20);
     look->SetText(L"Volume");
-    look->SetFont(FixedFont(10));
+    look->SetFont(FixedLookFont(10));
     const RCPtr<LFontText> label = look->GetFontText();
     ASSERT_TRUE(label);
     EXPECT_TRUE(label->GetWordWrap());
@@ -233,15 +233,15 @@ TEST_F(LookTest, DefaultOverridesMeanNoFrameAndNoText) {
     EXPECT_EQ(look->DrawLabelText(*renderer, Region(0, 0, 50, 20), {0, 0}), 1);
     EXPECT_EQ(look->DrawLabelText(*renderer, RectListT<long>(), {0, 0}), 1);
     EXPECT_EQ(look->SetText(L"Volume"), 1);
-    EXPECT_EQ(look->SetFont(FixedFont(10)), 1);
+    EXPECT_EQ(look->SetFont(FixedLookFont(10)), 1);
     // The client part stays the definition's.
-    EXPECT_EQ(look->GetColorAtPoint({25, 10}), kRed);
+    EXPECT_EQ(look->GetColorAtPoint({25, 10}), kLookRed);
 }
 
 TEST_F(LookTest, LabelTextIsDrawnInThePartsColour) {
     const RCPtr<LLook> look =
         MakeLook(fill, nullptr, LLookTextDescriptor::Create(LabelPlacement(), blue), 100, 20);
-    look->SetFont(FixedFont(10));
+    look->SetFont(FixedLookFont(10));
     EXPECT_EQ(look->SetText(L"Volume"), 1);
     EXPECT_EQ(look->DrawLabelText(*renderer, Region(0, 0, 100, 20), {0, 0}), 0);
     EXPECT_EQ(renderer->Names(), (Names{"PushClipRect", "PushClipRect", "DrawText", "PopState", "PopState"}));
@@ -251,7 +251,7 @@ TEST_F(LookTest, LabelTextIsDrawnInThePartsColour) {
     EXPECT_EQ(pushes[1].rect, (RectT<double>(6, 3, 94, 14)));
     const auto text = renderer->Named("DrawText")[0];
     EXPECT_EQ(text.text, L"Volume");
-    EXPECT_EQ(text.color.ToARGB(), kBlue);
+    EXPECT_EQ(text.color.ToARGB(), kLookBlue);
     // Lines 13 high, centred in 14: y = 0.5.
     EXPECT_EQ(text.point, (PointT<double>(0, 1)));
     EXPECT_EQ(text.origin, (PointT<double>(6, 3)));
@@ -274,17 +274,17 @@ TEST_F(LookTest, LabelTextIsDrawnInThePartsColour) {
 
 TEST_F(LookTest, FontOfEqualValuesIsKeptWithoutLayout) {
     const RCPtr<LLook> look = MakeLook(fill, nullptr, LLookTextDescriptor::Create(LabelPlacement(), blue));
-    const RCPtr<LFont> first = FixedFont(11);
+    const RCPtr<LFont> first = FixedLookFont(11);
     EXPECT_EQ(look->SetFont(first), 1);
     look->SetText(L"ab");
     look->GetFontText()->Layout();
     ASSERT_EQ(first->ReleaseReferences(), S_OK);
-    const RCPtr<LFont> second = FixedFont(11);
+    const RCPtr<LFont> second = FixedLookFont(11);
     ASSERT_NE(first.Get(), second.Get());
     EXPECT_EQ(look->SetFont(second), 0);
     EXPECT_EQ(look->GetFontText()->GetFont().Get(), second.Get());
     EXPECT_EQ(look->GetFontText()->GetLines().GetCount(), 1u);
-    EXPECT_EQ(look->SetFont(FixedFont(12)), 1);
+    EXPECT_EQ(look->SetFont(FixedLookFont(12)), 1);
     EXPECT_EQ(look->GetFontText()->GetLines().GetCount(), 0u);
 }
 
@@ -297,10 +297,10 @@ TEST_F(LookTest, ImagePartReplacesTheClientPart) {
         LVisualPartDescriptor::CreateForControl(bitmap, ResizeType::Stretch, 1.0f, {}));
     ASSERT_TRUE(image);
 
-    EXPECT_EQ(look->GetColorAtPoint({25, 10}), kRed);
+    EXPECT_EQ(look->GetColorAtPoint({25, 10}), kLookRed);
     look->SetImagePart(image, true);
     // The lowest docked part first, then the image, then the client part.
-    EXPECT_EQ(look->GetColorAtPoint({5, 10}), kBlue);
+    EXPECT_EQ(look->GetColorAtPoint({5, 10}), kLookBlue);
     EXPECT_EQ(look->GetColorAtPoint({25, 10}), kGreen);
     look->DrawClient(*renderer, Region(0, 0, 50, 20));
     EXPECT_EQ(renderer->Names(), (Names{"PushClipRect", "DrawBitmap", "PopState"}));

@@ -49,7 +49,7 @@ TEST(SkinComparison, CompareNamesInBothModes) {
     EXPECT_GT(CompareNames(L"Z", L"a", false), 0);
 }
 
-RCPtr<LStringTable> Table(const wchar_t* help, const wchar_t* text) {
+RCPtr<LStringTable> HelpTable(const wchar_t* help, const wchar_t* text) {
     StringTableEntryMap entries;
     StringTableEntry entry;
     entry.help = help;
@@ -61,20 +61,20 @@ RCPtr<LStringTable> Table(const wchar_t* help, const wchar_t* text) {
 }
 
 TEST(SkinComparison, StringTablesAreEqualOnlyWithTheSameIdsHelpAndTexts) {
-    RCPtr<LStringTable> table = Table(L"title of the load dialog", L"Load");
-    EXPECT_TRUE(HasEqualContent(*table, Table(L"title of the load dialog", L"Load").Get()));
+    RCPtr<LStringTable> table = HelpTable(L"title of the load dialog", L"Load");
+    EXPECT_TRUE(HasEqualContent(*table, HelpTable(L"title of the load dialog", L"Load").Get()));
     EXPECT_FALSE(HasEqualContent(*table, nullptr));
-    EXPECT_FALSE(HasEqualContent(*table, Table(L"another help text", L"Load").Get()));
-    EXPECT_FALSE(HasEqualContent(*table, Table(L"title of the load dialog", L"load").Get()));
+    EXPECT_FALSE(HasEqualContent(*table, HelpTable(L"another help text", L"Load").Get()));
+    EXPECT_FALSE(HasEqualContent(*table, HelpTable(L"title of the load dialog", L"load").Get()));
 
-    RCPtr<LStringTable> extraLanguage = Table(L"title of the load dialog", L"Load");
+    RCPtr<LStringTable> extraLanguage = HelpTable(L"title of the load dialog", L"Load");
     StringTableEntry entry;
     ASSERT_TRUE(extraLanguage->GetEntry(L"EDIT_CUT", entry));
     entry.texts[kLanguageFrench] = L"Couper";
     extraLanguage->SetEntry(L"EDIT_CUT", entry);
     EXPECT_FALSE(HasEqualContent(*table, extraLanguage.Get()));
 
-    RCPtr<LStringTable> fewer = Table(L"title of the load dialog", L"Load");
+    RCPtr<LStringTable> fewer = HelpTable(L"title of the load dialog", L"Load");
     fewer->RemoveEntry(L"EDIT_CUT", entry);
     EXPECT_FALSE(HasEqualContent(*table, fewer.Get()));
     EXPECT_FALSE(HasEqualContent(*fewer, table.Get()));

@@ -17,9 +17,9 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kVisualPartDescriptorTestGraphics = TQTest::InstallGraphicsEnvironment();
 
-RCPtr<LColorizer> Solid(uint32_t argb) {
+RCPtr<LColorizer> SolidColorizer(uint32_t argb) {
     return LColorizer::FindOrCreate(RGBAColor().FromARGB(argb), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
 }
 
@@ -59,9 +59,9 @@ TEST_F(VisualPartDescriptorTest, IdentityTexts) {
     const RCPtr<LVisualPartDescriptor> image =
         ImagePart(L"Skins/Big/Arp_Off_Focused.png", ResizeType::Center);
     EXPECT_EQ(image->GetName(), WString(L"*Arp_Off_Focused.png:0:0:26:10:10:26:2::1::0:0:0:0"));
-    const RCPtr<LVisualPartDescriptor> colour = ColourPart(Solid(0x01000000u));
+    const RCPtr<LVisualPartDescriptor> colour = ColourPart(SolidColorizer(0x01000000u));
     EXPECT_EQ(colour->GetName(), WString(L"*:0:0:0:0:10:10:0:*0:0x01000000:1::0:0:0:0"));
-    const RCPtr<LVisualPartDescriptor> faint = ColourPart(Solid(0xFF000000u), {4, 2}, 0.3f);
+    const RCPtr<LVisualPartDescriptor> faint = ColourPart(SolidColorizer(0xFF000000u), {4, 2}, 0.3f);
     EXPECT_EQ(faint->ToString(), WString(L":0:0:0:0:4:2:0:*0:0xff000000:0.30000001192092895508::0:0:0:0"));
     // The text follows the colorizer's current name.
     const RCPtr<LColorizer> named =
@@ -85,7 +85,7 @@ TEST_F(VisualPartDescriptorTest, FileNamesDifferingInCaseAreOnePart) {
 }
 
 TEST_F(VisualPartDescriptorTest, AlphaModulationsWithinTheToleranceAreEqual) {
-    const RCPtr<LColorizer> red = Solid(0xFFFF0000u);
+    const RCPtr<LColorizer> red = SolidColorizer(0xFFFF0000u);
     const RCPtr<LVisualPartDescriptor> base = ColourPart(red, {10, 10}, 1.0f);
     // One step above 1 is 2^-23; the tolerance is ten steps.
     float nineSteps = 1.0f;
@@ -100,7 +100,7 @@ TEST_F(VisualPartDescriptorTest, AlphaModulationsWithinTheToleranceAreEqual) {
 }
 
 TEST_F(VisualPartDescriptorTest, CreationRefusals) {
-    const RCPtr<LColorizer> red = Solid(0xFFFF0000u);
+    const RCPtr<LColorizer> red = SolidColorizer(0xFFFF0000u);
     const RCPtr<LVisualPartDescriptor> held =
         LVisualPartDescriptor::CreateNamed(L"Red", red, {10, 10}, ResizeType::Stretch, 1.0f, {});
     ASSERT_TRUE(held);
@@ -131,10 +131,10 @@ TEST_F(VisualPartDescriptorTest, ANamedCreateAdoptsTheAutomaticallyNamedPart) {
 }
 
 TEST_F(VisualPartDescriptorTest, RenameRefusals) {
-    const RCPtr<LVisualPartDescriptor> a =
-        LVisualPartDescriptor::CreateNamed(L"A", Solid(0xFF0000FFu), {1, 1}, ResizeType::Stretch, 1.0f, {});
-    const RCPtr<LVisualPartDescriptor> b =
-        LVisualPartDescriptor::CreateNamed(L"B", Solid(0xFF00FF00u), {1, 1}, ResizeType::Stretch, 1.0f, {});
+    const RCPtr<LVisualPartDescriptor> a = LVisualPartDescriptor::CreateNamed(
+        L"A", SolidColorizer(0xFF0000FFu), {1, 1}, ResizeType::Stretch, 1.0f, {});
+    const RCPtr<LVisualPartDescriptor> b = LVisualPartDescriptor::CreateNamed(
+        L"B", SolidColorizer(0xFF00FF00u), {1, 1}, ResizeType::Stretch, 1.0f, {});
     EXPECT_EQ(LVisualPartDescriptor::Rename(L"A", L""), E_INVALIDARG);
     EXPECT_EQ(LVisualPartDescriptor::Rename(L"A", L"*A"), E_INVALIDARG);
     EXPECT_EQ(LVisualPartDescriptor::Rename(L"A", L"B"), E_INVALIDARG);
@@ -148,12 +148,12 @@ TEST_F(VisualPartDescriptorTest, RenameRefusals) {
 TEST_F(VisualPartDescriptorTest, RenameKeepsTheRegistrySortedAndFindable) {
     // Equal values are ordered by name: renaming the first past the second
     // must move it, or the order (and every search by it) breaks.
-    const RCPtr<LColorizer> grey = Solid(0xFF808080u);
+    const RCPtr<LColorizer> grey = SolidColorizer(0xFF808080u);
     std::vector<RCPtr<LVisualPartDescriptor>> held;
     for (const wchar_t* name : {L"M", L"N"})
         held.push_back(LVisualPartDescriptor::CreateNamed(name, grey, {5, 5}, ResizeType::Tile, 1.0f, {}));
-    held.push_back(ColourPart(Solid(0xFF000001u), {1, 1}));
-    held.push_back(ColourPart(Solid(0xFF000002u), {9, 9}));
+    held.push_back(ColourPart(SolidColorizer(0xFF000001u), {1, 1}));
+    held.push_back(ColourPart(SolidColorizer(0xFF000002u), {9, 9}));
     ASSERT_EQ(Registry().GetCount(), 4u);
     ExpectSorted();
 
@@ -172,7 +172,7 @@ TEST_F(VisualPartDescriptorTest, RenameKeepsTheRegistrySortedAndFindable) {
 TEST_F(WithSkinItemSource, GetAllNamesMergesTheSourcesNamesOnceSorted) {
     const RCPtr<LVisualPartDescriptor> automatic = ImagePart(L"a.png");
     const RCPtr<LVisualPartDescriptor> user = LVisualPartDescriptor::CreateNamed(
-        L"User", Solid(0xFF00FF00u), {1, 1}, ResizeType::Stretch, 1.0f, {});
+        L"User", SolidColorizer(0xFF00FF00u), {1, 1}, ResizeType::Stretch, 1.0f, {});
     EXPECT_EQ(AllNames(false), (std::vector<std::wstring>{L"User"}));
     for (const wchar_t* name : {L"zeta", L"User", L"Alpha", L"Beta"})
         m_source.AddPart(name);
@@ -193,7 +193,7 @@ TEST_F(VisualPartDescriptorTest, GetAllNamesWithOnlyAutomaticNamesAndNoSourceIsE
 }
 
 TEST_F(WithSkinItemSource, APartNotInMemoryComesFromTheSource) {
-    const RCPtr<LColorizer> blue = Solid(0xFF0000FFu);
+    const RCPtr<LColorizer> blue = SolidColorizer(0xFF0000FFu);
     m_source.AddPart(L"Stored", [&] {
         return LVisualPartDescriptor::CreateNamed(L"Stored", blue, {3, 4}, ResizeType::Stretch, 1.0f, {});
     });

@@ -21,7 +21,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kVisualPartTestGraphics = TQTest::InstallGraphicsEnvironment();
 
 constexpr uint32_t kNone = LVisualPart::kTransparent;
 constexpr uint32_t kRed = 0xFFFF0000u;

@@ -23,7 +23,7 @@ int32_t FromCacheId(FTC_FaceID id) {
     return static_cast<int32_t>(reinterpret_cast<uintptr_t>(id) - 1);
 }
 
-std::weak_ptr<FreetypeLibrary>& Shared() {
+std::weak_ptr<FreetypeLibrary>& SharedLibrary() {
     static std::weak_ptr<FreetypeLibrary> shared;
     return shared;
 }
@@ -31,10 +31,10 @@ std::weak_ptr<FreetypeLibrary>& Shared() {
 } // namespace
 
 std::shared_ptr<FreetypeLibrary> FreetypeLibrary::Acquire() {
-    std::shared_ptr<FreetypeLibrary> library = Shared().lock();
+    std::shared_ptr<FreetypeLibrary> library = SharedLibrary().lock();
     if (!library) {
         library.reset(new FreetypeLibrary());
-        Shared() = library;
+        SharedLibrary() = library;
     }
     return library;
 }

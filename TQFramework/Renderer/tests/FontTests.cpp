@@ -13,7 +13,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kFontTestsGraphics = TQTest::InstallGraphicsEnvironment();
 
 RCPtr<LFont> Make(const wchar_t* family, float size, int32_t style) {
     RCPtr<LFont> font;

@@ -19,7 +19,7 @@ using TQTest::BlockingJob;
 using TQTest::FunctionJob;
 using TQTest::kHangGuardMs;
 
-RCPtr<TQ::LEvent> NewEvent() {
+RCPtr<TQ::LEvent> NewRetriggerEvent() {
     return RCPtr<TQ::LEvent>(new TQ::LEvent());
 }
 
@@ -30,7 +30,7 @@ TEST(RetriggerableThreader, ATriggerRunsTheJobWithItsParameterAndSignalsCompleti
         seen = dynamic_cast<TQ::LHolder<int>*>(parameter.Get())->Get();
         return static_cast<HRESULT>(5);
     });
-    auto done = NewEvent();
+    auto done = NewRetriggerEvent();
     ASSERT_EQ(threader.TriggerWithEvent(job, TQ::LHolder<int>::Create(17), done, 0), S_OK);
     ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0);
     EXPECT_EQ(seen.load(), 17);
@@ -43,7 +43,7 @@ TEST(RetriggerableThreader, ASecondTriggerBeforeCompletionFailsAndLeavesTheFirst
     TQ::RetriggerableThreader threader;
     auto first = BlockingJob::Create();
     auto second = FunctionJob::Create([](RCPtr<TQ::LRefCountedObject>&) { return S_OK; });
-    auto firstDone = NewEvent(), secondDone = NewEvent();
+    auto firstDone = NewRetriggerEvent(), secondDone = NewRetriggerEvent();
     auto firstParameter = TQ::LHolder<int>::Create(1);
     ASSERT_EQ(threader.TriggerWithEvent(first, firstParameter, firstDone, 0), S_OK);
     ASSERT_TRUE(first->WaitBegun());
@@ -61,7 +61,7 @@ TEST(RetriggerableThreader, ASecondTriggerBeforeCompletionFailsAndLeavesTheFirst
 TEST(RetriggerableThreader, TheCompletionWaiterCanTriggerAgainAtOnce) {
     TQ::RetriggerableThreader threader;
     auto job = FunctionJob::Create([](RCPtr<TQ::LRefCountedObject>&) { return S_OK; });
-    auto done = NewEvent();
+    auto done = NewRetriggerEvent();
     for (int round = 0; round < 200; ++round) {
         ASSERT_EQ(threader.TriggerWithEvent(job, nullptr, done, 0), S_OK) << "round " << round;
         ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0) << "round " << round;
@@ -119,7 +119,7 @@ TEST(RetriggerableThreader, AJobThatThrowsLeavesE_FAILAndTheThreaderWorking) {
         {"a string literal", [] { throw "text"; }, "unknown exception"},
     };
     TQ::RetriggerableThreader threader;
-    auto done = NewEvent();
+    auto done = NewRetriggerEvent();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto failing = FunctionJob::Create([&row](RCPtr<TQ::LRefCountedObject>&) -> HRESULT {
@@ -163,7 +163,7 @@ private:
 
 TEST(RetriggerableThreader, AJobMayDestroyTheThreaderThatRunsIt) {
     const int32_t abandoned = TQ::Thread::GetAbandonedCount();
-    auto done = NewEvent();
+    auto done = NewRetriggerEvent();
     auto go = std::make_shared<TQ::TrafficLight>();
     {
         RCPtr<SelfOwningJob> owner(new SelfOwningJob(go));

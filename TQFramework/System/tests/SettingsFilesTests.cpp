@@ -19,7 +19,7 @@ using TQ::WString;
 constexpr const wchar_t* kVersion = L"1_0_0";
 constexpr const wchar_t* kProduct = L"Corda One Program Editor";
 
-std::string Document(const std::string& body) {
+std::string SettingsDocument(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -70,12 +70,12 @@ TEST_F(SettingsFiles, ANewFileHoldsTheApplicationNameAndTheVersionedKeys) {
     EXPECT_EQ(manager->SetString(file, L"PresetLastFolderPath", L"C:\\Music"), 0);
     EXPECT_EQ(manager->SaveFile(file), 0);
     EXPECT_EQ(SettingsTest::ReadText(folder / "UserSettings.ini"),
-              Document("<dict>\n"
-                       "\t<key>Application</key><string>Corda One Program Editor</string>\n"
-                       "\t<key>1_0_0</key><dict>\n"
-                       "\t\t<key>PresetLastFolderPath</key><string>C:\\Music</string>\n"
-                       "\t</dict>\n"
-                       "</dict>\n"));
+              SettingsDocument("<dict>\n"
+                               "\t<key>Application</key><string>Corda One Program Editor</string>\n"
+                               "\t<key>1_0_0</key><dict>\n"
+                               "\t\t<key>PresetLastFolderPath</key><string>C:\\Music</string>\n"
+                               "\t</dict>\n"
+                               "</dict>\n"));
 }
 
 TEST_F(SettingsFiles, IntegersAndTextsReadBackAsWritten) {
@@ -114,14 +114,14 @@ TEST_F(SettingsFiles, IntegersAndTextsReadBackAsWritten) {
 
 TEST_F(SettingsFiles, StoredNumbersReadAsIntegersTheWayTheFileHasThem) {
     SettingsTest::WriteText(folder / "UserSettings.ini",
-                            Document("<dict>\n\t<key>1_0_0</key><dict>\n"
-                                     "\t\t<key>up</key><real>2.9</real>\n"
-                                     "\t\t<key>down</key><real>-2.9</real>\n"
-                                     "\t\t<key>huge</key><real>1e30</real>\n"
-                                     "\t\t<key>yes</key><true/>\n"
-                                     "\t\t<key>hex</key><integer>0x1F</integer>\n"
-                                     "\t\t<key>list</key><array><string>a</string></array>\n"
-                                     "\t</dict>\n</dict>\n"));
+                            SettingsDocument("<dict>\n\t<key>1_0_0</key><dict>\n"
+                                             "\t\t<key>up</key><real>2.9</real>\n"
+                                             "\t\t<key>down</key><real>-2.9</real>\n"
+                                             "\t\t<key>huge</key><real>1e30</real>\n"
+                                             "\t\t<key>yes</key><true/>\n"
+                                             "\t\t<key>hex</key><integer>0x1F</integer>\n"
+                                             "\t\t<key>list</key><array><string>a</string></array>\n"
+                                             "\t</dict>\n</dict>\n"));
     IniFileHandle file = Open(*manager);
     struct Case {
         const wchar_t* key;
@@ -285,7 +285,7 @@ TEST_F(SettingsFiles, AFileThatCannotBeReadIsNeverOverwritten) {
          std::filesystem::file_type::fifo},
         {"Large.ini",
          [](const std::string& path) {
-             SettingsTest::WriteText(path, Document("<dict/>\n"));
+             SettingsTest::WriteText(path, SettingsDocument("<dict/>\n"));
              std::filesystem::resize_file(path, TQ::XNode::kMaxFileBytes + 1);
          },
          std::filesystem::file_type::regular},

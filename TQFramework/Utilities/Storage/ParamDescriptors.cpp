@@ -8,10 +8,9 @@ namespace TQ {
 
 namespace {
 
-constexpr uint32_t kInt32RecordSize = Variant::kRecordHeaderSize + 4;
 // An entry with an empty sub-address: list header, id record, bare record.
 constexpr uint32_t kPlainEntrySize =
-    Variant::kRecordHeaderSize + kInt32RecordSize + Variant::kRecordHeaderSize;
+    Variant::kRecordHeaderSize + Variant::kInt32RecordSize + Variant::kRecordHeaderSize;
 
 } // namespace
 
@@ -24,7 +23,7 @@ int32_t ParamDescriptors::SetDescriptors(const ParamDescriptor* descriptors, uin
         n = 0;
     uint64_t total = 0;
     for (uint32_t i = 0; i < n; ++i)
-        total += kRecordHeaderSize + kInt32RecordSize + descriptors[i].subAddress.GetRecordSize();
+        total += kRecordHeaderSize + Variant::kInt32RecordSize + descriptors[i].subAddress.GetRecordSize();
     if (total > UINT32_MAX)
         TQ_THROW_OUT_OF_RANGE("too many parameter descriptors");
     uint8_t* out = PrepareArray(static_cast<uint32_t>(total));
@@ -34,11 +33,11 @@ int32_t ParamDescriptors::SetDescriptors(const ParamDescriptor* descriptors, uin
     for (uint32_t i = 0; i < n; ++i) {
         const Variant& sub = descriptors[i].subAddress;
         const uint32_t subSize = sub.GetRecordSize();
-        WriteRecordHeader(out, kRecordHeaderSize + kInt32RecordSize + subSize, TagArray);
+        WriteRecordHeader(out, kRecordHeaderSize + Variant::kInt32RecordSize + subSize, TagArray);
         out += kRecordHeaderSize;
         id.SetInt32(descriptors[i].id);
-        id.Serialize(out, kInt32RecordSize);
-        out += kInt32RecordSize;
+        id.Serialize(out, Variant::kInt32RecordSize);
+        out += Variant::kInt32RecordSize;
         sub.Serialize(out, subSize);
         out += subSize;
     }
@@ -69,8 +68,8 @@ int32_t ParamDescriptors::SetFromRanges(const ParamRanges& ranges) {
         for (int32_t k = 0; k < range.count; ++k) {
             WriteRecordHeader(out, kPlainEntrySize, TagArray);
             id.SetInt32(range.first + k);
-            id.Serialize(out + kRecordHeaderSize, kInt32RecordSize);
-            noSubAddress.Serialize(out + kRecordHeaderSize + kInt32RecordSize, kRecordHeaderSize);
+            id.Serialize(out + kRecordHeaderSize, Variant::kInt32RecordSize);
+            noSubAddress.Serialize(out + kRecordHeaderSize + Variant::kInt32RecordSize, kRecordHeaderSize);
             out += kPlainEntrySize;
         }
     }

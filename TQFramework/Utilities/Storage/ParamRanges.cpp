@@ -10,8 +10,7 @@ namespace TQ {
 namespace {
 
 // An entry: the list header, then the first id and the count as records.
-constexpr uint32_t kInt32RecordSize = Variant::kRecordHeaderSize + 4;
-constexpr uint32_t kEntrySize = Variant::kRecordHeaderSize + 2 * kInt32RecordSize;
+constexpr uint32_t kEntrySize = Variant::kRecordHeaderSize + 2 * Variant::kInt32RecordSize;
 
 } // namespace
 

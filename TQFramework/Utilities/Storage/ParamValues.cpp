@@ -4,12 +4,6 @@
 
 namespace TQ {
 
-namespace {
-
-constexpr uint32_t kInt32RecordSize = Variant::kRecordHeaderSize + 4;
-
-} // namespace
-
 ParamValues::ParamValues() {
     m_tag = TagArray;
 }
@@ -31,7 +25,7 @@ int32_t ParamValues::BuildValues(uint32_t n, Element element) {
         const ParamValue& entry = element(i);
         if (&entry.value == this || &entry.subAddress == this)
             TQ_THROW_INVALID_ARG("a batch cannot hold itself");
-        total += kRecordHeaderSize + entry.value.GetRecordSize() + kInt32RecordSize +
+        total += kRecordHeaderSize + entry.value.GetRecordSize() + Variant::kInt32RecordSize +
                  entry.subAddress.GetRecordSize();
     }
     if (total > UINT32_MAX)
@@ -43,14 +37,14 @@ int32_t ParamValues::BuildValues(uint32_t n, Element element) {
         const ParamValue& entry = element(i);
         const uint32_t valueSize = entry.value.GetRecordSize();
         const uint32_t subSize = entry.subAddress.GetRecordSize();
-        WriteRecordHeader(out, kRecordHeaderSize + valueSize + kInt32RecordSize + subSize, TagArray);
+        WriteRecordHeader(out, kRecordHeaderSize + valueSize + Variant::kInt32RecordSize + subSize, TagArray);
         out += kRecordHeaderSize;
         entry.value.Serialize(out, valueSize);
         out += valueSize;
         // The id's record, as Variant::FromInt32(id) writes it.
-        WriteRecordHeader(out, kInt32RecordSize, TagInt32);
+        WriteRecordHeader(out, Variant::kInt32RecordSize, TagInt32);
         WriteUInt32(out + kRecordHeaderSize, static_cast<uint32_t>(entry.id));
-        out += kInt32RecordSize;
+        out += Variant::kInt32RecordSize;
         entry.subAddress.Serialize(out, subSize);
         out += subSize;
     }

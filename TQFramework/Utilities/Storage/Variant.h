@@ -39,6 +39,8 @@ public:
 
     // Record header: length (header included), format version, tag.
     static constexpr uint32_t kRecordHeaderSize = 12;
+    // A whole record holding one 32-bit integer.
+    static constexpr uint32_t kInt32RecordSize = kRecordHeaderSize + 4;
     static constexpr uint32_t kRecordVersion = 1;
     // Bytes a scalar kind occupies in records (0 for other kinds).
     static constexpr uint32_t ScalarWidthOf(int32_t tag) {

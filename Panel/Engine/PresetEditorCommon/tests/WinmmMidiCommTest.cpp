@@ -23,7 +23,7 @@ using TQ::Testing::VirtualController;
 
 namespace {
 
-std::vector<std::wstring> Texts(const StringArray& names) {
+std::vector<std::wstring> PortTexts(const StringArray& names) {
     std::vector<std::wstring> texts;
     for (uint32_t i = 0; i < names.GetCount(); ++i)
         texts.push_back(names.GetAt(i)->ToStdWString());
@@ -54,8 +54,8 @@ TEST_F(MidiPortsOverLoopback, ListedPortNamesNumberIdenticalDevices) {
     ASSERT_EQ(comm->GetCaptureDeviceNames(inputs), S_OK);
     ASSERT_EQ(comm->GetRenderDeviceNames(outputs), S_OK);
     const std::vector<std::wstring> expected = {L"A (1)", L"A (2)", L"B"};
-    EXPECT_EQ(Texts(inputs), expected);
-    EXPECT_EQ(Texts(outputs), expected);
+    EXPECT_EQ(PortTexts(inputs), expected);
+    EXPECT_EQ(PortTexts(outputs), expected);
 }
 
 TEST_F(MidiPortsOverLoopback, TwoIdenticalDevicesRefuseTheBareNameAndOpenByNumber) {

@@ -19,7 +19,7 @@ Variant ByteValue(std::initializer_list<uint8_t> bytes) {
     return Variant::FromBytes(data.data(), static_cast<uint32_t>(data.size()));
 }
 
-Bytes Header(uint32_t version = 4, uint32_t a = 0, uint32_t b = 0) {
+Bytes FileHeader(uint32_t version = 4, uint32_t a = 0, uint32_t b = 0) {
     Bytes out;
     for (uint32_t word : {version, a, b})
         for (int shift = 0; shift < 32; shift += 8)
@@ -61,7 +61,7 @@ TEST_F(PresetManagerTest, SavedProgramOpensWithTheSameValues) {
 }
 
 TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
-    Bytes tenthCorrupt = Header();
+    Bytes tenthCorrupt = FileHeader();
     for (int32_t id = 1; id <= 9; ++id)
         AppendRecord(tenthCorrupt, id, ByteValue({9}));
     const size_t tenth = tenthCorrupt.size();
@@ -69,23 +69,23 @@ TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
     tenthCorrupt[tenth + 4] = 1; // reserved word
     AppendRecord(tenthCorrupt, 11, ByteValue({9}));
 
-    Bytes oversized = Header();
+    Bytes oversized = FileHeader();
     AppendRecord(oversized, 5, ByteValue({9}));
     Bytes huge = {0xF8, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 6, 0, 0, 0};
     oversized.insert(oversized.end(), huge.begin(), huge.end());
 
-    Bytes truncated = Header();
+    Bytes truncated = FileHeader();
     AppendRecord(truncated, 5, ByteValue({9}));
     AppendRecord(truncated, 6, ByteValue({9}));
     truncated.pop_back();
 
-    Bytes badValue = Header();
+    Bytes badValue = FileHeader();
     AppendRecord(badValue, 5, ByteValue({9}));
     AppendRecord(badValue, 6, ByteValue({9, 9}));
 
-    Bytes older = Header(3);
+    Bytes older = FileHeader(3);
     AppendRecord(older, 5, ByteValue({9}));
-    Bytes newer = Header(5);
+    Bytes newer = FileHeader(5);
     AppendRecord(newer, 5, ByteValue({9}));
 
     struct Case {
@@ -94,11 +94,11 @@ TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"header only", Header(), TQ::kProgramFileOK},
+        {"header only", FileHeader(), TQ::kProgramFileOK},
         {"version 3", older, TQ::kProgramFileOlder},
         {"version 5", newer, TQ::kProgramFileNewer},
-        {"device ids (1, 0)", Header(4, 1, 0), TQ::kProgramFileWrongDevice},
-        {"device ids (1, 0), version 5", Header(5, 1, 0), TQ::kProgramFileWrongDevice},
+        {"device ids (1, 0)", FileHeader(4, 1, 0), TQ::kProgramFileWrongDevice},
+        {"device ids (1, 0), version 5", FileHeader(5, 1, 0), TQ::kProgramFileWrongDevice},
         {"short header", Bytes(7, 0), TQ::kProgramFileCorrupt},
         {"corrupt tenth record", tenthCorrupt, TQ::kProgramFileCorrupt},
         {"length larger than the file", oversized, TQ::kProgramFileCorrupt},
@@ -120,7 +120,7 @@ TEST_F(PresetManagerTest, FailedLoadsChangeNothing) {
 // have opens like any other, with '?' in their places.
 TEST_F(PresetManagerTest, AFileWithANonAsciiNameOpens) {
     const Bytes stored = {'N', 0xE4, 'c', 'h', 't', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Bytes image = Header();
+    Bytes image = FileHeader();
     AppendRecord(image, 0, Variant::FromBytes(stored.data(), static_cast<uint32_t>(stored.size())));
     AppendRecord(image, 10, ByteValue({0x85}));
     const TQ::WString path = PathOf("name.cordaone");
@@ -165,7 +165,7 @@ TEST_F(PresetManagerTest, EveryLoadIsAnnouncedWithItsResult) {
     recorder->RegisterNotification(manager.Get(), LPresetManager::kPreLoad);
     recorder->RegisterNotification(manager.Get(), LPresetManager::kPostLoad);
     const TQ::WString good = PathOf("good.cordaone");
-    WriteBytes(good, Header());
+    WriteBytes(good, FileHeader());
     const TQ::WString paths[] = {PathOf("missing.cordaone"), good, TQ::WString(), PathOf("")};
     const int32_t results[] = {TQ::kProgramFileCorrupt, TQ::kProgramFileOK, TQ::kProgramFileCorrupt,
                                TQ::kProgramFileCorrupt};
@@ -185,7 +185,7 @@ TEST_F(PresetManagerTest, EveryLoadIsAnnouncedWithItsResult) {
 }
 
 TEST_F(PresetManagerTest, OnlyIdsInsideTheLoadRangesAreApplied) {
-    Bytes image = Header();
+    Bytes image = FileHeader();
     AppendRecord(image, 1732, ByteValue({0x33}));
     AppendRecord(image, 1733, ByteValue({0x34}));
     AppendRecord(image, 150, ByteValue({0x35}));
@@ -284,7 +284,7 @@ TEST_F(PresetManagerTest, EachFailureShowsItsMessage) {
 }
 
 TEST_F(PresetManagerTest, AGlobalLoadRequestLoadsTheWrappedPath) {
-    Bytes image = Header();
+    Bytes image = FileHeader();
     AppendRecord(image, 10, ByteValue({0x44}));
     const TQ::WString path = PathOf("global.cordaone");
     WriteBytes(path, image);
@@ -320,7 +320,7 @@ TEST_F(PresetManagerTest, ReleasedManagerLeavesTheApplicationCentre) {
 TEST_F(PresetManagerTest, OnlyRegularFilesWithinTheCapAreLoaded) {
     ASSERT_TRUE(TQ::Testing::MakeFifo((folder / "fifo.cordaone").string()));
     std::filesystem::create_directory(folder / "folder.cordaone");
-    WriteBytes(PathOf("large.cordaone"), Header());
+    WriteBytes(PathOf("large.cordaone"), FileHeader());
     std::filesystem::resize_file(folder / "large.cordaone", TQ::LPresetManager::kMaxFileSize + 1);
     const std::vector<Variant> before = host->engine->AllValues();
     for (const char* name : {"fifo.cordaone", "folder.cordaone", "large.cordaone"}) {

@@ -13,7 +13,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kFontFileInfoTestsGraphics = TQTest::InstallGraphicsEnvironment();
 
 class FontFileInfoTest : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kFreetypeFontRendererTestsGraphics = TQTest::InstallGraphicsEnvironment();
 
 // Records every call; answers Lookup with a set result and, for a known
 // glyph, the set record fields.

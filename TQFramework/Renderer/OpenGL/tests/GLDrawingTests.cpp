@@ -10,7 +10,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_gl = TQTest::InstallOffscreenGLEnvironment();
+[[maybe_unused]] const bool kGLDrawingTestsGL = TQTest::InstallOffscreenGLEnvironment();
 
 using GLDisplayListTest = TQTest::GLTest;
 using GLPolygonTest = TQTest::GLTest;

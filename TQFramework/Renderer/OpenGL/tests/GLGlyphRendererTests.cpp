@@ -9,7 +9,7 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kGLGlyphRendererTestsGraphics = TQTest::InstallGraphicsEnvironment();
 
 using Font = LGLGlyphRenderer::LCachedFont;
 

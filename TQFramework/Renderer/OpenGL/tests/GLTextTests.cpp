@@ -15,8 +15,8 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
-[[maybe_unused]] const bool g_gl = TQTest::InstallOffscreenGLEnvironment();
+[[maybe_unused]] const bool kGLTextTestsGraphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kGLTextTestsGL = TQTest::InstallOffscreenGLEnvironment();
 
 // Font metrics from the FreeType renderer, as the OpenGL renderer reports them.
 class FreetypeMetrics : public LMeasurementRenderer {

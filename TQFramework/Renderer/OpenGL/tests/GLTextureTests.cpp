@@ -11,8 +11,8 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
-[[maybe_unused]] const bool g_gl = TQTest::InstallOffscreenGLEnvironment();
+[[maybe_unused]] const bool kGLTextureTestsGraphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kGLTextureTestsGL = TQTest::InstallOffscreenGLEnvironment();
 
 // Straight 0xAARRGGBB pixels in rows pitch bytes apart (little-endian B, G, R, A).
 struct Image {

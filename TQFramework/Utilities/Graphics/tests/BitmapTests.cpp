@@ -19,7 +19,7 @@ using TQ::RCPtr;
 using TQ::WString;
 
 // Decoding goes through Cairo, whose static data is freed at exit.
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kBitmapTestsGraphics = TQTest::InstallGraphicsEnvironment();
 
 // The test image "a.b.png" is 4 x 3: pixel (x, y) is red x * 60, green
 // y * 80, blue 0x11 * (x + y), opaque; (3, 2) is red at half alpha.

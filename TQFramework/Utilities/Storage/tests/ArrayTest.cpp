@@ -11,7 +11,7 @@
 namespace TQ {
 namespace {
 
-using Bytes = IArray<signed char>;
+using SignedBytes = IArray<signed char>;
 
 std::vector<int> Contents(const IIterable<signed char>& array) {
     std::vector<int> out;
@@ -20,7 +20,7 @@ std::vector<int> Contents(const IIterable<signed char>& array) {
     return out;
 }
 
-void Fill(Bytes& array, std::initializer_list<int> values) {
+void Fill(SignedBytes& array, std::initializer_list<int> values) {
     array.SetCount(0);
     for (int v : values)
         array.Add(static_cast<signed char>(v));
@@ -30,7 +30,7 @@ void Fill(Bytes& array, std::initializer_list<int> values) {
 // range errors at the end of the array; the rest of their contract is shared.
 struct ContainerRow {
     const char* name;
-    std::function<std::unique_ptr<Bytes>()> make;
+    std::function<std::unique_ptr<SignedBytes>()> make;
     bool insertReturnsCount; // InsertAt(count, v) gives count + 1, not the index
     bool removeRangeAtEndFails;
     bool removeItemThrows; // else E_INVALIDARG

@@ -12,20 +12,20 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put32(Bytes& out, uint32_t v) {
+void PutWord32(Bytes& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 Bytes Header(uint32_t length, uint32_t tag) {
     Bytes out;
-    Put32(out, length);
-    Put32(out, 1);
-    Put32(out, tag);
+    PutWord32(out, length);
+    PutWord32(out, 1);
+    PutWord32(out, tag);
     return out;
 }
 
-Bytes DataOf(const Variant& v) {
+Bytes ValueData(const Variant& v) {
     uint32_t size = 0;
     const uint8_t* data = v.GetDataConst(size);
     return data ? Bytes(data, data + size) : Bytes();
@@ -51,7 +51,7 @@ TEST(ParamValues, OneEntryHasTheDocumentedImage) {
     for (const Bytes& part :
          {Header(14, 4), Bytes{0x2C, 0x01}, Header(16, 6), Bytes{17, 0, 0, 0}, Header(12, 0)})
         expected.insert(expected.end(), part.begin(), part.end());
-    EXPECT_EQ(DataOf(batch), expected);
+    EXPECT_EQ(ValueData(batch), expected);
     EXPECT_EQ(batch.GetRecordSize(), 66u);
     EXPECT_EQ(batch.GetCount(), 1u);
 
@@ -252,7 +252,7 @@ TEST(ParamRanges, EntryImageIsTwoInt32Records) {
     Bytes expected = Header(44, 16);
     for (const Bytes& part : {Header(16, 6), Bytes{7, 0, 0, 0}, Header(16, 6), Bytes{0xFF, 0xFF, 0xFF, 0xFF}})
         expected.insert(expected.end(), part.begin(), part.end());
-    EXPECT_EQ(DataOf(ranges), expected);
+    EXPECT_EQ(ValueData(ranges), expected);
 }
 
 TEST(ParamRanges, BadArgumentsChangeNothing) {

@@ -9,7 +9,7 @@
 namespace TQ {
 namespace {
 
-Variant ListOf(std::initializer_list<Variant> items) {
+Variant ListOfValues(std::initializer_list<Variant> items) {
     const std::vector<Variant> values(items);
     Variant list;
     list.SetArray(values.data(), static_cast<uint32_t>(values.size()));
@@ -102,12 +102,12 @@ TEST(VariantEx, ValuesRenderAsText) {
         {"int64", Variant::FromInt64(-1), L"-1 (0xFFFFFFFFFFFFFFFF)"},
         {"uint64 in hexadecimal only", Variant::FromUInt64(255), L"FF"},
         {"text", Variant::FromString("h\xC3\xA9llo"), L"h\u00E9llo"},
-        {"empty list", ListOf({}), L"<empty array>"},
-        {"flat list", ListOf({Variant::FromInt32(5), Variant::FromInt32(7)}),
+        {"empty list", ListOfValues({}), L"<empty array>"},
+        {"flat list", ListOfValues({Variant::FromInt32(5), Variant::FromInt32(7)}),
          L"array(2):\n  [0] 5 (0x00000005)\n  [1] 7 (0x00000007)"},
         {"nested list",
-         ListOf(
-             {Variant::FromInt32(5), ListOf({Variant::FromString("x"), Variant::FromBool(true)}), Variant()}),
+         ListOfValues({Variant::FromInt32(5),
+                       ListOfValues({Variant::FromString("x"), Variant::FromBool(true)}), Variant()}),
          L"array(3):\n  [0] 5 (0x00000005)\n  [1] array(2):\n    [0] x\n    [1] true\n  [2] <empty>"},
     };
     for (const TextRow& row : rows) {
@@ -129,7 +129,7 @@ TEST(VariantEx, BuffersRenderTheirAddress) {
 }
 
 TEST(VariantEx, IndentingStartsAtTheGivenDepth) {
-    const VariantEx v(ListOf({Variant::FromBool(false)}));
+    const VariantEx v(ListOfValues({Variant::FromBool(false)}));
     EXPECT_EQ(v.ToStringIndented(1).ToStdWString(), L"array(1):\n    [0] false");
     EXPECT_EQ(v.ValueToString(2).ToStdWString(), L"array(1):\n      [0] false");
     EXPECT_EQ(VariantEx(Variant::FromInt32(1)).ToStringIndented(3).ToStdWString(), L"1 (0x00000001)");
@@ -182,7 +182,7 @@ TEST(VariantEx, GetBufferOfAValueWithoutOneThrows) {
         EXPECT_EQ(std::string(error.what()).rfind("Runtime Error : TQ::VariantEx::GetBuffer : ", 0), 0u)
             << error.what();
     }
-    EXPECT_THROW((void)VariantEx(ListOf({})).GetBuffer(), std::runtime_error);
+    EXPECT_THROW((void)VariantEx(ListOfValues({})).GetBuffer(), std::runtime_error);
 }
 
 TEST(VariantEx, SetBufferKeepsAPrivateTerminatedCopy) {
