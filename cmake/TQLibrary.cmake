@@ -1,5 +1,36 @@
 set(TQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# Unity build (tools/test turns it on): every target made after this point
+# compiles its sources in batches of TQ_UNITY_BATCH_SIZE, one compiler run per
+# batch, so the headers they share (and the tests' precompiled header) are
+# read once per batch instead of once per file. The files of a batch are one
+# translation unit: two sources of one target must not both define a name in
+# an anonymous namespace or as a static function or constant (unless the two
+# are overloads), nor leave behind a macro or using-directive that breaks the
+# next. Rename the clashing helper, or take the file out of the batches with
+# tq_no_unity.
+option(TQ_UNITY_BUILD "Compile the sources of each target in batches (unity build)" OFF)
+set(TQ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of the unity build")
+if(TQ_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TQ_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every source counts as a header to GCC, which then warns
+    # about each test fixture of an anonymous namespace that a test derives
+    # from; in a translation unit of its own that is fine.
+    target_compile_options(tq_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endif()
+
+# tq_no_unity(TARGET file...)
+#   Compiles the given sources of TARGET on their own in a unity build (paths
+#   relative to the calling folder). For a file that cannot share a translation
+#   unit with the others of its target.
+function(tq_no_unity target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # tq_library(NAME [DEPS lib...] [SOURCES file...])
 #   One static library for the folder that calls it. Without SOURCES it takes
 #   every .cpp of the folder (not of its tests/ subfolder).
