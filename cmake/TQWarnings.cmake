@@ -17,6 +17,15 @@ if(TQ_USE_LLD)
   endif()
 endif()
 
+# Test executables are linked position-dependent: a sanitized test executable
+# as PIE carries millions of relative relocations, which the loader applies at
+# every start, and CTest starts each one once per suite. (ThreadSanitizer
+# builds stay PIE, as its runtime expects.)
+if(NOT TQ_TSAN)
+  target_link_options(tq_flags INTERFACE
+    $<$<AND:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>>:-no-pie>)
+endif()
+
 if(TQ_SANITIZE AND TQ_TSAN)
   message(FATAL_ERROR "TQ_SANITIZE and TQ_TSAN cannot be combined")
 endif()
