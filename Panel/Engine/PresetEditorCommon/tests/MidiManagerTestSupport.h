@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Panel/Engine/PresetEditorCommon/MidiDeviceStatusChecker.h"
+#include "Panel/Engine/PresetEditorCommon/tests/MidiPortTestSupport.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Notification/NotificationClient.h"
@@ -20,7 +21,9 @@
 
 namespace TQ::ManagerTesting {
 
-inline constexpr auto kPatience = std::chrono::seconds(10);
+// One patience for every MIDI test (tests of both kinds share a translation
+// unit in a unity build, with both namespaces in use).
+using PortTesting::kPatience;
 
 // One connection notification as it reached the application centre's clients.
 struct ConnectionChange {
