@@ -17,7 +17,7 @@
 
 namespace {
 
-std::array<uint32_t, 6> RegistrySizes() {
+std::array<uint32_t, 6> XmlRegistrySizes() {
     return {TQ::LColorizer::Registry().GetCount(),          TQ::LVisualPartDescriptor::Registry().GetCount(),
             TQ::LDockedPart::Registry().GetCount(),         TQ::LNonClientList::Registry().GetCount(),
             TQ::LLookDescriptorBase::Registry().GetCount(), TQ::LControlDescriptor::Registry().GetCount()};
@@ -30,7 +30,7 @@ TQ_FUZZ_TARGET(XmlSkinStorage)(const uint8_t* data, size_t size) {
     const std::string path = folder / "Skins.xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    const std::array<uint32_t, 6> before = RegistrySizes();
+    const std::array<uint32_t, 6> before = XmlRegistrySizes();
     {
         const TQ::SkinWorkspace none{TQ::WString()};
         TQ::XmlSkinStorageBackend storage(L"Fuzz", none);
@@ -40,6 +40,6 @@ TQ_FUZZ_TARGET(XmlSkinStorage)(const uint8_t* data, size_t size) {
         storage.LoadSkins(TQ::WString(path.c_str()));
         TQ_FUZZ_CHECK(!TQ::LLookDescriptor::PendingLook());
     }
-    TQ_FUZZ_CHECK(RegistrySizes() == before);
+    TQ_FUZZ_CHECK(XmlRegistrySizes() == before);
     return 0;
 }
