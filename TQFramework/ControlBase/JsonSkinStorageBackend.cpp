@@ -12,6 +12,7 @@
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -153,9 +154,20 @@ HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& 
                 if (found != cache->end())
                     return found->second->Clone(WString(), false);
             }
+            if (std::find(m_controlSkinsBeingRead.begin(), m_controlSkinsBeingRead.end(), path) !=
+                m_controlSkinsBeingRead.end())
+                throw std::runtime_error("the control skin file holds itself");
             const Json document = ParseDocument(ReadFileBytes(path));
-            JsonSkinReader reader(sourcePath, cache, *this);
-            RCPtr<LSkinDescriptor> skin = reader.ReadControlSkinFile(document, className, skinName);
+            m_controlSkinsBeingRead.push_back(path);
+            RCPtr<LSkinDescriptor> skin;
+            try {
+                JsonSkinReader reader(sourcePath, cache, *this);
+                skin = reader.ReadControlSkinFile(document, className, skinName);
+            } catch (...) {
+                m_controlSkinsBeingRead.pop_back();
+                throw;
+            }
+            m_controlSkinsBeingRead.pop_back();
             if (cache != nullptr && skin)
                 cache->emplace(path, skin);
             return skin;

@@ -24,6 +24,7 @@
 
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace TQ {
 
@@ -112,6 +113,10 @@ private:
     Cache<LVisualPartDescriptor> m_partCache;
     Cache<LNonClientList> m_nonClientListCache;
     Cache<LLookDescriptorBase> m_lookCache;
+    // The control skin files being read right now, innermost last: a file
+    // whose controls ask for the file itself again fails instead of reading
+    // itself without end.
+    std::vector<WString> m_controlSkinsBeingRead;
 };
 
 } // namespace TQ
