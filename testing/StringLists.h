@@ -10,6 +10,11 @@
 
 namespace TQ::Testing {
 
+// A narrow text (a path, say) as a framework wide string.
+inline WString Wide(const std::string& text) {
+    return WString(text.c_str());
+}
+
 inline StringArray Strings(std::initializer_list<const wchar_t*> texts) {
     StringArray strings;
     for (const wchar_t* text : texts)

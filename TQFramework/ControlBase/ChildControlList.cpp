@@ -10,10 +10,6 @@ namespace TQ {
 
 namespace {
 
-int32_t DockedAxes(const LLayoutDescriptor& layout) {
-    return (layout.xPosition.docked ? 1 : 0) + (layout.yPosition.docked ? 1 : 0);
-}
-
 // The descendants a child brings into the owner's non-clipping count.
 int32_t NonClippingWeight(const LControl& child) {
     return child.GetNonClippingCount() + (child.GetLayout()->clip ? 0 : 1);
@@ -163,7 +159,7 @@ void LControl::ChildControlList::Sort() const {
         const LLayoutDescriptor& lb = layoutOf(b);
         if (la.clip != lb.clip)
             return la.clip;
-        const int32_t da = DockedAxes(la), db = DockedAxes(lb);
+        const int32_t da = la.GetDockedAxisCount(), db = lb.GetDockedAxisCount();
         if (da != db)
             return da < db;
         if (la.zOrder != lb.zOrder)

@@ -88,10 +88,6 @@ bool IsDockedOnBothAxes(const LLayoutDescriptor& layout) {
     return layout.xPosition.docked && layout.yPosition.docked;
 }
 
-int32_t DockedAxes(const LLayoutDescriptor& layout) {
-    return (layout.xPosition.docked ? 1 : 0) + (layout.yPosition.docked ? 1 : 0);
-}
-
 // The controls InvalidateUnclipped collects, kept for the process so that a
 // call allocates nothing once it has grown. User-interface thread only.
 RCPtrArray<LControl>& UnclippedInvalidations() {
@@ -864,7 +860,7 @@ void LControl::DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, R
         uint32_t end = position;
         while (end < m_children.GetCount()) {
             const LControl& child = *m_children.GetAt(end, kDrawOrder);
-            if (!child.IsClipping() || DockedAxes(*child.m_layout) != dockedAxes)
+            if (!child.IsClipping() || child.m_layout->GetDockedAxisCount() != dockedAxes)
                 break;
             ++end;
         }

@@ -84,6 +84,8 @@ public:
     // The minimum and maximum size of axis 0 (x) or 1 (y) into minimum and
     // maximum, S_OK; E_INVALIDARG (both left as they were) for another axis.
     HRESULT GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const;
+    // How many of the two axes are docked (0, 1 or 2).
+    int32_t GetDockedAxisCount() const { return (xPosition.docked ? 1 : 0) + (yPosition.docked ? 1 : 0); }
 
     // Layout order among siblings: the sort key of the parent's sub-controls.
     int32_t lOrder = 0;

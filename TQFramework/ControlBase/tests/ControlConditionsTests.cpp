@@ -17,12 +17,12 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kControlConditionsGraphics = TQTest::InstallGraphicsEnvironment();
 
 using TQTest::Place;
 using TQTest::SolidLook;
 using TQTest::TreeControl;
-using Names = std::vector<std::wstring>;
+using ConditionNames = std::vector<std::wstring>;
 
 constexpr const wchar_t* kConditionNames[] = {L"NID_CONDITION_CHANGE",
                                               L"NID_HAS_FOCUS_CONDITION_CHANGE",
@@ -48,8 +48,8 @@ public:
     ConditionListener(const ConditionListener&) = delete;
     ConditionListener& operator=(const ConditionListener&) = delete;
 
-    Names Sent() const {
-        Names names;
+    ConditionNames Sent() const {
+        ConditionNames names;
         for (const auto& entry : m_recorder->Entries())
             names.push_back(GetNotificationName(entry.id).GetString());
         return names;
@@ -107,7 +107,7 @@ TEST_F(ControlConditions, PressThenDragSendsTheLeftDragChangeTwice) {
     auto control = Settled(nullptr, L"c");
     ConditionListener listener(control.Get());
     control->SetButtonState(LMouseButtonParam::kLeft, true, false);
-    EXPECT_EQ(listener.Sent(), (Names{L"NID_CONDITION_CHANGE", L"NID_LEFT_DRAG_CONDITION_CHANGE"}));
+    EXPECT_EQ(listener.Sent(), (ConditionNames{L"NID_CONDITION_CHANGE", L"NID_LEFT_DRAG_CONDITION_CHANGE"}));
     control->SetButtonState(LMouseButtonParam::kLeft, false, true);
     EXPECT_EQ(listener.Count(L"NID_LEFT_DRAG_CONDITION_CHANGE"), 2u);
     EXPECT_EQ(listener.Count(L"NID_CONDITION_CHANGE"), 2u);
@@ -125,7 +125,7 @@ TEST_F(ControlConditions, SeveralChangesGoOutInTheOrderOfTheTable) {
     control->BeginMouseCapture(LMouseButtonParam::kMiddle, 3, 4);
     control->SetForcedHover(true);
     control->SetVisible(false);
-    EXPECT_EQ(listener.Sent(), (Names{L"NID_CONDITION_CHANGE", L"NID_CAPTURE_CONDITION_CHANGE",
+    EXPECT_EQ(listener.Sent(), (ConditionNames{L"NID_CONDITION_CHANGE", L"NID_CAPTURE_CONDITION_CHANGE",
                                       L"NID_MIDDLE_DRAG_CONDITION_CHANGE", L"NID_CONDITION_CHANGE",
                                       L"NID_HOVER_CONDITION_CHANGE", L"NID_CONDITION_CHANGE",
                                       L"NID_VISIBLITY_CONDITION_CHANGE"}));
@@ -145,7 +145,7 @@ TEST_F(ControlConditions, ForcedHoverSetsTheHoverBitOnlyAndLeavesTheCursor) {
 
     ASSERT_EQ(control->SetForcedHover(true), S_OK);
     EXPECT_EQ(control->changes, (std::vector<uint32_t>{kEnabledShowing | LControl::kConditionHover}));
-    EXPECT_EQ(listener.Sent(), (Names{L"NID_CONDITION_CHANGE", L"NID_HOVER_CONDITION_CHANGE"}));
+    EXPECT_EQ(listener.Sent(), (ConditionNames{L"NID_CONDITION_CHANGE", L"NID_HOVER_CONDITION_CHANGE"}));
     EXPECT_EQ(services.cursor, nullptr) << "bit 2 is still clear";
     EXPECT_EQ(control->SetForcedHover(true), S_FALSE);
 
@@ -174,7 +174,7 @@ TEST_F(ControlConditions, DisablingAParentNotifiesEveryEnabledDescendant) {
 
     parent->SetEnabled(false);
     for (const ConditionListener* listener : {&parentListener, &childListener, &grandchildListener})
-        EXPECT_EQ(listener->Sent(), (Names{L"NID_CONDITION_CHANGE", L"NID_ENABLED_CONDITION_CHANGE"}));
+        EXPECT_EQ(listener->Sent(), (ConditionNames{L"NID_CONDITION_CHANGE", L"NID_ENABLED_CONDITION_CHANGE"}));
     EXPECT_TRUE(disabledListener.Sent().empty()) << "its word did not change";
     EXPECT_FALSE(grandchild->IsEnabled(true));
     EXPECT_TRUE(grandchild->IsEnabled(false));

@@ -17,13 +17,13 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kControlDrawPixelGraphics = TQTest::InstallGraphicsEnvironment();
 
 using TQTest::Place;
 using TQTest::SolidLook;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using TQTest::kTreeRed;
+using TQTest::kTreeBlue;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr long kSize = 100;
@@ -80,37 +80,37 @@ protected:
 
 TEST_F(ControlPixels, AClippingGroupCutsItsChildrenAtItsContent) {
     auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
-    auto panel = Place(root, L"panel", {10, 10, 40, 40}, {SolidLook(kRed, 5)});
-    auto child = Place(panel, L"child", {20, 20, 40, 40}, {SolidLook(kBlue)});
+    auto panel = Place(root, L"panel", {10, 10, 40, 40}, {SolidLook(kTreeRed, 5)});
+    auto child = Place(panel, L"child", {20, 20, 40, 40}, {SolidLook(kTreeBlue)});
     Paint(root);
     EXPECT_EQ(Pixel(5, 5), kGreen);
-    EXPECT_EQ(Pixel(12, 12), kRed) << "the panel's frame";
-    EXPECT_EQ(Pixel(36, 36), kBlue) << "the child, inside the panel's content";
-    EXPECT_EQ(Pixel(44, 44), kBlue);
-    EXPECT_EQ(Pixel(46, 46), kRed) << "the child is cut at the content's edge";
+    EXPECT_EQ(Pixel(12, 12), kTreeRed) << "the panel's frame";
+    EXPECT_EQ(Pixel(36, 36), kTreeBlue) << "the child, inside the panel's content";
+    EXPECT_EQ(Pixel(44, 44), kTreeBlue);
+    EXPECT_EQ(Pixel(46, 46), kTreeRed) << "the child is cut at the content's edge";
     EXPECT_EQ(Pixel(55, 55), kGreen) << "and nothing of it shows outside the panel";
 }
 
 TEST_F(ControlPixels, ADeferredChildIsDrawnOnTopOfLaterSiblings) {
     auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
-    auto panel = Place(root, L"panel", {10, 10, 30, 30}, {SolidLook(kRed)});
-    auto popup = Place(panel, L"popup", {20, 20, 40, 40}, {SolidLook(kBlue)});
-    auto later = Place(root, L"later", {45, 45, 40, 40}, {SolidLook(kRed)});
+    auto panel = Place(root, L"panel", {10, 10, 30, 30}, {SolidLook(kTreeRed)});
+    auto popup = Place(panel, L"popup", {20, 20, 40, 40}, {SolidLook(kTreeBlue)});
+    auto later = Place(root, L"later", {45, 45, 40, 40}, {SolidLook(kTreeRed)});
     popup->SetClip(false);
     Paint(root);
-    EXPECT_EQ(Pixel(35, 35), kBlue) << "over its own panel";
-    EXPECT_EQ(Pixel(60, 60), kBlue) << "outside its panel, over the later sibling";
-    EXPECT_EQ(Pixel(80, 80), kRed) << "the later sibling where the pop-up is not";
-    EXPECT_EQ(Pixel(15, 15), kRed);
+    EXPECT_EQ(Pixel(35, 35), kTreeBlue) << "over its own panel";
+    EXPECT_EQ(Pixel(60, 60), kTreeBlue) << "outside its panel, over the later sibling";
+    EXPECT_EQ(Pixel(80, 80), kTreeRed) << "the later sibling where the pop-up is not";
+    EXPECT_EQ(Pixel(15, 15), kTreeRed);
 }
 
 TEST_F(ControlPixels, ATransparentLookShowsItsParent) {
     auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
-    auto panel = Place(root, L"panel", {10, 10, 60, 60}, {SolidLook(kRed)});
+    auto panel = Place(root, L"panel", {10, 10, 60, 60}, {SolidLook(kTreeRed)});
     auto glass = Place(panel, L"glass", {10, 10, 30, 30}, {SolidLook(0x00FFFFFFu)});
     auto tinted = Place(panel, L"tinted", {40, 40, 10, 10}, {SolidLook(0x800000FFu)});
     Paint(root);
-    EXPECT_EQ(Pixel(30, 30), kRed) << "through the glass";
+    EXPECT_EQ(Pixel(30, 30), kTreeRed) << "through the glass";
     const uint32_t blend = Pixel(55, 55);
     EXPECT_EQ(blend >> 24, 0xFFu);
     EXPECT_NEAR(static_cast<int>((blend >> 16) & 0xFF), 0x7F, 2) << "half red";

@@ -21,15 +21,15 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kControlDrawGraphics = TQTest::InstallGraphicsEnvironment();
 
 using TQTest::Place;
 using TQTest::SolidLook;
 using TQTest::TreeControl;
 using Log = std::vector<std::wstring>;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using TQTest::kTreeRed;
+using TQTest::kTreeBlue;
 
 RectListT<long> Region(long left, long top, long right, long bottom) {
     RectListT<long> region;
@@ -81,20 +81,20 @@ protected:
     TQTest::FakeFrameworkApp app{clock};
     RCPtr<TQTest::RecordingRenderer> renderer = TQTest::RecordingRenderer::Create();
     Log log;
-    RCPtr<TreeControl> root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kBlue)}, &log);
+    RCPtr<TreeControl> root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kTreeBlue)}, &log);
 };
 
 TEST_F(ControlDraw, LooksContentChildrenAndOverlayInOrder) {
-    auto child = Place(root, L"child", {10.4, 10, 50, 20}, {SolidLook(kRed)}, &log);
+    auto child = Place(root, L"child", {10.4, 10, 50, 20}, {SolidLook(kTreeRed)}, &log);
     EXPECT_TRUE(DrawRoot().empty());
     EXPECT_EQ(log, (Log{L"root:content", L"child:content", L"child:overlay", L"root:overlay"}));
-    EXPECT_EQ(Fills(), (std::vector<std::pair<uint32_t, float>>{{kBlue, 1.0f}, {kRed, 1.0f}}));
+    EXPECT_EQ(Fills(), (std::vector<std::pair<uint32_t, float>>{{kTreeBlue, 1.0f}, {kTreeRed, 1.0f}}));
     const auto clips = renderer->Named("PushClipRect");
     ASSERT_FALSE(clips.empty());
     EXPECT_EQ(clips[0].rect, RectT<double>(0, 0, 200, 100)) << "the control's rounded bounds";
     // The child is drawn with its origin at its rounded position.
     for (const auto& op : renderer->Ops()) {
-        if (op.name == "FillRect" && op.color.ToARGB() == kRed) {
+        if (op.name == "FillRect" && op.color.ToARGB() == kTreeRed) {
             EXPECT_EQ(op.origin, PointT<double>(10, 10));
         }
     }
@@ -102,8 +102,8 @@ TEST_F(ControlDraw, LooksContentChildrenAndOverlayInOrder) {
 }
 
 TEST_F(ControlDraw, ANonClippingChildIsDeferredOnceAndNotDrawnInPlace) {
-    auto popup = Place(root, L"popup", {150, 50, 100, 100}, {SolidLook(kRed)}, &log);
-    auto other = Place(root, L"other", {10, 10, 20, 20}, {SolidLook(kRed)}, &log);
+    auto popup = Place(root, L"popup", {150, 50, 100, 100}, {SolidLook(kTreeRed)}, &log);
+    auto other = Place(root, L"other", {10, 10, 20, 20}, {SolidLook(kTreeRed)}, &log);
     popup->SetClip(false);
     EXPECT_EQ(DrawRoot(), (std::vector<LControl*>{popup.Get()}));
     EXPECT_EQ(log, (Log{L"root:content", L"other:content", L"other:overlay", L"root:overlay"}));
@@ -119,8 +119,8 @@ TEST_F(ControlDraw, ANonClippingChildIsDeferredOnceAndNotDrawnInPlace) {
 }
 
 TEST_F(ControlDraw, AHiddenParentHidesItsNonClippingDescendants) {
-    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kRed)}, &log);
-    auto popup = Place(panel, L"popup", {10, 10, 100, 100}, {SolidLook(kRed)}, &log);
+    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kTreeRed)}, &log);
+    auto popup = Place(panel, L"popup", {10, 10, 100, 100}, {SolidLook(kTreeRed)}, &log);
     popup->SetClip(false);
     panel->SetVisible(false);
     EXPECT_TRUE(DrawRoot().empty());
@@ -132,10 +132,10 @@ TEST_F(ControlDraw, AHiddenParentHidesItsNonClippingDescendants) {
 
 TEST_F(ControlDraw, AControlOutOfSightStillCollectsItsDeferredDescendants) {
     // Outside the root's content, and away from the dirty region.
-    auto far = Place(root, L"far", {250, 10, 40, 40}, {SolidLook(kRed)}, &log);
-    auto farPopup = Place(far, L"farPopup", {0, 0, 20, 20}, {SolidLook(kRed)}, &log);
-    auto clean = Place(root, L"clean", {100, 50, 40, 40}, {SolidLook(kRed)}, &log);
-    auto cleanPopup = Place(clean, L"cleanPopup", {0, 0, 20, 20}, {SolidLook(kRed)}, &log);
+    auto far = Place(root, L"far", {250, 10, 40, 40}, {SolidLook(kTreeRed)}, &log);
+    auto farPopup = Place(far, L"farPopup", {0, 0, 20, 20}, {SolidLook(kTreeRed)}, &log);
+    auto clean = Place(root, L"clean", {100, 50, 40, 40}, {SolidLook(kTreeRed)}, &log);
+    auto cleanPopup = Place(clean, L"cleanPopup", {0, 0, 20, 20}, {SolidLook(kTreeRed)}, &log);
     farPopup->SetClip(false);
     cleanPopup->SetClip(false);
     const std::vector<LControl*> deferred = DrawRoot(Region(0, 0, 50, 50));
@@ -144,18 +144,18 @@ TEST_F(ControlDraw, AControlOutOfSightStillCollectsItsDeferredDescendants) {
 }
 
 TEST_F(ControlDraw, LookWeightsDecideWhichLooksAndHowOftenTheChildrenAreDrawn) {
-    auto panel = Place(root, L"panel", {0, 0, 100, 100}, {SolidLook(kRed), SolidLook(kBlue)}, &log);
-    auto child = Place(panel, L"child", {10, 10, 10, 10}, {SolidLook(kRed)}, &log);
+    auto panel = Place(root, L"panel", {0, 0, 100, 100}, {SolidLook(kTreeRed), SolidLook(kTreeBlue)}, &log);
+    auto child = Place(panel, L"child", {10, 10, 10, 10}, {SolidLook(kTreeRed)}, &log);
     panel->SelectLook(1);
     DrawRoot();
-    EXPECT_EQ(Fills(), (std::vector<std::pair<uint32_t, float>>{{kBlue, 1.0f}, {kBlue, 1.0f}, {kRed, 1.0f}}));
+    EXPECT_EQ(Fills(), (std::vector<std::pair<uint32_t, float>>{{kTreeBlue, 1.0f}, {kTreeBlue, 1.0f}, {kTreeRed, 1.0f}}));
 
     panel->SetLookWeight(0, 0.5f, false);
     panel->SetLookWeight(1, 0.5f, false);
     log.clear();
     DrawRoot();
     EXPECT_EQ(Fills(), (std::vector<std::pair<uint32_t, float>>{
-                           {kBlue, 1.0f}, {kRed, 0.5f}, {kBlue, 0.5f}, {kRed, 0.5f}, {kRed, 0.5f}}));
+                           {kTreeBlue, 1.0f}, {kTreeRed, 0.5f}, {kTreeBlue, 0.5f}, {kTreeRed, 0.5f}, {kTreeRed, 0.5f}}));
     EXPECT_EQ(log, (Log{L"root:content", L"panel:content", L"child:content", L"child:overlay",
                         L"child:content", L"child:overlay", L"panel:overlay", L"root:overlay"}));
     EXPECT_EQ(Balance(), 0);
@@ -165,7 +165,7 @@ TEST_F(ControlDraw, PushesAndPopsBalanceWhenALookRaises) {
     using namespace LookTestItems;
     const RCPtr<LBitmap> bitmap = LBitmap::CreateFilledBitmap(PointT<long>(4, 4), RGBAColor(0, 1, 0, 1));
     const RCPtr<LLookDescriptorBase> base = LLookDescriptorBase::FindOrCreate(
-        Docked(ColourPart(kRed)), nullptr,
+        Docked(ColourPart(kTreeRed)), nullptr,
         LLookTextDescriptor::Create(LabelPlacement(), LVisualPartDescriptor::CreateForControl(
                                                           bitmap, ResizeType::Stretch, 1.0f, {})));
     auto label =
@@ -195,8 +195,8 @@ protected:
 };
 
 TEST_F(ControlInvalidate, AClippingParentCutsTheRectangleANonClippingChildDoesNot) {
-    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kRed)});
-    auto child = Place(panel, L"child", {40, 40, 30, 30}, {SolidLook(kBlue)});
+    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kTreeRed)});
+    auto child = Place(panel, L"child", {40, 40, 30, 30}, {SolidLook(kTreeBlue)});
     window->invalidated.clear();
     EXPECT_EQ(child->Invalidate({20, 20, 10, 10}, true), S_FALSE);
     EXPECT_TRUE(window->invalidated.empty()) << "outside the clipping parent";
@@ -215,8 +215,8 @@ TEST_F(ControlInvalidate, AClippingParentCutsTheRectangleANonClippingChildDoesNo
 }
 
 TEST_F(ControlInvalidate, SwitchingTheClipOffAndOnKeepsTheCountsAndRepaintsTwice) {
-    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kRed)});
-    auto child = Place(panel, L"child", {5, 5, 100, 10}, {SolidLook(kBlue)});
+    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kTreeRed)});
+    auto child = Place(panel, L"child", {5, 5, 100, 10}, {SolidLook(kTreeBlue)});
     window->invalidated.clear();
     EXPECT_FALSE(child->SetClip(false));
     EXPECT_EQ(panel->GetNonClippingCount(), 1);
@@ -230,12 +230,12 @@ TEST_F(ControlInvalidate, SwitchingTheClipOffAndOnKeepsTheCountsAndRepaintsTwice
 }
 
 TEST_F(ControlInvalidate, UnclippedInvalidationReachesEveryNonClippingDescendant) {
-    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kRed)});
-    auto popup = Place(panel, L"popup", {40, 0, 30, 20}, {SolidLook(kBlue)});
-    auto inner = Place(popup, L"inner", {25, 0, 20, 10}, {SolidLook(kBlue)});
+    auto panel = Place(root, L"panel", {10, 10, 50, 50}, {SolidLook(kTreeRed)});
+    auto popup = Place(panel, L"popup", {40, 0, 30, 20}, {SolidLook(kTreeBlue)});
+    auto inner = Place(popup, L"inner", {25, 0, 20, 10}, {SolidLook(kTreeBlue)});
     popup->SetClip(false);
     inner->SetClip(false);
-    auto clipped = Place(panel, L"clipped", {0, 0, 10, 10}, {SolidLook(kBlue)});
+    auto clipped = Place(panel, L"clipped", {0, 0, 10, 10}, {SolidLook(kTreeBlue)});
     window->invalidated.clear();
     panel->InvalidateUnclipped();
     EXPECT_EQ(window->invalidated, (std::vector<RectT<int32_t>>{{75, 10, 20, 10}, {50, 10, 30, 20}}))

@@ -12,14 +12,14 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kControlHitTestGraphics = TQTest::InstallGraphicsEnvironment();
 
 using TQTest::Place;
 using TQTest::SolidLook;
 using TQTest::TreeControl;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using TQTest::kTreeRed;
+using TQTest::kTreeBlue;
 constexpr uint32_t kClear = 0x00FFFFFFu;
 
 class ControlHitTest : public testing::Test {
@@ -36,7 +36,7 @@ protected:
 
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
-    RCPtr<TreeControl> root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kBlue)});
+    RCPtr<TreeControl> root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kTreeBlue)});
 };
 
 TEST_F(ControlHitTest, ContainsPointIncludesTheLeftAndTopEdgesOnly) {
@@ -49,8 +49,8 @@ TEST_F(ControlHitTest, ContainsPointIncludesTheLeftAndTopEdgesOnly) {
 }
 
 TEST_F(ControlHitTest, PositionsAddTheParentsContentOrigins) {
-    auto panel = Place(root, L"panel", {10, 20, 100, 60}, {SolidLook(kRed, 3)});
-    auto button = Place(panel, L"button", {5, 6, 20, 10}, {SolidLook(kRed)});
+    auto panel = Place(root, L"panel", {10, 20, 100, 60}, {SolidLook(kTreeRed, 3)});
+    auto button = Place(panel, L"button", {5, 6, 20, 10}, {SolidLook(kTreeRed)});
     root->SetBounds({1, 2, 200, 100});
     EXPECT_EQ(button->GetWindowPosition(), PointT<double>(1 + 10 + 5 + 3, 2 + 20 + 6 + 3));
     EXPECT_EQ(button->ConvertPointFrom(root.Get(), {30, 40}), PointT<double>(30 - 18, 40 - 29));
@@ -61,8 +61,8 @@ TEST_F(ControlHitTest, PositionsAddTheParentsContentOrigins) {
 }
 
 TEST_F(ControlHitTest, TheDeepestControlUnderThePointIsHit) {
-    auto panel = Place(root, L"panel", {10, 10, 100, 60}, {SolidLook(kRed, 5)});
-    auto button = Place(panel, L"button", {5, 5, 20, 10}, {SolidLook(kRed)});
+    auto panel = Place(root, L"panel", {10, 10, 100, 60}, {SolidLook(kTreeRed, 5)});
+    auto button = Place(panel, L"button", {5, 5, 20, 10}, {SolidLook(kTreeRed)});
     PointT<double> local;
     EXPECT_EQ(Hit(root, {10 + 5 + 5 + 2, 10 + 5 + 5 + 3}, &local), button.Get());
     EXPECT_EQ(local, PointT<double>(2, 3));
@@ -78,9 +78,9 @@ TEST_F(ControlHitTest, AControlWithoutLooksIsNeverHitItself) {
 }
 
 TEST_F(ControlHitTest, TheSecondOfWeightsZeroAndOneDecidesTheContentArea) {
-    auto panel = Place(root, L"panel", {0, 0, 100, 100}, {SolidLook(kRed, 0), SolidLook(kRed, 10)});
+    auto panel = Place(root, L"panel", {0, 0, 100, 100}, {SolidLook(kTreeRed, 0), SolidLook(kTreeRed, 10)});
     panel->SelectLook(1);
-    auto child = Place(panel, L"child", {0, 0, 5, 5}, {SolidLook(kRed)});
+    auto child = Place(panel, L"child", {0, 0, 5, 5}, {SolidLook(kTreeRed)});
     EXPECT_EQ(Hit(root, {12, 12}), child.Get());
     EXPECT_EQ(Hit(root, {2, 2}), panel.Get()) << "outside look 1's content";
 }
@@ -89,29 +89,29 @@ TEST_F(ControlHitTest, TransparentExcludedAndPassThroughControlsLetThePointThrou
     auto glass = Place(root, L"glass", {10, 10, 50, 50}, {SolidLook(kClear)});
     EXPECT_EQ(Hit(root, {20, 20}), root.Get()) << "a fully transparent look";
 
-    auto card = Place(root, L"card", {100, 10, 50, 50}, {SolidLook(kRed)});
+    auto card = Place(root, L"card", {100, 10, 50, 50}, {SolidLook(kTreeRed)});
     card->SetExcludedFromHitTest(true);
     EXPECT_EQ(Hit(root, {110, 20}), root.Get());
     card->SetExcludedFromHitTest(false);
     EXPECT_EQ(Hit(root, {110, 20}), card.Get());
 
     card->SetPassThrough(true);
-    auto knob = Place(card, L"knob", {10, 10, 10, 10}, {SolidLook(kRed)});
+    auto knob = Place(card, L"knob", {10, 10, 10, 10}, {SolidLook(kTreeRed)});
     EXPECT_EQ(Hit(root, {105, 15}), root.Get()) << "never the pass-through control itself";
     EXPECT_EQ(Hit(root, {112, 22}), knob.Get()) << "but its children";
 }
 
 TEST_F(ControlHitTest, AClippingChildCannotBeHitOutsideItsParentsContent) {
-    auto panel = Place(root, L"panel", {0, 0, 50, 50}, {SolidLook(kRed, 2)});
-    auto child = Place(panel, L"child", {30, 30, 40, 40}, {SolidLook(kBlue)});
+    auto panel = Place(root, L"panel", {0, 0, 50, 50}, {SolidLook(kTreeRed, 2)});
+    auto child = Place(panel, L"child", {30, 30, 40, 40}, {SolidLook(kTreeBlue)});
     EXPECT_EQ(Hit(root, {40, 40}), child.Get());
     EXPECT_EQ(Hit(root, {60, 40}), root.Get()) << "outside the panel";
     EXPECT_EQ(Hit(root, {49, 40}), panel.Get()) << "inside the panel, outside its content";
 }
 
 TEST_F(ControlHitTest, TheHigherZOrderWinsAmongNonClippingControls) {
-    auto low = Place(root, L"low", {10, 10, 50, 50}, {SolidLook(kRed)});
-    auto high = Place(root, L"high", {30, 30, 50, 50}, {SolidLook(kRed)});
+    auto low = Place(root, L"low", {10, 10, 50, 50}, {SolidLook(kTreeRed)});
+    auto high = Place(root, L"high", {30, 30, 50, 50}, {SolidLook(kTreeRed)});
     low->SetClip(false);
     high->SetClip(false);
     low->SetZOrder(5);
@@ -124,10 +124,10 @@ TEST_F(ControlHitTest, TheHigherZOrderWinsAmongNonClippingControls) {
 
     // Pop-ups of two panels: the one of the earlier panel wins by its level,
     // and is found outside its panel.
-    auto first = Place(root, L"first", {100, 0, 40, 40}, {SolidLook(kBlue)});
-    auto second = Place(root, L"second", {140, 0, 40, 40}, {SolidLook(kBlue)});
-    auto popup7 = Place(first, L"popup7", {30, 10, 30, 20}, {SolidLook(kRed)});
-    auto popup5 = Place(second, L"popup5", {-15, 10, 35, 20}, {SolidLook(kRed)});
+    auto first = Place(root, L"first", {100, 0, 40, 40}, {SolidLook(kTreeBlue)});
+    auto second = Place(root, L"second", {140, 0, 40, 40}, {SolidLook(kTreeBlue)});
+    auto popup7 = Place(first, L"popup7", {30, 10, 30, 20}, {SolidLook(kTreeRed)});
+    auto popup5 = Place(second, L"popup5", {-15, 10, 35, 20}, {SolidLook(kTreeRed)});
     popup7->SetClip(false);
     popup5->SetClip(false);
     popup7->SetZOrder(7);
@@ -150,11 +150,11 @@ TEST_F(ControlHitTest, ADropTargetIsLookedForUnderANonClippingControl) {
     window->root = root.Get();
     RCPtr<DropPanel> target(new DropPanel(root, L"target", nullptr));
     target->SetBounds({0, 0, 100, 100});
-    target->AddLook(SolidLook(kRed));
+    target->AddLook(SolidLook(kTreeRed));
     target->SelectLook(0);
-    auto dragged = Place(root, L"dragged", {10, 10, 20, 20}, {SolidLook(kBlue)});
-    auto popup = Place(root, L"popup", {0, 0, 60, 60}, {SolidLook(kBlue)});
-    auto inner = Place(popup, L"inner", {0, 0, 30, 30}, {SolidLook(kBlue)});
+    auto dragged = Place(root, L"dragged", {10, 10, 20, 20}, {SolidLook(kTreeBlue)});
+    auto popup = Place(root, L"popup", {0, 0, 60, 60}, {SolidLook(kTreeBlue)});
+    auto inner = Place(popup, L"inner", {0, 0, 30, 30}, {SolidLook(kTreeBlue)});
     popup->SetClip(false);
 
     EXPECT_EQ(popup->FindDropTarget(dragged.Get(), {15.4, 14.6}).Get(), target.Get());

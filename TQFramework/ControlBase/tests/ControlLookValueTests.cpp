@@ -24,20 +24,20 @@
 namespace TQ {
 namespace {
 
-[[maybe_unused]] const bool g_graphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kControlLookValueGraphics = TQTest::InstallGraphicsEnvironment();
 
 using TQTest::Place;
 using TQTest::SolidLook;
 using TQTest::TreeControl;
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using TQTest::kTreeRed;
+using TQTest::kTreeBlue;
 
 // A look with a label placed 6 units in from the left, over the whole width.
 RCPtr<LLook> LabelLook() {
     using namespace LookTestItems;
     const RCPtr<LLookDescriptorBase> base = LLookDescriptorBase::FindOrCreate(
-        Docked(ColourPart(kRed)), nullptr, LLookTextDescriptor::Create(LabelPlacement(), ColourPart(kBlue)));
+        Docked(ColourPart(kTreeRed)), nullptr, LLookTextDescriptor::Create(LabelPlacement(), ColourPart(kTreeBlue)));
     return LLook::Create(LLookDescriptor::Create(base), false);
 }
 
@@ -66,7 +66,7 @@ protected:
 TEST_F(ControlLooks, GetLookFallsBackToTheCurrentLookOnlyOutOfRange) {
     auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {});
     EXPECT_FALSE(control->GetLook(-1)) << "no look at all: the shared null";
-    const RCPtr<LLook> a = SolidLook(kRed);
+    const RCPtr<LLook> a = SolidLook(kTreeRed);
     control->AddLook(nullptr);
     control->AddLook(a);
     ASSERT_EQ(control->SetLookWeight(0, 1.0f, false), S_OK);
@@ -81,7 +81,7 @@ TEST_F(ControlLooks, GetLookFallsBackToTheCurrentLookOnlyOutOfRange) {
 
 TEST_F(ControlLooks, AddLookAppendsAZeroWeightAndLaysTheLookOut) {
     auto control = Place(nullptr, L"c", {0, 0, 40.4, 19.5}, {});
-    const RCPtr<LLook> look = SolidLook(kRed, 2);
+    const RCPtr<LLook> look = SolidLook(kTreeRed, 2);
     EXPECT_EQ(control->AddLook(look), 0);
     EXPECT_EQ(control->GetLookCount(), 1u);
     EXPECT_EQ(control->GetLookWeight(0), 0.0f);
@@ -93,14 +93,14 @@ TEST_F(ControlLooks, AddLookAppendsAZeroWeightAndLaysTheLookOut) {
 }
 
 TEST_F(ControlLooks, LookIndexNamesSayWhetherTheIndexExists) {
-    auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {SolidLook(kRed), SolidLook(kBlue), SolidLook(kRed)});
+    auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {SolidLook(kTreeRed), SolidLook(kTreeBlue), SolidLook(kTreeRed)});
     EXPECT_EQ(control->GetLookIndexName(2), WString(L"Look Index 02:"));
     EXPECT_EQ(control->GetLookIndexName(12), WString(L"Undefined Look Index 12:"));
     EXPECT_EQ(control->GetLookIndexName(123), WString(L"Undefined Look Index 123:"));
 }
 
 TEST_F(ControlLooks, WeightsChangeOnlyInRangeAndExclusiveClearsTheOthers) {
-    auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {SolidLook(kRed), SolidLook(kBlue)});
+    auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {SolidLook(kTreeRed), SolidLook(kTreeBlue)});
     Install(control);
     EXPECT_EQ(control->SetLookWeight(1, 0.5f, false), S_OK);
     EXPECT_EQ(control->GetLookWeight(0), 1.0f);
@@ -123,7 +123,7 @@ TEST_F(ControlLooks, WeightsChangeOnlyInRangeAndExclusiveClearsTheOthers) {
 }
 
 TEST_F(ControlLooks, ClipToComplementShowsOneLookWhereTheOtherIsNot) {
-    auto control = Place(nullptr, L"c", {0, 0, 40.4, 20}, {SolidLook(kRed), SolidLook(kBlue)});
+    auto control = Place(nullptr, L"c", {0, 0, 40.4, 20}, {SolidLook(kTreeRed), SolidLook(kTreeBlue)});
     RectListT<long> left;
     left.AddRect(0, 0, 10, 20);
     ASSERT_EQ(control->SetLookClipRects(1, left), S_OK);
@@ -143,7 +143,7 @@ TEST_F(ControlLooks, ClipToComplementShowsOneLookWhereTheOtherIsNot) {
 }
 
 TEST_F(ControlLooks, ImagesAndPartsGoToTheLooks) {
-    auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {SolidLook(kRed), SolidLook(kBlue)});
+    auto control = Place(nullptr, L"c", {0, 0, 40, 20}, {SolidLook(kTreeRed), SolidLook(kTreeBlue)});
     Install(control);
     const RCPtr<LBitmap> green = LBitmap::CreateFilledBitmap({8, 8}, RGBAColor(0, 1, 0, 1));
     EXPECT_EQ(control->UpdateLookPart(nullptr, ResizeType::Stretch, 1, false), S_FALSE) << "no image to drop";
@@ -164,7 +164,7 @@ TEST_F(ControlLooks, ImagesAndPartsGoToTheLooks) {
     EXPECT_EQ(control->SetLookImage(green, true, false), S_FALSE) << "the same image again changes nothing";
     EXPECT_EQ(control->GetLookColor({5, 5}, 0), 0xFF00FF00u) << "the image replaces the client part";
 
-    const RCPtr<LVisualPart> blue = LVisualPartDescriptor::GetVisualPart(LookTestItems::ColourPart(kBlue));
+    const RCPtr<LVisualPart> blue = LVisualPartDescriptor::GetVisualPart(LookTestItems::ColourPart(kTreeBlue));
     EXPECT_EQ(control->SetLookVisualPart(nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(control->SetLookVisualPart(blue, 0), S_OK);
     EXPECT_EQ(control->GetLook(0)->GetClientPart().Get(), blue.Get());
@@ -197,13 +197,13 @@ TEST_F(ControlLooks, TextIsTruncatedWhenItsFirstLineOutgrowsTheLabelBox) {
     control->SetBounds({0, 0, 60, 20});
     EXPECT_FALSE(control->IsTextTruncated());
 
-    auto plain = Place(nullptr, L"plain", {0, 0, 10, 20}, {SolidLook(kRed)});
+    auto plain = Place(nullptr, L"plain", {0, 0, 10, 20}, {SolidLook(kTreeRed)});
     plain->SetText(L"a long text");
     EXPECT_FALSE(plain->IsTextTruncated()) << "a look without text shows none";
 }
 
 TEST_F(ControlLooks, TheEffectiveTextComesFromTheLastWeightedLookWithText) {
-    auto control = Place(nullptr, L"c", {0, 0, 50, 20}, {LabelLook(), SolidLook(kRed)});
+    auto control = Place(nullptr, L"c", {0, 0, 50, 20}, {LabelLook(), SolidLook(kTreeRed)});
     control->SetLookWeight(1, 1.0f, false);
     RCPtr<LLookTextDescriptor> text = control->GetEffectiveTextDescriptor();
     ASSERT_TRUE(text);

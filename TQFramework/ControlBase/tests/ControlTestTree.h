@@ -19,6 +19,10 @@
 
 namespace TQTest {
 
+// Opaque colours the control tree tests paint with.
+inline constexpr uint32_t kTreeRed = 0xFFFF0000u;
+inline constexpr uint32_t kTreeBlue = 0xFF0000FFu;
+
 // Logs "name:content" and "name:overlay" with the renderer's origin for
 // each hook call, and counts OnConditionsChanged.
 class TreeControl : public RecordingControl {

@@ -4,6 +4,7 @@
 #include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -18,9 +19,7 @@ namespace {
 
 using Testing::TempFolder;
 
-WString Wide(const std::string& text) {
-    return WString(text.c_str());
-}
+using Testing::Wide;
 
 const char kRedPart[] = R"({"width": 4, "height": 3, "resize": "tile",
     "colorizer": {"type": "solid", "color": "#FF0000FF"}})";
@@ -315,7 +314,7 @@ const char kItems[] = R"("colorizers": [{"name": "K", "type": "solid", "color": 
                                            "offsetRight": 0, "offsetBottom": 0}}])";
 
 // A sub-control record of class C and the given skin, stored externally or not.
-std::string SubControl(const std::string& name, const std::string& skin, bool external) {
+std::string SubControlText(const std::string& name, const std::string& skin, bool external) {
     const std::string limit = R"({"reference": "self", "relOffset": 0, "absOffset": 0})";
     const std::string axis = R"({"position": {"anchor": 0, "docked": false, "reference": "parent",
         "relOffset": 0, "absOffset": 0}, "size": {"reference": "self", "relOffset": 0, "absOffset": 10},
@@ -400,10 +399,10 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
         {JsonSkinReader::Error::LookNotFound,
          "{" + items + R"(, "controls": [{"class": "C", "skin": "A", "lookList": ["M"]}],
              "skins": [{"name": "S", "subControls": [)" +
-             SubControl("x", "A", false) + "]}]}",
+             SubControlText("x", "A", false) + "]}]}",
          ""},
         {JsonSkinReader::Error::ControlSkinNotLoaded,
-         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControl("x", "B", true) + "]}]}",
+         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) + "]}]}",
          ""},
         {JsonSkinReader::Error::NeitherColorizerNorImage, R"({"parts": [)" + part + R"("imageLocX": 0}]})",
          ""},
@@ -439,8 +438,8 @@ TEST_F(JsonSkinStorageBackendTests, SkinFilesOfAWorkspaceLoadThroughTheStorage) 
     Write("SharedComponents/Skins/Main.appskin",
           "{" + std::string(kItems) + R"(, "controls": [{"class": "C", "skin": "Own", "lookList": ["L"]}],
         "suffixes": ["HighDPI"], "subControls": [)" +
-              SubControl("first", "Ext", true) + ", " + SubControl("second", "Ext", true) + ", " +
-              SubControl("own", "Own", true) + "]}");
+              SubControlText("first", "Ext", true) + ", " + SubControlText("second", "Ext", true) + ", " +
+              SubControlText("own", "Own", true) + "]}");
     Write("AppSkins/C/Ext--HighDPI.skn", "{" + std::string(kItems) + R"(, "lookList": ["L"]})");
     Write("SharedComponents/Skins/C/Ext.skn",
           "{" + std::string(kItems) + R"(, "lookList": ["L", null, "L"]})");
@@ -476,7 +475,7 @@ TEST_F(JsonSkinStorageBackendTests, ABrokenControlSkinFileGivesWayToTheDocuments
     Write("Application.dsc", "{" + std::string(kItems) +
                                  R"(, "controls": [{"class": "C", "skin": "Ext", "lookList": ["L", "L"]}],
         "skins": [{"name": "S", "subControls": [)" +
-                                 SubControl("x", "Ext", true) + "]}]}");
+                                 SubControlText("x", "Ext", true) + "]}]}");
     Write("AppSkins/C/Ext.skn", R"({"lookList": ["Missing"]})");
     RCPtr<LApplicationDescriptor> application;
     const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
@@ -485,6 +484,27 @@ TEST_F(JsonSkinStorageBackendTests, ABrokenControlSkinFileGivesWayToTheDocuments
     const LControlDescriptor& x = **(*application->GetSkins().GetAt(0))->GetControls().GetAt(0);
     EXPECT_FALSE(x.GetSkinDescriptor()->IsStoredSeparately());
     EXPECT_EQ(x.GetSkinDescriptor()->GetLookList()->GetCount(), 2u);
+}
+
+TEST_F(JsonSkinStorageBackendTests, AControlSkinFileAskingForItselfFailsOnlyThatUse) {
+    // C/Ext's file holds a control of C/Ext stored externally: reading it
+    // again from inside itself would never end. That inner use takes the
+    // file's own control skin instead, and the load goes on.
+    Write("Application.dsc", "{" + std::string(kItems) + R"(, "skins": [{"name": "S", "subControls": [)" +
+                                 SubControlText("x", "Ext", true) + "]}]}");
+    Write("AppSkins/C/Ext.skn", "{" + std::string(kItems) +
+                                    R"(, "controls": [{"class": "C", "skin": "Ext", "lookList": ["L", "L"]}],
+        "lookList": ["L"], "subControls": [)" +
+                                    SubControlText("inner", "Ext", true) + "]}");
+    RCPtr<LApplicationDescriptor> application;
+    const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
+    EXPECT_NE(log.find("holds itself"), std::string::npos) << log;
+    const LControlDescriptor& x = **(*application->GetSkins().GetAt(0))->GetControls().GetAt(0);
+    EXPECT_TRUE(x.GetSkinDescriptor()->IsStoredSeparately());
+    ASSERT_EQ(x.GetSkinDescriptor()->GetSubControls()->GetCount(), 1u);
+    const LControlDescriptor& inner = **x.GetSkinDescriptor()->GetSubControls()->GetAt(0);
+    EXPECT_FALSE(inner.GetSkinDescriptor()->IsStoredSeparately());
+    EXPECT_EQ(inner.GetSkinDescriptor()->GetLookList()->GetCount(), 2u);
 }
 
 TEST_F(JsonSkinStorageBackendTests, DescriptorImagesResolveAgainstTheSource) {

@@ -44,7 +44,7 @@ RCPtr<LSkinDescriptor::LookList> Looks(std::initializer_list<RCPtr<LLookDescript
 }
 
 // The names of a shared array of a document, in order.
-std::vector<std::string> Names(const Json& document, const char* key, const char* nameKey = "name") {
+std::vector<std::string> NamesIn(const Json& document, const char* key, const char* nameKey = "name") {
     std::vector<std::string> names;
     if (document.contains(key))
         for (const Json& record : document.at(key))
@@ -306,15 +306,15 @@ TEST_F(JsonSkinWriterTest, AnApplicationDocumentHoldsExactlyWhatItsControlsReach
                                               "nonClientLists", "looks", "controls", "skins"}));
     EXPECT_EQ(document.at("version"), 1);
     EXPECT_EQ(document.at("locales").dump(), "[9]");
-    EXPECT_EQ(Names(document, "colorizers"), (std::vector<std::string>{"Glow", "Text"}));
-    EXPECT_EQ(Names(document, "parts"), (std::vector<std::string>{"Edge", "Face", "Fill"}));
-    EXPECT_EQ(Names(document, "nonClientLists"), (std::vector<std::string>{"Frame"}));
-    EXPECT_EQ(Names(document, "looks"), (std::vector<std::string>{"Button_Normal", "Panel"}));
-    EXPECT_EQ(Names(document, "controls", "class"),
+    EXPECT_EQ(NamesIn(document, "colorizers"), (std::vector<std::string>{"Glow", "Text"}));
+    EXPECT_EQ(NamesIn(document, "parts"), (std::vector<std::string>{"Edge", "Face", "Fill"}));
+    EXPECT_EQ(NamesIn(document, "nonClientLists"), (std::vector<std::string>{"Frame"}));
+    EXPECT_EQ(NamesIn(document, "looks"), (std::vector<std::string>{"Button_Normal", "Panel"}));
+    EXPECT_EQ(NamesIn(document, "controls", "class"),
               (std::vector<std::string>{"Framework.Button @ Button", "Framework.Panel @ Main"}));
     // The panel's entry lists its sub-controls in their order (lOrder, name).
     const Json& panelEntry = document.at("controls").at(1);
-    EXPECT_EQ(Names(panelEntry, "subControls"), (std::vector<std::string>{"cancel", "ok"}));
+    EXPECT_EQ(NamesIn(panelEntry, "subControls"), (std::vector<std::string>{"cancel", "ok"}));
     EXPECT_EQ(panelEntry.at("lookList").dump(), R"(["Panel"])");
     EXPECT_EQ(document.at("controls").at(0).count("subControls"), 0u);
     // A skin with a root control, no suffixes, font or string table.
@@ -322,7 +322,7 @@ TEST_F(JsonSkinWriterTest, AnApplicationDocumentHoldsExactlyWhatItsControlsReach
     const Json& skin = document.at("skins").at(0);
     EXPECT_EQ(skin.size(), 2u);
     EXPECT_EQ(skin.at("name"), "Default");
-    EXPECT_EQ(Names(skin, "subControls"), (std::vector<std::string>{"mainControl"}));
+    EXPECT_EQ(NamesIn(skin, "subControls"), (std::vector<std::string>{"mainControl"}));
     const Json& root = skin.at("subControls").at(0);
     std::vector<std::string> rootKeys;
     for (const auto& [key, value] : root.items())
@@ -367,16 +367,16 @@ TEST_F(JsonSkinWriterTest, SharedArraysFollowCodeUnitOrder) {
 
     JsonSkinWriter writer(L"", 0, nullptr);
     const Json document = writer.WriteControlSkinDocument(panel->GetSkinDescriptor().Get());
-    const std::vector<std::string> colorizers = Names(document, "colorizers");
+    const std::vector<std::string> colorizers = NamesIn(document, "colorizers");
     ASSERT_EQ(colorizers.size(), 5u);
     EXPECT_EQ(colorizers[0].substr(0, 1), "*");
     EXPECT_EQ(std::vector<std::string>(colorizers.begin() + 1, colorizers.end()),
               (std::vector<std::string>{"Glow", "Text", "Zed", "dim"}));
-    EXPECT_EQ(Names(document, "controls", "class"),
+    EXPECT_EQ(NamesIn(document, "controls", "class"),
               (std::vector<std::string>{"Framework.Button @ Button", "Framework.Label @ Odd"}));
     // A control skin document: its own look list and sub-controls, always.
     EXPECT_EQ(document.at("lookList").dump(), R"(["Panel"])");
-    EXPECT_EQ(Names(document, "subControls"), (std::vector<std::string>{"label", "cancel", "ok"}));
+    EXPECT_EQ(NamesIn(document, "subControls"), (std::vector<std::string>{"label", "cancel", "ok"}));
 }
 
 TEST_F(JsonSkinWriterTest, ExternalControlSkinsAreGatheredOnlyWhenAsked) {
@@ -387,7 +387,7 @@ TEST_F(JsonSkinWriterTest, ExternalControlSkinsAreGatheredOnlyWhenAsked) {
     for (const uint32_t flags : {0u, JsonSkinWriter::kCollectExternal}) {
         JsonSkinWriter writer(L"", flags, nullptr);
         const Json document = writer.WriteControlSkinDocument(panel->GetSkinDescriptor().Get());
-        const std::vector<std::string> controls = Names(document, "controls", "class");
+        const std::vector<std::string> controls = NamesIn(document, "controls", "class");
         EXPECT_EQ(std::count(controls.begin(), controls.end(), "Framework.Dial @ Dial"), flags ? 1 : 0);
         // The entry says where the skin is either way.
         EXPECT_EQ(document.at("subControls").at(0).at("storage"), "external");
@@ -408,7 +408,7 @@ TEST_F(JsonSkinWriterTest, ADefinitionThatHoldsItselfIsWrittenOnce) {
     AddChild(panel, L"Framework.Panel", L"nested", panelSkin);
     JsonSkinWriter writer(L"", 0, nullptr);
     const Json document = writer.WriteControlSkinDocument(panel->GetSkinDescriptor().Get());
-    EXPECT_EQ(Names(document, "controls", "class"),
+    EXPECT_EQ(NamesIn(document, "controls", "class"),
               (std::vector<std::string>{"Framework.Button @ Button", "Framework.Panel @ Main"}));
     // The list holds the control that holds the list: taken out again.
     RCPtr<LControlDescriptor> removed;
@@ -460,7 +460,7 @@ TEST_F(JsonSkinSaveTest, TheEditorsSkinGoesToAFileOfItsOwn) {
         Application({L"Default", L"Framework.Skinning", L"framework.skinning"});
     ASSERT_EQ(Save(application), S_OK);
     const Json document = ReadDocument(AppSkins() + "/Application.dsc");
-    EXPECT_EQ(Names(document, "skins"), (std::vector<std::string>{"Default", "framework.skinning"}));
+    EXPECT_EQ(NamesIn(document, "skins"), (std::vector<std::string>{"Default", "framework.skinning"}));
     const std::string skinFile = m_folder / "SharedComponents/Skins/Framework.Skinning.appskin";
     ASSERT_TRUE(Exists(skinFile));
     const Json skin = ReadDocument(skinFile);
@@ -495,14 +495,14 @@ TEST_F(JsonSkinSaveTest, ExternalControlSkinsGetOneFileEachUnderASafeName) {
     EXPECT_EQ(Testing::FolderEntries(AppSkins() + "/Framework.Dial"),
               (std::vector<std::string>{"Inner.skn"}));
     const Json document = ReadDocument(AppSkins() + "/Application.dsc");
-    EXPECT_EQ(Names(document, "controls", "class"),
+    EXPECT_EQ(NamesIn(document, "controls", "class"),
               (std::vector<std::string>{"Framework.Button @ Button", "Framework.Button @ Button:normal",
                                         "Framework.Dial @ Inner", "Framework.Panel @ Main"}));
     // The control skin file leaves out what is stored on its own.
     const Json knob = ReadDocument(AppSkins() + "/Framework.Button/Button#normal.skn");
-    EXPECT_EQ(Names(knob, "controls", "class"), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(knob, "controls", "class"), std::vector<std::string>{});
     EXPECT_EQ(knob.at("lookList").dump(), R"(["Button_Normal"])");
-    EXPECT_EQ(Names(knob, "subControls"), (std::vector<std::string>{"inner"}));
+    EXPECT_EQ(NamesIn(knob, "subControls"), (std::vector<std::string>{"inner"}));
 }
 
 TEST_F(JsonSkinSaveTest, SavingTwiceWritesTheSameBytes) {

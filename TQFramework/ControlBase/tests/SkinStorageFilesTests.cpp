@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/SkinStorageFiles.h"
 #include "testing/ErrorText.h"
+#include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -15,9 +16,7 @@ using TQ::StringArray;
 using TQ::WString;
 using TQ::Testing::TempFolder;
 
-WString Wide(const std::string& text) {
-    return WString(text.c_str());
-}
+using TQ::Testing::Wide;
 
 TEST(SkinStorageFilesTests, AFileIsReadWhole) {
     TempFolder folder;

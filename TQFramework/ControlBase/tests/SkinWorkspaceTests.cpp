@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/SkinWorkspace.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -45,9 +46,7 @@ private:
     std::set<std::wstring> m_existing;
 };
 
-WString Wide(const std::string& text) {
-    return WString(text.c_str());
-}
+using TQ::Testing::Wide;
 
 void MakeFile(const std::string& path, const std::string& content = "x") {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
