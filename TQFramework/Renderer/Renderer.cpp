@@ -8,6 +8,8 @@
 #include "TQFramework/Renderer/OpenGL/GLRenderer.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
+#include "TQFramework/Utilities/Storage/PurgableObjectCache.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -179,6 +181,17 @@ void LRenderer::SetClipRect(const RectT<double>& clip) {
 void LRenderer::Translate(const PointT<double>& delta) {
     if (RenderState* state = GetCurrentState())
         state->origin = state->origin + delta;
+}
+
+bool LRenderer::TakePurgeTurn(uint32_t& lastPurgeMs, uint32_t intervalMs) {
+    LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    if (!app)
+        return false;
+    const uint32_t now = app->GetMultimediaTime();
+    if (!IsPurgeDue(now, lastPurgeMs, intervalMs))
+        return false;
+    lastPurgeMs = now;
+    return true;
 }
 
 } // namespace TQ

@@ -118,6 +118,11 @@ public:
 protected:
     LRenderer() = default;
 
+    // True once the application's clock has moved intervalMs past
+    // lastPurgeMs (which then becomes now): the back ends empty their caches
+    // at most that often. False while there is no application.
+    static bool TakePurgeTurn(uint32_t& lastPurgeMs, uint32_t intervalMs);
+
 private:
     std::vector<RCPtr<LRenderContextInfo>> m_contexts;
 };

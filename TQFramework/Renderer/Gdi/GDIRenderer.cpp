@@ -148,14 +148,8 @@ HRESULT LGDIRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
 }
 
 void LGDIRenderer::PurgeWhenDue() {
-    LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (!app)
-        return;
-    const uint32_t now = app->GetMultimediaTime();
-    if (!IsPurgeDue(now, m_lastPurge, kPurgeIntervalMs))
-        return;
-    m_bitmapCache.Purge();
-    m_lastPurge = now;
+    if (TakePurgeTurn(m_lastPurge, kPurgeIntervalMs))
+        m_bitmapCache.Purge();
 }
 
 void LGDIRenderer::SetClipRect(const RectT<double>& clip) {

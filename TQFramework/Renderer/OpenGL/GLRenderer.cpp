@@ -401,14 +401,8 @@ HRESULT LGLRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
 }
 
 void LGLRenderer::PurgeWhenDue() {
-    LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (!app)
-        return;
-    const uint32_t now = app->GetMultimediaTime();
-    if (!IsPurgeDue(now, m_lastPurge, kPurgeIntervalMs))
-        return;
-    m_lastPurge = now;
-    PurgeCaches();
+    if (TakePurgeTurn(m_lastPurge, kPurgeIntervalMs))
+        PurgeCaches();
 }
 
 void LGLRenderer::PurgeCaches() {
