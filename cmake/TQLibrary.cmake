@@ -65,15 +65,19 @@ function(tq_tests name)
   tq_test_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
-# tq_gui_tests(NAME [DEPS lib...] [LABELS label...])
+# tq_gui_tests(NAME [FAST_UNWIND] [DEPS lib...] [LABELS label...])
 #   One GoogleTest executable from every .cpp in the calling folder's
 #   tests/gui/ subfolder: tests that open windows on an X display (tools/test
 #   runs them under Xvfb). Registered like tq_tests, with the label `gui`, one
 #   display at a time (RESOURCE_LOCK display: windows would take the focus
 #   from each other) and the leak suppressions of the system libraries
 #   (tools/lsan.supp). Link GuiTestSupport for the display and the input.
+#   The suppressions need the slow unwinder at every allocation, which
+#   deadlocks in libgcc when the process runs JIT-compiled code (llvmpipe's
+#   OpenGL): FAST_UNWIND keeps the fast one, and such tests must then keep the
+#   suppressed leaks from happening (GTK's accessibility bridge: NO_AT_BRIDGE).
 function(tq_gui_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "FAST_UNWIND" "" "DEPS;LABELS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
@@ -85,8 +89,12 @@ function(tq_gui_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GuiTestSupport GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
   tq_test_pch(${name})
+  set(_unwind ":fast_unwind_on_malloc=0")
+  if(ARG_FAST_UNWIND)
+    set(_unwind "")
+  endif()
   tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0")
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0${_unwind}")
 endfunction()
 
 # tq_test_pch(TARGET)
