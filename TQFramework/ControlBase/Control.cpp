@@ -26,9 +26,11 @@
 #include "TQFramework/System/StringTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace TQ {
 
@@ -284,6 +286,8 @@ HRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& window) {
     m_rootWindow = window;
     if (!window)
         return S_OK;
+    if (IWindowOSServices* services = window->GetWindowServices())
+        services->SetTitle(m_text);
     return RegisterWindowNotifications();
 }
 
@@ -351,6 +355,509 @@ void LControl::SetBounds(const RectT<double>& bounds) {
         if (const RCPtr<LLook>& look = *m_looks.GetAt(i))
             look->SetSize(width, height);
     }
+}
+
+// --- Layout ---------------------------------------------------------------------------
+
+namespace {
+
+// The differences below which two sizes count as the same size.
+constexpr double kLayoutSizeTolerance = 2.2e-15;
+// The largest text box extent the text fit works with.
+constexpr float kLayoutTextBoxLimit = 8388608.0f;
+constexpr const wchar_t* kScrollOffsetNotification = L"NID_SCROLL_OFFSET_CHANGE";
+constexpr const wchar_t* kAllChildrenReference = L"Children";
+
+double NearestLayoutUnit(double v) {
+    return RoundHalfAwayFromZero(v);
+}
+
+// The extent an upward-rounded overflow of a text needs.
+double CeilLayoutUnits(double v) {
+    const double whole = TruncateToWhole(v);
+    return whole < v ? whole + 1.0 : whole;
+}
+
+// A reference frame on one axis: origin and extent.
+struct LayoutFrame {
+    double origin = 0.0;
+    double extent = 0.0;
+};
+
+// The values a control without a parent measures against.
+struct LayoutReference {
+    RectT<double> rect;
+    PointT<double> extent;
+    PointT<double> point;
+};
+
+double LayoutAxisOf(const PointT<double>& p, bool vertical) {
+    return vertical ? p.y : p.x;
+}
+
+// The frame of a sibling named name in parent (or none: 0, 0).
+LayoutFrame LayoutSiblingFrame(const LControl& parent, const WString& name, bool vertical) {
+    const RCPtr<LControl>& sibling = parent.FindChildByName(name);
+    if (!sibling)
+        return {};
+    const RectT<double>& b = sibling->GetBounds();
+    const PositionSpec& position =
+        vertical ? sibling->GetLayout()->yPosition : sibling->GetLayout()->xPosition;
+    double origin = vertical ? b.y : b.x;
+    if (position.docked)
+        origin -= LayoutAxisOf(parent.GetScrollOffset(), vertical);
+    return {origin, vertical ? b.height : b.width};
+}
+
+LayoutFrame LayoutClientFrame(const LControl* parent, const LayoutReference& reference, bool vertical) {
+    if (!parent)
+        return {vertical ? reference.rect.y : reference.rect.x,
+                vertical ? reference.rect.height : reference.rect.width};
+    const RectT<double> look = parent->GetLookBounds(-1);
+    const RectT<double>& b = parent->GetBounds();
+    return {vertical ? -look.y : -look.x, vertical ? b.height : b.width};
+}
+
+LayoutFrame LayoutParentFrame(const LControl* parent, const LayoutReference& reference, bool vertical) {
+    if (!parent)
+        return {0.0, LayoutAxisOf(reference.extent, vertical)};
+    const RectT<double> look = parent->GetLookBounds(-1);
+    return {0.0, vertical ? look.height : look.width};
+}
+
+LayoutFrame LayoutNamedFrame(const LControl* parent, const LayoutReference& reference, const WString& name,
+                             bool vertical) {
+    if (!parent)
+        return {LayoutAxisOf(reference.point, vertical), 0.0};
+    return LayoutSiblingFrame(*parent, name, vertical);
+}
+
+// One axis of a placement: the rounded left (top) edge and extent.
+void PlaceLayoutAxis(const PositionSpec& position, const SizeSpec& size, const LControl* parent,
+                     const LayoutReference& reference, bool vertical, double& edge, double& extent) {
+    LayoutFrame frame;
+    switch (position.reference) {
+    case PositionReference::Parent:
+        frame = LayoutParentFrame(parent, reference, vertical);
+        break;
+    case PositionReference::Named:
+        frame = LayoutNamedFrame(parent, reference, position.referenceName, vertical);
+        break;
+    case PositionReference::Client:
+    default:
+        frame = LayoutClientFrame(parent, reference, vertical);
+        break;
+    }
+    const double anchor = position.anchor;
+    const double point =
+        frame.origin + NearestLayoutUnit(position.relOffset * frame.extent) + position.absOffset;
+    double s = 0.0;
+    if (size.reference == SizeReference::Self) {
+        s = size.absOffset < 0.0 ? 0.0 : size.absOffset;
+    } else {
+        LayoutFrame sizeFrame;
+        switch (size.reference) {
+        case SizeReference::Parent:
+            sizeFrame = LayoutParentFrame(parent, reference, vertical);
+            break;
+        case SizeReference::Named:
+            sizeFrame = LayoutNamedFrame(parent, reference, size.referenceName, vertical);
+            break;
+        case SizeReference::Client:
+        default:
+            sizeFrame = LayoutClientFrame(parent, reference, vertical);
+            break;
+        }
+        const double far =
+            sizeFrame.origin + NearestLayoutUnit(size.relOffset * sizeFrame.extent) + size.absOffset;
+        const double d = far - point;
+        // The far edge is the right (bottom) edge when it lies after the
+        // anchor point, the left (top) one when it lies before.
+        if (d > 0.0 && anchor >= 0.0 && anchor < 1.0)
+            s = d / (1.0 - anchor);
+        else if (d < 0.0 && anchor > 0.0 && anchor <= 1.0)
+            s = -d / anchor;
+    }
+    double left = point - anchor * s;
+    // A docked control keeps its place in the parent's visible area.
+    if (position.docked && parent)
+        left += LayoutAxisOf(parent->GetScrollOffset(), vertical);
+    edge = NearestLayoutUnit(left);
+    extent = NearestLayoutUnit(left + s) - edge;
+}
+
+} // namespace
+
+HRESULT LControl::ComputePlacement(const LLayoutDescriptor* layout, const LControl* parent,
+                                   const RectT<double>& referenceRect, const PointT<double>& referenceExtent,
+                                   const PointT<double>& referencePoint, RectT<double>& out) {
+    if (layout == nullptr)
+        return E_INVALIDARG;
+    const LayoutReference reference{referenceRect, referenceExtent, referencePoint};
+    PlaceLayoutAxis(layout->xPosition, layout->xSize, parent, reference, false, out.x, out.width);
+    PlaceLayoutAxis(layout->yPosition, layout->ySize, parent, reference, true, out.y, out.height);
+    return S_OK;
+}
+
+HRESULT LControl::UpdateLayout() {
+    if (!m_layout)
+        return E_FAIL;
+    RectT<double> rect;
+    if (m_parent) {
+        ComputePlacement(m_layout.Get(), m_parent.Get(), {}, {}, {}, rect);
+    } else {
+        RCPtr<LRootWindow> window = m_rootWindow;
+        LFrameworkApp* app = LFrameworkApp::GetCurrent();
+        if (!window) {
+            // Before creation a root control measures against the window it
+            // will most likely go to.
+            if (m_created || app == nullptr)
+                return E_FAIL;
+            window = app->GetActiveRootWindow();
+            if (!window && !app->GetRootWindows().empty())
+                window = app->GetRootWindows().front();
+            if (!window)
+                return E_FAIL;
+        }
+        PointT<int32_t> origin(0, 0);
+        if (IWindowOSServices* services = window->GetWindowServices())
+            services->ClientToScreen(origin, PointT<int32_t>(0, 0));
+        RectT<int32_t> workArea;
+        PointT<int32_t> pointer;
+        if (app) {
+            app->GetWorkArea(workArea);
+            app->GetPointerPosition(pointer);
+        }
+        const PointT<int32_t> size = window->GetWindowSize();
+        const RectT<double> referenceRect(-origin.x, -origin.y, workArea.width, workArea.height);
+        ComputePlacement(m_layout.Get(), nullptr, referenceRect, PointT<double>(size.x, size.y),
+                         PointT<double>(pointer.x - origin.x, pointer.y - origin.y), rect);
+    }
+    PointT<double> position(rect.x, rect.y);
+    PointT<double> size(rect.width, rect.height);
+    if (FAILED(ComputeSize(position, size))) {
+        DebugLog(WString::Format(L"Control \"%ls\": a minimum that follows its children needs another anchor",
+                                 m_name.GetString())
+                     .View());
+    }
+    ComputeSizeLimits(position, size);
+    const RectT<double> snapped = RectT<double>(position.x, position.y, size.x, size.y).SnapDown();
+    return ApplyPlacement({snapped.x, snapped.y}, {snapped.width, snapped.height});
+}
+
+double LControl::GetChildrenExtent(int32_t first, int32_t last, bool vertical) const {
+    if (first < 0 || last < 0 || first > last)
+        return 0.0;
+    const int32_t count = static_cast<int32_t>(m_children.GetCount());
+    const RectT<double> look = GetLookBounds(-1);
+    const double scroll = LayoutAxisOf(m_scrollOffset, vertical);
+    double extent = 0.0;
+    for (int32_t i = std::min(last, count - 1); i >= first; --i) {
+        const LControl& child = *m_children.GetAt(static_cast<uint32_t>(i));
+        if (!child.m_layout->clip && first != last)
+            continue;
+        const RectT<double>& b = child.m_bounds;
+        double edge = (vertical ? b.y : b.x) - scroll + (vertical ? look.y : look.x);
+        const PositionSpec& position = vertical ? child.m_layout->yPosition : child.m_layout->xPosition;
+        if (position.docked)
+            edge -= scroll;
+        edge += vertical ? b.height : b.width;
+        extent = std::max(extent, edge);
+    }
+    if (!(extent > kGeometryEpsilon))
+        return 0.0;
+    if (const LLook* current = LookAt(-1)) {
+        const RectT<int32_t>& client = current->GetClientRect();
+        const double margin =
+            vertical
+                ? ClampCoordinate(static_cast<double>(current->GetBoxHeight()) - client.height - client.y)
+                : ClampCoordinate(static_cast<double>(current->GetBoxWidth()) - client.width - client.x);
+        extent += margin;
+    }
+    return extent;
+}
+
+bool LControl::ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
+                              double& target) const {
+    if (!spec.toControl || m_children.GetCount() == 0)
+        return false;
+    double c = 0.0;
+    if (spec.referenceName == WString(kAllChildrenReference)) {
+        c = GetChildrenExtent(0, static_cast<int32_t>(m_children.GetCount()) - 1, vertical);
+    } else {
+        const RCPtr<LControl>& child = FindChildByName(spec.referenceName);
+        const int32_t index = child ? m_children.IndexOf(child.Get(), kInsertionOrder) : -1;
+        c = index >= 0 ? GetChildrenExtent(index, index, vertical) : 0.0;
+    }
+    if (!(c > 0.0) || c == d)
+        return false;
+    target = (f + anchor * d) - anchor * c + spec.relOffset * c + spec.absOffset;
+    return true;
+}
+
+double LControl::TextFitMinimum(int32_t axis, double d, double minimum, double width) {
+    const int32_t mode = axis == 0 ? m_textFitX : m_textFitY;
+    const bool fits =
+        axis == 0 ? mode == LFontDescriptor::kOverflowExpand : mode > LFontDescriptor::kOverflowClip;
+    const LLook* look = fits ? LookAt(-1) : nullptr;
+    const RCPtr<LFontText>& text = look ? look->GetFontText() : RCPtr<LFontText>::Null();
+    const RCPtr<LLookTextDescriptor> descriptor =
+        text && look->GetDescriptor() ? look->GetDescriptor()->GetEffectiveText() : nullptr;
+    if (!descriptor)
+        return minimum;
+    const LLookTextDescriptor::Placement& p = descriptor->GetPlacement();
+    const float r1 = axis == 0 ? p.leftRelative : p.topRelative;
+    const float r2 = axis == 0 ? p.rightRelative : p.bottomRelative;
+    const float a1 = static_cast<float>(axis == 0 ? p.leftAbsolute : p.topAbsolute);
+    const float a2 = static_cast<float>(axis == 0 ? p.rightAbsolute : p.bottomAbsolute);
+    const float box =
+        std::clamp((r2 - r1) * static_cast<float>(d) + (a2 - a1), -kLayoutTextBoxLimit, kLayoutTextBoxLimit);
+    double overflow = 0.0;
+    if (axis == 0) {
+        text->SetWordWrap(false);
+        overflow = CeilLayoutUnits(static_cast<double>(text->GetTextWidth()) - box);
+    } else {
+        overflow = CeilLayoutUnits(
+            static_cast<double>(text->GetTextHeight(static_cast<float>(TruncateToWhole(width)))) - box);
+    }
+    // A box whose extent does not follow the control's cannot be widened by it.
+    const double growth = static_cast<double>(r2 - r1);
+    if (overflow > 0.0 && growth > 0.0)
+        minimum = std::max(minimum, d + CeilLayoutUnits(overflow / growth));
+    if (axis == 0) {
+        const SizeLimitSpec& maximum = m_layout->xMaxSize;
+        if (!maximum.toControl && maximum.absOffset > 0.0 && minimum > maximum.absOffset) {
+            minimum = maximum.absOffset;
+            text->SetWordWrap(true);
+        }
+    }
+    return minimum;
+}
+
+HRESULT LControl::ComputeMinimum(int32_t axis, double& f, double& d, double width) {
+    const bool vertical = axis == 1;
+    const SizeLimitSpec& spec = vertical ? m_layout->yMinSize : m_layout->xMinSize;
+    const double a = vertical ? m_layout->yPosition.anchor : m_layout->xPosition.anchor;
+    if (!spec.toControl) {
+        const double minimum = TextFitMinimum(axis, d, spec.absOffset, width);
+        if (!(d < minimum))
+            return S_OK;
+        f += NearestLayoutUnit(a * (d - minimum));
+        d = minimum;
+        return S_FALSE;
+    }
+    double t = 0.0;
+    if (!ChildrenTarget(spec, vertical, a, f, d, t))
+        return S_OK;
+    if (t < f) {
+        if (!(a > 0.0 && a <= 1.0))
+            return E_FAIL;
+        d += NearestLayoutUnit((f - t) / a);
+        f = t;
+        return S_FALSE;
+    }
+    if (t > f + d) {
+        if (!(a >= 0.0 && a < 1.0))
+            return E_FAIL;
+        f -= NearestLayoutUnit(a * (t - f - d) / (1.0 - a));
+        d = NearestLayoutUnit(t) - f;
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
+HRESULT LControl::ComputeMaximum(int32_t axis, double& f, double& d) {
+    const bool vertical = axis == 1;
+    const SizeLimitSpec& spec = vertical ? m_layout->yMaxSize : m_layout->xMaxSize;
+    const double a = vertical ? m_layout->yPosition.anchor : m_layout->xPosition.anchor;
+    if (!spec.toControl) {
+        // 0 means no maximum; a negative one would turn the control inside out.
+        if (!(spec.absOffset > 0.0) || !(d > spec.absOffset))
+            return S_OK;
+        f += NearestLayoutUnit(a * (d - spec.absOffset));
+        d = spec.absOffset;
+        return S_FALSE;
+    }
+    double t = 0.0;
+    if (!ChildrenTarget(spec, vertical, a, f, d, t) || !(f < t && t < f + d))
+        return S_OK;
+    const double p = f + a * d;
+    if (t < p) {
+        d += NearestLayoutUnit((f - t) / a);
+        f = NearestLayoutUnit(t);
+    } else if (t > p) {
+        f -= NearestLayoutUnit(a * (t - f - d) / (1.0 - a));
+        d = NearestLayoutUnit(t) - f;
+    } else {
+        f = p;
+        d = 0.0;
+    }
+    return S_FALSE;
+}
+
+HRESULT LControl::ComputeSize(PointT<double>& position, PointT<double>& size) {
+    if (!m_layout)
+        return E_FAIL;
+    const HRESULT x = ComputeMinimum(0, position.x, size.x, size.x);
+    // The height of a text is measured at the width the x pass gave.
+    const HRESULT y = ComputeMinimum(1, position.y, size.y, size.x);
+    return y != S_OK ? y : x;
+}
+
+HRESULT LControl::ComputeSizeLimits(PointT<double>& position, PointT<double>& size) {
+    if (!m_layout)
+        return E_FAIL;
+    const HRESULT x = ComputeMaximum(0, position.x, size.x);
+    const HRESULT y = ComputeMaximum(1, position.y, size.y);
+    return x == S_FALSE || y == S_FALSE ? S_FALSE : S_OK;
+}
+
+void LControl::InvalidateForMove() {
+    if (m_nonClippingCount > 0)
+        InvalidateWithDescendants();
+    else
+        InvalidateAll();
+}
+
+HRESULT LControl::MoveWindowToControlSize() {
+    IWindowOSServices* services = m_rootWindow->GetWindowServices();
+    PointT<int32_t> origin(0, 0);
+    if (services)
+        services->ClientToScreen(origin, PointT<int32_t>(0, 0));
+    return m_rootWindow->SetWindowRect(
+        RectT<int32_t>(origin.x, origin.y, RoundToInt32(m_bounds.width), RoundToInt32(m_bounds.height)));
+}
+
+HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<double>& size) {
+    if (m_bounds == RectT<double>(position.x, position.y, size.x, size.y))
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    BeginLayoutUpdate();
+    const bool resized = std::abs(size.x - m_bounds.width) >= kLayoutSizeTolerance ||
+                         std::abs(size.y - m_bounds.height) >= kLayoutSizeTolerance;
+    InvalidateForMove();
+    SetBounds(RectT<double>(position.x, position.y, size.x, size.y));
+    if (resized && !m_layoutInProgress) {
+        m_layoutInProgress = true;
+        for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+            const RCPtr<LControl> child = m_children.GetAt(i);
+            child->OnLayoutChanged(size);
+        }
+        if (m_dependsOnChildren)
+            UpdateLayout();
+        m_layoutInProgress = false;
+    }
+    if (!m_parent) {
+        if (m_rootWindow)
+            MoveWindowToControlSize();
+    } else {
+        const RCPtr<LControl> parent = m_parent;
+        const int32_t index = parent->m_children.IndexOf(this, kInsertionOrder);
+        // Later siblings may measure against this one: relay them until one
+        // changes, whose own placement carries on from there.
+        for (uint32_t i = static_cast<uint32_t>(index + 1); index >= 0 && i < parent->m_children.GetCount();
+             ++i) {
+            const RCPtr<LControl> sibling = parent->m_children.GetAt(i);
+            if (sibling->UpdateLayout() != S_FALSE)
+                break;
+        }
+        if (m_parent.Get() == parent.Get())
+            parent->OnChildResized(this);
+    }
+    if ((!(m_bounds.width > 0.0) || !(m_bounds.height > 0.0)) && (m_hasFocus || m_containsFocus) && m_parent)
+        m_parent->SetFocus(true);
+    InvalidateForMove();
+    EndLayoutUpdate();
+    return S_OK;
+}
+
+void LControl::UpdateLayoutDependencies() {
+    const LLayoutDescriptor& layout = *m_layout;
+    const auto followsParent = [](auto reference) {
+        using Reference = decltype(reference);
+        return reference == Reference::Parent || reference == Reference::Client;
+    };
+    m_dependsOnParent = followsParent(layout.xPosition.reference) ||
+                        followsParent(layout.yPosition.reference) || followsParent(layout.xSize.reference) ||
+                        followsParent(layout.ySize.reference);
+    m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
+                          layout.xMaxSize.toControl || layout.yMaxSize.toControl;
+}
+
+HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {
+    if (axis != 0 && axis != 1)
+        return S_FALSE;
+    PositionSpec& storedPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
+    SizeSpec& storedSize = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    // The parent's drawing order depends on its children's docked flags.
+    if (storedPosition.docked != position.docked && m_parent)
+        m_parent->m_children.MarkChanged();
+    storedPosition = position;
+    storedSize = size;
+    UpdateLayoutDependencies();
+    UpdateLayout();
+    const PositionSpec& nowPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
+    const SizeSpec& nowSize = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    return nowPosition == position && nowSize == size ? S_OK : S_FALSE;
+}
+
+HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& xSize,
+                                const PositionSpec& yPosition, const SizeSpec& ySize) {
+    if ((m_layout->xPosition.docked != xPosition.docked || m_layout->yPosition.docked != yPosition.docked) &&
+        m_parent)
+        m_parent->m_children.MarkChanged();
+    m_layout->xPosition = xPosition;
+    m_layout->xSize = xSize;
+    m_layout->yPosition = yPosition;
+    m_layout->ySize = ySize;
+    UpdateLayoutDependencies();
+    UpdateLayout();
+    const LLayoutDescriptor& now = *m_layout;
+    return now.xPosition == xPosition && now.xSize == xSize && now.yPosition == yPosition &&
+                   now.ySize == ySize
+               ? S_OK
+               : S_FALSE;
+}
+
+HRESULT LControl::SetSizeLimits(int32_t axis, const SizeLimitSpec& minimum, const SizeLimitSpec& maximum) {
+    if (axis != 0 && axis != 1)
+        return S_FALSE;
+    (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize) = minimum;
+    (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize) = maximum;
+    UpdateLayoutDependencies();
+    UpdateLayout();
+    SizeLimitSpec nowMinimum;
+    SizeLimitSpec nowMaximum;
+    GetSizeLimits(axis, nowMinimum, nowMaximum);
+    return nowMinimum == minimum && nowMaximum == maximum ? S_OK : S_FALSE;
+}
+
+RectT<int32_t> LControl::GetChildrenBounds() const {
+    bool any = false;
+    long left = 0;
+    long top = 0;
+    long right = 0;
+    long bottom = 0;
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        const LControl& child = *m_children.GetAt(i);
+        if (child.m_layout->xPosition.docked || child.m_layout->yPosition.docked)
+            continue;
+        const RectT<long> r = RoundRect(child.m_bounds);
+        if (!any) {
+            left = r.x;
+            top = r.y;
+            right = r.x + r.width;
+            bottom = r.y + r.height;
+            any = true;
+            continue;
+        }
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    return {ClampToInt32(static_cast<double>(left)), ClampToInt32(static_cast<double>(top)),
+            ClampToInt32(static_cast<double>(right - left)), ClampToInt32(static_cast<double>(bottom - top))};
 }
 
 // --- Conditions --------------------------------------------------------------------------
@@ -1106,6 +1613,14 @@ HRESULT LControl::UpdateClientExtentForChild(LControl*) {
     return S_OK;
 }
 
+bool LControl::IsClientExtentTracked() const {
+    return false;
+}
+
+HRESULT LControl::RefreshClientExtent() {
+    return S_OK;
+}
+
 double LControl::GetDesiredExtent(int32_t axis) {
     const LLayoutDescriptor& layout = *m_layout;
     const SizeSpec& size = axis == 0 ? layout.xSize : layout.ySize;
@@ -1151,8 +1666,34 @@ bool LControl::SetClip(bool clip) {
     return clip;
 }
 
-HRESULT LControl::SetScrollOffset(const PointT<double>&) {
-    return E_NOTIMPL;
+HRESULT LControl::SetScrollOffset(const PointT<double>& offset) {
+    const PointT<double> rounded(RoundHalfAwayFromZero(offset.x), RoundHalfAwayFromZero(offset.y));
+    if (rounded.x == m_scrollOffset.x && rounded.y == m_scrollOffset.y)
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    InvalidateForMove();
+    const PointT<double> old = m_scrollOffset;
+    m_scrollOffset = rounded;
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        const RCPtr<LControl> child = m_children.GetAt(i);
+        child->OnParentScrolled(old, rounded);
+    }
+    InvalidateAll();
+    OnScrollOffsetChanged(old);
+    SendNotification(kScrollOffsetNotification);
+    // The content moved under a still pointer: the control under it may be another.
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    if (window && window->GetHoverControl()) {
+        const PointT<int32_t> cursor = window->GetCursorPos();
+        const PointT<double> origin = GetWindowPosition();
+        const double x = cursor.x - origin.x;
+        const double y = cursor.y - origin.y;
+        if (x >= 0.0 && y >= 0.0 && x < m_bounds.width && y < m_bounds.height) {
+            PointT<double> local;
+            window->FindControlAt(cursor, local, true);
+        }
+    }
+    return S_OK;
 }
 
 const RCPtr<LStringTable>& LControl::GetStringTable() const {
@@ -1426,31 +1967,197 @@ HRESULT LControl::SetEnabled(bool enabled) {
 }
 
 HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
-    // The descriptor and its layout; looks, font, text, create parameters
-    // and the re-apply of children come with the rest of this operation.
     if (!descriptor)
         return E_INVALIDARG;
-    if (m_created)
+    const RCPtr<LControl> keep = KeepAlive(this);
+    const bool reapply = m_created;
+    const bool wasVisible = m_layout->visible;
+    const bool wasEnabled = m_layout->enabled;
+    // While the layout is replaced the control must not count as unclipped
+    // in its ancestors; the new layout's flag is counted below.
+    if (reapply)
         SetClip(true);
     m_descriptor = descriptor;
     m_layout = descriptor->GetLayout() ? descriptor->GetLayout()->Copy()
                                        : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
-    const LLayoutDescriptor& layout = *m_layout;
-    const auto followsParent = [](auto reference) {
-        using Reference = decltype(reference);
-        return reference == Reference::Parent || reference == Reference::Client;
-    };
-    m_dependsOnParent = followsParent(layout.xPosition.reference) ||
-                        followsParent(layout.yPosition.reference) || followsParent(layout.xSize.reference) ||
-                        followsParent(layout.ySize.reference);
-    m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
-                          layout.xMaxSize.toControl || layout.yMaxSize.toControl;
+    UpdateLayoutDependencies();
+
+    const bool isRoot = !m_parent && m_rootWindow;
+    if (isRoot) {
+        m_layout->visible = true;
+        if (reapply)
+            ReapplyRootRect();
+    }
+    if (reapply)
+        ReapplyStateFlags(wasVisible, wasEnabled);
+
+    ApplyDescriptorLooks(*descriptor);
+    ApplyDescriptorFont(*descriptor);
+    if (!reapply) {
+        UpdateText(GetStringTableText(L"LABEL"), false);
+    } else {
+        // The new looks take the text: the stored one is made to differ so
+        // the update is not skipped as unchanged.
+        const WString text = m_text;
+        m_text = text.IsEmpty() ? WString(L" ") : WString();
+        UpdateText(text, false);
+    }
+
     if (m_parent) {
-        if (!layout.clip)
+        if (!m_layout->clip)
             m_parent->AddNonClippingCount(1);
         m_parent->m_children.MarkChanged();
     }
+
+    // The children step out while the control is laid out anew; on a
+    // re-apply those the descriptor still names come back.
+    std::vector<RCPtr<LControl>> previous;
+    previous.reserve(m_children.GetCount());
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i)
+        previous.push_back(m_children.GetAt(i));
+    const bool containedFocus = m_containsFocus;
+    m_children.RemoveAll();
+    if (containedFocus)
+        SetFocus(true);
+
+    SetBounds(RectT<double>(0.0, 0.0, 0.0, 0.0));
+    UpdateLayout();
+
+    if (!reapply) {
+        SelectLook(0);
+        const uint32_t word = ComputeConditions();
+        m_conditions->previous = word;
+        m_conditions->current = word;
+        m_conditions->point = m_dragPressPoint;
+        return S_OK;
+    }
+
+    ReattachSubControls(*descriptor, previous);
+    OnCreated();
+    m_children.MarkChanged();
+    if (isRoot) {
+        // A root control fills its window again.
+        PositionSpec position;
+        position.reference = PositionReference::Parent;
+        SizeSpec size;
+        size.reference = SizeReference::Parent;
+        size.relOffset = 1.0f;
+        SetPlacements(position, size, position, size);
+        UpdateLayout();
+        InvalidateAll();
+    }
     return S_OK;
+}
+
+void LControl::ReapplyRootRect() {
+    PointT<int32_t> origin(0, 0);
+    if (IWindowOSServices* services = m_rootWindow->GetWindowServices())
+        services->ClientToScreen(origin, PointT<int32_t>(0, 0));
+    const RectT<int32_t> rect(origin.x, origin.y, RoundToInt32(m_bounds.width),
+                              RoundToInt32(m_bounds.height));
+    OnRootRectReapplied(rect);
+    PositionSpec x = m_layout->xPosition;
+    PositionSpec y = m_layout->yPosition;
+    SizeSpec width = m_layout->xSize;
+    SizeSpec height = m_layout->ySize;
+    x.relOffset = y.relOffset = width.relOffset = height.relOffset = 0.0f;
+    x.absOffset = rect.x;
+    y.absOffset = rect.y;
+    width.absOffset = rect.width;
+    height.absOffset = rect.height;
+    SetPlacements(x, width, y, height);
+}
+
+void LControl::ReapplyStateFlags(bool wasVisible, bool wasEnabled) {
+    // Changes go through SetVisible and SetEnabled so that their repaint and
+    // focus rules run.
+    const bool visible = m_layout->visible;
+    if (visible != wasVisible) {
+        m_layout->visible = wasVisible;
+        SetVisible(visible);
+        // A hidden control cannot keep the focus: it goes to the parent.
+        const RCPtr<LRootWindow>& window = GetRootWindow();
+        if (!visible && m_parent && window) {
+            for (const LControl* c = window->GetFocusControl().Get(); c; c = c->m_parent.Get()) {
+                if (c == this) {
+                    window->SetFocusControl(m_parent);
+                    break;
+                }
+            }
+        }
+    }
+    const bool enabled = m_layout->enabled;
+    if (enabled != wasEnabled) {
+        m_layout->enabled = wasEnabled;
+        SetEnabled(enabled);
+    }
+    bool notFocusable = false;
+    if (!GetCreateParamFlag(m_descriptor.Get(), L"NOT_FOCUSABLE", notFocusable))
+        notFocusable = m_layout->tabStop < 0;
+    SetNotFocusable(notFocusable);
+}
+
+void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
+    const RCPtr<LFontDescriptor>& font = descriptor.GetFont();
+    // A mode not set is clipping.
+    m_textFitX =
+        font ? std::max(font->xOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
+    m_textFitY =
+        font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
+    m_looks.RemoveAll();
+    m_lookWeights.clear();
+    const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
+    const LSkinDescriptor::LookList* list = skin ? skin->GetLookList().Get() : nullptr;
+    const bool wrap = m_textFitX == LFontDescriptor::kOverflowWrap;
+    for (uint32_t i = 0; list && i < list->GetCount(); ++i) {
+        const RCPtr<LLookDescriptor>& entry = *list->GetAt(i);
+        // An empty entry keeps its condition index.
+        AddLook(entry ? LLook::Create(entry, wrap) : RCPtr<LLook>());
+    }
+}
+
+void LControl::ApplyDescriptorFont(const LControlDescriptor&) {
+    // The looks made anew take the control's font.
+    if (!m_font)
+        return;
+    for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
+        if (const RCPtr<LLook>& look = *m_looks.GetAt(i))
+            look->SetFont(m_font);
+    }
+}
+
+void LControl::ReattachSubControls(const LControlDescriptor& descriptor,
+                                   std::vector<RCPtr<LControl>>& previous) {
+    m_layoutInProgress = true;
+    if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(&descriptor)) {
+        for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
+            const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
+            if (!sub)
+                continue;
+            const WString& name = sub->GetName();
+            const auto found =
+                std::find_if(previous.begin(), previous.end(),
+                             [&name](const RCPtr<LControl>& c) { return c->GetName() == name; });
+            if (found != previous.end()) {
+                const RCPtr<LControl> child = *found;
+                previous.erase(found);
+                AttachSubControl(child.Get(), sub);
+            } else if (!IsDeferred(*sub)) {
+                // A deferred sub-control is still made only when asked for.
+                AttachSubControl(nullptr, sub);
+            }
+        }
+    }
+    for (const RCPtr<LControl>& child : previous) {
+        AttachSubControl(child.Get(), nullptr);
+        // Not taken back: closed, so nothing it registered keeps it going.
+        if (!child->GetParent())
+            child->Close();
+    }
+    m_layoutInProgress = false;
+    if (m_children.GetCount() > 0)
+        UpdateLayout();
+    UpdateConditions();
 }
 
 HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
@@ -1720,11 +2427,18 @@ HRESULT LControl::UpdateInheritedFont() {
 }
 
 HRESULT LControl::OnParentScrolled(const PointT<double>&, const PointT<double>&) {
-    return E_NOTIMPL;
+    // A docked control keeps its place in the visible area: its placement
+    // follows the scroll offset.
+    if (m_layout->xPosition.docked || m_layout->yPosition.docked)
+        UpdateLayout();
+    return S_OK;
 }
 
-HRESULT LControl::OnChildResized(LControl*) {
-    return E_NOTIMPL;
+HRESULT LControl::OnChildResized(LControl* child) {
+    if (m_dependsOnChildren && !m_layoutInProgress)
+        UpdateLayout();
+    UpdateClientExtentForChild(child);
+    return S_OK;
 }
 
 HRESULT LControl::OnIdle() {
@@ -1772,8 +2486,47 @@ HRESULT LControl::Initialize() {
     return S_OK;
 }
 
+namespace {
+
+// A create parameter's number: a decimal floating-point text in the C locale
+// after blanks; 0 when no number starts there.
+double ReadCreateParamNumber(const WString& text) {
+    std::string narrow;
+    for (const wchar_t c : text.ToStdWString()) {
+        if (c < 0 || c > 0x7F)
+            break;
+        narrow.push_back(static_cast<char>(c));
+    }
+    const size_t start = narrow.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return 0.0;
+    const char* begin = narrow.data() + start;
+    const char* end = narrow.data() + narrow.size();
+    if (*begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto [next, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && next != begin ? value : 0.0;
+}
+
+} // namespace
+
 HRESULT LControl::ApplyCreateParams() {
-    return E_NOTIMPL;
+    const LControlDescriptor* descriptor = m_descriptor.Get();
+    if (descriptor == nullptr || !descriptor->GetCreateParams()) {
+        SetNotFocusable(m_layout->tabStop < 0);
+        return S_OK;
+    }
+    WString initial;
+    if (descriptor->GetCreateParams()->GetParamValue(L"INITIAL_VALUE", initial))
+        SetValue(ReadCreateParamNumber(initial));
+    bool flag = false;
+    SetNotFocusable(GetCreateParamFlag(descriptor, L"NOT_FOCUSABLE", flag) ? flag : m_layout->tabStop < 0);
+    if (GetCreateParamFlag(descriptor, L"USE_PARENT_TOOLTIP", flag))
+        m_useParentToolTip = flag;
+    if (GetCreateParamFlag(descriptor, L"WANTS_TAB", flag))
+        m_wantsTab = flag;
+    return S_OK;
 }
 
 HRESULT LControl::AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor) {
@@ -1888,8 +2641,18 @@ HRESULT LControl::OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>&) {
     return S_FALSE;
 }
 
-HRESULT LControl::OnLayoutChanged(const PointT<double>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnLayoutChanged(const PointT<double>& size) {
+    if (!m_dependsOnParent)
+        return S_OK;
+    const int32_t width = RoundToInt32(m_bounds.width);
+    const int32_t height = RoundToInt32(m_bounds.height);
+    UpdateLayout();
+    // A root control of fixed size keeps its window at that size.
+    if (!m_parent && m_rootWindow && width == RoundToInt32(m_bounds.width) &&
+        height == RoundToInt32(m_bounds.height) &&
+        (width != RoundToInt32(size.x) || height != RoundToInt32(size.y)))
+        MoveWindowToControlSize();
+    return S_OK;
 }
 
 bool LControl::CanReleaseFocus() {

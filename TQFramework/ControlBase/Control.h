@@ -211,6 +211,9 @@ public:
     float GetOpacity() const { return m_opacity; }
     bool IsCreated() const { return m_created; }
     bool IsNotFocusable() const { return m_notFocusable; }
+    // The create parameters "WANTS_TAB" and "USE_PARENT_TOOLTIP".
+    bool WantsTab() const { return m_wantsTab; }
+    bool UsesParentToolTip() const { return m_useParentToolTip; }
     const HotKeyMap& GetKeyBindings() const { return m_keyBindings; }
     const RCPtr<LNotificationCenter>& GetNotificationCenter() const { return m_notificationCenter; }
     const RCPtr<HandlerMap>& GetHandlerMap() const { return m_handlerMap; }
@@ -232,6 +235,60 @@ public:
     // coordinates) and lays its looks out at the new size, rounded half away
     // from zero. Nothing is invalidated: the layout that calls it does that.
     void SetBounds(const RectT<double>& bounds);
+
+    // --- Layout ----------------------------------------------------------------------
+    // Places the control from its layout record: the specs against the parent
+    // (or, for a root control, against its window or the application's
+    // active window before creation), the size limits, whole units, then
+    // ApplyPlacement. S_OK when the rectangle changed, S_FALSE when not,
+    // E_FAIL without a record or without a window to measure against.
+    HRESULT UpdateLayout();
+    // The rectangle layout's position and size specs give. With a parent the
+    // references are its client area, its whole look and its children;
+    // without one, "client" is referenceRect, "parent" spans referenceExtent
+    // from 0 and a named reference is referencePoint. Edges are rounded half
+    // away from zero. E_INVALIDARG without a layout.
+    static HRESULT ComputePlacement(const LLayoutDescriptor* layout, const LControl* parent,
+                                    const RectT<double>& referenceRect, const PointT<double>& referenceExtent,
+                                    const PointT<double>& referencePoint, RectT<double>& out);
+    // The minimum sizes (absolute, grown by the text fit, or reaching the
+    // children) applied to position and size, x then y, keeping each axis's
+    // anchor point. S_FALSE when something changed, E_FAIL when a children
+    // minimum needs an anchor its side does not allow (that axis unchanged);
+    // the y axis's answer wins when it has one.
+    HRESULT ComputeSize(PointT<double>& position, PointT<double>& size);
+    // The maximum sizes (absolute, 0 meaning none, or shrinking to the
+    // children) applied likewise. S_FALSE when something changed.
+    HRESULT ComputeSizeLimits(PointT<double>& position, PointT<double>& size);
+    // How far the children first to last (insertion order) reach on one axis
+    // in this control, plus the current look's margin beyond its content; only
+    // clipping children count, but for a range of one. 0 for an empty or
+    // negative range and when nothing reaches past the origin.
+    double GetChildrenExtent(int32_t first, int32_t last, bool vertical) const;
+    // Stores a new rectangle: invalidates old and new, relays the children
+    // when the size changed, then the later siblings until one changes (a
+    // root control moves its window instead). S_FALSE when it is the current one.
+    HRESULT ApplyPlacement(const PointT<double>& position, const PointT<double>& size);
+    // Replace the specs of axis 0 (x) or 1 (y), or of both, and lay the
+    // control out again. S_OK when the record holds them afterwards, else
+    // S_FALSE (an axis other than 0 or 1 stores nothing).
+    HRESULT SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size);
+    HRESULT SetPlacements(const PositionSpec& xPosition, const SizeSpec& xSize, const PositionSpec& yPosition,
+                          const SizeSpec& ySize);
+    HRESULT SetSizeLimits(int32_t axis, const SizeLimitSpec& minimum, const SizeLimitSpec& maximum);
+    // The union of the children docked on neither axis, in whole units;
+    // (0, 0, 0, 0) without any.
+    RectT<int32_t> GetChildrenBounds() const;
+    bool IsLayoutInProgress() const { return m_layoutInProgress; }
+    // The text overflow modes per axis (LFontDescriptor's kOverflowClip,
+    // kOverflowExpand, kOverflowWrap) the size follows; the next layout
+    // applies them.
+    void SetTextFit(int32_t x, int32_t y) {
+        m_textFitX = x;
+        m_textFitY = y;
+    }
+    int32_t GetTextFitX() const { return m_textFitX; }
+    int32_t GetTextFitY() const { return m_textFitY; }
 
     // --- Conditions ------------------------------------------------------------------
     // The condition word of the current flags (no side effects).
@@ -381,6 +438,10 @@ public:
     virtual HRESULT EndLayoutUpdate();
     virtual HRESULT OnScrollOffsetChanged(const PointT<double>& oldOffset);
     virtual HRESULT UpdateClientExtentForChild(LControl* child);
+    // Whether the control keeps a scrollable client extent (the base keeps
+    // none), and its recomputation (nothing to do in the base).
+    virtual bool IsClientExtentTracked() const;
+    virtual HRESULT RefreshClientExtent();
     virtual double GetDesiredExtent(int32_t axis);
     virtual PointT<double> GetDesiredSize();
     virtual double GetLayoutExtent(int32_t axis);
@@ -562,6 +623,31 @@ private:
 
     // Adds delta to the non-clipping count of this control and every ancestor.
     void AddNonClippingCount(int32_t delta);
+    // dependsOnParent and dependsOnChildren from the layout record.
+    void UpdateLayoutDependencies();
+    // Invalidates the control, or with its non-clipping descendants when it
+    // has any.
+    void InvalidateForMove();
+    // The screen rectangle of the window's client origin with the control's
+    // size: where a root control's window goes.
+    HRESULT MoveWindowToControlSize();
+    // The minimum of one axis (0 x, 1 y) applied to f and d; see ComputeSize.
+    HRESULT ComputeMinimum(int32_t axis, double& f, double& d, double width);
+    HRESULT ComputeMaximum(int32_t axis, double& f, double& d);
+    // The children target edge of a limit spec, or false when it does not apply.
+    bool ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
+                        double& target) const;
+    // Steps of ApplyDescriptor: a root control's rectangle kept through a
+    // re-apply, the visible, enabled and focusable flags of a re-apply, the
+    // looks and text fit, the font, and the children given back by name.
+    void ReapplyRootRect();
+    void ReapplyStateFlags(bool wasVisible, bool wasEnabled);
+    void ApplyDescriptorLooks(const LControlDescriptor& descriptor);
+    void ApplyDescriptorFont(const LControlDescriptor& descriptor);
+    void ReattachSubControls(const LControlDescriptor& descriptor, std::vector<RCPtr<LControl>>& previous);
+    // The minimum the text of the current look needs on one axis at size d
+    // (width: the line width the height is measured at).
+    double TextFitMinimum(int32_t axis, double d, double minimum, double width);
     // Visible flag set and width and height above 0.
     bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
     // Where the control's (0, 0) lies in its parent's own coordinates.

@@ -1,0 +1,182 @@
+// Applying control descriptors: create parameters, look lists, and applying
+// a descriptor again to a living control (children kept, made or dropped by
+// name, a root control filling its window, the focus leaving what is hidden).
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/CreateParamTable.h"
+#include "TQFramework/ControlBase/LookDescriptor.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/SkinDescriptor.h"
+#include "TQFramework/ControlBase/tests/LookTestItems.h"
+#include "TQFramework/System/StringTable.h"
+#include "testing/ui/FakeRootWindow.h"
+#include "testing/ui/RecordingControl.h"
+#include "testing/ui/SkinModelFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace TQ {
+namespace {
+
+using TQTest::RecordingControl;
+
+class ApplyDescriptorTest : public TQTest::SkinModelFixture {
+protected:
+    static RCPtr<LControlDescriptor> Panel(const wchar_t* className) {
+        RCPtr<LControlDescriptor> definition = Definition(className, L"Default");
+        definition->SetCreateFunction(&LControl::CreateFromDescriptor<RecordingControl>);
+        return definition;
+    }
+    static RCPtr<LControlDescriptor> SubOf(const RCPtr<LControlDescriptor>& parent, const wchar_t* name,
+                                           const RCPtr<LLayoutDescriptor>& layout = nullptr) {
+        RCPtr<LControlDescriptor> sub = LControlDescriptor::Create(L"Test.Item", name, parent.Get());
+        sub->SetCreateFunction(&LControl::CreateFromDescriptor<RecordingControl>);
+        if (layout)
+            sub->SetLayout(layout);
+        EXPECT_GE(parent->AddSubControl(sub), 0);
+        return sub;
+    }
+    static RCPtr<LControl> Make(const RCPtr<LControlDescriptor>& descriptor, LControl* parent = nullptr) {
+        RCPtr<LControl> control;
+        LControlFactory::CreateControl(control, descriptor, parent);
+        return control;
+    }
+    static RCPtr<LLookDescriptor> ApplyLook(uint32_t argb) {
+        using namespace LookTestItems;
+        return LLookDescriptor::Create(
+            LLookDescriptorBase::FindOrCreate(Docked(ColourPart(argb)), nullptr, nullptr));
+    }
+};
+
+TEST_F(ApplyDescriptorTest, CreateParameterFlagsAreTrueOnlyForTrue) {
+    struct Case {
+        const wchar_t* text;
+        bool expected;
+    };
+    const Case cases[] = {{L"true", true}, {L" TRUE ", true}, {L"True\t", true}, {L"yes", false},
+                          {L"1", false},   {L"false", false}, {L"", false},      {L"truely", false}};
+    for (const Case& c : cases) {
+        RCPtr<LControlDescriptor> definition = Panel(L"Test.Flags");
+        RCPtr<LCreateParamTable> params = LCreateParamTable::Create();
+        params->SetParam(L"WANTS_TAB", c.text, LCreateParamTable::BooleanType);
+        params->SetParam(L"USE_PARENT_TOOLTIP", c.text, LCreateParamTable::BooleanType);
+        definition->SetCreateParams(params);
+        const RCPtr<LControl> control = Make(definition);
+        EXPECT_EQ(control->WantsTab(), c.expected) << "\"" << WString(c.text).ToStdString() << "\"";
+        EXPECT_EQ(control->UsesParentToolTip(), c.expected) << "\"" << WString(c.text).ToStdString() << "\"";
+        control->Close();
+    }
+}
+
+TEST_F(ApplyDescriptorTest, InitialValueIsReadAsADecimalNumber) {
+    struct Case {
+        const wchar_t* text;
+        double expected;
+    };
+    const Case cases[] = {{L"0.25", 0.25}, {L" 5e-1", 0.5}, {L"+0.75", 0.75}, {L"abc", 0.0}, {L"7", 1.0}};
+    for (const Case& c : cases) {
+        RCPtr<LControlDescriptor> definition = Panel(L"Test.Value");
+        RCPtr<LCreateParamTable> params = LCreateParamTable::Create();
+        params->SetParam(L"INITIAL_VALUE", c.text, LCreateParamTable::RealType);
+        definition->SetCreateParams(params);
+        const RCPtr<LControl> control = Make(definition);
+        EXPECT_EQ(control->GetValue(), c.expected) << WString(c.text).ToStdString();
+        control->Close();
+    }
+}
+
+TEST_F(ApplyDescriptorTest, AnEmptyLookEntryKeepsTheNextLooksIndex) {
+    RCPtr<LControlDescriptor> definition = Panel(L"Test.Looks");
+    RCPtr<LSkinDescriptor::LookList> looks(new LSkinDescriptor::LookList());
+    looks->Add(ApplyLook(0xFFFF0000u));
+    looks->Add(RCPtr<LLookDescriptor>());
+    looks->Add(ApplyLook(0xFF0000FFu));
+    definition->GetSkinDescriptor()->SetLookList(looks);
+    const RCPtr<LControl> control = Make(definition);
+    ASSERT_EQ(control->GetLookCount(), 3u);
+    EXPECT_TRUE(control->GetLook(0));
+    EXPECT_FALSE(control->GetLook(1));
+    ASSERT_TRUE(control->GetLook(2));
+    EXPECT_EQ(control->GetLook(2)->GetDescriptor().Get(), looks->GetAt(2)->Get());
+    EXPECT_EQ(control->GetActiveLookIndex(), 0u);
+    control->Close();
+}
+
+TEST_F(ApplyDescriptorTest, ReapplyingKeepsNamedChildrenDropsTheRestAndMakesNewOnes) {
+    RCPtr<LControlDescriptor> first = Panel(L"Test.First");
+    SubOf(first, L"keep");
+    SubOf(first, L"drop");
+    RCPtr<LControlDescriptor> second = Panel(L"Test.Second");
+    RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
+    layout->xPosition.absOffset = 7;
+    SubOf(second, L"new");
+    SubOf(second, L"keep", layout);
+
+    const RCPtr<LControl> panel = Make(first);
+    const RCPtr<LControl> kept = panel->FindChildByName(L"keep");
+    RCPtr<LControl> dropped = panel->FindChildByName(L"drop");
+    ASSERT_TRUE(kept && dropped);
+    panel->UpdateText(L"Panel", false);
+
+    EXPECT_EQ(panel->ApplyDescriptor(second), S_OK);
+    ASSERT_EQ(panel->GetChildren().GetCount(), 2u);
+    EXPECT_EQ(panel->FindChildByName(L"keep").Get(), kept.Get()) << "the same object";
+    ASSERT_TRUE(panel->FindChildByName(L"new"));
+    EXPECT_TRUE(panel->FindChildByName(L"new")->IsCreated());
+    EXPECT_EQ(kept->GetLayout()->xPosition.absOffset, 7) << "with its new layout";
+    EXPECT_EQ(kept->GetBounds().x, 7);
+    EXPECT_FALSE(panel->FindChildByName(L"drop"));
+    EXPECT_FALSE(dropped->GetParent());
+    EXPECT_EQ(panel->GetText(), WString(L"Panel")) << "the text stays";
+    EXPECT_EQ(panel->GetDescriptor().Get(), second.Get());
+    dropped = nullptr;
+    panel->Close();
+}
+
+TEST_F(ApplyDescriptorTest, AReappliedRootControlFillsItsWindow) {
+    RCPtr<LControlDescriptor> first = Panel(L"Test.Root");
+    RCPtr<LControlDescriptor> second = Panel(L"Test.Root2");
+    const RCPtr<LControl> root = Make(first);
+    const RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create();
+    ASSERT_EQ(root->SetRootWindow(window), S_OK);
+    const PointT<int32_t> size = window->GetWindowSize();
+    EXPECT_EQ(root->ApplyDescriptor(second), S_OK);
+    EXPECT_EQ(root->GetBounds(), RectT<double>(0, 0, size.x, size.y));
+    EXPECT_TRUE(root->GetLayout()->visible);
+    PositionSpec position;
+    SizeSpec extent;
+    root->GetPlacement(0, position, extent);
+    EXPECT_EQ(position.reference, PositionReference::Parent);
+    EXPECT_EQ(extent.reference, SizeReference::Parent);
+    EXPECT_EQ(extent.relOffset, 1.0f);
+    root->Close();
+    window->ReleaseReferences();
+}
+
+TEST_F(ApplyDescriptorTest, HidingTheFocusedControlOnReapplyMovesTheFocusToItsParent) {
+    RCPtr<LControlDescriptor> definition = Panel(L"Test.Form");
+    RCPtr<LControlDescriptor> fieldDescriptor = SubOf(definition, L"field");
+    RCPtr<LLayoutDescriptor> hidden(new LLayoutDescriptor());
+    hidden->visible = false;
+    RCPtr<LControlDescriptor> hiddenField =
+        LControlDescriptor::Create(L"Test.Item", L"field", definition.Get());
+    hiddenField->SetLayout(hidden);
+
+    const RCPtr<LControl> form = Make(definition);
+    const RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create();
+    ASSERT_EQ(form->SetRootWindow(window), S_OK);
+    const RCPtr<LControl> field = form->FindChildByName(L"field");
+    ASSERT_TRUE(field);
+    window->SetFocusControl(field);
+
+    EXPECT_EQ(field->ApplyDescriptor(hiddenField), S_OK);
+    EXPECT_FALSE(field->GetLayout()->visible);
+    EXPECT_EQ(window->GetFocusControl().Get(), form.Get());
+    form->Close();
+    window->ReleaseReferences();
+}
+
+} // namespace
+} // namespace TQ
