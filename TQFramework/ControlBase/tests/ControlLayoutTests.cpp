@@ -90,7 +90,7 @@ protected:
     RCPtr<TreeControl> root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kTreeBlue, 3)});
 };
 
-struct PlacementCase {
+struct LayoutPlacementCase {
     const char* what;
     PositionSpec position;
     SizeSpec size;
@@ -100,7 +100,7 @@ struct PlacementCase {
 
 TEST_F(ControlLayoutTest, ComputePlacementFollowsTheReferencesAndRoundsEdgesAwayFromZero) {
     auto sibling = Place(root, L"left", {10, 5, 30, 20}, {});
-    const PlacementCase cases[] = {
+    const LayoutPlacementCase cases[] = {
         // "client" spans the parent's whole rectangle, from -3 in child units.
         {"centred in the client area", LayPos(PositionReference::Client, 0.5f, 0.5f, 0),
          LaySize(SizeReference::Self, 0, 20), 87, 20},
@@ -134,7 +134,7 @@ TEST_F(ControlLayoutTest, ComputePlacementFollowsTheReferencesAndRoundsEdgesAway
         {"an unknown sibling is the origin", LayPos(PositionReference::Named, 0, 1, 4, L"nobody"),
          LaySize(SizeReference::Self, 0, 10), 4, 10},
     };
-    for (const PlacementCase& c : cases) {
+    for (const LayoutPlacementCase& c : cases) {
         LLayoutDescriptor layout;
         layout.xPosition = c.position;
         layout.xSize = c.size;
@@ -254,6 +254,11 @@ TEST_F(ControlLayoutTest, AChildrenMaximumShrinksTowardsTheAnchor) {
     EXPECT_EQ(box->ComputeSizeLimits(position, size), S_FALSE);
     EXPECT_EQ(position.x, 460);
     EXPECT_EQ(size.x, 40);
+    // A negative maximum would turn the control inside out: it is none.
+    box->SetSizeLimits(0, LayLimit(nullptr, 0, 0), LayLimit(nullptr, 0, -5));
+    size = {500, 20};
+    EXPECT_EQ(box->ComputeSizeLimits(position, size), S_OK);
+    EXPECT_EQ(size.x, 500);
 }
 
 TEST_F(ControlLayoutTest, ChildrenExtentCountsClippingChildrenAndTheLookMargin) {
@@ -349,10 +354,12 @@ protected:
     }
 
     // A control whose one look puts its text in the whole box.
-    RCPtr<LayoutProbe> Label(const wchar_t* text, double width, double maxWidth) {
+    // fixedBox: the text box is 40 wide whatever the control's width.
+    RCPtr<LayoutProbe> Label(const wchar_t* text, double width, double maxWidth, bool fixedBox = false) {
         using namespace LookTestItems;
         LLookTextDescriptor::Placement p;
-        p.rightRelative = 1.0f;
+        p.rightRelative = fixedBox ? 0.0f : 1.0f;
+        p.rightAbsolute = fixedBox ? 40 : 0;
         p.bottomRelative = 1.0f;
         const RCPtr<LLookDescriptorBase> base = LLookDescriptorBase::FindOrCreate(
             Docked(ColourPart(kTreeRed)), nullptr, LLookTextDescriptor::Create(p, ColourPart(kTreeBlue)));
@@ -390,6 +397,13 @@ TEST_F(ControlTextFitTest, ExpandWidensToTheTextThenWrapsAtTheMaximum) {
     const int32_t lines = label->GetLook(0)->GetFontText()->GetTextHeight(60) / font->QueryMetrics();
     EXPECT_GE(lines, 2);
     EXPECT_EQ(label->GetBounds().height, lines * font->QueryMetrics());
+}
+
+TEST_F(ControlTextFitTest, ATextBoxThatDoesNotGrowWithTheControlLeavesItsSize) {
+    auto label = Label(L"Arpeggiator gate length", 20, 0, true);
+    label->SetTextFit(LFontDescriptor::kOverflowExpand, LFontDescriptor::kOverflowClip);
+    label->UpdateLayout();
+    EXPECT_EQ(label->GetBounds(), RectT<double>(0, 0, 20, 14));
 }
 
 TEST_F(ControlTextFitTest, ClipKeepsTheSize) {
