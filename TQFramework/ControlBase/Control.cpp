@@ -432,22 +432,23 @@ LayoutFrame LayoutNamedFrame(const LControl* parent, const LayoutReference& refe
     return LayoutSiblingFrame(*parent, name, vertical);
 }
 
+// The frame a position or size reference names: the parent's whole
+// rectangle ("client"), its look ("parent") or a named sibling.
+LayoutFrame LayoutFrameOf(bool parentLook, bool named, const WString& name, const LControl* parent,
+                          const LayoutReference& reference, bool vertical) {
+    if (parentLook)
+        return LayoutParentFrame(parent, reference, vertical);
+    if (named)
+        return LayoutNamedFrame(parent, reference, name, vertical);
+    return LayoutClientFrame(parent, reference, vertical);
+}
+
 // One axis of a placement: the rounded left (top) edge and extent.
 void PlaceLayoutAxis(const PositionSpec& position, const SizeSpec& size, const LControl* parent,
                      const LayoutReference& reference, bool vertical, double& edge, double& extent) {
-    LayoutFrame frame;
-    switch (position.reference) {
-    case PositionReference::Parent:
-        frame = LayoutParentFrame(parent, reference, vertical);
-        break;
-    case PositionReference::Named:
-        frame = LayoutNamedFrame(parent, reference, position.referenceName, vertical);
-        break;
-    case PositionReference::Client:
-    default:
-        frame = LayoutClientFrame(parent, reference, vertical);
-        break;
-    }
+    const LayoutFrame frame = LayoutFrameOf(position.reference == PositionReference::Parent,
+                                            position.reference == PositionReference::Named,
+                                            position.referenceName, parent, reference, vertical);
     const double anchor = position.anchor;
     const double point =
         frame.origin + NearestLayoutUnit(position.relOffset * frame.extent) + position.absOffset;
@@ -455,19 +456,9 @@ void PlaceLayoutAxis(const PositionSpec& position, const SizeSpec& size, const L
     if (size.reference == SizeReference::Self) {
         s = size.absOffset < 0.0 ? 0.0 : size.absOffset;
     } else {
-        LayoutFrame sizeFrame;
-        switch (size.reference) {
-        case SizeReference::Parent:
-            sizeFrame = LayoutParentFrame(parent, reference, vertical);
-            break;
-        case SizeReference::Named:
-            sizeFrame = LayoutNamedFrame(parent, reference, size.referenceName, vertical);
-            break;
-        case SizeReference::Client:
-        default:
-            sizeFrame = LayoutClientFrame(parent, reference, vertical);
-            break;
-        }
+        const LayoutFrame sizeFrame =
+            LayoutFrameOf(size.reference == SizeReference::Parent, size.reference == SizeReference::Named,
+                          size.referenceName, parent, reference, vertical);
         const double far =
             sizeFrame.origin + NearestLayoutUnit(size.relOffset * sizeFrame.extent) + size.absOffset;
         const double d = far - point;
