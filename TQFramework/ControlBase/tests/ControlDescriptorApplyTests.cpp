@@ -10,6 +10,7 @@
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/ControlBase/tests/LookTestItems.h"
+#include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/StringTable.h"
 #include "testing/ui/FakeRootWindow.h"
 #include "testing/ui/RecordingControl.h"
