@@ -10,6 +10,8 @@
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
+#include "testing/ui/FakeRootWindow.h"
+#include "testing/ui/FakeWindowServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,28 @@ TEST_F(ControlLayoutTest, UpdateLayoutNeedsAWindowForAControlWithoutParent) {
     lone->SetCreated();
     EXPECT_EQ(lone->UpdateLayout(), E_FAIL);
     EXPECT_EQ(lone->applied, 0);
+}
+
+TEST_F(ControlLayoutTest, BeforeCreationAControlWithoutParentMeasuresAgainstTheApplicationsWindow) {
+    TQTest::FakeWindowServices services;
+    services.client = {100, 50, 640, 480};
+    services.cursorPos = {30, 40};
+    services.active = true;
+    const RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create(&services);
+    ASSERT_EQ(app.AddRootWindow(window), S_OK);
+    RCPtr<LayoutProbe> lone(new LayoutProbe(nullptr, L"lone"));
+    // x from the client origin (the screen origin negated) across the
+    // window; y at the pointer.
+    lone->SetPlacements(LayPos(PositionReference::Client, 0, 0, 0), LaySize(SizeReference::Parent, 1, 0),
+                        LayPos(PositionReference::Named, 0, 0, 0), LaySize(SizeReference::Self, 0, 10));
+    const PointT<int32_t> size = window->GetWindowSize();
+    EXPECT_EQ(lone->GetBounds(), RectT<double>(-100, 40, size.x + 100, 10));
+    lone->UpdateText(L"Editor", false);
+    EXPECT_EQ(lone->SetRootWindow(window), S_OK);
+    EXPECT_EQ(services.title, WString(L"Editor")) << "a root control titles its window";
+    lone->Close();
+    app.RemoveRootWindow(window.Get());
+    window->ReleaseReferences();
 }
 
 // A tree of columns of rows: a resize of the top lays each control out once.
