@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Graphics/SystemFont.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ObjectBase/Exception.h"
@@ -171,7 +172,13 @@ CursorHandle LFrameworkApp::GetCursorByName(const WString&) const {
 }
 
 ISkinItemSource* LFrameworkApp::GetSkinItemSource() const {
-    return nullptr;
+    return m_controlFactory.Get();
+}
+
+void LFrameworkApp::SetControlFactory(const RCPtr<LControlFactory>& factory) {
+    m_controlFactory = factory;
+    if (factory && !m_stringTable)
+        m_stringTable = factory->GetCurrentSkinStringTable();
 }
 
 void AssertUIThread() {

@@ -23,6 +23,7 @@ class Clock;
 
 namespace TQ {
 
+class LControlFactory;
 class LFont;
 class ISkinItemSource;
 class LGlobalHotKeyManager;
@@ -84,6 +85,12 @@ public:
     // Where named parts, non-client lists and looks that are not in memory are
     // read from (the control factory); null while there is none.
     virtual ISkinItemSource* GetSkinItemSource() const;
+    // The control factory every control is created through; null until the
+    // application is given one and after shutdown lets it go.
+    const RCPtr<LControlFactory>& GetControlFactory() const { return m_controlFactory; }
+    // Takes factory (null: lets the factory go). While the application has no
+    // string table it takes the factory's current skin's table.
+    void SetControlFactory(const RCPtr<LControlFactory>& factory);
 
     // --- Windows -----------------------------------------------------------------
     // The root windows, the main window's first. The host window adds its
@@ -145,6 +152,7 @@ private:
     std::thread::id m_uiThread;
     // Made after the runtime it posts into and let go before it.
     RCPtr<LGlobalHotKeyManager> m_hotKeys;
+    RCPtr<LControlFactory> m_controlFactory;
     RCPtr<LStringTable> m_stringTable;
     RCPtr<LFont> m_defaultFont;
     // A plain vector: its members are made only where LRootWindow is known.

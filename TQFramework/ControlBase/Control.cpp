@@ -227,10 +227,8 @@ const RCPtr<LControl>& LControl::GetOrCreateChild(const WString& name) {
     if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(m_descriptor.Get())) {
         for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
             const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
-            if (sub && sub->GetName() == name) {
-                RCPtr<LControl> child;
-                LControlFactory::CreateControl(child, sub, this);
-            }
+            if (sub && sub->GetName() == name)
+                LControlFactory::CreateWithCurrentFactory(sub, this);
         }
     }
     return FindChildByName(name);
@@ -2453,8 +2451,7 @@ HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>& descriptor)
                 continue;
             // The child joins this control's list as it is made (or is
             // refused and reported by its constructor).
-            RCPtr<LControl> child;
-            LControlFactory::CreateControl(child, sub, this);
+            LControlFactory::CreateWithCurrentFactory(sub, this);
         }
     }
     return S_OK;
@@ -2524,8 +2521,7 @@ HRESULT LControl::AttachSubControl(LControl* child, const RCPtr<LControlDescript
     if (child == nullptr) {
         if (!descriptor)
             return E_FAIL;
-        RCPtr<LControl> made;
-        LControlFactory::CreateControl(made, descriptor, this);
+        LControlFactory::CreateWithCurrentFactory(descriptor, this);
         return S_OK;
     }
     if (!descriptor)

@@ -505,6 +505,10 @@ const WString& LControlDescriptor::GetSkinName() const {
 }
 
 HRESULT LControlDescriptor::SetLayout(const RCPtr<LLayoutDescriptor>& layout) {
+    if (!layout)
+        return E_INVALIDARG;
+    if (m_layout && m_layout->IsEqual(*layout))
+        return S_FALSE;
     m_layout = layout;
     return S_OK;
 }

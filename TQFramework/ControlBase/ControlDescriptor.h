@@ -160,6 +160,8 @@ public:
     // The skin descriptor's skin name; empty without one.
     const WString& GetSkinName() const;
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    // Shares layout: S_OK; S_FALSE (1), nothing changed, when the layout is
+    // equal to it field by field; E_INVALIDARG for null.
     HRESULT SetLayout(const RCPtr<LLayoutDescriptor>& layout);
     const RCPtr<LCreateParamTable>& GetCreateParams() const { return m_createParams; }
     void SetCreateParams(const RCPtr<LCreateParamTable>& createParams) { m_createParams = createParams; }

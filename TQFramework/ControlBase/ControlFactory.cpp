@@ -1,20 +1,405 @@
 #include "TQFramework/ControlBase/ControlFactory.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/AppSkin.h"
+#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
+#include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/NonClientList.h"
+#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/XMLSkinStorageBackend.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace TQ {
 
-RCPtr<LControl>& LControlFactory::CreateControl(RCPtr<LControl>& out,
-                                                const RCPtr<LControlDescriptor>& descriptor,
-                                                LControl* parent) {
-    const ControlCreateFunction create = descriptor ? descriptor->GetCreateFunction() : nullptr;
-    if (create == nullptr)
+namespace {
+
+// Locale ids of Chinese that fall back to traditional Chinese as a whole.
+constexpr int32_t kChineseTraditionalFallbackSources[] = {1028, 3076, 5124};
+
+// Whether every entry of every table has a text in language.
+bool EveryEntryHasLanguage(const StringTableMap& tables, int32_t language) {
+    for (const auto& [key, table] : tables) {
+        if (!table)
+            continue;
+        for (const auto& [id, entry] : table->GetEntries())
+            if (entry.texts.find(static_cast<uint32_t>(language)) == entry.texts.end())
+                return false;
+    }
+    return true;
+}
+
+// The XML source of one document: a resource for "::", else a file in the
+// folder location.
+WString XmlSourceName(const WString& location, const wchar_t* resourceName, const wchar_t* fileName) {
+    if (location == WString(SkinUtils::kResourceSource))
+        return WString(SkinUtils::kResourceSource) + WString(resourceName);
+    WString path = location;
+    if (!path.IsEmpty() && !IsPathSeparator(path.View().back()))
+        path += WString(L"/");
+    return path + WString(fileName);
+}
+
+} // namespace
+
+LControlFactory::LControlFactory(const WString& name, const SkinWorkspace& workspace)
+    : m_name(name), m_xmlStorage(std::make_unique<XmlSkinStorageBackend>(name, workspace)),
+      m_jsonStorage(std::make_unique<JsonSkinStorageBackend>(workspace)),
+      m_workspaceRoot(workspace.GetRoot()) {}
+
+LControlFactory::~LControlFactory() {
+    // The skin model must not go on finding owners in a descriptor whose
+    // factory is gone.
+    if (m_applicationDescriptor && LApplicationDescriptor::GetCurrent() == m_applicationDescriptor)
+        LApplicationDescriptor::SetCurrent(nullptr);
+}
+
+RCPtr<LControlFactory> LControlFactory::Create(const WString& name) {
+    return Create(name, SkinWorkspace::Get());
+}
+
+RCPtr<LControlFactory> LControlFactory::Create(const WString& name, const SkinWorkspace& workspace) {
+    return RCPtr<LControlFactory>(new LControlFactory(name, workspace));
+}
+
+LControlFactory* LControlFactory::GetCurrent() {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return app != nullptr ? app->GetControlFactory().Get() : nullptr;
+}
+
+RCPtr<LControl> LControlFactory::CreateWithCurrentFactory(const RCPtr<LControlDescriptor>& descriptor,
+                                                          LControl* parent) {
+    LControlFactory* factory = GetCurrent();
+    if (factory == nullptr)
+        TQ_THROW_LOGIC("No control factory to create controls with");
+    return factory->CreateControl(descriptor, parent);
+}
+
+HRESULT LControlFactory::RegisterControlCreateFunction(const WString& typeName,
+                                                       ControlCreateFunction function) {
+    m_createFunctions.emplace(typeName, function);
+    return S_OK;
+}
+
+HRESULT LControlFactory::GetControlCreateFunction(const WString& typeName, ControlCreateFunction& out) const {
+    const auto found = m_createFunctions.find(typeName);
+    if (found == m_createFunctions.end())
         TQ_THROW_AT(std::runtime_error, "", "TQ::LControlFactory::GetControlCreateFunction");
-    return create(out, parent, descriptor);
+    out = found->second;
+    return S_OK;
+}
+
+ControlCreateFunction LControlFactory::CreateFunctionOf(LControlDescriptor& descriptor) const {
+    if (descriptor.GetCreateFunction() == nullptr) {
+        ControlCreateFunction function = nullptr;
+        GetControlCreateFunction(descriptor.GetClassName(), function);
+        descriptor.SetCreateFunction(function);
+    }
+    return descriptor.GetCreateFunction();
+}
+
+RCPtr<LControl> LControlFactory::CreateControl(const RCPtr<LControlDescriptor>& descriptor,
+                                               LControl* parent) {
+    if (!descriptor)
+        return nullptr;
+    const ControlCreateFunction create = CreateFunctionOf(*descriptor);
+    if (create == nullptr)
+        return nullptr;
+    RCPtr<LControl> control;
+    return create(control, parent, descriptor);
+}
+
+RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const RCPtr<LRootWindow>& window,
+                                                    const RCPtr<LAppSkin>& skin) {
+    const RCPtr<LControlDescriptor> descriptor = GetControlDescriptor(name, skin);
+    if (!descriptor)
+        return nullptr;
+    const ControlCreateFunction create = CreateFunctionOf(*descriptor);
+    if (create == nullptr)
+        return nullptr;
+    // A control opened by name always shows, but the descriptor keeps its own
+    // flag: the skin editor saves it as the skin says. The control takes a
+    // copy of the layout while it is created.
+    const RCPtr<LLayoutDescriptor> layout = descriptor->GetLayout();
+    const bool wasVisible = layout ? layout->visible : true;
+    if (layout)
+        layout->visible = true;
+    RCPtr<LControl> control;
+    try {
+        create(control, nullptr, descriptor);
+    } catch (...) {
+        if (layout)
+            layout->visible = wasVisible;
+        throw;
+    }
+    if (layout)
+        layout->visible = wasVisible;
+    if (control)
+        control->SetRootWindow(window);
+    return control;
+}
+
+RCPtr<LControlDescriptor>
+LControlFactory::CreateDescriptorFromTemplate(const RCPtr<LControlDescriptor>& templateDescriptor,
+                                              const RCPtr<LLayoutDescriptor>& layout, const WString& name) {
+    if (!templateDescriptor)
+        return nullptr;
+    RCPtr<LControlDescriptor> clone = templateDescriptor->Clone(name);
+    clone->SetLayout(layout);
+    return clone;
+}
+
+HRESULT LControlFactory::ApplyControlDescriptor(const RCPtr<LControl>& control) {
+    if (!control)
+        return E_FAIL;
+    const RCPtr<LControlDescriptor>& descriptor = GetControlDescriptor(control->GetName(), nullptr);
+    if (!descriptor)
+        return E_FAIL;
+    return control->ApplyDescriptor(descriptor);
+}
+
+const RCPtr<LControlDescriptor>& LControlFactory::GetControlDescriptor(const WString& name,
+                                                                       const RCPtr<LAppSkin>& skin) const {
+    const RCPtr<LAppSkin> current = GetCurrentSkin();
+    if (!current)
+        return RCPtr<LControlDescriptor>::Null();
+    const LAppSkin& searched = skin ? *skin : *current;
+    for (const RCPtr<LControlDescriptor>& root : searched.GetControls())
+        if (root && root->GetName() == name)
+            return root;
+    return RCPtr<LControlDescriptor>::Null();
+}
+
+RCPtr<LStringTable> LControlFactory::GetChildStringTable(const LControl* control,
+                                                         const WString& childName) const {
+    if (control == nullptr) {
+        const RCPtr<LControlDescriptor>& root = GetControlDescriptor(childName, nullptr);
+        return root ? root->GetStringTable() : nullptr;
+    }
+    const RCPtr<LControl>& child = control->FindChildByName(childName);
+    return child ? child->GetStringTable() : nullptr;
+}
+
+HRESULT LControlFactory::SetApplicationDescriptor(const RCPtr<LApplicationDescriptor>& descriptor) {
+    if (descriptor == m_applicationDescriptor)
+        return S_OK;
+    m_applicationDescriptor = descriptor;
+    LApplicationDescriptor::SetCurrent(descriptor);
+    return S_OK;
+}
+
+int32_t LControlFactory::GetSkinCount() const {
+    return m_applicationDescriptor ? static_cast<int32_t>(m_applicationDescriptor->GetSkins().GetCount()) : 0;
+}
+
+HRESULT LControlFactory::SetCurrentSkinIndex(int32_t index) {
+    m_currentSkinIndex = index;
+    return S_OK;
+}
+
+RCPtr<LAppSkin> LControlFactory::GetCurrentSkin() const {
+    if (m_currentSkinIndex < 0 || m_currentSkinIndex >= GetSkinCount())
+        return nullptr;
+    return *m_applicationDescriptor->GetSkins().GetAt(static_cast<uint32_t>(m_currentSkinIndex));
+}
+
+HRESULT LControlFactory::GetCurrentSkinFont(WString& family, float& size, int32_t& style) const {
+    const RCPtr<LAppSkin> skin = GetCurrentSkin();
+    if (!skin)
+        return E_FAIL;
+    const RCPtr<LFontDescriptor>& font = skin->GetFont();
+    if (!font)
+        return S_FALSE;
+    HRESULT result = S_FALSE;
+    if (!font->family.IsEmpty()) {
+        family = font->family;
+        result = S_OK;
+    }
+    if (font->size >= 1.0f) {
+        size = font->size;
+        result = S_OK;
+    }
+    if (font->style != LFontDescriptor::kNotSet) {
+        style = font->style;
+        result = S_OK;
+    }
+    return result;
+}
+
+RCPtr<LStringTable> LControlFactory::GetCurrentSkinStringTable() const {
+    const RCPtr<LAppSkin> skin = GetCurrentSkin();
+    return skin ? skin->GetStringTable() : nullptr;
+}
+
+RCPtr<LStringTable> LControlFactory::GetFrameworkStringTable() {
+    RCPtr<LStringTable> table;
+    return TQ::GetFrameworkStringTable(table);
+}
+
+HRESULT LControlFactory::LoadSkins(const WString& location, int32_t localeId) {
+    const WString source = m_workspaceRoot.IsEmpty() ? location : m_workspaceRoot;
+    m_jsonStorage->SetSourcePath(source);
+    RCPtr<LApplicationDescriptor> loaded;
+    HRESULT result =
+        m_jsonStorage->LoadApplicationDescriptor(loaded, WString(SkinUtils::kApplicationDescriptorFileName));
+    if (SUCCEEDED(result)) {
+        SetApplicationDescriptor(loaded);
+        m_language = ChooseLanguage(m_applicationDescriptor->GetStringTables(), localeId);
+        m_loadMode = kLoadedFromJson;
+    } else {
+        // The JSON storage has said why; say what happens next, so a skin
+        // that silently comes from the old sources is not a mystery.
+        DebugLog(WString::Format(L"No JSON application descriptor loaded from \"%ls\" (0x%08x); reading the "
+                                 L"XML skins of \"%ls\"",
+                                 source.GetString(), static_cast<uint32_t>(result), location.GetString())
+                     .View());
+        result = LoadXmlSkins(location, localeId);
+        m_loadMode = SUCCEEDED(result) ? kLoadedFromXml : kNothingLoaded;
+    }
+    m_currentSkinIndex = 0;
+    return result;
+}
+
+int32_t LControlFactory::ChooseLanguage(const StringTableMap& tables, int32_t requested) {
+    if (EveryEntryHasLanguage(tables, requested))
+        return requested;
+    int32_t fallback = requested & 0xFF;
+    for (const int32_t chinese : kChineseTraditionalFallbackSources)
+        if (requested == chinese)
+            fallback = static_cast<int32_t>(kLanguageChineseTraditional);
+    if (EveryEntryHasLanguage(tables, fallback))
+        return fallback;
+    return static_cast<int32_t>(kLanguageEnglish);
+}
+
+HRESULT LControlFactory::LoadXmlSkins(const WString& location, int32_t localeId) {
+    m_xmlStorage->SetSourcePath(location);
+    HRESULT result = m_xmlStorage->LoadStringTables(
+        XmlSourceName(location, L"APP_STRINGS", L"StringTables.xml"),
+        XmlSourceName(location, L"FRAMEWORK_STRINGS", L"FrameworkStrings.xml"), localeId);
+    if (SUCCEEDED(result)) {
+        const StringTableMap tables = m_xmlStorage->GetStringTables();
+        m_language = ChooseLanguage(tables, localeId);
+        result = m_xmlStorage->LoadSkins(XmlSourceName(location, L"APP_SKINS", L"Skins.xml"));
+        if (SUCCEEDED(result)) {
+            if (!m_hasXmlApplicationKey) {
+                m_xmlApplicationKey = m_xmlStorage->GetApplicationName();
+                m_hasXmlApplicationKey = true;
+            }
+            SetApplicationDescriptor(BuildXmlApplication(tables));
+            return result;
+        }
+    }
+    DebugLog("XML skins not loaded: " + m_xmlStorage->GetLastError());
+    return result;
+}
+
+RCPtr<LStringTable> LControlFactory::XmlTableCopy(const StringTableMap& tables,
+                                                  const OwnerNameKey& key) const {
+    const auto found = tables.find(key);
+    if (found == tables.end() || !found->second)
+        return nullptr;
+    RCPtr<LStringTable> copy = found->second->CreateCopy();
+    copy->SetLanguage(static_cast<uint32_t>(m_language));
+    return copy;
+}
+
+void LControlFactory::AssignXmlStringTables(const LControlDescriptor& parent,
+                                            const StringTableMap& tables) const {
+    const RCPtr<LSkinDescriptor>& skin = parent.GetSkinDescriptor();
+    if (!skin || !skin->GetSubControls())
+        return;
+    const WString& owner = parent.GetIdentifier() ? parent.GetClassName() : m_xmlApplicationKey;
+    for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls()) {
+        if (!child)
+            continue;
+        if (RCPtr<LStringTable> table = XmlTableCopy(tables, OwnerNameKey(owner, child->GetName())))
+            child->SetStringTable(table);
+        AssignXmlStringTables(*child, tables);
+    }
+}
+
+RCPtr<LApplicationDescriptor> LControlFactory::BuildXmlApplication(const StringTableMap& tables) const {
+    LApplicationDescriptor::SkinList skins;
+    for (const RCPtr<LControlDescriptor>& root : m_xmlStorage->GetAppSkins()) {
+        const LSkinDescriptor* skin = root ? root->GetSkinDescriptor().Get() : nullptr;
+        if (skin == nullptr || !skin->GetSkinIdentifier()) {
+            DebugLog("XML skins: a skin without its skin descriptor is left out");
+            continue;
+        }
+        const RCPtr<LStringTable> table = XmlTableCopy(tables, OwnerNameKey(WString(), m_xmlApplicationKey));
+        AssignXmlStringTables(*root, tables);
+        LAppSkin::ControlList controls;
+        if (skin->GetSubControls())
+            for (const RCPtr<LControlDescriptor>& control : *skin->GetSubControls())
+                controls.Add(control);
+        skins.Add(LAppSkin::Create(AppSkinName(skin->GetSkinIdentifier()->GetSecondName()), root->GetFont(),
+                                   table, controls));
+    }
+    return LApplicationDescriptor::Create(m_name, skins);
+}
+
+WString LControlFactory::FindImageFile(const WString& name) const {
+    switch (m_loadMode) {
+    case kLoadedFromXml:
+        return m_xmlStorage->FindImageFile(name);
+    case kLoadedFromJson:
+        return m_jsonStorage->FindImageFile(name);
+    case kNothingLoaded:
+        break;
+    }
+    return WString();
+}
+
+StringArray LControlFactory::ListImageNames() const {
+    switch (m_loadMode) {
+    case kLoadedFromXml:
+        return m_xmlStorage->ListImageNames();
+    case kLoadedFromJson:
+        return m_jsonStorage->ListImageNames();
+    case kNothingLoaded:
+        break;
+    }
+    return StringArray();
+}
+
+RCPtr<LVisualPartDescriptor> LControlFactory::LoadPart(const WString& name) {
+    return m_jsonStorage->LoadPart(name);
+}
+
+RCPtr<LNonClientList> LControlFactory::LoadNonClientList(const WString& name) {
+    return m_jsonStorage->LoadNonClientList(name);
+}
+
+RCPtr<LLookDescriptorBase> LControlFactory::LoadLook(const WString& name) {
+    return m_jsonStorage->LoadLook(name);
+}
+
+StringArray LControlFactory::ListPartNames() {
+    return m_jsonStorage->ListPartFiles();
+}
+
+StringArray LControlFactory::ListNonClientListNames() {
+    return m_jsonStorage->ListNonClientListFiles();
+}
+
+StringArray LControlFactory::ListLookNames() {
+    return m_jsonStorage->ListLookFiles();
+}
+
+HRESULT LControlFactory::SaveApplication(const RCPtr<LApplicationDescriptor>& descriptor) {
+    if (m_workspaceRoot.IsEmpty())
+        return E_FAIL;
+    return m_jsonStorage->SaveApplication(descriptor, WString(SkinUtils::kApplicationDescriptorFileName));
 }
 
 } // namespace TQ

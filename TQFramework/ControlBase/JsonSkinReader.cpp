@@ -544,7 +544,8 @@ RCPtr<LControlDescriptor> JsonSkinReader::FindInternalControlSkin(const WString&
     // Every use gets its own copy of the settings it may change.
     const LControlDescriptor& cached = *parsed->second;
     RCPtr<LControlDescriptor> copy = cached.Clone(WString());
-    copy->SetLayout(cached.GetLayout() ? cached.GetLayout()->Copy() : nullptr);
+    if (cached.GetLayout())
+        copy->SetLayout(cached.GetLayout()->Copy());
     copy->SetCreateParams(cached.GetCreateParams() ? cached.GetCreateParams()->CreateCopy() : nullptr);
     copy->SetStringTable(cached.GetStringTable() ? cached.GetStringTable()->CreateCopy() : nullptr);
     copy->SetFont(cached.GetFont().Get(), cached.InheritsFromParent());

@@ -38,8 +38,11 @@ public:
     HRESULT GetSystemFont(TQ::WString& family, float& points, int32_t& style) const override;
     void SetSystemFont(const TQ::WString& family, float points, int32_t style, HRESULT result = S_OK);
 
-    // No skin-item source unless a test sets one (it stays the test's).
-    TQ::ISkinItemSource* GetSkinItemSource() const override { return m_skinItems; }
+    // The source a test sets (it stays the test's), else the application's
+    // own: its control factory, when it has one.
+    TQ::ISkinItemSource* GetSkinItemSource() const override {
+        return m_skinItems != nullptr ? m_skinItems : LFrameworkApp::GetSkinItemSource();
+    }
     void SetSkinItemSource(TQ::ISkinItemSource* source) { m_skinItems = source; }
 
     // Message boxes are recorded, not shown; each answers the set answer.

@@ -5,6 +5,8 @@
 #include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/System/StringTable.h"
 #include "testing/ErrorText.h"
+#include "testing/FakeClock.h"
+#include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/RecordingControl.h"
 #include "testing/ui/SkinModelFixture.h"
 
@@ -43,20 +45,33 @@ public:
     std::vector<std::string> steps;
 };
 
+// Controls are made by the application's factory, where the test classes
+// are registered.
 class ControlCreationTest : public TQTest::SkinModelFixture {
 protected:
+    void SetUp() override {
+        SkinModelFixture::SetUp();
+        m_factory = LControlFactory::Create(L"Creation test");
+        m_factory->RegisterControlCreateFunction(L"Test.Panel", &LControl::CreateFromDescriptor<StepControl>);
+        m_factory->RegisterControlCreateFunction(L"Test.Step", &LControl::CreateFromDescriptor<StepControl>);
+        m_app.SetControlFactory(m_factory);
+    }
+    void TearDown() override {
+        m_app.SetControlFactory(nullptr);
+        m_factory = nullptr;
+        SkinModelFixture::TearDown();
+    }
+
     // A definition of className under the skin "Default", able to hold sub-controls.
     static RCPtr<LControlDescriptor> Definition(const wchar_t* className) {
         RCPtr<LControlDescriptor> definition = LControlDescriptor::Create(className, L"", nullptr);
         definition->SetSkinDescriptor(LSkinDescriptor::Create(L"Default", className, L"", L"", L""));
-        definition->SetCreateFunction(&LControl::CreateFromDescriptor<StepControl>);
         return definition;
     }
     // A sub-control name of parent's definition, made as a StepControl.
     static RCPtr<LControlDescriptor> Sub(const RCPtr<LControlDescriptor>& parent, const wchar_t* name,
                                          const wchar_t* deferred = nullptr) {
         RCPtr<LControlDescriptor> sub = LControlDescriptor::Create(L"Test.Step", name, parent.Get());
-        sub->SetCreateFunction(&LControl::CreateFromDescriptor<StepControl>);
         if (deferred) {
             RCPtr<LCreateParamTable> params = LCreateParamTable::Create();
             params->SetParam(L"DEFER_CREATE", deferred, LCreateParamTable::BooleanType);
@@ -65,11 +80,14 @@ protected:
         EXPECT_GE(parent->AddSubControl(sub), 0);
         return sub;
     }
-    static RCPtr<StepControl> Make(const RCPtr<LControlDescriptor>& descriptor, LControl* parent = nullptr) {
-        RCPtr<LControl> control;
-        LControlFactory::CreateControl(control, descriptor, parent);
+    RCPtr<StepControl> Make(const RCPtr<LControlDescriptor>& descriptor, LControl* parent = nullptr) {
+        const RCPtr<LControl> control = m_factory->CreateControl(descriptor, parent);
         return RCPtr<StepControl>(dynamic_cast<StepControl*>(control.Get()));
     }
+
+    TQTest::FakeClock m_clock;
+    TQTest::FakeFrameworkApp m_app{m_clock};
+    RCPtr<LControlFactory> m_factory;
 };
 
 TEST_F(ControlCreationTest, TheProtocolRunsItsStepsInOrder) {
@@ -136,7 +154,7 @@ TEST_F(ControlCreationTest, ASubControlWithASiblingsNameIsReportedAndLeftOut) {
 TEST_F(ControlCreationTest, AClassWithoutCreateFunctionRaises) {
     RCPtr<LControlDescriptor> definition = Definition(L"Test.Panel");
     RCPtr<LControlDescriptor> orphan = Sub(definition, L"orphan");
-    orphan->SetCreateFunction(nullptr);
+    orphan->SetClassName(L"Test.Unregistered");
     const std::string message = TQ::Testing::MessageOf<std::runtime_error>([&] { Make(definition); });
     EXPECT_TRUE(
         TQ::Testing::StartsWith(message, "Runtime Error : TQ::LControlFactory::GetControlCreateFunction"))

@@ -12,6 +12,8 @@
 #include "TQFramework/ControlBase/tests/LookTestItems.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/StringTable.h"
+#include "testing/FakeClock.h"
+#include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
 #include "testing/ui/RecordingControl.h"
 #include "testing/ui/SkinModelFixture.h"
@@ -25,6 +27,19 @@ using TQTest::RecordingControl;
 
 class ApplyDescriptorTest : public TQTest::SkinModelFixture {
 protected:
+    // Children are made through the application's factory; the descriptors
+    // bring their create functions.
+    void SetUp() override {
+        SkinModelFixture::SetUp();
+        m_factory = LControlFactory::Create(L"Apply test");
+        m_app.SetControlFactory(m_factory);
+    }
+    void TearDown() override {
+        m_app.SetControlFactory(nullptr);
+        m_factory = nullptr;
+        SkinModelFixture::TearDown();
+    }
+
     static RCPtr<LControlDescriptor> Panel(const wchar_t* className) {
         RCPtr<LControlDescriptor> definition = Definition(className, L"Default");
         definition->SetCreateFunction(&LControl::CreateFromDescriptor<RecordingControl>);
@@ -39,16 +54,18 @@ protected:
         EXPECT_GE(parent->AddSubControl(sub), 0);
         return sub;
     }
-    static RCPtr<LControl> Make(const RCPtr<LControlDescriptor>& descriptor, LControl* parent = nullptr) {
-        RCPtr<LControl> control;
-        LControlFactory::CreateControl(control, descriptor, parent);
-        return control;
+    RCPtr<LControl> Make(const RCPtr<LControlDescriptor>& descriptor, LControl* parent = nullptr) {
+        return m_factory->CreateControl(descriptor, parent);
     }
     static RCPtr<LLookDescriptor> ApplyLook(uint32_t argb) {
         using namespace LookTestItems;
         return LLookDescriptor::Create(
             LLookDescriptorBase::FindOrCreate(Docked(ColourPart(argb)), nullptr, nullptr));
     }
+
+    TQTest::FakeClock m_clock;
+    TQTest::FakeFrameworkApp m_app{m_clock};
+    RCPtr<LControlFactory> m_factory;
 };
 
 TEST_F(ApplyDescriptorTest, CreateParameterFlagsAreTrueOnlyForTrue) {

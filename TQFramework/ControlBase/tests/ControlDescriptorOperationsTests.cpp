@@ -272,7 +272,6 @@ TEST_F(ControlDescriptorOperationsTest, EqualityOfDescriptors) {
              layout->zOrder = 3;
              d.SetLayout(layout);
          }},
-        {"no layout", [](LControlDescriptor& d) { d.SetLayout(nullptr); }},
         {"create parameters", [](LControlDescriptor& d) { d.SetCreateParams(LCreateParamTable::Create()); }},
         {"string table", [](LControlDescriptor& d) { d.SetStringTable(Table(L"A", L"a")); }},
         {"font",
@@ -304,6 +303,13 @@ TEST_F(ControlDescriptorOperationsTest, EqualityOfDescriptors) {
         EXPECT_FALSE(knob->IsEqual(*changed));
         EXPECT_FALSE(changed->IsEqual(*knob));
     }
+    // The same identity and definition without a layout.
+    RCPtr<LControlDescriptor> bare(new LControlDescriptor(knob->GetClassName(), knob->GetName(),
+                                                          knob->GetOwnerClass(), knob->GetOwnerSkin()));
+    bare->SetSkinDescriptor(knob->GetSkinDescriptor());
+    bare->SetFont(knob->GetFont().Get(), knob->InheritsFromParent());
+    EXPECT_FALSE(knob->IsEqual(*bare));
+    EXPECT_FALSE(bare->IsEqual(*knob));
 }
 
 TEST_F(ControlDescriptorOperationsTest, EqualityOfApplicationDescriptors) {
