@@ -1394,6 +1394,7 @@ HRESULT LControl::StartIdleProcessing() {
     if (!window)
         return S_OK; // registers when the tree is installed
     const HRESULT result = Register(&LControl::OnIdleNotification, window.Get(), kIdleNotification);
+    // Only this request fails: the count was 0, so nothing else was open.
     if (FAILED(result))
         m_idleRequests = 0;
     return FAILED(result) ? result : S_OK;
@@ -1419,33 +1420,52 @@ HRESULT LControl::StopIdleProcessing() {
 }
 
 HRESULT LControl::StartExpand(int32_t axis) {
+    return StartSizeMotion(axis, true);
+}
+
+HRESULT LControl::StartCollapse(int32_t axis) {
+    return StartSizeMotion(axis, false);
+}
+
+HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     if (axis != 0 && axis != 1)
         return E_FAIL;
-    if (m_expanding[axis])
+    bool& running = expand ? m_expanding[axis] : m_collapsing[axis];
+    bool& opposite = expand ? m_collapsing[axis] : m_expanding[axis];
+    if (running)
         return S_FALSE;
     SizeSpec& size = axis == 0 ? m_layout->xSize : m_layout->ySize;
-    const SizeLimitSpec& maximum = axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize;
-    if (size.reference != SizeReference::Self || maximum.toControl || maximum.absOffset == 0.0)
+    const SizeLimitSpec& limit = expand ? (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize)
+                                        : (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize);
+    if (size.reference != SizeReference::Self || limit.toControl)
         return E_FAIL;
-    size.absOffset = std::trunc(axis == 0 ? m_bounds.width : m_bounds.height);
-    m_expanding[axis] = true;
-    m_collapsing[axis] = false;
+    // Without a maximum an expansion would never end.
+    if (expand && limit.absOffset == 0.0)
+        return E_FAIL;
+    size.absOffset = TruncateToWhole(axis == 0 ? m_bounds.width : m_bounds.height);
+    running = true;
     const LFrameworkApp* app = LFrameworkApp::GetCurrent();
     m_expandStart[axis] = app ? app->GetElapsedMilliseconds() : 0;
+    // A reversal takes over the request of the motion it stops.
+    if (opposite) {
+        opposite = false;
+        return S_OK;
+    }
     StartIdleProcessing();
     return S_OK;
 }
 
-HRESULT LControl::StartScrollMotion(int32_t axis, double speed, double firstLimit, double secondLimit,
+HRESULT LControl::StartScrollMotion(int32_t axis, double speed, double lowerLimit, double upperLimit,
                                     const RCPtr<LControl>& redragControl) {
     if (axis != 0 && axis != 1)
         return E_INVALIDARG;
     m_scrollSpeed[axis] = speed;
-    m_scrollFirstLimit[axis] = firstLimit;
-    m_scrollSecondLimit[axis] = secondLimit;
+    m_scrollFirstLimit[axis] = std::min(lowerLimit, upperLimit);
+    m_scrollSecondLimit[axis] = std::max(lowerLimit, upperLimit);
     m_scrollRedrag[axis] = redragControl;
     if (!m_scrollMotion[axis]) {
         m_scrollMotion[axis] = true;
+        m_scrollCarry[axis] = 0.0;
         const LFrameworkApp* app = LFrameworkApp::GetCurrent();
         m_scrollStart[axis] = app ? app->GetElapsedSeconds() : 0.0;
         StartIdleProcessing();
@@ -1461,8 +1481,72 @@ HRESULT LControl::StopScrollMotion(int32_t axis) {
         return S_FALSE;
     m_scrollMotion[axis] = false;
     m_flinging[axis] = false;
+    m_scrollCarry[axis] = 0.0;
     StopIdleProcessing();
     return S_OK;
+}
+
+void LControl::StepScrollMotion(int32_t axis, double nowSeconds) {
+    if (!m_scrollMotion[axis])
+        return;
+    const double dt = nowSeconds - m_scrollStart[axis];
+    m_scrollStart[axis] = nowSeconds;
+    // Whole units per step; the rest is owed to the next step, so the motion
+    // covers speed x time however often the steps come.
+    const double exact = dt * m_scrollSpeed[axis] + m_scrollCarry[axis];
+    const double step = RoundHalfAwayFromZero(exact);
+    m_scrollCarry[axis] = exact - step;
+    if (step != 0.0) {
+        PointT<double> offset = m_scrollOffset;
+        double& moved = axis == 0 ? offset.x : offset.y;
+        moved = std::max(m_scrollFirstLimit[axis], std::min(moved + step, m_scrollSecondLimit[axis]));
+        SetScrollOffset(offset);
+        const RCPtr<LControl> redrag = m_scrollRedrag[axis];
+        const RCPtr<LRootWindow> window = redrag ? redrag->GetRootWindow() : nullptr;
+        if (window) {
+            const PointT<int32_t> cursor = window->GetCursorPos();
+            const PointT<long> origin = PointT<double>::Round(redrag->GetWindowPosition());
+            RCPtr<LPointWithModifiersParam> param;
+            LPointWithModifiersParam::Create(param,
+                                             PointT<int32_t>(cursor.x - static_cast<int32_t>(origin.x),
+                                                             cursor.y - static_cast<int32_t>(origin.y)),
+                                             window->GetModifierKeys());
+            redrag->DragTo(param);
+        }
+    }
+    // A fling keeps its speed for a second after the release, then slows.
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    const uint32_t nowMs = app ? static_cast<uint32_t>(app->GetElapsedMilliseconds()) : 0u;
+    if (m_scrollMotion[axis] && m_flinging[axis] && static_cast<int32_t>(nowMs - m_releaseTime) > 1000) {
+        const double slowing = dt * m_flingDeceleration;
+        double& speed = m_scrollSpeed[axis];
+        if (std::fabs(speed) <= slowing)
+            StopScrollMotion(axis);
+        else
+            speed -= speed > 0.0 ? slowing : -slowing;
+    }
+}
+
+void LControl::StepExpandOrCollapse(int32_t axis, int32_t nowMs) {
+    if (!m_expanding[axis] && !m_collapsing[axis])
+        return;
+    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(nowMs) -
+                                                 static_cast<uint32_t>(m_expandStart[axis]));
+    if (elapsed <= 0)
+        return;
+    m_expandStart[axis] = nowMs;
+    SizeSpec& size = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    bool& running = m_expanding[axis] ? m_expanding[axis] : m_collapsing[axis];
+    if (m_expanding[axis])
+        size.absOffset += elapsed;
+    else
+        size.absOffset = std::max(0.0, size.absOffset - elapsed);
+    // The layout keeps the size between the limits: once it changes nothing
+    // the limit has been reached.
+    if (UpdateLayout() == S_FALSE) {
+        running = false;
+        StopIdleProcessing();
+    }
 }
 
 HRESULT LControl::DeferredRemoveChild(const RCPtr<LControl>& child) {
@@ -1538,8 +1622,18 @@ HRESULT LControl::UnregisterNotification(LNotificationDistributor* distributor, 
 }
 
 HRESULT LControl::OnIdleNotification(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    // A step may close the control or drop the last outside reference.
+    const RCPtr<LControl> keep = KeepAlive(this);
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    const double nowSeconds = app ? app->GetElapsedSeconds() : 0.0;
+    const int32_t nowMs = app ? app->GetElapsedMilliseconds() : 0;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        StepScrollMotion(axis, nowSeconds);
+        StepExpandOrCollapse(axis, nowMs);
+    }
     ProcessDeferredRemovals();
-    return OnIdle();
+    OnIdle();
+    return S_OK;
 }
 
 HRESULT LControl::OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>&,
@@ -1707,20 +1801,323 @@ HRESULT LControl::PerformEdit(int32_t) {
     TQ_THROW_LOGIC("LControl::PerformEdit must be overridden");
 }
 
-HRESULT LControl::SetDragMode(int32_t, uint32_t) {
-    return E_NOTIMPL;
+HRESULT LControl::SetDragMode(int32_t mode, uint32_t flags) {
+    m_dragMode = mode;
+    m_dragFlags = flags;
+    return S_OK;
+}
+
+void LControl::TakeDragOrigin() {
+    const LLayoutDescriptor& layout = *m_layout;
+    m_dragOriginOffsets[0] = layout.xPosition.absOffset;
+    m_dragOriginOffsets[1] = layout.yPosition.absOffset;
+    m_dragOriginOffsets[2] = layout.xSize.absOffset;
+    m_dragOriginOffsets[3] = layout.ySize.absOffset;
 }
 
 HRESULT LControl::BeginDrag() {
-    return E_NOTIMPL;
+    if (m_leftDragging) {
+        m_dragOriginBounds = m_bounds;
+        m_dragParentScroll = m_parent ? m_parent->m_scrollOffset : PointT<double>();
+    }
+    if (m_dragMode == kDragDrop) {
+        m_dropTarget = nullptr;
+        m_dragClipWasOff = !m_layout->clip;
+        // Drawn over the other controls while it travels.
+        SetClip(false);
+        // Docked for the drag, so that it stays under the pointer while a
+        // target scrolls; the offset keeps it where it is.
+        const PointT<double> scroll = m_parent ? m_parent->m_scrollOffset : PointT<double>();
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            PositionSpec position;
+            SizeSpec size;
+            GetPlacement(axis, position, size);
+            m_dragDockedAtStart[axis] = position.docked;
+            if (position.docked)
+                continue;
+            position.docked = true;
+            position.absOffset -= axis == 0 ? scroll.x : scroll.y;
+            SetPlacement(axis, position, size);
+        }
+    }
+    TakeDragOrigin();
+    return S_OK;
 }
 
 HRESULT LControl::SaveDragOrigin() {
-    return E_NOTIMPL;
+    m_dragPressPoint = m_dragPressPoint + m_dragOffset;
+    m_dragOriginBounds = m_bounds;
+    m_dragParentScroll = m_parent ? m_parent->m_scrollOffset : PointT<double>();
+    TakeDragOrigin();
+    return S_OK;
 }
 
-HRESULT LControl::DragTo(const RCPtr<LPointWithModifiersParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::DragTo(const RCPtr<LPointWithModifiersParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    m_inDragStep = true;
+    const PointT<double> pointer(ClampCoordinate(static_cast<double>(param->point.x)),
+                                 ClampCoordinate(static_cast<double>(param->point.y)));
+    const PointT<double> raw(m_bounds.x + pointer.x - m_dragPressPoint.x,
+                             m_bounds.y + pointer.y - m_dragPressPoint.y);
+    // The distance into the auto-scroll band per axis, negative towards
+    // lower offsets; 0 requests nothing.
+    double requested[2] = {0.0, 0.0};
+    LControl* scrolled = m_parent.Get();
+    if (m_dragMode >= kDragPan) {
+        DragPan(raw);
+    } else if (m_dragMode >= kDragMove) {
+        DragWithinLimits(raw, requested);
+    } else if (m_dragMode == kDragDrop) {
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const uint32_t flag = axis == 0 ? kDragX : kDragY;
+            if ((m_dragFlags & flag) == 0)
+                continue;
+            PositionSpec position;
+            SizeSpec size;
+            GetPlacement(axis, position, size);
+            const double delta = axis == 0 ? raw.x : raw.y;
+            const double scrolledBy =
+                position.docked && m_parent
+                    ? (axis == 0 ? m_parent->m_scrollOffset.x - m_dragParentScroll.x
+                                 : m_parent->m_scrollOffset.y - m_dragParentScroll.y)
+                    : 0.0;
+            position.absOffset = m_dragOriginOffsets[axis] + delta - scrolledBy;
+            SetPlacement(axis, position, size);
+        }
+        TrackDropTarget(pointer, requested);
+        scrolled = m_dropTarget.Get();
+    }
+    if (scrolled != nullptr)
+        AutoScroll(scrolled, requested);
+    OnDragMoved(param);
+    m_inDragStep = false;
+    return S_OK;
+}
+
+void LControl::DragWithinLimits(const PointT<double>& raw, double requested[2]) {
+    const bool resizing = m_dragMode == kDragResize || m_dragMode == kDragResizeAutoScroll;
+    const bool autoScroll = m_dragMode == kDragMoveAutoScroll || m_dragMode == kDragResizeAutoScroll;
+    const PointT<double> scroll = m_parent ? m_parent->m_scrollOffset : PointT<double>();
+    const RectT<double> viewport = m_parent ? m_parent->GetViewportRect() : RectT<double>();
+    // The parent's visible area in its content coordinates.
+    RectT<double> limits(viewport.x + scroll.x, viewport.y + scroll.y, viewport.width, viewport.height);
+    GetDragLimits(limits);
+    const PointT<double> pointer(raw.x + m_dragPressPoint.x, raw.y + m_dragPressPoint.y);
+    PointT<double> offset = raw;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const bool x = axis == 0;
+        const double press = x ? m_dragPressPoint.x : m_dragPressPoint.y;
+        const double low = (x ? viewport.x + scroll.x : viewport.y + scroll.y) - press;
+        const double high = low + (x ? viewport.width : viewport.height);
+        const double limitLow = x ? limits.x : limits.y;
+        const double limitExtent = x ? limits.width : limits.height;
+        double minimum = limitLow - press;
+        double maximum = limitLow + limitExtent - press;
+        const uint32_t nearEdge = x ? kDragLeftEdge : kDragTopEdge;
+        const uint32_t farEdge = x ? kDragRightEdge : kDragBottomEdge;
+        const uint32_t moveFlag = x ? kDragX : kDragY;
+        if (resizing) {
+            // A resize never brings the size below 1.
+            const double origin = x ? m_dragOriginBounds.width : m_dragOriginBounds.height;
+            if ((m_dragFlags & nearEdge) != 0 && !(origin > maximum))
+                maximum = origin - 1.0;
+            if ((m_dragFlags & farEdge) != 0 && !(minimum > -origin))
+                minimum = 1.0 - origin;
+        }
+        const double value = x ? raw.x : raw.y;
+        double request = 0.0;
+        if (autoScroll && (m_dragFlags & (moveFlag | nearEdge | farEdge)) != 0) {
+            const double visibleLow = x ? viewport.x + scroll.x : viewport.y + scroll.y;
+            const double visibleExtent = x ? viewport.width : viewport.height;
+            const double centre = visibleLow + visibleExtent / 2.0;
+            if ((x ? pointer.x : pointer.y) < centre) {
+                const double band =
+                    std::clamp(30.0 - (TruncateToWhole(visibleLow) - limitLow), 0.0, 30.0);
+                if (value <= band + low)
+                    request = -(band + low - value + 1.0);
+            } else {
+                const double band = std::clamp(
+                    TruncateToWhole(visibleLow + visibleExtent) - TruncateToWhole(limitLow + limitExtent) + 30.0,
+                    0.0, 30.0);
+                if (value >= high - band)
+                    request = value - (high - band) + 1.0;
+            }
+        }
+        // Held by a limit: the pointer is outside, nothing scrolls.
+        double& clamped = x ? offset.x : offset.y;
+        if (value < minimum) {
+            clamped = minimum;
+            request = 0.0;
+        } else if (value > maximum) {
+            clamped = maximum;
+            request = 0.0;
+        }
+        requested[axis] = request;
+    }
+    m_dragOffset = offset;
+
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const bool x = axis == 0;
+        PositionSpec position;
+        SizeSpec size;
+        GetPlacement(axis, position, size);
+        const double delta = x ? offset.x : offset.y;
+        const double scrolledBy = position.docked ? (x ? scroll.x - m_dragParentScroll.x
+                                                       : scroll.y - m_dragParentScroll.y)
+                                                  : 0.0;
+        const double originPosition = m_dragOriginOffsets[axis];
+        const double originSize = m_dragOriginOffsets[2 + axis];
+        bool changed = false;
+        if (!resizing) {
+            if ((m_dragFlags & (x ? kDragX : kDragY)) != 0) {
+                position.absOffset = originPosition + delta - scrolledBy;
+                changed = true;
+            }
+        } else {
+            if ((m_dragFlags & (x ? kDragLeftEdge : kDragTopEdge)) != 0) {
+                position.absOffset = originPosition + delta - scrolledBy;
+                size.absOffset = originSize - delta;
+                changed = true;
+            } else if ((m_dragFlags & (x ? kDragRightEdge : kDragBottomEdge)) != 0) {
+                size.absOffset = originSize + delta;
+                changed = true;
+            }
+        }
+        if (changed)
+            SetPlacement(axis, position, size);
+    }
+}
+
+void LControl::DragPan(const PointT<double>& raw) {
+    const double dt = static_cast<double>(static_cast<int32_t>(m_lastMoveTime - m_previousMoveTime)) / 1000.0;
+    if (!(dt > 0.0))
+        return;
+    // The control pans its own content, so its own range bounds it.
+    const RectT<double> range = GetScrollRange();
+    PointT<double> offset = m_scrollOffset;
+    bool moved = false;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const bool x = axis == 0;
+        const double move = x ? m_dragOffset.x - raw.x : m_dragOffset.y - raw.y;
+        double& velocity = m_flingVelocity[axis];
+        velocity = velocity == 0.0 || dt >= 0.2 ? move / dt : 0.5 * (move / dt) + 0.5 * velocity;
+        const bool enabled = m_dragFlags == 3 || m_dragFlags == (x ? 1u : 2u);
+        if (!enabled || move == 0.0)
+            continue;
+        const double low = x ? range.x : range.y;
+        const double high = low + (x ? range.width : range.height);
+        double& value = x ? offset.x : offset.y;
+        value = std::max(low, std::min(value + move, high));
+        moved = true;
+    }
+    if (moved)
+        SetScrollOffset(offset);
+    m_dragOffset = raw;
+}
+
+HRESULT LControl::FlingOnRelease(uint32_t releaseTime) {
+    m_releaseTime = releaseTime;
+    if (m_dragMode < kDragPan || releaseTime - m_previousMoveTime > 99u)
+        return S_FALSE;
+    const RectT<double> range = GetScrollRange();
+    HRESULT result = S_FALSE;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const bool enabled = m_dragFlags == 3 || m_dragFlags == (axis == 0 ? 1u : 2u);
+        if (!enabled || !(std::fabs(m_flingVelocity[axis]) >= 1000.0))
+            continue;
+        StartScrollMotion(axis, m_flingVelocity[axis], 0.0, axis == 0 ? range.Right() : range.Bottom(), nullptr);
+        m_flinging[axis] = true;
+        result = S_OK;
+    }
+    return result;
+}
+
+void LControl::TrackDropTarget(const PointT<double>& pointer, double requested[2]) {
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    RCPtr<LControl> target;
+    PointT<double> local;
+    if (window) {
+        const PointT<double> atWindow = GetWindowPosition() + pointer;
+        const PointT<long> rounded = PointT<double>::Round(atWindow);
+        const PointT<int32_t> at(static_cast<int32_t>(rounded.x), static_cast<int32_t>(rounded.y));
+        // The dragged control lies under the pointer itself.
+        m_excludedFromHitTest = true;
+        RCPtr<LControl> under;
+        try {
+            under = window->FindControlAt(at, local, false);
+        } catch (...) {
+            m_excludedFromHitTest = false;
+            throw;
+        }
+        m_excludedFromHitTest = false;
+        if (under)
+            target = under->FindDropTarget(this, atWindow);
+        if (target)
+            local = target->ConvertPointFrom(nullptr, atWindow);
+    }
+    if (target && target.Get() == m_dropTarget.Get()) {
+        target->DragOver(this, local);
+    } else if (target.Get() != m_dropTarget.Get()) {
+        // The old target is left before the next is entered.
+        if (const RCPtr<LControl> old = m_dropTarget) {
+            old->StopScrollMotion(0);
+            old->StopScrollMotion(1);
+            old->DragLeave(this);
+        }
+        m_dropTarget = target;
+        if (target) {
+            ShowNamedCursor(L"UI_CURSOR_DROP_MOVE");
+            target->DragEnter(this);
+            target->DragOver(this, local);
+        }
+    }
+    if (!target) {
+        ShowNamedCursor(L"UI_CURSOR_NO_DROP");
+        return;
+    }
+    // Near an edge of the target, in the directions it allows, it scrolls.
+    const int32_t directions = target->GetDropScrollDirections(this);
+    const RectT<double> look = target->GetLookBounds(-1);
+    const PointT<double> scroll = target->m_scrollOffset;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const bool x = axis == 0;
+        const double s = x ? scroll.x : scroll.y;
+        const double p = s - (x ? look.x : look.y) + (x ? local.x : local.y);
+        const double extent = x ? look.width : look.height;
+        const int32_t higher = x ? kDropScrollRight : kDropScrollDown;
+        const int32_t lower = x ? kDropScrollLeft : kDropScrollUp;
+        if (p >= s + extent - 30.0) {
+            if ((directions & higher) != 0)
+                requested[axis] = p - (s + extent - 30.0) + 1.0;
+        } else if (p <= s + 30.0) {
+            if ((directions & lower) != 0)
+                requested[axis] = -(s + 30.0 - p + 1.0);
+        }
+    }
+}
+
+void LControl::AutoScroll(LControl* scrolled, const double requested[2]) {
+    const RCPtr<LControl> keep = KeepAlive(scrolled);
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        if (requested[axis] == 0.0) {
+            scrolled->StopScrollMotion(axis);
+            continue;
+        }
+        // (d + 1) x 15 units per second: requested holds d + 1 with its sign.
+        const RectT<double> range = scrolled->GetScrollRange();
+        const double low = axis == 0 ? range.x : range.y;
+        const double high = low + (axis == 0 ? range.width : range.height);
+        scrolled->StartScrollMotion(axis, requested[axis] * 15.0, low, high, RCPtr<LControl>(this));
+    }
+}
+
+void LControl::ShowNamedCursor(const wchar_t* name) {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    if (app && window)
+        window->SetCursor(app->GetCursorByName(WString(name)));
 }
 
 HRESULT LControl::OnDragMoved(const RCPtr<LPointWithModifiersParam>&) {
@@ -1728,7 +2125,36 @@ HRESULT LControl::OnDragMoved(const RCPtr<LPointWithModifiersParam>&) {
 }
 
 HRESULT LControl::EndDrag() {
-    return E_NOTIMPL;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    if (m_dragMode != kDragDrop) {
+        if (const RCPtr<LControl> parent = m_parent) {
+            parent->StopScrollMotion(0);
+            parent->StopScrollMotion(1);
+        }
+        return S_OK;
+    }
+    ShowNamedCursor(L"UI_CURSOR_ARROW");
+    if (!m_dragClipWasOff)
+        SetClip(true);
+    const PointT<double> scroll = m_parent ? m_parent->m_scrollOffset : PointT<double>();
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        if (m_dragDockedAtStart[axis])
+            continue;
+        PositionSpec position;
+        SizeSpec size;
+        GetPlacement(axis, position, size);
+        position.docked = false;
+        position.absOffset += axis == 0 ? scroll.x : scroll.y;
+        SetPlacement(axis, position, size);
+    }
+    if (const RCPtr<LControl> target = m_dropTarget) {
+        target->StopScrollMotion(0);
+        target->StopScrollMotion(1);
+        target->DropControl(this);
+        target->DragLeave(this);
+        m_dropTarget = nullptr;
+    }
+    return S_OK;
 }
 
 RCPtr<LControl> LControl::FindDropTarget(LControl* dragged, const PointT<double>& point) {
@@ -1806,7 +2232,7 @@ HRESULT LControl::DragEnter(LControl*) {
     return S_OK;
 }
 
-HRESULT LControl::DragOver(LControl*) {
+HRESULT LControl::DragOver(LControl*, const PointT<double>&) {
     return S_OK;
 }
 
@@ -1846,6 +2272,11 @@ HRESULT LControl::Close() {
     // Stops at 0: a count below 0 would never come back up to it.
     while (m_idleRequests > 0)
         StopIdleProcessing();
+    // The motions went with their requests.
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        m_expanding[axis] = m_collapsing[axis] = m_scrollMotion[axis] = m_flinging[axis] = false;
+        m_scrollRedrag[axis] = nullptr;
+    }
     if (m_parent)
         return SetParent(nullptr);
     m_rootWindow = nullptr;
@@ -2319,6 +2750,67 @@ LControl* LControl::FindControlAt(const PointT<double>& point, bool inside, Poin
     return this;
 }
 
+HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool sizeIsRelative) {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    const RCPtr<LFont> base =
+        m_inheritsFontFromParent && m_parent ? m_parent->m_font : (app ? app->GetDefaultFont() : nullptr);
+    const RCPtr<LFontDescriptor> baseDescriptor = LFontDescriptor::Create();
+    baseDescriptor->style = 0;
+    if (base) {
+        baseDescriptor->family = base->GetFamily();
+        baseDescriptor->size = base->GetSize();
+        baseDescriptor->style = base->GetStyle();
+    }
+    // What the control asks for, over the base font. A size of 0 or less,
+    // or a relative one, is the base size (times a positive factor).
+    const RCPtr<LFontDescriptor> request = LFontDescriptor::Create();
+    request->family = family;
+    request->style = style;
+    const bool sizeFromBase = sizeIsRelative || !(size > 0.0f);
+    const float factor = sizeIsRelative && size > 0.0f ? size : 1.0f;
+    request->size = sizeFromBase ? factor : size;
+    request->sizeIsRelative = sizeFromBase;
+    const RCPtr<LFontDescriptor> resolved = LFontDescriptor::ApplyOverride(request.Get(), baseDescriptor.Get());
+    const auto sameAs = [&resolved](const LFont* font) {
+        return font && font->GetFamily().IsEqual(resolved->family) && font->GetSize() == resolved->size &&
+               font->GetStyle() == resolved->style;
+    };
+    RCPtr<LFont> font;
+    if (sameAs(base.Get())) {
+        font = base;
+    } else {
+        // Nothing to make a font of: no family, or no size above 0.
+        if (resolved->family.IsEmpty() || !(resolved->size > 0.0f))
+            return E_FAIL;
+        LFont::Create(font, resolved->family, resolved->size, resolved->style);
+        if (!font)
+            return E_FAIL;
+    }
+    for (uint32_t i = m_looks.GetCount(); i-- > 0;) {
+        if (const RCPtr<LLook>& look = *m_looks.GetAt(i))
+            look->SetFont(font);
+    }
+    m_inheritsFontFamily = family.IsEmpty();
+    m_inheritsFontSize = sizeFromBase;
+    m_inheritsFontStyle = style == LFontDescriptor::kNotSet;
+    m_fontSizeIsRelative = sizeIsRelative;
+    m_fontSizeFactor = factor;
+    if (sameAs(m_font.Get()))
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    m_font = font;
+    OnFontChanged();
+    for (uint32_t i = m_children.GetCount(); i-- > 0;) {
+        if (i >= m_children.GetCount())
+            continue;
+        const RCPtr<LControl> child = m_children.GetAt(i);
+        child->UpdateInheritedFont();
+    }
+    UpdateLayout();
+    InvalidateAll();
+    return S_OK;
+}
+
 HRESULT LControl::OnFontChanged() {
     return S_OK;
 }
@@ -2412,7 +2904,18 @@ HRESULT LControl::CollectKeyTargets(RCPtrArray<LControl>&) {
 }
 
 HRESULT LControl::UpdateInheritedFont() {
-    return E_NOTIMPL;
+    if (!m_inheritsFontFromParent || !(m_inheritsFontFamily || m_inheritsFontSize || m_inheritsFontStyle))
+        return S_OK;
+    const LFont* current = m_font.Get();
+    const WString family = m_inheritsFontFamily || !current ? WString() : current->GetFamily();
+    float size = 0.0f;
+    if (m_inheritsFontSize)
+        size = m_fontSizeIsRelative ? m_fontSizeFactor : 0.0f;
+    else if (current)
+        size = current->GetSize();
+    const int32_t style = m_inheritsFontStyle || !current ? LFontDescriptor::kNotSet : current->GetStyle();
+    SetFont(family, size, style, m_inheritsFontSize && m_fontSizeIsRelative);
+    return S_OK;
 }
 
 HRESULT LControl::OnParentScrolled(const PointT<double>&, const PointT<double>&) {

@@ -219,6 +219,17 @@ public:
     const RCPtr<HandlerMap>& GetHandlerMap() const { return m_handlerMap; }
     // A reference to the resolved font (null until resolved).
     const RCPtr<LFont>& GetFont() const { return m_font; }
+    // Resolves the control's font over the parent's font (while the control
+    // inherits and has a parent) or the application's default: an empty
+    // family, a size of 0 or less and a style of -1 take the base font's; a
+    // relative size multiplies the base size. Every look gets the font; a
+    // change relays out, repaints and reaches the inheriting descendants.
+    // S_OK changed, S_FALSE the same font, E_FAIL when no font can be made.
+    HRESULT SetFont(const WString& family, float size, int32_t style, bool sizeIsRelative);
+    // Whether the font follows the parent's (the descriptor's
+    // "inheritsFromParent"); SetFont reads it.
+    void SetInheritsFontFromParent(bool inherits) { m_inheritsFontFromParent = inherits; }
+    bool InheritsFontFromParent() const { return m_inheritsFontFromParent; }
     // The text of the control's own string-table entry id; empty without a
     // table or entry.
     WString GetStringTableText(const WString& id) const;
@@ -398,12 +409,33 @@ public:
     void InvalidateUnclipped();
 
     // --- Idle, motions, deferred removal -----------------------------------------
+    // Opens a request for the idle step: while any is open the control gets
+    // "NID_IDLE" from its root window (registered once the tree is installed
+    // when it is not yet). A failed registration gives back only this request.
     HRESULT StartIdleProcessing();
+    // Closes one request; S_FALSE when none was open (the count stays at 0).
     HRESULT StopIdleProcessing();
+    // Grows (shrinks) the "self" size of axis 0 (x) or 1 (y) by one unit per
+    // millisecond from the current size until the layout stops changing it:
+    // at the maximum (the minimum, or 0). S_FALSE when already running;
+    // E_FAIL for another axis, a size that does not refer to the control
+    // itself, a maximum (minimum) that refers to children, or no maximum.
     HRESULT StartExpand(int32_t axis);
-    HRESULT StartScrollMotion(int32_t axis, double speed, double firstLimit, double secondLimit,
+    HRESULT StartCollapse(int32_t axis);
+    bool IsExpanding(int32_t axis) const { return (axis == 0 || axis == 1) && m_expanding[axis]; }
+    bool IsCollapsing(int32_t axis) const { return (axis == 0 || axis == 1) && m_collapsing[axis]; }
+    // Moves the scroll offset of axis by speed units per second on every
+    // idle step, kept between the two limits (either order), re-dragging
+    // redragControl under the pointer after every move. A running motion
+    // takes the new speed, limits and control. E_INVALIDARG for another axis.
+    HRESULT StartScrollMotion(int32_t axis, double speed, double lowerLimit, double upperLimit,
                               const RCPtr<LControl>& redragControl);
+    // Drops the re-drag control; S_FALSE when no motion was running.
     HRESULT StopScrollMotion(int32_t axis);
+    bool IsScrollMotionRunning(int32_t axis) const { return (axis == 0 || axis == 1) && m_scrollMotion[axis]; }
+    bool IsFlinging(int32_t axis) const { return (axis == 0 || axis == 1) && m_flinging[axis]; }
+    // Units per second of the axis's scroll motion (0 for another axis).
+    double GetScrollSpeed(int32_t axis) const { return axis == 0 || axis == 1 ? m_scrollSpeed[axis] : 0.0; }
     // E_INVALIDARG when child is not a child of this control.
     HRESULT DeferredRemoveChild(const RCPtr<LControl>& child);
     // Closes the children DeferredRemoveChild queued and ends their idle request.
@@ -455,6 +487,40 @@ public:
     virtual LControl* GetEditTarget();
     virtual bool CanPerformEdit(int32_t operation);
     virtual HRESULT PerformEdit(int32_t operation);
+    // Drag modes: 1 drag and drop onto a control that accepts it, 2 move
+    // within the drag limits, 3 the same with auto-scroll of the parent, 4
+    // resize within the limits, 5 the same with auto-scroll, 6 and above pan
+    // the control's own content (fling on a quick release). Flags: 0x1 x,
+    // 0x2 y (pan: 1 x, 2 y, 3 both), 0x4 right, 0x8 left, 0x10 top, 0x20
+    // bottom edge.
+    static constexpr int32_t kDragDrop = 1;
+    static constexpr int32_t kDragMove = 2;
+    static constexpr int32_t kDragMoveAutoScroll = 3;
+    static constexpr int32_t kDragResize = 4;
+    static constexpr int32_t kDragResizeAutoScroll = 5;
+    static constexpr int32_t kDragPan = 6;
+    static constexpr uint32_t kDragX = 0x1;
+    static constexpr uint32_t kDragY = 0x2;
+    static constexpr uint32_t kDragRightEdge = 0x4;
+    static constexpr uint32_t kDragLeftEdge = 0x8;
+    static constexpr uint32_t kDragTopEdge = 0x10;
+    static constexpr uint32_t kDragBottomEdge = 0x20;
+    // Directions of GetDropScrollDirections.
+    static constexpr int32_t kDropScrollRight = 0x4;
+    static constexpr int32_t kDropScrollLeft = 0x8;
+    static constexpr int32_t kDropScrollUp = 0x10;
+    static constexpr int32_t kDropScrollDown = 0x20;
+    int32_t GetDragMode() const { return m_dragMode; }
+    uint32_t GetDragFlags() const { return m_dragFlags; }
+    // How far the pointer has moved since the press, after the limits.
+    const PointT<double>& GetDragOffset() const { return m_dragOffset; }
+    const RCPtr<LControl>& GetDropTarget() const { return m_dropTarget; }
+    // The release of a pan drag at releaseTime (milliseconds): within 99 ms
+    // of the last move, each panned axis whose velocity reaches 1,000 units
+    // per second flings the content. S_FALSE when nothing flings.
+    HRESULT FlingOnRelease(uint32_t releaseTime);
+    // Units per second the pan measured on axis.
+    double GetFlingVelocity(int32_t axis) const { return axis == 0 || axis == 1 ? m_flingVelocity[axis] : 0.0; }
     virtual HRESULT SetDragMode(int32_t mode, uint32_t flags);
     virtual HRESULT BeginDrag();
     virtual HRESULT SaveDragOrigin();
@@ -468,7 +534,8 @@ public:
     virtual RectT<double> GetViewportRect();
     virtual HRESULT GetDragLimits(RectT<double>& rect);
     virtual HRESULT DragEnter(LControl* dragged);
-    virtual HRESULT DragOver(LControl* dragged);
+    // point: the pointer in this control's coordinates.
+    virtual HRESULT DragOver(LControl* dragged, const PointT<double>& point);
     virtual HRESULT DragLeave(LControl* dragged);
     virtual HRESULT DropControl(LControl* dragged);
     virtual HRESULT SetFocus(bool forward);
@@ -589,6 +656,12 @@ protected:
     // kLeft, kMiddle, kRight) as the input handling finds them; updates the
     // conditions.
     void SetButtonState(int32_t button, bool pressed, bool dragging);
+    // The millisecond clock of the previous and the current mouse move, which
+    // a pan divides by.
+    void SetMoveTimes(uint32_t previous, uint32_t current) {
+        m_previousMoveTime = previous;
+        m_lastMoveTime = current;
+    }
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
@@ -654,6 +727,23 @@ private:
     PointT<double> GetPositionInParent() const;
     // Invalidate ((0, 0, width, height), the clip flag).
     void InvalidateAll();
+    // The idle step's work on one axis: the scroll motion, the fling's
+    // slowing down, then expand or collapse.
+    void StepScrollMotion(int32_t axis, double nowSeconds);
+    void StepExpandOrCollapse(int32_t axis, int32_t nowMs);
+    // Starts expand (expand true) or collapse on axis after the checks.
+    HRESULT StartSizeMotion(int32_t axis, bool expand);
+    // The steps of DragTo: the limits of modes 2 to 5, the pan, the drop
+    // target of mode 1 and the auto-scroll of the scrolled control.
+    void DragWithinLimits(const PointT<double>& raw, double requested[2]);
+    void DragPan(const PointT<double>& raw);
+    void TrackDropTarget(const PointT<double>& pointer, double requested[2]);
+    void AutoScroll(LControl* scrolled, const double requested[2]);
+    // Takes the size, the parent's scroll offset and the four absolute
+    // offsets as the drag's origin.
+    void TakeDragOrigin();
+    // Shows the named application cursor in the window, when there is one.
+    void ShowNamedCursor(const wchar_t* name);
     // InvalidateAll, and the non-clipping controls below it unclipped.
     void InvalidateWithDescendants();
     // The image of every look from the last, stopping at a failure: the last
@@ -705,6 +795,13 @@ private:
     uint32_t m_dragFlags = 0;
     RCPtr<LControl> m_dropTarget;
     PointT<double> m_dragOffset;
+    // The absolute offsets of the x position, y position, x size and y size
+    // specs when the drag began.
+    double m_dragOriginOffsets[4] = {0.0, 0.0, 0.0, 0.0};
+    // Drag and drop: the control did not clip before, and which axes were
+    // docked at the start (the others are docked for the drag).
+    bool m_dragClipWasOff = false;
+    bool m_dragDockedAtStart[2] = {false, false};
     int32_t m_dragThreshold = 1;
     bool m_inDragStep = false;
     uint32_t m_lastMoveTime = 0;
@@ -727,9 +824,12 @@ private:
     bool m_stopsNotFocusableInheritance = false;
     bool m_labelScrollsWithContent = false;
     // Font attributes taken from the parent or the application's default.
+    bool m_inheritsFontFromParent = false;
     bool m_inheritsFontFamily = false;
     bool m_inheritsFontSize = false;
     bool m_inheritsFontStyle = false;
+    bool m_fontSizeIsRelative = false;
+    float m_fontSizeFactor = 1.0f;
     bool m_inheritsFontXOverflow = false;
     bool m_inheritsFontYOverflow = false;
     RCPtr<LFont> m_font;
@@ -746,14 +846,21 @@ private:
     // then the move animation.
     bool m_expanding[2] = {false, false};
     bool m_collapsing[2] = {false, false};
+    // Millisecond clock of the last expand or collapse step.
     int32_t m_expandStart[2] = {0, 0};
     bool m_scrollMotion[2] = {false, false};
     bool m_flinging[2] = {false, false};
     double m_scrollSpeed[2] = {0.0, 0.0};
     double m_scrollFirstLimit[2] = {0.0, 0.0};
     double m_scrollSecondLimit[2] = {0.0, 0.0};
+    // Seconds clock of the last scroll step, and the part of a unit the
+    // motion still owes (each step moves whole units).
     double m_scrollStart[2] = {0.0, 0.0};
+    double m_scrollCarry[2] = {0.0, 0.0};
     RCPtr<LControl> m_scrollRedrag[2];
+    // Pan velocities (units per second) and the release that may fling them.
+    double m_flingVelocity[2] = {0.0, 0.0};
+    uint32_t m_releaseTime = 0;
     double m_flingDeceleration = 1000.0;
     bool m_moveAnimating = false;
     // The control's cursor, and the one it replaced while the mouse is over
