@@ -1865,6 +1865,8 @@ HRESULT LControl::DragTo(const RCPtr<LPointWithModifiersParam>& param) {
     // lower offsets; 0 requests nothing.
     double requested[2] = {0.0, 0.0};
     LControl* scrolled = m_parent.Get();
+    // Where the pointer is in the window, before the control follows it.
+    const PointT<double> pointerInWindow = GetWindowPosition() + pointer;
     if (m_dragMode >= kDragPan) {
         DragPan(raw);
     } else if (m_dragMode >= kDragMove) {
@@ -1886,7 +1888,7 @@ HRESULT LControl::DragTo(const RCPtr<LPointWithModifiersParam>& param) {
             position.absOffset = m_dragOriginOffsets[axis] + delta - scrolledBy;
             SetPlacement(axis, position, size);
         }
-        TrackDropTarget(pointer, requested);
+        TrackDropTarget(pointerInWindow, requested);
         scrolled = m_dropTarget.Get();
     }
     if (scrolled != nullptr)
@@ -2034,12 +2036,11 @@ HRESULT LControl::FlingOnRelease(uint32_t releaseTime) {
     return result;
 }
 
-void LControl::TrackDropTarget(const PointT<double>& pointer, double requested[2]) {
+void LControl::TrackDropTarget(const PointT<double>& atWindow, double requested[2]) {
     const RCPtr<LRootWindow> window = GetRootWindow();
     RCPtr<LControl> target;
     PointT<double> local;
     if (window) {
-        const PointT<double> atWindow = GetWindowPosition() + pointer;
         const PointT<long> rounded = PointT<double>::Round(atWindow);
         const PointT<int32_t> at(static_cast<int32_t>(rounded.x), static_cast<int32_t>(rounded.y));
         // The dragged control lies under the pointer itself.
@@ -2292,12 +2293,11 @@ HRESULT LControl::OnRemovingFromWindow() {
 }
 
 HRESULT LControl::RegisterWindowNotifications() {
+    // A failed registration keeps the open requests: their motions still
+    // close them, and the next installation registers again.
     if (m_idleRequests > 0) {
-        const RCPtr<LRootWindow>& window = GetRootWindow();
-        const HRESULT result =
-            window ? Register(&LControl::OnIdleNotification, window.Get(), kIdleNotification) : E_INVALIDARG;
-        if (FAILED(result))
-            m_idleRequests = 0;
+        if (const RCPtr<LRootWindow>& window = GetRootWindow())
+            Register(&LControl::OnIdleNotification, window.Get(), kIdleNotification);
     }
     for (uint32_t i = m_children.GetCount(); i-- > 0;) {
         const RCPtr<LControl> child = m_children.GetAt(i);

@@ -737,7 +737,7 @@ private:
     // target of mode 1 and the auto-scroll of the scrolled control.
     void DragWithinLimits(const PointT<double>& raw, double requested[2]);
     void DragPan(const PointT<double>& raw);
-    void TrackDropTarget(const PointT<double>& pointer, double requested[2]);
+    void TrackDropTarget(const PointT<double>& pointerInWindow, double requested[2]);
     void AutoScroll(LControl* scrolled, const double requested[2]);
     // Takes the size, the parent's scroll offset and the four absolute
     // offsets as the drag's origin.
