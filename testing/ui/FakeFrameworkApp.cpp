@@ -35,4 +35,23 @@ int32_t FakeFrameworkApp::ShowMessageBox(const TQ::WString& text, const TQ::WStr
     return m_messageBoxAnswer;
 }
 
+TQ::CursorHandle FakeFrameworkApp::GetCursorByName(const TQ::WString& name) const {
+    const std::wstring text(name.GetString());
+    for (std::wstring& known : m_cursorNames) {
+        if (known == text)
+            return &known;
+    }
+    // A deque keeps the addresses of its elements as it grows.
+    m_cursorNames.push_back(text);
+    return &m_cursorNames.back();
+}
+
+std::wstring FakeFrameworkApp::CursorName(TQ::CursorHandle cursor) const {
+    for (const std::wstring& known : m_cursorNames) {
+        if (&known == cursor)
+            return known;
+    }
+    return {};
+}
+
 } // namespace TQTest

@@ -10,6 +10,8 @@
 #include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace TQTest {
@@ -55,8 +57,14 @@ public:
     const std::vector<ShownMessage>& GetMessageBoxes() const { return m_messageBoxes; }
     void SetMessageBoxAnswer(int32_t answer) { m_messageBoxAnswer = answer; }
 
+    // Every "UI_CURSOR_..." name has a handle of its own; CursorName turns a
+    // handle back into its name (empty for null or a handle not made here).
+    TQ::CursorHandle GetCursorByName(const TQ::WString& name) const override;
+    std::wstring CursorName(TQ::CursorHandle cursor) const;
+
 private:
     FakeClock& m_fakeClock;
+    mutable std::deque<std::wstring> m_cursorNames;
     int32_t m_pumpCount = 0;
     TQ::RCPtr<RecordingRenderer> m_recorder;
     TQ::RCPtr<TQ::LMeasurementRenderer> m_measurer;
