@@ -1857,8 +1857,8 @@ HRESULT LControl::DragTo(const RCPtr<LPointWithModifiersParam>& param) {
         return E_INVALIDARG;
     const RCPtr<LControl> keep = KeepAlive(this);
     m_inDragStep = true;
-    const PointT<double> pointer(ClampCoordinate(static_cast<double>(param->point.x)),
-                                 ClampCoordinate(static_cast<double>(param->point.y)));
+    const PointT<double> pointer(ClampCoordinate(static_cast<double>(param->x)),
+                                 ClampCoordinate(static_cast<double>(param->y)));
     const PointT<double> raw(m_bounds.x + pointer.x - m_dragPressPoint.x,
                              m_bounds.y + pointer.y - m_dragPressPoint.y);
     // The distance into the auto-scroll band per axis, negative towards
@@ -2536,7 +2536,13 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
     }
 }
 
-void LControl::ApplyDescriptorFont(const LControlDescriptor&) {
+void LControl::ApplyDescriptorFont(const LControlDescriptor& descriptor) {
+    m_inheritsFontFromParent = descriptor.InheritsFromParent();
+    if (const LFontDescriptor* font = descriptor.GetFont().Get()) {
+        // Resolving hands the font to every look; an unchanged font too.
+        if (SUCCEEDED(SetFont(font->family, font->size, font->style, font->sizeIsRelative)))
+            return;
+    }
     // The looks made anew take the control's font.
     if (!m_font)
         return;

@@ -61,6 +61,12 @@ private:
 class ControlDrag : public testing::Test {
 protected:
     ControlDrag() {
+        // 300 x 100 at the window's origin, whatever lays it out again.
+        const RCPtr<TQ::LLayoutDescriptor>& layout = root->GetLayout();
+        for (TQ::PositionSpec* position : {&layout->xPosition, &layout->yPosition})
+            *position = TQ::PositionSpec{0.0f, TQ::PositionReference::Parent, {}, 0.0f, 0.0, false};
+        layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 300.0};
+        layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 100.0};
         root->SetBounds({0, 0, 300, 100});
         root->AddLook(TQTest::SolidLook(TQTest::kTreeBlue));
         root->SelectLook(0);

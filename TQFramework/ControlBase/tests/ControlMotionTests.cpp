@@ -122,7 +122,7 @@ TEST_P(ControlMotionRate, AScrollMotionCoversItsSpeedTimesTheTime) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, ControlMotionRate,
                          testing::Values(MotionRate{15.0, 33, 30, 15.0}, MotionRate{15.0, 10, 100, 15.0},
-                                         MotionRate{-15.0, 33, 30, -15.0}, MotionRate{400.0, 16, 63, 252.0},
+                                         MotionRate{-15.0, 33, 30, -15.0}, MotionRate{400.0, 16, 63, 403.2},
                                          MotionRate{2.0, 1, 2000, 4.0}));
 
 TEST_F(ControlMotion, AScrollMotionStaysBetweenItsLimitsGivenInEitherOrder) {
