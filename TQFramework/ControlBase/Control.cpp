@@ -1530,8 +1530,8 @@ void LControl::StepScrollMotion(int32_t axis, double nowSeconds) {
 void LControl::StepExpandOrCollapse(int32_t axis, int32_t nowMs) {
     if (!m_expanding[axis] && !m_collapsing[axis])
         return;
-    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(nowMs) -
-                                                 static_cast<uint32_t>(m_expandStart[axis]));
+    const int32_t elapsed =
+        static_cast<int32_t>(static_cast<uint32_t>(nowMs) - static_cast<uint32_t>(m_expandStart[axis]));
     if (elapsed <= 0)
         return;
     m_expandStart[axis] = nowMs;
@@ -1880,11 +1880,10 @@ HRESULT LControl::DragTo(const RCPtr<LPointWithModifiersParam>& param) {
             SizeSpec size;
             GetPlacement(axis, position, size);
             const double delta = axis == 0 ? raw.x : raw.y;
-            const double scrolledBy =
-                position.docked && m_parent
-                    ? (axis == 0 ? m_parent->m_scrollOffset.x - m_dragParentScroll.x
-                                 : m_parent->m_scrollOffset.y - m_dragParentScroll.y)
-                    : 0.0;
+            const double scrolledBy = position.docked && m_parent
+                                          ? (axis == 0 ? m_parent->m_scrollOffset.x - m_dragParentScroll.x
+                                                       : m_parent->m_scrollOffset.y - m_dragParentScroll.y)
+                                          : 0.0;
             position.absOffset = m_dragOriginOffsets[axis] + delta - scrolledBy;
             SetPlacement(axis, position, size);
         }
@@ -1935,14 +1934,13 @@ void LControl::DragWithinLimits(const PointT<double>& raw, double requested[2]) 
             const double visibleExtent = x ? viewport.width : viewport.height;
             const double centre = visibleLow + visibleExtent / 2.0;
             if ((x ? pointer.x : pointer.y) < centre) {
-                const double band =
-                    std::clamp(30.0 - (TruncateToWhole(visibleLow) - limitLow), 0.0, 30.0);
+                const double band = std::clamp(30.0 - (TruncateToWhole(visibleLow) - limitLow), 0.0, 30.0);
                 if (value <= band + low)
                     request = -(band + low - value + 1.0);
             } else {
-                const double band = std::clamp(
-                    TruncateToWhole(visibleLow + visibleExtent) - TruncateToWhole(limitLow + limitExtent) + 30.0,
-                    0.0, 30.0);
+                const double band = std::clamp(TruncateToWhole(visibleLow + visibleExtent) -
+                                                   TruncateToWhole(limitLow + limitExtent) + 30.0,
+                                               0.0, 30.0);
                 if (value >= high - band)
                     request = value - (high - band) + 1.0;
             }
@@ -1966,9 +1964,8 @@ void LControl::DragWithinLimits(const PointT<double>& raw, double requested[2]) 
         SizeSpec size;
         GetPlacement(axis, position, size);
         const double delta = x ? offset.x : offset.y;
-        const double scrolledBy = position.docked ? (x ? scroll.x - m_dragParentScroll.x
-                                                       : scroll.y - m_dragParentScroll.y)
-                                                  : 0.0;
+        const double scrolledBy =
+            position.docked ? (x ? scroll.x - m_dragParentScroll.x : scroll.y - m_dragParentScroll.y) : 0.0;
         const double originPosition = m_dragOriginOffsets[axis];
         const double originSize = m_dragOriginOffsets[2 + axis];
         bool changed = false;
@@ -2029,7 +2026,8 @@ HRESULT LControl::FlingOnRelease(uint32_t releaseTime) {
         const bool enabled = m_dragFlags == 3 || m_dragFlags == (axis == 0 ? 1u : 2u);
         if (!enabled || !(std::fabs(m_flingVelocity[axis]) >= 1000.0))
             continue;
-        StartScrollMotion(axis, m_flingVelocity[axis], 0.0, axis == 0 ? range.Right() : range.Bottom(), nullptr);
+        StartScrollMotion(axis, m_flingVelocity[axis], 0.0, axis == 0 ? range.Right() : range.Bottom(),
+                          nullptr);
         m_flinging[axis] = true;
         result = S_OK;
     }
@@ -2776,7 +2774,8 @@ HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool
     const float factor = sizeIsRelative && size > 0.0f ? size : 1.0f;
     request->size = sizeFromBase ? factor : size;
     request->sizeIsRelative = sizeFromBase;
-    const RCPtr<LFontDescriptor> resolved = LFontDescriptor::ApplyOverride(request.Get(), baseDescriptor.Get());
+    const RCPtr<LFontDescriptor> resolved =
+        LFontDescriptor::ApplyOverride(request.Get(), baseDescriptor.Get());
     const auto sameAs = [&resolved](const LFont* font) {
         return font && font->GetFamily().IsEqual(resolved->family) && font->GetSize() == resolved->size &&
                font->GetStyle() == resolved->style;

@@ -432,7 +432,9 @@ public:
                               const RCPtr<LControl>& redragControl);
     // Drops the re-drag control; S_FALSE when no motion was running.
     HRESULT StopScrollMotion(int32_t axis);
-    bool IsScrollMotionRunning(int32_t axis) const { return (axis == 0 || axis == 1) && m_scrollMotion[axis]; }
+    bool IsScrollMotionRunning(int32_t axis) const {
+        return (axis == 0 || axis == 1) && m_scrollMotion[axis];
+    }
     bool IsFlinging(int32_t axis) const { return (axis == 0 || axis == 1) && m_flinging[axis]; }
     // Units per second of the axis's scroll motion (0 for another axis).
     double GetScrollSpeed(int32_t axis) const { return axis == 0 || axis == 1 ? m_scrollSpeed[axis] : 0.0; }
@@ -520,7 +522,9 @@ public:
     // per second flings the content. S_FALSE when nothing flings.
     HRESULT FlingOnRelease(uint32_t releaseTime);
     // Units per second the pan measured on axis.
-    double GetFlingVelocity(int32_t axis) const { return axis == 0 || axis == 1 ? m_flingVelocity[axis] : 0.0; }
+    double GetFlingVelocity(int32_t axis) const {
+        return axis == 0 || axis == 1 ? m_flingVelocity[axis] : 0.0;
+    }
     virtual HRESULT SetDragMode(int32_t mode, uint32_t flags);
     virtual HRESULT BeginDrag();
     virtual HRESULT SaveDragOrigin();

@@ -40,13 +40,7 @@ RCPtr<TQTest::TreeControl> BenchPlace(const RCPtr<LControl>& parent, const TQ::W
 // a 20 x 20 control placed by its layout at the window's origin.
 struct DragTree {
     DragTree() {
-        // Its layout keeps it at 1,000 x 800 when a child's move lays it out.
-        const RCPtr<TQ::LLayoutDescriptor>& rootLayout = root->GetLayout();
-        for (TQ::PositionSpec* position : {&rootLayout->xPosition, &rootLayout->yPosition})
-            *position = TQ::PositionSpec{0.0f, TQ::PositionReference::Parent, {}, 0.0f, 0.0, false};
-        rootLayout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 1000.0};
-        rootLayout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 800.0};
-        root->SetBounds({0, 0, 1000, 800});
+        TQTest::KeepTopControlAt(*root, 1000.0, 800.0);
         root->AddLook(TQTest::SolidLook(0xFF000000u));
         root->SelectLook(0);
         root->Create();

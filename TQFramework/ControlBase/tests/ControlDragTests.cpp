@@ -61,13 +61,7 @@ private:
 class ControlDrag : public testing::Test {
 protected:
     ControlDrag() {
-        // 300 x 100 at the window's origin, whatever lays it out again.
-        const RCPtr<TQ::LLayoutDescriptor>& layout = root->GetLayout();
-        for (TQ::PositionSpec* position : {&layout->xPosition, &layout->yPosition})
-            *position = TQ::PositionSpec{0.0f, TQ::PositionReference::Parent, {}, 0.0f, 0.0, false};
-        layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 300.0};
-        layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 100.0};
-        root->SetBounds({0, 0, 300, 100});
+        TQTest::KeepTopControlAt(*root, 300.0, 100.0);
         root->AddLook(TQTest::SolidLook(TQTest::kTreeBlue));
         root->SelectLook(0);
         root->Create();
@@ -179,9 +173,8 @@ TEST_F(ControlDrag, ATargetIsLeftBeforeTheNextIsEntered) {
     EndDrag(*dragged);
     EXPECT_FALSE(dragged->GetDropTarget());
     const std::vector<std::wstring> expected = {
-        L"enter:first",  L"over:first",  L"over:first",  L"leave:first", L"enter:second",
-        L"over:second",  L"over:second", L"leave:second", L"enter:second", L"over:second",
-        L"drop:second", L"leave:second"};
+        L"enter:first", L"over:first",   L"over:first",   L"leave:first", L"enter:second", L"over:second",
+        L"over:second", L"leave:second", L"enter:second", L"over:second", L"drop:second",  L"leave:second"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(Cursor(), L"UI_CURSOR_ARROW");
 }
@@ -252,8 +245,12 @@ TEST_P(ControlDragEdge, ResizingFromTheNearEdgeKeepsTheSizeAtOneOrMore) {
     RCPtr<DragControl> dragged = Dragged();
     StartDrag(*dragged, LControl::kDragResize, edge.flag);
     const auto position = [&] { return edge.axis == 0 ? dragged->GetBounds().x : dragged->GetBounds().y; };
-    const auto size = [&] { return edge.axis == 0 ? dragged->GetBounds().width : dragged->GetBounds().height; };
-    const auto move = [&](int32_t along) { MoveTo(*dragged, edge.axis == 0 ? along : 5, edge.axis == 0 ? 5 : along); };
+    const auto size = [&] {
+        return edge.axis == 0 ? dragged->GetBounds().width : dragged->GetBounds().height;
+    };
+    const auto move = [&](int32_t along) {
+        MoveTo(*dragged, edge.axis == 0 ? along : 5, edge.axis == 0 ? 5 : along);
+    };
     move(15);
     EXPECT_EQ(position(), 10.0);
     EXPECT_EQ(size(), 10.0);
@@ -267,7 +264,8 @@ TEST_P(ControlDragEdge, ResizingFromTheNearEdgeKeepsTheSizeAtOneOrMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, ControlDragEdge,
-                         testing::Values(EdgeCase{LControl::kDragLeftEdge, 0}, EdgeCase{LControl::kDragTopEdge, 1}));
+                         testing::Values(EdgeCase{LControl::kDragLeftEdge, 0},
+                                         EdgeCase{LControl::kDragTopEdge, 1}));
 
 TEST_F(ControlDrag, ResizingFromTheFarEdgeKeepsThePosition) {
     RCPtr<DragControl> dragged = Dragged();
@@ -282,8 +280,8 @@ TEST_F(ControlDrag, ResizingFromTheFarEdgeKeepsThePosition) {
 
 // A pan release that is too late or too slow flings nothing.
 struct ReleaseCase {
-    int32_t moveTo;      // x of the move, 10 ms after the previous one
-    uint32_t releaseMs;  // after the move
+    int32_t moveTo;     // x of the move, 10 ms after the previous one
+    uint32_t releaseMs; // after the move
     bool flings;
 };
 

@@ -47,6 +47,7 @@ RCPtr<MotionControl> MakeMotionControl(const RCPtr<LControl>& parent, const wcha
 class ControlMotion : public testing::Test {
 protected:
     ControlMotion() {
+        TQTest::KeepTopControlAt(*root, 400.0, 300.0);
         window->root = root.Get();
         root->SetRootWindow(window);
     }

@@ -63,6 +63,17 @@ inline TQ::RCPtr<TQ::LLook> SolidLook(uint32_t argb, int32_t inset = 0) {
     return TQ::LLook::Create(TQ::LLookDescriptor::Create(base), false);
 }
 
+// Gives a window's top control a layout that keeps it at (0, 0, width,
+// height) whenever it is laid out again (as a child's move does).
+inline void KeepTopControlAt(TQ::LControl& control, double width, double height) {
+    const TQ::RCPtr<TQ::LLayoutDescriptor>& layout = control.GetLayout();
+    for (TQ::PositionSpec* position : {&layout->xPosition, &layout->yPosition})
+        *position = TQ::PositionSpec{0.0f, TQ::PositionReference::Parent, {}, 0.0f, 0.0, false};
+    layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, width};
+    layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, height};
+    control.SetBounds({0, 0, width, height});
+}
+
 // A TreeControl under parent at rect with the looks, the first selected.
 inline TQ::RCPtr<TreeControl> Place(const TQ::RCPtr<TQ::LControl>& parent, const wchar_t* name,
                                     const TQ::RectT<double>& rect,
