@@ -1542,8 +1542,9 @@ void LControl::StepExpandOrCollapse(int32_t axis, int32_t nowMs) {
     else
         size.absOffset = std::max(0.0, size.absOffset - elapsed);
     // The layout keeps the size between the limits: once it changes nothing
-    // the limit has been reached.
-    if (UpdateLayout() == S_FALSE) {
+    // the limit has been reached. A control that cannot be laid out stops
+    // too, rather than growing its spec for ever.
+    if (UpdateLayout() != S_OK) {
         running = false;
         StopIdleProcessing();
     }

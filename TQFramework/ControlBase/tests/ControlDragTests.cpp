@@ -215,8 +215,13 @@ TEST_F(ControlDrag, AMoveWithoutAutoScrollNeverScrolls) {
     EndDrag(*dragged);
 }
 
-TEST_F(ControlDrag, AutoScrollRedragsTheControlUnderThePointer) {
+// Docked or not, the moved control stays under the pointer while the
+// parent scrolls beneath it.
+class ControlDragAutoScroll : public ControlDrag, public testing::WithParamInterface<bool> {};
+
+TEST_P(ControlDragAutoScroll, AutoScrollRedragsTheControlUnderThePointer) {
     RCPtr<DragControl> dragged = Dragged();
+    dragged->GetLayout()->xPosition.docked = GetParam();
     StartDrag(*dragged, LControl::kDragMoveAutoScroll, LControl::kDragX);
     MoveTo(*dragged, 290, 50);
     ASSERT_TRUE(root->IsScrollMotionRunning(0));
@@ -227,9 +232,12 @@ TEST_F(ControlDrag, AutoScrollRedragsTheControlUnderThePointer) {
     EXPECT_EQ(dragged->moves, moves + 10) << "every step moved the content";
     EXPECT_NEAR(dragged->GetBounds().x, 285.0 + root->GetScrollOffset().x, 1.0)
         << "the control stays under the pointer in the moving content";
+    EXPECT_NEAR(dragged->GetWindowPosition().x, 285.0, 1.0);
     EndDrag(*dragged);
     EXPECT_FALSE(root->IsScrollMotionRunning(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Docking, ControlDragAutoScroll, testing::Bool());
 
 // Resizing from the left or the top edge moves the position by what the
 // size loses, and never below a size of 1.
