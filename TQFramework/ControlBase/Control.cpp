@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,14 @@ constexpr const wchar_t* kSiblingKeyNotification = L"NID_SIBLING_KEY";
 constexpr double kUnlimitedExtent = kCoordinateLimit;
 
 constexpr uint32_t kNoLook = 0xFFFFFFFFu;
+
+// The pointer's clock: the application's milliseconds (0 without an
+// application), as the motions read them. It wraps, so stamps are compared
+// by unsigned difference.
+uint32_t PointerClockMs() {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return app ? static_cast<uint32_t>(app->GetElapsedMilliseconds()) : 0u;
+}
 
 // The notifications of a condition change after "NID_CONDITION_CHANGE", in
 // the order they are sent, each with the bits whose change sends it.
@@ -508,19 +517,13 @@ HRESULT LControl::UpdateLayout() {
             if (!window)
                 return E_FAIL;
         }
-        PointT<int32_t> origin(0, 0);
-        if (IWindowOSServices* services = window->GetWindowServices())
-            services->ClientToScreen(origin, PointT<int32_t>(0, 0));
-        RectT<int32_t> workArea;
-        PointT<int32_t> pointer;
-        if (app) {
-            app->GetWorkArea(workArea);
-            app->GetPointerPosition(pointer);
-        }
+        // The work area and the pointer as the window sees them.
+        RectT<double> referenceRect;
+        PointT<double> pointer;
+        window->GetLayoutReference(referenceRect, pointer);
         const PointT<int32_t> size = window->GetWindowSize();
-        const RectT<double> referenceRect(-origin.x, -origin.y, workArea.width, workArea.height);
-        ComputePlacement(m_layout.Get(), nullptr, referenceRect, PointT<double>(size.x, size.y),
-                         PointT<double>(pointer.x - origin.x, pointer.y - origin.y), rect);
+        ComputePlacement(m_layout.Get(), nullptr, referenceRect, PointT<double>(size.x, size.y), pointer,
+                         rect);
     }
     PointT<double> position(rect.x, rect.y);
     PointT<double> size(rect.width, rect.height);
@@ -2821,8 +2824,29 @@ HRESULT LControl::OnFontChanged() {
     return S_OK;
 }
 
-HRESULT LControl::OnMouseActivate(LControl*) {
-    return E_NOTIMPL;
+HRESULT LControl::OnMouseActivate(LControl* pressed) {
+    if (TakesFocusOnPress())
+        return SetFocus(true);
+    if (!m_parent)
+        return S_FALSE;
+    const RCPtr<LControl> parent = m_parent;
+    return parent->OnMouseActivate(pressed);
+}
+
+bool LControl::TakesFocusOnPress() const {
+    if (m_notFocusable)
+        return false;
+    if (!m_parent || m_stopsNotFocusableInheritance)
+        return true;
+    // NOT_FOCUSABLE comes down from the nearest ancestors, up to and
+    // including the first that stops it.
+    for (const LControl* ancestor = m_parent.Get(); ancestor; ancestor = ancestor->m_parent.Get()) {
+        if (ancestor->m_notFocusable)
+            return false;
+        if (ancestor->m_stopsNotFocusableInheritance)
+            break;
+    }
+    return true;
 }
 
 HRESULT LControl::OnLeftButtonDown(const RCPtr<LMouseButtonParam>&) {
@@ -2849,20 +2873,46 @@ HRESULT LControl::OnRightButtonUp(const RCPtr<LMouseButtonParam>&) {
     return S_OK;
 }
 
-HRESULT LControl::OnClick(const RCPtr<LMouseButtonParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnClick(const RCPtr<LMouseButtonParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    switch (param->button) {
+    case LMouseButtonParam::kLeft:
+        return OnLeftClick(param);
+    case LMouseButtonParam::kMiddle:
+        return OnMiddleClick(param);
+    case LMouseButtonParam::kRight:
+        return OnRightClick(param);
+    default:
+        return E_INVALIDARG;
+    }
 }
 
-HRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    HandleLeftClick(param);
+    SendNotification(L"NID_LEFT_CLICK", param);
+    return S_OK;
 }
 
-HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    HandleMiddleClick(param);
+    SendNotification(L"NID_MIDDLE_CLICK", param);
+    return S_OK;
 }
 
-HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    HandleRightClick(param);
+    SendNotification(L"NID_RIGHT_CLICK", param);
+    return S_OK;
 }
 
 HRESULT LControl::HandleLeftClick(const RCPtr<LMouseButtonParam>&) {
@@ -3066,16 +3116,114 @@ HRESULT LControl::OnMouseEnter(const RCPtr<LPointWithModifiersParam>&) {
     return S_OK;
 }
 
-HRESULT LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    m_lastMoveTime = PointerClockMs();
+    if (m_leftPressed || m_middlePressed || m_rightPressed) {
+        const PointT<long> press = PointT<double>::Round(
+            PointT<double>(m_dragPressPoint.x - m_bounds.x, m_dragPressPoint.y - m_bounds.y));
+        const long distance = std::max(std::labs(static_cast<long>(param->x) - press.x),
+                                       std::labs(static_cast<long>(param->y) - press.y));
+        if (distance >= m_dragThreshold) {
+            // The control sees the pointer at the press point before the drag
+            // begins. A move that is at the press point already is that move
+            // (with a threshold of 0 a second one would begin again).
+            if (distance > 0) {
+                RCPtr<LPointWithModifiersParam> atPress;
+                LPointWithModifiersParam::Create(
+                    atPress, PointT<int32_t>(static_cast<int32_t>(press.x), static_cast<int32_t>(press.y)),
+                    param->modifiers, param->pointerIndex);
+                OnMouseMove(atPress);
+            }
+            // One button drags: the first still pressed of left, middle, right.
+            const int32_t button = m_leftPressed     ? LMouseButtonParam::kLeft
+                                   : m_middlePressed ? LMouseButtonParam::kMiddle
+                                   : m_rightPressed  ? LMouseButtonParam::kRight
+                                                     : 0;
+            if (button != 0) {
+                m_leftPressed = m_middlePressed = m_rightPressed = false;
+                SetButtonState(button, false, true);
+            }
+        }
+    }
+    SendNotification(L"NID_MOUSE_MOVE", param);
+    if (m_leftDragging && m_dragMode != 0)
+        DragTo(param);
+    m_previousMoveTime = m_lastMoveTime;
+    return S_OK;
 }
 
-HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const int32_t button = param->button;
+    if (button != LMouseButtonParam::kLeft && button != LMouseButtonParam::kMiddle &&
+        button != LMouseButtonParam::kRight)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    const bool hadCapture = m_hasCapture;
+    if (!hadCapture) {
+        if (!IsUsable())
+            return S_FALSE;
+        if (TakesFocusOnPress()) {
+            SetFocus(true);
+        } else if (m_parent) {
+            const RCPtr<LControl> parent = m_parent;
+            parent->OnMouseActivate(this);
+        }
+    }
+    if (button == LMouseButtonParam::kLeft) {
+        m_lastPress = param;
+        OnLeftButtonDown(param);
+    } else if (button == LMouseButtonParam::kMiddle) {
+        OnMiddleButtonDown(param);
+    } else {
+        OnRightButtonDown(param);
+    }
+    SendNotification(L"NID_MOUSE_DOWN", param);
+    if (!hadCapture)
+        BeginMouseCapture(button, param->x, param->y);
+    return S_OK;
 }
 
-HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>&) {
-    return E_NOTIMPL;
+HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
+    if (!param)
+        return E_INVALIDARG;
+    const int32_t button = param->button;
+    if (button != LMouseButtonParam::kLeft && button != LMouseButtonParam::kMiddle &&
+        button != LMouseButtonParam::kRight)
+        return E_INVALIDARG;
+    if (!m_hasCapture && !IsUsable())
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    bool pressed = false;
+    bool dragging = false;
+    if (button == LMouseButtonParam::kLeft) {
+        OnLeftButtonUp(param);
+        pressed = m_leftPressed;
+        dragging = m_leftDragging;
+    } else if (button == LMouseButtonParam::kMiddle) {
+        OnMiddleButtonUp(param);
+        pressed = m_middlePressed;
+        dragging = m_middleDragging;
+    } else {
+        OnRightButtonUp(param);
+        pressed = m_rightPressed;
+        dragging = m_rightDragging;
+    }
+    // A drag that moves nothing is still a click; the pointer must be over
+    // the control at the release.
+    const bool click = m_mouseOver && (pressed || (dragging && m_dragMode == 0));
+    if (button == LMouseButtonParam::kLeft && m_leftDragging && m_dragMode >= kDragPan)
+        FlingOnRelease(PointerClockMs());
+    SendNotification(L"NID_MOUSE_UP", param);
+    if (m_hasCapture && param->buttonsDown == 0)
+        CancelMouseCapture();
+    if (click && IsEnabled(true))
+        OnClick(param);
+    return S_OK;
 }
 
 HRESULT LControl::OnMouseLeave(const RCPtr<LPointWithModifiersParam>&) {
@@ -3085,29 +3233,69 @@ HRESULT LControl::OnMouseLeave(const RCPtr<LPointWithModifiersParam>&) {
 }
 
 HRESULT LControl::BeginMouseCapture(int32_t button, int32_t x, int32_t y) {
+    if (m_hasCapture || !IsUsable())
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    if (button != 0) {
+        // A press the system no longer reports held takes no capture: its
+        // release has gone by already.
+        const uint32_t held = window ? window->GetMouseButtons() : 0;
+        if ((held & static_cast<uint32_t>(button)) == 0)
+            return S_FALSE;
+        m_dragPressPoint = PointT<double>(ClampCoordinate(m_bounds.x + x), ClampCoordinate(m_bounds.y + y));
+        m_dragOffset = PointT<double>(0.0, 0.0);
+    }
+    // A press on content still flinging stops it, and a left press there
+    // drags at once: the pointer catches the moving content.
+    bool wasFlinging = false;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        if (m_flinging[axis]) {
+            wasFlinging = true;
+            StopScrollMotion(axis);
+        }
+    }
     m_hasCapture = true;
-    m_leftPressed = m_leftPressed || button == LMouseButtonParam::kLeft;
-    m_middlePressed = m_middlePressed || button == LMouseButtonParam::kMiddle;
-    m_rightPressed = m_rightPressed || button == LMouseButtonParam::kRight;
-    m_dragPressPoint = PointT<double>(x, y);
-    HRESULT result = S_OK;
-    if (const RCPtr<LRootWindow> window = GetRootWindow())
-        result = window->SetCaptureControl(RCPtr<LControl>(this));
+    m_captureTime = PointerClockMs();
+    m_previousMoveTime = m_captureTime;
+    m_flingVelocity[0] = m_flingVelocity[1] = 0.0;
+    if (window)
+        window->SetCaptureControl(RCPtr<LControl>(this));
+    if (button == LMouseButtonParam::kLeft) {
+        m_leftPressed = true;
+        m_dragMode = 0;
+    } else if (button == LMouseButtonParam::kMiddle) {
+        m_middlePressed = true;
+    } else if (button == LMouseButtonParam::kRight) {
+        m_rightPressed = true;
+    }
     UpdateConditions();
-    return result;
+    if (m_dragThreshold == 0 || (button == LMouseButtonParam::kLeft && wasFlinging)) {
+        SetButtonState(button, false, true);
+        if (m_leftDragging && m_dragMode != 0) {
+            RCPtr<LPointWithModifiersParam> point;
+            LPointWithModifiersParam::Create(point, PointT<int32_t>(x, y), 0);
+            DragTo(point);
+        }
+    }
+    return S_OK;
 }
 
 HRESULT LControl::CancelMouseCapture() {
     if (!m_hasCapture)
         return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
     m_hasCapture = false;
     m_leftPressed = m_middlePressed = m_rightPressed = false;
     m_leftDragging = m_middleDragging = m_rightDragging = false;
+    HRESULT result = S_OK;
     const RCPtr<LRootWindow> window = GetRootWindow();
+    // The window may have handed the capture on already.
     if (window && window->GetCaptureControl().Get() == this)
-        window->ReleaseCaptureControl();
+        result = window->ReleaseCaptureControl();
     UpdateConditions();
-    return S_OK;
+    m_lastPress = nullptr;
+    return result;
 }
 
 void LControl::SetButtonState(int32_t button, bool pressed, bool dragging) {

@@ -635,6 +635,9 @@ public:
     HRESULT BeginMouseCapture(int32_t button, int32_t x, int32_t y) override;
     HRESULT CancelMouseCapture() override;
     HRESULT OnKey(const RCPtr<LKeyParam>& param) override;
+    // The control's own answer to the wheel (directions 0 and 1) and the
+    // tilt wheel: 1 passes it on. The window delivers through
+    // DispatchMouseWheel, which asks these along the way.
     HRESULT OnMouseWheel(const RCPtr<LMouseWheelParam>& param) override;
     HRESULT OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>& param) override;
     HRESULT OnLayoutChanged(const PointT<double>& size) override;
@@ -642,6 +645,12 @@ public:
     bool ReleaseFocus() override;
     bool CanAcceptDrop(const StringArray& files) override;
     HRESULT AcceptDrop(const StringArray& files) override;
+
+    // Offers the wheel to the control, then up its parents; a control that
+    // may show outside its parent hands it to the control under the wheel
+    // point (window coordinates) not asked yet. The first answer other than
+    // 1; 1 when nobody took it, -1 for a missing record.
+    HRESULT DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param);
 
     // Breaks the tree's cycles once only held references remain: the
     // control's clients, its menu-item updater, its children and its own
@@ -666,6 +675,9 @@ protected:
         m_previousMoveTime = previous;
         m_lastMoveTime = current;
     }
+    // Showing through its ancestors and enabled through them: the control
+    // takes presses, captures and clicks.
+    bool IsUsable() const { return IsShowing(true) && IsEnabled(true); }
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
@@ -725,6 +737,9 @@ private:
     // The minimum the text of the current look needs on one axis at size d
     // (width: the line width the height is measured at).
     double TextFitMinimum(int32_t axis, double d, double minimum, double width);
+    // A press on the control focuses it itself: it is not NOT_FOCUSABLE and
+    // no ancestor hands NOT_FOCUSABLE down to it.
+    bool TakesFocusOnPress() const;
     // Visible flag set and width and height above 0.
     bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
     // Where the control's (0, 0) lies in its parent's own coordinates.
@@ -808,6 +823,8 @@ private:
     bool m_dragDockedAtStart[2] = {false, false};
     int32_t m_dragThreshold = 1;
     bool m_inDragStep = false;
+    // Clock stamps of the pointer (the application's multimedia clock, ms).
+    uint32_t m_captureTime = 0;
     uint32_t m_lastMoveTime = 0;
     uint32_t m_previousMoveTime = 0;
     double m_value = 0.0;

@@ -9,9 +9,11 @@
 #include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationQueue.h"
+#include "TQFramework/ObjectBase/Mutex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Graphics/Point.h"
 #include "TQFramework/Utilities/Graphics/Rect.h"
+#include "TQFramework/Utilities/Graphics/RectList.h"
 #include "TQFramework/Utilities/Storage/String.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
@@ -82,22 +84,63 @@ public:
     const RCPtr<LControl>& GetRootControl() const { return m_rootControl; }
 
     // --- Dirty region, painting and window size ---------------------------------
-    // Adds rect (window coordinates) to the dirty region.
+    // Adds rect (window coordinates), clipped to the window, to the dirty
+    // region and to the host window's invalid area; S_FALSE when nothing of
+    // it lies in the window. Any thread: the region is locked, the host is
+    // called after the lock is left.
     virtual HRESULT Invalidate(const RectT<int32_t>& rect);
+    // Moves the dirty region into out (emptied first). A pending full
+    // repaint invalidates the whole window first.
+    void TakeDirtyRegion(RectListT<long>& out);
+    // The next TakeDirtyRegion covers the whole window: the host window asks
+    // for it after a resize and after a move back into the work area.
+    void RequestFullRepaint() { m_fullRepaintPending = true; }
+    bool IsFullRepaintPending() const { return m_fullRepaintPending; }
+    // Paints the root control's tree into the renderer's current context
+    // where region (window coordinates) needs it, then the controls that draw
+    // outside their parents on top, lowest zOrder first. A paint asked for
+    // while one runs on the same context becomes a full paint later.
+    HRESULT PaintRegion(const RectListT<long>& region);
+    // Draws control's tree (deferredPass: control is one that draws outside
+    // its parent) and then the controls it left for later, in zOrder.
+    HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);
+    // Takes the client size and screen position from the host window and
+    // invalidates the whole window.
     HRESULT FitToOSWindow();
+    // The client size, asked of the host window afresh.
     PointT<int32_t> GetWindowSize();
-    // 1 when size was changed, else 0.
+    // The client area: screen position of its origin and its size, asked of
+    // the host window afresh.
+    RectT<int32_t> GetWindowRect();
+    // Fits a client size the user asks for to the root control's layout
+    // (at least 1 x 1); 1 when size was changed, else 0.
     int32_t ConstrainClientSize(PointT<int32_t>& size);
+    // Places the host window so that its client area covers rect (screen
+    // coordinates) and repaints the root control; the rectangle itself is
+    // taken when the host reports the new size. S_FALSE when nothing moved.
     HRESULT SetWindowRect(const RectT<int32_t>& rect);
+    // What a root control is laid out against, in window coordinates: the
+    // desktop's work area (the client area when the application cannot tell)
+    // and the pointer.
+    void GetLayoutReference(RectT<double>& workArea, PointT<double>& pointer);
 
     // Drops the window services and the control pointers, then the
     // distribution and the queue.
     HRESULT ReleaseReferences() override;
 
 private:
+    // Stores the host window's client rectangle (under the dirty-region
+    // lock, which Invalidate reads it under); false without window services.
+    bool RefreshWindowRect();
+    RectT<int32_t> GetStoredWindowRect();
+
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
     RectT<int32_t> m_windowRect{0, 0, 1024, 768};
+    // Guards the dirty region and the window rectangle.
+    Mutex m_dirtyLock;
+    RectListT<long> m_dirtyRegion;
+    bool m_fullRepaintPending = false;
     RCPtr<LControl> m_rootControl;
     RCPtr<LControl> m_focusControl;
     RCPtr<LControl> m_lastFocusControl;

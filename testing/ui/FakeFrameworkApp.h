@@ -47,6 +47,13 @@ public:
     }
     void SetSkinItemSource(TQ::ISkinItemSource* source) { m_skinItems = source; }
 
+    // The desktop's work area: (0, 0, 1280, 1024) unless a test sets another.
+    HRESULT GetWorkArea(TQ::RectT<int32_t>& out) const override {
+        out = m_workArea;
+        return S_OK;
+    }
+    void SetWorkArea(const TQ::RectT<int32_t>& area) { m_workArea = area; }
+
     // Message boxes are recorded, not shown; each answers the set answer.
     struct ShownMessage {
         TQ::WString text;
@@ -73,6 +80,7 @@ private:
     int32_t m_systemStyle = 0;
     HRESULT m_systemResult = S_OK;
     TQ::ISkinItemSource* m_skinItems = nullptr;
+    TQ::RectT<int32_t> m_workArea{0, 0, 1280, 1024};
     std::vector<ShownMessage> m_messageBoxes;
     int32_t m_messageBoxAnswer = 1;
 };

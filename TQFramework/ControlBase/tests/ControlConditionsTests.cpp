@@ -120,7 +120,12 @@ TEST_F(ControlConditions, PressThenDragSendsTheLeftDragChangeTwice) {
 }
 
 TEST_F(ControlConditions, SeveralChangesGoOutInTheOrderOfTheTable) {
+    TQTest::FakeWindowServices services;
+    services.active = true;
+    services.buttons = LMouseButtonParam::kMiddle;
+    auto window = TQTest::FakeRootWindow::Create(&services);
     auto control = Settled(nullptr, L"c");
+    ASSERT_EQ(control->SetRootWindow(window), S_OK);
     ConditionListener listener(control.Get());
     control->BeginMouseCapture(LMouseButtonParam::kMiddle, 3, 4);
     control->SetForcedHover(true);
@@ -132,6 +137,8 @@ TEST_F(ControlConditions, SeveralChangesGoOutInTheOrderOfTheTable) {
     ASSERT_NE(listener.LastParam(), nullptr);
     EXPECT_EQ(listener.LastParam()->point, PointT<double>(3, 4)) << "the press point of the change";
     control->CancelMouseCapture();
+    control->Close();
+    window->ReleaseReferences();
 }
 
 TEST_F(ControlConditions, ForcedHoverSetsTheHoverBitOnlyAndLeavesTheCursor) {
@@ -183,6 +190,8 @@ TEST_F(ControlConditions, DisablingAParentNotifiesEveryEnabledDescendant) {
 
 TEST_F(ControlConditions, HidingTheHoveredControlPicksTheHoverAgain) {
     TQTest::FakeWindowServices services;
+    services.active = true;
+    services.buttons = LMouseButtonParam::kLeft;
     auto window = TQTest::FakeRootWindow::Create(&services);
     auto root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(0xFF0000FFu)});
     auto button = Place(root, L"button", {10, 10, 50, 20}, {SolidLook(0xFFFF0000u)});

@@ -61,6 +61,9 @@ private:
 class ControlDrag : public testing::Test {
 protected:
     ControlDrag() {
+        // The left button is held for the presses the tests make.
+        services.active = true;
+        services.buttons = TQ::LMouseButtonParam::kLeft;
         TQTest::KeepTopControlAt(*root, 300.0, 100.0);
         root->AddLook(TQTest::SolidLook(TQTest::kTreeBlue));
         root->SelectLook(0);
@@ -99,8 +102,9 @@ protected:
     // Presses the left button at (5, 5) of the control and turns the press
     // into a drag in mode with flags.
     static void StartDrag(DragControl& control, int32_t mode, uint32_t flags) {
-        control.SetDragMode(mode, flags);
+        // A left press takes the capture and starts without a drag mode.
         control.BeginMouseCapture(TQ::LMouseButtonParam::kLeft, 5, 5);
+        control.SetDragMode(mode, flags);
         control.SetButtonState(TQ::LMouseButtonParam::kLeft, false, true);
     }
     static void EndDrag(DragControl& control) {

@@ -147,7 +147,10 @@ TEST(ControlLifecycle, CloseDropsCaptureAndIdleRequestsAndLeavesTheParent) {
     EXPECT_EQ(child->StartIdleProcessing(), S_OK);
     EXPECT_EQ(child->StartIdleProcessing(), S_OK);
     EXPECT_EQ(window->GetRegistrationCount(), 1) << "one registration for NID_IDLE";
-    ASSERT_EQ(child->BeginMouseCapture(1, 3, 4), S_OK);
+    // A capture needs a control that shows; button 0 asks for no held button.
+    root->SetBounds({0, 0, 100, 100});
+    child->SetBounds({0, 0, 10, 10});
+    ASSERT_EQ(child->BeginMouseCapture(0, 3, 4), S_OK);
     EXPECT_EQ(window->GetCaptureControl().Get(), child.Get());
 
     EXPECT_EQ(child->Close(), S_OK);

@@ -47,6 +47,9 @@ RCPtr<MotionControl> MakeMotionControl(const RCPtr<LControl>& parent, const wcha
 class ControlMotion : public testing::Test {
 protected:
     ControlMotion() {
+        // The left button is held for the presses the tests make.
+        services.active = true;
+        services.buttons = TQ::LMouseButtonParam::kLeft;
         TQTest::KeepTopControlAt(*root, 400.0, 300.0);
         window->root = root.Get();
         root->SetRootWindow(window);
@@ -141,8 +144,8 @@ TEST_F(ControlMotion, AScrollMotionStaysBetweenItsLimitsGivenInEitherOrder) {
 TEST_F(ControlMotion, AFlingKeepsItsSpeedForASecondThenSlowsAndStops) {
     // A pan drag on x at 1,000 units per second, released 20 ms after the
     // last move.
-    ASSERT_EQ(child->SetDragMode(LControl::kDragPan, LControl::kDragX), S_OK);
     child->BeginMouseCapture(1, 50, 50);
+    ASSERT_EQ(child->SetDragMode(LControl::kDragPan, LControl::kDragX), S_OK);
     child->SetButtonState(TQ::LMouseButtonParam::kLeft, false, true);
     child->SetMoveTimes(4990, 5000);
     RCPtr<TQ::LPointWithModifiersParam> move;
