@@ -171,6 +171,10 @@ CursorHandle LFrameworkApp::GetCursorByName(const WString&) const {
     return nullptr;
 }
 
+HRESULT LFrameworkApp::OnCommandLine(const WString&) {
+    return S_OK;
+}
+
 ISkinItemSource* LFrameworkApp::GetSkinItemSource() const {
     return m_controlFactory.Get();
 }

@@ -122,6 +122,9 @@ public:
     const WString& GetStatusText() const { return m_statusText; }
     // The cursor of a "UI_CURSOR_..." name, or null.
     virtual CursorHandle GetCursorByName(const WString& name) const;
+    // The command line a second instance of the program sent; this program
+    // ignores it (S_OK).
+    virtual HRESULT OnCommandLine(const WString& commandLine);
 
 protected:
     // Makes the notification runtime and starts it, records the calling thread

@@ -35,23 +35,25 @@ public:
     IWindowOSServices* GetWindowServices() const { return m_services; }
 
     // --- Input from the host window -------------------------------------------
+    // Virtual, as are the painting and size entries the host window calls, so
+    // that the host window's tests can record what reaches its root window.
     // action 0 press, 1 release, 2 double click; point in window coordinates.
-    HRESULT OnMouseButton(int32_t action, int32_t button, uint32_t modifiers, const PointT<int32_t>& point,
-                          int32_t pointerIndex);
-    HRESULT OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex);
-    HRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
-    HRESULT DispatchKey(const RCPtr<LKeyParam>& key);
+    virtual HRESULT OnMouseButton(int32_t action, int32_t button, uint32_t modifiers,
+                                  const PointT<int32_t>& point, int32_t pointerIndex);
+    virtual HRESULT OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex);
+    virtual HRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
+    virtual HRESULT DispatchKey(const RCPtr<LKeyParam>& key);
     // The capture control's CancelMouseCapture, when there is one.
-    HRESULT CancelCapture();
-    HRESULT OnFocusLost();
-    HRESULT RestoreFocus();
-    HRESULT SetDroppedFiles(const StringArray& files);
-    bool DragOver(const PointT<int32_t>& point);
-    HRESULT Drop();
-    HRESULT DragLeave();
-    HRESULT OnCloseRequest();
+    virtual HRESULT CancelCapture();
+    virtual HRESULT OnFocusLost();
+    virtual HRESULT RestoreFocus();
+    virtual HRESULT SetDroppedFiles(const StringArray& files);
+    virtual bool DragOver(const PointT<int32_t>& point);
+    virtual HRESULT Drop();
+    virtual HRESULT DragLeave();
+    virtual HRESULT OnCloseRequest();
     // The root control's OnLayoutChanged with size, when there is one.
-    HRESULT OnLayoutChanged(const PointT<double>& size);
+    virtual HRESULT OnLayoutChanged(const PointT<double>& size);
 
     // --- Services for controls -------------------------------------------------
     // The deepest control under point (window coordinates) and the point in
@@ -91,7 +93,7 @@ public:
     virtual HRESULT Invalidate(const RectT<int32_t>& rect);
     // Moves the dirty region into out (emptied first). A pending full
     // repaint invalidates the whole window first.
-    void TakeDirtyRegion(RectListT<long>& out);
+    virtual void TakeDirtyRegion(RectListT<long>& out);
     // The next TakeDirtyRegion covers the whole window: the host window asks
     // for it after a resize and after a move back into the work area.
     void RequestFullRepaint() { m_fullRepaintPending = true; }
@@ -100,7 +102,7 @@ public:
     // where region (window coordinates) needs it, then the controls that draw
     // outside their parents on top, lowest zOrder first. A paint asked for
     // while one runs on the same context becomes a full paint later.
-    HRESULT PaintRegion(const RectListT<long>& region);
+    virtual HRESULT PaintRegion(const RectListT<long>& region);
     // Draws control's tree (deferredPass: control is one that draws outside
     // its parent) and then the controls it left for later, in zOrder.
     HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);
@@ -114,7 +116,7 @@ public:
     RectT<int32_t> GetWindowRect();
     // Fits a client size the user asks for to the root control's layout
     // (at least 1 x 1); 1 when size was changed, else 0.
-    int32_t ConstrainClientSize(PointT<int32_t>& size);
+    virtual int32_t ConstrainClientSize(PointT<int32_t>& size);
     // Places the host window so that its client area covers rect (screen
     // coordinates) and repaints the root control; the rectangle itself is
     // taken when the host reports the new size. S_FALSE when nothing moved.
