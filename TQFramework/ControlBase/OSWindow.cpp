@@ -21,7 +21,6 @@
 
 #include <climits>
 #include <exception>
-#include <mutex>
 #include <string>
 
 namespace TQ {
@@ -109,8 +108,7 @@ const WString& OSWindow::GetMainWindowClassName() {
 }
 
 void OSWindow::InstallGLWindowResolver() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { Platform::SetNativeGLWindowResolver(&ResolveOSWindowForGL); });
+    Platform::SetNativeGLWindowResolver(&ResolveOSWindowForGL);
 }
 
 bool OSWindow::IsMainWindow() const {

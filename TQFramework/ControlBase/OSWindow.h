@@ -66,8 +66,8 @@ public:
     // True when this window carries the application's first root window.
     bool IsMainWindow() const;
 
-    // Installs, once per process, the way the OpenGL back end finds the X11
-    // window of a window handle (the HostWindow this class hands out).
+    // Installs the way the OpenGL back end finds the X11 window of a window
+    // handle (the HostWindow this class hands out); CreateRenderer does.
     static void InstallGLWindowResolver();
 
     // Whether a paint of update within viewport draws the control tree for

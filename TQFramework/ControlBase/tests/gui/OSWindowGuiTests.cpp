@@ -11,6 +11,7 @@
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/KeyCode.h"
 #include "testing/FakeClock.h"
+#include "testing/NotificationRecorder.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
@@ -230,6 +231,14 @@ TEST_F(OSWindowGuiTest, AnInvalidationFromAnotherThreadRepaints) {
     ASSERT_TRUE(TQTest::TakeScreenshot(window.GetHost()->GetNativeWindow(), shot));
     shot.Keep("OSWindowInvalidatedFromThread");
     EXPECT_NEAR(static_cast<int>((shot.At(5, 5) >> 16) & 0xFF), 0x80, 2);
+}
+
+TEST_F(OSWindowGuiTest, AnOpenWindowRunsTheApplicationsIdlePasses) {
+    const auto recorder = TQTest::NotificationRecorder::Create();
+    recorder->RegisterNotification(app.GetNotificationRuntime().GetApplicationCenter().Get(), L"NID_IDLE");
+    Open(40, 40, 120, 90);
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return !recorder->Named(L"NID_IDLE").empty(); }));
+    recorder->UnregisterAll();
 }
 
 } // namespace

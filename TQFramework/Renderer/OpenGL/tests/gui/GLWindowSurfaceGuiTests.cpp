@@ -5,6 +5,7 @@
 #include "Platform/Graphics/GLContext.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostWindow.h"
+#include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderContextInfo.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderer.h"
 #include "testing/FakeClock.h"
@@ -27,17 +28,6 @@ namespace {
 // can only be suppressed with the slow unwinder, which deadlocks under
 // llvmpipe's JIT, so this program runs GTK without the bridge.
 [[maybe_unused]] const bool g_glWindowNoBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
-
-// The host window handle the renderer is given is the HostWindow itself; the
-// resolver names its drawing area's X11 window and display.
-bool ResolveHostWindowForGL(void* window, void*& xDisplay, unsigned long& xid) {
-    auto* host = static_cast<Platform::HostWindow*>(window);
-    if (!host)
-        return false;
-    xDisplay = host->GetX11Display();
-    xid = host->GetX11Window();
-    return xDisplay != nullptr && xid != 0;
-}
 
 // Leaves the drawing area to OpenGL: GTK paints nothing there.
 class GLWindowClient : public Platform::IHostWindowClient {
@@ -62,7 +52,9 @@ protected:
 
     void SetUp() override {
         TQ_DISPLAY_OR_SKIP();
-        Platform::SetNativeGLWindowResolver(&ResolveHostWindowForGL);
+        // The window handle the renderer is given is the HostWindow, as the
+        // framework window hands it out.
+        OSWindow::InstallGLWindowResolver();
         Platform::HostWindow::Options options;
         options.title = "OpenGL window surface";
         options.clientWidth = kWidth;
