@@ -220,8 +220,14 @@ void OSWindow::UpdateSizeLimits() {
     PointT<int32_t> largest(SHRT_MAX, SHRT_MAX);
     const bool hasMin = m_rootWindow->ConstrainClientSize(smallest) != 0;
     const bool hasMax = m_rootWindow->ConstrainClientSize(largest) != 0;
-    m_host->SetSizeLimits(hasMin ? smallest.x : 0, hasMin ? smallest.y : 0, hasMax ? largest.x : 0,
-                          hasMax ? largest.y : 0);
+    const RectT<int32_t> limits(hasMin ? smallest.x : 0, hasMin ? smallest.y : 0, hasMax ? largest.x : 0,
+                                hasMax ? largest.y : 0);
+    // Setting the same hints again would have the system size the window again.
+    if (m_sizeLimitsSet && limits == m_sizeLimits)
+        return;
+    m_sizeLimitsSet = true;
+    m_sizeLimits = limits;
+    m_host->SetSizeLimits(limits.x, limits.y, limits.width, limits.height);
 }
 
 // --- Messages ---------------------------------------------------------------------------------
@@ -360,6 +366,8 @@ void OSWindow::OnSize(const HostMessage& message) {
         m_rootWindow->OnLayoutChanged(PointT<double>(message.width, message.height));
         m_rootWindow->RequestFullRepaint();
     }
+    // The layout may have other limits now.
+    UpdateSizeLimits();
     PointT<int32_t> size(message.width, message.height);
     const bool changed = m_rootWindow->ConstrainClientSize(size) != 0;
     if (m_renderContext)

@@ -154,6 +154,10 @@ private:
     // press on an inactive window makes).
     bool m_active = false;
     bool m_joinedIdle = false;
+    // The size limits last given to the native window (min width, min
+    // height, max width, max height; 0 for none).
+    bool m_sizeLimitsSet = false;
+    RectT<int32_t> m_sizeLimits;
     bool m_destroyed = false;
 };
 

@@ -450,10 +450,44 @@ TEST_F(OSWindowTest, ASizeRelaysOutRepaintsWholeAndPutsRightWhatTheLayoutRefuses
 }
 
 TEST_F(OSWindowTest, TheLayoutsLimitsBecomeTheNativeWindowsSizeLimits) {
-    dialog = std::make_unique<HostedWindow>();
-    // Limits are read when the root window comes.
-    ASSERT_EQ(dialog->AttachRenderer(renderer), S_OK);
-    EXPECT_EQ(dialog->host->sizeLimits, (TQTest::FakeHostWindow::Area{0, 0, 0, 0})) << "no limits: none set";
+    EXPECT_EQ(main->host->sizeLimits, (TQTest::FakeHostWindow::Area{0, 0, 0, 0})) << "no limits: none set";
+    main->Root().minimum = PointT<int32_t>(220, 160);
+    HostMessage size = Message(HostMessageKind::Size);
+    size.width = 400;
+    size.height = 300;
+    main->OnHostMessage(size);
+    EXPECT_EQ(main->host->sizeLimits, (TQTest::FakeHostWindow::Area{220, 160, 0, 0}));
+}
+
+// Reports a work area of 1,000 x 700 at (0, 0).
+class WorkAreaApp : public TQTest::FakeFrameworkApp {
+public:
+    using FakeFrameworkApp::FakeFrameworkApp;
+    HRESULT GetWorkArea(RectT<int32_t>& out) const override {
+        out = RectT<int32_t>(0, 0, 1000, 700);
+        return S_OK;
+    }
+};
+
+TEST(OSWindowMoveTest, AMoveAfterAStayOffTheWorkAreaRepaintsTheWholeWindow) {
+    TQTest::FakeClock clock{1000};
+    WorkAreaApp app{clock};
+    HostedWindow window;
+    ASSERT_EQ(window.AttachRenderer(TQTest::RecordingRenderer::Create()), S_OK);
+    HostMessage move;
+    move.kind = HostMessageKind::Move;
+    window.OnHostMessage(move); // at (100, 50), 400 x 300: inside
+    EXPECT_FALSE(window.IsOutsideWorkArea());
+
+    window.host->originX = 800; // reaches 1,200
+    window.OnHostMessage(move);
+    EXPECT_TRUE(window.IsOutsideWorkArea());
+    EXPECT_FALSE(window.Root().IsFullRepaintPending());
+
+    window.host->originX = 100;
+    window.OnHostMessage(move);
+    EXPECT_TRUE(window.Root().IsFullRepaintPending()) << "the part that was off the work area is drawn again";
+    EXPECT_FALSE(window.IsOutsideWorkArea());
 }
 
 // --- Drops and copy data ---------------------------------------------------------------------------
