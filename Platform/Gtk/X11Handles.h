@@ -11,5 +11,8 @@ namespace Platform {
 unsigned long X11WindowOf(GdkWindow* window);
 // The Xlib Display of a GDK display.
 void* X11DisplayOf(GdkDisplay* display);
+// Whether the key of an X key code is down now; false on a display that is
+// not X11.
+bool X11KeyCodeDown(GdkDisplay* display, unsigned keyCode);
 
 } // namespace Platform

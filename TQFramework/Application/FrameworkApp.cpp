@@ -1,6 +1,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Gtk/SystemState.h"
 #include "Platform/Graphics/SystemFont.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
@@ -125,8 +126,12 @@ RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() const {
     return nullptr;
 }
 
-HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>&) const {
-    return E_NOTIMPL;
+HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>& out) const {
+    RectT<int32_t> area;
+    if (!Platform::SystemState::GetWorkArea(area.x, area.y, area.width, area.height))
+        return E_FAIL;
+    out = area;
+    return S_OK;
 }
 
 HRESULT LFrameworkApp::GetPointerPosition(PointT<int32_t>& out) const {
@@ -146,8 +151,10 @@ uint32_t LFrameworkApp::GetMouseButtons() const {
     return window ? window->GetWindowServices()->GetMouseButtons() : 0;
 }
 
-HRESULT LFrameworkApp::GetKeyState(int32_t, bool&, bool&) const {
-    return E_NOTIMPL;
+HRESULT LFrameworkApp::GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const {
+    if (virtualKey < 0 || virtualKey > 255)
+        return E_INVALIDARG;
+    return Platform::SystemState::GetKeyState(static_cast<uint32_t>(virtualKey), down, toggled) ? S_OK : E_FAIL;
 }
 
 int32_t LFrameworkApp::ShowMessageBox(const WString&, const WString&, uint32_t) {

@@ -103,14 +103,16 @@ public:
     // The root window whose host window is active, searching from the last;
     // null when none is.
     virtual RCPtr<LRootWindow> GetActiveRootWindow() const;
-    // The desktop's work area (screen coordinates).
+    // The desktop's work area (screen coordinates); E_FAIL (out untouched)
+    // when the system cannot tell (no display).
     virtual HRESULT GetWorkArea(RectT<int32_t>& out) const;
     // The pointer in screen coordinates: from the active root window when
     // there is one, else the system's.
     virtual HRESULT GetPointerPosition(PointT<int32_t>& out) const;
     // The mouse buttons held: 1 left, 2 middle, 4 right.
     virtual uint32_t GetMouseButtons() const;
-    // Whether the key of virtualKey is down and whether it is toggled on.
+    // Whether the key of virtualKey is down and whether it is toggled on;
+    // E_FAIL when the system cannot tell (no display), E_INVALIDARG outside 0-255.
     virtual HRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const;
     // Shows the system's message box; the button the user chose.
     virtual int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags);

@@ -1,0 +1,72 @@
+// The system's answers about the desktop and the input devices on a real X
+// display (Xvfb in CI): the work area, a held mouse button and a lock key.
+#include "Platform/Gtk/SystemState.h"
+#include "testing/gui/GuiTest.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::SystemState;
+
+class SystemStateGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+};
+
+TEST_F(SystemStateGuiTest, TheWorkAreaLiesOnTheScreen) {
+    int32_t x = -1;
+    int32_t y = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(SystemState::GetWorkArea(x, y, width, height));
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    if (TQTest::IsCI()) {
+        // Xvfb's one screen has no panels.
+        EXPECT_EQ(width, 1280);
+        EXPECT_EQ(height, 1024);
+    }
+}
+
+TEST_F(SystemStateGuiTest, AHeldMouseButtonIsDownUntilReleased) {
+    TQTest::MovePointer(600, 500);
+    bool down = false;
+    bool toggled = true;
+    TQTest::PressButton(3, true);
+    TQTest::PumpPending();
+    ASSERT_TRUE(SystemState::GetKeyState(0x02, down, toggled)); // the right button
+    EXPECT_TRUE(down);
+    EXPECT_FALSE(toggled);
+    ASSERT_TRUE(SystemState::GetKeyState(0x01, down, toggled));
+    EXPECT_FALSE(down) << "the left button is not held";
+    TQTest::PressButton(3, false);
+    TQTest::PumpPending();
+    ASSERT_TRUE(SystemState::GetKeyState(0x02, down, toggled));
+    EXPECT_FALSE(down);
+}
+
+TEST_F(SystemStateGuiTest, CapsLockIsToggledByEachPressAndNotHeldAfterIt) {
+    bool down = true;
+    bool before = false;
+    ASSERT_TRUE(SystemState::GetKeyState(0x14, down, before));
+    TQTest::PressKeys("Caps_Lock");
+    TQTest::PumpPending();
+    bool after = before;
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        SystemState::GetKeyState(0x14, down, after);
+        return after != before;
+    }));
+    EXPECT_FALSE(down);
+    TQTest::PressKeys("Caps_Lock");
+    TQTest::PumpUntil([&] {
+        SystemState::GetKeyState(0x14, down, after);
+        return after == before;
+    });
+    EXPECT_EQ(after, before);
+}
+
+} // namespace
