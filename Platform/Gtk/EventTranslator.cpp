@@ -182,6 +182,9 @@ void EventTranslator::Translate(const InputRecord& record, std::vector<HostMessa
     case InputKind::GrabBroken:
         out.push_back(Message(HostMessageKind::CaptureLost, record));
         break;
+    case InputKind::DisplayChanged:
+        out.push_back(Message(HostMessageKind::DisplayChanged, record));
+        break;
     case InputKind::Expose: {
         HostMessage message = Message(HostMessageKind::Paint, record);
         message.width = record.width;

@@ -93,6 +93,9 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     g_signal_connect(m_area, "drag-drop", G_CALLBACK(&GtkHostWindow::OnDragDrop), this);
     g_signal_connect(m_area, "drag-data-received", G_CALLBACK(&GtkHostWindow::OnDragDataReceived), this);
 
+    g_signal_connect(gtk_widget_get_screen(m_window), "monitors-changed",
+                     G_CALLBACK(&GtkHostWindow::OnMonitorsChanged), this);
+
     gtk_widget_show(m_area);
 }
 
@@ -105,6 +108,7 @@ GtkHostWindow::~GtkHostWindow() {
     g_signal_handlers_disconnect_by_data(m_im, this);
     g_signal_handlers_disconnect_by_data(m_area, this);
     g_signal_handlers_disconnect_by_data(m_window, this);
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(m_window), this);
     gtk_im_context_set_client_window(m_im, nullptr);
     g_object_unref(m_im);
     gtk_widget_destroy(m_window);
@@ -660,6 +664,12 @@ void GtkHostWindow::OnRealize(GtkWidget* widget, gpointer self) {
     gtk_im_context_set_client_window(window->m_im, gdkWindow);
     if (window->m_cursor)
         gdk_window_set_cursor(gdkWindow, window->m_cursor);
+}
+
+void GtkHostWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {
+    InputRecord record;
+    record.kind = InputKind::DisplayChanged;
+    Self(self)->Dispatch(record);
 }
 
 // --- Drag and drop ---

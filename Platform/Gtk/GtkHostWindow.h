@@ -82,6 +82,7 @@ private:
     static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
     static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
     static void OnRealize(GtkWidget* widget, gpointer self);
+    static void OnMonitorsChanged(GdkScreen* screen, gpointer self);
     static gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                                  gpointer self);
     static void OnDragLeave(GtkWidget* widget, GdkDragContext* context, guint time, gpointer self);

@@ -23,6 +23,7 @@ enum class HostMessageKind {
     FocusIn,
     FocusOut,
     CaptureLost,
+    DisplayChanged, // the screen's monitors changed
     Paint,
     DragEnter,
     DragOver,

@@ -25,6 +25,7 @@ enum class InputKind {
     FocusIn,
     FocusOut,
     GrabBroken, // the pointer grab went to another window
+    DisplayChanged, // monitors were added, removed or resized
     Expose,     // x, y, width, height: the area to paint
     DragEnter,  // files: the dropped paths (UTF-8)
     DragMotion,

@@ -270,6 +270,11 @@ void OSWindow::OnHostMessage(const HostMessage& message) {
     case HostMessageKind::CaptureLost:
         OnCaptureLost();
         break;
+    case HostMessageKind::DisplayChanged:
+        // The window's rectangle is read again and all of it drawn.
+        if (m_rootWindow)
+            m_rootWindow->FitToOSWindow();
+        break;
     case HostMessageKind::DragEnter:
         OnDragEnter(message);
         break;

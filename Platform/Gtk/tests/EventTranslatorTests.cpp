@@ -473,6 +473,7 @@ TEST_F(EventTranslatorTest, WindowEventsBecomeTheirMessages) {
         {InputKind::FocusIn, HostMessageKind::FocusIn},
         {InputKind::FocusOut, HostMessageKind::FocusOut},
         {InputKind::GrabBroken, HostMessageKind::CaptureLost},
+        {InputKind::DisplayChanged, HostMessageKind::DisplayChanged},
         {InputKind::Expose, HostMessageKind::Paint},
         {InputKind::DragMotion, HostMessageKind::DragOver},
         {InputKind::DragLeave, HostMessageKind::DragLeave},
