@@ -2888,31 +2888,32 @@ HRESULT LControl::OnClick(const RCPtr<LMouseButtonParam>& param) {
     }
 }
 
-HRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>& param) {
+namespace {
+
+// A click of one button: the class's own reaction, then the notification.
+HRESULT DeliverButtonClick(LControl& control, const RCPtr<LMouseButtonParam>& param,
+                           HRESULT (LControl::*handle)(const RCPtr<LMouseButtonParam>&),
+                           const wchar_t* notification) {
     if (!param)
         return E_INVALIDARG;
-    const RCPtr<LControl> keep = KeepAlive(this);
-    HandleLeftClick(param);
-    SendNotification(L"NID_LEFT_CLICK", param);
+    const RCPtr<LControl> keep = KeepAlive(&control);
+    (control.*handle)(param);
+    control.SendNotification(notification, param);
     return S_OK;
+}
+
+} // namespace
+
+HRESULT LControl::OnLeftClick(const RCPtr<LMouseButtonParam>& param) {
+    return DeliverButtonClick(*this, param, &LControl::HandleLeftClick, L"NID_LEFT_CLICK");
 }
 
 HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
-    if (!param)
-        return E_INVALIDARG;
-    const RCPtr<LControl> keep = KeepAlive(this);
-    HandleMiddleClick(param);
-    SendNotification(L"NID_MIDDLE_CLICK", param);
-    return S_OK;
+    return DeliverButtonClick(*this, param, &LControl::HandleMiddleClick, L"NID_MIDDLE_CLICK");
 }
 
 HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
-    if (!param)
-        return E_INVALIDARG;
-    const RCPtr<LControl> keep = KeepAlive(this);
-    HandleRightClick(param);
-    SendNotification(L"NID_RIGHT_CLICK", param);
-    return S_OK;
+    return DeliverButtonClick(*this, param, &LControl::HandleRightClick, L"NID_RIGHT_CLICK");
 }
 
 HRESULT LControl::HandleLeftClick(const RCPtr<LMouseButtonParam>&) {
