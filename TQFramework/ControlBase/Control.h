@@ -10,6 +10,7 @@
 #include "TQFramework/ControlBase/HotKeyMap.h"
 #include "TQFramework/ControlBase/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Look.h"
+#include "TQFramework/ControlBase/MenuDescriptor.h"
 #include "TQFramework/ControlBase/UITarget.h"
 #include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationClient.h"
@@ -34,13 +35,12 @@ class LControlDescriptor;
 class LFont;
 class LLookTextDescriptor;
 class LKeyParam;
-class LMenuDescriptor;
 class LMenuItemUpdater;
 class LMouseButtonParam;
 class LMouseWheelParam;
 class LNotificationCenter;
 class LPointWithModifiersParam;
-class LPopupMenu;
+class IPopupMenu;
 class LRenderer;
 class LRootWindow;
 class LSiblingKeyParam;
@@ -210,7 +210,11 @@ public:
     const WString& GetText() const { return m_text; }
     float GetOpacity() const { return m_opacity; }
     bool IsCreated() const { return m_created; }
-    bool IsNotFocusable() const { return m_notFocusable; }
+    // The control's own NOT_FOCUSABLE mark; inherited: this control's or an
+    // ancestor's, up to the first control that stops the inheritance.
+    bool IsNotFocusable(bool inherited = false) const;
+    bool StopsNotFocusableInheritance() const { return m_stopsNotFocusableInheritance; }
+    void SetStopsNotFocusableInheritance(bool stops) { m_stopsNotFocusableInheritance = stops; }
     // The create parameters "WANTS_TAB" and "USE_PARENT_TOOLTIP".
     bool WantsTab() const { return m_wantsTab; }
     bool UsesParentToolTip() const { return m_useParentToolTip; }
@@ -445,6 +449,54 @@ public:
     // Created on first use; its reference back to the control counts as held.
     const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
 
+    // --- Focus and keys ------------------------------------------------------------
+    // Showing and enabled through the ancestors, not NOT_FOCUSABLE (nor
+    // inside a NOT_FOCUSABLE ancestor without a stop) and without a child
+    // that could take the focus instead.
+    bool IsFocusable();
+    bool HasFocus() const { return m_hasFocus; }
+    bool ContainsFocus() const { return m_containsFocus; }
+    bool HasOrContainsFocus() const { return m_hasFocus || m_containsFocus; }
+    // The last child (insertion order) that has or contains the focus.
+    LControl* GetFocusChild() const;
+    // The first (last) child in tab order that is focusable or contains a
+    // focusable child; null for none.
+    LControl* GetFirstFocusableChild();
+    LControl* GetLastFocusableChild();
+    // On the parent of a control taking the focus: marks the focus as
+    // inside and takes it from the child that had it. False on failure.
+    bool PropagateContainsFocus(LControl* child);
+    // The position in the parent's tab order less the leading children that
+    // are not focusable; 0 without a parent, -1 when NOT_FOCUSABLE.
+    int32_t GetTabIndex() const;
+    // Whether the control's own "LHK" bindings bind a key to name, and the
+    // first such key (the empty key code for none).
+    bool HasKeyBindings(const wchar_t* name) const { return m_keyBindings.HasBindings(name); }
+    KeyCode GetKeyBinding(const wchar_t* name) const;
+    // A control that takes Tab itself (as "WANTS_TAB" makes it).
+    void SetWantsTab(bool wantsTab) { m_wantsTab = wantsTab; }
+    // Offers key to the root window's global hot keys, then to the
+    // application's: S_OK when one of them took it, else S_FALSE.
+    HRESULT OfferToGlobalHotKeys(const KeyCode& key);
+
+    // --- Context menu and tool tip ---------------------------------------------
+    // Replaces the context menu: the old menu's commands are unregistered,
+    // the new one's registered (each command bound by a global hot-key map
+    // is forwarded to that map's receiver). 0.
+    HRESULT SetContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    // The receiver the control's pop-up menus send their commands to
+    // (null: the control itself). 0.
+    HRESULT SetNotificationTarget(const RCPtr<LNotificationReceiver>& target);
+    const RCPtr<LNotificationReceiver>& GetNotificationTarget() const { return m_notificationTarget; }
+    // Opens menu as a pop-up child made from the "contextMenu" descriptor.
+    // E_INVALIDARG for null; E_FAIL (logged, nothing shown) when there is no
+    // such descriptor or it does not make a pop-up menu.
+    HRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    // Appends the menus of the control's "CONTEXT_MENU" string-table entries:
+    // one for "CONTEXT_MENU." keys, else one per group "CONTEXT_MENUn", in
+    // code-unit order of the group names. 1.
+    HRESULT CreateMenuFromStringTable(RCPtrArray<LMenuDescriptor>& menus);
+
     // --- Notifications -----------------------------------------------------------
     // Routes (distributor, text) to handler at the control's own level after
     // registering the control there. E_INVALIDARG for a null distributor,
@@ -542,8 +594,15 @@ public:
     virtual HRESULT DragOver(LControl* dragged, const PointT<double>& point);
     virtual HRESULT DragLeave(LControl* dragged);
     virtual HRESULT DropControl(LControl* dragged);
+    // Gives the control, or the first (forward) or last focusable control
+    // inside it, the focus. E_FAIL when the focused control refuses to let
+    // go or nothing can take it.
     virtual HRESULT SetFocus(bool forward);
+    // Marks the control (not) focusable; the tab stop's sign follows (0
+    // becomes -1, and -1 becomes 1 again) and the focus moves as needed.
     virtual HRESULT SetNotFocusable(bool notFocusable);
+    // Showing, enabled and focusable itself, with a child that is focusable
+    // or contains one.
     virtual bool ContainsFocusableChild();
     virtual HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param);
     // Takes the control out of its parent (a root control out of its
@@ -555,10 +614,13 @@ public:
     virtual HRESULT SetVisible(bool visible);
     virtual bool IsTransparentAt(const PointT<double>& point);
     virtual uint32_t GetLookColor(const PointT<double>& point, int32_t index);
-    // S_FALSE: no answer.
+    // Asked before a menu opens: the control may change the entry's state
+    // (enabled, checked, label). 0 answered; 1 (the base) no answer.
     virtual HRESULT GetCommandState(LMenuDescriptor* menu, int32_t item, const WString& command,
-                                    bool& enabled);
-    virtual HRESULT OnContextMenuShowing(LPopupMenu* popupMenu);
+                                    LMenuDescriptor::ItemState& state);
+    // The new pop-up of a context menu, its menu set, before it is placed.
+    virtual HRESULT OnContextMenuShowing(IPopupMenu* popupMenu);
+    virtual const RCPtr<LMenuDescriptor>& GetContextMenu() const;
     virtual WString GetLookIndexName(uint32_t index);
     virtual HRESULT SelectLook(uint32_t index);
     // Appends look and, when the weights are fewer than the looks, a weight
@@ -602,12 +664,27 @@ public:
     virtual HRESULT HandleMiddleClick(const RCPtr<LMouseButtonParam>& param);
     virtual HRESULT HandleRightClick(const RCPtr<LMouseButtonParam>& param);
     virtual bool ContainsPoint(const PointT<double>& point);
+    // The next showing, enabled child after current in tab order (before it
+    // when backwards), wrapping; null when current is not a child or none is.
     virtual LControl* GetNextTabChild(LControl* current, bool backwards);
+    // 1 (the base): not handled.
     virtual HRESULT OnKeyDown(const RCPtr<LKeyParam>& key);
-    virtual HRESULT OnSiblingKey(const RCPtr<LSiblingKeyParam>& key);
+    // Offers key to the clients of the control's "NID_SIBLING_KEY", never to
+    // the control it came from: 0 when one took it, 1 when none did.
+    virtual HRESULT OnSiblingKey(const RCPtr<LKeyParam>& key);
+    // A key none of the controls below took: the siblings, then the global
+    // hot keys.
     virtual HRESULT HandleHotKey(const RCPtr<LKeyParam>& key);
+    // Tab arriving from the child that is the key's last target: the focus
+    // moves on among the children (wrapping with the key's flag 1), or up
+    // past the container's end (flag 0, and always for Ctrl+Tab).
     virtual HRESULT HandleNavigationKey(const RCPtr<LKeyParam>& key);
-    virtual HRESULT CollectKeyTargets(RCPtrArray<LControl>& targets);
+    // The order OnSiblingKey offers key to clients in, walked from its end:
+    // the children just before the key's origin in tab order, then those
+    // after it, then clients that are not focusable children.
+    virtual HRESULT CollectKeyTargets(const RCPtr<LKeyParam>& key,
+                                      const std::vector<RCPtr<LNotificationReceiver>>& clients,
+                                      std::vector<RCPtr<LNotificationReceiver>>& order);
     virtual HRESULT UpdateInheritedFont();
     virtual HRESULT OnParentScrolled(const PointT<double>& oldOffset, const PointT<double>& newOffset);
     virtual HRESULT OnChildResized(LControl* child);
@@ -623,6 +700,9 @@ public:
     virtual HRESULT AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor);
     virtual HRESULT OnCreated();
     virtual WString GetToolTipText() const;
+    // true: a non-empty tool-tip text shows in a child "toolTip" made from
+    // the "toolTip" descriptor (E_FAIL, logged, when there is no such
+    // descriptor or it makes no tool tip); false: that child hides.
     virtual HRESULT ShowToolTip(bool show);
     virtual RectT<double> GetClientExtent();
 
@@ -665,6 +745,10 @@ protected:
     // "NID_SIBLING_KEY" when it has some).
     HRESULT OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>& sender,
                                      const RCPtr<LNotification>& notification);
+    // A command of the context menu: handed to the receiver of the global
+    // hot-key manager that binds it, as its key would be.
+    HRESULT OnContextMenuCommand(const RCPtr<LNotificationDistributor>& sender,
+                                 const RCPtr<LNotification>& notification);
     // The pressed and dragging flags of a button (LMouseButtonParam's
     // kLeft, kMiddle, kRight) as the input handling finds them; updates the
     // conditions.
@@ -780,6 +864,17 @@ private:
     void DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& dirty, bool overlay);
     bool IsClipping() const { return m_layout->clip; }
     void TakeHeldReference() { AddSelfHeldReference(); }
+    // Registers (or unregisters) the context-menu command handler for the
+    // commands of menu and its sub-menus that a global hot-key map binds.
+    void RegisterMenuCommands(const LMenuDescriptor& menu, bool registering);
+    // Hands the key up: the parent's HandleNavigationKey, or the root
+    // window's focus cycling for a root control.
+    HRESULT PassNavigationUp(const RCPtr<LKeyParam>& key);
+    // GetFirstFocusableChild (last: GetLastFocusableChild).
+    LControl* FindFocusableChildFromEnd(bool last);
+    // A control of the framework descriptor name (pop-up menu, tool tip)
+    // under this control; null when there is no such descriptor (logged).
+    RCPtr<LControl> CreateFrameworkChild(const wchar_t* name);
     void DropHeldReference() { RemoveSelfHeldReference(); }
 
     RCPtr<HandlerMap> m_handlerMap;
@@ -857,6 +952,7 @@ private:
     int32_t m_textFitX = 0;
     int32_t m_textFitY = 0;
     WString m_text;
+    RCPtr<LMenuDescriptor> m_contextMenu;
     RCPtr<LNotificationReceiver> m_notificationTarget;
     WString m_toolTipText;
     bool m_useParentToolTip = false;

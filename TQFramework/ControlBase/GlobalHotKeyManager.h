@@ -25,6 +25,8 @@ public:
     KeyCode GetFirstBinding(const wchar_t* name) const;
 
     HotKeyMap& GetBindings() { return m_bindings; }
+    // Where the bound notifications go (menu commands too).
+    const RCPtr<LNotificationReceiver>& GetReceiver() const { return m_receiver; }
     const HotKeyMap& GetBindings() const { return m_bindings; }
 
 private:

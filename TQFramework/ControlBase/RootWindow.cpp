@@ -3,6 +3,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/AutoClip.h"
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
@@ -27,7 +28,9 @@ RCPtrArray<LControl>& SharedDeferredPaintList() {
 } // namespace
 
 LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
-    : m_renderer(renderer), m_services(services) {}
+    : m_renderer(renderer), m_services(services) {
+    m_hotKeys = RCPtr<LGlobalHotKeyManager>(new LGlobalHotKeyManager(GetPostingReceiver()));
+}
 
 LRootWindow::~LRootWindow() = default;
 
@@ -125,7 +128,11 @@ HRESULT LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
 }
 
 HRESULT LRootWindow::ReleaseFocusControl() {
-    return E_NOTIMPL;
+    AssertUIThread();
+    if (m_focusControl)
+        m_lastFocusControl = m_focusControl;
+    m_focusControl = nullptr;
+    return S_OK;
 }
 
 HRESULT LRootWindow::CycleWindowFocus(const RCPtr<LKeyParam>&) {

@@ -22,6 +22,7 @@
 namespace TQ {
 
 class LControl;
+class LGlobalHotKeyManager;
 class LKeyParam;
 class LRenderer;
 
@@ -33,6 +34,9 @@ public:
 
     const RCPtr<LRenderer>& GetRenderer() const { return m_renderer; }
     IWindowOSServices* GetWindowServices() const { return m_services; }
+    // The window's global hot keys (the root control's "GHK" entries); their
+    // notifications are posted into the window's own queue.
+    LGlobalHotKeyManager& GetHotKeyManager() const { return *m_hotKeys; }
 
     // --- Input from the host window -------------------------------------------
     // Virtual, as are the painting and size entries the host window calls, so
@@ -150,6 +154,7 @@ private:
     RCPtr<LControl> m_dropTarget;
     RCPtr<LControl> m_toolTipControl;
     RCPtr<LControl> m_captureControl;
+    RCPtr<LGlobalHotKeyManager> m_hotKeys;
     bool m_endModalRequested = false;
     int32_t m_modalResult = 0;
 };
