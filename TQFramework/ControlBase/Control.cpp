@@ -39,6 +39,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace TQ {
 
@@ -3221,19 +3222,24 @@ HRESULT LControl::CollectKeyTargets(const RCPtr<LKeyParam>& key,
         LControl* control;
         RCPtr<LNotificationReceiver> client;
     };
+    // Tab positions of the children, found once rather than per client.
+    std::unordered_map<const LControl*, int32_t> tabPositions;
+    tabPositions.reserve(m_children.GetCount());
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i)
+        tabPositions.emplace(m_children.GetAt(i, kTabOrder).Get(), static_cast<int32_t>(i));
     std::vector<Entry> entries;
+    entries.reserve(clients.size());
     int64_t other = INT32_MIN;
     for (const RCPtr<LNotificationReceiver>& client : clients) {
         auto* control = dynamic_cast<LControl*>(client.Get());
-        const int32_t tabIndex =
-            control && control->m_parent.Get() == this ? m_children.IndexOf(control, kTabOrder) : -1;
-        if (tabIndex >= 0)
-            entries.push_back({tabIndex, control, client});
+        const auto found = control ? tabPositions.find(control) : tabPositions.end();
+        if (found != tabPositions.end())
+            entries.push_back({found->second, control, client});
         else
             entries.push_back({other++, nullptr, client});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.position < b.position; });
+    // Positions are distinct: a child has one, the other clients count up.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
     // k: the first focusable child; m: the first from k after the origin.
     size_t k = 0;
     while (k < entries.size() && (entries[k].control == nullptr || entries[k].control->IsNotFocusable()))

@@ -19,7 +19,10 @@ using TQ::LMenuItemDescriptor;
 using TQ::RCPtr;
 using TQ::WString;
 
-TQ::StringPairArray MenuLines(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> lines) {
+using MenuLineList = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+// String-table lines (key, text) in the given order.
+TQ::StringPairArray MenuLines(const MenuLineList& lines) {
     TQ::StringPairArray pairs;
     for (const auto& [key, text] : lines)
         pairs.Add(TQ::Pair<WString, WString>{WString(key), WString(text)});
@@ -54,6 +57,13 @@ void PrintTo(const MenuShape& shape, std::ostream* out) {
     *out << "{\"" << WString(shape.label).ToStdString() << "\" " << WString(shape.notification).ToStdString()
          << (shape.separator ? " separator" : "") << " (" << shape.items.size() << " entries)}";
 }
+
+// Lines and the menu they must give.
+struct MenuCase {
+    const char* what;
+    MenuLineList lines;
+    std::vector<MenuShape> expected;
+};
 
 MenuShape Entry(const wchar_t* label, const wchar_t* notification, const wchar_t* help = L"") {
     return {label, notification, help, false, {}};
@@ -137,12 +147,7 @@ TEST(MenuDescriptor, TheMainMenuLinesBuildTheFileAndHelpMenus) {
 }
 
 TEST(MenuDescriptor, KeyAndTextFormsOfTheLines) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<const wchar_t*, const wchar_t*>> lines;
-        std::vector<MenuShape> expected;
-    };
-    const Case cases[] = {
+    const MenuCase cases[] = {
         {"an empty list gives an empty menu", {}, {}},
         {"an entry out of order is dropped",
          {{L"00.A", L"a"}, {L"02.B", L"b"}, {L"01.C", L"c"}},
@@ -166,23 +171,15 @@ TEST(MenuDescriptor, KeyAndTextFormsOfTheLines) {
          {{L"00", L"no"}, {L".00.NID_A", L"no"}, {L"00..X", L"empty id"}},
          {Entry(L"empty id", L"")}},
     };
-    for (const Case& c : cases) {
-        TQ::StringPairArray pairs;
-        for (const auto& [key, text] : c.lines)
-            pairs.Add(TQ::Pair<WString, WString>{WString(key), WString(text)});
-        const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(pairs);
+    for (const MenuCase& c : cases) {
+        const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(MenuLines(c.lines));
         ASSERT_TRUE(menu) << c.what;
         EXPECT_EQ(ShapeOf(*menu), c.expected) << c.what;
     }
 }
 
 TEST(MenuDescriptor, SubMenusThatContainThemselvesAreCutWithOneLogLine) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<const wchar_t*, const wchar_t*>> lines;
-        std::vector<MenuShape> expected;
-    };
-    const Case cases[] = {
+    const MenuCase cases[] = {
         {"X names itself",
          {{L"00.X.", L"x"}, {L"X.0.NID_IN", L"in"}, {L"X.1.X.", L"again"}},
          {SubMenu(L"x", L"", {Entry(L"in", L"NID_IN")})}},
@@ -190,12 +187,9 @@ TEST(MenuDescriptor, SubMenusThatContainThemselvesAreCutWithOneLogLine) {
          {{L"00.X.", L"x"}, {L"X.0.Y.", L"y"}, {L"Y.0.X.", L"back"}, {L"Y.1.NID_Y", L"leaf"}},
          {SubMenu(L"x", L"", {SubMenu(L"y", L"", {Entry(L"leaf", L"NID_Y")})})}},
     };
-    for (const Case& c : cases) {
-        TQ::StringPairArray pairs;
-        for (const auto& [key, text] : c.lines)
-            pairs.Add(TQ::Pair<WString, WString>{WString(key), WString(text)});
+    for (const MenuCase& c : cases) {
         testing::internal::CaptureStderr();
-        const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(pairs);
+        const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(MenuLines(c.lines));
         const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(menu) << c.what;
         EXPECT_EQ(ShapeOf(*menu), c.expected) << c.what;
