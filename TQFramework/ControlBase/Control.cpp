@@ -1,8 +1,6 @@
 #include "TQFramework/ControlBase/Control.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/AppSkin.h"
-#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/AutoClip.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/ControlDescriptor.h"
@@ -60,23 +58,6 @@ bool IsTabPress(const KeyCode& key) {
            ((key.code & KeyCode::kVirtualKeyMask) >> KeyCode::kVirtualKeyShift) == kTabVirtualKey;
 }
 
-// The root control descriptor name of the current application descriptor
-// (its first skin that has one), or null.
-RCPtr<LControlDescriptor> FindFrameworkDescriptor(const wchar_t* name) {
-    const RCPtr<LApplicationDescriptor>& application = LApplicationDescriptor::GetCurrent();
-    if (!application)
-        return RCPtr<LControlDescriptor>();
-    const LApplicationDescriptor::SkinList& skins = application->GetSkins();
-    for (uint32_t i = 0; i < skins.GetCount(); ++i) {
-        const RCPtr<LAppSkin>& skin = *skins.GetAt(i);
-        if (!skin)
-            continue;
-        const int32_t index = skin->FindChildIndex(WString(name));
-        if (index >= 0)
-            return *skin->GetControls().GetAt(static_cast<uint32_t>(index));
-    }
-    return RCPtr<LControlDescriptor>();
-}
 
 // The extent the scroll range gives when nothing limits it: 2^52.
 constexpr double kUnlimitedExtent = kCoordinateLimit;
@@ -3861,15 +3842,14 @@ HRESULT LControl::SetNotificationTarget(const RCPtr<LNotificationReceiver>& targ
 }
 
 RCPtr<LControl> LControl::CreateFrameworkChild(const wchar_t* name) {
-    const RCPtr<LControlDescriptor> descriptor = FindFrameworkDescriptor(name);
+    LControlFactory* factory = LControlFactory::GetCurrent();
+    const RCPtr<LControlDescriptor> descriptor =
+        factory ? factory->GetControlDescriptor(WString(name), nullptr) : RCPtr<LControlDescriptor>();
     if (!descriptor) {
-        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name +
-                 L"\" descriptor; nothing shown");
+        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name + L"\" descriptor; nothing shown");
         return RCPtr<LControl>();
     }
-    RCPtr<LControl> control;
-    LControlFactory::CreateControl(control, descriptor, this);
-    return control;
+    return factory->CreateControl(descriptor, this);
 }
 
 HRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu) {

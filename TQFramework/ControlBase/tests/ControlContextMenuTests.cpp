@@ -2,6 +2,7 @@
 #include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/IPopupMenu.h"
 #include "TQFramework/ControlBase/IToolTip.h"
@@ -136,6 +137,8 @@ protected:
         }
         owner = nullptr;
         window = nullptr;
+        app.SetControlFactory(nullptr);
+        factory = nullptr;
         TQ::LApplicationDescriptor::SetCurrent(nullptr);
         SkinModelFixture::TearDown();
     }
@@ -151,8 +154,9 @@ protected:
         EXPECT_EQ(owner->SetRootWindow(window), S_OK);
         return owner;
     }
-    // Makes the current application descriptor hold root descriptors named
-    // "contextMenu" and "toolTip" that create the given classes (none: left out).
+    // Gives the application a factory whose current skin holds root
+    // descriptors "contextMenu" and "toolTip" that create the given classes
+    // (none: left out).
     void Descriptors(TQ::ControlCreateFunction popup, TQ::ControlCreateFunction tip) {
         TQ::LAppSkin::ControlList roots;
         for (const auto& [name, create] : {std::pair{L"contextMenu", popup}, std::pair{L"toolTip", tip}}) {
@@ -170,7 +174,10 @@ protected:
             TQ::LAppSkin::Create(TQ::AppSkinName(L"CO1", {}), nullptr, nullptr, roots);
         TQ::LApplicationDescriptor::SkinList skins;
         skins.Add(skin);
-        TQ::LApplicationDescriptor::SetCurrent(TQ::LApplicationDescriptor::Create(L"PresetEditor", skins));
+        factory = TQ::LControlFactory::Create(L"Context menu test");
+        factory->SetApplicationDescriptor(TQ::LApplicationDescriptor::Create(L"PresetEditor", skins));
+        factory->SetCurrentSkinIndex(0);
+        app.SetControlFactory(factory);
     }
 
     TQTest::FakeClock clock;
@@ -178,6 +185,7 @@ protected:
     TQTest::FakeWindowServices services;
     RCPtr<TQTest::FakeRootWindow> window;
     RCPtr<MenuOwner> owner;
+    RCPtr<TQ::LControlFactory> factory;
 };
 
 TEST_F(ControlContextMenus, StringTableGroupsMakeMenusInCodeUnitOrder) {
@@ -326,7 +334,7 @@ TEST_F(ControlContextMenus, ToolTipsShowTheirTextAndNothingWithoutOne) {
     EXPECT_EQ(ContextMenuSteps(),
               (std::vector<std::string>{"tip shows Turn me", "tip shows Turn me", "tip hides"}));
 
-    TQ::LApplicationDescriptor::SetCurrent(nullptr);
+    app.SetControlFactory(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(control->ShowToolTip(true), E_FAIL);
     const std::string log = testing::internal::GetCapturedStderr();
