@@ -3,13 +3,16 @@
 #include "Platform/Clock.h"
 #include "Platform/Gtk/SystemState.h"
 #include "Platform/Graphics/SystemFont.h"
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"
+#include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/System/StringTable.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -157,8 +160,16 @@ HRESULT LFrameworkApp::GetKeyState(int32_t virtualKey, bool& down, bool& toggled
     return Platform::SystemState::GetKeyState(static_cast<uint32_t>(virtualKey), down, toggled) ? S_OK : E_FAIL;
 }
 
-int32_t LFrameworkApp::ShowMessageBox(const WString&, const WString&, uint32_t) {
-    return E_NOTIMPL;
+int32_t LFrameworkApp::ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) {
+    Platform::MessageBoxes* boxes = DesktopServices::Get().messageBoxes;
+    if (boxes == nullptr)
+        return 0;
+    return boxes->Show(DesktopServices::GetDialogParent(), UTF8FromWide(text.View()),
+                       UTF8FromWide(caption.View()), flags);
+}
+
+int32_t LFrameworkApp::GetScreenDensity() const {
+    return DesktopServices::GetScreenDensity();
 }
 
 HRESULT LFrameworkApp::SetStatusText(const WString& text, bool now) {

@@ -114,8 +114,13 @@ public:
     // Whether the key of virtualKey is down and whether it is toggled on;
     // E_FAIL when the system cannot tell (no display), E_INVALIDARG outside 0-255.
     virtual HRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const;
-    // Shows the system's message box; the button the user chose.
+    // Shows the system's message box (the installed back end's, modal to the
+    // active root window); the button the user chose (1 OK, 2 Cancel, 6 Yes,
+    // 7 No), 0 when no box could be shown.
     virtual int32_t ShowMessageBox(const WString& text, const WString& caption, uint32_t flags);
+    // Pixels per logical inch of the screen; the skins take the dense images
+    // at 144 or more.
+    virtual int32_t GetScreenDensity() const;
     // Shows text in the main window's status bar, at once or by posting
     // "NID_SET_STATUS_TEXT"; E_FAIL without a main window.
     virtual HRESULT SetStatusText(const WString& text, bool now);

@@ -5,7 +5,6 @@
 // through RCPtr; user-interface thread only.
 #pragma once
 
-#include "Panel/UI/DriverCommon/IFileDialog.h"
 #include "Panel/UI/DriverCommon/IPresetManagerHost.h"
 #include "Panel/UI/DriverCommon/ProgramFile.h"
 #include "Platform/FileSystem.h"
@@ -13,6 +12,7 @@
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationHandler.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/System/IFileDialog.h"
 #include "TQFramework/Utilities/Storage/Array.h"
 #include "TQFramework/Utilities/Storage/ParamRanges.h"
 #include "TQFramework/Utilities/Storage/String.h"

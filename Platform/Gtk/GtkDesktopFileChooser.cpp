@@ -1,0 +1,94 @@
+#include "Platform/Gtk/GtkDesktopFileChooser.h"
+
+#include "Platform/Gtk/GtkRuntime.h"
+
+#include <gtk/gtk.h>
+
+namespace Platform {
+
+namespace {
+
+GtkWidget* g_openFileChooser = nullptr;
+
+struct FileChooserRun {
+    GMainLoop* loop = nullptr;
+    gint response = GTK_RESPONSE_NONE;
+};
+
+void OnFileChooserResponse(GtkDialog*, gint response, gpointer data) {
+    auto* run = static_cast<FileChooserRun*>(data);
+    run->response = response;
+    g_main_loop_quit(run->loop);
+}
+
+// The name without folder, and whether it has an extension.
+bool FileNameHasExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0;
+}
+
+} // namespace
+
+void* GtkDesktopFileChooser::GetOpenDialogForTests() {
+    return g_openFileChooser;
+}
+
+bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vector<std::string>& paths) {
+    if (!GtkRuntime::IsStarted() || GtkRuntime::IsQuitting() || g_openFileChooser != nullptr)
+        return false;
+    GtkWindow* parent = request.parentWindow != nullptr ? GTK_WINDOW(request.parentWindow) : nullptr;
+    const GtkFileChooserAction action =
+        request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        request.title.empty() ? nullptr : request.title.c_str(), parent, action, "_Cancel",
+        GTK_RESPONSE_CANCEL, request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_file_chooser_set_select_multiple(chooser, request.multiple && !request.save ? TRUE : FALSE);
+    if (request.save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (!request.proposedName.empty())
+            gtk_file_chooser_set_current_name(chooser, request.proposedName.c_str());
+    }
+    if (!request.folder.empty() && g_file_test(request.folder.c_str(), G_FILE_TEST_IS_DIR))
+        gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+    for (const auto& [name, patterns] : request.filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, name.c_str());
+        for (const std::string& pattern : patterns)
+            gtk_file_filter_add_pattern(filter, pattern.c_str());
+        gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
+    }
+
+    FileChooserRun run;
+    run.loop = g_main_loop_new(nullptr, FALSE);
+    const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(&OnFileChooserResponse), &run);
+    g_openFileChooser = dialog;
+    gtk_widget_show(dialog);
+    GtkRuntime::RunNested(run.loop);
+    g_openFileChooser = nullptr;
+    g_signal_handler_disconnect(dialog, handler);
+    g_main_loop_unref(run.loop);
+
+    bool chosen = false;
+    if (run.response == GTK_RESPONSE_ACCEPT) {
+        paths.clear();
+        GSList* files = gtk_file_chooser_get_filenames(chooser);
+        for (GSList* item = files; item != nullptr; item = item->next) {
+            std::string path = static_cast<const char*>(item->data);
+            if (request.save && !request.defaultExtension.empty() && !FileNameHasExtension(path))
+                path += "." + request.defaultExtension;
+            paths.push_back(std::move(path));
+        }
+        g_slist_free_full(files, g_free);
+        chosen = !paths.empty();
+    }
+    gtk_widget_destroy(dialog);
+    return chosen;
+}
+
+} // namespace Platform

@@ -1,0 +1,68 @@
+#include "TQFramework/System/Desktop/DesktopServices.h"
+
+#include "Platform/ScreenInfo.h"
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/RootWindow.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace TQ {
+
+namespace {
+
+DesktopBackends& InstalledDesktopBackends() {
+    static DesktopBackends backends;
+    return backends;
+}
+
+constexpr int32_t kStandardPixelsPerInch = 96;
+
+// The override's value, or 0 when it is unset or not a positive whole number.
+int32_t DensityOverrideFromEnvironment() {
+    const char* text = std::getenv("CORDA_DPI");
+    if (text == nullptr || *text == '\0')
+        return 0;
+    int32_t value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value <= 0)
+        return 0;
+    return value;
+}
+
+} // namespace
+
+const DesktopBackends& DesktopServices::Get() {
+    return InstalledDesktopBackends();
+}
+
+DesktopBackends DesktopServices::Install(const DesktopBackends& backends) {
+    const DesktopBackends previous = InstalledDesktopBackends();
+    InstalledDesktopBackends() = backends;
+    return previous;
+}
+
+WindowHandle DesktopServices::GetDialogParent() {
+    LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    if (app == nullptr)
+        return nullptr;
+    const RCPtr<LRootWindow> window = app->GetActiveRootWindow();
+    if (!window)
+        return nullptr;
+    IWindowOSServices* services = window->GetWindowServices();
+    return services != nullptr ? services->GetWindowHandle() : nullptr;
+}
+
+int32_t DesktopServices::GetScreenDensity() {
+    if (const int32_t forced = DensityOverrideFromEnvironment(); forced > 0)
+        return forced;
+    Platform::ScreenInfo* screen = Get().screen;
+    if (screen == nullptr)
+        return kStandardPixelsPerInch;
+    const int32_t measured = screen->GetPixelsPerInch();
+    return measured > 0 ? measured : kStandardPixelsPerInch;
+}
+
+} // namespace TQ

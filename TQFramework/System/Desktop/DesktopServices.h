@@ -1,0 +1,62 @@
+// The desktop's back ends the framework's desktop services use (clipboard,
+// file dialogs, message boxes, opening documents, screen density, splash
+// window), installed once by the application shell (the GTK ones) or by a
+// test (fakes), and the one place that finds the native window dialogs are
+// made transient for. The back ends stay their installer's. User-interface
+// thread.
+#pragma once
+
+#include "TQFramework/ControlBase/WindowOSServices.h"
+
+#include <cstdint>
+
+namespace Platform {
+class DesktopClipboard;
+class DocumentLauncher;
+class FileChooser;
+class MessageBoxes;
+class ScreenInfo;
+class SplashWindowMaker;
+} // namespace Platform
+
+namespace TQ {
+
+struct DesktopBackends {
+    Platform::DesktopClipboard* clipboard = nullptr;
+    Platform::FileChooser* fileChooser = nullptr;
+    Platform::MessageBoxes* messageBoxes = nullptr;
+    Platform::DocumentLauncher* launcher = nullptr;
+    Platform::ScreenInfo* screen = nullptr;
+    Platform::SplashWindowMaker* splash = nullptr;
+};
+
+class DesktopServices {
+public:
+    // The installed back ends; each may be null (that service then fails).
+    static const DesktopBackends& Get();
+    // Installs backends; returns the ones installed before.
+    static DesktopBackends Install(const DesktopBackends& backends);
+
+    // The native window of the application's active root window, or null:
+    // the parent of dialogs and message boxes.
+    static WindowHandle GetDialogParent();
+
+    // Pixels per logical inch: the environment variable "CORDA_DPI" when it
+    // holds a positive whole number, else the screen back end's, else 96.
+    static int32_t GetScreenDensity();
+};
+
+// Installs backends for the life of a scope and puts the earlier ones back.
+class DesktopBackendsScope {
+public:
+    explicit DesktopBackendsScope(const DesktopBackends& backends)
+        : m_previous(DesktopServices::Install(backends)) {}
+    ~DesktopBackendsScope() { DesktopServices::Install(m_previous); }
+    DesktopBackendsScope(const DesktopBackendsScope&) = delete;
+    DesktopBackendsScope& operator=(const DesktopBackendsScope&) = delete;
+
+private:
+    DesktopBackends m_previous;
+};
+
+} // namespace TQ

@@ -1,0 +1,119 @@
+#include "TQFramework/System/Desktop/FileDialog.h"
+
+#include "Platform/FileChooser.h"
+#include "Platform/MessageBoxes.h"
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/System/Desktop/DesktopServices.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
+
+namespace TQ {
+
+namespace {
+
+// Splits text at every occurrence of separator (an empty text gives one empty part).
+std::vector<std::string> SplitFilterText(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t stop = text.find(separator, start);
+        if (stop == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+}
+
+} // namespace
+
+LFileDialog::LFileDialog(const WString& folder) : m_folder(folder) {}
+
+std::vector<std::pair<std::string, std::vector<std::string>>>
+LFileDialog::ConvertFilter(const WString& filter) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> filters;
+    const std::vector<std::string> parts = SplitFilterText(UTF8FromWide(filter.View()), '|');
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty() && parts[i + 1].empty())
+            break; // the list's end, as a trailing "||" marks it
+        std::vector<std::string> patterns;
+        for (std::string& pattern : SplitFilterText(parts[i + 1], ';'))
+            if (!pattern.empty())
+                patterns.push_back(std::move(pattern));
+        if (!patterns.empty())
+            filters.emplace_back(parts[i], std::move(patterns));
+    }
+    return filters;
+}
+
+bool LFileDialog::RunChooser(bool save, bool multiple, const WString& filter, const WString& defaultExtension,
+                             const WString& title, const WString& proposedName,
+                             std::vector<WString>& paths) const {
+    Platform::FileChooser* chooser = DesktopServices::Get().fileChooser;
+    if (chooser == nullptr)
+        return false;
+    Platform::FileChooserRequest request;
+    request.save = save;
+    request.multiple = multiple;
+    request.parentWindow = DesktopServices::GetDialogParent();
+    request.title = UTF8FromWide(title.View());
+    request.folder = UTF8FromWide(m_folder.View());
+    request.proposedName = UTF8FromWide(proposedName.View());
+    std::string extension = UTF8FromWide(defaultExtension.View());
+    if (!extension.empty() && extension.front() == '.')
+        extension.erase(0, 1);
+    request.defaultExtension = extension;
+    request.filters = ConvertFilter(filter);
+    std::vector<std::string> chosen;
+    if (!chooser->Choose(request, chosen) || chosen.empty())
+        return false;
+    paths.clear();
+    for (const std::string& path : chosen)
+        paths.emplace_back(WideFromUTF8(path));
+    return true;
+}
+
+HRESULT LFileDialog::ShowOpen(const WString& filter, const WString& defaultExtension, const WString& title,
+                              bool multiple) {
+    // A dialog used again answers only its new choice.
+    m_chosenFiles.clear();
+    m_filePath = WString();
+    std::vector<WString> paths;
+    if (!RunChooser(false, multiple, filter, defaultExtension, title, WString(), paths))
+        return E_FAIL;
+    if (multiple) {
+        m_chosenFiles = paths;
+        m_folder = GetFolderOfPath(paths.front());
+        // Several files answer their folder as the path, one file its own path.
+        m_filePath = paths.size() > 1 ? m_folder : paths.front();
+    } else {
+        m_filePath = paths.front();
+        m_folder = GetFolderOfPath(m_filePath);
+    }
+    return S_OK;
+}
+
+HRESULT LFileDialog::ShowSave(const WString& filter, const WString& defaultExtension, const WString& title,
+                              int32_t nameLengthLimit) {
+    if (nameLengthLimit == 0)
+        return E_INVALIDARG;
+    const WString untitled(L"Untitled");
+    m_filePath = untitled;
+    std::vector<WString> paths;
+    if (!RunChooser(true, false, filter, defaultExtension, title, untitled, paths))
+        return E_FAIL;
+    m_filePath = paths.front();
+    if (nameLengthLimit > 0 && GetFileNameOfPath(m_filePath).GetLength() > nameLengthLimit) {
+        if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
+            app->ShowMessageBox(
+                WString::Format(L"The file length is larger than the maximum limit of %d characters ",
+                                nameLengthLimit),
+                WString(L"File Save Error"), Platform::MessageBoxes::kIconError);
+        return E_FAIL;
+    }
+    m_folder = GetFolderOfPath(m_filePath);
+    return S_OK;
+}
+
+} // namespace TQ
