@@ -29,6 +29,12 @@ bool FileNameHasExtension(const std::string& path) {
     return dot != std::string::npos && dot > 0;
 }
 
+// Closing by the frame or Escape answers through "response"; the dialog
+// stays for its owner to destroy.
+gboolean KeepChooserOnDelete(GtkWidget*, GdkEvent*, gpointer) {
+    return TRUE;
+}
+
 } // namespace
 
 void* GtkDesktopFileChooser::GetOpenDialogForTests() {
@@ -54,8 +60,12 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
         if (!request.proposedName.empty())
             gtk_file_chooser_set_current_name(chooser, request.proposedName.c_str());
     }
-    if (!request.folder.empty() && g_file_test(request.folder.c_str(), G_FILE_TEST_IS_DIR))
-        gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+    // Without a folder of its own the chooser would start in its list of
+    // recent files, which shows none of the program's files: the home folder
+    // is the better start.
+    const bool folderExists =
+        !request.folder.empty() && g_file_test(request.folder.c_str(), G_FILE_TEST_IS_DIR);
+    gtk_file_chooser_set_current_folder(chooser, folderExists ? request.folder.c_str() : g_get_home_dir());
     for (const auto& [name, patterns] : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, name.c_str());
@@ -67,11 +77,14 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
     FileChooserRun run;
     run.loop = g_main_loop_new(nullptr, FALSE);
     const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(&OnFileChooserResponse), &run);
+    const gulong keeper = g_signal_connect(dialog, "delete-event", G_CALLBACK(&KeepChooserOnDelete), nullptr);
     g_openFileChooser = dialog;
     gtk_widget_show(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));
     GtkRuntime::RunNested(run.loop);
     g_openFileChooser = nullptr;
     g_signal_handler_disconnect(dialog, handler);
+    g_signal_handler_disconnect(dialog, keeper);
     g_main_loop_unref(run.loop);
 
     bool chosen = false;

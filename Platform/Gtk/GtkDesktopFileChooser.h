@@ -1,6 +1,7 @@
 // The file chooser on GTK: a GtkFileChooserDialog transient for the given
 // parent, run in a loop of the one main context (so the program's windows
-// keep painting), with the filters, start folder, proposed name and
+// keep painting), with the filters, start folder (the home folder when the
+// request names none or a missing one), proposed name and
 // overwrite question of the request; a saved name typed without extension
 // gets the default one. Owned by the application shell (or a test);
 // user-interface thread, after GtkRuntime::Start.

@@ -65,6 +65,12 @@ void OnMessageBoxResponse(GtkDialog*, gint response, gpointer data) {
     g_main_loop_quit(run->loop);
 }
 
+// Closing by the frame or Escape answers through "response"; the dialog
+// stays for its owner to destroy.
+gboolean KeepBoxOnDelete(GtkWidget*, GdkEvent*, gpointer) {
+    return TRUE;
+}
+
 } // namespace
 
 void* GtkMessageBoxes::GetOpenBoxForTests() {
@@ -98,6 +104,7 @@ int32_t GtkMessageBoxes::Show(void* parent, const std::string& text, const std::
     MessageBoxRun run;
     run.loop = g_main_loop_new(nullptr, FALSE);
     const gulong handler = g_signal_connect(box, "response", G_CALLBACK(&OnMessageBoxResponse), &run);
+    const gulong keeper = g_signal_connect(box, "delete-event", G_CALLBACK(&KeepBoxOnDelete), nullptr);
     GtkWidget* outer = g_openMessageBox;
     g_openMessageBox = box;
     gtk_widget_show(box);
@@ -105,6 +112,7 @@ int32_t GtkMessageBoxes::Show(void* parent, const std::string& text, const std::
     GtkRuntime::RunNested(run.loop);
     g_openMessageBox = outer;
     g_signal_handler_disconnect(box, handler);
+    g_signal_handler_disconnect(box, keeper);
     g_main_loop_unref(run.loop);
     gtk_widget_destroy(box);
 

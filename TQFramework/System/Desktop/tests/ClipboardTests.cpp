@@ -3,6 +3,7 @@
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
+#include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/Clipboard.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeDesktop.h"

@@ -2,6 +2,7 @@
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"

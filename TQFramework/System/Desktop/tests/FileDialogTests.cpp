@@ -1,5 +1,6 @@
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/FileDialog.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeDesktop.h"

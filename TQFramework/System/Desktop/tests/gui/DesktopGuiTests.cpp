@@ -1,0 +1,442 @@
+// The desktop services' GTK back ends on a real X display: the clipboard
+// against another program (xclip), a message box and the file chooser
+// answered through XTest input, and the splash window read back from the
+// screen.
+#include "Platform/Gtk/GtkDesktopClipboard.h"
+#include "Platform/Gtk/GtkDesktopFileChooser.h"
+#include "Platform/Gtk/GtkMessageBoxes.h"
+#include "Platform/Gtk/GtkSplashWindow.h"
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ObjectBase/TaggableObject.h"
+#include "TQFramework/ObjectBase/WrapperStringable.h"
+#include "TQFramework/Renderer/Renderer.h"
+#include "TQFramework/System/Desktop/Clipboard.h"
+#include "TQFramework/System/Desktop/DesktopServices.h"
+#include "TQFramework/System/Desktop/FileDialog.h"
+#include "TQFramework/System/Desktop/SplashScreen.h"
+#include "TQFramework/Utilities/Graphics/Bitmap.h"
+#include "TQFramework/Utilities/Graphics/Color.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
+#include "testing/FakeClock.h"
+#include "testing/TempFolder.h"
+#include "testing/gui/GuiTest.h"
+#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace TQ {
+namespace {
+
+[[maybe_unused]] const bool kDesktopGuiTestsGraphics = TQTest::InstallGraphicsEnvironment();
+// The file chooser keeps its settings (size, sort order) in memory, not in
+// the user's settings store.
+[[maybe_unused]] const bool kDesktopGuiTestsSettings = g_setenv("GSETTINGS_BACKEND", "memory", TRUE) != FALSE;
+// Local files only: no desktop session bus for a virtual-file-system daemon.
+[[maybe_unused]] const bool kDesktopGuiTestsLocalFiles = g_setenv("GIO_USE_VFS", "local", TRUE) != FALSE;
+
+// The application base, with the desktop services of its own code.
+class DesktopGuiApp : public LFrameworkApp {
+public:
+    explicit DesktopGuiApp(Platform::Clock& clock) : LFrameworkApp(clock) {}
+};
+
+// A host whose native window is a real GTK window.
+class GtkWindowServices : public TQTest::FakeWindowServices {
+public:
+    WindowHandle GetWindowHandle() override { return gtkWindow; }
+    GtkWidget* gtkWindow = nullptr;
+};
+
+// A program started with pipes; its output is collected while the main loop
+// runs, so it may talk to this process's X selections meanwhile.
+class ChildProgram {
+public:
+    ~ChildProgram() {
+        if (m_running)
+            kill(m_pid, SIGTERM);
+        PumpUntilExited();
+        if (m_output != nullptr)
+            g_io_channel_unref(m_output);
+    }
+
+    bool Start(const std::vector<std::string>& arguments, const std::string& input) {
+        std::vector<char*> argv;
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        gint in = -1;
+        gint out = -1;
+        GError* error = nullptr;
+        if (!g_spawn_async_with_pipes(
+                nullptr, argv.data(), nullptr,
+                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                &m_pid, &in, &out, nullptr, &error)) {
+            ADD_FAILURE() << arguments[0] << ": " << (error != nullptr ? error->message : "");
+            g_clear_error(&error);
+            return false;
+        }
+        m_running = true;
+        g_child_watch_add(m_pid, &ChildProgram::OnExit, this);
+        if (!input.empty() && write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+            ADD_FAILURE() << "input not written";
+        close(in);
+        m_output = g_io_channel_unix_new(out);
+        g_io_channel_set_close_on_unref(m_output, TRUE);
+        g_io_channel_set_flags(m_output, G_IO_FLAG_NONBLOCK, nullptr);
+        g_io_add_watch(m_output, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), &ChildProgram::OnOutput,
+                       this);
+        return true;
+    }
+
+    bool PumpUntilExited() {
+        return TQTest::PumpUntil([this] { return !m_running && m_outputClosed; });
+    }
+    const std::string& Output() const { return m_text; }
+    int ExitStatus() const { return m_status; }
+
+private:
+    static void OnExit(GPid pid, gint status, gpointer self) {
+        auto* me = static_cast<ChildProgram*>(self);
+        me->m_status = status;
+        me->m_running = false;
+        g_spawn_close_pid(pid);
+    }
+    static gboolean OnOutput(GIOChannel* channel, GIOCondition, gpointer self) {
+        auto* me = static_cast<ChildProgram*>(self);
+        char buffer[512];
+        gsize read = 0;
+        const GIOStatus status = g_io_channel_read_chars(channel, buffer, sizeof(buffer), &read, nullptr);
+        me->m_text.append(buffer, read);
+        if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
+            me->m_outputClosed = true;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    GPid m_pid = 0;
+    bool m_running = false;
+    bool m_outputClosed = false;
+    int m_status = -1;
+    GIOChannel* m_output = nullptr;
+    std::string m_text;
+};
+
+class DesktopGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+
+    // A plain GTK window standing for the active root window's.
+    void OpenParent() {
+        host.gtkWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(host.gtkWindow), "Parent");
+        gtk_window_set_default_size(GTK_WINDOW(host.gtkWindow), 300, 200);
+        gtk_window_move(GTK_WINDOW(host.gtkWindow), 20, 20);
+        gtk_widget_show(host.gtkWindow);
+        window = RCPtr<LRootWindow>(new LRootWindow(nullptr, &host));
+        app.AddRootWindow(window);
+        host.active = true;
+        TQTest::PumpPending();
+    }
+
+    void TearDown() override {
+        if (window) {
+            app.RemoveRootWindow(window.Get());
+            window->ReleaseReferences();
+        }
+        if (host.gtkWindow != nullptr)
+            gtk_widget_destroy(host.gtkWindow);
+        TQTest::PumpPending();
+    }
+
+    // Runs action from the main loop once check(widget) holds for the dialog
+    // that dialogOf answers (polled while the dialog's own loop runs).
+    static void WhenShown(std::function<void*()> dialogOf, std::function<void(GtkWidget*)> action) {
+        struct Pending {
+            std::function<void*()> dialogOf;
+            std::function<void(GtkWidget*)> action;
+            int rounds = 0;
+        };
+        auto* pending = new Pending{std::move(dialogOf), std::move(action)};
+        g_timeout_add(
+            50,
+            [](gpointer data) -> gboolean {
+                auto* p = static_cast<Pending*>(data);
+                auto* dialog = static_cast<GtkWidget*>(p->dialogOf());
+                // Gives up after a while so a broken test cannot hang.
+                if (++p->rounds > 400) {
+                    delete p;
+                    return FALSE;
+                }
+                if (dialog == nullptr || !gtk_widget_get_mapped(dialog))
+                    return TRUE;
+                // Without a window manager the focus may have gone with an
+                // earlier window; the keys must reach the dialog.
+                if (!gtk_window_is_active(GTK_WINDOW(dialog))) {
+                    gdk_window_focus(gtk_widget_get_window(dialog), GDK_CURRENT_TIME);
+                    return TRUE;
+                }
+                p->action(dialog);
+                delete p;
+                return FALSE;
+            },
+            pending);
+    }
+
+    static void PointAt(GtkWidget* dialog) {
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(dialog), &x, &y);
+        TQTest::MovePointer(x + 5, y + 5);
+    }
+
+    TQTest::FakeClock clock;
+    DesktopGuiApp app{clock};
+    GtkWindowServices host;
+    RCPtr<LRootWindow> window;
+};
+
+using ClipboardTextObject = LWrapperStringable<WString>;
+
+TEST_F(DesktopGuiTest, TextRoundTripsThroughTheSelectionWithAnotherProgram) {
+    Platform::GtkDesktopClipboard backend;
+    DesktopBackends backends;
+    backends.clipboard = &backend;
+    DesktopBackendsScope scope(backends);
+    RCPtr<LClipboard> clipboard;
+    LClipboard::Create(clipboard);
+    ASSERT_EQ(clipboard->Initialize(), S_OK);
+
+    // Out: another program pastes our text.
+    const RCPtr<LRefCountedObject> ours(
+        ClipboardTextObject::Create(WString(L"Gr\u00fc\u00dfe from Corda \u266b")));
+    ASSERT_EQ(clipboard->SetData(ours), S_OK);
+    {
+        ChildProgram paste;
+        ASSERT_TRUE(paste.Start({"xclip", "-selection", "clipboard", "-o"}, ""));
+        ASSERT_TRUE(paste.PumpUntilExited());
+        EXPECT_EQ(paste.Output(), "Gr\xc3\xbc\xc3\x9f"
+                                  "e from Corda \xe2\x99\xab");
+    }
+    RCPtr<LRefCountedObject> read;
+    EXPECT_EQ(clipboard->GetData(read).Get(), ours.Get()) << "still ours";
+
+    // In: another program copies; the first read makes a new object, the
+    // second gives it again.
+    ChildProgram copy;
+    ASSERT_TRUE(copy.Start({"xclip", "-selection", "clipboard", "-quiet", "-i"}, "from xclip \xc3\xa9"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !clipboard->GetData(read) || read.Get() != ours.Get(); }));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return clipboard->GetData(read) && read.Get() != ours.Get(); }));
+    const auto* text = dynamic_cast<const ClipboardTextObject*>(read.Get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetValue(), WString(L"from xclip \u00e9"));
+    RCPtr<LRefCountedObject> again;
+    EXPECT_EQ(clipboard->GetData(again).Get(), read.Get());
+    clipboard->ReleaseReferences();
+}
+
+TEST_F(DesktopGuiTest, AnObjectIsOnlyAMarkerOutsideAndIsDroppedWhenAnotherProgramCopies) {
+    Platform::GtkDesktopClipboard backend;
+    DesktopBackends backends;
+    backends.clipboard = &backend;
+    DesktopBackendsScope scope(backends);
+    RCPtr<LClipboard> clipboard;
+    LClipboard::Create(clipboard);
+    ASSERT_EQ(clipboard->Initialize(), S_OK);
+
+    const RCPtr<LRefCountedObject> object(new LTaggableObject());
+    ASSERT_EQ(clipboard->SetData(object), S_OK);
+    {
+        ChildProgram targets;
+        ASSERT_TRUE(targets.Start({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, ""));
+        ASSERT_TRUE(targets.PumpUntilExited());
+        EXPECT_NE(targets.Output().find(backend.GetMarkerTarget()), std::string::npos) << targets.Output();
+        EXPECT_EQ(targets.Output().find("UTF8_STRING"), std::string::npos) << "no text is offered";
+    }
+    RCPtr<LRefCountedObject> read;
+    EXPECT_EQ(clipboard->GetData(read).Get(), object.Get());
+    const int32_t held = object->GetRefCount();
+
+    ChildProgram copy;
+    ASSERT_TRUE(copy.Start({"xclip", "-selection", "clipboard", "-quiet", "-i"}, "taken"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return object->GetRefCount() < held; }))
+        << "the held object is dropped";
+    EXPECT_FALSE(backend.HasObjectMarker());
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return clipboard->GetData(read) && read.Get() != object.Get(); }));
+    clipboard->ReleaseReferences();
+}
+
+TEST_F(DesktopGuiTest, AMessageBoxAnswersEnterWithOk) {
+    OpenParent();
+    Platform::GtkMessageBoxes boxes;
+    DesktopBackends backends;
+    backends.messageBoxes = &boxes;
+    DesktopBackendsScope scope(backends);
+    GtkWindow* transientFor = nullptr;
+    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+        transientFor = gtk_window_get_transient_for(GTK_WINDOW(box));
+        TQTest::Screenshot shot;
+        if (TQTest::TakeScreenshot(box, shot))
+            shot.Keep("desktop-message-box");
+        PointAt(box);
+        TQTest::PressKeys("Return");
+    });
+    EXPECT_EQ(app.ShowMessageBox(L"The program file could not be read.", L"Corda One", 0x10), 1);
+    EXPECT_EQ(transientFor, GTK_WINDOW(host.gtkWindow));
+    EXPECT_EQ(Platform::GtkMessageBoxes::GetOpenBoxForTests(), nullptr);
+}
+
+TEST_F(DesktopGuiTest, AYesNoCancelBoxAnswersEscapeWithCancel) {
+    Platform::GtkMessageBoxes boxes;
+    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [](GtkWidget* box) {
+        PointAt(box);
+        TQTest::PressKeys("Escape");
+    });
+    EXPECT_EQ(boxes.Show(nullptr, "Save the changes?", "Corda One", 0x23), 2);
+}
+
+TEST_F(DesktopGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
+    OpenParent();
+    TQ::Testing::TempFolder folder("tq-start");
+    Platform::GtkDesktopFileChooser chooser;
+    DesktopBackends backends;
+    backends.fileChooser = &chooser;
+    DesktopBackendsScope scope(backends);
+    GtkWindow* transientFor = nullptr;
+    std::string startFolder;
+    WhenShown(&Platform::GtkDesktopFileChooser::GetOpenDialogForTests, [&](GtkWidget* dialog) {
+        transientFor = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        startFolder = current != nullptr ? current : "";
+        g_free(current);
+        TQTest::Screenshot shot;
+        if (TQTest::TakeScreenshot(dialog, shot))
+            shot.Keep("desktop-file-dialog");
+        PointAt(dialog);
+        TQTest::PressKeys("Escape");
+    });
+    RCPtr<LFileDialog> dialog(new LFileDialog(WString(WideFromUTF8(folder.Path()))));
+    EXPECT_EQ(dialog->ShowOpen(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Open Program", false), E_FAIL);
+    EXPECT_EQ(transientFor, GTK_WINDOW(host.gtkWindow));
+    EXPECT_EQ(startFolder, folder.Path());
+    EXPECT_EQ(dialog->GetFolder(), WString(WideFromUTF8(folder.Path())));
+}
+
+// Key names XTest types a path with (the temporary folders' names need no more).
+std::string KeyNameOfPathCharacter(char c) {
+    switch (c) {
+    case '/':
+        return "slash";
+    case '-':
+        return "minus";
+    case '.':
+        return "period";
+    default:
+        return std::string(1, c);
+    }
+}
+
+TEST_F(DesktopGuiTest, AFileDialogPicksAFileByTypedPath) {
+    OpenParent();
+    // A small folder of its own: the location entry completes each typed
+    // character against the folder's listing.
+    TQ::Testing::TempFolder folder("tq-pick");
+    const std::string programs = folder / "programs";
+    ASSERT_EQ(mkdir(programs.c_str(), 0700), 0);
+    const std::string file = programs + "/lead1.c1p";
+    TQ::Testing::WriteText(file, "program");
+    Platform::GtkDesktopFileChooser chooser;
+    DesktopBackends backends;
+    backends.fileChooser = &chooser;
+    DesktopBackendsScope scope(backends);
+    WhenShown(&Platform::GtkDesktopFileChooser::GetOpenDialogForTests, [&](GtkWidget* dialog) {
+        PointAt(dialog);
+        TQTest::PressKeys("ctrl+l");
+        TQTest::PumpPending();
+        // Typed relative to the folder the dialog starts in, each key handled
+        // before the next, as a typist's would be.
+        for (char c : std::string("programs/lead1.c1p")) {
+            TQTest::PressKeys(KeyNameOfPathCharacter(c));
+            TQTest::PumpPending();
+        }
+        TQTest::Screenshot shot;
+        if (TQTest::TakeScreenshot(dialog, shot))
+            shot.Keep("desktop-file-dialog-typed");
+        TQTest::PressKeys("Return");
+    });
+    RCPtr<LFileDialog> dialog(new LFileDialog(WString(WideFromUTF8(folder.Path()))));
+    ASSERT_EQ(dialog->ShowOpen(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Open Program", false), S_OK);
+    EXPECT_EQ(dialog->GetFilePath(), WString(WideFromUTF8(file)));
+    EXPECT_EQ(dialog->GetFolder(), WString(WideFromUTF8(programs)));
+}
+
+// Remembers the splash window it made, for reading it back.
+class RememberingSplashMaker : public Platform::SplashWindowMaker {
+public:
+    std::unique_ptr<Platform::SplashWindow> Make() override {
+        auto window = std::make_unique<Platform::GtkSplashWindow>();
+        made = window.get();
+        return window;
+    }
+    Platform::GtkSplashWindow* made = nullptr;
+};
+
+TEST_F(DesktopGuiTest, ASplashShowsItsImageAndProgressCentred) {
+    RememberingSplashMaker maker;
+    DesktopBackends backends;
+    backends.splash = &maker;
+    DesktopBackendsScope scope(backends);
+    // Half-transparent red over opaque black shows dark red.
+    RGBAColor halfRed;
+    halfRed.FromARGB(0x80FF0000);
+    LSplashScreen splash;
+    splash.SetImage(LBitmap::CreateFilledBitmap(PointT<long>(400, 240), halfRed));
+    splash.Start();
+    ASSERT_TRUE(splash.IsRunning());
+    splash.SetProgress(50);
+    auto* native = static_cast<GtkWidget*>(maker.made->GetNativeWindow());
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return gtk_widget_get_mapped(native); }));
+    TQTest::PumpPending();
+
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(gdk_display_get_primary_monitor(gdk_display_get_default()) != nullptr
+                                 ? gdk_display_get_primary_monitor(gdk_display_get_default())
+                                 : gdk_display_get_monitor(gdk_display_get_default(), 0),
+                             &area);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(native), &x, &y);
+    EXPECT_EQ(x, area.x + (area.width - 400) / 2);
+    EXPECT_EQ(y, area.y + (area.height - 240) / 2);
+
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(
+        TQTest::PumpUntil([&] { return TQTest::TakeScreenshot(native, shot) && shot.At(200, 100) != 0; }));
+    shot.Keep("desktop-splash-50");
+    ASSERT_EQ(shot.width, 400);
+    ASSERT_EQ(shot.height, 240);
+    const auto red = [](uint32_t pixel) { return (pixel >> 16) & 0xFF; };
+    EXPECT_NEAR(red(shot.At(200, 100)), 128, 2) << std::hex << shot.At(200, 100);
+    EXPECT_EQ(shot.At(200, 100) & 0xFFFF, 0u);
+    // The bar: 16 pixels high, 20 above the bottom, margins of 400 / 25 = 16;
+    // the left half filled, the right half its trough.
+    const int32_t barY = 240 - 20 + 8;
+    EXPECT_NE(shot.At(16 + 40, barY), shot.At(384 - 40, barY)) << "filled and empty parts differ";
+    EXPECT_EQ(shot.At(8, barY), shot.At(200, 100)) << "the margin shows the image";
+    EXPECT_EQ(shot.At(200, 240 - 20 - 2), shot.At(200, 100)) << "above the bar is the image";
+    splash.Close();
+    EXPECT_FALSE(splash.IsRunning());
+}
+
+} // namespace
+} // namespace TQ
