@@ -1,7 +1,6 @@
 #include "TQFramework/System/Desktop/Clipboard.h"
 
 #include "Platform/DesktopClipboard.h"
-#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Notification/NotificationCenter.h"
@@ -88,10 +87,7 @@ HRESULT LClipboard::Initialize() {
 }
 
 LControl* LClipboard::FindEditTarget() const {
-    LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (app == nullptr)
-        return nullptr;
-    const RCPtr<LRootWindow> window = app->GetActiveRootWindow();
+    const RCPtr<LRootWindow> window = DesktopServices::GetActiveRootWindow();
     if (!window)
         return nullptr;
     const RCPtr<LControl>& focus = window->GetFocusControl();

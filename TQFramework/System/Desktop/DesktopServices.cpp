@@ -44,11 +44,13 @@ DesktopBackends DesktopServices::Install(const DesktopBackends& backends) {
     return previous;
 }
 
-WindowHandle DesktopServices::GetDialogParent() {
+RCPtr<LRootWindow> DesktopServices::GetActiveRootWindow() {
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (app == nullptr)
-        return nullptr;
-    const RCPtr<LRootWindow> window = app->GetActiveRootWindow();
+    return app != nullptr ? app->GetActiveRootWindow() : nullptr;
+}
+
+WindowHandle DesktopServices::GetDialogParent() {
+    const RCPtr<LRootWindow> window = GetActiveRootWindow();
     if (!window)
         return nullptr;
     IWindowOSServices* services = window->GetWindowServices();

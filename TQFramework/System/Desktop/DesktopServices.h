@@ -7,6 +7,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ class SplashWindowMaker;
 } // namespace Platform
 
 namespace TQ {
+
+class LRootWindow;
 
 struct DesktopBackends {
     Platform::DesktopClipboard* clipboard = nullptr;
@@ -37,6 +40,8 @@ public:
     // Installs backends; returns the ones installed before.
     static DesktopBackends Install(const DesktopBackends& backends);
 
+    // The current application's active root window, or null.
+    static RCPtr<LRootWindow> GetActiveRootWindow();
     // The native window of the application's active root window, or null:
     // the parent of dialogs and message boxes.
     static WindowHandle GetDialogParent();

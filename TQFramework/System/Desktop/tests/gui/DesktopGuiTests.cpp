@@ -208,11 +208,15 @@ protected:
 
 using ClipboardTextObject = LWrapperStringable<WString>;
 
+DesktopBackends ClipboardBackends(Platform::DesktopClipboard& clipboard) {
+    DesktopBackends backends;
+    backends.clipboard = &clipboard;
+    return backends;
+}
+
 TEST_F(DesktopGuiTest, TextRoundTripsThroughTheSelectionWithAnotherProgram) {
     Platform::GtkDesktopClipboard backend;
-    DesktopBackends backends;
-    backends.clipboard = &backend;
-    DesktopBackendsScope scope(backends);
+    DesktopBackendsScope scope(ClipboardBackends(backend));
     RCPtr<LClipboard> clipboard;
     LClipboard::Create(clipboard);
     ASSERT_EQ(clipboard->Initialize(), S_OK);
@@ -247,9 +251,7 @@ TEST_F(DesktopGuiTest, TextRoundTripsThroughTheSelectionWithAnotherProgram) {
 
 TEST_F(DesktopGuiTest, AnObjectIsOnlyAMarkerOutsideAndIsDroppedWhenAnotherProgramCopies) {
     Platform::GtkDesktopClipboard backend;
-    DesktopBackends backends;
-    backends.clipboard = &backend;
-    DesktopBackendsScope scope(backends);
+    DesktopBackendsScope scope(ClipboardBackends(backend));
     RCPtr<LClipboard> clipboard;
     LClipboard::Create(clipboard);
     ASSERT_EQ(clipboard->Initialize(), S_OK);
