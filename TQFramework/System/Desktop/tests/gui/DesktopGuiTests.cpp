@@ -422,8 +422,12 @@ TEST_F(DesktopGuiTest, ASplashShowsItsImageAndProgressCentred) {
     EXPECT_EQ(y, area.y + (area.height - 240) / 2);
 
     TQTest::Screenshot shot;
-    ASSERT_TRUE(
-        TQTest::PumpUntil([&] { return TQTest::TakeScreenshot(native, shot) && shot.At(200, 100) != 0; }));
+    // The image and the bar, once both are painted.
+    const int32_t barY = 240 - 20 + 8;
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        return TQTest::TakeScreenshot(native, shot) && shot.width == 400 && shot.height == 240 &&
+               shot.At(200, 100) != 0 && shot.At(16 + 40, barY) != shot.At(200, 100);
+    }));
     shot.Keep("desktop-splash-50");
     ASSERT_EQ(shot.width, 400);
     ASSERT_EQ(shot.height, 240);
@@ -432,7 +436,6 @@ TEST_F(DesktopGuiTest, ASplashShowsItsImageAndProgressCentred) {
     EXPECT_EQ(shot.At(200, 100) & 0xFFFF, 0u);
     // The bar: 16 pixels high, 20 above the bottom, margins of 400 / 25 = 16;
     // the left half filled, the right half its trough.
-    const int32_t barY = 240 - 20 + 8;
     EXPECT_NE(shot.At(16 + 40, barY), shot.At(384 - 40, barY)) << "filled and empty parts differ";
     EXPECT_EQ(shot.At(8, barY), shot.At(200, 100)) << "the margin shows the image";
     EXPECT_EQ(shot.At(200, 240 - 20 - 2), shot.At(200, 100)) << "above the bar is the image";
