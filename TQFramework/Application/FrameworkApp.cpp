@@ -4,6 +4,7 @@
 #include "Platform/Gtk/SystemState.h"
 #include "Platform/Graphics/SystemFont.h"
 #include "Platform/MessageBoxes.h"
+#include "TQFramework/ControlBase/AppCursor.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/RootWindow.h"
@@ -50,7 +51,12 @@ LFrameworkApp::LFrameworkApp(Platform::Clock& clock)
         new LGlobalHotKeyManager(m_notifications.GetApplicationPostingReceiver()));
 }
 
-LFrameworkApp::~LFrameworkApp() = default;
+LFrameworkApp::~LFrameworkApp() {
+    // A window that outlives the application must not run its pump in a
+    // runtime that is gone.
+    for (const RCPtr<LRootWindow>& window : m_rootWindows)
+        window->DetachPump();
+}
 
 double LFrameworkApp::GetElapsedSeconds() const {
     return static_cast<double>(m_clock.MonotonicMs64()) / 1000.0;
@@ -106,6 +112,8 @@ HRESULT LFrameworkApp::AddRootWindow(const RCPtr<LRootWindow>& window) {
     if (std::find(m_rootWindows.begin(), m_rootWindows.end(), window) != m_rootWindows.end())
         return S_FALSE;
     m_rootWindows.push_back(window);
+    // The window's queues run in every pass of the pump while it is listed.
+    window->AttachPump(m_notifications);
     return S_OK;
 }
 
@@ -115,7 +123,9 @@ HRESULT LFrameworkApp::RemoveRootWindow(const LRootWindow* window) {
                      [window](const RCPtr<LRootWindow>& entry) { return entry.Get() == window; });
     if (found == m_rootWindows.rend())
         return S_FALSE;
+    const RCPtr<LRootWindow> removed = *found;
     m_rootWindows.erase(std::next(found).base());
+    removed->DetachPump();
     return S_OK;
 }
 
@@ -185,7 +195,11 @@ HRESULT LFrameworkApp::RefreshStatusText(bool) {
     return E_NOTIMPL;
 }
 
-CursorHandle LFrameworkApp::GetCursorByName(const WString&) const {
+CursorHandle LFrameworkApp::GetCursorByName(const WString& name) const {
+    return GetSystemCursor(GetSystemCursorOfName(name));
+}
+
+CursorHandle LFrameworkApp::GetSystemCursor(int32_t) const {
     return nullptr;
 }
 

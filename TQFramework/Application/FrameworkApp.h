@@ -127,11 +127,16 @@ public:
     // Shows the last status text again; E_FAIL without a main window.
     virtual HRESULT RefreshStatusText(bool now);
     const WString& GetStatusText() const { return m_statusText; }
-    // The cursor of a "UI_CURSOR_..." name, or null.
+    // The cursor of a "UI_CURSOR_..." name, or null (none). The framework
+    // gives each name the system cursor of GetSystemCursorOfName; an
+    // application may answer cursors of its own first.
     virtual CursorHandle GetCursorByName(const WString& name) const;
     // The command line a second instance of the program sent; this program
     // ignores it (S_OK).
     virtual HRESULT OnCommandLine(const WString& commandLine);
+    // The system's cursor of a Windows cursor number (32512 arrow ...); null
+    // here: the host application, which knows the platform, supplies them.
+    virtual CursorHandle GetSystemCursor(int32_t systemCursor) const;
 
 protected:
     // Makes the notification runtime and starts it, records the calling thread

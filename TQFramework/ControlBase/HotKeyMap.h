@@ -33,6 +33,8 @@ public:
     Array<KeyCode> GetBindings(const wchar_t* name) const;
     bool HasBindings(const wchar_t* name) const;
     bool IsEmpty() const { return m_bindings.empty(); }
+    // Drops every binding.
+    void Clear() { m_bindings.clear(); }
 
     // Whether a pressed key triggers a bound one. Only the code words count:
     // virtual keys and empty keys match exactly (press bit and modifiers

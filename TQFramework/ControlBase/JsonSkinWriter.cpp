@@ -24,7 +24,7 @@ namespace TQ {
 namespace {
 
 using Json = JsonSkinWriter::Json;
-using Error = JsonSkinWriter::Error;
+using WriterError = JsonSkinWriter::Error;
 
 // A wide text as the documents hold it, UTF-8.
 std::string Text(const WString& text) {
@@ -41,7 +41,7 @@ Json Float(float value) {
 Json Word(const SkinWordTable& table, int32_t value, const std::string& what) {
     if (const std::optional<std::string_view> word = SkinWords::GetJsonWord(table, value))
         return Json(std::string(*word));
-    throw Error(what + " " + std::to_string(value) + " has no text form in a skin file");
+    throw WriterError(what + " " + std::to_string(value) + " has no text form in a skin file");
 }
 
 // The name of an item for an error text.
@@ -52,7 +52,7 @@ std::string Named(const char* kind, const WString& name) {
 // The name of the part a record refers to, which must exist.
 std::string PartName(const LVisualPartDescriptor* part, std::string_view owner) {
     if (part == nullptr)
-        throw Error(std::string(owner) + " without a visual part cannot be written");
+        throw WriterError(std::string(owner) + " without a visual part cannot be written");
     return Text(part->GetName());
 }
 
@@ -164,14 +164,14 @@ Json JsonSkinWriter::WriteDockedPart(const LDockedPart& docked) {
 Json JsonSkinWriter::WriteLook(const LLookDescriptor& look) {
     const LLookDescriptorBase* base = look.GetBase().Get();
     if (base == nullptr)
-        throw Error("a look entry without a definition cannot be written");
+        throw WriterError("a look entry without a definition cannot be written");
     const std::string name = Text(base->GetName());
     Json record = Json::object();
     record["name"] = name;
     // A client part is docked to all four edges: every offset is written.
     const LDockedPart* client = base->GetClientPart().Get();
     if (client == nullptr)
-        throw Error("look \"" + name + "\" has no client part");
+        throw WriterError("look \"" + name + "\" has no client part");
     const LDockedPart::Geometry& geometry = client->GetGeometry();
     Json clientPart = Json::object();
     clientPart["name"] = PartName(client->GetPart().Get(), "the client part of look \"" + name + "\"");
@@ -240,10 +240,10 @@ Json JsonSkinWriter::WriteSubControl(const RCPtr<LControlDescriptor>& descriptor
 Json JsonSkinWriter::WriteSubControlEntry(const LControlDescriptor& descriptor) {
     try {
         return WriteSubControlRecord(descriptor);
-    } catch (const Error& error) {
+    } catch (const WriterError& error) {
         // Names the control whose layout, font or parameters failed.
-        throw Error(Named("control", descriptor.GetName()) + " of class \"" +
-                    Text(descriptor.GetClassName()) + "\": " + error.what());
+        throw WriterError(Named("control", descriptor.GetName()) + " of class \"" +
+                          Text(descriptor.GetClassName()) + "\": " + error.what());
     }
 }
 
@@ -304,9 +304,9 @@ Json JsonSkinWriter::WritePosition(const PositionSpec& position) {
         record["reference"] = Text(position.referenceName);
         break;
     default:
-        throw Error("the position reference kind " +
-                    std::to_string(static_cast<int32_t>(position.reference)) +
-                    " has no text form in a skin file");
+        throw WriterError("the position reference kind " +
+                          std::to_string(static_cast<int32_t>(position.reference)) +
+                          " has no text form in a skin file");
     }
     record["relOffset"] = Float(position.relOffset);
     record["absOffset"] = position.absOffset;
@@ -329,8 +329,8 @@ Json JsonSkinWriter::WriteSize(const SizeSpec& size) {
         record["reference"] = Text(size.referenceName);
         break;
     default:
-        throw Error("the size reference kind " + std::to_string(static_cast<int32_t>(size.reference)) +
-                    " has no text form in a skin file");
+        throw WriterError("the size reference kind " + std::to_string(static_cast<int32_t>(size.reference)) +
+                          " has no text form in a skin file");
     }
     record["relOffset"] = Float(size.relOffset);
     record["absOffset"] = size.absOffset;
@@ -389,8 +389,8 @@ Json JsonSkinWriter::WriteCreateParams(const LCreateParamTable* table) {
     for (const auto& [id, param] : table->GetParams()) {
         int32_t code = -1;
         if (LCreateParamTable::ParseTypeName(param.typeName, code) < 0)
-            throw Error("create parameter \"" + Text(id) + "\" has the type \"" + Text(param.typeName) +
-                        "\", which has no text form in a skin file");
+            throw WriterError("create parameter \"" + Text(id) + "\" has the type \"" + Text(param.typeName) +
+                              "\", which has no text form in a skin file");
         Json record = Json::object();
         record["id"] = Text(id);
         record["type"] = Word(SkinWords::kCreateParamType, code, "the type of create parameter " + Text(id));
@@ -473,7 +473,7 @@ void JsonSkinWriter::WriteSkinKeys(const LAppSkin& skin, Json& subControls, Json
 
 Json JsonSkinWriter::WriteSkin(const LAppSkin* skin) {
     if (skin == nullptr)
-        throw Error("application skin is nullptr");
+        throw WriterError("application skin is nullptr");
     Json subControls = WriteSubControls(skin->GetControls());
     Json object = Json::object();
     object["name"] = Text(skin->GetSkinName().name);
@@ -483,7 +483,7 @@ Json JsonSkinWriter::WriteSkin(const LAppSkin* skin) {
 
 Json JsonSkinWriter::WriteSkinDocument(const LAppSkin* skin) {
     if (skin == nullptr)
-        throw Error("application skin is nullptr");
+        throw WriterError("application skin is nullptr");
     Json subControls = WriteSubControls(skin->GetControls());
     m_index.CollectReferencedItems();
     Json document = Json::object();
@@ -495,7 +495,7 @@ Json JsonSkinWriter::WriteSkinDocument(const LAppSkin* skin) {
 
 Json JsonSkinWriter::WriteControlSkinDocument(const LSkinDescriptor* skinDescriptor) {
     if (skinDescriptor == nullptr)
-        throw Error("skin descriptor is nullptr");
+        throw WriterError("skin descriptor is nullptr");
     m_index.Clear();
     Json subControls = WriteSubControls(skinDescriptor->GetSubControls().Get());
     m_index.AddLooks(skinDescriptor->GetLookList().Get());
@@ -528,7 +528,7 @@ Json JsonSkinWriter::WriteSkins(const LApplicationDescriptor::SkinList& skins) {
     Json list = Json::array();
     for (const RCPtr<LAppSkin>& skin : skins) {
         if (!skin)
-            throw Error("application skin is nullptr");
+            throw WriterError("application skin is nullptr");
         if (skin->GetSkinName().name == WString(SkinUtils::kEditorSkinName)) {
             // The editor's own skin goes to a file of its own, with a saved
             // set of its own.
@@ -539,7 +539,7 @@ Json JsonSkinWriter::WriteSkins(const LApplicationDescriptor::SkinList& skins) {
                                 m_pending != nullptr ? *m_pending : local);
                 WritePendingFiles(local, Platform::WriteFailPoint::None);
             } catch (const std::exception& error) {
-                throw Error(std::string("Failed to save application skin: ") + error.what());
+                throw WriterError(std::string("Failed to save application skin: ") + error.what());
             }
             continue;
         }
@@ -550,7 +550,7 @@ Json JsonSkinWriter::WriteSkins(const LApplicationDescriptor::SkinList& skins) {
 
 Json JsonSkinWriter::WriteApplication(const LApplicationDescriptor* application) {
     if (application == nullptr)
-        throw Error("application descritor is nullptr");
+        throw WriterError("application descritor is nullptr");
     m_index.Clear();
     Json skins = WriteSkins(application->GetSkins());
     SaveExternalControlSkins();
@@ -601,7 +601,8 @@ WString JsonSkinWriter::SafePathComponent(const WString& name, const char* what,
     const WString safe = MakeSafeFileName(name);
     if (safe.IsEmpty() || safe == WString(L".") || safe == WString(L"..") ||
         (mustBeUnchanged && !(safe == name)))
-        throw Error(std::string("the ") + what + " \"" + Text(name) + "\" cannot name a file or folder");
+        throw WriterError(std::string("the ") + what + " \"" + Text(name) +
+                          "\" cannot name a file or folder");
     return safe;
 }
 
@@ -609,12 +610,12 @@ void JsonSkinWriter::RequireRoot(const WString& root) {
     // Without a root the folders would be made below the file system's
     // root; "::" names the program's resources, which are no folder.
     if (root.IsEmpty() || root == WString(SkinUtils::kResourceSource))
-        throw Error("no skin workspace root to save into");
+        throw WriterError("no skin workspace root to save into");
 }
 
 void JsonSkinWriter::CreateFolders(const WString& folder) {
     if (CreateFolderPath(folder) < 0)
-        throw Error("create_directories: cannot create the folder \"" + Text(folder) + "\"");
+        throw WriterError("create_directories: cannot create the folder \"" + Text(folder) + "\"");
 }
 
 void JsonSkinWriter::WriteTextFile(const WString& path, const std::string& text,
@@ -622,7 +623,7 @@ void JsonSkinWriter::WriteTextFile(const WString& path, const std::string& text,
     std::string reason;
     if (!Platform::FileSystem::WriteFileAtomic(
             ToSystemPath(path), std::vector<uint8_t>(text.begin(), text.end()), &reason, failAt))
-        throw Error("failed to write file \"" + Text(path) + "\": " + reason);
+        throw WriterError("failed to write file \"" + Text(path) + "\": " + reason);
 }
 
 void JsonSkinWriter::WritePendingFiles(const PendingFiles& pending, Platform::WriteFailPoint failAt) {
@@ -642,7 +643,7 @@ void JsonSkinWriter::PrepareSkinFile(const LAppSkin* skin, const WString& root, 
                                      PendingFiles& pending) {
     RequireRoot(root);
     if (skin == nullptr)
-        throw Error("application skin is nullptr");
+        throw WriterError("application skin is nullptr");
     const SkinWorkspace workspace(root);
     PendingFile file;
     file.folder =
@@ -660,7 +661,7 @@ void JsonSkinWriter::PrepareControlSkinFile(const LSkinDescriptor* skinDescripto
                                             PendingFiles& pending) {
     RequireRoot(root);
     if (skinDescriptor == nullptr)
-        throw Error("skin descriptor is nullptr");
+        throw WriterError("skin descriptor is nullptr");
     PendingFile file;
     file.folder = SkinWorkspace(root).GetAppSkinsFolder() + WString(L"/") +
                   SafePathComponent(className, "class name", true);
@@ -688,7 +689,8 @@ void JsonSkinWriter::SaveExternalControlSkins() {
             WritePendingFiles(local, Platform::WriteFailPoint::None);
             local.clear();
         } catch (const std::exception& error) {
-            throw Error(std::string("Failed to save control descriptor to separate file: ") + error.what());
+            throw WriterError(std::string("Failed to save control descriptor to separate file: ") +
+                              error.what());
         }
         if (m_savedControlSkins != nullptr)
             m_savedControlSkins->insert(key);

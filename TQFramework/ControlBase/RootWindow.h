@@ -6,14 +6,17 @@
 // User-interface thread only, but for the two locked queues.
 #pragma once
 
+#include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationQueue.h"
+#include "TQFramework/Notification/NotificationRuntime.h"
 #include "TQFramework/ObjectBase/Mutex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Graphics/Point.h"
 #include "TQFramework/Utilities/Graphics/Rect.h"
 #include "TQFramework/Utilities/Graphics/RectList.h"
+#include "TQFramework/Utilities/Storage/RCPtrQueue.h"
 #include "TQFramework/Utilities/Storage/String.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
@@ -26,17 +29,42 @@ class LGlobalHotKeyManager;
 class LKeyParam;
 class LRenderer;
 
+// What the root window asks of a root control that is a dialog: closing
+// the window's close box closes the dialog with a result code, so its
+// listeners can veto it. False when the closing was cancelled.
+class IModalDialog {
+public:
+    virtual ~IModalDialog() = default;
+    virtual bool Close(int32_t result) = 0;
+};
+
 class LRootWindow : public LNotificationDistributor, public LNotificationQueue {
 public:
+    // Ring size of the key queue (it grows when full).
+    static constexpr uint32_t kKeyQueueSlots = 256;
+    // Pointers whose held buttons are kept.
+    static constexpr int32_t kPointerCount = 10;
+
     // services: the host window's (may be null in tests; cleared on teardown).
     LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
     ~LRootWindow() override;
 
     const RCPtr<LRenderer>& GetRenderer() const { return m_renderer; }
     IWindowOSServices* GetWindowServices() const { return m_services; }
+    // The host window's reference counts as one the window holds on itself:
+    // ReleaseReferences gives it up. Called once by the host that made it.
+    void HoldForHost();
+    // Adds ProcessQueues to runtime's pumps (the application does this when
+    // it lists the window); S_FALSE when added already. DetachPump takes it
+    // out again (also done by ReleaseReferences).
+    HRESULT AttachPump(NotificationRuntime& runtime);
+    HRESULT DetachPump();
     // The window's global hot keys (the root control's "GHK" entries); their
     // notifications are posted into the window's own queue.
     LGlobalHotKeyManager& GetHotKeyManager() const { return *m_hotKeys; }
+    // The root window of the dialog this window runs modally (null: none).
+    void SetModalChild(const RCPtr<LRootWindow>& child) { m_modalChild = child; }
+    const RCPtr<LRootWindow>& GetModalChild() const { return m_modalChild; }
 
     // --- Input from the host window -------------------------------------------
     // Virtual, as are the painting and size entries the host window calls, so
@@ -47,6 +75,8 @@ public:
     virtual HRESULT OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex);
     virtual HRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
     virtual HRESULT DispatchKey(const RCPtr<LKeyParam>& key);
+    // Queues key for the next ProcessQueues; any thread.
+    void EnqueueKey(const RCPtr<LKeyParam>& key);
     // The capture control's CancelMouseCapture, when there is one.
     virtual HRESULT CancelCapture();
     virtual HRESULT OnFocusLost();
@@ -66,6 +96,8 @@ public:
                                           bool hover);
     HRESULT SetHoverControl(const RCPtr<LControl>& control);
     const RCPtr<LControl>& GetHoverControl() const { return m_hoverControl; }
+    const RCPtr<LControl>& GetToolTipControl() const { return m_toolTipControl; }
+    const RCPtr<LControl>& GetDropTarget() const { return m_dropTarget; }
     // E_INVALIDARG for null. A control holding the capture is told first.
     HRESULT SetCaptureControl(const RCPtr<LControl>& control);
     HRESULT ReleaseCaptureControl();
@@ -74,18 +106,31 @@ public:
     HRESULT ReleaseFocusControl();
     const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
     const RCPtr<LControl>& GetLastFocusControl() const { return m_lastFocusControl; }
+    // A Tab that left the control tree: the focus goes to the next root
+    // window (the previous one with Shift), or around this window's tree
+    // when it is the only one.
     HRESULT CycleWindowFocus(const RCPtr<LKeyParam>& key);
     // Window coordinates.
     PointT<int32_t> GetCursorPos();
     uint32_t GetMouseButtons();
+    // 1 Control, 8 Shift, 0x40 Alt.
     uint32_t GetModifierKeys();
+    // Null shows the default arrow. The previous cursor.
     CursorHandle SetCursor(CursorHandle cursor);
     HRESULT SetTextInputActive(bool on, LControl* control, int32_t parameter);
+    // Ends the modal loop with result at the next ProcessQueues, after the
+    // notification that asked for it. E_FAIL without window services.
     HRESULT EndModal(int32_t result);
-    // One pass of the window's key and notification queues; true while
-    // entries remain.
+    // One pass of the window's key and notification queues, then a pending
+    // end of the modal loop; true while entries remain.
     bool ProcessQueues(bool firstPass);
+    // The root control of that name from the application's control factory
+    // (none for an empty name); E_FAIL, the window unchanged, when there is
+    // no factory or the skin has no such control.
     HRESULT CreateRootControl(const WString& name);
+    // Installs control (null: none) over the whole client area: the window's
+    // pointers are cleared, the old tree is closed and its hot keys go, the
+    // new tree's "GHK" entries are loaded.
     HRESULT SetRootControl(const RCPtr<LControl>& control);
     const RCPtr<LControl>& GetRootControl() const { return m_rootControl; }
 
@@ -139,6 +184,15 @@ private:
     // lock, which Invalidate reads it under); false without window services.
     bool RefreshWindowRect();
     RectT<int32_t> GetStoredWindowRect();
+    // The target of a press, double click or wheel: the capture control with
+    // point in its coordinates, else the control under point (made the hover
+    // control).
+    RCPtr<LControl> FindMouseTarget(const PointT<int32_t>& point, PointT<double>& localPoint);
+    PointT<double> ToCaptureCoordinates(const PointT<int32_t>& point) const;
+    void HideToolTip();
+    void DeliverKey(const RCPtr<LKeyParam>& key);
+    // Lays control over the whole client area.
+    void PlaceRootControl(LControl& control);
 
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
@@ -148,15 +202,27 @@ private:
     RectListT<long> m_dirtyRegion;
     bool m_fullRepaintPending = false;
     RCPtr<LControl> m_rootControl;
+    // Bits 1 left, 2 middle, 4 right: the button whose last press was a
+    // double click.
+    uint32_t m_doubleFlags = 0;
+    RCPtr<LGlobalHotKeyManager> m_hotKeys;
     RCPtr<LControl> m_focusControl;
     RCPtr<LControl> m_lastFocusControl;
     RCPtr<LControl> m_hoverControl;
     RCPtr<LControl> m_dropTarget;
     RCPtr<LControl> m_toolTipControl;
     RCPtr<LControl> m_captureControl;
-    RCPtr<LGlobalHotKeyManager> m_hotKeys;
     bool m_endModalRequested = false;
     int32_t m_modalResult = 0;
+    Mutex m_keyQueueLock;
+    RCPtrQueue<LKeyParam, kKeyQueueSlots, Mutex> m_keyQueue{&m_keyQueueLock};
+    uint32_t m_pointerButtons[kPointerCount] = {};
+    StringArray m_droppedFiles;
+    bool m_dropAccepted = false;
+    RCPtr<LRootWindow> m_modalChild;
+    bool m_heldForHost = false;
+    NotificationRuntime* m_pumpRuntime = nullptr;
+    int32_t m_pumpHandle = 0;
 };
 
 } // namespace TQ

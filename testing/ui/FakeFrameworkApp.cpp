@@ -1,5 +1,7 @@
 #include "testing/ui/FakeFrameworkApp.h"
 
+#include <algorithm>
+
 namespace TQTest {
 
 FakeFrameworkApp::FakeFrameworkApp(FakeClock& clock)
@@ -52,6 +54,12 @@ std::wstring FakeFrameworkApp::CursorName(TQ::CursorHandle cursor) const {
             return known;
     }
     return {};
+}
+
+HRESULT FakeFrameworkApp::GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const {
+    down = std::find(keysDown.begin(), keysDown.end(), virtualKey) != keysDown.end();
+    toggled = false;
+    return S_OK;
 }
 
 } // namespace TQTest

@@ -68,6 +68,19 @@ public:
     // handle back into its name (empty for null or a handle not made here).
     TQ::CursorHandle GetCursorByName(const TQ::WString& name) const override;
     std::wstring CursorName(TQ::CursorHandle cursor) const;
+    // The framework's own table (LFrameworkApp::GetCursorByName) ends in
+    // stand-in system cursors holding their Windows number, never
+    // dereferenced.
+    TQ::CursorHandle GetSystemCursor(int32_t systemCursor) const override {
+        return FakeSystemCursor(systemCursor);
+    }
+    static TQ::CursorHandle FakeSystemCursor(int32_t systemCursor) {
+        return reinterpret_cast<TQ::CursorHandle>(static_cast<uintptr_t>(systemCursor));
+    }
+
+    // Keys reported down by the key-state query (virtual keys).
+    HRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const override;
+    std::vector<int32_t> keysDown;
 
 private:
     FakeClock& m_fakeClock;

@@ -3,7 +3,7 @@
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ RCPtr<LRootWindow> MakeWindow(IWindowOSServices* services) {
 TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowServices mainHost, dialogHost, toolHost;
+    TQTest::FakeWindowOSServices mainHost, dialogHost, toolHost;
     auto main = MakeWindow(&mainHost), dialog = MakeWindow(&dialogHost), tool = MakeWindow(&toolHost);
     EXPECT_EQ(app.AddRootWindow(main), S_OK);
     EXPECT_EQ(app.AddRootWindow(dialog), S_OK);
@@ -42,7 +42,7 @@ TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
 TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindow) {
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowServices host;
+    TQTest::FakeWindowOSServices host;
     auto window = MakeWindow(&host);
     app.AddRootWindow(window);
     host.active = true;

@@ -10,7 +10,7 @@
 #include "TQFramework/Notification/Notification.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +74,7 @@ struct DragTree {
 
     TQTest::FakeClock clock{1000};
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create(&services);
     RCPtr<TQTest::TreeControl> root{new TQTest::TreeControl(nullptr, L"root", nullptr)};
     RCPtr<BenchSite> dragged;

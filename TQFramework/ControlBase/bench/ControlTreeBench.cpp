@@ -1,8 +1,11 @@
 // A window's worth of controls: painting a 2,000-control tree through the
 // recording renderer (so the control base's own walk is measured, not a back
-// end's pixels) and the hit test of a mouse move over it.
+// end's pixels), the hit test of a mouse move over it, and a whole mouse move
+// routed by a root window (hit test, hover change, delivery).
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/RecordingRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -73,5 +76,26 @@ void BM_FindControlAt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindControlAt)->Unit(benchmark::kMicrosecond);
+
+// Each move lands on another button, so the hover changes every time.
+void BM_RootWindowMouseMove(benchmark::State& state) {
+    Tree tree;
+    TQTest::FakeWindowOSServices host;
+    host.active = true;
+    const RCPtr<TQ::LRootWindow> window(new TQ::LRootWindow(nullptr, &host));
+    TQTest::PinLayoutToBounds(*tree.root);
+    window->SetRootControl(tree.root);
+    std::vector<TQ::PointT<int32_t>> points;
+    for (int i = 0; i < 64; ++i)
+        points.push_back({(i * 137) % 1000, (i * 211) % 760});
+    size_t next = 0;
+    for (auto _ : state) {
+        host.cursorPos = points[next];
+        window->OnMouseMove(points[next], 0, 0);
+        next = (next + 1) % points.size();
+    }
+    window->SetRootControl(nullptr);
+}
+BENCHMARK(BM_RootWindowMouseMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ TEST_F(ControlConditions, PressThenDragSendsTheLeftDragChangeTwice) {
 }
 
 TEST_F(ControlConditions, SeveralChangesGoOutInTheOrderOfTheTable) {
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     services.active = true;
     services.buttons = LMouseButtonParam::kMiddle;
     auto window = TQTest::FakeRootWindow::Create(&services);
@@ -142,7 +142,7 @@ TEST_F(ControlConditions, SeveralChangesGoOutInTheOrderOfTheTable) {
 }
 
 TEST_F(ControlConditions, ForcedHoverSetsTheHoverBitOnlyAndLeavesTheCursor) {
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     auto window = TQTest::FakeRootWindow::Create(&services);
     auto control = Settled(nullptr, L"c");
     ASSERT_EQ(control->SetRootWindow(window), S_OK);
@@ -189,7 +189,7 @@ TEST_F(ControlConditions, DisablingAParentNotifiesEveryEnabledDescendant) {
 }
 
 TEST_F(ControlConditions, HidingTheHoveredControlPicksTheHoverAgain) {
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     services.active = true;
     services.buttons = LMouseButtonParam::kLeft;
     auto window = TQTest::FakeRootWindow::Create(&services);

@@ -6,7 +6,7 @@
 #include "TQFramework/Notification/Notification.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -129,7 +129,7 @@ protected:
 
     TQTest::FakeClock clock{1000};
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create(&services);
     std::vector<std::wstring> log;
     RCPtr<DragControl> root{new DragControl(nullptr, L"root", nullptr)};

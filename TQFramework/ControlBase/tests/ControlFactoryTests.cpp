@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/NonClientList.h"
+#include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/System/StringTable.h"
@@ -300,6 +301,24 @@ TEST_F(ControlFactoryTest, ANamedControlIsCreatedVisibleAndTheDescriptorKeepsIts
 
     EXPECT_FALSE(m_factory->CreateNamedControl(L"About", window, nullptr)) << "names are exact";
     EXPECT_FALSE(m_factory->CreateNamedControl(L"nobody", window, nullptr));
+}
+
+TEST_F(ControlFactoryTest, ARootWindowInstallsTheRootControlOfAName) {
+    RegisterTestClasses();
+    Install({{Root(L"Framework.Panel", L"main")}});
+    const RCPtr<LRootWindow> window(new LRootWindow(nullptr, nullptr));
+    EXPECT_EQ(window->CreateRootControl(L"main"), S_OK);
+    const RCPtr<LControl> made = window->GetRootControl();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetName(), WString(L"main"));
+    EXPECT_EQ(made->GetRootWindow().Get(), window.Get());
+    EXPECT_TRUE(made->IsCreated());
+
+    EXPECT_EQ(window->CreateRootControl(L"nobody"), E_FAIL);
+    EXPECT_EQ(window->GetRootControl().Get(), made.Get()) << "an unknown name keeps the tree";
+    EXPECT_EQ(window->CreateRootControl(L""), S_OK);
+    EXPECT_FALSE(window->GetRootControl());
+    EXPECT_FALSE(made->GetRootWindow()) << "closed";
 }
 
 TEST_F(ControlFactoryTest, ANamedControlThatThrowsLeavesTheFlagAsItWas) {

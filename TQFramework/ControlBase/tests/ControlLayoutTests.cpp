@@ -11,7 +11,7 @@
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -310,7 +310,7 @@ TEST_F(ControlLayoutTest, UpdateLayoutNeedsAWindowForAControlWithoutParent) {
 }
 
 TEST_F(ControlLayoutTest, BeforeCreationAControlWithoutParentMeasuresAgainstTheApplicationsWindow) {
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     services.client = {100, 50, 640, 480};
     services.cursorPos = {30, 40};
     services.active = true;

@@ -13,7 +13,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cmath>
@@ -58,7 +58,7 @@ protected:
 
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create(&services);
     RCPtr<LControl> installed;
 };

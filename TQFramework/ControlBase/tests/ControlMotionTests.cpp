@@ -7,7 +7,7 @@
 #include "TQFramework/Renderer/Font.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ protected:
 
     TQTest::FakeClock clock{5000};
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create(&services);
     RCPtr<MotionControl> root = MakeMotionControl(nullptr, L"root", {0, 0, 400, 300});
     RCPtr<MotionControl> child = MakeMotionControl(root, L"child", {0, 0, 100, 100});

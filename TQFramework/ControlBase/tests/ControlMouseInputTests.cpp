@@ -8,7 +8,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ protected:
 
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create(&services);
     RCPtr<TQTest::TreeControl> root = Place(nullptr, L"root", {0, 0, 200, 100}, {});
     RCPtr<InputControl> control = [this] {

@@ -88,4 +88,25 @@ inline TQ::RCPtr<TreeControl> Place(const TQ::RCPtr<TQ::LControl>& parent, const
     return control;
 }
 
+// Writes every control's current rectangle into its layout record (position
+// against the parent, fixed size), so a layout pass, such as the one a root
+// window runs when the tree is installed, puts the tree where it is.
+inline void PinLayoutToBounds(TQ::LControl& control) {
+    const TQ::RectT<double>& bounds = control.GetBounds();
+    TQ::LLayoutDescriptor& layout = *control.GetLayout();
+    for (int axis = 0; axis < 2; ++axis) {
+        TQ::PositionSpec& position = axis == 0 ? layout.xPosition : layout.yPosition;
+        TQ::SizeSpec& size = axis == 0 ? layout.xSize : layout.ySize;
+        position.anchor = 0.0f;
+        position.reference = TQ::PositionReference::Parent;
+        position.relOffset = 0.0f;
+        position.absOffset = axis == 0 ? bounds.x : bounds.y;
+        size.reference = TQ::SizeReference::Self;
+        size.relOffset = 0.0f;
+        size.absOffset = axis == 0 ? bounds.width : bounds.height;
+    }
+    for (uint32_t i = 0; i < control.GetChildren().GetCount(); ++i)
+        PinLayoutToBounds(*control.GetChildren().GetAt(i));
+}
+
 } // namespace TQTest

@@ -6,7 +6,7 @@
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/RecordingRenderer.h"
 
@@ -108,7 +108,7 @@ protected:
 
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::RecordingRenderer> renderer = TQTest::RecordingRenderer::Create();
     RCPtr<LRootWindow> window{new LRootWindow(renderer, &services)};
     RCPtr<LControl> root;
