@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/Control.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/AppSkin.h"
 #include "TQFramework/ControlBase/AutoClip.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/ControlDescriptor.h"

@@ -95,3 +95,7 @@ private:
 };
 
 } // namespace TQ
+
+// Entries are held in counted arrays; code that copies or releases a menu needs
+// the entry class complete, so it comes with the menu.
+#include "TQFramework/ControlBase/MenuItemDescriptor.h"
