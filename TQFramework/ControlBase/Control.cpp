@@ -3468,11 +3468,8 @@ HRESULT LControl::OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) {
 }
 
 HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
-    if (!param)
-        return E_INVALIDARG;
-    const int32_t button = param->button;
-    if (button != LMouseButtonParam::kLeft && button != LMouseButtonParam::kMiddle &&
-        button != LMouseButtonParam::kRight)
+    const int32_t button = param ? param->button : 0;
+    if (!LMouseButtonParam::IsSingleButton(button))
         return E_INVALIDARG;
     const RCPtr<LControl> keep = KeepAlive(this);
     const bool hadCapture = m_hasCapture;
@@ -3501,11 +3498,8 @@ HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
 }
 
 HRESULT LControl::OnMouseUp(const RCPtr<LMouseButtonParam>& param) {
-    if (!param)
-        return E_INVALIDARG;
-    const int32_t button = param->button;
-    if (button != LMouseButtonParam::kLeft && button != LMouseButtonParam::kMiddle &&
-        button != LMouseButtonParam::kRight)
+    const int32_t button = param ? param->button : 0;
+    if (!LMouseButtonParam::IsSingleButton(button))
         return E_INVALIDARG;
     if (!m_hasCapture && !IsUsable())
         return S_FALSE;

@@ -21,6 +21,10 @@ public:
     static constexpr int32_t kLeft = 1;
     static constexpr int32_t kMiddle = 2;
     static constexpr int32_t kRight = 4;
+    // True for exactly one of the three buttons.
+    static constexpr bool IsSingleButton(int32_t button) {
+        return button == kLeft || button == kMiddle || button == kRight;
+    }
 
     static RCPtr<LMouseButtonParam>& Create(RCPtr<LMouseButtonParam>& out, int32_t button,
                                             const PointT<int32_t>& point, uint32_t modifiers,
