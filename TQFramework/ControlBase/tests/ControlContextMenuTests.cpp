@@ -16,7 +16,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/RecordingControl.h"
 #include "testing/ui/SkinModelFixture.h"
 
@@ -182,7 +182,7 @@ protected:
 
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window;
     RCPtr<MenuOwner> owner;
     RCPtr<TQ::LControlFactory> factory;

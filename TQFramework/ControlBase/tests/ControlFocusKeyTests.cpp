@@ -8,7 +8,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/RecordingControl.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ protected:
 
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
-    TQTest::FakeWindowServices services;
+    TQTest::FakeWindowOSServices services;
     RCPtr<TQTest::FakeRootWindow> window;
     RCPtr<KeyTestControl> root;
     std::vector<std::wstring> offers;

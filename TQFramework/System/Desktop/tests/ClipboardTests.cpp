@@ -8,7 +8,7 @@
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeDesktop.h"
 #include "testing/ui/FakeFrameworkApp.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -74,7 +74,7 @@ protected:
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app{clock};
     TQTest::FakeDesktop desktop;
-    TQTest::FakeWindowServices host;
+    TQTest::FakeWindowOSServices host;
     RCPtr<LRootWindow> window;
     RCPtr<EditingControl> editor;
     RCPtr<LClipboard> clipboard;

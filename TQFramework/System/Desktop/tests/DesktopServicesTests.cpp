@@ -7,7 +7,7 @@
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/FakeDesktop.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -25,7 +25,7 @@ TEST(DesktopMessageBox, TheBoxGoesToTheBackEndModalToTheActiveWindow) {
     TQTest::FakeClock clock;
     DesktopPlainApp app(clock);
     TQTest::FakeDesktop desktop;
-    TQTest::FakeWindowServices host;
+    TQTest::FakeWindowOSServices host;
     RCPtr<LRootWindow> window(new LRootWindow(nullptr, &host));
     app.AddRootWindow(window);
     host.active = true;

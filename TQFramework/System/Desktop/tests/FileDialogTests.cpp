@@ -5,7 +5,7 @@
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeDesktop.h"
 #include "testing/ui/FakeFrameworkApp.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -131,7 +131,7 @@ TEST_F(FileDialogTest, AReusedDialogAnswersOnlyItsNewSelection) {
 }
 
 TEST_F(FileDialogTest, TheDialogIsMadeForTheActiveRootWindow) {
-    TQTest::FakeWindowServices host;
+    TQTest::FakeWindowOSServices host;
     RCPtr<LRootWindow> window(new LRootWindow(nullptr, &host));
     app.AddRootWindow(window);
     auto dialog = MakeDialog();

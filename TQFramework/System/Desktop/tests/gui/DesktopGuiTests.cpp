@@ -21,7 +21,7 @@
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
 #include "testing/gui/GuiTest.h"
-#include "testing/ui/FakeWindowServices.h"
+#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <csignal>
@@ -50,7 +50,7 @@ public:
 };
 
 // A host whose native window is a real GTK window.
-class GtkWindowServices : public TQTest::FakeWindowServices {
+class GtkWindowServices : public TQTest::FakeWindowOSServices {
 public:
     WindowHandle GetWindowHandle() override { return gtkWindow; }
     GtkWidget* gtkWindow = nullptr;
