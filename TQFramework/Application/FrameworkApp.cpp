@@ -1,6 +1,8 @@
 #include "TQFramework/Application/FrameworkApp.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/HostCursors.h"
 #include "Platform/Gtk/SystemState.h"
 #include "Platform/Graphics/SystemFont.h"
 #include "Platform/MessageBoxes.h"
@@ -199,8 +201,11 @@ CursorHandle LFrameworkApp::GetCursorByName(const WString& name) const {
     return GetSystemCursor(GetSystemCursorOfName(name));
 }
 
-CursorHandle LFrameworkApp::GetSystemCursor(int32_t) const {
-    return nullptr;
+CursorHandle LFrameworkApp::GetSystemCursor(int32_t systemCursor) const {
+    // Cursors belong to a display: before the toolkit runs there is none.
+    if (!Platform::GtkRuntime::IsStarted())
+        return nullptr;
+    return Platform::HostCursors::System(systemCursor);
 }
 
 HRESULT LFrameworkApp::OnCommandLine(const WString&) {

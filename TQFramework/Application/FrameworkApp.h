@@ -134,8 +134,9 @@ public:
     // The command line a second instance of the program sent; this program
     // ignores it (S_OK).
     virtual HRESULT OnCommandLine(const WString& commandLine);
-    // The system's cursor of a Windows cursor number (32512 arrow ...); null
-    // here: the host application, which knows the platform, supplies them.
+    // The system's cursor of a Windows cursor number (32512 arrow ...), made
+    // once and kept to the end; null for a number the system does not know
+    // or before the toolkit runs.
     virtual CursorHandle GetSystemCursor(int32_t systemCursor) const;
 
 protected:

@@ -153,8 +153,14 @@ HRESULT OSWindow::AttachRenderer(const RCPtr<LRenderer>& renderer) {
         m_renderer = nullptr;
         return E_FAIL;
     }
-    if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
+    if (LFrameworkApp* app = LFrameworkApp::GetCurrent()) {
         app->AddRootWindow(m_rootWindow);
+        // From here the application's list is the outside holder, and this
+        // window's reference counts as one the root window holds on itself
+        // (its controls point back at it): dropping it from the list tears
+        // its tree down. Without a list any passing reference would.
+        m_rootWindow->HoldForHost();
+    }
     UpdateSizeLimits();
     JoinIdle();
     return S_OK;

@@ -26,6 +26,15 @@ TEST(FrameworkAppTest, TheApplicationIsCurrentWhileItLives) {
     EXPECT_EQ(LFrameworkApp::GetCurrent(), nullptr);
 }
 
+TEST(FrameworkAppTest, ThereAreNoSystemCursorsBeforeTheToolkitRuns) {
+    FakeClock clock;
+    FakeFrameworkApp app(clock);
+    EXPECT_EQ(app.LFrameworkApp::GetSystemCursor(32512), nullptr);
+    EXPECT_EQ(app.LFrameworkApp::GetCursorByName(L"UI_CURSOR_ARROW"),
+              FakeFrameworkApp::FakeSystemCursor(32512))
+        << "names still reach the system cursor of their number";
+}
+
 TEST(FrameworkAppTest, ASecondApplicationFailsAndLeavesTheFirstWorking) {
     FakeClock clock;
     FakeFrameworkApp app(clock);

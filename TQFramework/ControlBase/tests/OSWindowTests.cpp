@@ -14,6 +14,7 @@
 #include "testing/TempFolder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeHostWindow.h"
+#include "testing/ui/RecordingControl.h"
 #include "testing/ui/RecordingRenderer.h"
 
 #include <algorithm>
@@ -241,6 +242,30 @@ TEST_F(OSWindowTest, AttachingMakesTheRootWindowWithThisWindowsServicesAndListsI
 
     main.reset();
     EXPECT_TRUE(app.GetRootWindows().empty()) << "the window's going removes its root window";
+}
+
+TEST_F(OSWindowTest, TheApplicationsListHoldsTheRootWindowsTreeAndDroppingItTearsTheTreeDown) {
+    int destroyed = 0;
+    {
+        RCPtr<LControl> tree(new TQTest::RecordingControl(nullptr, L"tree", &destroyed));
+        ASSERT_EQ(main->Root().SetRootControl(tree), S_OK);
+    }
+    {
+        // A passing reference taken and dropped while the window and the
+        // application hold it must not be mistaken for the last one.
+        const RCPtr<LRootWindow> passing = main->GetRootWindow();
+    }
+    EXPECT_EQ(destroyed, 0);
+    ASSERT_TRUE(main->Root().GetRootControl());
+
+    EXPECT_EQ(app.RemoveRootWindow(main->GetRootWindow().Get()), S_OK);
+    EXPECT_EQ(destroyed, 1) << "without the application's reference the tree goes";
+    EXPECT_FALSE(main->Root().GetWindowServices());
+    // The window outlives its torn-down root window and still takes messages.
+    main->OnHostMessage(Expose(0, 0, 40, 40));
+    main->OnHostMessage(Button(0, 1, 30, 40, 1));
+    main.reset();
+    EXPECT_EQ(destroyed, 1);
 }
 
 // --- Mouse -------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // keys and characters), a resize repaints the whole new area and an
 // invalidation from another thread repaints.
 #include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/HostCursors.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
@@ -126,6 +127,16 @@ protected:
     TQTest::FakeFrameworkApp app{clock};
     std::vector<std::unique_ptr<PictureWindow>> m_windows;
 };
+
+TEST_F(OSWindowGuiTest, TheApplicationAnswersTheDisplaysSystemCursors) {
+    // The framework's own answer, not the fake application's stand-ins.
+    const CursorHandle ibeam = app.LFrameworkApp::GetSystemCursor(32513);
+    ASSERT_NE(ibeam, nullptr);
+    EXPECT_EQ(ibeam, Platform::HostCursors::System(32513)) << "each cursor is made once";
+    EXPECT_NE(app.LFrameworkApp::GetSystemCursor(32512), ibeam);
+    EXPECT_EQ(app.LFrameworkApp::GetSystemCursor(12345), nullptr) << "an unknown number has no cursor";
+    Platform::HostCursors::Shutdown();
+}
 
 TEST_F(OSWindowGuiTest, TheScreenShowsWhatTheRendererDrew) {
     PictureWindow& window = Open(40, 40, 240, 180);
