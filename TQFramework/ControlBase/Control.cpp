@@ -3844,20 +3844,34 @@ RCPtr<LControl> LControl::CreateFrameworkChild(const wchar_t* name) {
         DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name + L"\" descriptor; nothing shown");
         return RCPtr<LControl>();
     }
-    return factory->CreateControl(descriptor, this);
+    RCPtr<LControl> control = factory->CreateControl(descriptor, this);
+    if (!control)
+        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": the \"" + name +
+                 L"\" descriptor made no control; nothing shown");
+    return control;
 }
 
 HRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu) {
     if (!menu)
         return E_INVALIDARG;
     const RCPtr<LControl> keep = KeepAlive(this);
+    // A new menu replaces one still open on this control: the pop-up's name
+    // is one child's only, so the old one must go first.
+    if (const RCPtr<LControl> open = FindChildByName(WString(kContextMenuDescriptor)))
+        open->Close();
     const RCPtr<LControl> control = CreateFrameworkChild(kContextMenuDescriptor);
+    if (!control)
+        return E_FAIL;
     auto* popup = dynamic_cast<IPopupMenu*>(control.Get());
     if (popup == nullptr) {
-        if (control) {
-            DebugLog(L"Context menu: the descriptor \"contextMenu\" makes no pop-up menu; nothing shown");
-            control->Close();
-        }
+        DebugLog(L"Context menu: the descriptor \"contextMenu\" makes no pop-up menu; nothing shown");
+        control->Close();
+        return E_FAIL;
+    }
+    if (control->GetParent().Get() != this) {
+        DebugLog(L"Context menu: the pop-up menu found no place under \"" + m_name.ToStdWString() +
+                 L"\"; nothing shown");
+        control->Close();
         return E_FAIL;
     }
     control->SetVisible(false);

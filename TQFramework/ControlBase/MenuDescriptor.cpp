@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace TQ {
 
@@ -172,14 +173,22 @@ HRESULT LMenuDescriptor::FillFromItemPairs(const ItemPairs& pairs, const SubMenu
         menu->Clear();
         menu->SetParent(parent);
     }
-    std::vector<WString> path;
-    FillEntries(pairs, table, *menu, path);
+    FillState state;
+    FillEntries(pairs, table, *menu, state);
     return S_OK;
 }
 
 void LMenuDescriptor::FillEntries(const ItemPairs& pairs, const SubMenuTable& table, LMenuDescriptor& menu,
-                                  std::vector<WString>& path) {
+                                  FillState& state) {
+    std::vector<WString>& path = state.path;
     for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
+        if (state.entries >= kMaxFilledEntries) {
+            if (!std::exchange(state.capped, true))
+                DebugLog(L"Menu: more than " + std::to_wstring(kMaxFilledEntries) +
+                         L" entries; the rest of the menu is left out");
+            return;
+        }
+        ++state.entries;
         const Pair<WString, WString>& pair = *pairs.GetAt(i);
         const std::wstring_view id = pair.first.View();
         const std::wstring_view text = pair.second.View();
@@ -201,7 +210,7 @@ void LMenuDescriptor::FillEntries(const ItemPairs& pairs, const SubMenuTable& ta
                 entry->helpText = help;
             menu.InsertItem(menu.GetItemCount(), entry);
             path.push_back(name);
-            FillEntries(found->second, table, *entry, path);
+            FillEntries(found->second, table, *entry, state);
             path.pop_back();
         } else if (id == L"-") {
             menu.InsertItem(menu.GetItemCount(), RCPtr<LMenuItemDescriptor>(new LMenuItemDescriptor(

@@ -84,11 +84,20 @@ protected:
     void CloneItemsInto(LMenuDescriptor& target) const;
 
 private:
-    // FillFromItemPairs with the names of the sub-menus being filled on the
-    // way down: a line naming one of them again is skipped, so a string table
-    // whose sub-menus refer to each other still gives a finite menu.
+    // What one fill has done so far: the names of the sub-menus being filled
+    // on the way down (a line naming one of them again is skipped, so a
+    // string table whose sub-menus refer to each other still gives a finite
+    // menu) and the entries made, which are capped, since sub-menus that name
+    // the same next one several times multiply at every level.
+    struct FillState {
+        std::vector<WString> path;
+        uint32_t entries = 0;
+        bool capped = false;
+    };
+    // No real menu comes near this many entries.
+    static constexpr uint32_t kMaxFilledEntries = 10000;
     static void FillEntries(const ItemPairs& pairs, const SubMenuTable& table, LMenuDescriptor& menu,
-                            std::vector<WString>& path);
+                            FillState& state);
 
     RCPtrArray<LMenuItemDescriptor> m_items;
     RCPtr<LMenuDescriptor> m_parent;

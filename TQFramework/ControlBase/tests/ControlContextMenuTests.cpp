@@ -341,4 +341,48 @@ TEST_F(ControlContextMenus, ToolTipsShowTheirTextAndNothingWithoutOne) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
+TEST_F(ControlContextMenus, ANewMenuReplacesOneStillOpen) {
+    Descriptors(&LControl::CreateFromDescriptor<FakePopupMenu>, nullptr);
+    auto control = Owner();
+    const RCPtr<LMenuDescriptor> first(new LMenuDescriptor());
+    first->AddItem(0, L"First", L"NID_W42_FIRST", true, false);
+    const RCPtr<LMenuDescriptor> second(new LMenuDescriptor());
+    second->AddItem(0, L"Second", L"NID_W42_SECOND", true, false);
+
+    ASSERT_EQ(control->ShowContextMenu(first), S_OK);
+    const RCPtr<LControl> old = control->FindChildByName(L"contextMenu");
+    ASSERT_TRUE(old);
+    // The user right-clicks again before choosing: the old pop-up goes and
+    // the new one shows the new menu.
+    ASSERT_EQ(control->ShowContextMenu(second), S_OK);
+    const RCPtr<LControl> shown = control->FindChildByName(L"contextMenu");
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown.Get(), old.Get());
+    EXPECT_FALSE(old->GetParent()) << "the old pop-up left the control";
+    auto* popup = dynamic_cast<FakePopupMenu*>(shown.Get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Notifications(*popup->shown), (std::vector<std::wstring>{L"NID_W42_SECOND"}));
+    EXPECT_TRUE(shown->GetLayout()->visible);
+    shown->Close();
+}
+
+RCPtr<LControl>& MakeNoControl(RCPtr<LControl>& out, LControl*, const RCPtr<TQ::LControlDescriptor>&) {
+    out = nullptr;
+    return out;
+}
+
+TEST_F(ControlContextMenus, AFactoryThatMakesNoControlIsLoggedAndFails) {
+    Descriptors(&MakeNoControl, &MakeNoControl);
+    auto control = Owner(MenuTable({{L"TOOLTIP", L"Turn me"}}));
+    const RCPtr<LMenuDescriptor> menu(new LMenuDescriptor());
+    menu->AddItem(0, L"Item", L"NID_W42_ITEM", true, false);
+    for (const bool tip : {false, true}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(tip ? control->ShowToolTip(true) : control->ShowContextMenu(menu), E_FAIL) << tip;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+    EXPECT_TRUE(ContextMenuSteps().empty());
+}
+
 } // namespace

@@ -202,6 +202,34 @@ TEST(MenuDescriptor, SubMenusThatContainThemselvesAreCutWithOneLogLine) {
                                                        SubMenu(L"two", L"", {Entry(L"s", L"NID_S")})}));
 }
 
+// Counts the entries of a menu and all its sub-menus.
+uint32_t EntriesBelow(const LMenuDescriptor& menu) {
+    uint32_t count = menu.GetItemCount();
+    for (uint32_t i = 0; i < menu.GetItemCount(); ++i)
+        count += EntriesBelow(*menu.GetItemAt(i));
+    return count;
+}
+
+TEST(MenuDescriptor, SubMenusThatMultiplyAtEveryLevelAreCapped) {
+    // Thirty levels whose two entries both name the next level: no loop, but
+    // a billion entries if nothing stopped it (a broken skin file, 60 lines).
+    TQ::StringPairArray lines;
+    lines.Add(TQ::Pair<WString, WString>{WString(L"00.L0."), WString(L"top")});
+    for (int level = 0; level < 30; ++level) {
+        const std::wstring next = L"L" + std::to_wstring(level + 1) + L".";
+        for (int i = 0; i < 2; ++i)
+            lines.Add(TQ::Pair<WString, WString>{
+                WString(L"L" + std::to_wstring(level) + L"." + std::to_wstring(i) + L"." + next), WString(L"more")});
+    }
+    testing::internal::CaptureStderr();
+    const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(lines);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(menu);
+    EXPECT_GT(EntriesBelow(*menu), 1000u) << "a large menu is still made";
+    EXPECT_LE(EntriesBelow(*menu), 10000u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
 TEST(MenuDescriptor, ItemsInsertedAndReadBack) {
     const RCPtr<LMenuDescriptor> menu(new LMenuDescriptor());
     EXPECT_EQ(menu->AddItem(0, L"Second", L"NID_W42_SECOND", false, true), 0);
