@@ -17,6 +17,7 @@
 #include "TQFramework/ControlBase/MenuItemDescriptor.h"
 #include "TQFramework/ControlBase/MenuItemUpdater.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
+#include "TQFramework/ControlBase/MouseWheelParam.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
 #include "TQFramework/ControlBase/SkinDescriptor.h"
@@ -3040,7 +3041,14 @@ HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
 }
 
 HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
-    return DeliverButtonClick(*this, param, &LControl::HandleRightClick, L"NID_RIGHT_CLICK");
+    const HRESULT result = DeliverButtonClick(*this, param, &LControl::HandleRightClick, L"NID_RIGHT_CLICK");
+    if (FAILED(result))
+        return result;
+    // The click's listeners may have changed or removed the menu.
+    const RCPtr<LControl> keep = KeepAlive(this);
+    if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
+        ShowContextMenu(menu);
+    return result;
 }
 
 HRESULT LControl::HandleLeftClick(const RCPtr<LMouseButtonParam>&) {
@@ -3656,6 +3664,58 @@ HRESULT LControl::OnMouseWheel(const RCPtr<LMouseWheelParam>&) {
 
 HRESULT LControl::OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>&) {
     return S_FALSE;
+}
+
+HRESULT LControl::DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param) {
+    if (!param)
+        return -1;
+    const bool horizontal = param->IsHorizontal();
+    const PointT<int32_t> at = param->GetPoint();
+    // Controls that may show outside their parents and were asked already:
+    // they and only they are hidden from the hit test that looks beneath.
+    RCPtrArray<LControl> visited;
+    RCPtr<LControl> current(this);
+    HRESULT result = S_FALSE;
+    while (current) {
+        result = horizontal ? current->OnMouseWheelHorizontal(param) : current->OnMouseWheel(param);
+        if (result != S_FALSE)
+            return result;
+        bool chainClips = true;
+        for (const LControl* link = current.Get(); link && chainClips; link = link->m_parent.Get())
+            chainClips = link->IsClipping();
+        if (chainClips) {
+            current = current->m_parent;
+            continue;
+        }
+        // Lying over something that is not its parent: the wheel goes to
+        // what is under the point once the controls asked are out of the way.
+        const RCPtr<LRootWindow> window = current->GetRootWindow();
+        if (!window)
+            break;
+        visited.Add(current);
+        const auto mark = [&visited](bool excluded) {
+            for (uint32_t i = 0; i < visited.GetCount(); ++i)
+                (*visited.GetAt(i))->m_excludedFromHitTest = excluded;
+        };
+        mark(true);
+        PointT<double> local;
+        RCPtr<LControl> found;
+        try {
+            found = window->FindControlAt(at, local, false);
+        } catch (...) {
+            mark(false);
+            throw;
+        }
+        mark(false);
+        // A hit test that answers a control asked already would go round
+        // for ever.
+        for (uint32_t i = 0; found && i < visited.GetCount(); ++i) {
+            if (visited.GetAt(i)->Get() == found.Get())
+                found = nullptr;
+        }
+        current = found;
+    }
+    return result;
 }
 
 HRESULT LControl::OnLayoutChanged(const PointT<double>& size) {

@@ -26,7 +26,8 @@ public:
     static RCPtr<LMouseWheelParam>& Create(RCPtr<LMouseWheelParam>& out, const PointT<int32_t>& point,
                                            uint32_t modifiers, int32_t direction);
 
-    bool IsHorizontal() const { return direction == kHorizontalNegative || direction == kHorizontalPositive; }
+    // Every direction but the two vertical ones counts as horizontal.
+    bool IsHorizontal() const { return direction != kVerticalNegative && direction != kVerticalPositive; }
 
     // The point's and the modifiers' text, then "  direction: down" for
     // direction 0 and "  direction: up" for every other.

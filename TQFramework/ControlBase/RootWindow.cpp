@@ -207,15 +207,13 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
         return S_FALSE;
     RCPtr<LMouseWheelParam> record;
     LMouseWheelParam::Create(record, point, modifiers, direction);
-    const bool horizontal = record->IsHorizontal();
-    const auto deliver = [&](LControl* control) {
-        return horizontal ? control->OnMouseWheelHorizontal(record) : control->OnMouseWheel(record);
-    };
-    HRESULT result = deliver(target.Get());
+    // Each offer walks up the control's tree and through what lies beneath
+    // controls that show outside their parents.
+    HRESULT result = target->DispatchMouseWheel(record);
     // What the control under the pointer leaves goes to the focus control.
     if (result == S_FALSE && m_focusControl && m_focusControl != target) {
         const RCPtr<LControl> focus = m_focusControl;
-        result = deliver(focus.Get());
+        result = focus->DispatchMouseWheel(record);
     }
     return result;
 }

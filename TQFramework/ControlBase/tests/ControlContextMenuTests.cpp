@@ -8,6 +8,7 @@
 #include "TQFramework/ControlBase/IToolTip.h"
 #include "TQFramework/ControlBase/MenuActivationParam.h"
 #include "TQFramework/ControlBase/MenuItemDescriptor.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/SkinDescriptor.h"
 #include "TQFramework/Notification/NotificationCenter.h"
@@ -99,6 +100,10 @@ public:
     MenuOwner(const RCPtr<LControl>& parent, const WString& name) : RecordingControl(parent, name) {}
     HRESULT OnContextMenuShowing(TQ::IPopupMenu* popup) override {
         ContextMenuSteps().push_back(popup ? "showing hook" : "showing hook without pop-up");
+        return S_OK;
+    }
+    HRESULT HandleRightClick(const RCPtr<TQ::LMouseButtonParam>&) override {
+        ContextMenuSteps().push_back("right click");
         return S_OK;
     }
     HRESULT OnMenuChoice(const RCPtr<TQ::LNotificationDistributor>&,
@@ -312,6 +317,51 @@ TEST_F(ControlContextMenus, AChosenEntryArrivesWithItsMenuAndIndex) {
     EXPECT_EQ(control->choices.size(), 1u);
     second->Close();
     control->SetNotificationTarget(nullptr);
+}
+
+TEST_F(ControlContextMenus, ARightClickShowsTheContextMenuAfterTheClick) {
+    Descriptors(&LControl::CreateFromDescriptor<FakePopupMenu>, nullptr);
+    auto control = Owner();
+    services.active = true;
+    const auto recorder = TQTest::NotificationRecorder::Create();
+    recorder->RegisterNotification(control.Get(), L"NID_RIGHT_CLICK");
+    // A press and a release of button over the control, as the window
+    // delivers them.
+    const auto click = [&](int32_t button) {
+        control->OnMouseEnter(nullptr);
+        services.buttons = static_cast<uint32_t>(button);
+        RCPtr<TQ::LMouseButtonParam> press;
+        TQ::LMouseButtonParam::Create(press, button, {5, 5}, 0, false, services.buttons);
+        ASSERT_EQ(control->OnMouseDown(press), S_OK);
+        services.buttons = 0;
+        RCPtr<TQ::LMouseButtonParam> release;
+        TQ::LMouseButtonParam::Create(release, button, {5, 5}, 0, false, 0);
+        ASSERT_EQ(control->OnMouseUp(release), S_OK);
+    };
+
+    click(TQ::LMouseButtonParam::kRight);
+    EXPECT_EQ(ContextMenuSteps(), std::vector<std::string>{"right click"}) << "no menu, nothing shown";
+    EXPECT_FALSE(control->FindChildByName(L"contextMenu"));
+
+    const RCPtr<LMenuDescriptor> menu(new LMenuDescriptor());
+    menu->AddItem(0, L"Rename", L"NID_W42_RENAME", true, false);
+    control->SetContextMenu(menu);
+    ContextMenuSteps().clear();
+    click(TQ::LMouseButtonParam::kLeft);
+    click(TQ::LMouseButtonParam::kMiddle);
+    EXPECT_TRUE(ContextMenuSteps().empty()) << "only the right button";
+    EXPECT_FALSE(control->FindChildByName(L"contextMenu"));
+
+    click(TQ::LMouseButtonParam::kRight);
+    EXPECT_EQ(ContextMenuSteps(), (std::vector<std::string>{"right click", "menu while hidden", "showing hook",
+                                                            "place and show"}));
+    EXPECT_EQ(recorder->Named(L"NID_RIGHT_CLICK").size(), 2u);
+    auto* popup = dynamic_cast<FakePopupMenu*>(control->FindChildByName(L"contextMenu").Get());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->shown);
+    EXPECT_EQ(Notifications(*popup->shown), std::vector<std::wstring>{L"NID_W42_RENAME"});
+    popup->Close();
+    recorder->UnregisterAll();
 }
 
 TEST_F(ControlContextMenus, ToolTipsShowTheirTextAndNothingWithoutOne) {

@@ -1,8 +1,11 @@
 // The root window's dirty region, its painting of the control tree (the
 // deferred non-clipping controls on top, in zOrder) and its window size.
+#include "Platform/Graphics/GdiBitmap.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderer.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
@@ -11,9 +14,12 @@
 #include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TQ {
@@ -56,8 +62,13 @@ public:
 
     HRESULT DrawContent(LRenderer* renderer) override {
         m_log->push_back({GetName().GetString(), renderer->GetCurrentState()->origin});
+        if (onDraw)
+            onDraw();
         return S_OK;
     }
+
+    // Runs inside the control's drawing, once logged.
+    std::function<void()> onDraw;
 
 private:
     std::vector<Entry>* m_log;
@@ -69,14 +80,10 @@ protected:
         services.client = {100, 50, 100, 100};
         window->GetWindowSize();
     }
-    ~RootWindowPaint() override {
-        if (root)
-            root->Close();
-        window->ReleaseReferences();
-    }
+    ~RootWindowPaint() override { window->ReleaseReferences(); }
 
-    // A control at rect under parent (none: the root, installed); clip off
-    // with zOrder z when unclipped.
+    // A control at rect under parent (none: the root, installed over the
+    // client area); clip off with zOrder z when unclipped.
     RCPtr<PaintedControl> Add(const RCPtr<LControl>& parent, const wchar_t* name, const RectT<double>& rect,
                               bool unclipped = false, int32_t z = 0) {
         RCPtr<PaintedControl> control(new PaintedControl(parent, name, &log));
@@ -86,7 +93,7 @@ protected:
             control->SetClip(false);
         if (!parent) {
             root = control;
-            EXPECT_EQ(root->SetRootWindow(window), S_OK);
+            EXPECT_EQ(window->SetRootControl(root), S_OK);
         }
         return control;
     }
@@ -195,12 +202,13 @@ TEST_F(RootWindowPaint, TheWindowSizeComesFromTheHostAtOnce) {
 
 TEST_F(RootWindowPaint, AResizePaintsTheWholeWindowNextTime) {
     Add(nullptr, L"root", {0, 0, 100, 100});
+    RectListT<long> region;
+    window->TakeDirtyRegion(region);
     // The host grows the window; no control asked for anything.
     services.client = {100, 50, 160, 120};
     window->GetWindowSize();
     window->RequestFullRepaint();
     EXPECT_TRUE(window->IsFullRepaintPending());
-    RectListT<long> region;
     window->TakeDirtyRegion(region);
     EXPECT_FALSE(window->IsFullRepaintPending());
     EXPECT_EQ(EdgesOf(region), (std::vector<Edges>{{0, 0, 160, 120}}));
@@ -262,6 +270,208 @@ TEST_F(RootWindowPaint, ARootControlLaidOutAgainstTheWorkAreaStartsAtItsOrigin) 
     EXPECT_EQ(dialog->GetBounds(), RectT<double>(-100, -10, 100, 50))
         << "the work area's origin, seen from the window";
     dialog->Close();
+}
+
+TEST_F(RootWindowPaint, APaintInsideAPaintBecomesAFullPaintLater) {
+    RCPtr<PaintedControl> control = Add(nullptr, L"root", {0, 0, 100, 100});
+    RectListT<long> whole;
+    whole.AddRect(0, 0, 100, 100);
+    // What one paint of the window pushes.
+    window->Invalidate({0, 0, 100, 100});
+    Paint();
+    const size_t pushes = renderer->Named("PushClipRect").size();
+    renderer->ClearOps();
+    log.clear();
+
+    window->Invalidate({0, 0, 100, 100});
+    HRESULT inner = S_OK;
+    bool entered = false;
+    // A paint that runs the message loop, which delivers another paint.
+    control->onDraw = [&] {
+        if (std::exchange(entered, true))
+            return;
+        inner = window->PaintRegion(whole);
+    };
+    Paint();
+    EXPECT_EQ(inner, S_FALSE);
+    EXPECT_EQ(services.invalidateAllCount, 1);
+    EXPECT_EQ(PaintedNames(), std::vector<std::wstring>{L"root"}) << "the inner paint drew nothing";
+    EXPECT_EQ(renderer->Named("PushClipRect").size(), pushes) << "the inner paint pushed nothing";
+    EXPECT_EQ(renderer->Named("PopState").size(), pushes);
+}
+
+TEST_F(RootWindowPaint, TheFirstClipIsTheRegionsBoxWithinTheRootControl) {
+    Add(nullptr, L"root", {0, 0, 100, 100});
+    RectListT<long> region;
+    region.AddRect(-20, 10, 10, 30);
+    region.AddRect(60, 60, 150, 70);
+    renderer->BeginFrame({0, 0, 100, 100});
+    EXPECT_EQ(window->PaintRegion(region), S_OK);
+    renderer->EndFrame();
+    const std::vector<TQTest::RecordingRenderer::Op> pushes = renderer->Named("PushClipRect");
+    ASSERT_FALSE(pushes.empty());
+    EXPECT_EQ(pushes[0].rect, RectT<double>(0, 0, 100, 100)) << "the window";
+    EXPECT_EQ(pushes[0].clipArg, RectT<double>(0, 10, 100, 60))
+        << "the box around the region, cut to the root control";
+    EXPECT_FALSE(pushes[0].flag) << "not relative";
+}
+
+TEST_F(RootWindowPaint, PlacingTheWindowRepaintsTheRootControl) {
+    Add(nullptr, L"root", {0, 0, 100, 100});
+    RectListT<long> region;
+    window->TakeDirtyRegion(region);
+    services.invalidated.clear();
+
+    EXPECT_EQ(window->SetWindowRect({300, 200, 100, 100}), S_OK);
+    EXPECT_EQ(services.windowRects, (std::vector<RectT<int32_t>>{{300, 200, 100, 100}}));
+    window->TakeDirtyRegion(region);
+    EXPECT_EQ(EdgesOf(region), (std::vector<Edges>{{0, 0, 100, 100}}));
+    EXPECT_EQ(services.invalidated, (std::vector<RectT<int32_t>>{{0, 0, 100, 100}}));
+
+    // Once the host reports where it is, the same rectangle moves nothing.
+    EXPECT_EQ(window->GetWindowRect(), RectT<int32_t>(300, 200, 100, 100));
+    EXPECT_EQ(window->SetWindowRect({300, 200, 100, 100}), S_FALSE);
+    EXPECT_EQ(services.windowRects.size(), 1u);
+    window->TakeDirtyRegion(region);
+    EXPECT_TRUE(region.IsEmpty());
+}
+
+TEST_F(RootWindowPaint, TheClientSizeKeepsToTheRootControlsLimits) {
+    Add(nullptr, L"root", {0, 0, 100, 100});
+    LLayoutDescriptor& layout = *root->GetLayout();
+    layout.xMinSize.absOffset = 300;
+    layout.yMaxSize.absOffset = 400;
+    struct Case {
+        PointT<int32_t> asked;
+        PointT<int32_t> given;
+        int32_t changed;
+    };
+    const Case cases[] = {
+        {{200, 500}, {300, 400}, 1},
+        {{350, 350}, {350, 350}, 0},
+        {{300, 400}, {300, 400}, 0},
+        {{640, 480}, {640, 400}, 1},
+        {{0, -5}, {300, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.x << "," << c.asked.y);
+        PointT<int32_t> size = c.asked;
+        EXPECT_EQ(window->ConstrainClientSize(size), c.changed);
+        EXPECT_EQ(size, c.given);
+    }
+}
+
+// The window painting a tree for real through the Cairo back end into an
+// offscreen surface of 100 x 100, as the host window drives it.
+class RootWindowPixels : public testing::Test {
+protected:
+    static constexpr long kSide = 100;
+    static constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    static constexpr uint32_t kGreen = 0xFF00FF00u;
+    static constexpr uint32_t kYellow = 0xFFFFFF00u;
+    static constexpr uint32_t kCyan = 0xFF00FFFFu;
+
+    RootWindowPixels() {
+        services.client = {0, 0, kSide, kSide};
+        RCPtr<LRenderer> made;
+        LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kSide, kSide), nullptr);
+        renderer = made;
+        RCPtr<LRenderContextInfo> madeContext;
+        EXPECT_EQ(renderer->InitRenderContextInfo(RectT<long>(0, 0, kSide, kSide), nullptr, true, madeContext),
+                  S_OK);
+        context = RCPtr<LGDIRenderContextInfo>(dynamic_cast<LGDIRenderContextInfo*>(madeContext.Get()));
+        window = RCPtr<LRootWindow>(new LRootWindow(renderer, &services));
+        window->GetWindowSize();
+    }
+    ~RootWindowPixels() override { window->ReleaseReferences(); }
+
+    // Installs the tree of top where it was built.
+    void Install(const RCPtr<LControl>& top) {
+        TQTest::PinLayoutToBounds(*top);
+        ASSERT_EQ(window->SetRootControl(top), S_OK);
+    }
+    // Takes the dirty region and paints it over a white surface.
+    void PaintDirty() {
+        RectListT<long> region;
+        window->TakeDirtyRegion(region);
+        ASSERT_EQ(renderer->RenderStart(context), S_OK);
+        renderer->FillRect(RectT<long>(0, 0, kSide, kSide), RGBAColor().FromARGB(kWhite), false);
+        EXPECT_EQ(window->PaintRegion(region), S_OK);
+        renderer->RenderFinish(context);
+    }
+    uint32_t Pixel(int32_t x, int32_t y) const {
+        return context->GetCurrentSurface()->GetBitmap()->GetPixel(x, y);
+    }
+    struct Probe {
+        PointT<int32_t> at;
+        uint32_t colour;
+        const char* why;
+    };
+    void Check(std::initializer_list<Probe> probes) const {
+        for (const Probe& probe : probes)
+            EXPECT_EQ(Pixel(probe.at.x, probe.at.y), probe.colour)
+                << probe.at.x << "," << probe.at.y << ": " << probe.why;
+    }
+
+    TQTest::FakeClock clock{1000};
+    TQTest::FakeFrameworkApp app{clock};
+    TQTest::FakeWindowOSServices services;
+    RCPtr<LRenderer> renderer;
+    RCPtr<LGDIRenderContextInfo> context;
+    RCPtr<LRootWindow> window;
+};
+
+TEST_F(RootWindowPixels, ControlsThatShowOutsideTheirParentsArePaintedOnTopInZOrder) {
+    using TQTest::kTreeBlue;
+    using TQTest::kTreeRed;
+    auto top = TQTest::Place(nullptr, L"top", {0, 0, kSide, kSide}, {TQTest::SolidLook(kGreen)});
+    // Appended in the order 5, 1, 5; the first 5 defers a control of its own.
+    auto first5 = TQTest::Place(top, L"first5", {10, 10, 40, 40}, {TQTest::SolidLook(kTreeRed)});
+    auto only1 = TQTest::Place(top, L"only1", {20, 20, 40, 40}, {TQTest::SolidLook(kTreeBlue)});
+    auto second5 = TQTest::Place(top, L"second5", {40, 40, 40, 40}, {TQTest::SolidLook(kYellow)});
+    auto nested = TQTest::Place(first5, L"nested", {20, 20, 20, 20}, {TQTest::SolidLook(kCyan)});
+    const std::pair<LControl*, int32_t> orders[] = {
+        {first5.Get(), 5}, {only1.Get(), 1}, {second5.Get(), 5}, {nested.Get(), 0}};
+    for (const auto& [control, z] : orders) {
+        control->GetLayout()->zOrder = z;
+        control->SetClip(false);
+    }
+    Install(top);
+    PaintDirty();
+    Check({
+        {{5, 5}, kGreen, "the tree below"},
+        {{15, 15}, kTreeRed, "first 5 alone"},
+        {{58, 25}, kTreeBlue, "1 alone"},
+        {{25, 25}, kTreeRed, "the first 5 over the 1"},
+        {{35, 35}, kCyan, "its deferred control follows it, whatever its own zOrder"},
+        {{45, 45}, kYellow, "the second 5 over the first and what it deferred"},
+        {{55, 55}, kYellow, "the second 5 over the 1"},
+        {{85, 85}, kGreen, ""},
+    });
+}
+
+TEST_F(RootWindowPixels, AControlThatShowsOutsideItsParentIsPlacedAtTheParentsContent) {
+    auto top = TQTest::Place(nullptr, L"top", {0, 0, kSide, kSide}, {TQTest::SolidLook(kGreen)});
+    auto group = TQTest::Place(top, L"group", {5, 5, 90, 90}, {TQTest::SolidLook(kGreen)});
+    // Content inset by 5, scrolled 4 down: its content starts at window
+    // (5 + 15 + 5, 5 + 5 + 5 - 4) = (25, 11).
+    auto panel = TQTest::Place(group, L"panel", {15, 5, 30, 30}, {TQTest::SolidLook(TQTest::kTreeRed, 5)});
+    auto popup = TQTest::Place(panel, L"popup", {10, 10, 40, 10}, {TQTest::SolidLook(TQTest::kTreeBlue)});
+    popup->SetClip(false);
+    Install(top);
+    ASSERT_EQ(panel->SetScrollOffset({0, 4}), S_OK);
+    ASSERT_EQ(popup->GetBounds(), RectT<double>(10, 10, 40, 10));
+    window->FitToOSWindow();
+    PaintDirty();
+    // The pop-up covers window (35, 21) to (75, 31), over the panel's edge.
+    Check({
+        {{35, 21}, TQTest::kTreeBlue, "top left"},
+        {{74, 30}, TQTest::kTreeBlue, "bottom right, outside its panel"},
+        {{34, 25}, TQTest::kTreeRed, "left of it, the panel"},
+        {{40, 20}, TQTest::kTreeRed, "above it"},
+        {{40, 31}, TQTest::kTreeRed, "below it"},
+        {{75, 25}, kGreen, "right of it, the group"},
+    });
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,17 +256,56 @@ TEST_F(RootWindowRouting, AWheelNobodyUnderThePointerTakesGoesToTheFocusControl)
     log.clear();
     EXPECT_EQ(window->OnMouseWheel({110, 30}, KeyCode::kModShift, LMouseWheelParam::kVerticalPositive), S_OK);
     EXPECT_EQ(log, (std::vector<std::string>{"b:wheel point(110, 30)  modifiers: 0x00000008  direction: up",
+                                             "root:wheel point(110, 30)  modifiers: 0x00000008  direction: up",
                                              "a:wheel point(110, 30)  modifiers: 0x00000008  direction: up"}))
-        << "the point stays in window coordinates";
+        << "up the tree first; the point stays in window coordinates";
 
-    log.clear();
+    // Nobody takes it: every direction but the two vertical ones goes to the
+    // horizontal hooks, along the same way, and the answer is 1.
     a->wheelAnswer = S_FALSE;
-    EXPECT_EQ(window->OnMouseWheel({110, 30}, 0, LMouseWheelParam::kHorizontalNegative), S_FALSE);
-    EXPECT_EQ(log, (std::vector<std::string>{"b:hwheel 2", "a:hwheel 2"})) << "and no one else";
+    for (const int32_t direction : {LMouseWheelParam::kHorizontalNegative, 7}) {
+        log.clear();
+        const std::string call = "hwheel " + std::to_string(direction);
+        EXPECT_EQ(window->OnMouseWheel({110, 30}, 0, direction), S_FALSE);
+        EXPECT_EQ(log, (std::vector<std::string>{"b:" + call, "root:" + call, "a:" + call, "root:" + call}))
+            << "and no one else";
+    }
 
     log.clear();
     window->OnMouseWheel({110, 30}, 0, LMouseWheelParam::kVerticalNegative);
     EXPECT_EQ(log.front(), "b:wheel point(110, 30)  modifiers: 0x00000000  direction: down");
+}
+
+TEST_F(RootWindowRouting, AWheelOverADropDownGoesToWhatLiesBeneathItNotToItsParent) {
+    // b's drop-down list reaches out over a: window (20, 30) to (120, 60),
+    // its first item along its top.
+    auto drop = MakeRouted(b, L"drop", {-80, 10, 100, 30}, &log);
+    drop->SetClip(false);
+    auto item = MakeRouted(drop, L"item", {0, 0, 100, 10}, &log);
+    Move({40, 35});
+    ASSERT_EQ(window->GetHoverControl().Get(), item.Get());
+    const auto wheel = [](const char* name) {
+        return std::string(name) + ":wheel point(40, 35)  modifiers: 0x00000000  direction: up";
+    };
+    const auto noMarksLeft = [&] {
+        for (const LControl* control : {root.Get(), a.Get(), b.Get(), drop.Get(), item.Get()})
+            EXPECT_FALSE(control->IsExcludedFromHitTest()) << Narrow(control->GetName());
+        PointT<double> local;
+        EXPECT_EQ(window->FindControlAt({40, 35}, local, false).Get(), item.Get());
+    };
+
+    a->wheelAnswer = S_OK;
+    log.clear();
+    EXPECT_EQ(window->OnMouseWheel({40, 35}, 0, LMouseWheelParam::kVerticalPositive), S_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{wheel("item"), wheel("drop"), wheel("a")}))
+        << "the item's list, then the control under it; b, the list's parent, is not asked";
+    noMarksLeft();
+
+    a->wheelAnswer = S_FALSE;
+    log.clear();
+    EXPECT_EQ(window->OnMouseWheel({40, 35}, 0, LMouseWheelParam::kVerticalPositive), S_FALSE);
+    EXPECT_EQ(log, (std::vector<std::string>{wheel("item"), wheel("drop"), wheel("a"), wheel("root")}));
+    noMarksLeft();
 }
 
 TEST_F(RootWindowRouting, TheMouseIsIgnoredWhileTheWindowIsInactive) {
@@ -701,6 +741,66 @@ TEST(MouseWheelParams, TheRecordCarriesWindowPointModifiersAndDirection) {
     EXPECT_EQ(record->pointerIndex, 0);
     EXPECT_TRUE(record->IsHorizontal());
     EXPECT_EQ(record->ToString(), WString(L"point(-3, 4)  modifiers: 0x00000041  direction: up"));
+}
+
+// A window whose hit test answers what the test scripts (or throws), and
+// notes which of the watched controls were hidden from it at each call.
+class ScriptedHitWindow : public LRootWindow {
+public:
+    ScriptedHitWindow() : LRootWindow(nullptr, nullptr) {}
+    RCPtr<LControl> FindControlAt(const PointT<int32_t>&, PointT<double>& localPoint, bool) override {
+        localPoint = PointT<double>(0.0, 0.0);
+        std::vector<std::string> hidden;
+        for (const LControl* control : watched)
+            if (control->IsExcludedFromHitTest())
+                hidden.push_back(Narrow(control->GetName()));
+        hiddenAtLookup.push_back(hidden);
+        if (throws)
+            throw std::runtime_error("hit test failed");
+        return answer;
+    }
+
+    std::vector<const LControl*> watched;
+    RCPtr<LControl> answer;
+    bool throws = false;
+    std::vector<std::vector<std::string>> hiddenAtLookup;
+};
+
+TEST(MouseWheelDispatch, TheWalkEndsAndTheMarksGoWhateverTheHitTestAnswers) {
+    TQTest::FakeClock clock;
+    FakeFrameworkApp app(clock);
+    std::vector<std::string> log;
+    RCPtr<ScriptedHitWindow> window(new ScriptedHitWindow());
+    auto top = MakeRouted(nullptr, L"top", {0, 0, 200, 100}, &log);
+    auto drop = MakeRouted(top, L"drop", {10, 10, 50, 50}, &log);
+    drop->SetClip(false);
+    auto item = MakeRouted(drop, L"item", {0, 0, 50, 10}, &log);
+    ASSERT_EQ(top->SetRootWindow(window), S_OK);
+    window->watched = {top.Get(), drop.Get(), item.Get()};
+    RCPtr<LMouseWheelParam> record;
+    LMouseWheelParam::Create(record, {20, 15}, 0, LMouseWheelParam::kVerticalNegative);
+
+    EXPECT_EQ(item->DispatchMouseWheel(nullptr), -1);
+    EXPECT_TRUE(log.empty());
+
+    // A hit test that keeps answering the list, also once it was asked.
+    window->answer = drop;
+    EXPECT_EQ(item->DispatchMouseWheel(record), S_FALSE);
+    EXPECT_EQ(log, (std::vector<std::string>{"item:wheel point(20, 15)  modifiers: 0x00000000  direction: down",
+                                             "drop:wheel point(20, 15)  modifiers: 0x00000000  direction: down"}))
+        << "each asked once";
+    EXPECT_EQ(window->hiddenAtLookup, (std::vector<std::vector<std::string>>{{"item"}, {"drop", "item"}}));
+
+    window->hiddenAtLookup.clear();
+    window->throws = true;
+    EXPECT_THROW(item->DispatchMouseWheel(record), std::runtime_error);
+    EXPECT_EQ(window->hiddenAtLookup, (std::vector<std::vector<std::string>>{{"item"}}));
+    for (const LControl* control : window->watched)
+        EXPECT_FALSE(control->IsExcludedFromHitTest()) << Narrow(control->GetName()) << " after the throw";
+
+    window->answer = nullptr;
+    top->Close();
+    window->ReleaseReferences();
 }
 
 } // namespace
