@@ -353,8 +353,8 @@ TEST_F(ControlContextMenus, ARightClickShowsTheContextMenuAfterTheClick) {
     EXPECT_FALSE(control->FindChildByName(L"contextMenu"));
 
     click(TQ::LMouseButtonParam::kRight);
-    EXPECT_EQ(ContextMenuSteps(), (std::vector<std::string>{"right click", "menu while hidden", "showing hook",
-                                                            "place and show"}));
+    EXPECT_EQ(ContextMenuSteps(), (std::vector<std::string>{"right click", "menu while hidden",
+                                                            "showing hook", "place and show"}));
     EXPECT_EQ(recorder->Named(L"NID_RIGHT_CLICK").size(), 2u);
     auto* popup = dynamic_cast<FakePopupMenu*>(control->FindChildByName(L"contextMenu").Get());
     ASSERT_NE(popup, nullptr);

@@ -347,11 +347,8 @@ TEST_F(RootWindowPaint, TheClientSizeKeepsToTheRootControlsLimits) {
         int32_t changed;
     };
     const Case cases[] = {
-        {{200, 500}, {300, 400}, 1},
-        {{350, 350}, {350, 350}, 0},
-        {{300, 400}, {300, 400}, 0},
-        {{640, 480}, {640, 400}, 1},
-        {{0, -5}, {300, 1}, 1},
+        {{200, 500}, {300, 400}, 1}, {{350, 350}, {350, 350}, 0}, {{300, 400}, {300, 400}, 0},
+        {{640, 480}, {640, 400}, 1}, {{0, -5}, {300, 1}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked.x << "," << c.asked.y);
@@ -377,8 +374,9 @@ protected:
         LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kSide, kSide), nullptr);
         renderer = made;
         RCPtr<LRenderContextInfo> madeContext;
-        EXPECT_EQ(renderer->InitRenderContextInfo(RectT<long>(0, 0, kSide, kSide), nullptr, true, madeContext),
-                  S_OK);
+        EXPECT_EQ(
+            renderer->InitRenderContextInfo(RectT<long>(0, 0, kSide, kSide), nullptr, true, madeContext),
+            S_OK);
         context = RCPtr<LGDIRenderContextInfo>(dynamic_cast<LGDIRenderContextInfo*>(madeContext.Get()));
         window = RCPtr<LRootWindow>(new LRootWindow(renderer, &services));
         window->GetWindowSize();
@@ -425,10 +423,15 @@ TEST_F(RootWindowPixels, ControlsThatShowOutsideTheirParentsArePaintedOnTopInZOr
     using TQTest::kTreeBlue;
     using TQTest::kTreeRed;
     auto top = TQTest::Place(nullptr, L"top", {0, 0, kSide, kSide}, {TQTest::SolidLook(kGreen)});
-    // Appended in the order 5, 1, 5; the first 5 defers a control of its own.
-    auto first5 = TQTest::Place(top, L"first5", {10, 10, 40, 40}, {TQTest::SolidLook(kTreeRed)});
-    auto only1 = TQTest::Place(top, L"only1", {20, 20, 40, 40}, {TQTest::SolidLook(kTreeBlue)});
-    auto second5 = TQTest::Place(top, L"second5", {40, 40, 40, 40}, {TQTest::SolidLook(kYellow)});
+    // Each under a group of its own, so they are left for later in the
+    // order 5, 1, 5 (siblings would come in their parent's drawing order);
+    // the first 5 defers a control of its own.
+    const RCPtr<LControl> groups[] = {TQTest::Place(top, L"group0", {0, 0, kSide, kSide}, {}),
+                                      TQTest::Place(top, L"group1", {0, 0, kSide, kSide}, {}),
+                                      TQTest::Place(top, L"group2", {0, 0, kSide, kSide}, {})};
+    auto first5 = TQTest::Place(groups[0], L"first5", {10, 10, 40, 40}, {TQTest::SolidLook(kTreeRed)});
+    auto only1 = TQTest::Place(groups[1], L"only1", {20, 20, 40, 40}, {TQTest::SolidLook(kTreeBlue)});
+    auto second5 = TQTest::Place(groups[2], L"second5", {40, 40, 40, 40}, {TQTest::SolidLook(kYellow)});
     auto nested = TQTest::Place(first5, L"nested", {20, 20, 20, 20}, {TQTest::SolidLook(kCyan)});
     const std::pair<LControl*, int32_t> orders[] = {
         {first5.Get(), 5}, {only1.Get(), 1}, {second5.Get(), 5}, {nested.Get(), 0}};

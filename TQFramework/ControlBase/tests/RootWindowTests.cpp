@@ -255,9 +255,10 @@ TEST_F(RootWindowRouting, AWheelNobodyUnderThePointerTakesGoesToTheFocusControl)
     Move({110, 30});
     log.clear();
     EXPECT_EQ(window->OnMouseWheel({110, 30}, KeyCode::kModShift, LMouseWheelParam::kVerticalPositive), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"b:wheel point(110, 30)  modifiers: 0x00000008  direction: up",
-                                             "root:wheel point(110, 30)  modifiers: 0x00000008  direction: up",
-                                             "a:wheel point(110, 30)  modifiers: 0x00000008  direction: up"}))
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"b:wheel point(110, 30)  modifiers: 0x00000008  direction: up",
+                                        "root:wheel point(110, 30)  modifiers: 0x00000008  direction: up",
+                                        "a:wheel point(110, 30)  modifiers: 0x00000008  direction: up"}))
         << "up the tree first; the point stays in window coordinates";
 
     // Nobody takes it: every direction but the two vertical ones goes to the
@@ -786,8 +787,9 @@ TEST(MouseWheelDispatch, TheWalkEndsAndTheMarksGoWhateverTheHitTestAnswers) {
     // A hit test that keeps answering the list, also once it was asked.
     window->answer = drop;
     EXPECT_EQ(item->DispatchMouseWheel(record), S_FALSE);
-    EXPECT_EQ(log, (std::vector<std::string>{"item:wheel point(20, 15)  modifiers: 0x00000000  direction: down",
-                                             "drop:wheel point(20, 15)  modifiers: 0x00000000  direction: down"}))
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"item:wheel point(20, 15)  modifiers: 0x00000000  direction: down",
+                                        "drop:wheel point(20, 15)  modifiers: 0x00000000  direction: down"}))
         << "each asked once";
     EXPECT_EQ(window->hiddenAtLookup, (std::vector<std::vector<std::string>>{{"item"}, {"drop", "item"}}));
 
