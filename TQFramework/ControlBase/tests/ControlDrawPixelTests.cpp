@@ -1,11 +1,9 @@
 // Control trees painted for real by the Cairo back end into an offscreen
 // surface, as the window paints them: in place, then the deferred
 // non-clipping controls on top in z-order; checked by pixel probes.
-#include "Platform/Graphics/GdiBitmap.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
-#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
-#include "TQFramework/Renderer/Gdi/GDIRenderer.h"
+#include "TQFramework/ControlBase/tests/OffscreenCairoSurface.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
@@ -30,17 +28,6 @@ constexpr long kSize = 100;
 
 class ControlPixels : public testing::Test {
 protected:
-    ControlPixels() {
-        RCPtr<LRenderer> made;
-        LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kSize, kSize), nullptr);
-        renderer = made;
-        RCPtr<LRenderContextInfo> made_context;
-        EXPECT_EQ(
-            renderer->InitRenderContextInfo(RectT<long>(0, 0, kSize, kSize), nullptr, true, made_context),
-            S_OK);
-        context = RCPtr<LGDIRenderContextInfo>(dynamic_cast<LGDIRenderContextInfo*>(made_context.Get()));
-    }
-
     // Paints the tree of root over the whole surface.
     void Paint(const RCPtr<LControl>& root) {
         renderer->RenderStart(context);
@@ -68,14 +55,13 @@ protected:
         renderer->PopState();
         renderer->RenderFinish(context);
     }
-    uint32_t Pixel(int32_t x, int32_t y) const {
-        return context->GetCurrentSurface()->GetBitmap()->GetPixel(x, y);
-    }
+    uint32_t Pixel(int32_t x, int32_t y) const { return surface.Pixel(x, y); }
 
     TQTest::FakeClock clock{1000};
     TQTest::FakeFrameworkApp app{clock};
-    RCPtr<LRenderer> renderer;
-    RCPtr<LGDIRenderContextInfo> context;
+    TQTest::OffscreenCairoSurface surface{kSize};
+    const RCPtr<LRenderer>& renderer = surface.renderer;
+    const RCPtr<LGDIRenderContextInfo>& context = surface.context;
 };
 
 TEST_F(ControlPixels, AClippingGroupCutsItsChildrenAtItsContent) {

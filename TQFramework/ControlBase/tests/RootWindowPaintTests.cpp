@@ -1,11 +1,9 @@
 // The root window's dirty region, its painting of the control tree (the
 // deferred non-clipping controls on top, in zOrder) and its window size.
-#include "Platform/Graphics/GdiBitmap.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
-#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
-#include "TQFramework/Renderer/Gdi/GDIRenderer.h"
+#include "TQFramework/ControlBase/tests/OffscreenCairoSurface.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
@@ -370,14 +368,6 @@ protected:
 
     RootWindowPixels() {
         services.client = {0, 0, kSide, kSide};
-        RCPtr<LRenderer> made;
-        LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kSide, kSide), nullptr);
-        renderer = made;
-        RCPtr<LRenderContextInfo> madeContext;
-        EXPECT_EQ(
-            renderer->InitRenderContextInfo(RectT<long>(0, 0, kSide, kSide), nullptr, true, madeContext),
-            S_OK);
-        context = RCPtr<LGDIRenderContextInfo>(dynamic_cast<LGDIRenderContextInfo*>(madeContext.Get()));
         window = RCPtr<LRootWindow>(new LRootWindow(renderer, &services));
         window->GetWindowSize();
     }
@@ -397,9 +387,7 @@ protected:
         EXPECT_EQ(window->PaintRegion(region), S_OK);
         renderer->RenderFinish(context);
     }
-    uint32_t Pixel(int32_t x, int32_t y) const {
-        return context->GetCurrentSurface()->GetBitmap()->GetPixel(x, y);
-    }
+    uint32_t Pixel(int32_t x, int32_t y) const { return surface.Pixel(x, y); }
     struct Probe {
         PointT<int32_t> at;
         uint32_t colour;
@@ -414,8 +402,9 @@ protected:
     TQTest::FakeClock clock{1000};
     TQTest::FakeFrameworkApp app{clock};
     TQTest::FakeWindowOSServices services;
-    RCPtr<LRenderer> renderer;
-    RCPtr<LGDIRenderContextInfo> context;
+    TQTest::OffscreenCairoSurface surface{kSide};
+    const RCPtr<LRenderer>& renderer = surface.renderer;
+    const RCPtr<LGDIRenderContextInfo>& context = surface.context;
     RCPtr<LRootWindow> window;
 };
 
