@@ -127,4 +127,20 @@ bool SystemState::GetKeyState(uint32_t virtualKey, bool& down, bool& toggled) {
     return true;
 }
 
+bool SystemState::GetPointerPosition(int32_t& x, int32_t& y) {
+    if (!GtkRuntime::IsStarted())
+        return false;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer)
+        return false;
+    gint screenX = 0;
+    gint screenY = 0;
+    gdk_device_get_position(pointer, nullptr, &screenX, &screenY);
+    x = screenX;
+    y = screenY;
+    return true;
+}
+
 } // namespace Platform

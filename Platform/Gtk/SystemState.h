@@ -1,7 +1,7 @@
 // What the system says about the desktop and the input devices at this
 // moment, as a Windows program asks it: the work area of the desktop and
 // whether a key (by Windows virtual key, mouse buttons included) is down or
-// its lock is on. Stateless; user-interface thread, after GtkRuntime::Start
+// its lock is on, and where the pointer is. Stateless; user-interface thread, after GtkRuntime::Start
 // (before it every query answers false).
 #pragma once
 
@@ -20,6 +20,9 @@ public:
     // keys are down when either side's is; the sided ones (0xA0 to 0xA5)
     // only for their own side.
     static bool GetKeyState(uint32_t virtualKey, bool& down, bool& toggled);
+    // The pointer's position on the screen, wherever it is (also over other
+    // programs' windows).
+    static bool GetPointerPosition(int32_t& x, int32_t& y);
 };
 
 } // namespace Platform

@@ -151,8 +151,13 @@ HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>& out) const {
 
 HRESULT LFrameworkApp::GetPointerPosition(PointT<int32_t>& out) const {
     const RCPtr<LRootWindow> window = GetActiveRootWindow();
-    if (!window)
-        return E_NOTIMPL;
+    if (!window) {
+        PointT<int32_t> screen;
+        if (!Platform::SystemState::GetPointerPosition(screen.x, screen.y))
+            return E_FAIL;
+        out = screen;
+        return S_OK;
+    }
     IWindowOSServices* services = window->GetWindowServices();
     PointT<int32_t> client;
     if (FAILED(services->GetCursorPos(client)))

@@ -107,7 +107,8 @@ public:
     // when the system cannot tell (no display).
     virtual HRESULT GetWorkArea(RectT<int32_t>& out) const;
     // The pointer in screen coordinates: from the active root window when
-    // there is one, else the system's.
+    // there is one, else the system's; E_FAIL (out untouched) when the
+    // system cannot tell (no display).
     virtual HRESULT GetPointerPosition(PointT<int32_t>& out) const;
     // The mouse buttons held: 1 left, 2 middle, 4 right.
     virtual uint32_t GetMouseButtons() const;

@@ -19,6 +19,7 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <string>
@@ -392,6 +393,30 @@ void OSWindow::OnSize(const HostMessage& message) {
     }
 }
 
+bool OSWindow::ConstrainWindowRect(RectT<int32_t>& windowRect) {
+    AssertUIThread();
+    if (!m_rootWindow || !m_host)
+        return false;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    m_host->GetClientSize(clientWidth, clientHeight);
+    // The normal rectangle is the frame's only while the window is shown
+    // normally; a window that is not yet on the screen has no frame.
+    const Platform::HostPlacement placement = m_host->GetPlacement();
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    if (placement.showCommand == 1 && m_host->IsVisible()) {
+        frameWidth = std::max(0, placement.normalRight - placement.normalLeft - clientWidth);
+        frameHeight = std::max(0, placement.normalBottom - placement.normalTop - clientHeight);
+    }
+    PointT<int32_t> client(windowRect.width - frameWidth, windowRect.height - frameHeight);
+    if (m_rootWindow->ConstrainClientSize(client) == 0)
+        return false;
+    windowRect.width = client.x + frameWidth;
+    windowRect.height = client.y + frameHeight;
+    return true;
+}
+
 void OSWindow::OnMove(const HostMessage&) {
     if (!m_rootWindow || !m_host)
         return;
@@ -480,8 +505,9 @@ bool OSWindow::OnDrop(const HostMessage&) {
 
 void OSWindow::OnCopyData(uint32_t code, const std::wstring& text) {
     AssertUIThread();
-    // The host hands nothing on while the window is disabled.
-    if (code != Platform::HostWindow::kCommandLineDataCode)
+    // Nothing is handed on while the window is disabled (a modal dialog
+    // runs above it).
+    if (code != Platform::HostWindow::kCommandLineDataCode || (m_host && !m_host->IsEnabled()))
         return;
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
         app->OnCommandLine(WString(text.c_str()));

@@ -111,6 +111,14 @@ public:
     // LRegistryKey::DefaultStore()).
     static void SetPlacementStore(const std::shared_ptr<Platform::RegistryStore>& store);
 
+    // Fits a window rectangle (screen coordinates, frame included) to the
+    // root window's size limits: the client area it would give is
+    // constrained and the right and bottom edges move to fit it (left and
+    // top stay). Answers whether the rectangle changed; without a root
+    // window it stays. The frame is measured on the window as it is now
+    // (none while it is hidden, maximised or minimised).
+    bool ConstrainWindowRect(RectT<int32_t>& windowRect);
+
     // State the handlers keep, for tests.
     int32_t GetPressCount() const { return m_pressCount; }
     bool IsMouseCaptured() const { return m_mouseCaptured; }

@@ -55,6 +55,19 @@ TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindow) {
     window->ReleaseReferences();
 }
 
+TEST(FrameworkAppWindows, WithoutAnActiveWindowOrADisplayThePointerIsUnknown) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    TQTest::FakeWindowOSServices host;
+    auto window = MakeWindow(&host);
+    app.AddRootWindow(window);
+    host.cursorPos = {10, 20};
+    PointT<int32_t> pointer(-7, -9);
+    EXPECT_EQ(app.GetPointerPosition(pointer), E_FAIL) << "an inactive window's pointer is not the system's";
+    EXPECT_EQ(pointer, PointT<int32_t>(-7, -9));
+    window->ReleaseReferences();
+}
+
 TEST(FrameworkAppWindows, StatusTextNeedsAMainWindow) {
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app(clock);

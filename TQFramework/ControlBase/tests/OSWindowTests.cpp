@@ -104,6 +104,10 @@ public:
         const PointT<int32_t> before = size;
         size.x = std::max(size.x, minimum.x);
         size.y = std::max(size.y, minimum.y);
+        if (maximum.x > 0)
+            size.x = std::min(size.x, maximum.x);
+        if (maximum.y > 0)
+            size.y = std::min(size.y, maximum.y);
         return size.x != before.x || size.y != before.y ? 1 : 0;
     }
     void TakeDirtyRegion(RectListT<long>& out) override {
@@ -135,6 +139,7 @@ public:
     std::vector<bool> paintTargets;
     RectListT<long> dirty;
     PointT<int32_t> minimum{0, 0};
+    PointT<int32_t> maximum{0, 0}; // 0: none
     bool acceptDrop = true;
     bool throwInPaint = false;
 };
@@ -484,6 +489,49 @@ TEST_F(OSWindowTest, TheLayoutsLimitsBecomeTheNativeWindowsSizeLimits) {
     EXPECT_EQ(main->host->sizeLimits, (TQTest::FakeHostWindow::Area{220, 160, 0, 0}));
 }
 
+TEST_F(OSWindowTest, AWindowRectangleIsFittedToTheLayoutsLimitsByItsRightAndBottomEdges) {
+    // A 400 x 300 client area in a frame 10 wider and 30 taller.
+    main->host->placement.normalLeft = 95;
+    main->host->placement.normalTop = 20;
+    main->host->placement.normalRight = 505;
+    main->host->placement.normalBottom = 350;
+    main->Root().minimum = PointT<int32_t>(200, 150);
+    main->Root().maximum = PointT<int32_t>(800, 600);
+    struct Case {
+        const char* what;
+        int32_t showCommand;
+        RectT<int32_t> requested;
+        RectT<int32_t> fitted;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"within the limits", 1, {10, 20, 500, 400}, {10, 20, 500, 400}, false},
+        {"the smallest client exactly", 1, {10, 20, 210, 180}, {10, 20, 210, 180}, false},
+        {"too narrow", 1, {10, 20, 150, 400}, {10, 20, 210, 400}, true},
+        {"too small both ways", 1, {-40, 7, 20, 30}, {-40, 7, 210, 180}, true},
+        {"too large", 1, {0, 0, 1200, 900}, {0, 0, 810, 630}, true},
+        // The normal rectangle is not the frame of a maximised window.
+        {"maximised: no frame known", 3, {0, 0, 150, 100}, {0, 0, 200, 150}, true},
+    };
+    for (const Case& c : cases) {
+        main->host->placement.showCommand = c.showCommand;
+        RectT<int32_t> rect = c.requested;
+        EXPECT_EQ(main->ConstrainWindowRect(rect), c.changed) << c.what;
+        EXPECT_EQ(rect, c.fitted) << c.what;
+    }
+
+    main->host->placement.showCommand = 1;
+    main->host->visible = false;
+    RectT<int32_t> hidden(10, 20, 100, 100);
+    EXPECT_TRUE(main->ConstrainWindowRect(hidden));
+    EXPECT_EQ(hidden, RectT<int32_t>(10, 20, 200, 150)) << "a hidden window has no frame yet";
+
+    HostedWindow bare;
+    RectT<int32_t> untouched(10, 20, 5, 5);
+    EXPECT_FALSE(bare.ConstrainWindowRect(untouched)) << "no root window, no limits";
+    EXPECT_EQ(untouched, RectT<int32_t>(10, 20, 5, 5));
+}
+
 // Reports a work area of 1,000 x 700 at (0, 0).
 class WorkAreaApp : public TQTest::FakeFrameworkApp {
 public:
@@ -562,6 +610,19 @@ TEST(OSWindowCopyDataTest, TheCommandLineOfASecondInstanceReachesTheApplication)
     window.OnCopyData(Platform::HostWindow::kCommandLineDataCode, L"--open \u00e9t\u00e9.syx");
     window.OnCopyData(7, L"other data");
     EXPECT_EQ(app.lines, std::vector<std::string>{"--open \xC3\xA9t\xC3\xA9.syx"});
+}
+
+TEST(OSWindowCopyDataTest, NothingIsHandedOnWhileTheWindowIsDisabled) {
+    TQTest::FakeClock clock{1000};
+    CommandLineApp app{clock};
+    HostedWindow window;
+    ASSERT_EQ(window.AttachRenderer(TQTest::RecordingRenderer::Create()), S_OK);
+    window.host->enabled = false;
+    window.OnCopyData(Platform::HostWindow::kCommandLineDataCode, L"--while a dialog runs");
+    EXPECT_TRUE(app.lines.empty());
+    window.host->enabled = true;
+    window.OnCopyData(Platform::HostWindow::kCommandLineDataCode, L"--after it");
+    EXPECT_EQ(app.lines, std::vector<std::string>{"--after it"});
 }
 
 // --- Painting ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The system's answers about the desktop and the input devices on a real X
-// display (Xvfb in CI): the work area, a held mouse button and a lock key.
+// display (Xvfb in CI): the work area, a held mouse button, a lock key and
+// the pointer's position.
 #include "Platform/Gtk/SystemState.h"
 #include "testing/gui/GuiTest.h"
 
@@ -47,6 +48,22 @@ TEST_F(SystemStateGuiTest, AHeldMouseButtonIsDownUntilReleased) {
     TQTest::PumpPending();
     ASSERT_TRUE(SystemState::GetKeyState(0x02, down, toggled));
     EXPECT_FALSE(down);
+}
+
+TEST_F(SystemStateGuiTest, ThePointerPositionFollowsThePointerAcrossTheScreen) {
+    const struct {
+        int32_t x;
+        int32_t y;
+    } places[] = {{600, 500}, {0, 0}, {1000, 700}, {17, 431}};
+    for (const auto& place : places) {
+        TQTest::MovePointer(place.x, place.y);
+        TQTest::PumpPending();
+        int32_t x = -1;
+        int32_t y = -1;
+        ASSERT_TRUE(SystemState::GetPointerPosition(x, y));
+        EXPECT_EQ(x, place.x);
+        EXPECT_EQ(y, place.y);
+    }
 }
 
 TEST_F(SystemStateGuiTest, CapsLockIsToggledByEachPressAndNotHeldAfterIt) {

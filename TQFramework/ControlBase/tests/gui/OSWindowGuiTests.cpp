@@ -2,12 +2,19 @@
 // picture reaches the screen through the window's paint, XTest input reaches
 // the root window (a click on an inactive window after activating it, typed
 // keys and characters), a resize repaints the whole new area and an
-// invalidation from another thread repaints.
+// invalidation from another thread repaints; a real control tree in a
+// default window gets the click and the keys in its own handlers, and the
+// screen shows what an offscreen rendering of the tree shows.
+#include "Platform/Graphics/GdiBitmap.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/tests/ControlTestTree.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
+#include "TQFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/KeyCode.h"
@@ -17,10 +24,13 @@
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -138,6 +148,14 @@ TEST_F(OSWindowGuiTest, TheApplicationAnswersTheDisplaysSystemCursors) {
     Platform::HostCursors::Shutdown();
 }
 
+TEST_F(OSWindowGuiTest, WithoutAnActiveWindowTheApplicationAnswersTheSystemsPointer) {
+    TQTest::MovePointer(321, 234);
+    TQTest::PumpPending();
+    PointT<int32_t> pointer;
+    ASSERT_EQ(app.LFrameworkApp::GetPointerPosition(pointer), S_OK);
+    EXPECT_EQ(pointer, PointT<int32_t>(321, 234));
+}
+
 TEST_F(OSWindowGuiTest, TheScreenShowsWhatTheRendererDrew) {
     PictureWindow& window = Open(40, 40, 240, 180);
     TQTest::PumpPending();
@@ -250,6 +268,208 @@ TEST_F(OSWindowGuiTest, AnOpenWindowRunsTheApplicationsIdlePasses) {
     Open(40, 40, 120, 90);
     EXPECT_TRUE(TQTest::PumpUntil([&] { return !recorder->Named(L"NID_IDLE").empty(); }));
     recorder->UnregisterAll();
+}
+
+// A control of a real tree that logs the presses and releases its own
+// handlers get (with whether its window was active then) and keeps the keys
+// that reach its key handler.
+class HandlerControl : public TQTest::TreeControl {
+public:
+    HandlerControl(const RCPtr<LControl>& parent, const wchar_t* name, std::vector<std::string>* log)
+        : TreeControl(parent, name, nullptr), m_log(log) {}
+
+    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override {
+        Log(" down ", param->button);
+        return TreeControl::OnMouseDown(param);
+    }
+    HRESULT OnMouseUp(const RCPtr<LMouseButtonParam>& param) override {
+        Log(" up ", param->button);
+        return TreeControl::OnMouseUp(param);
+    }
+    HRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override {
+        keys.push_back(key->GetKey().code);
+        return S_OK;
+    }
+
+    std::vector<uint32_t> keys;
+
+private:
+    void Log(const char* what, int32_t button) {
+        const RCPtr<LRootWindow> window = GetRootWindow();
+        const bool active = window && window->GetWindowServices() && window->GetWindowServices()->IsActive();
+        m_log->push_back(GetName().ToStdString() + what + std::to_string(button) + (active ? " active" : ""));
+    }
+    std::vector<std::string>* m_log;
+};
+
+// A default framework window holding a small real tree: a ground, a framed
+// panel, a focusable field in the panel and a second control beside it that
+// takes no focus, all in solid looks.
+class ControlTreeGuiTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kWidth = 240;
+    static constexpr int32_t kHeight = 180;
+
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    void TearDown() override {
+        if (window && window->GetRootWindow())
+            window->GetRootWindow()->SetRootControl(nullptr);
+        field = nullptr;
+        side = nullptr;
+        window.reset();
+        other.reset();
+        TQTest::PumpPending();
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+
+    // The tree's window at (x, y), shown and painted.
+    void OpenTree(int32_t x, int32_t y) {
+        window = OpenDefault(x, y);
+        ASSERT_TRUE(window);
+        RCPtr<HandlerControl> ground(new HandlerControl(nullptr, L"ground", &log));
+        ground->SetBounds(RectT<double>(0, 0, kWidth, kHeight));
+        ground->AddLook(TQTest::SolidLook(0xFF203050u));
+        ground->SelectLook(0);
+        RCPtr<HandlerControl> panel(new HandlerControl(ground, L"panel", &log));
+        panel->SetBounds(RectT<double>(20, 20, 120, 90));
+        panel->AddLook(TQTest::SolidLook(TQTest::kTreeRed, 6));
+        panel->SelectLook(0);
+        field = RCPtr<HandlerControl>(new HandlerControl(panel, L"field", &log));
+        field->SetBounds(RectT<double>(20, 30, 70, 40));
+        field->AddLook(TQTest::SolidLook(0xFFF0F0E0u));
+        field->SelectLook(0);
+        // The field takes the focus; "side" does not.
+        for (HandlerControl* focusable : {ground.Get(), panel.Get(), field.Get()})
+            focusable->SetNotFocusable(false);
+        side = RCPtr<HandlerControl>(new HandlerControl(ground, L"side", &log));
+        side->SetBounds(RectT<double>(160, 110, 60, 50));
+        side->AddLook(TQTest::SolidLook(TQTest::kTreeBlue));
+        side->SelectLook(0);
+        TQTest::PinLayoutToBounds(*ground);
+        ASSERT_EQ(window->GetRootWindow()->SetRootControl(ground), S_OK);
+        window->Show(1);
+        ASSERT_TRUE(TQTest::PumpUntil([&] {
+            RectT<int32_t> client;
+            window->GetClientRect(client);
+            return client.width == kWidth && client.height == kHeight;
+        }));
+        TQTest::PumpPending();
+    }
+
+    // A shown default window at (x, y) with the Cairo (GDI+) renderer.
+    static std::unique_ptr<OSWindow> OpenDefault(int32_t x, int32_t y) {
+        Platform::HostWindow::Options options;
+        options.title = "control tree test";
+        options.clientWidth = kWidth;
+        options.clientHeight = kHeight;
+        std::unique_ptr<OSWindow> made = OSWindow::Create(options);
+        if (!made)
+            return nullptr;
+        made->GetHost()->SetClientRect(x, y, kWidth, kHeight);
+        if (made->CreateRenderer(LRenderer::kGdiPlus) != S_OK)
+            return nullptr;
+        return made;
+    }
+
+    // The tree painted whole by the window's renderer into an offscreen
+    // surface of the window's size, as 0x00RRGGBB pixels.
+    TQTest::Screenshot RenderOffscreen() const {
+        TQTest::Screenshot picture;
+        const RCPtr<LRootWindow>& root = window->GetRootWindow();
+        const RCPtr<LRenderer>& renderer = root->GetRenderer();
+        RCPtr<LRenderContextInfo> made;
+        if (FAILED(renderer->InitRenderContextInfo(RectT<long>(0, 0, kWidth, kHeight), nullptr, true, made)))
+            return picture;
+        const auto* context = dynamic_cast<LGDIRenderContextInfo*>(made.Get());
+        if (!context)
+            return picture;
+        RectListT<long> whole;
+        whole.AddRect(0, 0, kWidth, kHeight);
+        renderer->RenderStart(made);
+        root->PaintRegion(whole);
+        renderer->RenderFinish(made);
+        const Platform::GdiBitmap* bitmap = context->GetCurrentSurface()->GetBitmap();
+        picture.width = bitmap->GetWidth();
+        picture.height = bitmap->GetHeight();
+        for (int32_t y = 0; y < picture.height; ++y)
+            for (int32_t x = 0; x < picture.width; ++x)
+                picture.pixels.push_back(bitmap->GetPixel(x, y) & 0x00FFFFFFu);
+        return picture;
+    }
+
+    TQTest::FakeClock clock{1000};
+    TQTest::FakeFrameworkApp app{clock};
+    std::vector<std::string> log;
+    std::unique_ptr<OSWindow> window;
+    std::unique_ptr<OSWindow> other;
+    RCPtr<HandlerControl> field;
+    RCPtr<HandlerControl> side;
+};
+
+TEST_F(ControlTreeGuiTest, AClickOnAnInactiveWindowAndTypedKeysReachTheControlsOwnHandlers) {
+    OpenTree(40, 40);
+    ASSERT_EQ(field->SetFocus(true), S_OK);
+    other = OpenDefault(400, 40);
+    ASSERT_TRUE(other);
+    other->Show(1);
+    other->BringToTop();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return other->IsActive() && !window->IsActive(); }));
+    log.clear();
+
+    PointT<int32_t> screen;
+    window->ClientToScreen(screen, PointT<int32_t>(180, 130)); // on "side"
+    TQTest::Click(screen.x, screen.y);
+    std::vector<std::string> onSide;
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        onSide.clear();
+        std::copy_if(log.begin(), log.end(), std::back_inserter(onSide),
+                     [](const std::string& entry) { return entry.rfind("side ", 0) == 0; });
+        return onSide.size() >= 2;
+    }));
+    // The window is activated before the press reaches the control.
+    EXPECT_EQ(onSide, (std::vector<std::string>{"side down 1 active", "side up 1 active"}));
+
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        return window->HasFocus() && window->GetRootWindow()->GetFocusControl().Get() == field.Get();
+    })) << "activation gives the focus back to the field";
+    TQTest::PressKeys("a");
+    const uint32_t typedA = KeyCode::FromCharacter('a', 0).code;
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return field->keys.size() >= 3; }));
+    EXPECT_EQ(field->keys[0], KeyCode::FromKeyMessage(0x41, true, 0, 0).code);
+    EXPECT_EQ(field->keys[1], typedA);
+    EXPECT_EQ(field->keys[2], KeyCode::FromKeyMessage(0x41, false, 1, 0).code);
+
+    field->keys.clear();
+    TQTest::PressKeys("ctrl+c");
+    const uint32_t controlC = KeyCode::FromCharacter(3, KeyCode::kModControl).code;
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        return std::find(field->keys.begin(), field->keys.end(), controlC) != field->keys.end();
+    })) << "Ctrl+C reaches the field as character 3 with Control";
+    EXPECT_TRUE(side->keys.empty()) << "keys go to the focused control only";
+}
+
+TEST_F(ControlTreeGuiTest, TheScreenShowsWhatAnOffscreenRenderingOfTheTreeShows) {
+    OpenTree(40, 40);
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetHost()->GetNativeWindow(), shot));
+    EXPECT_FALSE(shot.Keep("OSWindowControlTree").empty());
+    const TQTest::Screenshot offscreen = RenderOffscreen();
+    EXPECT_FALSE(offscreen.Keep("OSWindowControlTreeOffscreen").empty());
+    ASSERT_EQ(offscreen.width, kWidth);
+    ASSERT_EQ(offscreen.height, kHeight);
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+    EXPECT_EQ(TQTest::CountDifferentPixels(shot, offscreen, 2), 0);
+    // Both show the tree, not an empty ground: each control's colour where it lies.
+    const struct {
+        int32_t x;
+        int32_t y;
+        uint32_t rgb;
+    } probes[] = {{5, 5, 0x203050}, {24, 24, 0xFF0000}, {60, 65, 0xF0F0E0}, {190, 135, 0x0000FF}};
+    for (const auto& probe : probes) {
+        EXPECT_EQ(offscreen.At(probe.x, probe.y), probe.rgb) << probe.x << ", " << probe.y;
+        EXPECT_EQ(shot.At(probe.x, probe.y), probe.rgb) << probe.x << ", " << probe.y;
+    }
 }
 
 } // namespace
