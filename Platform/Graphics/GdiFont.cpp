@@ -114,9 +114,27 @@ GdiFont::~GdiFont() {
 float GdiFont::MeasureAdvance(const std::string& utf8) const {
     if (utf8.empty())
         return 0.0f;
-    cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(m_scaledFont, utf8.c_str(), &extents);
-    return static_cast<float>(extents.x_advance);
+    // Cairo's plain text path places each glyph at the sum of the advances
+    // before it (no kerning, no shaping), so an ASCII run measures as the
+    // sum of its characters' advances, added in the same order.
+    double advance = 0.0;
+    for (const char c : utf8) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code == 0 || code >= m_asciiAdvances.size()) {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_text_extents(m_scaledFont, utf8.c_str(), &extents);
+            return static_cast<float>(extents.x_advance);
+        }
+        double& known = m_asciiAdvances[code];
+        if (std::isnan(known)) {
+            const char one[2] = {c, '\0'};
+            cairo_text_extents_t extents;
+            cairo_scaled_font_text_extents(m_scaledFont, one, &extents);
+            known = extents.x_advance;
+        }
+        advance += known;
+    }
+    return static_cast<float>(advance);
 }
 
 } // namespace Platform

@@ -5,7 +5,9 @@
 // Owned by a renderer's font cache; one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -67,6 +69,13 @@ private:
     int32_t m_underlineThickness = 0;
     int32_t m_strikeoutPosition = 0;
     int32_t m_strikeoutThickness = 0;
+    // The advances of the ASCII characters measured so far (NaN: not yet). A
+    // wrapped layout measures many prefixes of the same words.
+    mutable std::array<double, 128> m_asciiAdvances = [] {
+        std::array<double, 128> unknown;
+        unknown.fill(std::numeric_limits<double>::quiet_NaN());
+        return unknown;
+    }();
 };
 
 } // namespace Platform

@@ -164,6 +164,26 @@ TEST(GdiFont, DejaVuSansHasItsWindowsMetrics) {
     EXPECT_GT(font->MeasureAdvance("Hello  "), font->MeasureAdvance("Hello"));
 }
 
+TEST(GdiFont, RememberedCharacterAdvancesMeasureRunsAsCairoDoes) {
+    // Exactly Cairo's own measure of the whole run, whatever was measured
+    // before: control characters, spaces, punctuation, and text beyond ASCII
+    // (measured whole) in between.
+    const char* const runs[] = {"Hello  ", "arpeggiator gate", "W", "WWW.iii", " ", "a\tb",
+                                "caf\xc3\xa9 au lait", "{[(|)]}~", "Lead 2 \xe2\x80\x94 bright", "Hello  "};
+    for (const float size : {9.0f, 12.5f, 16.0f}) {
+        for (const int32_t style : {0, GdiFont::kBold | GdiFont::kItalic}) {
+            auto font = GdiFont::Create("DejaVu Sans", size, style);
+            ASSERT_TRUE(font);
+            for (const char* run : runs) {
+                cairo_text_extents_t whole;
+                cairo_scaled_font_text_extents(font->GetScaledFont(), run, &whole);
+                EXPECT_EQ(font->MeasureAdvance(run), static_cast<float>(whole.x_advance))
+                    << run << " at " << size << " style " << style;
+            }
+        }
+    }
+}
+
 TEST(GdiFont, MissingFamilyFallsBackToAnInstalledFace) {
     auto font = GdiFont::Create("No Such Family 1234", 12.0f, 0);
     ASSERT_TRUE(font);
