@@ -1,5 +1,6 @@
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 
+#include "Platform/Gtk/GtkMessageBoxes.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
 #include <gtk/gtk.h>
@@ -11,22 +12,56 @@ namespace {
 GtkWidget* g_openFileChooser = nullptr;
 
 struct FileChooserRun {
+    const FileChooserRequest* request = nullptr;
     GMainLoop* loop = nullptr;
     gint response = GTK_RESPONSE_NONE;
 };
 
-void OnFileChooserResponse(GtkDialog*, gint response, gpointer data) {
-    auto* run = static_cast<FileChooserRun*>(data);
-    run->response = response;
-    g_main_loop_quit(run->loop);
-}
-
-// The name without folder, and whether it has an extension.
+// Whether the name after the last "/" has an extension.
 bool FileNameHasExtension(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.rfind('.');
     return dot != std::string::npos && dot > 0;
+}
+
+// The path a chosen one is saved under: with the default extension when it
+// was typed without one.
+std::string FinalPathOf(const FileChooserRequest& request, std::string path) {
+    if (request.save && !request.defaultExtension.empty() && !FileNameHasExtension(path))
+        path += "." + request.defaultExtension;
+    return path;
+}
+
+// Saving: whether the user lets the chosen file be written, asking first when
+// the file it ends up as exists. The question is ours, not the chooser's,
+// because the chooser would ask about the name as typed, before the default
+// extension is added.
+bool SaveMayReplace(GtkWidget* dialog, const FileChooserRequest& request) {
+    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    if (chosen == nullptr)
+        return true;
+    const std::string path = FinalPathOf(request, chosen);
+    g_free(chosen);
+    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS))
+        return true;
+    gchar* name = g_filename_display_basename(path.c_str());
+    const std::string question =
+        std::string("A file named \u201c") + name + "\u201d already exists. Do you want to replace it?";
+    g_free(name);
+    GtkMessageBoxes boxes;
+    return boxes.Show(dialog, question, request.title.empty() ? "Save" : request.title,
+                      MessageBoxes::kYesNo | MessageBoxes::kIconWarning) == MessageBoxes::kAnswerYes;
+}
+
+void OnFileChooserResponse(GtkDialog* dialog, gint response, gpointer data) {
+    auto* run = static_cast<FileChooserRun*>(data);
+    // Refusing to replace keeps the chooser open for another name.
+    if (response == GTK_RESPONSE_ACCEPT && run->request->save &&
+        !SaveMayReplace(GTK_WIDGET(dialog), *run->request))
+        return;
+    run->response = response;
+    g_main_loop_quit(run->loop);
 }
 
 // Closing by the frame or Escape answers through "response"; the dialog
@@ -44,7 +79,10 @@ void* GtkDesktopFileChooser::GetOpenDialogForTests() {
 bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vector<std::string>& paths) {
     if (!GtkRuntime::IsStarted() || GtkRuntime::IsQuitting() || g_openFileChooser != nullptr)
         return false;
-    GtkWindow* parent = request.parentWindow != nullptr ? GTK_WINDOW(request.parentWindow) : nullptr;
+    // Only a GTK window can be the parent; anything else counts as none.
+    GtkWindow* parent = request.parentWindow != nullptr && GTK_IS_WINDOW(request.parentWindow)
+                            ? GTK_WINDOW(request.parentWindow)
+                            : nullptr;
     const GtkFileChooserAction action =
         request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -56,7 +94,8 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_file_chooser_set_select_multiple(chooser, request.multiple && !request.save ? TRUE : FALSE);
     if (request.save) {
-        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        // OnFileChooserResponse asks about the final name instead.
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
         if (!request.proposedName.empty())
             gtk_file_chooser_set_current_name(chooser, request.proposedName.c_str());
     }
@@ -75,6 +114,7 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
     }
 
     FileChooserRun run;
+    run.request = &request;
     run.loop = g_main_loop_new(nullptr, FALSE);
     const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(&OnFileChooserResponse), &run);
     const gulong keeper = g_signal_connect(dialog, "delete-event", G_CALLBACK(&KeepChooserOnDelete), nullptr);
@@ -92,10 +132,7 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
         paths.clear();
         GSList* files = gtk_file_chooser_get_filenames(chooser);
         for (GSList* item = files; item != nullptr; item = item->next) {
-            std::string path = static_cast<const char*>(item->data);
-            if (request.save && !request.defaultExtension.empty() && !FileNameHasExtension(path))
-                path += "." + request.defaultExtension;
-            paths.push_back(std::move(path));
+            paths.push_back(FinalPathOf(request, static_cast<const char*>(item->data)));
         }
         g_slist_free_full(files, g_free);
         chosen = !paths.empty();

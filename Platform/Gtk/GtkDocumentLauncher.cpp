@@ -7,7 +7,9 @@ namespace Platform {
 
 bool GtkDocumentLauncher::Open(const std::string& target) {
     char opener[] = "xdg-open";
-    std::string argument = target;
+    // xdg-open takes any argument starting with "-" for an option; such a
+    // name can only be a relative path, which "./" keeps as it is.
+    std::string argument = !target.empty() && target[0] == '-' ? "./" + target : target;
     char* argv[] = {opener, argument.data(), nullptr};
     GError* error = nullptr;
     const gboolean started =

@@ -10,21 +10,8 @@ namespace {
 
 GtkWidget* g_openMessageBox = nullptr;
 
-struct MessageBoxButton {
-    const char* label;
-    int32_t answer;
-};
-
-// The buttons of each style, the default (Enter) one first.
-struct MessageBoxButtons {
-    uint32_t style;
-    MessageBoxButton buttons[3];
-    int32_t count;
-    // What closing the box by its frame or Escape answers.
-    int32_t dismissAnswer;
-};
-
-constexpr MessageBoxButtons kMessageBoxButtonTable[] = {
+// The first row is also the fallback for a style without a row of its own.
+constexpr GtkMessageBoxes::Buttons kMessageBoxButtonTable[] = {
     {MessageBoxes::kOk, {{"_OK", MessageBoxes::kAnswerOk}}, 1, MessageBoxes::kAnswerOk},
     {MessageBoxes::kOkCancel,
      {{"_OK", MessageBoxes::kAnswerOk}, {"_Cancel", MessageBoxes::kAnswerCancel}},
@@ -77,28 +64,38 @@ void* GtkMessageBoxes::GetOpenBoxForTests() {
     return g_openMessageBox;
 }
 
+const GtkMessageBoxes::Buttons& GtkMessageBoxes::ButtonsOf(uint32_t style) {
+    for (const Buttons& row : kMessageBoxButtonTable)
+        if (row.style == (style & kButtonsMask))
+            return row;
+    return kMessageBoxButtonTable[0];
+}
+
+GtkMessageType GtkMessageBoxes::MessageTypeOf(uint32_t style) {
+    for (const MessageBoxIcon& row : kMessageBoxIconTable)
+        if (row.style == (style & kIconMask))
+            return row.type;
+    return GTK_MESSAGE_OTHER;
+}
+
 int32_t GtkMessageBoxes::Show(void* parent, const std::string& text, const std::string& caption,
                               uint32_t style) {
     if (!GtkRuntime::IsStarted() || GtkRuntime::IsQuitting())
         return 0;
-    const MessageBoxButtons* buttons = &kMessageBoxButtonTable[0];
-    for (const MessageBoxButtons& row : kMessageBoxButtonTable)
-        if (row.style == (style & kButtonsMask))
-            buttons = &row;
-    GtkMessageType type = GTK_MESSAGE_OTHER;
-    for (const MessageBoxIcon& row : kMessageBoxIconTable)
-        if (row.style == (style & kIconMask))
-            type = row.type;
-
-    GtkWidget* box =
-        gtk_message_dialog_new(parent != nullptr ? GTK_WINDOW(parent) : nullptr,
-                               static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                               type, GTK_BUTTONS_NONE, "%s", text.c_str());
+    const Buttons* buttons = &ButtonsOf(style);
+    // A parent that is not a GTK window would make the box fail to appear
+    // while the loop below waited for its answer for ever.
+    GtkWindow* parentWindow = parent != nullptr && GTK_IS_WINDOW(parent) ? GTK_WINDOW(parent) : nullptr;
+    GtkWidget* box = gtk_message_dialog_new(
+        parentWindow, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        MessageTypeOf(style), GTK_BUTTONS_NONE, "%s", text.c_str());
+    if (box == nullptr)
+        return 0;
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
     for (int32_t i = 0; i < buttons->count; ++i)
         gtk_dialog_add_button(GTK_DIALOG(box), buttons->buttons[i].label, buttons->buttons[i].answer);
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons->buttons[0].answer);
-    if (parent == nullptr)
+    if (parentWindow == nullptr)
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
 
     MessageBoxRun run;

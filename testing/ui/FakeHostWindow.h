@@ -105,11 +105,12 @@ public:
     }
     bool IsModal() const override { return modal; }
     void DeliverCopyData(uint32_t, const void*, size_t) override {}
-    void* GetNativeWindow() const override { return nullptr; }
+    void* GetNativeWindow() const override { return nativeWindow; }
     unsigned long GetX11Window() override { return 0; }
     void* GetX11Display() const override { return nullptr; }
 
     // What the system answers.
+    void* nativeWindow = nullptr;
     bool active = false;
     bool focused = false;
     bool visible = false;

@@ -54,9 +54,13 @@ void LClipboard::DetachFromBackend() {
 }
 
 HRESULT LClipboard::Initialize() {
+    const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
+    return InitializeOn(center.Get());
+}
+
+HRESULT LClipboard::InitializeOn(LNotificationDistributor* distributor) {
     m_handlers = RCPtr<LNotificationHandler<LClipboard>>(new LNotificationHandler<LClipboard>(this));
     try {
-        const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter();
         struct Route {
             const wchar_t* id;
             LNotificationHandler<LClipboard>::Method method;
@@ -68,7 +72,7 @@ HRESULT LClipboard::Initialize() {
             {L"NID_EDIT_DELETE_REQ", &LClipboard::OnDelete},
         };
         for (const Route& route : routes) {
-            const HRESULT result = m_handlers->Register(route.method, center.Get(), route.id);
+            const HRESULT result = m_handlers->Register(route.method, distributor, route.id);
             if (FAILED(result))
                 TQ_THROW_FAILED_RESULT(result);
         }

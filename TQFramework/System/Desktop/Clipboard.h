@@ -36,6 +36,8 @@ public:
     // refused registration throws the failed result to the caller; E_FAIL
     // when a runtime error was raised meanwhile.
     HRESULT Initialize();
+    // The same with distributor as the requests' source (null is refused).
+    HRESULT InitializeOn(LNotificationDistributor* distributor);
 
     // True when the focused control of the active root window has an edit
     // target that can perform operation now.

@@ -2,6 +2,7 @@
 
 #include "Platform/ScreenInfo.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 
 #include <charconv>
@@ -53,8 +54,12 @@ WindowHandle DesktopServices::GetDialogParent() {
     const RCPtr<LRootWindow> window = GetActiveRootWindow();
     if (!window)
         return nullptr;
-    IWindowOSServices* services = window->GetWindowServices();
-    return services != nullptr ? services->GetWindowHandle() : nullptr;
+    // Only a framework window on the screen has a native window; its window
+    // handle is the host object, not something a toolkit could parent to.
+    auto* osWindow = dynamic_cast<OSWindow*>(window->GetWindowServices());
+    if (osWindow == nullptr || osWindow->GetHost() == nullptr)
+        return nullptr;
+    return osWindow->GetHost()->GetNativeWindow();
 }
 
 int32_t DesktopServices::GetScreenDensity() {

@@ -42,8 +42,9 @@ public:
 
     // The current application's active root window, or null.
     static RCPtr<LRootWindow> GetActiveRootWindow();
-    // The native window of the application's active root window, or null:
-    // the parent of dialogs and message boxes.
+    // The toolkit window (a GtkWindow here) of the application's active root
+    // window's host, or null when no framework window on the screen is
+    // active: the parent of dialogs and message boxes.
     static WindowHandle GetDialogParent();
 
     // Pixels per logical inch: the environment variable "CORDA_DPI" when it

@@ -11,6 +11,15 @@ namespace TQ {
 
 namespace {
 
+// The length of name as Windows counts file names: in UTF-16 units, so a
+// character beyond U+FFFF counts two.
+int32_t FileNameLengthInUtf16Units(const WString& name) {
+    int32_t units = 0;
+    for (const wchar_t c : name.View())
+        units += static_cast<uint32_t>(c) > 0xFFFFu ? 2 : 1;
+    return units;
+}
+
 // Splits text at every occurrence of separator (an empty text gives one empty part).
 std::vector<std::string> SplitFilterText(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -104,7 +113,7 @@ HRESULT LFileDialog::ShowSave(const WString& filter, const WString& defaultExten
     if (!RunChooser(true, false, filter, defaultExtension, title, untitled, paths))
         return E_FAIL;
     m_filePath = paths.front();
-    if (nameLengthLimit > 0 && GetFileNameOfPath(m_filePath).GetLength() > nameLengthLimit) {
+    if (nameLengthLimit > 0 && FileNameLengthInUtf16Units(GetFileNameOfPath(m_filePath)) > nameLengthLimit) {
         if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
             app->ShowMessageBox(
                 WString::Format(L"The file length is larger than the maximum limit of %d characters ",

@@ -2,10 +2,12 @@
 
 #include "Platform/DocumentLauncher.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Gtk/UriList.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <string>
+#include <vector>
 
 namespace TQ {
 
@@ -33,12 +35,12 @@ std::string LocalPathOf(const std::string& target) {
     const std::string scheme = AddressScheme(target);
     if (scheme.empty())
         return target;
-    constexpr char kFilePrefix[] = "file://";
-    if (target.rfind(kFilePrefix, 0) == 0 && target.find('%') == std::string::npos) {
-        const size_t pathStart = target.find('/', sizeof(kFilePrefix) - 1);
-        return pathStart == std::string::npos ? std::string() : target.substr(pathStart);
-    }
-    return {};
+    if (target.rfind("file://", 0) != 0)
+        return {};
+    // Decoded as a one-line URI list: "%" escapes become the path's bytes; an
+    // address of another host or one that does not decode stays unchecked.
+    const std::vector<std::string> paths = Platform::ParseUriList(target);
+    return paths.size() == 1 ? paths[0] : std::string();
 }
 
 } // namespace

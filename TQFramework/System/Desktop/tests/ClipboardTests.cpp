@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
+#include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/Renderer/Renderer.h"
@@ -11,6 +12,7 @@
 #include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace TQ {
@@ -230,6 +232,30 @@ TEST(ClipboardLifetime, RequestsBeforeInitializeAreIgnored) {
     EXPECT_TRUE(desktop.clipboard.released);
     clipboard->ReleaseReferences();
     EXPECT_FALSE(desktop.clipboard.released) << "a gone service is not called back";
+}
+
+TEST(ClipboardLifetime, ARefusedRegistrationThrowsItsFailedResultAndLeavesTheServiceOff) {
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app(clock);
+    TQTest::FakeDesktop desktop;
+    RCPtr<LClipboard> clipboard;
+    LClipboard::Create(clipboard);
+    std::string message;
+    try {
+        clipboard->InitializeOn(nullptr);
+        ADD_FAILURE() << "a refused registration must reach the caller";
+    } catch (const FailedResultException& failure) {
+        message = failure.what();
+    }
+    EXPECT_EQ(message.rfind("Failed Result", 0), 0u) << message;
+    EXPECT_NE(message.find("LClipboard::Initialize"), std::string::npos) << message;
+    EXPECT_FALSE(desktop.clipboard.released) << "the back end is not attached";
+    EXPECT_EQ(app.GetNotificationRuntime().GetApplicationCenter()->Distribute(
+                  LNotification::Create(L"NID_EDIT_COPY_REQ")),
+              S_FALSE)
+        << "nothing is registered";
+    ASSERT_EQ(clipboard->Initialize(), S_OK) << "a later start works";
+    clipboard->ReleaseReferences();
 }
 
 } // namespace

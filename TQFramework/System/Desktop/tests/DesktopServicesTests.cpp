@@ -1,16 +1,18 @@
 #include "Platform/Gtk/GtkScreenInfo.h"
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/FakeDesktop.h"
-#include "testing/ui/FakeWindowOSServices.h"
+#include "testing/ui/FakeHostWindow.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 
 namespace TQ {
 namespace {
@@ -25,10 +27,17 @@ TEST(DesktopMessageBox, TheBoxGoesToTheBackEndModalToTheActiveWindow) {
     TQTest::FakeClock clock;
     DesktopPlainApp app(clock);
     TQTest::FakeDesktop desktop;
-    TQTest::FakeWindowOSServices host;
+    int nativeWindow = 0;
+    OSWindow host([&nativeWindow](Platform::IHostWindowClient&) {
+        auto fake = std::make_unique<TQTest::FakeHostWindow>();
+        fake->nativeWindow = &nativeWindow;
+        return fake;
+    });
     RCPtr<LRootWindow> window(new LRootWindow(nullptr, &host));
     app.AddRootWindow(window);
-    host.active = true;
+    Platform::HostMessage focus;
+    focus.kind = Platform::HostMessageKind::FocusIn;
+    host.OnHostMessage(focus);
     desktop.messageBoxes.answers = {Platform::MessageBoxes::kAnswerNo};
     EXPECT_EQ(app.ShowMessageBox(L"Save changes to \u00abLead\u00bb?", L"Corda One", 0x23), 7);
     ASSERT_EQ(desktop.messageBoxes.shown.size(), 1u);
@@ -36,7 +45,7 @@ TEST(DesktopMessageBox, TheBoxGoesToTheBackEndModalToTheActiveWindow) {
     EXPECT_EQ(shown.text, "Save changes to \xc2\xabLead\xc2\xbb?");
     EXPECT_EQ(shown.caption, "Corda One");
     EXPECT_EQ(shown.style, 0x23u);
-    EXPECT_EQ(shown.parent, host.GetWindowHandle());
+    EXPECT_EQ(shown.parent, &nativeWindow) << "the host's toolkit window";
     app.RemoveRootWindow(window.Get());
     window->ReleaseReferences();
 }

@@ -1,14 +1,17 @@
 #include "Platform/MessageBoxes.h"
+#include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/FileDialog.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeDesktop.h"
 #include "testing/ui/FakeFrameworkApp.h"
+#include "testing/ui/FakeHostWindow.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 
 namespace TQ {
 namespace {
@@ -76,6 +79,24 @@ TEST_F(FileDialogTest, ANameOverTheLimitIsRefusedWithAMessage) {
     EXPECT_EQ(dialog->GetFolder(), WString(L"/elsewhere"));
 }
 
+TEST_F(FileDialogTest, TheLimitCountsUtf16UnitsAsWindowsDoes) {
+    // Two musical symbols (beyond U+FFFF, two units each) and "ABCDEFGH.c1p":
+    // 14 characters, 16 units.
+    const std::string name = "/p/\xF0\x9D\x84\x9E\xF0\x9D\x84\xA2"
+                             "ABCDEFGH.c1p";
+    struct Case {
+        int32_t limit;
+        HRESULT expected;
+    };
+    const Case cases[] = {{16, S_OK}, {15, E_FAIL}, {14, E_FAIL}};
+    for (const Case& c : cases) {
+        auto dialog = MakeDialog();
+        desktop.fileChooser.answers.push_back({name});
+        EXPECT_EQ(dialog->ShowSave(L"", L"c1p", L"", c.limit), c.expected) << "limit " << c.limit;
+    }
+    EXPECT_EQ(app.GetMessageBoxes().size(), 2u) << "each refusal says so";
+}
+
 TEST_F(FileDialogTest, ANegativeLimitNeverChecksAndZeroIsInvalid) {
     auto dialog = MakeDialog();
     EXPECT_EQ(dialog->ShowSave(L"", L"", L"", 0), E_INVALIDARG);
@@ -130,20 +151,40 @@ TEST_F(FileDialogTest, AReusedDialogAnswersOnlyItsNewSelection) {
     EXPECT_TRUE(dialog->GetChosenFiles().empty());
 }
 
-TEST_F(FileDialogTest, TheDialogIsMadeForTheActiveRootWindow) {
-    TQTest::FakeWindowOSServices host;
+TEST_F(FileDialogTest, TheDialogsParentIsTheNativeWindowOfTheActiveFrameworkWindow) {
+    int nativeWindow = 0;
+    OSWindow host([&nativeWindow](Platform::IHostWindowClient&) {
+        auto fake = std::make_unique<TQTest::FakeHostWindow>();
+        fake->nativeWindow = &nativeWindow;
+        return fake;
+    });
     RCPtr<LRootWindow> window(new LRootWindow(nullptr, &host));
     app.AddRootWindow(window);
+    // A window that is not on the screen has no native window to offer.
+    TQTest::FakeWindowOSServices offscreen;
+    RCPtr<LRootWindow> other(new LRootWindow(nullptr, &offscreen));
+    app.AddRootWindow(other);
     auto dialog = MakeDialog();
-    desktop.fileChooser.answers.push_back({});
-    desktop.fileChooser.answers.push_back({});
+    for (int i = 0; i < 3; ++i)
+        desktop.fileChooser.answers.push_back({});
     dialog->ShowOpen(L"", L"", L"", false);
-    host.active = true;
+    Platform::HostMessage focus;
+    focus.kind = Platform::HostMessageKind::FocusIn;
+    host.OnHostMessage(focus);
+    dialog->ShowSave(L"", L"", L"", 16);
+    focus.kind = Platform::HostMessageKind::FocusOut;
+    host.OnHostMessage(focus);
+    offscreen.active = true;
     dialog->ShowOpen(L"", L"", L"", false);
+    ASSERT_EQ(desktop.fileChooser.requests.size(), 3u);
     EXPECT_EQ(desktop.fileChooser.requests[0].parentWindow, nullptr) << "no window is active";
-    EXPECT_EQ(desktop.fileChooser.requests[1].parentWindow, host.GetWindowHandle());
-    app.RemoveRootWindow(window.Get());
-    window->ReleaseReferences();
+    EXPECT_EQ(desktop.fileChooser.requests[1].parentWindow, &nativeWindow);
+    EXPECT_EQ(desktop.fileChooser.requests[2].parentWindow, nullptr)
+        << "the handle of a window without a host is no toolkit window";
+    for (const RCPtr<LRootWindow>& each : {window, other}) {
+        app.RemoveRootWindow(each.Get());
+        each->ReleaseReferences();
+    }
 }
 
 TEST(FileDialogWithoutChooser, EveryRunFails) {

@@ -5,8 +5,10 @@
 #include "Platform/Gtk/GtkDesktopClipboard.h"
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
+#include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/GtkSplashWindow.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
@@ -21,7 +23,6 @@
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
 #include "testing/gui/GuiTest.h"
-#include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <csignal>
@@ -47,13 +48,6 @@ namespace {
 class DesktopGuiApp : public LFrameworkApp {
 public:
     explicit DesktopGuiApp(Platform::Clock& clock) : LFrameworkApp(clock) {}
-};
-
-// A host whose native window is a real GTK window.
-class GtkWindowServices : public TQTest::FakeWindowOSServices {
-public:
-    WindowHandle GetWindowHandle() override { return gtkWindow; }
-    GtkWidget* gtkWindow = nullptr;
 };
 
 // A program started with pipes; its output is collected while the main loop
@@ -136,27 +130,33 @@ class DesktopGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
 
-    // A plain GTK window standing for the active root window's.
+    // A framework window on the screen, with a renderer (so its root window
+    // is listed by the application), shown and active: the dialogs' parent.
     void OpenParent() {
-        host.gtkWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_title(GTK_WINDOW(host.gtkWindow), "Parent");
-        gtk_window_set_default_size(GTK_WINDOW(host.gtkWindow), 300, 200);
-        gtk_window_move(GTK_WINDOW(host.gtkWindow), 20, 20);
-        gtk_widget_show(host.gtkWindow);
-        window = RCPtr<LRootWindow>(new LRootWindow(nullptr, &host));
-        app.AddRootWindow(window);
-        host.active = true;
+        Platform::HostWindow::Options options;
+        options.title = "Parent";
+        options.clientWidth = 300;
+        options.clientHeight = 200;
+        parent = OSWindow::Create(options);
+        ASSERT_NE(parent, nullptr);
+        parent->GetHost()->SetClientRect(20, 20, 300, 200);
+        ASSERT_EQ(parent->CreateRenderer(LRenderer::kGdiPlus), S_OK);
+        parent->Show(1);
+        parent->GetHost()->Activate();
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return parent->IsActive(); }))
+            << "the parent never became active";
+        ASSERT_EQ(app.GetActiveRootWindow().Get(), parent->GetRootWindow().Get());
         TQTest::PumpPending();
     }
 
+    // The toolkit window of the parent's host.
+    GtkWindow* ParentWindow() const { return GTK_WINDOW(parent->GetHost()->GetNativeWindow()); }
+
     void TearDown() override {
-        if (window) {
-            app.RemoveRootWindow(window.Get());
-            window->ReleaseReferences();
-        }
-        if (host.gtkWindow != nullptr)
-            gtk_widget_destroy(host.gtkWindow);
+        parent.reset();
         TQTest::PumpPending();
+        // Closing the main window ends the program's loop.
+        Platform::GtkRuntime::ResetQuitForTests();
     }
 
     // Runs action from the main loop once check(widget) holds for the dialog
@@ -202,8 +202,7 @@ protected:
 
     TQTest::FakeClock clock;
     DesktopGuiApp app{clock};
-    GtkWindowServices host;
-    RCPtr<LRootWindow> window;
+    std::unique_ptr<OSWindow> parent;
 };
 
 using ClipboardTextObject = LWrapperStringable<WString>;
@@ -294,17 +293,56 @@ TEST_F(DesktopGuiTest, AMessageBoxAnswersEnterWithOk) {
         TQTest::PressKeys("Return");
     });
     EXPECT_EQ(app.ShowMessageBox(L"The program file could not be read.", L"Corda One", 0x10), 1);
-    EXPECT_EQ(transientFor, GTK_WINDOW(host.gtkWindow));
+    EXPECT_EQ(transientFor, ParentWindow());
     EXPECT_EQ(Platform::GtkMessageBoxes::GetOpenBoxForTests(), nullptr);
 }
 
 TEST_F(DesktopGuiTest, AYesNoCancelBoxAnswersEscapeWithCancel) {
     Platform::GtkMessageBoxes boxes;
-    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [](GtkWidget* box) {
+    // A parent that is no window counts as none: the box still shows.
+    GtkWidget* notAWindow = gtk_label_new("not a window");
+    g_object_ref_sink(notAWindow);
+    bool shown = false;
+    GtkWindow* transientFor = nullptr;
+    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+        shown = true;
+        transientFor = gtk_window_get_transient_for(GTK_WINDOW(box));
         PointAt(box);
         TQTest::PressKeys("Escape");
     });
-    EXPECT_EQ(boxes.Show(nullptr, "Save the changes?", "Corda One", 0x23), 2);
+    EXPECT_EQ(boxes.Show(notAWindow, "Save the changes?", "Corda One", 0x23), 2);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(transientFor, nullptr);
+    g_object_unref(notAWindow);
+}
+
+// Clicks the box's button of answer.
+void ClickMessageBoxButton(GtkWidget* box, int32_t answer) {
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), answer);
+    ASSERT_NE(button, nullptr) << "no button answers " << answer;
+    gint x = 0;
+    gint y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(button, box, 0, 0, &x, &y));
+    gint originX = 0;
+    gint originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(box), &originX, &originY);
+    TQTest::Click(originX + x + gtk_widget_get_allocated_width(button) / 2,
+                  originY + y + gtk_widget_get_allocated_height(button) / 2);
+}
+
+TEST_F(DesktopGuiTest, AYesNoBoxAnswersItsNoButtonWithNo) {
+    OpenParent();
+    Platform::GtkMessageBoxes boxes;
+    DesktopBackends backends;
+    backends.messageBoxes = &boxes;
+    DesktopBackendsScope scope(backends);
+    GtkWindow* transientFor = nullptr;
+    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+        transientFor = gtk_window_get_transient_for(GTK_WINDOW(box));
+        ClickMessageBoxButton(box, Platform::MessageBoxes::kAnswerNo);
+    });
+    EXPECT_EQ(app.ShowMessageBox(L"Send the program to the keyboard?", L"Corda One", 0x24), 7);
+    EXPECT_EQ(transientFor, ParentWindow());
 }
 
 TEST_F(DesktopGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
@@ -329,7 +367,7 @@ TEST_F(DesktopGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
     });
     RCPtr<LFileDialog> dialog(new LFileDialog(WString(WideFromUTF8(folder.Path()))));
     EXPECT_EQ(dialog->ShowOpen(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Open Program", false), E_FAIL);
-    EXPECT_EQ(transientFor, GTK_WINDOW(host.gtkWindow));
+    EXPECT_EQ(transientFor, ParentWindow());
     EXPECT_EQ(startFolder, folder.Path());
     EXPECT_EQ(dialog->GetFolder(), WString(WideFromUTF8(folder.Path())));
 }
@@ -380,6 +418,80 @@ TEST_F(DesktopGuiTest, AFileDialogPicksAFileByTypedPath) {
     ASSERT_EQ(dialog->ShowOpen(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Open Program", false), S_OK);
     EXPECT_EQ(dialog->GetFilePath(), WString(WideFromUTF8(file)));
     EXPECT_EQ(dialog->GetFolder(), WString(WideFromUTF8(programs)));
+}
+
+// The text of a message box's main line.
+std::string MessageBoxText(GtkWidget* box) {
+    gchar* text = nullptr;
+    g_object_get(box, "text", &text, nullptr);
+    std::string copy = text != nullptr ? text : "";
+    g_free(text);
+    return copy;
+}
+
+// The box while one is open, else the chooser: the chooser's turn comes once
+// the question is gone.
+void* FileChooserWithoutQuestion() {
+    return Platform::GtkMessageBoxes::GetOpenBoxForTests() != nullptr
+               ? nullptr
+               : Platform::GtkDesktopFileChooser::GetOpenDialogForTests();
+}
+
+TEST_F(DesktopGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
+    OpenParent();
+    TQ::Testing::TempFolder folder("tq-save");
+    const std::string existing = folder / "x.c1p";
+    TQ::Testing::WriteText(existing, "keep me");
+    Platform::GtkDesktopFileChooser chooser;
+    Platform::GtkMessageBoxes boxes;
+    DesktopBackends backends;
+    backends.fileChooser = &chooser;
+    backends.messageBoxes = &boxes;
+    DesktopBackendsScope scope(backends);
+
+    std::vector<std::string> questions;
+    GtkWindow* questionParent = nullptr;
+    GtkWindow* chooserWindow = nullptr;
+    bool chooserOpenAfterNo = false;
+    std::string contentAfterNo;
+    // Types "x" (the file is "x.c1p") and Enter; refuses the question with
+    // Escape; in the chooser, still open, Enter again and accepts with Enter.
+    WhenShown(&Platform::GtkDesktopFileChooser::GetOpenDialogForTests, [&](GtkWidget* dialog) {
+        chooserWindow = GTK_WINDOW(dialog);
+        PointAt(dialog);
+        TQTest::PressKeys("ctrl+a");
+        TQTest::PressKeys("x");
+        TQTest::PumpPending();
+        TQTest::PressKeys("Return");
+        WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+            questions.push_back(MessageBoxText(box));
+            questionParent = gtk_window_get_transient_for(GTK_WINDOW(box));
+            TQTest::Screenshot shot;
+            if (TQTest::TakeScreenshot(box, shot))
+                shot.Keep("desktop-save-replace-question");
+            PointAt(box);
+            TQTest::PressKeys("Escape");
+            WhenShown(&FileChooserWithoutQuestion, [&](GtkWidget* again) {
+                chooserOpenAfterNo = true;
+                contentAfterNo = TQ::Testing::ReadText(existing);
+                PointAt(again);
+                TQTest::PressKeys("Return");
+                WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box2) {
+                    questions.push_back(MessageBoxText(box2));
+                    PointAt(box2);
+                    TQTest::PressKeys("Return");
+                });
+            });
+        });
+    });
+    RCPtr<LFileDialog> dialog(new LFileDialog(WString(WideFromUTF8(folder.Path()))));
+    ASSERT_EQ(dialog->ShowSave(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Save Program", 16), S_OK);
+    ASSERT_EQ(questions.size(), 2u) << "asked each time";
+    EXPECT_NE(questions[0].find("x.c1p"), std::string::npos) << questions[0];
+    EXPECT_EQ(questionParent, chooserWindow) << "the question belongs to the chooser";
+    EXPECT_TRUE(chooserOpenAfterNo) << "No keeps the chooser open";
+    EXPECT_EQ(contentAfterNo, "keep me");
+    EXPECT_EQ(dialog->GetFilePath(), WString(WideFromUTF8(existing))) << "Yes chooses the existing file";
 }
 
 // Remembers the splash window it made, for reading it back.
