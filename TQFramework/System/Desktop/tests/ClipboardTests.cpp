@@ -217,16 +217,23 @@ TEST_F(ClipboardTest, ACopyRequestWithoutFocusDoesNothing) {
     EXPECT_FALSE(clipboard->CanPerformEdit(LClipboard::kEditCopy)) << "no active root window";
 }
 
-TEST(ClipboardLifetime, RequestsBeforeInitializeAreIgnored) {
+// A service made but not yet started.
+class ClipboardLifetimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { LClipboard::Create(clipboard); }
+    HRESULT DistributeCopyRequest() {
+        return app.GetNotificationRuntime().GetApplicationCenter()->Distribute(
+            LNotification::Create(L"NID_EDIT_COPY_REQ"));
+    }
+
     TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
+    TQTest::FakeFrameworkApp app{clock};
     TQTest::FakeDesktop desktop;
     RCPtr<LClipboard> clipboard;
-    LClipboard::Create(clipboard);
-    EXPECT_EQ(app.GetNotificationRuntime().GetApplicationCenter()->Distribute(
-                  LNotification::Create(L"NID_EDIT_COPY_REQ")),
-              S_FALSE)
-        << "nothing is registered yet";
+};
+
+TEST_F(ClipboardLifetimeTest, RequestsBeforeInitializeAreIgnored) {
+    EXPECT_EQ(DistributeCopyRequest(), S_FALSE) << "nothing is registered yet";
     EXPECT_FALSE(desktop.clipboard.released) << "the back end is not attached yet";
     ASSERT_EQ(clipboard->Initialize(), S_OK);
     EXPECT_TRUE(desktop.clipboard.released);
@@ -234,12 +241,7 @@ TEST(ClipboardLifetime, RequestsBeforeInitializeAreIgnored) {
     EXPECT_FALSE(desktop.clipboard.released) << "a gone service is not called back";
 }
 
-TEST(ClipboardLifetime, ARefusedRegistrationThrowsItsFailedResultAndLeavesTheServiceOff) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeDesktop desktop;
-    RCPtr<LClipboard> clipboard;
-    LClipboard::Create(clipboard);
+TEST_F(ClipboardLifetimeTest, ARefusedRegistrationThrowsItsFailedResultAndLeavesTheServiceOff) {
     std::string message;
     try {
         clipboard->InitializeOn(nullptr);
@@ -250,10 +252,7 @@ TEST(ClipboardLifetime, ARefusedRegistrationThrowsItsFailedResultAndLeavesTheSer
     EXPECT_EQ(message.rfind("Failed Result", 0), 0u) << message;
     EXPECT_NE(message.find("LClipboard::Initialize"), std::string::npos) << message;
     EXPECT_FALSE(desktop.clipboard.released) << "the back end is not attached";
-    EXPECT_EQ(app.GetNotificationRuntime().GetApplicationCenter()->Distribute(
-                  LNotification::Create(L"NID_EDIT_COPY_REQ")),
-              S_FALSE)
-        << "nothing is registered";
+    EXPECT_EQ(DistributeCopyRequest(), S_FALSE) << "nothing is registered";
     ASSERT_EQ(clipboard->Initialize(), S_OK) << "a later start works";
     clipboard->ReleaseReferences();
 }

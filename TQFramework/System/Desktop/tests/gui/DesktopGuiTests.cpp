@@ -142,6 +142,12 @@ protected:
         parent->GetHost()->SetClientRect(20, 20, 300, 200);
         ASSERT_EQ(parent->CreateRenderer(LRenderer::kGdiPlus), S_OK);
         parent->Show(1);
+        ActivateParent();
+    }
+
+    // Without a window manager the focus does not come back to the parent
+    // when a dialog closes; the program's user would click it.
+    void ActivateParent() {
         parent->GetHost()->Activate();
         ASSERT_TRUE(TQTest::PumpUntil([&] { return parent->IsActive(); }))
             << "the parent never became active";
@@ -277,26 +283,6 @@ TEST_F(DesktopGuiTest, AnObjectIsOnlyAMarkerOutsideAndIsDroppedWhenAnotherProgra
     clipboard->ReleaseReferences();
 }
 
-TEST_F(DesktopGuiTest, AMessageBoxAnswersEnterWithOk) {
-    OpenParent();
-    Platform::GtkMessageBoxes boxes;
-    DesktopBackends backends;
-    backends.messageBoxes = &boxes;
-    DesktopBackendsScope scope(backends);
-    GtkWindow* transientFor = nullptr;
-    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
-        transientFor = gtk_window_get_transient_for(GTK_WINDOW(box));
-        TQTest::Screenshot shot;
-        if (TQTest::TakeScreenshot(box, shot))
-            shot.Keep("desktop-message-box");
-        PointAt(box);
-        TQTest::PressKeys("Return");
-    });
-    EXPECT_EQ(app.ShowMessageBox(L"The program file could not be read.", L"Corda One", 0x10), 1);
-    EXPECT_EQ(transientFor, ParentWindow());
-    EXPECT_EQ(Platform::GtkMessageBoxes::GetOpenBoxForTests(), nullptr);
-}
-
 TEST_F(DesktopGuiTest, AYesNoCancelBoxAnswersEscapeWithCancel) {
     Platform::GtkMessageBoxes boxes;
     // A parent that is no window counts as none: the box still shows.
@@ -330,19 +316,42 @@ void ClickMessageBoxButton(GtkWidget* box, int32_t answer) {
                   originY + y + gtk_widget_get_allocated_height(button) / 2);
 }
 
-TEST_F(DesktopGuiTest, AYesNoBoxAnswersItsNoButtonWithNo) {
+TEST_F(DesktopGuiTest, AMessageBoxOfTheActiveWindowAnswersTheButtonChosen) {
     OpenParent();
     Platform::GtkMessageBoxes boxes;
     DesktopBackends backends;
     backends.messageBoxes = &boxes;
     DesktopBackendsScope scope(backends);
-    GtkWindow* transientFor = nullptr;
-    WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
-        transientFor = gtk_window_get_transient_for(GTK_WINDOW(box));
-        ClickMessageBoxButton(box, Platform::MessageBoxes::kAnswerNo);
-    });
-    EXPECT_EQ(app.ShowMessageBox(L"Send the program to the keyboard?", L"Corda One", 0x24), 7);
-    EXPECT_EQ(transientFor, ParentWindow());
+    const struct {
+        uint32_t style;
+        const char* key; // pressed, or null to click the button of clicked
+        int32_t clicked;
+        int32_t expected;
+    } cases[] = {
+        {0x10, "Return", 0, Platform::MessageBoxes::kAnswerOk},
+        {0x24, nullptr, Platform::MessageBoxes::kAnswerNo, Platform::MessageBoxes::kAnswerNo},
+        {0x31, nullptr, Platform::MessageBoxes::kAnswerCancel, Platform::MessageBoxes::kAnswerCancel},
+    };
+    for (const auto& c : cases) {
+        ActivateParent();
+        GtkWindow* transientFor = nullptr;
+        WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+            transientFor = gtk_window_get_transient_for(GTK_WINDOW(box));
+            TQTest::Screenshot shot;
+            if (TQTest::TakeScreenshot(box, shot))
+                shot.Keep("desktop-message-box-" + std::to_string(c.style));
+            PointAt(box);
+            if (c.key != nullptr)
+                TQTest::PressKeys(c.key);
+            else
+                ClickMessageBoxButton(box, c.clicked);
+        });
+        EXPECT_EQ(app.ShowMessageBox(L"The program file could not be read.", L"Corda One", c.style),
+                  c.expected)
+            << "style 0x" << std::hex << c.style;
+        EXPECT_EQ(transientFor, ParentWindow()) << "modal to the active framework window";
+        EXPECT_EQ(Platform::GtkMessageBoxes::GetOpenBoxForTests(), nullptr);
+    }
 }
 
 TEST_F(DesktopGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
