@@ -39,32 +39,23 @@ TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
         window->ReleaseReferences();
 }
 
-TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindow) {
+TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindowOnly) {
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app(clock);
     TQTest::FakeWindowOSServices host;
     auto window = MakeWindow(&host);
     app.AddRootWindow(window);
-    host.active = true;
     host.cursorPos = {10, 20};
     host.buttons = 5;
-    PointT<int32_t> pointer;
-    EXPECT_EQ(app.GetPointerPosition(pointer), S_OK);
-    EXPECT_EQ(pointer, PointT<int32_t>(110, 70)) << "screen coordinates";
-    EXPECT_EQ(app.GetMouseButtons(), 5u);
-    window->ReleaseReferences();
-}
-
-TEST(FrameworkAppWindows, WithoutAnActiveWindowOrADisplayThePointerIsUnknown) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowOSServices host;
-    auto window = MakeWindow(&host);
-    app.AddRootWindow(window);
-    host.cursorPos = {10, 20};
+    // Without an active window the system is asked, and there is no display here.
     PointT<int32_t> pointer(-7, -9);
     EXPECT_EQ(app.GetPointerPosition(pointer), E_FAIL) << "an inactive window's pointer is not the system's";
     EXPECT_EQ(pointer, PointT<int32_t>(-7, -9));
+
+    host.active = true;
+    EXPECT_EQ(app.GetPointerPosition(pointer), S_OK);
+    EXPECT_EQ(pointer, PointT<int32_t>(110, 70)) << "screen coordinates";
+    EXPECT_EQ(app.GetMouseButtons(), 5u);
     window->ReleaseReferences();
 }
 
