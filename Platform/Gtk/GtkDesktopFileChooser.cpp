@@ -1,5 +1,6 @@
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 
+#include "Platform/Gtk/GtkDialogRun.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
@@ -10,12 +11,6 @@ namespace Platform {
 namespace {
 
 GtkWidget* g_openFileChooser = nullptr;
-
-struct FileChooserRun {
-    const FileChooserRequest* request = nullptr;
-    GMainLoop* loop = nullptr;
-    gint response = GTK_RESPONSE_NONE;
-};
 
 // Whether the name after the last "/" has an extension.
 bool FileNameHasExtension(const std::string& path) {
@@ -54,22 +49,6 @@ bool SaveMayReplace(GtkWidget* dialog, const FileChooserRequest& request) {
                       MessageBoxes::kYesNo | MessageBoxes::kIconWarning) == MessageBoxes::kAnswerYes;
 }
 
-void OnFileChooserResponse(GtkDialog* dialog, gint response, gpointer data) {
-    auto* run = static_cast<FileChooserRun*>(data);
-    // Refusing to replace keeps the chooser open for another name.
-    if (response == GTK_RESPONSE_ACCEPT && run->request->save &&
-        !SaveMayReplace(GTK_WIDGET(dialog), *run->request))
-        return;
-    run->response = response;
-    g_main_loop_quit(run->loop);
-}
-
-// Closing by the frame or Escape answers through "response"; the dialog
-// stays for its owner to destroy.
-gboolean KeepChooserOnDelete(GtkWidget*, GdkEvent*, gpointer) {
-    return TRUE;
-}
-
 } // namespace
 
 void* GtkDesktopFileChooser::GetOpenDialogForTests() {
@@ -79,10 +58,7 @@ void* GtkDesktopFileChooser::GetOpenDialogForTests() {
 bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vector<std::string>& paths) {
     if (!GtkRuntime::IsStarted() || GtkRuntime::IsQuitting() || g_openFileChooser != nullptr)
         return false;
-    // Only a GTK window can be the parent; anything else counts as none.
-    GtkWindow* parent = request.parentWindow != nullptr && GTK_IS_WINDOW(request.parentWindow)
-                            ? GTK_WINDOW(request.parentWindow)
-                            : nullptr;
+    GtkWindow* parent = GtkDialogRun::ParentWindow(request.parentWindow);
     const GtkFileChooserAction action =
         request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
@@ -94,7 +70,7 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_file_chooser_set_select_multiple(chooser, request.multiple && !request.save ? TRUE : FALSE);
     if (request.save) {
-        // OnFileChooserResponse asks about the final name instead.
+        // The answer is checked against the final name instead (SaveMayReplace).
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
         if (!request.proposedName.empty())
             gtk_file_chooser_set_current_name(chooser, request.proposedName.c_str());
@@ -113,22 +89,15 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
         gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
     }
 
-    FileChooserRun run;
-    run.request = &request;
-    run.loop = g_main_loop_new(nullptr, FALSE);
-    const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(&OnFileChooserResponse), &run);
-    const gulong keeper = g_signal_connect(dialog, "delete-event", G_CALLBACK(&KeepChooserOnDelete), nullptr);
     g_openFileChooser = dialog;
-    gtk_widget_show(dialog);
-    gtk_window_present(GTK_WINDOW(dialog));
-    GtkRuntime::RunNested(run.loop);
+    // Refusing to replace keeps the chooser open for another name.
+    const int response = GtkDialogRun::Run(dialog, [&](int answer) {
+        return answer != GTK_RESPONSE_ACCEPT || !request.save || SaveMayReplace(dialog, request);
+    });
     g_openFileChooser = nullptr;
-    g_signal_handler_disconnect(dialog, handler);
-    g_signal_handler_disconnect(dialog, keeper);
-    g_main_loop_unref(run.loop);
 
     bool chosen = false;
-    if (run.response == GTK_RESPONSE_ACCEPT) {
+    if (response == GTK_RESPONSE_ACCEPT) {
         paths.clear();
         GSList* files = gtk_file_chooser_get_filenames(chooser);
         for (GSList* item = files; item != nullptr; item = item->next) {

@@ -1,5 +1,6 @@
 #include "Platform/Gtk/GtkMessageBoxes.h"
 
+#include "Platform/Gtk/GtkDialogRun.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
 #include <gtk/gtk.h>
@@ -41,23 +42,6 @@ constexpr MessageBoxIcon kMessageBoxIconTable[] = {
     {MessageBoxes::kIconInformation, GTK_MESSAGE_INFO},
 };
 
-struct MessageBoxRun {
-    GMainLoop* loop = nullptr;
-    gint response = GTK_RESPONSE_NONE;
-};
-
-void OnMessageBoxResponse(GtkDialog*, gint response, gpointer data) {
-    auto* run = static_cast<MessageBoxRun*>(data);
-    run->response = response;
-    g_main_loop_quit(run->loop);
-}
-
-// Closing by the frame or Escape answers through "response"; the dialog
-// stays for its owner to destroy.
-gboolean KeepBoxOnDelete(GtkWidget*, GdkEvent*, gpointer) {
-    return TRUE;
-}
-
 } // namespace
 
 void* GtkMessageBoxes::GetOpenBoxForTests() {
@@ -85,7 +69,7 @@ int32_t GtkMessageBoxes::Show(void* parent, const std::string& text, const std::
     const Buttons* buttons = &ButtonsOf(style);
     // A parent that is not a GTK window would make the box fail to appear
     // while the loop below waited for its answer for ever.
-    GtkWindow* parentWindow = parent != nullptr && GTK_IS_WINDOW(parent) ? GTK_WINDOW(parent) : nullptr;
+    GtkWindow* parentWindow = GtkDialogRun::ParentWindow(parent);
     GtkWidget* box = gtk_message_dialog_new(
         parentWindow, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         MessageTypeOf(style), GTK_BUTTONS_NONE, "%s", text.c_str());
@@ -98,24 +82,15 @@ int32_t GtkMessageBoxes::Show(void* parent, const std::string& text, const std::
     if (parentWindow == nullptr)
         gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
 
-    MessageBoxRun run;
-    run.loop = g_main_loop_new(nullptr, FALSE);
-    const gulong handler = g_signal_connect(box, "response", G_CALLBACK(&OnMessageBoxResponse), &run);
-    const gulong keeper = g_signal_connect(box, "delete-event", G_CALLBACK(&KeepBoxOnDelete), nullptr);
     GtkWidget* outer = g_openMessageBox;
     g_openMessageBox = box;
-    gtk_widget_show(box);
-    gtk_window_present(GTK_WINDOW(box));
-    GtkRuntime::RunNested(run.loop);
+    const int response = GtkDialogRun::Run(box);
     g_openMessageBox = outer;
-    g_signal_handler_disconnect(box, handler);
-    g_signal_handler_disconnect(box, keeper);
-    g_main_loop_unref(run.loop);
     gtk_widget_destroy(box);
 
-    if (run.response > 0)
-        return run.response;
-    if (run.response == GTK_RESPONSE_DELETE_EVENT)
+    if (response > 0)
+        return response;
+    if (response == GTK_RESPONSE_DELETE_EVENT)
         return buttons->dismissAnswer;
     return 0;
 }

@@ -1,0 +1,52 @@
+#include "Platform/Gtk/GtkDialogRun.h"
+
+#include "Platform/Gtk/GtkRuntime.h"
+
+#include <gtk/gtk.h>
+
+namespace Platform {
+
+namespace {
+
+struct DialogRun {
+    const std::function<bool(int)>* accept = nullptr;
+    GMainLoop* loop = nullptr;
+    gint response = GTK_RESPONSE_NONE;
+};
+
+void OnDialogResponse(GtkDialog*, gint response, gpointer data) {
+    auto* run = static_cast<DialogRun*>(data);
+    if (*run->accept && !(*run->accept)(response))
+        return;
+    run->response = response;
+    g_main_loop_quit(run->loop);
+}
+
+// Closing by the frame or Escape answers through "response"; the dialog
+// stays for its owner to destroy.
+gboolean KeepDialogOnDelete(GtkWidget*, GdkEvent*, gpointer) {
+    return TRUE;
+}
+
+} // namespace
+
+GtkWindow* GtkDialogRun::ParentWindow(void* parent) {
+    return parent != nullptr && GTK_IS_WINDOW(parent) ? GTK_WINDOW(parent) : nullptr;
+}
+
+int GtkDialogRun::Run(GtkWidget* dialog, const std::function<bool(int)>& accept) {
+    DialogRun run;
+    run.accept = &accept;
+    run.loop = g_main_loop_new(nullptr, FALSE);
+    const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(&OnDialogResponse), &run);
+    const gulong keeper = g_signal_connect(dialog, "delete-event", G_CALLBACK(&KeepDialogOnDelete), nullptr);
+    gtk_widget_show(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));
+    GtkRuntime::RunNested(run.loop);
+    g_signal_handler_disconnect(dialog, handler);
+    g_signal_handler_disconnect(dialog, keeper);
+    g_main_loop_unref(run.loop);
+    return run.response;
+}
+
+} // namespace Platform
