@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,16 @@ public:
     bool ended = false;
     int32_t modalResult = 0;
 };
+
+// What a framework window is given to make its host: a fake whose toolkit
+// window is nativeWindow (none: not on the screen).
+inline std::function<std::unique_ptr<Platform::HostWindow>(Platform::IHostWindowClient&)> FakeHostMaker(
+    void* nativeWindow = nullptr) {
+    return [nativeWindow](Platform::IHostWindowClient&) {
+        auto fake = std::make_unique<FakeHostWindow>();
+        fake->nativeWindow = nativeWindow;
+        return fake;
+    };
+}
 
 } // namespace TQTest

@@ -148,7 +148,7 @@ public:
 class HostedWindow : public OSWindow {
 public:
     HostedWindow()
-        : OSWindow([](Platform::IHostWindowClient&) { return std::make_unique<TQTest::FakeHostWindow>(); }),
+        : OSWindow(TQTest::FakeHostMaker()),
           host(static_cast<TQTest::FakeHostWindow*>(GetHost())) {}
 
     HostedRootWindow& Root() const { return static_cast<HostedRootWindow&>(*GetRootWindow()); }

@@ -28,11 +28,7 @@ TEST(DesktopMessageBox, TheBoxGoesToTheBackEndModalToTheActiveWindow) {
     DesktopPlainApp app(clock);
     TQTest::FakeDesktop desktop;
     int nativeWindow = 0;
-    OSWindow host([&nativeWindow](Platform::IHostWindowClient&) {
-        auto fake = std::make_unique<TQTest::FakeHostWindow>();
-        fake->nativeWindow = &nativeWindow;
-        return fake;
-    });
+    OSWindow host(TQTest::FakeHostMaker(&nativeWindow));
     RCPtr<LRootWindow> window(new LRootWindow(nullptr, &host));
     app.AddRootWindow(window);
     Platform::HostMessage focus;

@@ -153,11 +153,7 @@ TEST_F(FileDialogTest, AReusedDialogAnswersOnlyItsNewSelection) {
 
 TEST_F(FileDialogTest, TheDialogsParentIsTheNativeWindowOfTheActiveFrameworkWindow) {
     int nativeWindow = 0;
-    OSWindow host([&nativeWindow](Platform::IHostWindowClient&) {
-        auto fake = std::make_unique<TQTest::FakeHostWindow>();
-        fake->nativeWindow = &nativeWindow;
-        return fake;
-    });
+    OSWindow host(TQTest::FakeHostMaker(&nativeWindow));
     RCPtr<LRootWindow> window(new LRootWindow(nullptr, &host));
     app.AddRootWindow(window);
     // A window that is not on the screen has no native window to offer.
