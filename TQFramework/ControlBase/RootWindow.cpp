@@ -38,11 +38,6 @@ constexpr int32_t kRootMouseActionPress = 0;
 constexpr int32_t kRootMouseActionRelease = 1;
 constexpr int32_t kRootMouseActionDoubleClick = 2;
 
-bool IsRootRoutedButton(int32_t button) {
-    return button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kMiddle ||
-           button == LMouseButtonParam::kRight;
-}
-
 PointT<int32_t> RoundToWindowPoint(const PointT<double>& point) {
     return {RoundToWindowInt32(point.x), RoundToWindowInt32(point.y)};
 }
@@ -151,7 +146,7 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
             m_doubleFlags |= buttonBit;
         else
             m_doubleFlags &= ~buttonBit;
-        if (!IsRootRoutedButton(button))
+        if (!LMouseButtonParam::IsSingleButton(button))
             return S_FALSE;
         return target->OnMouseDown(record);
     }
@@ -166,7 +161,7 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
         m_doubleFlags &= ~buttonBit;
         LMouseButtonParam::Create(record, button, RoundToWindowPoint(ToCaptureCoordinates(point)), modifiers,
                                   isDouble, GetMouseButtons(), pointerIndex);
-        if (!IsRootRoutedButton(button))
+        if (!LMouseButtonParam::IsSingleButton(button))
             return S_FALSE;
         return target->OnMouseUp(record);
     }
