@@ -99,13 +99,6 @@ bool IsEmptyExtent(const RectT<double>& r) {
     return !(r.width > kGeometryEpsilon) || !(r.height > kGeometryEpsilon);
 }
 
-// The overlap of a and b; an extent at or below 0 when they do not meet.
-RectT<double> IntersectRects(const RectT<double>& a, const RectT<double>& b) {
-    const double left = std::max(a.x, b.x);
-    const double top = std::max(a.y, b.y);
-    return {left, top, std::min(a.Right(), b.Right()) - left, std::min(a.Bottom(), b.Bottom()) - top};
-}
-
 // Strict overlap of two rectangles.
 bool RectsOverlap(const RectT<double>& a, const RectT<double>& b) {
     return a.x < b.Right() && a.y < b.Bottom() && b.x < a.Right() && b.y < a.Bottom();

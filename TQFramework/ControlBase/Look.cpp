@@ -46,11 +46,7 @@ private:
 // renderer's current clip.
 bool IntersectTarget(const RectT<double>& r, const RectT<double>& target, const RectT<double>& clip,
                      RectT<double>& out) {
-    const double left = std::max(r.x, target.x);
-    const double top = std::max(r.y, target.y);
-    const double right = std::min(r.Right(), target.Right());
-    const double bottom = std::min(r.Bottom(), target.Bottom());
-    out = RectT<double>(left, top, right - left, bottom - top);
+    out = IntersectRects(r, target);
     if (!(out.width > kGeometryEpsilon) || !(out.height > kGeometryEpsilon))
         return false;
     return out.x < clip.Right() && out.y < clip.Bottom() && clip.x < out.Right() && clip.y < out.Bottom();

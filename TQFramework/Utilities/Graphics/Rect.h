@@ -5,6 +5,7 @@
 
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace TQ {
@@ -42,6 +43,14 @@ struct RectT {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
 };
+
+// The overlap of a and b; an extent at or below 0 when they do not meet.
+template <class T>
+constexpr RectT<T> IntersectRects(const RectT<T>& a, const RectT<T>& b) {
+    const T left = std::max(a.x, b.x);
+    const T top = std::max(a.y, b.y);
+    return {left, top, std::min(a.Right(), b.Right()) - left, std::min(a.Bottom(), b.Bottom()) - top};
+}
 
 // The four values each rounded half away from zero into the 32-bit range
 // (NaN giving the smallest value), as window coordinates want.
