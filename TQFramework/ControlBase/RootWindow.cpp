@@ -213,14 +213,6 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
     return result;
 }
 
-void LRootWindow::DeliverKey(const RCPtr<LKeyParam>& key) {
-    HideToolTip();
-    if (m_focusControl) {
-        const RCPtr<LControl> focus = m_focusControl;
-        focus->OnKey(key);
-    }
-}
-
 HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
     AssertUIThread();
     if (!key)
@@ -490,11 +482,9 @@ CursorHandle LRootWindow::SetCursor(CursorHandle cursor) {
     AssertUIThread();
     if (!m_services)
         return nullptr;
-    if (!cursor) {
-        // No cursor of its own: the application's arrow, never none.
-        if (const LFrameworkApp* app = LFrameworkApp::GetCurrent())
-            cursor = app->GetCursorByName(WString(UI_CURSOR_DEFAULT));
-    }
+    // No cursor of its own: the application's arrow, never none.
+    if (!cursor)
+        cursor = GetAppCursor(WString(UI_CURSOR_DEFAULT));
     return m_services->SetCursor(cursor);
 }
 
@@ -520,7 +510,7 @@ bool LRootWindow::ProcessQueues(bool firstPass) {
     AssertUIThread();
     const RCPtr<LRootWindow> keep = KeepAlive(this);
     while (m_keyQueue.GetCount() > 0)
-        DeliverKey(m_keyQueue.Dequeue());
+        DispatchKey(m_keyQueue.Dequeue());
     const bool remaining = DispatchQueued(firstPass);
     if (m_endModalRequested && m_services) {
         m_endModalRequested = false;
@@ -576,8 +566,7 @@ HRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control) {
         }
     }
     AddSelfHeldReference();
-    const PointT<int32_t> size = GetWindowSize();
-    Invalidate(RectT<int32_t>(0, 0, size.x, size.y));
+    FitToOSWindow();
     return S_OK;
 }
 
@@ -663,11 +652,8 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
     RectEdgesT<long> bounds;
     if (region.GetBounds(bounds)) {
         // Only the region's bounding box needs drawing.
-        const double left = std::max(clip.x, static_cast<double>(bounds.left));
-        const double top = std::max(clip.y, static_cast<double>(bounds.top));
-        const double right = std::min(clip.Right(), static_cast<double>(bounds.right));
-        const double bottom = std::min(clip.Bottom(), static_cast<double>(bounds.bottom));
-        clip = RectT<double>(left, top, right - left, bottom - top);
+        clip = IntersectRects(clip, RectT<double>(bounds.left, bounds.top, bounds.right - bounds.left,
+                                                  bounds.bottom - bounds.top));
     }
     const RectT<int32_t> window = GetStoredWindowRect();
     const CAutoClip frame(renderer, ClipRecord::Rect(RectT<double>(0.0, 0.0, window.width, window.height),
@@ -721,7 +707,6 @@ HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectList
                                                         item->GetBounds(), nullptr, false));
         PaintControl(item, region, true);
     }
-    SharedDeferredPaintList().RemoveAll();
     return S_OK;
 }
 
@@ -812,9 +797,7 @@ HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {
     IWindowOSServices* services = m_services;
     if (!services)
         return S_FALSE;
-    const RectT<int32_t> current = GetStoredWindowRect();
-    if (rect.x == current.x && rect.y == current.y && rect.width == current.width &&
-        rect.height == current.height)
+    if (rect == GetStoredWindowRect())
         return S_FALSE;
     services->SetWindowRect(rect);
     if (const RCPtr<LControl> root = m_rootControl) {

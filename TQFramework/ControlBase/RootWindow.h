@@ -190,7 +190,6 @@ private:
     RCPtr<LControl> FindMouseTarget(const PointT<int32_t>& point, PointT<double>& localPoint);
     PointT<double> ToCaptureCoordinates(const PointT<int32_t>& point) const;
     void HideToolTip();
-    void DeliverKey(const RCPtr<LKeyParam>& key);
     // Lays control over the whole client area.
     void PlaceRootControl(LControl& control);
 
