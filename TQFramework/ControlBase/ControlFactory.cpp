@@ -43,10 +43,7 @@ bool EveryEntryHasLanguage(const StringTableMap& tables, int32_t language) {
 WString XmlSourceName(const WString& location, const wchar_t* resourceName, const wchar_t* fileName) {
     if (location == WString(SkinUtils::kResourceSource))
         return WString(SkinUtils::kResourceSource) + WString(resourceName);
-    WString path = location;
-    if (!path.IsEmpty() && !IsPathSeparator(path.View().back()))
-        path += WString(L"/");
-    return path + WString(fileName);
+    return JoinPath(location, WString(fileName));
 }
 
 } // namespace
@@ -123,9 +120,6 @@ RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const R
     const RCPtr<LControlDescriptor> descriptor = GetControlDescriptor(name, skin);
     if (!descriptor)
         return nullptr;
-    const ControlCreateFunction create = CreateFunctionOf(*descriptor);
-    if (create == nullptr)
-        return nullptr;
     // A control opened by name always shows, but the descriptor keeps its own
     // flag: the skin editor saves it as the skin says. The control takes a
     // copy of the layout while it is created.
@@ -135,7 +129,7 @@ RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const R
         layout->visible = true;
     RCPtr<LControl> control;
     try {
-        create(control, nullptr, descriptor);
+        control = CreateControl(descriptor, nullptr);
     } catch (...) {
         if (layout)
             layout->visible = wasVisible;

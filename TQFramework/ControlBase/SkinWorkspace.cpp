@@ -19,13 +19,6 @@ const WString& Separator() {
     return separator;
 }
 
-// folder + one separator + name; no second separator when folder ends in one.
-WString JoinPath(const WString& folder, const WString& name) {
-    if (folder.IsEmpty() || EndsWithBackslash(folder))
-        return folder + name;
-    return folder + Separator() + name;
-}
-
 } // namespace
 
 bool SkinUtils::IsSafeItemName(const WString& name) {

@@ -87,6 +87,12 @@ bool EndsWithBackslash(const WString& path) {
     return length > 0 && IsPathSeparator(path.GetString()[length - 1]);
 }
 
+WString JoinPath(const WString& folder, const WString& name) {
+    if (folder.IsEmpty() || EndsWithBackslash(folder))
+        return folder + name;
+    return folder + WString(kPathSeparator) + name;
+}
+
 WString RemoveExtension(const WString& path) {
     const std::wstring_view text = path.View();
     const size_t nameStart = static_cast<size_t>(LastSeparator(text) + 1);

@@ -51,6 +51,10 @@ WString GetLongPathName(const WString& path);
 // True when path ends with a separator ("/" or "\").
 bool EndsWithBackslash(const WString& path);
 
+// folder + one separator + name; no second separator when folder ends in one,
+// and name alone when folder is empty.
+WString JoinPath(const WString& folder, const WString& name);
+
 // The path without the extension of its last component: the text before the
 // last "." of the file name, when that "." is not the name's first character.
 // Dots in folder names never count.
