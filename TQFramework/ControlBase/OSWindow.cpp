@@ -312,7 +312,7 @@ void OSWindow::OnMouseButton(const HostMessage& message) {
         if (!m_rootWindow)
             return;
         // The button holds the pointer grab (GTK's implicit one) from here.
-        if (m_pressCount++ == 0 && !m_mouseCaptured)
+        if (m_pressCount++ == 0)
             m_mouseCaptured = true;
         m_rootWindow->OnMouseButton(message.action, static_cast<int32_t>(message.button), modifiers,
                                     m_lastMouse, 0);
@@ -322,15 +322,15 @@ void OSWindow::OnMouseButton(const HostMessage& message) {
     if (!m_rootWindow)
         return;
     const bool outside = m_host && !m_host->IsUnderScreenPoint(message.screenX, message.screenY);
-    if (outside && (message.buttons & 7u) == 0 && m_pressCount != 0) {
+    const bool captureEnds = outside && (message.buttons & 7u) == 0 && m_pressCount != 0;
+    if (captureEnds) {
         m_pressCount = 0;
         m_mouseCaptured = false;
-        // The release reaches the root window before the capture goes.
-        m_rootWindow->OnMouseButton(1, static_cast<int32_t>(message.button), modifiers, m_lastMouse, 0);
-        OnCaptureLost();
-        return;
     }
+    // The release reaches the root window before the capture goes.
     m_rootWindow->OnMouseButton(1, static_cast<int32_t>(message.button), modifiers, m_lastMouse, 0);
+    if (captureEnds)
+        OnCaptureLost();
 }
 
 void OSWindow::OnMouseMove(const HostMessage& message) {
