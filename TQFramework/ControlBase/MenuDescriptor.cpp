@@ -50,14 +50,18 @@ LMenuDescriptor::LMenuDescriptor() = default;
 LMenuDescriptor::~LMenuDescriptor() = default;
 
 HRESULT LMenuDescriptor::Clear() {
+    ClearItems();
+    SetParent(nullptr);
+    return S_OK;
+}
+
+void LMenuDescriptor::ClearItems() {
     for (uint32_t i = m_items.GetCount(); i-- > 0;) {
         RCPtr<LMenuItemDescriptor> item;
         m_items.RemoveItem(i, item);
         if (item && item->m_parent.Get() == this)
             item->SetParent(nullptr);
     }
-    SetParent(nullptr);
-    return S_OK;
 }
 
 HRESULT LMenuDescriptor::GetItem(int32_t index, ItemState& state) const {
@@ -168,10 +172,7 @@ HRESULT LMenuDescriptor::FillFromItemPairs(const ItemPairs& pairs, const SubMenu
         menu = RCPtr<LMenuDescriptor>(new LMenuDescriptor());
     } else {
         // Only the entries go: a menu filled in place stays where it is.
-        LMenuDescriptor* parent = menu->GetParent();
-        const RCPtr<LMenuDescriptor> keepParent(parent);
-        menu->Clear();
-        menu->SetParent(parent);
+        menu->ClearItems();
     }
     FillState state;
     FillEntries(pairs, table, *menu, state);
@@ -206,8 +207,7 @@ void LMenuDescriptor::FillEntries(const ItemPairs& pairs, const SubMenuTable& ta
                 continue;
             }
             RCPtr<LMenuItemDescriptor> entry(new LMenuItemDescriptor(label, WString(), true, false, false));
-            if (!help.IsEmpty())
-                entry->helpText = help;
+            entry->helpText = help;
             menu.InsertItem(menu.GetItemCount(), entry);
             path.push_back(name);
             FillEntries(found->second, table, *entry, state);

@@ -84,6 +84,8 @@ protected:
     void CloneItemsInto(LMenuDescriptor& target) const;
 
 private:
+    // Unlinks and removes every entry, last first; the parent link stays.
+    void ClearItems();
     // What one fill has done so far: the names of the sub-menus being filled
     // on the way down (a line naming one of them again is skipped, so a
     // string table whose sub-menus refer to each other still gives a finite
