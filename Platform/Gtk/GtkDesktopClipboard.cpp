@@ -1,7 +1,7 @@
 #include "Platform/Gtk/GtkDesktopClipboard.h"
 
-#include <cstdio>
-#include <exception>
+#include "Platform/Gtk/GuardedCall.h"
+
 #include <gtk/gtk.h>
 #include <string>
 #include <unistd.h>
@@ -72,13 +72,7 @@ void GtkDesktopClipboard::HandleClear() {
     m_text.clear();
     if (!m_released)
         return;
-    try {
-        m_released();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "clipboard release handler failed: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "clipboard release handler failed\n");
-    }
+    GuardedCall("clipboard release handler", m_released);
 }
 
 bool GtkDesktopClipboard::Take(bool marker) {

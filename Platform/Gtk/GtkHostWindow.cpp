@@ -2,12 +2,11 @@
 
 #include "Platform/Gtk/CopyDataText.h"
 #include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/GuardedCall.h"
 #include "Platform/Gtk/UriList.h"
 #include "Platform/Gtk/X11Handles.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,6 @@ namespace Platform {
 namespace {
 
 constexpr char kUriListTarget[] = "text/uri-list";
-
-// Runs a call into the client; nothing it throws reaches GTK.
-template <class Call>
-void Guarded(const char* what, Call call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "host window: %s failed: %s\n", what, error.what());
-    } catch (...) {
-        std::fprintf(stderr, "host window: %s failed\n", what);
-    }
-}
 
 GdkDevice* Pointer(GtkWidget* widget) {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
@@ -430,7 +417,7 @@ void GtkHostWindow::DeliverCopyData(uint32_t code, const void* bytes, size_t len
     if (code != kCommandLineDataCode || !IsEnabled())
         return;
     const std::wstring text = DecodeCopyDataText(bytes, length);
-    Guarded("copy data", [&] { m_client.OnCopyData(code, text); });
+    GuardedCall("host window: copy data", [&] { m_client.OnCopyData(code, text); });
 }
 
 // --- Native handles ---
@@ -453,16 +440,16 @@ bool GtkHostWindow::Dispatch(const InputRecord& record, void* drawingTarget) {
     for (const HostMessage& message : messages) {
         switch (message.kind) {
         case HostMessageKind::Paint:
-            Guarded("paint", [&] { m_client.OnPaint(message, drawingTarget); });
+            GuardedCall("host window: paint", [&] { m_client.OnPaint(message, drawingTarget); });
             break;
         case HostMessageKind::DragOver:
-            Guarded("drag over", [&] { answer = m_client.OnDragOver(message); });
+            GuardedCall("host window: drag over", [&] { answer = m_client.OnDragOver(message); });
             break;
         case HostMessageKind::Drop:
-            Guarded("drop", [&] { answer = m_client.OnDrop(message); });
+            GuardedCall("host window: drop", [&] { answer = m_client.OnDrop(message); });
             break;
         default:
-            Guarded("message", [&] { m_client.OnHostMessage(message); });
+            GuardedCall("host window: message", [&] { m_client.OnHostMessage(message); });
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "Platform/Gtk/GtkScreenInfo.h"
 
 #include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/SystemState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,9 @@ int32_t DesktopScaleFactor() {
         if (value > 0)
             return value;
     }
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
-    if (monitor == nullptr && display != nullptr)
-        monitor = gdk_display_get_monitor(display, 0);
-    return monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+    int32_t scale = 1;
+    SystemState::GetScaleFactor(scale);
+    return scale;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "Platform/Gtk/GtkSplashWindow.h"
 
 #include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/GuardedCall.h"
+#include "Platform/Gtk/SystemState.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <gtk/gtk.h>
 
 namespace Platform {
@@ -85,12 +85,7 @@ bool GtkSplashWindow::Open(const std::string& title, int32_t width, int32_t heig
 
     // Centred on the primary monitor's work area.
     GdkRectangle area{0, 0, width, height};
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
-    if (monitor == nullptr && display != nullptr)
-        monitor = gdk_display_get_monitor(display, 0);
-    if (monitor != nullptr)
-        gdk_monitor_get_workarea(monitor, &area);
+    SystemState::GetWorkArea(area.x, area.y, area.width, area.height);
     gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     gtk_widget_show(m_window);
     return true;
@@ -133,13 +128,7 @@ void GtkSplashWindow::SetProgress(int32_t position) {
 bool GtkSplashWindow::Tick() {
     if (!m_tick)
         return false;
-    try {
-        m_tick();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "splash step failed: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "splash step failed\n");
-    }
+    GuardedCall("splash step", m_tick);
     // The step may have stopped the ticks itself.
     return m_tickSource != 0;
 }

@@ -1,7 +1,7 @@
 #include "Platform/Gtk/IdleSource.h"
 
-#include <cstdio>
-#include <exception>
+#include "Platform/Gtk/GuardedCall.h"
+
 #include <gtk/gtk.h>
 #include <utility>
 
@@ -33,13 +33,7 @@ void IdleSource::RestartIdlePeriod() {
 int IdleSource::OnIdle(void* self) {
     auto* source = static_cast<IdleSource*>(self);
     bool again = false;
-    try {
-        again = source->m_handler(source->m_count++);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "idle handler failed: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "idle handler failed\n");
-    }
+    GuardedCall("idle handler", [&] { again = source->m_handler(source->m_count++); });
     if (again)
         return G_SOURCE_CONTINUE;
     source->m_idleId = 0;

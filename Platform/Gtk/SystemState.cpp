@@ -48,36 +48,44 @@ uint32_t PointerMask(GdkDisplay* display) {
     return mask;
 }
 
-// Whether any key the keyboard maps to the virtual key (and side) is down.
+// Whether any key the keyboard maps to the virtual key (and side) is down:
+// the keys held are read once, and only those are translated.
 bool AnyKeyDown(GdkDisplay* display, uint32_t virtualKey, uint32_t side) {
+    unsigned char held[32] = {};
+    if (!X11QueryKeys(display, held))
+        return false;
     GdkKeymap* keymap = gdk_keymap_get_for_display(display);
     const gint minCode = 8;
     const gint maxCode = 255;
     for (gint code = minCode; code <= maxCode; ++code) {
+        if ((held[code / 8] >> (code % 8) & 1u) == 0)
+            continue;
         guint keyValue = 0;
         if (!gdk_keymap_translate_keyboard_state(keymap, static_cast<guint>(code), GdkModifierType(0), 0,
                                                  &keyValue, nullptr, nullptr, nullptr))
             continue;
         const VirtualKey key = KeyValueTable::Lookup(keyValue, static_cast<uint16_t>(code));
-        if (key.key != virtualKey || (side != 0 && key.side != side))
-            continue;
-        if (X11KeyCodeDown(display, static_cast<unsigned>(code)))
+        if (key.key == virtualKey && (side == 0 || key.side == side))
             return true;
     }
     return false;
 }
 
-} // namespace
-
-bool SystemState::GetWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
-    if (!GtkRuntime::IsStarted())
-        return false;
+// The primary monitor, else the first; null without a display or monitor.
+GdkMonitor* PrimaryOrFirstMonitor() {
     GdkDisplay* display = gdk_display_get_default();
     if (!display)
-        return false;
+        return nullptr;
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     if (!monitor && gdk_display_get_n_monitors(display) > 0)
         monitor = gdk_display_get_monitor(display, 0);
+    return monitor;
+}
+
+} // namespace
+
+bool SystemState::GetWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+    GdkMonitor* monitor = GtkRuntime::IsStarted() ? PrimaryOrFirstMonitor() : nullptr;
     if (!monitor)
         return false;
     GdkRectangle area{};
@@ -86,6 +94,14 @@ bool SystemState::GetWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     y = area.y;
     width = area.width;
     height = area.height;
+    return true;
+}
+
+bool SystemState::GetScaleFactor(int32_t& scale) {
+    GdkMonitor* monitor = GtkRuntime::IsStarted() ? PrimaryOrFirstMonitor() : nullptr;
+    if (!monitor)
+        return false;
+    scale = gdk_monitor_get_scale_factor(monitor);
     return true;
 }
 

@@ -14,6 +14,8 @@ public:
     // The work area (the desktop without panels and docks) of the primary
     // monitor, else the first, in screen coordinates.
     static bool GetWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+    // The scale factor of the same monitor (1 on an ordinary screen).
+    static bool GetScaleFactor(int32_t& scale);
     // Whether the key of virtualKey is down now and whether its lock is on
     // (Caps Lock, Num Lock, Scroll Lock). The mouse buttons are virtual keys
     // 1 (left), 2 (right) and 4 (middle); the generic Shift, Control and Alt

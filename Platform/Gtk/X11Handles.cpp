@@ -14,12 +14,11 @@ void* X11DisplayOf(GdkDisplay* display) {
     return display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
 }
 
-bool X11KeyCodeDown(GdkDisplay* display, unsigned keyCode) {
-    if (!display || !GDK_IS_X11_DISPLAY(display) || keyCode > 255)
+bool X11QueryKeys(GdkDisplay* display, unsigned char (&keys)[32]) {
+    if (!display || !GDK_IS_X11_DISPLAY(display))
         return false;
-    char keys[32] = {};
-    XQueryKeymap(gdk_x11_display_get_xdisplay(display), keys);
-    return (static_cast<unsigned char>(keys[keyCode / 8]) >> (keyCode % 8) & 1u) != 0;
+    XQueryKeymap(gdk_x11_display_get_xdisplay(display), reinterpret_cast<char*>(keys));
+    return true;
 }
 
 } // namespace Platform

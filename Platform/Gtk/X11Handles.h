@@ -11,8 +11,8 @@ namespace Platform {
 unsigned long X11WindowOf(GdkWindow* window);
 // The Xlib Display of a GDK display.
 void* X11DisplayOf(GdkDisplay* display);
-// Whether the key of an X key code is down now; false on a display that is
-// not X11.
-bool X11KeyCodeDown(GdkDisplay* display, unsigned keyCode);
+// The keys down now, one bit per X key code (bit k % 8 of byte k / 8); false,
+// with keys untouched, on a display that is not X11.
+bool X11QueryKeys(GdkDisplay* display, unsigned char (&keys)[32]);
 
 } // namespace Platform
