@@ -5,6 +5,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 
 namespace TQ {
@@ -20,21 +21,6 @@ int32_t FileNameLengthInUtf16Units(const WString& name) {
     return units;
 }
 
-// Splits text at every occurrence of separator (an empty text gives one empty part).
-std::vector<std::string> SplitFilterText(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t stop = text.find(separator, start);
-        if (stop == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
-}
-
 } // namespace
 
 LFileDialog::LFileDialog(const WString& folder) : m_folder(folder) {}
@@ -42,16 +28,19 @@ LFileDialog::LFileDialog(const WString& folder) : m_folder(folder) {}
 std::vector<std::pair<std::string, std::vector<std::string>>>
 LFileDialog::ConvertFilter(const WString& filter) {
     std::vector<std::pair<std::string, std::vector<std::string>>> filters;
-    const std::vector<std::string> parts = SplitFilterText(UTF8FromWide(filter.View()), '|');
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].empty() && parts[i + 1].empty())
+    const StringArray parts = filter.Split(L"|");
+    for (uint32_t i = 0; i + 1 < parts.GetCount(); i += 2) {
+        const WString& name = *parts.GetAt(i);
+        const WString& patternList = *parts.GetAt(i + 1);
+        if (name.IsEmpty() && patternList.IsEmpty())
             break; // the list's end, as a trailing "||" marks it
         std::vector<std::string> patterns;
-        for (std::string& pattern : SplitFilterText(parts[i + 1], ';'))
-            if (!pattern.empty())
-                patterns.push_back(std::move(pattern));
+        const StringArray split = patternList.Split(L";");
+        for (uint32_t j = 0; j < split.GetCount(); ++j)
+            if (!split.GetAt(j)->IsEmpty())
+                patterns.push_back(UTF8FromWide(split.GetAt(j)->View()));
         if (!patterns.empty())
-            filters.emplace_back(parts[i], std::move(patterns));
+            filters.emplace_back(UTF8FromWide(name.View()), std::move(patterns));
     }
     return filters;
 }
