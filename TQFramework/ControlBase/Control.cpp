@@ -56,8 +56,7 @@ constexpr const wchar_t* kToolTipDescriptor = L"toolTip";
 // The Tab key pressed, whatever the modifiers.
 bool IsTabPress(const KeyCode& key) {
     constexpr uint32_t kTabVirtualKey = 9;
-    return (key.code & KeyCode::kNoKey) == 0 && (key.code & KeyCode::kPressed) != 0 &&
-           ((key.code & KeyCode::kVirtualKeyMask) >> KeyCode::kVirtualKeyShift) == kTabVirtualKey;
+    return !key.IsEmpty() && key.IsPressed() && key.GetVirtualKey() == kTabVirtualKey;
 }
 
 
@@ -1532,8 +1531,7 @@ void LControl::StepScrollMotion(int32_t axis, double nowSeconds) {
         }
     }
     // A fling keeps its speed for a second after the release, then slows.
-    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    const uint32_t nowMs = app ? static_cast<uint32_t>(app->GetElapsedMilliseconds()) : 0u;
+    const uint32_t nowMs = PointerClockMs();
     if (m_scrollMotion[axis] && m_flinging[axis] && static_cast<int32_t>(nowMs - m_releaseTime) > 1000) {
         const double slowing = dt * m_flingDeceleration;
         double& speed = m_scrollSpeed[axis];
@@ -1659,7 +1657,7 @@ HRESULT LControl::OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>
     // The control's own key bindings: a bound key sends its notification to
     // the control itself and counts as handled.
     auto* key = notification ? dynamic_cast<LSiblingKeyParam*>(notification->GetParam().Get()) : nullptr;
-    if (key == nullptr || !IsShowing(true) || !IsEnabled(true))
+    if (key == nullptr || !IsUsable())
         return S_FALSE;
     const WString name = m_keyBindings.FindNotification(key->key);
     if (name.IsEmpty())
@@ -2086,15 +2084,7 @@ void LControl::TrackDropTarget(const PointT<double>& atWindow, double requested[
         const PointT<long> rounded = PointT<double>::Round(atWindow);
         const PointT<int32_t> at(static_cast<int32_t>(rounded.x), static_cast<int32_t>(rounded.y));
         // The dragged control lies under the pointer itself.
-        m_excludedFromHitTest = true;
-        RCPtr<LControl> under;
-        try {
-            under = window->FindControlAt(at, local, false);
-        } catch (...) {
-            m_excludedFromHitTest = false;
-            throw;
-        }
-        m_excludedFromHitTest = false;
+        const RCPtr<LControl> under = FindControlBeneath(*window, at, this, RCPtrArray<LControl>());
         if (under)
             target = under->FindDropTarget(this, atWindow);
         if (target)
@@ -2220,34 +2210,43 @@ RCPtr<LControl> LControl::FindDropTarget(LControl* dragged, const PointT<double>
         candidate->GetDescendants(below);
         visited.Add(candidate);
         visited.Append(below);
-        const auto mark = [&](bool excluded) {
-            if (dragged)
-                dragged->m_excludedFromHitTest = excluded;
-            for (uint32_t i = 0; i < visited.GetCount(); ++i)
-                (*visited.GetAt(i))->m_excludedFromHitTest = excluded;
-        };
         const RCPtr<LRootWindow> window = GetRootWindow();
         if (!window)
             return nullptr;
-        mark(true);
-        PointT<double> local;
         const PointT<long> at = PointT<double>::Round(point);
-        RCPtr<LControl> found;
-        try {
-            found = window->FindControlAt(
-                PointT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), local, false);
-        } catch (...) {
-            mark(false);
-            throw;
-        }
-        mark(false);
-        candidate = found;
-        for (uint32_t i = 0; candidate && i < visited.GetCount(); ++i) {
-            if (visited.GetAt(i)->Get() == candidate.Get())
-                candidate = nullptr;
-        }
+        candidate = FindControlBeneath(
+            *window, PointT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), dragged, visited);
     }
     return nullptr;
+}
+
+RCPtr<LControl> LControl::FindControlBeneath(LRootWindow& window, const PointT<int32_t>& at, LControl* also,
+                                             const RCPtrArray<LControl>& hidden) {
+    struct Exclusion {
+        LControl* also;
+        const RCPtrArray<LControl>& hidden;
+        void Mark(bool excluded) const {
+            if (also)
+                also->m_excludedFromHitTest = excluded;
+            for (uint32_t i = 0; i < hidden.GetCount(); ++i)
+                (*hidden.GetAt(i))->m_excludedFromHitTest = excluded;
+        }
+        ~Exclusion() { Mark(false); }
+    };
+    RCPtr<LControl> found;
+    {
+        const Exclusion exclusion{also, hidden};
+        exclusion.Mark(true);
+        PointT<double> local;
+        found = window.FindControlAt(at, local, false);
+    }
+    if (found.Get() == also)
+        return nullptr;
+    for (uint32_t i = 0; found && i < hidden.GetCount(); ++i) {
+        if (hidden.GetAt(i)->Get() == found.Get())
+            return nullptr;
+    }
+    return found;
 }
 
 bool LControl::CanDropControl(LControl*) {
@@ -2301,7 +2300,7 @@ HRESULT LControl::SetFocus(bool forward) {
     if (ContainsFocusableChild()) {
         if (m_containsFocus) {
             LControl* child = GetFocusChild();
-            if (child && (child->IsFocusable() || child->ContainsFocusableChild()))
+            if (child && child->CanTakeFocus())
                 return child->SetFocus(forward);
         }
         LControl* next = forward ? GetFirstFocusableChild() : GetLastFocusableChild();
@@ -2345,7 +2344,7 @@ HRESULT LControl::SetNotFocusable(bool notFocusable) {
         tabStop = -tabStop;
     if (m_parent) {
         m_parent->m_children.MarkChanged();
-        if ((IsFocusable() || ContainsFocusableChild()) && m_parent->m_hasFocus)
+        if (CanTakeFocus() && m_parent->m_hasFocus)
             SetFocus(true);
         else if (notFocusable && m_hasFocus)
             m_parent->SetFocus(true);
@@ -2354,11 +2353,11 @@ HRESULT LControl::SetNotFocusable(bool notFocusable) {
 }
 
 bool LControl::ContainsFocusableChild() {
-    if (m_notFocusable || !IsShowing(true) || !IsEnabled(true))
+    if (m_notFocusable || !IsUsable())
         return false;
     for (uint32_t i = m_children.GetCount(); i-- > 0;) {
         LControl* child = m_children.GetAt(i).Get();
-        if (child->IsFocusable() || child->ContainsFocusableChild())
+        if (child->CanTakeFocus())
             return true;
     }
     return false;
@@ -2429,7 +2428,7 @@ HRESULT LControl::SetVisible(bool visible) {
     // inside a parent that has it.
     if (!visible && HasOrContainsFocus() && m_parent)
         m_parent->SetFocus(true);
-    else if (visible && m_parent && m_parent->m_hasFocus && (IsFocusable() || ContainsFocusableChild()))
+    else if (visible && m_parent && m_parent->m_hasFocus && CanTakeFocus())
         SetFocus(true);
     if (visible)
         InvalidateWithDescendants();
@@ -2502,7 +2501,7 @@ HRESULT LControl::SetEnabled(bool enabled) {
     // enabled inside a parent that has it.
     if (!enabled && HasOrContainsFocus() && m_parent)
         m_parent->SetFocus(true);
-    else if (enabled && m_parent && m_parent->m_hasFocus && (IsFocusable() || ContainsFocusableChild()))
+    else if (enabled && m_parent && m_parent->m_hasFocus && CanTakeFocus())
         SetFocus(true);
     UpdateConditions();
     InvalidateWithDescendants();
@@ -2586,7 +2585,6 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
         size.reference = SizeReference::Parent;
         size.relOffset = 1.0f;
         SetPlacements(position, size, position, size);
-        UpdateLayout();
         InvalidateAll();
     }
     return S_OK;
@@ -2946,7 +2944,7 @@ HRESULT LControl::OnFontChanged() {
 }
 
 HRESULT LControl::OnMouseActivate(LControl* pressed) {
-    if (TakesFocusOnPress())
+    if (!IsNotFocusable(true))
         return SetFocus(true);
     if (!m_parent)
         return S_FALSE;
@@ -2954,21 +2952,6 @@ HRESULT LControl::OnMouseActivate(LControl* pressed) {
     return parent->OnMouseActivate(pressed);
 }
 
-bool LControl::TakesFocusOnPress() const {
-    if (m_notFocusable)
-        return false;
-    if (!m_parent || m_stopsNotFocusableInheritance)
-        return true;
-    // NOT_FOCUSABLE comes down from the nearest ancestors, up to and
-    // including the first that stops it.
-    for (const LControl* ancestor = m_parent.Get(); ancestor; ancestor = ancestor->m_parent.Get()) {
-        if (ancestor->m_notFocusable)
-            return false;
-        if (ancestor->m_stopsNotFocusableInheritance)
-            break;
-    }
-    return true;
-}
 
 HRESULT LControl::OnLeftButtonDown(const RCPtr<LMouseButtonParam>&) {
     return S_OK;
@@ -3071,10 +3054,7 @@ LControl* LControl::GetNextTabChild(LControl* current, bool backwards) {
     const int32_t at = m_children.IndexOf(current, kTabOrder);
     if (at < 0)
         return nullptr;
-    const auto canTakeTab = [](LControl* child) {
-        return child->IsShowing(true) && child->m_layout->enabled &&
-               (!child->m_parent || child->m_parent->IsEnabled(true));
-    };
+    const auto canTakeTab = [](LControl* child) { return child->IsUsable(); };
     if (count == 1)
         return canTakeTab(current) ? current : nullptr;
     const auto start = static_cast<uint32_t>(at);
@@ -3187,10 +3167,9 @@ HRESULT LControl::HandleNavigationKey(const RCPtr<LKeyParam>& key) {
             if ((!backwards && from >= to) || (backwards && to >= from))
                 return PassNavigationUp(key);
         }
-        if (next->IsFocusable() || next->ContainsFocusableChild())
+        if (next->CanTakeFocus())
             return next->SetFocus(!backwards);
-        if (!last->IsShowing(true) || !last->m_layout->enabled ||
-            (last->m_parent && !last->m_parent->IsEnabled(true)))
+        if (!last->IsUsable())
             last = next;
         next = GetNextTabChild(next, backwards);
     }
@@ -3477,7 +3456,7 @@ HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
     if (!hadCapture) {
         if (!IsUsable())
             return S_FALSE;
-        if (TakesFocusOnPress()) {
+        if (!IsNotFocusable(true)) {
             SetFocus(true);
         } else if (m_parent) {
             const RCPtr<LControl> parent = m_parent;
@@ -3623,7 +3602,7 @@ void LControl::SetButtonState(int32_t button, bool pressed, bool dragging) {
 HRESULT LControl::OnKey(const RCPtr<LKeyParam>& key) {
     if (!key)
         return E_INVALIDARG;
-    if (!IsShowing(true) || !IsEnabled(true))
+    if (!IsUsable())
         return S_FALSE;
     const RCPtr<LControl> keep = KeepAlive(this);
     // The control's own key bindings come first, even for the focused control.
@@ -3686,27 +3665,7 @@ HRESULT LControl::DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param) {
         if (!window)
             break;
         visited.Add(current);
-        const auto mark = [&visited](bool excluded) {
-            for (uint32_t i = 0; i < visited.GetCount(); ++i)
-                (*visited.GetAt(i))->m_excludedFromHitTest = excluded;
-        };
-        mark(true);
-        PointT<double> local;
-        RCPtr<LControl> found;
-        try {
-            found = window->FindControlAt(at, local, false);
-        } catch (...) {
-            mark(false);
-            throw;
-        }
-        mark(false);
-        // A hit test that answers a control asked already would go round
-        // for ever.
-        for (uint32_t i = 0; found && i < visited.GetCount(); ++i) {
-            if (visited.GetAt(i)->Get() == found.Get())
-                found = nullptr;
-        }
-        current = found;
+        current = FindControlBeneath(*window, at, nullptr, visited);
     }
     return result;
 }
@@ -3762,13 +3721,18 @@ bool LControl::IsNotFocusable(bool inherited) const {
 }
 
 bool LControl::IsFocusable() {
-    if (m_notFocusable || !m_layout->enabled || !IsShowing(true))
-        return false;
-    if (m_parent && !m_parent->IsEnabled(true))
-        return false;
-    if (m_parent && !m_stopsNotFocusableInheritance && m_parent->IsNotFocusable(true))
-        return false;
-    return !ContainsFocusableChild();
+    return TakesFocusItself() && !ContainsFocusableChild();
+}
+
+bool LControl::CanTakeFocus() {
+    // IsFocusable() || ContainsFocusableChild(), with the walk below made at
+    // most once: asking both would walk every level twice, and so a chain
+    // of containers exponentially often.
+    return TakesFocusItself() || ContainsFocusableChild();
+}
+
+bool LControl::TakesFocusItself() const {
+    return IsUsable() && !IsNotFocusable(true);
 }
 
 LControl* LControl::GetFocusChild() const {
@@ -3794,7 +3758,7 @@ LControl* LControl::FindFocusableChildFromEnd(bool last) {
         return nullptr;
     LControl* start = m_children.GetAt(last ? count - 1 : 0, kTabOrder).Get();
     const auto takes = [](LControl* child) {
-        return child->IsFocusable() || child->ContainsFocusableChild();
+        return child->CanTakeFocus();
     };
     if (takes(start))
         return start;

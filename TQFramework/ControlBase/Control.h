@@ -821,9 +821,12 @@ private:
     // The minimum the text of the current look needs on one axis at size d
     // (width: the line width the height is measured at).
     double TextFitMinimum(int32_t axis, double d, double minimum, double width);
-    // A press on the control focuses it itself: it is not NOT_FOCUSABLE and
-    // no ancestor hands NOT_FOCUSABLE down to it.
-    bool TakesFocusOnPress() const;
+    // Showing and enabled through the ancestors and not NOT_FOCUSABLE, also
+    // not through an ancestor: IsFocusable without the question of children.
+    bool TakesFocusItself() const;
+    // IsFocusable() or ContainsFocusableChild(): the control or something
+    // inside it can take the focus.
+    bool CanTakeFocus();
     // Visible flag set and width and height above 0.
     bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
     // Where the control's (0, 0) lies in its parent's own coordinates.
@@ -841,6 +844,12 @@ private:
     void DragWithinLimits(const PointT<double>& raw, double requested[2]);
     void DragPan(const PointT<double>& raw);
     void TrackDropTarget(const PointT<double>& pointerInWindow, double requested[2]);
+    // The control under at (window coordinates) in window, with also and the
+    // controls of hidden left out of the hit test; they take part again
+    // afterwards, also when the test throws. Null for none, and for one of
+    // those left out, so that a walk beneath controls cannot go round.
+    static RCPtr<LControl> FindControlBeneath(LRootWindow& window, const PointT<int32_t>& at, LControl* also,
+                                              const RCPtrArray<LControl>& hidden);
     void AutoScroll(LControl* scrolled, const double requested[2]);
     // Takes the size, the parent's scroll offset and the four absolute
     // offsets as the drag's origin.

@@ -112,6 +112,40 @@ protected:
     std::vector<std::wstring> offers;
 };
 
+// Counts the walks below it that the focus questions make.
+class CountingFocusControl : public KeyTestControl {
+public:
+    CountingFocusControl(const RCPtr<LControl>& parent, const WString& name, int* walks)
+        : KeyTestControl(parent, name, nullptr), m_walks(walks) {}
+    bool ContainsFocusableChild() override {
+        ++*m_walks;
+        return KeyTestControl::ContainsFocusableChild();
+    }
+
+private:
+    int* m_walks;
+};
+
+TEST_F(ControlFocusKeys, FocusingADeepChainWalksEachLevelAFewTimesNotExponentially) {
+    auto top = Root();
+    int walks = 0;
+    RCPtr<LControl> deepest = top;
+    constexpr int kDepth = 16;
+    for (int level = 0; level < kDepth; ++level) {
+        RCPtr<CountingFocusControl> next(
+            new CountingFocusControl(deepest, WString(L"level" + std::to_wstring(level)), &walks));
+        next->SetBounds({0, 0, 10, 10});
+        next->Create();
+        deepest = next;
+    }
+    walks = 0;
+    EXPECT_EQ(top->SetFocus(true), S_OK);
+    EXPECT_EQ(Focused(), deepest.Get());
+    // Asking "focusable itself, or something inside?" walked every level
+    // twice, so the walks doubled with each level: 393,163 here.
+    EXPECT_LT(walks, 40 * kDepth) << walks << " walks";
+}
+
 TEST_F(ControlFocusKeys, NotFocusableIsInheritedUpToAStop) {
     auto outer = Root();
     outer->SetNotFocusable(true);
