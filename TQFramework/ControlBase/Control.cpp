@@ -3809,8 +3809,7 @@ int32_t LControl::GetTabIndex() const {
 }
 
 KeyCode LControl::GetKeyBinding(const wchar_t* name) const {
-    const Array<KeyCode> keys = m_keyBindings.GetBindings(name);
-    return keys.GetCount() > 0 ? *keys.GetAt(0) : KeyCode::Empty();
+    return m_keyBindings.GetFirstBinding(name);
 }
 
 HRESULT LControl::SetContextMenu(const RCPtr<LMenuDescriptor>& menu) {

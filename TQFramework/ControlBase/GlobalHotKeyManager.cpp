@@ -24,8 +24,7 @@ HRESULT LGlobalHotKeyManager::HandleKey(const KeyCode& key) {
 }
 
 KeyCode LGlobalHotKeyManager::GetFirstBinding(const wchar_t* name) const {
-    const Array<KeyCode> keys = m_bindings.GetBindings(name);
-    return keys.GetCount() ? *keys.GetAt(0) : KeyCode::Empty();
+    return m_bindings.GetFirstBinding(name);
 }
 
 } // namespace TQ

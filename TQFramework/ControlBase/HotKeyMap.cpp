@@ -72,6 +72,11 @@ Array<KeyCode> HotKeyMap::GetBindings(const wchar_t* name) const {
     return found == m_bindings.end() ? Array<KeyCode>() : found->second;
 }
 
+KeyCode HotKeyMap::GetFirstBinding(const wchar_t* name) const {
+    const Array<KeyCode> keys = GetBindings(name);
+    return keys.GetCount() > 0 ? *keys.GetAt(0) : KeyCode::Empty();
+}
+
 bool HotKeyMap::HasBindings(const wchar_t* name) const {
     if (!name || !*name)
         return false;

@@ -31,6 +31,8 @@ public:
     WString FindNotification(const KeyCode& key) const;
     // The keys bound to name, in binding order (empty for none).
     Array<KeyCode> GetBindings(const wchar_t* name) const;
+    // The first key bound to name, or an empty key.
+    KeyCode GetFirstBinding(const wchar_t* name) const;
     bool HasBindings(const wchar_t* name) const;
     bool IsEmpty() const { return m_bindings.empty(); }
     // Drops every binding.
