@@ -1,5 +1,6 @@
 #include "Platform/Console.h"
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -25,6 +26,8 @@ void WriteAll(std::string_view text) {
     }
 }
 
+std::atomic<const Console::DebugOutputHook*> g_debugOutput{nullptr};
+
 } // namespace
 
 void Console::Write(std::string_view text) {
@@ -40,6 +43,24 @@ void Console::WriteLine(std::string_view text) {
     line.reserve(text.size() + 1);
     line.append(text).push_back('\n');
     WriteAll(line);
+}
+
+void Console::SetDebugOutput(const DebugOutputHook* hook) {
+    g_debugOutput.store(hook);
+}
+
+void Console::DebugLine(std::string_view text) {
+    if (const DebugOutputHook* hook = g_debugOutput.load())
+        hook->write(text);
+    else
+        WriteLine(text);
+}
+
+void Console::ReportLine(std::string_view text) {
+    WriteLine(text);
+    const DebugOutputHook* hook = g_debugOutput.load();
+    if (hook && !hook->writesToConsole())
+        hook->write(text);
 }
 
 } // namespace Platform

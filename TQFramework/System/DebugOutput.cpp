@@ -20,6 +20,14 @@ DebugOutput& DebugOutput::Instance() {
     static DebugDatagramSender& sender =
         (Platform::Console::Write(std::string_view()), DebugDatagramSender::Instance());
     static DebugOutput record(sender, [](std::string_view text) { Platform::Console::Write(text); });
+    // The Linux layer's diagnostic lines come here while the record lives;
+    // made after it, so the hook is taken away before the record goes.
+    static const Platform::Console::DebugOutputHook hook{[](std::string_view line) { Instance().Log(line); },
+                                                         [] { return Instance().WritesToConsole(); }};
+    static const struct HookInstallation {
+        HookInstallation() { Platform::Console::SetDebugOutput(&hook); }
+        ~HookInstallation() { Platform::Console::SetDebugOutput(nullptr); }
+    } installation;
     return record;
 }
 
@@ -53,6 +61,10 @@ void DebugOutput::OpenConsole() {
     m_wideStream.flush();
     m_currentNarrowStream.store(&m_consoleNarrowStream);
     m_currentWideStream.store(&m_consoleWideStream);
+}
+
+bool DebugOutput::WritesToConsole() const {
+    return m_currentNarrowStream.load() == &m_consoleNarrowStream || m_debugPort.load() <= 0;
 }
 
 void DebugOutput::Log(std::string_view text) {

@@ -1,7 +1,8 @@
 // The program's diagnostic output: one narrow and one wide debug stream whose
 // flushed pieces go to standard error, or as UDP datagrams when a debug port
 // is set, and the entry point DebugLog for one line from anywhere. The one
-// process-wide record is made on first use and flushed at exit. Any thread:
+// process-wide record is made on first use and flushed at exit; from then on
+// it is also where the Linux layer's diagnostic lines go (Platform::Console). Any thread:
 // the streams and the record share one lock.
 #pragma once
 
@@ -49,6 +50,8 @@ public:
 
     // From now on diagnostic text goes to the console streams, whatever the port.
     void OpenConsole();
+    // Whether text written now goes to the console (standard error).
+    bool WritesToConsole() const;
 
     // Writes text and a line feed (unless it ends with one) to the current
     // narrow stream and flushes, under the lock. Wide text is written as UTF-8.

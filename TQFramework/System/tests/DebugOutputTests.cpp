@@ -1,3 +1,4 @@
+#include "Platform/Console.h"
 #include "Platform/UdpReceiver.h"
 #include "Platform/UdpSender.h"
 #include "TQFramework/System/DebugDatagramSender.h"
@@ -317,4 +318,34 @@ TEST(DebugOutputTests, TheProcessWideOutputStartsOnTheConsole) {
     EXPECT_EQ(&TQ::GetDebugStream(), &DebugOutput::Instance().NarrowStream());
     TQ::DebugLog("debug output test: one line to standard error");
     TQ::DebugLog(L"debug output test: one wide line to standard error");
+}
+
+// The Linux layer writes its diagnostic lines through Platform::Console: they
+// reach the process-wide output, and a report line reaches standard error
+// too, once, when that output goes over the network.
+TEST(DebugOutputTests, TheLinuxLayersLinesGoToTheProcessWideOutput) {
+    DebugOutput::Instance();
+    ::testing::internal::CaptureStderr();
+    Platform::Console::DebugLine("platform debug line");
+    Platform::Console::ReportLine("platform report line");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "platform debug line\nplatform report line\n");
+
+    Platform::UdpReceiver receiver;
+    ASSERT_GT(receiver.Port(), 0);
+    TQ::SetDebugHost("127.0.0.1");
+    TQ::SetDebugPort(receiver.Port());
+    ::testing::internal::CaptureStderr();
+    Platform::Console::DebugLine("to the network only");
+    Platform::Console::ReportLine("to both");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    TQ::SetDebugPort(-1);
+    TQ::SetDebugHost("");
+    EXPECT_EQ(console, "to both\n");
+    std::vector<std::string> received;
+    for (int i = 0; i < 5; ++i)
+        received.push_back(receiver.Receive(5000).value_or("(nothing)"));
+    std::vector<std::string> expected = Announcement("127.0.0.1");
+    expected.push_back("to the network only\n");
+    expected.push_back("to both\n");
+    EXPECT_EQ(received, expected);
 }
