@@ -1,8 +1,11 @@
 #include "Platform/Graphics/PngDecoder.h"
 
+#include "Platform/Console.h"
+
 #include <cairo.h>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace Platform {
 
@@ -28,10 +31,35 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-// Cairo hands out RGB24 for opaque images; anything that is not ARGB32 is
-// painted onto an ARGB32 surface so one loop below reads every image.
-SurfacePtr AsArgb32(SurfacePtr surface) {
-    if (cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32)
+// The width and height the header chunk gives, which PNG requires first
+// after the signature: false when there is none to read (Cairo then refuses
+// the bytes with its own checks).
+bool ReadHeaderSize(const uint8_t* bytes, size_t size, uint32_t& width, uint32_t& height) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // Signature, chunk length, "IHDR", width, height.
+    if (size < 24 || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [bytes](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               uint32_t{bytes[at + 3]};
+    };
+    width = bigEndian(16);
+    height = bigEndian(20);
+    return true;
+}
+
+bool FitsTheLimits(uint32_t width, uint32_t height) {
+    return width <= PngDecoder::kMaxSide && height <= PngDecoder::kMaxSide &&
+           uint64_t{width} * height <= PngDecoder::kMaxPixels;
+}
+
+// Cairo hands out ARGB32, or RGB24 for opaque images (both native-endian
+// 32-bit words, RGB24 with the top byte unused), and for other depths may
+// hand out other formats: those are painted onto an ARGB32 surface so one
+// loop below reads every image.
+SurfacePtr AsWords(SurfacePtr surface) {
+    const cairo_format_t format = cairo_image_surface_get_format(surface.get());
+    if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)
         return surface;
     SurfacePtr argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
                                                cairo_image_surface_get_width(surface.get()),
@@ -44,6 +72,7 @@ SurfacePtr AsArgb32(SurfacePtr surface) {
     cairo_paint(cr);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
+    surface.reset();
     if (status != CAIRO_STATUS_SUCCESS)
         return nullptr;
     cairo_surface_flush(argb.get());
@@ -61,14 +90,25 @@ uint8_t Unpremultiply(uint32_t channel, uint32_t alpha) {
 std::optional<StraightImage> PngDecoder::Decode(const void* data, size_t size) {
     if (!data || size == 0)
         return std::nullopt;
+    uint32_t headerWidth = 0;
+    uint32_t headerHeight = 0;
+    if (ReadHeaderSize(static_cast<const uint8_t*>(data), size, headerWidth, headerHeight) &&
+        !FitsTheLimits(headerWidth, headerHeight)) {
+        Console::DebugLine("PNG image of " + std::to_string(headerWidth) + " x " +
+                           std::to_string(headerHeight) + " pixels refused: over " +
+                           std::to_string(kMaxSide) + " pixels a side or " + std::to_string(kMaxPixels) +
+                           " pixels in all");
+        return std::nullopt;
+    }
     ByteSource source{static_cast<const uint8_t*>(data), size};
     SurfacePtr surface(cairo_image_surface_create_from_png_stream(&ReadBytes, &source));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return std::nullopt;
-    surface = AsArgb32(std::move(surface));
+    surface = AsWords(std::move(surface));
     if (!surface)
         return std::nullopt;
     cairo_surface_flush(surface.get());
+    const bool opaque = cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_RGB24;
 
     StraightImage image;
     image.width = cairo_image_surface_get_width(surface.get());
@@ -87,7 +127,7 @@ std::optional<StraightImage> PngDecoder::Decode(const void* data, size_t size) {
         for (int32_t x = 0; x < image.width; ++x, out += 4) {
             uint32_t word;
             std::memcpy(&word, row + static_cast<size_t>(x) * 4, 4);
-            const uint32_t a = word >> 24;
+            const uint32_t a = opaque ? 255 : word >> 24;
             const uint32_t r = (word >> 16) & 0xFF, g = (word >> 8) & 0xFF, b = word & 0xFF;
             if (a == 0) {
                 out[0] = out[1] = out[2] = out[3] = 0;

@@ -20,8 +20,15 @@ struct StraightImage {
 
 class PngDecoder {
 public:
+    // The largest image decoded, far above any skin image: a few kilobytes
+    // of PNG can describe gigabytes of pixels.
+    static constexpr uint32_t kMaxSide = 16384;
+    static constexpr uint64_t kMaxPixels = uint64_t{64} * 1024 * 1024;
+
     // The image the bytes hold, or nothing when they are not a complete PNG
-    // image (truncated, corrupt, another format, empty).
+    // image (truncated, corrupt, another format, empty) or when its header
+    // gives a size over the limits (refused before decoding, with one debug
+    // line).
     static std::optional<StraightImage> Decode(const void* data, size_t size);
 };
 

@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -27,6 +29,56 @@ std::vector<uint8_t> EncodePng(cairo_format_t format, int width, int height,
     std::vector<uint8_t> png;
     EXPECT_EQ(cairo_surface_write_to_png_stream(surface, &AppendBytes, &png), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(surface);
+    return png;
+}
+
+void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    AppendBigEndian(png, static_cast<uint32_t>(data.size()));
+    const size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    AppendBigEndian(
+        png, static_cast<uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt))));
+}
+
+// A valid black-and-white PNG (1 bit a pixel, every pixel white) of any size:
+// its rows are compressed as they are made, so even a huge image stays a few
+// kilobytes and costs no memory to make.
+std::vector<uint8_t> EncodeOneBitPng(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header.insert(header.end(), {1, 0, 0, 0, 0}); // depth 1, grey, deflate, filter 0, no interlace
+    AppendChunk(png, "IHDR", header);
+
+    // Each row: filter type 0, then the bits.
+    std::vector<uint8_t> row(1 + (width + 7) / 8, 0xFF);
+    row[0] = 0;
+    std::vector<uint8_t> compressed;
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    uint8_t buffer[65536];
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = last ? nullptr : row.data();
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    AppendChunk(png, "IDAT", compressed);
+    AppendChunk(png, "IEND", {});
     return png;
 }
 
@@ -85,6 +137,45 @@ TEST(PngDecoder, BytesThatAreNoPngGiveNothing) {
     auto badHeader = png;
     badHeader[29] ^= 0x5A; // the header chunk fails its check sum
     EXPECT_FALSE(Platform::PngDecoder::Decode(badHeader.data(), badHeader.size()));
+}
+
+// A few kilobytes of PNG can describe gigabytes of pixels: the header's size
+// is checked before anything is decoded.
+TEST(PngDecoder, ImagesOverTheSizeLimitsAreRefusedBeforeDecoding) {
+    struct Row {
+        uint32_t width;
+        uint32_t height;
+        bool decodes;
+    };
+    const Row rows[] = {
+        {16384, 16385, false},                      // a side too long (and 256 megapixels)
+        {16385, 1, false},                          // a side too long, few pixels
+        {1, 16385, false},     {8192, 8193, false}, // sides within the limit, just over 64 megapixels in all
+        {16384, 1, true},                           // the longest side
+        {1, 16384, true},
+    };
+    for (const Row& row : rows) {
+        const std::vector<uint8_t> png = EncodeOneBitPng(row.width, row.height);
+        EXPECT_LT(png.size(), 64u * 1024) << row.width << " x " << row.height;
+        ::testing::internal::CaptureStderr();
+        const auto image = Platform::PngDecoder::Decode(png.data(), png.size());
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (row.decodes) {
+            ASSERT_TRUE(image) << row.width << " x " << row.height;
+            EXPECT_EQ(image->width, static_cast<int32_t>(row.width));
+            EXPECT_EQ(image->height, static_cast<int32_t>(row.height));
+            EXPECT_EQ(PixelAt(*image, static_cast<int>(row.width) - 1, static_cast<int>(row.height) - 1),
+                      PixelBytes(0xFF, 0xFF, 0xFF, 0xFF));
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_FALSE(image) << row.width << " x " << row.height;
+            const std::string expected = "PNG image of " + std::to_string(row.width) + " x " +
+                                         std::to_string(row.height) +
+                                         " pixels refused: over 16384 pixels a side "
+                                         "or 67108864 pixels in all\n";
+            EXPECT_EQ(log, expected);
+        }
+    }
 }
 
 } // namespace
