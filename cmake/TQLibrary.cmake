@@ -93,8 +93,13 @@ function(tq_gui_tests name)
   if(ARG_FAST_UNWIND)
     set(_unwind "")
   endif()
-  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0${_unwind}")
+  set(_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0${_unwind}")
+  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}")
+  # Run by hand without a display (and outside CI), every test is skipped and
+  # the run passes.
+  add_test(NAME ${name}.WithoutDisplay
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=CI $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}.WithoutDisplay PROPERTIES ENVIRONMENT "${_lsan}" TIMEOUT 300)
 endfunction()
 
 # tq_test_pch(TARGET)

@@ -1,8 +1,12 @@
 #include "Platform/Gtk/GtkRuntime.h"
 
+#include "Platform/Console.h"
+
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Platform {
@@ -13,13 +17,27 @@ bool g_started = false;
 bool g_quitting = false;
 // The loops running now, innermost last.
 std::vector<GMainLoop*> g_loops;
+// GDK's own handler, which ends the process.
+XIOErrorHandler g_gdkIOErrorHandler = nullptr;
+
+// Xlib calls this when the display's connection breaks (the X server went
+// away); the process cannot go on. GDK's handler ends it without a word.
+int OnDisplayLost(Display* display) {
+    Console::ReportLine("the connection to the display was lost");
+    if (g_gdkIOErrorHandler)
+        return g_gdkIOErrorHandler(display);
+    _exit(1);
+}
 
 } // namespace
 
 bool GtkRuntime::Start(std::string& reason) {
     if (g_started)
         return true;
-    gdk_set_allowed_backends("x11");
+    // GDK keeps a copy of the string and never frees the one it replaces:
+    // set once, however often a start fails.
+    static const bool backendsSet = (gdk_set_allowed_backends("x11"), true);
+    (void)backendsSet;
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         reason = std::string("no X display could be opened (DISPLAY=") + (display ? display : "") + ")";
@@ -32,6 +50,9 @@ bool GtkRuntime::Start(std::string& reason) {
     }
     // Device pixels: the program picks its dense skin itself.
     gdk_x11_display_set_window_scale(display, 1);
+    XIOErrorHandler previous = XSetIOErrorHandler(&OnDisplayLost);
+    if (previous != &OnDisplayLost)
+        g_gdkIOErrorHandler = previous;
     g_started = true;
     return true;
 }
