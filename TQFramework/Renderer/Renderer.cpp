@@ -7,7 +7,6 @@
 #include "TQFramework/Renderer/Gdi/GDIRenderer.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderer.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
-
 #include "TQFramework/Utilities/Storage/PurgableObjectCache.h"
 
 #include <algorithm>
@@ -150,6 +149,12 @@ void LRenderer::PushClipRect(const RectT<double>& frame, const RectT<double>& cl
             std::swap(left, right);
         if (bottom < top)
             std::swap(top, bottom);
+        // The clip is in the new drawing coordinates: the back ends apply it
+        // in the current ones, before the move.
+        left += move.x;
+        right += move.x;
+        top += move.y;
+        bottom += move.y;
     }
     left = SnapEdgeDown(left);
     top = SnapEdgeDown(top);
@@ -157,11 +162,11 @@ void LRenderer::PushClipRect(const RectT<double>& frame, const RectT<double>& cl
     bottom = SnapEdgeDown(bottom);
     SetClipRect({left, top, right - left, bottom - top});
 
+    // The stored clip is kept in the new drawing coordinates, where the
+    // device clip stays.
     Translate(move);
-    if (relative) {
-        context->state.clip.x -= move.x;
-        context->state.clip.y -= move.y;
-    }
+    context->state.clip.x -= move.x;
+    context->state.clip.y -= move.y;
 
     if (stencil) {
         if (context->state.stencilSet) {

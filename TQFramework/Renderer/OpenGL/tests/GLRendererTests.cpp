@@ -105,6 +105,20 @@ protected:
     // context stays current after its frame.
     static uint32_t Pixel(int32_t x, int32_t y) { return TQTest::ReadPixelARGB(x, y, kHeight); }
 
+    // The number of pixels of exactly that colour (0xAARRGGBB).
+    static int32_t CountPixels(uint32_t argb) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+        glFinish();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int32_t count = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const uint32_t pixel = uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 |
+                                   uint32_t{rgba[i + 1]} << 8 | rgba[i + 2];
+            count += pixel == argb ? 1 : 0;
+        }
+        return count;
+    }
+
     static std::vector<GLint> Integers(GLenum name, size_t count) {
         std::vector<GLint> values(count);
         glGetIntegerv(name, values.data());
@@ -273,6 +287,26 @@ TEST_F(GLRendererTest, ClipPushesFollowTheOriginIntoTheScissorBox) {
     EXPECT_EQ(Pixel(29, 19), kGreen);
     EXPECT_EQ(Pixel(30, 19), kClear);
     EXPECT_EQ(Pixel(19, 10), kClear);
+}
+
+// A clip given with the frame in surface coordinates is in the new drawing
+// coordinates: the scissor box lies there, and a state pushed and popped
+// inside puts the same box back.
+TEST_F(GLRendererTest, AnAbsoluteClipLandsInTheNewDrawingCoordinates) {
+    Begin();
+    renderer->PushClipRect(RectT<double>(40, 20, 30, 20), RectT<double>(0, 0, 30, 20), nullptr, false);
+    renderer->FillRect(RectT<long>(-100, -100, 300, 300), kRedColor, true);
+    renderer->PushState();
+    renderer->PopState();
+    renderer->FillRect(RectT<long>(-100, -100, 300, 300), kBlueColor, true);
+    renderer->PopState();
+    End();
+    EXPECT_EQ(CountPixels(kRed), 0) << "the first fill landed elsewhere";
+    EXPECT_EQ(CountPixels(kBlue), 30 * 20);
+    EXPECT_EQ(Pixel(40, 20), kBlue);
+    EXPECT_EQ(Pixel(69, 39), kBlue);
+    EXPECT_EQ(Pixel(39, 20), kClear);
+    EXPECT_EQ(Pixel(70, 39), kClear);
 }
 
 TEST_F(GLRendererTest, ABlendFalseFillClearsToTransparentOutsideTheClipToo) {
