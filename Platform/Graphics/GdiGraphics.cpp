@@ -24,6 +24,11 @@ double StrokeOffset(double width) {
     return std::fmod(rounded, 2.0) == 1.0 ? 0.5 : 0.0;
 }
 
+// For the same reason a fill moves by half a pixel: Cairo then fills the
+// pixels whose GDI+ centres the shape holds. Whole-number edges fall on
+// Cairo's centres and keep exactly the pixels inside.
+constexpr double kFillOffset = 0.5;
+
 } // namespace
 
 GdiGraphics::GdiGraphics(GdiBitmap& target) : m_target(target), m_cr(cairo_create(target.GetSurface())) {
@@ -143,7 +148,7 @@ void GdiGraphics::DrawPath(const GdiPath& path, uint32_t argb, float penWidth, f
 }
 
 void GdiGraphics::FillPath(const GdiPath& path, uint32_t argb, float scaleX, float scaleY) {
-    AddPath(path, scaleX, scaleY, 0.0);
+    AddPath(path, scaleX, scaleY, kFillOffset);
     SetColor(argb);
     cairo_fill(m_cr);
 }

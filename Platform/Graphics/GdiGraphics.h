@@ -1,7 +1,8 @@
 // Drawing on a GdiBitmap the way the GDI+ renderer asks for it: a clip and a
 // world transform, shapes without anti-aliasing on GDI+'s high-speed pixel
-// grid (integer rectangles fill exactly; odd-width strokes are moved half a
-// pixel so they cover the pixels GDI+ covers), nearest-neighbour images,
+// grid (integer rectangles fill exactly; odd-width strokes and path fills
+// are moved half a pixel so they cover the pixels GDI+ covers, a fill those
+// whose centres it holds), nearest-neighbour images,
 // source-over compositing, grey anti-aliased text laid out as GDI+'s default
 // string format does. Colours are straight 0xAARRGGBB. Owned by the surface
 // it draws on; one thread at a time.

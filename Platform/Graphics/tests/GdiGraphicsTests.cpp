@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -153,6 +154,54 @@ TEST(GdiGraphics, EvenOddFillLeavesTheInnerSquareEmpty) {
     EXPECT_EQ(bitmap->GetPixel(5, 5), 0u);
 }
 
+// GDI+'s high-speed pixel model: pixel centres lie on whole coordinates and
+// a pixel is filled when its centre is inside (or on a top or left edge), so
+// a polygon at half coordinates covers the pixels from the next whole one.
+TEST(GdiGraphics, PolygonFillsCoverThePixelsWhoseCentresTheyHold) {
+    struct Row {
+        float left, top, right, bottom;
+        int32_t pixelLeft, pixelTop, pixelRight, pixelBottom;
+    };
+    const Row rows[] = {
+        {3, 4, 8, 10, 3, 4, 7, 9},                    // whole numbers: exactly the pixels inside
+        {10.5f, 10.5f, 15.5f, 15.5f, 11, 11, 15, 15}, // halves: centres 11 to 15
+        {2.25f, 2.75f, 6.25f, 6.75f, 3, 3, 6, 6},     // quarters
+        {1.75f, 12.5f, 4.5f, 14.25f, 2, 13, 4, 14},
+    };
+    for (const Row& row : rows) {
+        GdiPath path;
+        const GdiPath::Point corners[] = {
+            {row.left, row.top}, {row.right, row.top}, {row.right, row.bottom}, {row.left, row.bottom}};
+        path.AddPolygon(corners, 4);
+        auto bitmap = GdiBitmap::Create(20, 20);
+        GdiGraphics g(*bitmap);
+        g.FillPath(path, kRed, 1, 1);
+        g.Flush();
+        const Coverage c = CoverageOf(*bitmap, kRed);
+        const std::string at = std::to_string(row.left) + "," + std::to_string(row.top);
+        EXPECT_EQ(c.left, row.pixelLeft) << at;
+        EXPECT_EQ(c.top, row.pixelTop) << at;
+        EXPECT_EQ(c.right, row.pixelRight) << at;
+        EXPECT_EQ(c.bottom, row.pixelBottom) << at;
+        EXPECT_EQ(c.count, (row.pixelRight - row.pixelLeft + 1) * (row.pixelBottom - row.pixelTop + 1)) << at;
+    }
+    // A triangle at half coordinates: centre (11, 11) is its corner's pixel,
+    // (10, 10) lies outside; the long side runs through x + y = 27.
+    GdiPath triangle;
+    const GdiPath::Point points[] = {{10.5f, 10.5f}, {16.5f, 10.5f}, {10.5f, 16.5f}};
+    triangle.AddPolygon(points, 3);
+    auto bitmap = GdiBitmap::Create(20, 20);
+    GdiGraphics g(*bitmap);
+    g.FillPath(triangle, kRed, 1, 1);
+    g.Flush();
+    EXPECT_EQ(bitmap->GetPixel(10, 10), 0u);
+    EXPECT_EQ(bitmap->GetPixel(11, 11), kRed);
+    EXPECT_EQ(bitmap->GetPixel(15, 11), kRed);
+    EXPECT_EQ(bitmap->GetPixel(11, 15), kRed);
+    EXPECT_EQ(bitmap->GetPixel(16, 12), 0u);
+    EXPECT_EQ(bitmap->GetPixel(12, 16), 0u);
+}
+
 TEST(GdiFont, DejaVuSansHasItsWindowsMetrics) {
     auto font = GdiFont::Create("DejaVu Sans", 16.0f, 0);
     ASSERT_TRUE(font);
@@ -168,8 +217,9 @@ TEST(GdiFont, RememberedCharacterAdvancesMeasureRunsAsCairoDoes) {
     // Exactly Cairo's own measure of the whole run, whatever was measured
     // before: control characters, spaces, punctuation, and text beyond ASCII
     // (measured whole) in between.
-    const char* const runs[] = {"Hello  ", "arpeggiator gate", "W", "WWW.iii", " ", "a\tb",
-                                "caf\xc3\xa9 au lait", "{[(|)]}~", "Lead 2 \xe2\x80\x94 bright", "Hello  "};
+    const char* const runs[] = {
+        "Hello  ",  "arpeggiator gate",           "W",      "WWW.iii", " ", "a\tb", "caf\xc3\xa9 au lait",
+        "{[(|)]}~", "Lead 2 \xe2\x80\x94 bright", "Hello  "};
     for (const float size : {9.0f, 12.5f, 16.0f}) {
         for (const int32_t style : {0, GdiFont::kBold | GdiFont::kItalic}) {
             auto font = GdiFont::Create("DejaVu Sans", size, style);
