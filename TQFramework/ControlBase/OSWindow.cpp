@@ -515,12 +515,6 @@ void OSWindow::OnCopyData(uint32_t code, const std::wstring& text) {
 
 // --- Painting ---------------------------------------------------------------------------------
 
-bool OSWindow::PaintsWholeViewport(const RectListT<long>& update, const RectT<long>& viewport) {
-    const RectListT<long>::Node* only = update.GetHead();
-    return only && !only->next && only->left == viewport.x && only->top == viewport.y &&
-           only->right - only->left == viewport.width && only->bottom - only->top == viewport.height;
-}
-
 void OSWindow::OnPaint(const HostMessage& message, void* drawingTarget) {
     AssertUIThread();
     if (!m_rootWindow || !m_renderer || !m_renderContext)
@@ -538,7 +532,7 @@ void OSWindow::OnPaint(const HostMessage& message, void* drawingTarget) {
     try {
         m_renderer->RenderStart(m_renderContext);
         started = true;
-        if (PaintsWholeViewport(context.updateRegion, context.viewport))
+        if (context.UpdatesWholeViewport())
             m_rootWindow->PaintRegion(context.updateRegion);
         else
             m_rootWindow->PaintRegion(dirty);

@@ -70,14 +70,11 @@ public:
     // handle (the HostWindow this class hands out); CreateRenderer does.
     static void InstallGLWindowResolver();
 
-    // Whether a paint of update within viewport draws the control tree for
-    // the whole update (one rectangle that is the whole viewport) instead of
-    // only the root window's dirty list; the rest is presented from the
-    // renderer's surface as it stands.
-    static bool PaintsWholeViewport(const RectListT<long>& update, const RectT<long>& viewport);
-
     // --- Platform::IHostWindowClient ---------------------------------------------
     void OnHostMessage(const Platform::HostMessage& message) override;
+    // Draws the control tree for the whole update when it is one rectangle
+    // that is the whole viewport, else only the root window's dirty list; the
+    // rest is presented from the renderer's surface as it stands.
     void OnPaint(const Platform::HostMessage& message, void* drawingTarget) override;
     bool OnDragOver(const Platform::HostMessage& message) override;
     bool OnDrop(const Platform::HostMessage& message) override;

@@ -20,6 +20,15 @@ public:
     // The largest usable viewport width and height of the back end.
     virtual void GetMaxViewportSize(int32_t& maxWidth, int32_t& maxHeight) const = 0;
 
+    // Whether the update region is the viewport's one rectangle: the whole
+    // picture is drawn anew, and the back ends start it from a cleared surface.
+    bool UpdatesWholeViewport() const { return IsWholeViewport(updateRegion, viewport); }
+    static bool IsWholeViewport(const RectListT<long>& update, const RectT<long>& viewport) {
+        const RectListT<long>::Node* only = update.GetHead();
+        return only && !only->next && only->left == viewport.x && only->top == viewport.y &&
+               only->right - only->left == viewport.width && only->bottom - only->top == viewport.height;
+    }
+
     // The native window; null for a context without one.
     void* window = nullptr;
     // Never presented to its window.

@@ -148,8 +148,7 @@ public:
 class HostedWindow : public OSWindow {
 public:
     HostedWindow()
-        : OSWindow(TQTest::FakeHostMaker()),
-          host(static_cast<TQTest::FakeHostWindow*>(GetHost())) {}
+        : OSWindow(TQTest::FakeHostMaker()), host(static_cast<TQTest::FakeHostWindow*>(GetHost())) {}
 
     HostedRootWindow& Root() const { return static_cast<HostedRootWindow&>(*GetRootWindow()); }
 
@@ -636,12 +635,12 @@ TEST(OSWindowPaintDecisionTest, OnlyOneRectangleThatIsTheWholeViewportPaintsTheU
     RectListT<long> twoParts;
     twoParts.AddRect(0, 0, 200, 300);
     twoParts.AddRect(200, 0, 400, 300);
-    EXPECT_TRUE(OSWindow::PaintsWholeViewport(whole, viewport));
-    EXPECT_FALSE(OSWindow::PaintsWholeViewport(part, viewport));
-    EXPECT_FALSE(OSWindow::PaintsWholeViewport(RectListT<long>(), viewport));
-    EXPECT_FALSE(OSWindow::PaintsWholeViewport(whole, RectT<long>(0, 0, 401, 300)));
+    EXPECT_TRUE(LRenderContextInfo::IsWholeViewport(whole, viewport));
+    EXPECT_FALSE(LRenderContextInfo::IsWholeViewport(part, viewport));
+    EXPECT_FALSE(LRenderContextInfo::IsWholeViewport(RectListT<long>(), viewport));
+    EXPECT_FALSE(LRenderContextInfo::IsWholeViewport(whole, RectT<long>(0, 0, 401, 300)));
     twoParts.Optimize();
-    EXPECT_EQ(OSWindow::PaintsWholeViewport(twoParts, viewport), twoParts.GetCount() == 1);
+    EXPECT_EQ(LRenderContextInfo::IsWholeViewport(twoParts, viewport), twoParts.GetCount() == 1);
 }
 
 TEST_F(OSWindowTest, AWholeWindowExposePaintsTheTreeAndAPartialOneOnlyPresents) {

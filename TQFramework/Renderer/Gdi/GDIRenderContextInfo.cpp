@@ -39,14 +39,8 @@ void LGDIRenderContextInfo::FitSurfacesToViewport() {
     m_current->GetSize(width, height);
     const int32_t wantWidth = SurfaceExtent(viewport.width);
     const int32_t wantHeight = SurfaceExtent(viewport.height);
-    if (width == wantWidth && height == wantHeight) {
-        const RectListT<long>::Node* only = updateRegion.GetHead();
-        const bool wholeViewport = only && !only->next && only->left == viewport.x &&
-                                   only->top == viewport.y && only->right - only->left == viewport.width &&
-                                   only->bottom - only->top == viewport.height;
-        if (!wholeViewport)
-            return;
-    }
+    if (width == wantWidth && height == wantHeight && !UpdatesWholeViewport())
+        return;
     m_current->Remake(wantWidth, wantHeight);
     m_other->Remake(wantWidth, wantHeight);
 }

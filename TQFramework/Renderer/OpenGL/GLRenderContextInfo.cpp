@@ -8,7 +8,8 @@ namespace TQ {
 
 LGLRenderContextInfo::LGLRenderContextInfo(const RectT<long>& viewport_, void* window_, bool offscreen_,
                                            std::unique_ptr<Platform::GLContext> context)
-    : LRenderContextInfo(viewport_, window_, offscreen_), m_context(std::move(context)) {
+    : LRenderContextInfo(viewport_, window_, offscreen_), m_frameWidth(viewport_.width),
+      m_frameHeight(viewport_.height), m_context(std::move(context)) {
     drawingTarget = m_context.get();
     MakeCurrent();
 }
@@ -39,6 +40,13 @@ void LGLRenderContextInfo::SwapBuffers() {
     if (offscreen || !m_context)
         return;
     m_context->SwapBuffers();
+}
+
+bool LGLRenderContextInfo::TakeViewportSizeChange() {
+    const bool changed = viewport.width != m_frameWidth || viewport.height != m_frameHeight;
+    m_frameWidth = viewport.width;
+    m_frameHeight = viewport.height;
+    return changed;
 }
 
 } // namespace TQ

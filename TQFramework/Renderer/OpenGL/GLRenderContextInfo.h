@@ -33,6 +33,9 @@ public:
     // Presents the frame by a buffer swap; does nothing for an offscreen
     // render context.
     void SwapBuffers();
+    // Whether the viewport's size differs from the last call's (at first,
+    // from the size the context was made with); remembers the size.
+    bool TakeViewportSizeChange();
 
     Platform::GLContext* GetGLContext() const { return m_context.get(); }
 
@@ -41,6 +44,8 @@ private:
 
     int32_t m_maxViewportWidth = 0;
     int32_t m_maxViewportHeight = 0;
+    long m_frameWidth = 0;
+    long m_frameHeight = 0;
     std::unique_ptr<Platform::GLContext> m_context;
 };
 

@@ -355,6 +355,15 @@ HRESULT LGLRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context) {
     }
     m_drawing = gl;
     SetViewport(gl->viewport);
+    // A frame at a new size, or one that draws the whole viewport, starts
+    // from a cleared surface as the Cairo back end's fresh surfaces do:
+    // where nothing draws, no strip of the old picture stays.
+    const bool sizeChanged = gl->TakeViewportSizeChange();
+    if (sizeChanged || gl->UpdatesWholeViewport()) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glPushMatrix();
     // The matrix and the scissor box follow the context's state, whatever an
     // earlier frame left.

@@ -109,8 +109,10 @@ public:
     HRESULT InitRenderContextInfo(const RectT<long>& viewport, void* window, bool offscreen,
                                   RCPtr<LRenderContextInfo>& out) override;
     HRESULT SetViewport(const RectT<long>& viewport) override;
-    // Makes the context's GL context current, sets the viewport and takes the
-    // context's origin and clip into the matrix and the scissor box.
+    // Makes the context's GL context current, sets the viewport, clears the
+    // surface (transparent black) when the viewport's size changed since the
+    // context's last frame or the update region is the whole viewport, and
+    // takes the context's origin and clip into the matrix and the scissor box.
     // E_FAIL (the frame stays open, nothing is drawn) when the context cannot
     // be made current; the first such failure shows the error box.
     HRESULT RenderStart(const RCPtr<LRenderContextInfo>& context) override;

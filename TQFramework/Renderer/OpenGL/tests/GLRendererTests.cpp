@@ -800,5 +800,59 @@ TEST_F(GLRendererTest, FillsAndBitmapsMatchTheCairoRenderer) {
     EXPECT_EQ(differing, 0);
 }
 
+// A frame at a new size, or one that paints the whole viewport, starts from a
+// cleared surface in both back ends: no strip of the old picture stays where
+// nothing draws now. A frame that paints a part keeps the rest.
+TEST_F(GLRendererTest, AResizedOrWholeFrameStartsClearedAsWithCairo) {
+    RCPtr<LRenderer> made;
+    LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kWidth, kHeight), nullptr);
+    RCPtr<LGDIRenderer> cairo(dynamic_cast<LGDIRenderer*>(made.Get()));
+    const RectT<long> whole(0, 0, kWidth, kHeight);
+    struct Case {
+        const char* name;
+        RectT<long> viewport;
+        RectT<long> update;
+        int32_t redLeft;
+    };
+    const Case cases[] = {
+        {"a new size", RectT<long>(0, 0, kWidth, kHeight - 10), RectT<long>(), 0},
+        {"the whole viewport", whole, whole, 0},
+        {"a part", whole, RectT<long>(0, 0, 20, 20), kWidth * kHeight - 100},
+    };
+    for (const Case& c : cases) {
+        RCPtr<LRenderContextInfo> gl = MakeContext(true);
+        RCPtr<LRenderContextInfo> gdi;
+        ASSERT_EQ(cairo->InitRenderContextInfo(whole, nullptr, true, gdi), S_OK);
+        const std::pair<LRenderer*, LRenderContextInfo*> targets[] = {{renderer.Get(), gl.Get()},
+                                                                      {cairo.Get(), gdi.Get()}};
+        for (const auto& [r, target] : targets) {
+            const RCPtr<LRenderContextInfo> held(target);
+            r->RenderStart(held);
+            r->FillRect(whole, kRedColor, true);
+            r->RenderFinish(held);
+            target->viewport = c.viewport;
+            target->updateRegion.Clear();
+            if (c.update.width > 0)
+                target->updateRegion.AddRect(c.update.x, c.update.y, c.update.Right(), c.update.Bottom());
+            r->RenderStart(held);
+            r->FillRect(RectT<long>(0, 0, 10, 10), kGreenColor, true);
+            r->RenderFinish(held);
+        }
+        EXPECT_EQ(CountPixels(kRed), c.redLeft) << "OpenGL, " << c.name;
+        EXPECT_EQ(CountPixels(kGreen), 100) << "OpenGL, " << c.name;
+        const Platform::GdiBitmap& picture =
+            *dynamic_cast<LGDIRenderContextInfo*>(gdi.Get())->GetCurrentSurface()->GetBitmap();
+        int32_t red = 0;
+        int32_t green = 0;
+        for (int32_t y = 0; y < picture.GetHeight(); ++y)
+            for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+                red += picture.GetPixel(x, y) == kRed ? 1 : 0;
+                green += picture.GetPixel(x, y) == kGreen ? 1 : 0;
+            }
+        EXPECT_EQ(red, c.redLeft) << "Cairo, " << c.name;
+        EXPECT_EQ(green, 100) << "Cairo, " << c.name;
+    }
+}
+
 } // namespace
 } // namespace TQ
