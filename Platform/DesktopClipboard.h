@@ -5,6 +5,7 @@
 // program; tests use a scripted fake. User-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,7 +23,11 @@ public:
     virtual bool HasText() = 0;
     // Whether the clipboard holds this process's object marker.
     virtual bool HasObjectMarker() = 0;
-    // The clipboard's text; false when there is none or it cannot be read.
+    // The most text a read takes (no text box of the program holds as much).
+    static constexpr size_t kMaxTextBytes = size_t{16} * 1024 * 1024;
+
+    // The clipboard's text; false when there is none or it cannot be read,
+    // and (with one debug line) when it is longer than kMaxTextBytes.
     virtual bool ReadText(std::string& utf8) = 0;
     // Takes the clipboard with text; false when the system refused.
     virtual bool WriteText(const std::string& utf8) = 0;

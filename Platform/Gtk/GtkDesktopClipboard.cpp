@@ -1,7 +1,9 @@
 #include "Platform/Gtk/GtkDesktopClipboard.h"
 
+#include "Platform/Console.h"
 #include "Platform/Gtk/GuardedCall.h"
 
+#include <cstring>
 #include <gtk/gtk.h>
 #include <string>
 #include <unistd.h>
@@ -32,8 +34,8 @@ struct GtkDesktopClipboardCallbacks {
     }
 };
 
-GtkDesktopClipboard::GtkDesktopClipboard()
-    : m_clipboard(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)),
+GtkDesktopClipboard::GtkDesktopClipboard(size_t maxTextBytes)
+    : m_maxTextBytes(maxTextBytes), m_clipboard(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)),
       m_markerTarget("application/x-corda-one-object-" + std::to_string(static_cast<long>(getpid()))) {
     m_ownerChangeHandler = g_signal_connect(m_clipboard, "owner-change",
                                             G_CALLBACK(&GtkDesktopClipboardCallbacks::OwnerChange), this);
@@ -124,17 +126,42 @@ bool GtkDesktopClipboard::HasText() {
 
 bool GtkDesktopClipboard::ReadText(std::string& utf8) {
     if (m_owned) {
-        if (m_offersMarker)
+        if (m_offersMarker || !WithinTextLimit(m_text.size()))
             return false;
         utf8 = m_text;
         return true;
     }
-    gchar* text = gtk_clipboard_wait_for_text(m_clipboard);
+    // UTF-8 first, as GTK's own text read asks for it, but with the length
+    // looked at before anything is converted or copied.
+    gchar* text = nullptr;
+    if (GtkSelectionData* data =
+            gtk_clipboard_wait_for_contents(m_clipboard, gdk_atom_intern_static_string("UTF8_STRING"))) {
+        const gint length = gtk_selection_data_get_length(data);
+        if (length > 0 && !WithinTextLimit(static_cast<size_t>(length))) {
+            gtk_selection_data_free(data);
+            return false;
+        }
+        text = reinterpret_cast<gchar*>(gtk_selection_data_get_text(data));
+        gtk_selection_data_free(data);
+    }
+    // An owner that offers only older text forms.
+    if (text == nullptr)
+        text = gtk_clipboard_wait_for_text(m_clipboard);
     if (text == nullptr)
         return false;
-    utf8 = text;
+    const bool within = WithinTextLimit(std::strlen(text));
+    if (within)
+        utf8 = text;
     g_free(text);
-    return true;
+    return within;
+}
+
+bool GtkDesktopClipboard::WithinTextLimit(size_t bytes) const {
+    if (bytes <= m_maxTextBytes)
+        return true;
+    Console::DebugLine("clipboard text of " + std::to_string(bytes) + " bytes not read: over the " +
+                       std::to_string(m_maxTextBytes) + " a paste takes");
+    return false;
 }
 
 } // namespace Platform

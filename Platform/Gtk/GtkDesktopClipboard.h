@@ -9,6 +9,7 @@
 
 #include "Platform/DesktopClipboard.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +21,8 @@ namespace Platform {
 
 class GtkDesktopClipboard : public DesktopClipboard {
 public:
-    GtkDesktopClipboard();
+    // maxTextBytes: the most text ReadText takes (tests make it small).
+    explicit GtkDesktopClipboard(size_t maxTextBytes = kMaxTextBytes);
     ~GtkDesktopClipboard() override;
     GtkDesktopClipboard(const GtkDesktopClipboard&) = delete;
     GtkDesktopClipboard& operator=(const GtkDesktopClipboard&) = delete;
@@ -43,7 +45,10 @@ private:
     void HandleGet(void* selectionData, unsigned info);
     void HandleClear();
     bool Take(bool marker);
+    // Whether text of that length may be read; if not, says so in one debug line.
+    bool WithinTextLimit(size_t bytes) const;
 
+    size_t m_maxTextBytes;
     _GtkClipboard* m_clipboard = nullptr;
     unsigned long m_ownerChangeHandler = 0;
     std::string m_markerTarget;

@@ -254,6 +254,54 @@ TEST_F(DesktopGuiTest, TextRoundTripsThroughTheSelectionWithAnotherProgram) {
     clipboard->ReleaseReferences();
 }
 
+// Text longer than any text box holds is not read: a paste of it does
+// nothing instead of holding up the program for seconds. Another program's
+// text is tried against a small limit (text of megabytes crosses the X
+// server in pieces, which GTK's selection code leaks a byte of).
+TEST_F(DesktopGuiTest, ClipboardTextOverTheLimitIsNotRead) {
+    constexpr size_t kLimit = 4096;
+    Platform::GtkDesktopClipboard backend(kLimit);
+    DesktopBackendsScope scope(ClipboardBackends(backend));
+    RCPtr<LClipboard> clipboard;
+    LClipboard::Create(clipboard);
+    ASSERT_EQ(clipboard->Initialize(), S_OK);
+    const std::string limit(kLimit, 'a');
+    {
+        ChildProgram copy;
+        ASSERT_TRUE(copy.Start({"xclip", "-selection", "clipboard", "-quiet", "-i"}, limit));
+        std::string read;
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return backend.ReadText(read) && read == limit; }));
+    }
+    ChildProgram copy;
+    const uint32_t sequence = backend.GetSequenceNumber();
+    ASSERT_TRUE(copy.Start({"xclip", "-selection", "clipboard", "-quiet", "-i"}, limit + "b"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return backend.GetSequenceNumber() != sequence; }));
+    ::testing::internal::CaptureStderr();
+    RCPtr<LRefCountedObject> pasted;
+    clipboard->GetData(pasted);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(pasted) << "a paste of it gives nothing";
+    EXPECT_EQ(log, "clipboard text of 4097 bytes not read: over the 4096 a paste takes\n");
+    clipboard->ReleaseReferences();
+}
+
+// The program's own limit is 16 MiB, for its own text as for another program's.
+TEST_F(DesktopGuiTest, ClipboardTextOver16MiBIsNotRead) {
+    Platform::GtkDesktopClipboard backend;
+    std::string text(Platform::DesktopClipboard::kMaxTextBytes, 'a');
+    ASSERT_TRUE(backend.WriteText(text));
+    std::string read;
+    ASSERT_TRUE(backend.ReadText(read));
+    EXPECT_EQ(read.size(), text.size());
+    ASSERT_TRUE(backend.WriteText(text + "b"));
+    read = "unchanged";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(backend.ReadText(read));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "clipboard text of 16777217 bytes not read: over the 16777216 a paste takes\n");
+    EXPECT_EQ(read, "unchanged");
+}
+
 TEST_F(DesktopGuiTest, AnObjectIsOnlyAMarkerOutsideAndIsDroppedWhenAnotherProgramCopies) {
     Platform::GtkDesktopClipboard backend;
     DesktopBackendsScope scope(ClipboardBackends(backend));
