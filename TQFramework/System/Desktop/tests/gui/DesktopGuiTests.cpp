@@ -272,10 +272,11 @@ TEST_F(DesktopGuiTest, ClipboardTextOverTheLimitIsNotRead) {
         std::string read;
         ASSERT_TRUE(TQTest::PumpUntil([&] { return backend.ReadText(read) && read == limit; }));
     }
+    // The first program has ended, and the clipboard with it: text is there
+    // again once the second one holds it.
     ChildProgram copy;
-    const uint32_t sequence = backend.GetSequenceNumber();
     ASSERT_TRUE(copy.Start({"xclip", "-selection", "clipboard", "-quiet", "-i"}, limit + "b"));
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return backend.GetSequenceNumber() != sequence; }));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return backend.HasText(); }));
     ::testing::internal::CaptureStderr();
     RCPtr<LRefCountedObject> pasted;
     clipboard->GetData(pasted);
