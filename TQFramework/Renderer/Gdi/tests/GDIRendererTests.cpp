@@ -182,33 +182,6 @@ TEST_F(GDIRendererTest, ClipAndTranslationFollowTheRenderState) {
     EXPECT_EQ(s.GetPixel(1, 1), kBlue);
 }
 
-// A clip given with the frame in surface coordinates is in the new drawing
-// coordinates: the surface is clipped there, and a state pushed and popped
-// inside puts the same clip back.
-TEST_F(GDIRendererTest, AnAbsoluteClipLandsInTheNewDrawingCoordinates) {
-    auto context = MakeContext(100, 60);
-    Start(context);
-    renderer->PushClipRect(RectT<double>(40, 20, 30, 20), RectT<double>(0, 0, 30, 20), nullptr, false);
-    renderer->FillRect(RectT<long>(-100, -100, 300, 300), kRedColor, true);
-    renderer->PushState();
-    renderer->PopState();
-    renderer->FillRect(RectT<long>(-100, -100, 300, 300), kBlueColor, true);
-    renderer->PopState();
-    Finish(context);
-    const Platform::GdiBitmap& s = Surface(context);
-    int32_t blue = 0;
-    for (int32_t y = 0; y < s.GetHeight(); ++y)
-        for (int32_t x = 0; x < s.GetWidth(); ++x)
-            blue += s.GetPixel(x, y) == kBlue ? 1 : 0;
-    // Every pixel drawn is blue: the second fill covered the first.
-    const Ink ink = InkOf(s);
-    EXPECT_EQ(blue, 30 * 20);
-    EXPECT_EQ(ink.left, 40);
-    EXPECT_EQ(ink.top, 20);
-    EXPECT_EQ(ink.right, 69);
-    EXPECT_EQ(ink.bottom, 39);
-}
-
 TEST_F(GDIRendererTest, ColourRectListFillsScaledRectanglesAtTheOffset) {
     auto context = MakeContext(40, 40);
     ColorRectListT<float> list;

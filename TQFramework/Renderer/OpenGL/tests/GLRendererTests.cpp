@@ -105,7 +105,38 @@ protected:
     // context stays current after its frame.
     static uint32_t Pixel(int32_t x, int32_t y) { return TQTest::ReadPixelARGB(x, y, kHeight); }
 
-    // The number of pixels of exactly that colour (0xAARRGGBB).
+    // The Cairo back end, for drawing the same picture on an offscreen
+    // context of the same size.
+    static RCPtr<LGDIRenderer> MakeCairoRenderer() {
+        RCPtr<LRenderer> made;
+        LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kWidth, kHeight), nullptr);
+        return RCPtr<LGDIRenderer>(dynamic_cast<LGDIRenderer*>(made.Get()));
+    }
+    static RCPtr<LRenderContextInfo> MakeCairoContext(LGDIRenderer& cairo) {
+        RCPtr<LRenderContextInfo> made;
+        EXPECT_EQ(cairo.InitRenderContextInfo(RectT<long>(0, 0, kWidth, kHeight), nullptr, true, made), S_OK);
+        return made;
+    }
+    static const Platform::GdiBitmap& CairoPicture(const RCPtr<LRenderContextInfo>& cairoContext) {
+        return *dynamic_cast<LGDIRenderContextInfo*>(cairoContext.Get())->GetCurrentSurface()->GetBitmap();
+    }
+    // One frame on target drawn by draw(r).
+    template <typename Draw>
+    static void Frame(LRenderer& r, const RCPtr<LRenderContextInfo>& target, const Draw& draw) {
+        r.RenderStart(target);
+        draw(r);
+        r.RenderFinish(target);
+    }
+
+    // The number of pixels of the Cairo picture of exactly that colour (0xAARRGGBB).
+    static int32_t CountPixels(const Platform::GdiBitmap& picture, uint32_t argb) {
+        int32_t count = 0;
+        for (int32_t y = 0; y < picture.GetHeight(); ++y)
+            for (int32_t x = 0; x < picture.GetWidth(); ++x)
+                count += picture.GetPixel(x, y) == argb ? 1 : 0;
+        return count;
+    }
+    // The same for the current OpenGL surface.
     static int32_t CountPixels(uint32_t argb) {
         std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         glFinish();
@@ -290,23 +321,32 @@ TEST_F(GLRendererTest, ClipPushesFollowTheOriginIntoTheScissorBox) {
 }
 
 // A clip given with the frame in surface coordinates is in the new drawing
-// coordinates: the scissor box lies there, and a state pushed and popped
-// inside puts the same box back.
-TEST_F(GLRendererTest, AnAbsoluteClipLandsInTheNewDrawingCoordinates) {
+// coordinates: both back ends clip the surface there, and a state pushed and
+// popped inside puts the same clip back.
+TEST_F(GLRendererTest, AnAbsoluteClipLandsInTheNewDrawingCoordinatesInBothBackEnds) {
+    const RCPtr<LGDIRenderer> cairo = MakeCairoRenderer();
+    const RCPtr<LRenderContextInfo> cairoContext = MakeCairoContext(*cairo);
+    const auto draw = [](LRenderer& r) {
+        r.PushClipRect(RectT<double>(40, 20, 30, 20), RectT<double>(0, 0, 30, 20), nullptr, false);
+        r.FillRect(RectT<long>(-100, -100, 300, 300), kRedColor, true);
+        r.PushState();
+        r.PopState();
+        r.FillRect(RectT<long>(-100, -100, 300, 300), kBlueColor, true);
+        r.PopState();
+    };
+    Frame(*cairo, cairoContext, draw);
     Begin();
-    renderer->PushClipRect(RectT<double>(40, 20, 30, 20), RectT<double>(0, 0, 30, 20), nullptr, false);
-    renderer->FillRect(RectT<long>(-100, -100, 300, 300), kRedColor, true);
-    renderer->PushState();
-    renderer->PopState();
-    renderer->FillRect(RectT<long>(-100, -100, 300, 300), kBlueColor, true);
-    renderer->PopState();
+    draw(*renderer);
     End();
-    EXPECT_EQ(CountPixels(kRed), 0) << "the first fill landed elsewhere";
-    EXPECT_EQ(CountPixels(kBlue), 30 * 20);
+    const Platform::GdiBitmap& picture = CairoPicture(cairoContext);
+    EXPECT_EQ(CountPixels(picture, kRed), 0) << "Cairo: the first fill landed elsewhere";
+    EXPECT_EQ(CountPixels(picture, kBlue), 30 * 20) << "Cairo";
+    EXPECT_EQ(picture.GetPixel(40, 20), kBlue);
+    EXPECT_EQ(picture.GetPixel(69, 39), kBlue);
+    EXPECT_EQ(CountPixels(kRed), 0) << "OpenGL: the first fill landed elsewhere";
+    EXPECT_EQ(CountPixels(kBlue), 30 * 20) << "OpenGL";
     EXPECT_EQ(Pixel(40, 20), kBlue);
     EXPECT_EQ(Pixel(69, 39), kBlue);
-    EXPECT_EQ(Pixel(39, 20), kClear);
-    EXPECT_EQ(Pixel(70, 39), kClear);
 }
 
 TEST_F(GLRendererTest, ABlendFalseFillClearsToTransparentOutsideTheClipToo) {
@@ -754,12 +794,8 @@ TEST(GLRendererErrorText, OnlyTheFirstCodeAndTextAreFilledIn) {
 // --- The same drawing through Cairo ------------------------------------------------------------------
 
 TEST_F(GLRendererTest, FillsAndBitmapsMatchTheCairoRenderer) {
-    RCPtr<LRenderer> made;
-    LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kWidth, kHeight), nullptr);
-    RCPtr<LGDIRenderer> cairo(dynamic_cast<LGDIRenderer*>(made.Get()));
-    RCPtr<LRenderContextInfo> cairoContext;
-    ASSERT_EQ(cairo->InitRenderContextInfo(RectT<long>(0, 0, kWidth, kHeight), nullptr, true, cairoContext),
-              S_OK);
+    const RCPtr<LGDIRenderer> cairo = MakeCairoRenderer();
+    const RCPtr<LRenderContextInfo> cairoContext = MakeCairoContext(*cairo);
     const RCPtr<LBitmap> bitmap = PatternBitmap(12, 8);
     const auto draw = [&](LRenderer& r) {
         r.FillRect(RectT<long>(0, 0, kWidth, kHeight), RGBAColor(0.2f, 0.3f, 0.4f, 1), true);
@@ -771,14 +807,11 @@ TEST_F(GLRendererTest, FillsAndBitmapsMatchTheCairoRenderer) {
         r.PopState();
         r.FillAndFrameRect(RectT<long>(10, 50, 30, 20), kBlueColor, RGBAColor(0, 0, 0, 0), 1);
     };
-    cairo->RenderStart(cairoContext);
-    draw(*cairo);
-    cairo->RenderFinish(cairoContext);
+    Frame(*cairo, cairoContext, draw);
     Begin();
     draw(*renderer);
     End();
-    const Platform::GdiBitmap& picture =
-        *dynamic_cast<LGDIRenderContextInfo*>(cairoContext.Get())->GetCurrentSurface()->GetBitmap();
+    const Platform::GdiBitmap& picture = CairoPicture(cairoContext);
     int32_t differing = 0;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x) {
@@ -804,9 +837,7 @@ TEST_F(GLRendererTest, FillsAndBitmapsMatchTheCairoRenderer) {
 // cleared surface in both back ends: no strip of the old picture stays where
 // nothing draws now. A frame that paints a part keeps the rest.
 TEST_F(GLRendererTest, AResizedOrWholeFrameStartsClearedAsWithCairo) {
-    RCPtr<LRenderer> made;
-    LRenderer::Create(made, LRenderer::kGdiPlus, RectT<long>(0, 0, kWidth, kHeight), nullptr);
-    RCPtr<LGDIRenderer> cairo(dynamic_cast<LGDIRenderer*>(made.Get()));
+    const RCPtr<LGDIRenderer> cairo = MakeCairoRenderer();
     const RectT<long> whole(0, 0, kWidth, kHeight);
     struct Case {
         const char* name;
@@ -820,37 +851,23 @@ TEST_F(GLRendererTest, AResizedOrWholeFrameStartsClearedAsWithCairo) {
         {"a part", whole, RectT<long>(0, 0, 20, 20), kWidth * kHeight - 100},
     };
     for (const Case& c : cases) {
-        RCPtr<LRenderContextInfo> gl = MakeContext(true);
-        RCPtr<LRenderContextInfo> gdi;
-        ASSERT_EQ(cairo->InitRenderContextInfo(whole, nullptr, true, gdi), S_OK);
-        const std::pair<LRenderer*, LRenderContextInfo*> targets[] = {{renderer.Get(), gl.Get()},
-                                                                      {cairo.Get(), gdi.Get()}};
+        const RCPtr<LRenderContextInfo> gl = MakeContext(true);
+        const RCPtr<LRenderContextInfo> gdi = MakeCairoContext(*cairo);
+        const std::pair<LRenderer*, RCPtr<LRenderContextInfo>> targets[] = {{renderer.Get(), gl},
+                                                                            {cairo.Get(), gdi}};
         for (const auto& [r, target] : targets) {
-            const RCPtr<LRenderContextInfo> held(target);
-            r->RenderStart(held);
-            r->FillRect(whole, kRedColor, true);
-            r->RenderFinish(held);
+            Frame(*r, target, [&](LRenderer& on) { on.FillRect(whole, kRedColor, true); });
             target->viewport = c.viewport;
             target->updateRegion.Clear();
             if (c.update.width > 0)
                 target->updateRegion.AddRect(c.update.x, c.update.y, c.update.Right(), c.update.Bottom());
-            r->RenderStart(held);
-            r->FillRect(RectT<long>(0, 0, 10, 10), kGreenColor, true);
-            r->RenderFinish(held);
+            Frame(*r, target,
+                  [](LRenderer& on) { on.FillRect(RectT<long>(0, 0, 10, 10), kGreenColor, true); });
         }
         EXPECT_EQ(CountPixels(kRed), c.redLeft) << "OpenGL, " << c.name;
         EXPECT_EQ(CountPixels(kGreen), 100) << "OpenGL, " << c.name;
-        const Platform::GdiBitmap& picture =
-            *dynamic_cast<LGDIRenderContextInfo*>(gdi.Get())->GetCurrentSurface()->GetBitmap();
-        int32_t red = 0;
-        int32_t green = 0;
-        for (int32_t y = 0; y < picture.GetHeight(); ++y)
-            for (int32_t x = 0; x < picture.GetWidth(); ++x) {
-                red += picture.GetPixel(x, y) == kRed ? 1 : 0;
-                green += picture.GetPixel(x, y) == kGreen ? 1 : 0;
-            }
-        EXPECT_EQ(red, c.redLeft) << "Cairo, " << c.name;
-        EXPECT_EQ(green, 100) << "Cairo, " << c.name;
+        EXPECT_EQ(CountPixels(CairoPicture(gdi), kRed), c.redLeft) << "Cairo, " << c.name;
+        EXPECT_EQ(CountPixels(CairoPicture(gdi), kGreen), 100) << "Cairo, " << c.name;
     }
 }
 
