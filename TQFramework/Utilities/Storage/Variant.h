@@ -236,6 +236,10 @@ protected:
     bool FindElement(uint32_t index, PackedRecord& record) const;
     // The list data of this value (null and 0 unless it is a list).
     const uint8_t* GetArrayData(uint32_t& count) const;
+    // Called before the data of a list value is changed in place or let go
+    // (whatever the value becomes), so a subclass can drop what it derived
+    // from the records.
+    virtual void OnListChanging() {}
 
     // Frees owned data and zeroes value, count and tag.
     void Reset();
