@@ -146,7 +146,7 @@ public:
     // common rewrite of a buffer of the same size (a program's values).
     int32_t SetBytes(const void* bytes, uint32_t count) {
         if (m_tag == TagBytes && count != 0 && m_count == count && m_data && bytes) {
-            std::memmove(m_data, bytes, count);
+            MoveBytes(m_data, static_cast<const uint8_t*>(bytes), count);
             return TagBytes;
         }
         return SetOwned(TagBytes, bytes, count);
@@ -258,6 +258,34 @@ protected:
     int32_t m_tag = TagEmpty;
 
 private:
+    // memmove, with the few bytes of most values moved inline: each piece is
+    // read whole before it is written, and pieces that overlap carry the
+    // same bytes, so any overlap of source and destination is safe.
+    static void MoveBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
+        if (count > 16) {
+            std::memmove(to, from, count);
+        } else if (count >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + count - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + count - 8, &tail, 8);
+        } else if (count >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + count - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + count - 4, &tail, 4);
+        } else if (count >= 2) {
+            uint16_t head, tail;
+            std::memcpy(&head, from, 2);
+            std::memcpy(&tail, from + count - 2, 2);
+            std::memcpy(to, &head, 2);
+            std::memcpy(to + count - 2, &tail, 2);
+        } else if (count == 1) {
+            *to = *from;
+        }
+    }
     [[noreturn]] static void ThrowRecordTooLarge();
     void SetScalar(int32_t tag, uint64_t bits);
     int32_t SetOwned(int32_t tag, const void* bytes, uint32_t count);
