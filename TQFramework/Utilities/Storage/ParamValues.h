@@ -62,9 +62,9 @@ public:
     // the entries before the first that does not read).
     int32_t GetAll(std::vector<ParamValue>& out) const;
 
-    // Reads one entry record of such a list (see GetRecords; walking them is
-    // linear where GetAt in a loop is not): 0, or kParamEntryMalformed with
-    // the id -1 and the values empty. The values' storage is reused.
+    // Reads one entry record of such a list (see GetRecords; the walk keeps
+    // no index, so it suits a list read once): 0, or kParamEntryMalformed
+    // with the id -1 and the values empty. The values' storage is reused.
     static int32_t ReadEntry(const PackedRecord& record, Variant& value, int32_t& id, Variant& subAddress);
     static int32_t ReadEntry(const PackedRecord& record, ParamValue& out) {
         return ReadEntry(record, out.value, out.id, out.subAddress);

@@ -258,33 +258,29 @@ protected:
     int32_t m_tag = TagEmpty;
 
 private:
-    // memmove, with the few bytes of most values moved inline: each piece is
-    // read whole before it is written, and pieces that overlap carry the
-    // same bytes, so any overlap of source and destination is safe.
+    // memmove, with the few bytes of most values moved inline: the first and
+    // the last Word of them, both read before either is written, so any
+    // overlap of source and destination is safe (sizeof(Word) <= count <=
+    // 2 * sizeof(Word)).
+    template <class Word>
+    static void MoveEnds(uint8_t* to, const uint8_t* from, uint32_t count) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
+        std::memcpy(to, &head, sizeof(Word));
+        std::memcpy(to + count - sizeof(Word), &tail, sizeof(Word));
+    }
     static void MoveBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
-        if (count > 16) {
+        if (count > 16)
             std::memmove(to, from, count);
-        } else if (count >= 8) {
-            uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + count - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + count - 8, &tail, 8);
-        } else if (count >= 4) {
-            uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + count - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + count - 4, &tail, 4);
-        } else if (count >= 2) {
-            uint16_t head, tail;
-            std::memcpy(&head, from, 2);
-            std::memcpy(&tail, from + count - 2, 2);
-            std::memcpy(to, &head, 2);
-            std::memcpy(to + count - 2, &tail, 2);
-        } else if (count == 1) {
+        else if (count >= 8)
+            MoveEnds<uint64_t>(to, from, count);
+        else if (count >= 4)
+            MoveEnds<uint32_t>(to, from, count);
+        else if (count >= 2)
+            MoveEnds<uint16_t>(to, from, count);
+        else if (count == 1)
             *to = *from;
-        }
     }
     [[noreturn]] static void ThrowRecordTooLarge();
     void SetScalar(int32_t tag, uint64_t bits);
