@@ -7,7 +7,16 @@
 
 namespace TQ {
 
-CAutoClip::CAutoClip(const RCPtr<LRenderer>& renderer, const ClipRecord& record) : m_renderer(renderer) {
+CAutoClip::CAutoClip(const RCPtr<LRenderer>& renderer, const ClipRecord& record)
+    : m_hold(renderer), m_renderer(renderer.Get()) {
+    Push(record);
+}
+
+CAutoClip::CAutoClip(LRenderer& renderer, const ClipRecord& record) : m_renderer(&renderer) {
+    Push(record);
+}
+
+void CAutoClip::Push(const ClipRecord& record) {
     switch (record.flavor) {
     case ClipRecord::kPushState:
         m_renderer->PushState();

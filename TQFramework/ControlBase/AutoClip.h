@@ -52,15 +52,22 @@ struct ClipRecord {
 
 class CAutoClip {
 public:
-    // Throws "Runtime Error : Unknown PushClip flavor" for any other flavour,
-    // having pushed nothing.
+    // Holds the renderer while the scope lasts. Throws "Runtime Error :
+    // Unknown PushClip flavor" for any other flavour, having pushed nothing.
     CAutoClip(const RCPtr<LRenderer>& renderer, const ClipRecord& record);
+    // The same without a hold of its own, for drawing code that holds the
+    // renderer for longer than the scope (a paint makes several scopes for
+    // every control, and each hold is an atomic count).
+    CAutoClip(LRenderer& renderer, const ClipRecord& record);
     ~CAutoClip();
     CAutoClip(const CAutoClip&) = delete;
     CAutoClip& operator=(const CAutoClip&) = delete;
 
 private:
-    RCPtr<LRenderer> m_renderer;
+    void Push(const ClipRecord& record);
+
+    RCPtr<LRenderer> m_hold; // null when the caller holds the renderer
+    LRenderer* m_renderer;
 };
 
 } // namespace TQ

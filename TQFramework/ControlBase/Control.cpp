@@ -59,7 +59,6 @@ bool IsTabPress(const KeyCode& key) {
     return !key.IsEmpty() && key.IsPressed() && key.GetVirtualKey() == kTabVirtualKey;
 }
 
-
 // The extent the scroll range gives when nothing limits it: 2^52.
 constexpr double kUnlimitedExtent = kCoordinateLimit;
 
@@ -1311,7 +1310,6 @@ void LControl::InvalidateUnclipped() {
 }
 
 void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass) {
-    const RCPtr<LRenderer> held(renderer);
     for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
         LLook* look = m_looks.GetAt(i)->Get();
         const float weight = GetLookWeight(i);
@@ -1322,7 +1320,7 @@ void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, i
         // needs no state of its own.
         std::optional<CAutoClip> state;
         if (weight != 1.0f) {
-            state.emplace(held, ClipRecord::State());
+            state.emplace(*renderer, ClipRecord::State());
             renderer->GetCurrentState()->alpha *= weight;
         }
         if (pass == 0)
@@ -1333,7 +1331,6 @@ void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, i
 }
 
 void LControl::DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& dirty, bool overlay) {
-    const RCPtr<LRenderer> held(renderer);
     const RectT<double> whole(0.0, 0.0, m_bounds.width, m_bounds.height);
     const PointT<double> origin = renderer->GetCurrentState()->origin;
     for (const auto& edges : dirty) {
@@ -1343,7 +1340,7 @@ void LControl::DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& 
         const RectT<double> part = IntersectRects(dirtyRect, whole);
         if (IsEmptyExtent(part))
             continue;
-        const CAutoClip clip(held, ClipRecord::Rect(whole, part, nullptr, true));
+        const CAutoClip clip(*renderer, ClipRecord::Rect(whole, part, nullptr, true));
         if (overlay)
             DrawOverlay(renderer);
         else
@@ -1353,7 +1350,6 @@ void LControl::DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& 
 
 void LControl::DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
                             uint32_t lookIndex) {
-    const RCPtr<LRenderer> held(renderer);
     const RectT<double> content = GetLookBounds(static_cast<int32_t>(lookIndex));
     const PointT<double> scroll = m_scrollOffset;
     const RectT<double> frame(ClampCoordinate(content.x - scroll.x), ClampCoordinate(content.y - scroll.y),
@@ -1383,7 +1379,7 @@ void LControl::DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, R
         if (end == position)
             continue;
         if (contentShows) {
-            const CAutoClip clip(held, contentClip);
+            const CAutoClip clip(*renderer, contentClip);
             for (; position < end && position < m_children.GetCount(); ++position)
                 m_children.GetAt(position, kDrawOrder)->Draw(renderer, dirty, deferred, false);
         } else {
@@ -1397,7 +1393,7 @@ void LControl::DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, R
     }
     const uint32_t end = groupEnd(2);
     if (end > position) {
-        const CAutoClip translation(held, ClipRecord::Translation(PointT<double>(frame.x, frame.y)));
+        const CAutoClip translation(*renderer, ClipRecord::Translation(PointT<double>(frame.x, frame.y)));
         for (; position < end && position < m_children.GetCount(); ++position)
             m_children.GetAt(position, kDrawOrder)->Draw(renderer, dirty, deferred, false);
     }
@@ -2215,7 +2211,8 @@ RCPtr<LControl> LControl::FindDropTarget(LControl* dragged, const PointT<double>
             return nullptr;
         const PointT<long> at = PointT<double>::Round(point);
         candidate = FindControlBeneath(
-            *window, PointT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), dragged, visited);
+            *window, PointT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), dragged,
+            visited);
     }
     return nullptr;
 }
@@ -2725,8 +2722,11 @@ HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrA
             CollectDeferred(deferred, true, false);
         return S_OK;
     }
+    // Held until this control and its children are drawn: the clip scopes
+    // and the drawing helpers below take no holds of their own.
     const RCPtr<LRenderer> held(renderer);
-    const CAutoClip clip(held, ClipRecord::Rect(ToDoubleRect(RoundRect(m_bounds)), visible, nullptr, true));
+    const CAutoClip clip(*renderer,
+                         ClipRecord::Rect(ToDoubleRect(RoundRect(m_bounds)), visible, nullptr, true));
     renderer->GetCurrentState()->alpha *= m_opacity;
     const RectT<double> whole(0.0, 0.0, m_bounds.width, m_bounds.height);
     if (!dirty.IntersectsRect(whole, renderer->GetCurrentState()->origin)) {
@@ -2745,7 +2745,7 @@ HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrA
             continue;
         std::optional<CAutoClip> lookState;
         if (weight != 1.0f) {
-            lookState.emplace(held, ClipRecord::State());
+            lookState.emplace(*renderer, ClipRecord::State());
             renderer->GetCurrentState()->alpha *= weight;
         }
         look->DrawLabelText(*renderer, dirty, labelOffset);
@@ -2951,7 +2951,6 @@ HRESULT LControl::OnMouseActivate(LControl* pressed) {
     const RCPtr<LControl> parent = m_parent;
     return parent->OnMouseActivate(pressed);
 }
-
 
 HRESULT LControl::OnLeftButtonDown(const RCPtr<LMouseButtonParam>&) {
     return S_OK;
@@ -3201,7 +3200,8 @@ HRESULT LControl::CollectKeyTargets(const RCPtr<LKeyParam>& key,
             entries.push_back({other++, nullptr, client});
     }
     // Positions are distinct: a child has one, the other clients count up.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.position < b.position; });
     // k: the first focusable child; m: the first from k after the origin.
     size_t k = 0;
     while (k < entries.size() && (entries[k].control == nullptr || entries[k].control->IsNotFocusable()))
@@ -3757,9 +3757,7 @@ LControl* LControl::FindFocusableChildFromEnd(bool last) {
     if (count == 0)
         return nullptr;
     LControl* start = m_children.GetAt(last ? count - 1 : 0, kTabOrder).Get();
-    const auto takes = [](LControl* child) {
-        return child->CanTakeFocus();
-    };
+    const auto takes = [](LControl* child) { return child->CanTakeFocus(); };
     if (takes(start))
         return start;
     // The walk skips hidden and disabled children, so it may never come back
@@ -3857,7 +3855,8 @@ RCPtr<LControl> LControl::CreateFrameworkChild(const wchar_t* name) {
     const RCPtr<LControlDescriptor> descriptor =
         factory ? factory->GetControlDescriptor(WString(name), nullptr) : RCPtr<LControlDescriptor>();
     if (!descriptor) {
-        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name + L"\" descriptor; nothing shown");
+        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name +
+                 L"\" descriptor; nothing shown");
         return RCPtr<LControl>();
     }
     RCPtr<LControl> control = factory->CreateControl(descriptor, this);

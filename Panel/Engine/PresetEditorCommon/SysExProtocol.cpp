@@ -47,6 +47,36 @@ HRESULT BuildHeader(uint8_t command, uint8_t lengthHigh, uint8_t lengthLow, uint
     return S_OK;
 }
 
+// Where each value lies in the dump data, packed small: the decoder reads
+// it for every value of every reply, and the table's own entries are many
+// times larger.
+struct DumpSlot {
+    uint16_t dataOffset;
+    uint8_t width;
+};
+static_assert(SysEx::kDumpDataSize <= UINT16_MAX && kMaxParamWidth <= UINT8_MAX);
+
+const std::array<DumpSlot, SysEx::kDumpParamCount>& DumpLayout() {
+    static const std::array<DumpSlot, SysEx::kDumpParamCount> layout = [] {
+        std::array<DumpSlot, SysEx::kDumpParamCount> slots{};
+        const std::span<const DeviceParamTable::Entry> table = DeviceParamTable::GetAll();
+        for (size_t k = 0; k < slots.size(); ++k)
+            slots[k] = {static_cast<uint16_t>(table[k].dataOffset), static_cast<uint8_t>(table[k].width)};
+        return slots;
+    }();
+    return layout;
+}
+
+// True when every byte is below 0x80. Ors the bytes together rather than
+// stopping at the first bad one: a reply is checked whole anyway, and the
+// loop without an exit is vectorised.
+bool AreDataBytes(std::span<const uint8_t> bytes) {
+    uint8_t any = 0;
+    for (const uint8_t byte : bytes)
+        any |= byte;
+    return IsDataByte(any);
+}
+
 bool IsByteBuffer(const Variant& value) {
     const int32_t tag = value.GetTag();
     return tag == Variant::TagBorrowedBuffer || tag == Variant::TagBorrowedConstBuffer ||
@@ -131,7 +161,7 @@ HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamV
         return E_INVALIDARG;
     }
     const std::span<const uint8_t> data = reply.subspan(SysEx::kDumpDataOffset, SysEx::kDumpDataSize);
-    if (!std::all_of(data.begin(), data.end(), IsDataByte)) {
+    if (!AreDataBytes(data)) {
         out.clear();
         return E_INVALIDARG;
     }
@@ -139,14 +169,14 @@ HRESULT DecodeProgramDump(std::span<const uint8_t> reply, std::span<const ParamV
     // Everything is checked: fill out by the table's layout, reusing the
     // entries (and their value buffers) it already holds.
     out.resize(current.size());
-    const std::span<const DeviceParamTable::Entry> table = DeviceParamTable::GetAll();
+    const std::array<DumpSlot, SysEx::kDumpParamCount>& layout = DumpLayout();
     for (size_t k = 0; k < current.size(); ++k) {
-        const DeviceParamTable::Entry& layout = table[k];
+        const DumpSlot slot = layout[k];
         ParamValue& entry = out[k];
         entry.id = current[k].id;
         if (!entry.subAddress.IsEmpty())
             entry.subAddress.Clear();
-        if (entry.value.SetBytes(data.data() + layout.dataOffset, layout.width) != Variant::TagBytes) {
+        if (entry.value.SetBytes(data.data() + slot.dataOffset, slot.width) != Variant::TagBytes) {
             out.clear();
             return E_OUTOFMEMORY;
         }

@@ -66,6 +66,20 @@ TEST_F(AutoClipTest, EachFlavourPushesItsWayAndTheScopePops) {
     EXPECT_EQ(renderer->GetCurrentState()->origin, (TQ::PointT<double>{0, 0}));
 }
 
+TEST_F(AutoClipTest, AScopeOverARendererHeldElsewhereTakesNoHold) {
+    const int32_t count = renderer->GetRefCount();
+    {
+        CAutoClip clip(*renderer, ClipRecord::Translation({3, 4}));
+        EXPECT_EQ(renderer->GetCurrentState()->origin, (TQ::PointT<double>{3, 4}));
+        EXPECT_EQ(renderer->GetRefCount(), count);
+        CAutoClip held(renderer, ClipRecord::State());
+        EXPECT_EQ(renderer->GetRefCount(), count + 1);
+    }
+    EXPECT_EQ(renderer->Names(), (Names{"PushClipTranslate", "PushState", "PopState", "PopState"}));
+    EXPECT_EQ(renderer->GetCurrentState()->origin, (TQ::PointT<double>{0, 0}));
+    EXPECT_EQ(renderer->GetRefCount(), count);
+}
+
 TEST_F(AutoClipTest, AnUnknownFlavourFailsWithoutPushing) {
     ClipRecord record;
     record.flavor = 3;

@@ -84,6 +84,42 @@ int32_t ParamValues::ReadEntry(const PackedRecord& record, Variant& value, int32
     return 0;
 }
 
+const std::vector<uint32_t>& ParamValues::EntryIndex::For(const uint8_t* data, uint32_t count) {
+    // Every change of the list forgets the offsets; the data and its size
+    // are compared as well, so offsets never outlive the bytes they point into.
+    if (m_built && m_data == data && m_count == count)
+        return m_offsets;
+    m_offsets.clear();
+    for (const PackedRecord& record : PackedRecords(data, count))
+        m_offsets.push_back(record.offset);
+    m_data = data;
+    m_count = count;
+    m_built = true;
+    return m_offsets;
+}
+
+bool ParamValues::FindEntry(uint32_t index, PackedRecord& record) const {
+    uint32_t count = 0;
+    const uint8_t* data = GetArrayData(count);
+    if (!data)
+        return false;
+    const std::vector<uint32_t>& offsets = m_index.For(data, count);
+    if (index >= offsets.size())
+        return false;
+    // The record as the walk over GetRecords yields it.
+    record.offset = offsets[index];
+    record.bytes = data + record.offset;
+    record.length = ReadUInt32LE(record.bytes);
+    record.available = count - record.offset;
+    return true;
+}
+
+uint32_t ParamValues::GetCount() const {
+    uint32_t count = 0;
+    const uint8_t* data = GetArrayData(count);
+    return data ? static_cast<uint32_t>(m_index.For(data, count).size()) : 0;
+}
+
 int32_t ParamValues::GetAt(uint32_t index, Variant& value, int32_t& id, Variant& subAddress) const {
     if (&value == this || &subAddress == this) {
         const ParamValues batch(*this);
@@ -93,7 +129,7 @@ int32_t ParamValues::GetAt(uint32_t index, Variant& value, int32_t& id, Variant&
     subAddress.Clear();
     id = -1;
     PackedRecord record;
-    if (!FindElement(index, record))
+    if (!FindEntry(index, record))
         return kParamIndexInvalid;
     return ReadEntry(record, value, id, subAddress);
 }

@@ -25,7 +25,10 @@ struct ParamValue {
 };
 
 // A packed list whose entries are three-record lists: the value, the id (a
-// signed 32-bit value) and the sub-address.
+// signed 32-bit value) and the sub-address. The first GetAt or GetCount after
+// the list changed notes where each entry starts (reading counts as using the
+// batch: one thread at a time), so reading by index costs the same as the
+// walk over GetRecords.
 class ParamValues : public Variant {
 public:
     // An empty list.
@@ -37,7 +40,7 @@ public:
     static Variant MakeEntry(const Variant& value, int32_t id, const Variant& subAddress);
 
     // Number of entries (0 when this is not a list).
-    uint32_t GetCount() const { return GetArrayCount(); }
+    uint32_t GetCount() const;
     // One entry per parameter value, in order. Returns 0.
     int32_t SetValues(const ParamValue* values, uint32_t n);
     // The same from the values pointed to.
@@ -59,17 +62,49 @@ public:
     // the entries before the first that does not read).
     int32_t GetAll(std::vector<ParamValue>& out) const;
 
-    // Reads one entry record of such a list (see GetRecords; walking them is
-    // linear where GetAt in a loop is not): 0, or kParamEntryMalformed with
-    // the id -1 and the values empty. The values' storage is reused.
+    // Reads one entry record of such a list (see GetRecords; the walk keeps
+    // no index, so it suits a list read once): 0, or kParamEntryMalformed
+    // with the id -1 and the values empty. The values' storage is reused.
     static int32_t ReadEntry(const PackedRecord& record, Variant& value, int32_t& id, Variant& subAddress);
     static int32_t ReadEntry(const PackedRecord& record, ParamValue& out) {
         return ReadEntry(record, out.value, out.id, out.subAddress);
     }
 
+protected:
+    void OnListChanging() override { m_index.Forget(); }
+
 private:
+    // Where each entry record starts in the list data, noted for the data it
+    // was built from. A copy starts without: the copied list notes its own.
+    class EntryIndex {
+    public:
+        EntryIndex() = default;
+        EntryIndex(const EntryIndex&) {}
+        EntryIndex& operator=(const EntryIndex&) {
+            Forget();
+            return *this;
+        }
+        void Forget() {
+            m_offsets.clear();
+            m_data = nullptr;
+            m_built = false;
+        }
+        // The offsets of the records of count bytes at data, noted once.
+        const std::vector<uint32_t>& For(const uint8_t* data, uint32_t count);
+
+    private:
+        std::vector<uint32_t> m_offsets;
+        const uint8_t* m_data = nullptr;
+        uint32_t m_count = 0;
+        bool m_built = false;
+    };
+
     template <class Element>
     int32_t BuildValues(uint32_t n, Element element);
+    // The record of entry index; false when there is no such entry.
+    bool FindEntry(uint32_t index, PackedRecord& record) const;
+
+    mutable EntryIndex m_index;
 };
 
 } // namespace TQ

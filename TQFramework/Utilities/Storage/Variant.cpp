@@ -151,6 +151,8 @@ Variant& Variant::operator=(const Variant& other) {
     if (IsOwned(other.m_tag) && IsOwned(m_tag) && m_data && other.m_data && other.m_count != 0 &&
         m_count == other.m_count) {
         // Owned storage of the right size is reused.
+        if (m_tag == TagArray)
+            OnListChanging();
         std::memcpy(m_data, other.m_data, m_count);
         m_tag = other.m_tag;
         return *this;
@@ -176,6 +178,8 @@ Variant& Variant::operator=(const Variant& other) {
 }
 
 void Variant::Reset() {
+    if (m_tag == TagArray)
+        OnListChanging();
     if (IsOwned(m_tag) && m_data)
         FreeBuffer(m_data);
     m_bits = 0;
@@ -239,6 +243,8 @@ int32_t Variant::SetOwned(int32_t tag, const void* bytes, uint32_t count) {
     // Owned storage of the right size is reused: no allocation for a value
     // rewritten in place (memmove, since the source may be the data itself).
     if (IsOwned(m_tag) && m_data && count != 0 && m_count == count) {
+        if (m_tag == TagArray)
+            OnListChanging();
         if (bytes)
             std::memmove(m_data, bytes, count);
         else

@@ -146,7 +146,7 @@ public:
     // common rewrite of a buffer of the same size (a program's values).
     int32_t SetBytes(const void* bytes, uint32_t count) {
         if (m_tag == TagBytes && count != 0 && m_count == count && m_data && bytes) {
-            std::memmove(m_data, bytes, count);
+            MoveBytes(m_data, static_cast<const uint8_t*>(bytes), count);
             return TagBytes;
         }
         return SetOwned(TagBytes, bytes, count);
@@ -236,6 +236,10 @@ protected:
     bool FindElement(uint32_t index, PackedRecord& record) const;
     // The list data of this value (null and 0 unless it is a list).
     const uint8_t* GetArrayData(uint32_t& count) const;
+    // Called before the data of a list value is changed in place or let go
+    // (whatever the value becomes), so a subclass can drop what it derived
+    // from the records.
+    virtual void OnListChanging() {}
 
     // Frees owned data and zeroes value, count and tag.
     void Reset();
@@ -254,6 +258,30 @@ protected:
     int32_t m_tag = TagEmpty;
 
 private:
+    // memmove, with the few bytes of most values moved inline: the first and
+    // the last Word of them, both read before either is written, so any
+    // overlap of source and destination is safe (sizeof(Word) <= count <=
+    // 2 * sizeof(Word)).
+    template <class Word>
+    static void MoveEnds(uint8_t* to, const uint8_t* from, uint32_t count) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
+        std::memcpy(to, &head, sizeof(Word));
+        std::memcpy(to + count - sizeof(Word), &tail, sizeof(Word));
+    }
+    static void MoveBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
+        if (count > 16)
+            std::memmove(to, from, count);
+        else if (count >= 8)
+            MoveEnds<uint64_t>(to, from, count);
+        else if (count >= 4)
+            MoveEnds<uint32_t>(to, from, count);
+        else if (count >= 2)
+            MoveEnds<uint16_t>(to, from, count);
+        else if (count == 1)
+            *to = *from;
+    }
     [[noreturn]] static void ThrowRecordTooLarge();
     void SetScalar(int32_t tag, uint64_t bits);
     int32_t SetOwned(int32_t tag, const void* bytes, uint32_t count);

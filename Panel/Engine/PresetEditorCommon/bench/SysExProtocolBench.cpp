@@ -47,14 +47,23 @@ void DecodeProgramDump(benchmark::State& state) {
         benchmark::DoNotOptimize(TQ::DecodeProgramDump(reply, current, decoded));
         benchmark::DoNotOptimize(decoded.data());
     }
-    // Floor: scattering the 2,893 data bytes into buffers of the values' sizes.
+    // Floor: scattering the 2,893 data bytes into the values' buffers, each
+    // piece's source, destination and size known beforehand.
+    struct Piece {
+        uint8_t* to;
+        const uint8_t* from;
+        uint32_t size;
+    };
     std::vector<TQ::ParamValue> held = current;
+    std::vector<Piece> pieces;
+    for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
+        uint32_t size = 0;
+        uint8_t* bytes = held[id].value.GetData(size);
+        pieces.push_back({bytes, reply.data() + 8 + TQ::DeviceParamTable::GetDataOffset(id), size});
+    }
     TQ::Testing::ReportFloor(state, [&] {
-        for (int32_t id = 0; id < TQ::DeviceParamTable::kParamCount; ++id) {
-            uint32_t size = 0;
-            uint8_t* bytes = held[id].value.GetData(size);
-            std::memcpy(bytes, reply.data() + 8 + TQ::DeviceParamTable::GetDataOffset(id), size);
-        }
+        for (const Piece& piece : pieces)
+            std::memcpy(piece.to, piece.from, piece.size);
         benchmark::DoNotOptimize(held.data());
     });
 }

@@ -375,6 +375,8 @@ TEST(SysExDump, TheDecoderRefusesRepliesAndValueCountsThatDoNotFit) {
         {"not a reply", Changed(reply, 4, 0x64), DefaultValues()},
         {"one byte short", shorter, DefaultValues()},
         {"a data byte of 0x80", Changed(reply, 100, 0x80), DefaultValues()},
+        {"the first data byte 0xFF", Changed(reply, 8, 0xFF), DefaultValues()},
+        {"the last data byte 0x81", Changed(reply, 8 + 2892, 0x81), DefaultValues()},
         {"one value fewer", reply, fewer},
         {"one value more", reply, more},
         {"no values", reply, {}},

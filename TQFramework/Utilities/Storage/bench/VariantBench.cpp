@@ -1,6 +1,7 @@
 // Speed of parameter batches on their hot paths: a whole program (1,733
 // byte-buffer values) packed into a ParamValues, written as one record, loaded
-// back, and read out entry by entry.
+// back, and read out entry by entry (by index and in order, also for a batch
+// ten times that size).
 #include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "testing/BenchFloor.h"
 
@@ -17,10 +18,11 @@ using TQ::Variant;
 
 constexpr int32_t kParameterCount = 1733;
 
-// The values of one program: 7-bit byte buffers of 1, 2, 3 or 16 bytes.
-std::vector<ParamValue> Program() {
+// The values of one program (or of count parameters): 7-bit byte buffers of
+// 1, 2, 3 or 16 bytes.
+std::vector<ParamValue> Program(int32_t count = kParameterCount) {
     std::vector<ParamValue> values;
-    for (int32_t id = 0; id < kParameterCount; ++id) {
+    for (int32_t id = 0; id < count; ++id) {
         const uint32_t width = id == 0 ? 16 : 1 + id % 3;
         std::vector<uint8_t> bytes(width);
         for (uint32_t i = 0; i < width; ++i)
@@ -30,11 +32,17 @@ std::vector<ParamValue> Program() {
     return values;
 }
 
-ParamValues Batch() {
-    const std::vector<ParamValue> program = Program();
+ParamValues Batch(int32_t count = kParameterCount) {
+    const std::vector<ParamValue> program = Program(count);
     ParamValues batch;
-    batch.SetValues(program.data(), kParameterCount);
+    batch.SetValues(program.data(), static_cast<uint32_t>(count));
     return batch;
+}
+
+// Every entry read through the forward walk over the records.
+void ReadInOrder(const ParamValues& batch, ParamValue& value) {
+    for (const PackedRecord& record : batch.GetRecords())
+        benchmark::DoNotOptimize(ParamValues::ReadEntry(record, value));
 }
 
 void BM_BuildProgramBatch(benchmark::State& state) {
@@ -85,27 +93,30 @@ void BM_DeserializeAndReadAll(benchmark::State& state) {
 }
 BENCHMARK(BM_DeserializeAndReadAll);
 
-// The same by index: each GetAt walks from the first entry.
+// The same by index (the argument is the number of entries). The first GetAt
+// notes where the entries start, so each later one goes straight to its entry.
 void BM_ReadAllByIndex(benchmark::State& state) {
-    const ParamValues batch = Batch();
+    const auto count = static_cast<int32_t>(state.range(0));
+    const ParamValues batch = Batch(count);
     ParamValue value;
     for (auto _ : state) {
-        for (uint32_t i = 0; i < kParameterCount; ++i)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i)
             benchmark::DoNotOptimize(batch.GetAt(i, value));
     }
-    state.SetItemsProcessed(state.iterations() * kParameterCount);
+    state.SetItemsProcessed(state.iterations() * count);
+    // Floor: reading the same entries in order (BM_ReadAllInOrder).
+    TQ::Testing::ReportFloor(state, [&] { ReadInOrder(batch, value); });
 }
-BENCHMARK(BM_ReadAllByIndex);
+BENCHMARK(BM_ReadAllByIndex)->Arg(kParameterCount)->Arg(10 * kParameterCount);
 
 // The same with the forward walk over the entries: linear in the list's length.
 void BM_ReadAllInOrder(benchmark::State& state) {
-    const ParamValues batch = Batch();
+    const auto count = static_cast<int32_t>(state.range(0));
+    const ParamValues batch = Batch(count);
     ParamValue value;
-    for (auto _ : state) {
-        for (const PackedRecord& record : batch.GetRecords())
-            benchmark::DoNotOptimize(ParamValues::ReadEntry(record, value));
-    }
-    state.SetItemsProcessed(state.iterations() * kParameterCount);
+    for (auto _ : state)
+        ReadInOrder(batch, value);
+    state.SetItemsProcessed(state.iterations() * count);
     // Floor: counting the entries, one length word each.
     TQ::Testing::ReportFloor(state, [&] {
         uint32_t n = 0;
@@ -114,6 +125,6 @@ void BM_ReadAllInOrder(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     });
 }
-BENCHMARK(BM_ReadAllInOrder);
+BENCHMARK(BM_ReadAllInOrder)->Arg(kParameterCount)->Arg(10 * kParameterCount);
 
 } // namespace

@@ -211,6 +211,150 @@ TEST(ParamValues, BatchTravelsInAWrapper) {
     EXPECT_TRUE(out.value.GetBool());
 }
 
+// Every entry read by index, as (id, value bytes), with the count; an entry
+// that does not read shows as id -1.
+std::vector<std::pair<int32_t, Bytes>> ReadByIndex(const ParamValues& batch) {
+    std::vector<std::pair<int32_t, Bytes>> read;
+    for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+        ParamValue entry;
+        batch.GetAt(i, entry);
+        read.emplace_back(entry.id, ValueData(entry.value));
+    }
+    return read;
+}
+
+// The same through the forward walk, which keeps nothing between calls.
+std::vector<std::pair<int32_t, Bytes>> ReadInOrder(const ParamValues& batch) {
+    std::vector<std::pair<int32_t, Bytes>> read;
+    for (const PackedRecord& record : batch.GetRecords()) {
+        ParamValue entry;
+        ParamValues::ReadEntry(record, entry);
+        read.emplace_back(entry.id, ValueData(entry.value));
+    }
+    return read;
+}
+
+// Entries of byte buffers of the given widths, ids from first on.
+std::vector<ParamValue> Entries(std::initializer_list<uint32_t> widths, int32_t first) {
+    std::vector<ParamValue> entries;
+    for (uint32_t width : widths) {
+        const Bytes bytes(width, static_cast<uint8_t>(first));
+        entries.emplace_back(first++, Variant::FromBytes(bytes.data(), width));
+    }
+    return entries;
+}
+
+ParamValues BatchOf(const std::vector<ParamValue>& entries) {
+    ParamValues batch;
+    batch.SetValues(entries.data(), static_cast<uint32_t>(entries.size()));
+    return batch;
+}
+
+TEST(ParamValues, ReadingByIndexFollowsEveryChange) {
+    // Two lists of the same size whose entries start at other places: a
+    // change that rewrites the storage in place keeps its address and size.
+    const std::vector<ParamValue> before = Entries({1, 7, 2}, 10);
+    const std::vector<ParamValue> after = Entries({7, 2, 1}, 20);
+    ASSERT_EQ(BatchOf(before).GetByteCount(), BatchOf(after).GetByteCount());
+    std::vector<uint8_t> afterRecord;
+    BatchOf(after).Serialize(afterRecord);
+
+    struct Row {
+        const char* name;
+        void (*change)(ParamValues& batch, const std::vector<ParamValue>& after, const Bytes& record);
+    } const rows[] = {
+        {"set again", [](ParamValues& b, const std::vector<ParamValue>& a,
+                         const Bytes&) { b.SetValues(a.data(), static_cast<uint32_t>(a.size())); }},
+        {"set from pointers",
+         [](ParamValues& b, const std::vector<ParamValue>& a, const Bytes&) {
+             const ParamValue* pointers[] = {&a[0], &a[1], &a[2]};
+             b.SetValuesOfPointers(pointers, 3);
+         }},
+        {"one value", [](ParamValues& b, const std::vector<ParamValue>& a,
+                         const Bytes&) { b.SetValue(ParamDescriptor(a[0].id), a[0].value); }},
+        {"loaded from a record",
+         [](ParamValues& b, const std::vector<ParamValue>&, const Bytes& r) {
+             b.Deserialize(r.data(), static_cast<uint32_t>(r.size()));
+         }},
+        {"assigned", [](ParamValues& b, const std::vector<ParamValue>& a, const Bytes&) { b = BatchOf(a); }},
+        {"assigned as a tagged value",
+         [](ParamValues& b, const std::vector<ParamValue>& a, const Bytes&) {
+             static_cast<Variant&>(b) = static_cast<const Variant&>(BatchOf(a));
+         }},
+        {"a list of the same size set",
+         [](ParamValues& b, const std::vector<ParamValue>& a, const Bytes&) {
+             const ParamValues other = BatchOf(a);
+             std::vector<Variant> entries;
+             for (const PackedRecord& record : other.GetRecords()) {
+                 Variant entry;
+                 entry.Deserialize(record.bytes, record.length);
+                 entries.push_back(entry);
+             }
+             b.SetArray(entries.data(), static_cast<uint32_t>(entries.size()));
+         }},
+        {"cleared", [](ParamValues& b, const std::vector<ParamValue>&, const Bytes&) { b.Clear(); }},
+        {"made a number",
+         [](ParamValues& b, const std::vector<ParamValue>&, const Bytes&) { b.SetInt32(5); }},
+        {"made bytes of the same size",
+         [](ParamValues& b, const std::vector<ParamValue>&, const Bytes&) {
+             const Bytes zeros(b.GetByteCount(), 0);
+             b.SetBytes(zeros.data(), static_cast<uint32_t>(zeros.size()));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ParamValues batch = BatchOf(before);
+        ASSERT_EQ(ReadByIndex(batch), ReadInOrder(batch));
+        ASSERT_EQ(batch.GetCount(), 3u);
+        row.change(batch, after, afterRecord);
+        EXPECT_EQ(ReadByIndex(batch), ReadInOrder(batch));
+        EXPECT_EQ(batch.GetCount(), batch.GetArrayCount());
+        ParamValue past;
+        EXPECT_EQ(batch.GetAt(batch.GetCount(), past), kParamIndexInvalid);
+    }
+
+    // A copy reads its own list, and the original is unchanged by the copy's change.
+    ParamValues original = BatchOf(before);
+    ASSERT_EQ(original.GetCount(), 3u);
+    ParamValues copy(original);
+    copy.SetValues(after.data(), 2);
+    EXPECT_EQ(ReadByIndex(copy), ReadInOrder(copy));
+    EXPECT_EQ(ReadByIndex(original), ReadInOrder(BatchOf(before)));
+}
+
+TEST(ParamValues, ReadingByIndexStaysInsideACutList) {
+    // The data of a three-entry list cut short inside its last entry, and a
+    // list whose second record claims more bytes than the list holds.
+    const ParamValues whole = BatchOf(Entries({4, 4, 4}, 1));
+    const Bytes data = ValueData(whole);
+    Bytes overlong = data;
+    overlong[ReadUInt32LE(data.data())] = 0xFF; // the second entry's length word
+    const struct Row {
+        const char* name;
+        Bytes data;
+        uint32_t count;
+        uint32_t readable;
+    } rows[] = {
+        {"cut inside the last entry", Bytes(data.begin(), data.end() - 5), 3, 2},
+        {"cut inside the first entry", Bytes(data.begin(), data.begin() + 20), 1, 0},
+        {"cut inside a length word", Bytes(data.begin(), data.begin() + ReadUInt32LE(data.data()) + 2), 1, 1},
+        {"an entry longer than the list", overlong, 2, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes record = Header(static_cast<uint32_t>(12 + row.data.size()), Variant::TagArray);
+        record.insert(record.end(), row.data.begin(), row.data.end());
+        ParamValues batch;
+        ASSERT_EQ(batch.Deserialize(record.data(), static_cast<uint32_t>(record.size())), S_OK);
+        EXPECT_EQ(batch.GetCount(), row.count);
+        EXPECT_EQ(ReadByIndex(batch), ReadInOrder(batch));
+        ParamValue entry;
+        for (uint32_t i = 0; i < row.count; ++i)
+            EXPECT_EQ(batch.GetAt(i, entry), i < row.readable ? 0 : kParamEntryMalformed) << i;
+        EXPECT_EQ(batch.GetAt(row.count, entry), kParamIndexInvalid);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Ranges and descriptors
 

@@ -171,6 +171,28 @@ TEST(Variant, ByteBufferAccessorsCopyAndExposeTheBytes) {
     EXPECT_EQ(v.GetData(size)[2], 0x7F);
 }
 
+TEST(Variant, BytesRewrittenInPlaceArriveWhole) {
+    // Every size a rewrite moves by pieces, and a few above; the new bytes
+    // come from elsewhere and from the value's own buffer.
+    for (uint32_t n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        Bytes first(n), second(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            first[i] = static_cast<uint8_t>(i + 1);
+            second[i] = static_cast<uint8_t>(0x80 + i);
+        }
+        Variant v;
+        ASSERT_EQ(v.SetBytes(first.data(), n), Variant::TagBytes);
+        uint32_t size = 0;
+        const uint8_t* storage = v.GetDataConst(size);
+        EXPECT_EQ(v.SetBytes(second.data(), n), Variant::TagBytes);
+        EXPECT_EQ(v.GetDataConst(size), storage) << "the buffer of the same size is reused";
+        EXPECT_EQ(DataOf(v), second);
+        EXPECT_EQ(v.SetBytes(v.GetDataConst(size), n), Variant::TagBytes);
+        EXPECT_EQ(DataOf(v), second);
+    }
+}
+
 TEST(Variant, TextHoldsItsTerminator) {
     Variant v;
     EXPECT_EQ(v.SetString("abc"), Variant::TagString);
