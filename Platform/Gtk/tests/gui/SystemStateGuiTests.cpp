@@ -1,6 +1,6 @@
 // The system's answers about the desktop and the input devices on a real X
-// display (Xvfb in CI): the work area, a held mouse button, a lock key and
-// the pointer's position.
+// display (Xvfb in CI): the work area, a held mouse button, a lock key, the
+// pointer's position and moving the pointer.
 #include "Platform/Gtk/SystemState.h"
 #include "testing/gui/GuiTest.h"
 
@@ -57,6 +57,22 @@ TEST_F(SystemStateGuiTest, ThePointerPositionFollowsThePointerAcrossTheScreen) {
     } places[] = {{600, 500}, {0, 0}, {1000, 700}, {17, 431}};
     for (const auto& place : places) {
         TQTest::MovePointer(place.x, place.y);
+        TQTest::PumpPending();
+        int32_t x = -1;
+        int32_t y = -1;
+        ASSERT_TRUE(SystemState::GetPointerPosition(x, y));
+        EXPECT_EQ(x, place.x);
+        EXPECT_EQ(y, place.y);
+    }
+}
+
+TEST_F(SystemStateGuiTest, AWarpPutsThePointerWhereTheSystemThenSeesIt) {
+    const struct {
+        int32_t x;
+        int32_t y;
+    } places[] = {{640, 512}, {0, 0}, {1000, 700}, {33, 601}};
+    for (const auto& place : places) {
+        ASSERT_TRUE(SystemState::WarpPointer(place.x, place.y));
         TQTest::PumpPending();
         int32_t x = -1;
         int32_t y = -1;
