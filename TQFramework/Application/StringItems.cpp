@@ -1,0 +1,16 @@
+#include "TQFramework/Application/StringItems.h"
+
+#include "TQFramework/ObjectBase/WrapperStringable.h"
+
+namespace TQ {
+
+RCPtr<LRCPtrArray<LTaggableObject>> MakeStringItemArray(const StringArray& texts) {
+    const uint32_t count = texts.GetCount();
+    RCPtr<LRCPtrArray<LTaggableObject>> items = LRCPtrArray<LTaggableObject>::Create(0, count);
+    const WString* text = texts.GetDataConst();
+    for (uint32_t i = 0; i < count; ++i)
+        items->Add(RCPtr<LTaggableObject>(new LWrapperStringable<WString>(text[i])));
+    return items;
+}
+
+} // namespace TQ
