@@ -25,6 +25,21 @@ public:
     explicit PlainWindowsApp(Platform::Clock& clock) : LFrameworkApp(clock) {}
 };
 
+// The fake application with one root window listed, on a host not active.
+class FrameworkAppOneWindow : public testing::Test {
+protected:
+    void SetUp() override { app.AddRootWindow(window); }
+    void TearDown() override {
+        app.SetStatusBar(nullptr);
+        window->ReleaseReferences();
+    }
+
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app{clock};
+    TQTest::FakeWindowOSServices host;
+    RCPtr<LRootWindow> window = MakeWindow(&host);
+};
+
 TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
     TQTest::FakeClock clock;
     TQTest::FakeFrameworkApp app(clock);
@@ -50,12 +65,7 @@ TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
         window->ReleaseReferences();
 }
 
-TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindowOnly) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowOSServices host;
-    auto window = MakeWindow(&host);
-    app.AddRootWindow(window);
+TEST_F(FrameworkAppOneWindow, PointerAndButtonsComeFromTheActiveWindowOnly) {
     host.cursorPos = {10, 20};
     host.buttons = 5;
     // Without an active window the system is asked, and there is no display here.
@@ -67,7 +77,6 @@ TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindowOnly) {
     EXPECT_EQ(app.GetPointerPosition(pointer), S_OK);
     EXPECT_EQ(pointer, PointT<int32_t>(110, 70)) << "screen coordinates";
     EXPECT_EQ(app.GetMouseButtons(), 5u);
-    window->ReleaseReferences();
 }
 
 // A status bar that logs what it is asked to show.
@@ -85,17 +94,14 @@ public:
     std::vector<std::string> shown;
 };
 
-TEST(FrameworkAppWindows, StatusTextGoesToTheStatusBarAtOnceOrPosted) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
+TEST_F(FrameworkAppOneWindow, StatusTextGoesToTheStatusBarAtOnceOrPosted) {
     const RCPtr<StandInStatusBar> bar(new StandInStatusBar());
     app.SetStatusBar(bar);
+    app.RemoveRootWindow(window.Get());
     EXPECT_EQ(app.SetStatusText(L"Sending", true), E_FAIL) << "no window: nothing shows it";
     EXPECT_EQ(app.RefreshStatusText(false), E_FAIL);
     EXPECT_TRUE(bar->shown.empty());
 
-    TQTest::FakeWindowOSServices host;
-    auto window = MakeWindow(&host);
     app.AddRootWindow(window);
     app.SetStatusBar(nullptr);
     EXPECT_EQ(app.SetStatusText(L"Sending", true), E_FAIL) << "no status bar";
@@ -120,16 +126,9 @@ TEST(FrameworkAppWindows, StatusTextGoesToTheStatusBarAtOnceOrPosted) {
         EXPECT_EQ(row.refresh ? app.RefreshStatusText(row.now) : app.SetStatusText(row.text, row.now), S_OK);
         EXPECT_EQ(bar->shown, std::vector<std::string>{row.shown});
     }
-    app.SetStatusBar(nullptr);
-    window->ReleaseReferences();
 }
 
-TEST(FrameworkAppWindows, WithoutAnActiveWindowTheButtonsComeFromTheKeyState) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowOSServices host;
-    auto window = MakeWindow(&host);
-    app.AddRootWindow(window);
+TEST_F(FrameworkAppOneWindow, WithoutAnActiveWindowTheButtonsComeFromTheKeyState) {
     host.buttons = 2;
     const struct {
         std::vector<int32_t> keysDown;
@@ -143,7 +142,6 @@ TEST(FrameworkAppWindows, WithoutAnActiveWindowTheButtonsComeFromTheKeyState) {
     }
     host.active = true;
     EXPECT_EQ(app.GetMouseButtons(), 2u) << "an active window answers for itself";
-    window->ReleaseReferences();
 }
 
 TEST(FrameworkAppWindows, TheFirstWindowsRendererMeasures) {

@@ -51,34 +51,24 @@ TEST_F(SystemStateGuiTest, AHeldMouseButtonIsDownUntilReleased) {
 }
 
 TEST_F(SystemStateGuiTest, ThePointerPositionFollowsThePointerAcrossTheScreen) {
+    // Moved as a user moves it (XTest), or warped by the program.
     const struct {
+        bool warp;
         int32_t x;
         int32_t y;
-    } places[] = {{600, 500}, {0, 0}, {1000, 700}, {17, 431}};
+    } places[] = {{false, 600, 500}, {false, 0, 0}, {false, 1000, 700}, {false, 17, 431},
+                  {true, 640, 512},  {true, 0, 0},  {true, 1000, 700},  {true, 33, 601}};
     for (const auto& place : places) {
-        TQTest::MovePointer(place.x, place.y);
+        if (place.warp)
+            ASSERT_TRUE(SystemState::WarpPointer(place.x, place.y));
+        else
+            TQTest::MovePointer(place.x, place.y);
         TQTest::PumpPending();
         int32_t x = -1;
         int32_t y = -1;
         ASSERT_TRUE(SystemState::GetPointerPosition(x, y));
-        EXPECT_EQ(x, place.x);
-        EXPECT_EQ(y, place.y);
-    }
-}
-
-TEST_F(SystemStateGuiTest, AWarpPutsThePointerWhereTheSystemThenSeesIt) {
-    const struct {
-        int32_t x;
-        int32_t y;
-    } places[] = {{640, 512}, {0, 0}, {1000, 700}, {33, 601}};
-    for (const auto& place : places) {
-        ASSERT_TRUE(SystemState::WarpPointer(place.x, place.y));
-        TQTest::PumpPending();
-        int32_t x = -1;
-        int32_t y = -1;
-        ASSERT_TRUE(SystemState::GetPointerPosition(x, y));
-        EXPECT_EQ(x, place.x);
-        EXPECT_EQ(y, place.y);
+        EXPECT_EQ(x, place.x) << (place.warp ? "warped" : "moved");
+        EXPECT_EQ(y, place.y) << (place.warp ? "warped" : "moved");
     }
 }
 
