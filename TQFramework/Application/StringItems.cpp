@@ -6,10 +6,11 @@ namespace TQ {
 
 RCPtr<LRCPtrArray<LTaggableObject>> MakeStringItemArray(const StringArray& texts) {
     const uint32_t count = texts.GetCount();
-    RCPtr<LRCPtrArray<LTaggableObject>> items = LRCPtrArray<LTaggableObject>::Create(0, count);
+    // All slots at once: the array's storage grows one element per Add.
+    RCPtr<LRCPtrArray<LTaggableObject>> items = LRCPtrArray<LTaggableObject>::Create(count);
     const WString* text = texts.GetDataConst();
     for (uint32_t i = 0; i < count; ++i)
-        items->Add(RCPtr<LTaggableObject>(new LWrapperStringable<WString>(text[i])));
+        *items->GetAt(i) = RCPtr<LTaggableObject>(new LWrapperStringable<WString>(text[i]));
     return items;
 }
 

@@ -1,6 +1,7 @@
 // The framework application's idle pass with nothing to do (four notification
-// centres, eight root windows), the cost every idle period pays, and turning
-// 10,000 texts into list item data, whose floor is its 10,000 allocations.
+// centres, eight root windows), the cost every idle period pays; turning
+// 10,000 texts into list item data, whose floor is its 10,000 allocations,
+// and letting that list go.
 #include "TQFramework/Application/StringItems.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
@@ -44,9 +45,16 @@ void BM_MakeStringItemArray(benchmark::State& state) {
     TQ::StringArray texts;
     for (int i = 0; i < count; ++i)
         texts.Add(TQ::WString::Format(L"Item %d", i));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TQ::MakeStringItemArray(texts));
-    // The floor: as many objects of the item's size made and freed.
+    for (auto _ : state) {
+        TQ::RCPtr<TQ::LRCPtrArray<TQ::LTaggableObject>> items = TQ::MakeStringItemArray(texts);
+        benchmark::DoNotOptimize(items.Get());
+        // Letting the items go is the next benchmark's.
+        state.PauseTiming();
+        items = nullptr;
+        state.ResumeTiming();
+    }
+    // The floor: as many objects of the item's size made (and freed, untimed
+    // there too).
     using Item = TQ::LWrapperStringable<TQ::WString>;
     std::vector<void*> blocks(static_cast<size_t>(count));
     TQ::Testing::ReportFloor(state, [&] {
@@ -58,5 +66,20 @@ void BM_MakeStringItemArray(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_MakeStringItemArray)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Letting such an array go: every item released, first to last.
+void BM_ReleaseStringItemArray(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TQ::StringArray texts;
+    for (int i = 0; i < count; ++i)
+        texts.Add(TQ::WString::Format(L"Item %d", i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQ::RCPtr<TQ::LRCPtrArray<TQ::LTaggableObject>> items = TQ::MakeStringItemArray(texts);
+        state.ResumeTiming();
+        items = nullptr;
+    }
+}
+BENCHMARK(BM_ReleaseStringItemArray)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

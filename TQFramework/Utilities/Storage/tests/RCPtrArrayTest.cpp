@@ -133,6 +133,28 @@ TEST_F(RCPtrArrayTest, SetCountShrinkReleasesInSlotOrder) {
     EXPECT_EQ(released, (std::vector<std::string>{"d0", "d1"}));
 }
 
+TEST_F(RCPtrArrayTest, AnElementReleasedByAShrinkNoLongerSeesItselfInTheArray) {
+    Probes array;
+    // Each probe, as it goes, notes how many elements the array still holds.
+    std::vector<uint32_t> seen;
+    class Watcher : public Probe {
+    public:
+        Watcher(std::vector<std::string>* log, const Probes& watched, std::vector<uint32_t>* seen)
+            : Probe(log, "w"), m_watched(watched), m_seen(seen) {}
+        ~Watcher() override { m_seen->push_back(m_watched.GetCount()); }
+
+    private:
+        const Probes& m_watched;
+        std::vector<uint32_t>* m_seen;
+    };
+    for (int i = 0; i < 4; ++i)
+        array.Add(RCPtr<Probe>(new Watcher(&released, array, &seen)));
+    EXPECT_EQ(array.SetCount(1), 1);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 1, 1}));
+    EXPECT_EQ(array.SetCount(0), 0);
+    EXPECT_EQ(seen.back(), 0u);
+}
+
 TEST_F(RCPtrArrayTest, RemoveRangePastTheEndReleasesWhatItRemovedThenThrows) {
     Probes array;
     for (const char* name : {"r0", "r1", "r2"})
