@@ -38,6 +38,7 @@ private:
 class DialogControl : public TQTest::RecordingControl, public IModalDialog {
 public:
     DialogControl() : RecordingControl(nullptr, L"dialog") {}
+    using RecordingControl::Close;
     bool Close(int32_t result) override {
         closedWith.push_back(result);
         return true;
