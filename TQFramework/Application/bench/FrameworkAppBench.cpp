@@ -40,11 +40,17 @@ void BM_IdlePassOverEmptyQueues(benchmark::State& state) {
 }
 BENCHMARK(BM_IdlePassOverEmptyQueues)->Unit(benchmark::kMicrosecond);
 
-void BM_MakeStringItemArray(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
+// "Item 0", "Item 1" ...
+TQ::StringArray NumberedTexts(int count) {
     TQ::StringArray texts;
     for (int i = 0; i < count; ++i)
         texts.Add(TQ::WString::Format(L"Item %d", i));
+    return texts;
+}
+
+void BM_MakeStringItemArray(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const TQ::StringArray texts = NumberedTexts(count);
     for (auto _ : state) {
         TQ::RCPtr<TQ::LRCPtrArray<TQ::LTaggableObject>> items = TQ::MakeStringItemArray(texts);
         benchmark::DoNotOptimize(items.Get());
@@ -70,9 +76,7 @@ BENCHMARK(BM_MakeStringItemArray)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // Letting such an array go: every item released, first to last.
 void BM_ReleaseStringItemArray(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    TQ::StringArray texts;
-    for (int i = 0; i < count; ++i)
-        texts.Add(TQ::WString::Format(L"Item %d", i));
+    const TQ::StringArray texts = NumberedTexts(count);
     for (auto _ : state) {
         state.PauseTiming();
         TQ::RCPtr<TQ::LRCPtrArray<TQ::LTaggableObject>> items = TQ::MakeStringItemArray(texts);
