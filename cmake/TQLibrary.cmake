@@ -43,18 +43,23 @@ function(tq_library name)
   target_link_libraries(${name} PUBLIC tq_flags ${ARG_DEPS})
 endfunction()
 
-# tq_tests(NAME [DEPS lib...] [LABELS label...])
+# tq_tests(NAME [DEPS lib...] [LABELS label...] [TEST_DIRS dir...])
 #   One GoogleTest executable from every .cpp in the calling folder's tests/
-#   subfolder, registered with CTest one entry per test suite (see
-#   tq_test_suites). Test sources share one precompiled header (GoogleTest,
-#   GoogleMock and the standard headers the tests use most), see tq_test_pch,
-#   and are test code (TQ_TEST_CODE: not optimised in Debug builds).
+#   subfolder (and in each of TEST_DIRS: the tests/ folders of subfolders
+#   that join the folder's library), registered with CTest one entry per test
+#   suite (see tq_test_suites). Test sources share one precompiled header
+#   (GoogleTest, GoogleMock and the standard headers the tests use most), see
+#   tq_test_pch, and are test code (TQ_TEST_CODE: not optimised in Debug builds).
 function(tq_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(_dir IN LISTS ARG_TEST_DIRS)
+    file(GLOB _more CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    list(APPEND _src ${_more})
+  endforeach()
   if(NOT _src)
     return()
   endif()
@@ -65,9 +70,10 @@ function(tq_tests name)
   tq_test_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
-# tq_gui_tests(NAME [FAST_UNWIND] [DEPS lib...] [LABELS label...])
+# tq_gui_tests(NAME [FAST_UNWIND] [DEPS lib...] [LABELS label...] [TEST_DIRS dir...])
 #   One GoogleTest executable from every .cpp in the calling folder's
-#   tests/gui/ subfolder: tests that open windows on an X display (tools/test
+#   tests/gui/ subfolder (and in the gui/ folder of each of TEST_DIRS, as in
+#   tq_tests): tests that open windows on an X display (tools/test
 #   runs them under Xvfb). Registered like tq_tests, with the label `gui`, one
 #   display at a time (RESOURCE_LOCK display: windows would take the focus
 #   from each other) and the leak suppressions of the system libraries
@@ -77,11 +83,15 @@ endfunction()
 #   OpenGL): FAST_UNWIND keeps the fast one, and such tests must then keep the
 #   suppressed leaks from happening (GTK's accessibility bridge: NO_AT_BRIDGE).
 function(tq_gui_tests name)
-  cmake_parse_arguments(ARG "FAST_UNWIND" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "FAST_UNWIND" "" "DEPS;LABELS;TEST_DIRS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*.cpp)
+  foreach(_dir IN LISTS ARG_TEST_DIRS)
+    file(GLOB _more CONFIGURE_DEPENDS ${_dir}/gui/*.cpp)
+    list(APPEND _src ${_more})
+  endforeach()
   if(NOT _src)
     return()
   endif()

@@ -159,4 +159,10 @@ bool SystemState::GetPointerPosition(int32_t& x, int32_t& y) {
     return true;
 }
 
+bool SystemState::WarpPointer(int32_t x, int32_t y) {
+    if (!GtkRuntime::IsStarted())
+        return false;
+    return X11WarpPointer(gdk_display_get_default(), x, y);
+}
+
 } // namespace Platform

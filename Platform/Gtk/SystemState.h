@@ -1,8 +1,9 @@
 // What the system says about the desktop and the input devices at this
 // moment, as a Windows program asks it: the work area of the desktop and
 // whether a key (by Windows virtual key, mouse buttons included) is down or
-// its lock is on, and where the pointer is. Stateless; user-interface thread, after GtkRuntime::Start
-// (before it every query answers false).
+// its lock is on, and where the pointer is; and it moves the pointer.
+// Stateless; user-interface thread, after GtkRuntime::Start (before it every
+// query answers false).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ public:
     // The pointer's position on the screen, wherever it is (also over other
     // programs' windows).
     static bool GetPointerPosition(int32_t& x, int32_t& y);
+    // Moves the pointer to (x, y) on the screen (the X server's warp; on
+    // XWayland the compositor may refuse it). False without an X display.
+    static bool WarpPointer(int32_t x, int32_t y);
 };
 
 } // namespace Platform

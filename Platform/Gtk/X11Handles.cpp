@@ -21,4 +21,13 @@ bool X11QueryKeys(GdkDisplay* display, unsigned char (&keys)[32]) {
     return true;
 }
 
+bool X11WarpPointer(GdkDisplay* display, int x, int y) {
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return false;
+    Display* xDisplay = gdk_x11_display_get_xdisplay(display);
+    XWarpPointer(xDisplay, None, DefaultRootWindow(xDisplay), 0, 0, 0, 0, x, y);
+    XFlush(xDisplay);
+    return true;
+}
+
 } // namespace Platform

@@ -14,5 +14,8 @@ void* X11DisplayOf(GdkDisplay* display);
 // The keys down now, one bit per X key code (bit k % 8 of byte k / 8); false,
 // with keys untouched, on a display that is not X11.
 bool X11QueryKeys(GdkDisplay* display, unsigned char (&keys)[32]);
+// Moves the pointer to (x, y) on the default screen's root window and sends
+// the request; false on a display that is not X11.
+bool X11WarpPointer(GdkDisplay* display, int x, int y);
 
 } // namespace Platform

@@ -207,7 +207,7 @@ void OSWindow::JoinIdle() {
     if (idle.windows++ == 0 && Platform::GtkRuntime::IsStarted()) {
         idle.source = std::make_unique<Platform::IdleSource>([](int32_t idleCount) {
             LFrameworkApp* app = LFrameworkApp::GetCurrent();
-            return app && app->GetNotificationRuntime().OnIdle(idleCount);
+            return app && app->OnIdle(idleCount);
         });
     }
 }

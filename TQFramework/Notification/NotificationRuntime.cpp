@@ -85,10 +85,11 @@ bool NotificationRuntime::PumpNotifications(bool sendIdle) {
     return remaining;
 }
 
-bool NotificationRuntime::OnIdle(int32_t idleCount) {
+bool NotificationRuntime::OnIdle(int32_t idleCount, const Pump& pass) {
     if (m_shutDown)
         return false;
-    const bool remaining = PumpNotifications(idleCount == 0);
+    const bool sendIdle = idleCount == 0;
+    const bool remaining = pass ? pass(sendIdle) : PumpNotifications(sendIdle);
     return remaining && idleCount < 2;
 }
 

@@ -52,8 +52,9 @@ public:
     bool PumpNotifications(bool sendIdle);
     // The idle handler's part: a pass that sends "NID_IDLE" only for idle
     // count 0; true (call again) when entries remain and the count is below 2,
-    // so an idle period runs at most three passes.
-    bool OnIdle(int32_t idleCount);
+    // so an idle period runs at most three passes. pass runs the pass when
+    // given (the application's own pump), else PumpNotifications.
+    bool OnIdle(int32_t idleCount, const Pump& pass = {});
 
 private:
     struct PumpEntry {

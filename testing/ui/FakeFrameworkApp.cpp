@@ -1,18 +1,39 @@
 #include "testing/ui/FakeFrameworkApp.h"
 
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/RootWindow.h"
+#include "testing/ui/FakeWindowOSServices.h"
+
 #include <algorithm>
 
 namespace TQTest {
 
+namespace {
+
+// Where the in-memory settings files pretend to be: a folder that does not
+// exist, so nothing is read, and a save fails instead of writing.
+constexpr const wchar_t* kFakeSettingsPaths[] = {L"/nonexistent/corda-one-test/AppSettings.ini",
+                                                 L"/nonexistent/corda-one-test/UserSettings.ini"};
+
+} // namespace
+
 FakeFrameworkApp::FakeFrameworkApp(FakeClock& clock)
     : TQ::LFrameworkApp(clock), m_fakeClock(clock), m_recorder(RecordingRenderer::Create()),
-      m_measurer(m_recorder) {}
+      m_measurer(m_recorder), m_settings(TQ::LIniFileManager::Create()) {}
 
 FakeFrameworkApp::~FakeFrameworkApp() = default;
 
 bool FakeFrameworkApp::PumpNotifications(bool firstPass) {
     ++m_pumpCount;
     return TQ::LFrameworkApp::PumpNotifications(firstPass);
+}
+
+int32_t FakeFrameworkApp::RunIdlePeriod() {
+    const int32_t before = m_pumpCount;
+    int32_t idleCount = 0;
+    while (OnIdle(idleCount))
+        ++idleCount;
+    return m_pumpCount - before;
 }
 
 HRESULT FakeFrameworkApp::GetSystemFont(TQ::WString& family, float& points, int32_t& style) const {
@@ -60,6 +81,49 @@ HRESULT FakeFrameworkApp::GetKeyState(int32_t virtualKey, bool& down, bool& togg
     down = std::find(keysDown.begin(), keysDown.end(), virtualKey) != keysDown.end();
     toggled = false;
     return S_OK;
+}
+
+TQ::IniFileHandle FakeFrameworkApp::GetSettingsFile(int32_t index) const {
+    return index == 0 || index == 1 ? m_settingsFiles[index] : nullptr;
+}
+
+TQ::IniFileHandle FakeFrameworkApp::UseSettingsFile(int32_t index) {
+    if (index != 0 && index != 1)
+        return nullptr;
+    if (!m_settingsFiles[index])
+        m_settings->OpenFile(kFakeSettingsPaths[index], L"1_0_0", L"Corda One test", m_settingsFiles[index]);
+    return m_settingsFiles[index];
+}
+
+HRESULT FakeFrameworkApp::SetCursorPos(int32_t x, int32_t y) {
+    cursorMoves.push_back({x, y});
+    return S_OK;
+}
+
+int32_t FakeFrameworkApp::ShowDialog(const TQ::RCPtr<TQ::LControl>& control, uint32_t flags) {
+    if (!control)
+        return E_INVALIDARG;
+    FakeWindowOSServices host;
+    host.active = true;
+    host.focused = true;
+    host.modal = true;
+    const TQ::RCPtr<TQ::LRootWindow> window(new TQ::LRootWindow(nullptr, &host));
+    const TQ::RCPtr<TQ::LRootWindow> owner = GetActiveRootWindow();
+    if (owner)
+        owner->SetModalChild(window);
+    AddRootWindow(window);
+    window->SetRootControl(control);
+    if (dialogScript)
+        dialogScript(*window);
+    for (int32_t period = 0; period < kDialogIdlePeriods && host.modal; ++period)
+        RunIdlePeriod();
+    const int32_t result = host.modal ? E_FAIL : host.modalResult;
+    if (owner)
+        owner->SetModalChild(nullptr);
+    RemoveRootWindow(window.Get());
+    window->ReleaseReferences();
+    dialogs.push_back({control->GetName().ToStdWString(), flags, result});
+    return result;
 }
 
 } // namespace TQTest

@@ -1,16 +1,20 @@
 // The framework application for tests: its clocks read a FakeClock the test
 // moves, and it owns a real notification runtime (the application centre and
 // the pump work as in the program). Later services answer fixed, settable
-// values. One at a time, made on the test's thread.
+// values; settings files live in memory, pointer moves are recorded and
+// dialogs run in root windows of their own on a fake host. One at a time,
+// made on the test's thread.
 #pragma once
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/System/IniFileManager.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,9 @@ public:
     bool PumpNotifications(bool firstPass) override;
     // Passes of the pump so far.
     int32_t GetPumpCount() const { return m_pumpCount; }
+    // One idle period as the host's idle source runs it (OnIdle with counts
+    // 0, 1, 2 while it asks for more); the passes it ran.
+    int32_t RunIdlePeriod();
 
     // Measuring goes to a RecordingRenderer of the application's own unless a
     // test sets another (null: no measuring renderer, as before any window).
@@ -82,6 +89,35 @@ public:
     HRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const override;
     std::vector<int32_t> keysDown;
 
+    // Settings: the real settings manager over files kept in memory (paths
+    // in a folder that does not exist, never saved). A file is there for
+    // GetSettingsFile once UseSettingsFile opened it (0 the application's,
+    // 1 the user's); its handle, for the test to fill or read.
+    TQ::IIniFileManager* GetIniFileManager() const override { return m_settings.Get(); }
+    TQ::IniFileHandle GetSettingsFile(int32_t index) const override;
+    TQ::IniFileHandle UseSettingsFile(int32_t index);
+
+    // Pointer moves are recorded (screen coordinates), S_OK.
+    HRESULT SetCursorPos(int32_t x, int32_t y) override;
+    std::vector<TQ::PointT<int32_t>> cursorMoves;
+
+    // A dialog runs in a root window of its own on a fake host that is
+    // active and modal, listed last and made the active window's modal
+    // child: dialogScript (when set) runs once the window holds control,
+    // then idle periods run until the window's modal state ends. The result
+    // the dialog ended with; E_FAIL when it did not end within
+    // kDialogIdlePeriods periods; E_INVALIDARG for null. The window goes
+    // afterwards (which closes control).
+    static constexpr int32_t kDialogIdlePeriods = 1000;
+    int32_t ShowDialog(const TQ::RCPtr<TQ::LControl>& control, uint32_t flags) override;
+    std::function<void(TQ::LRootWindow& dialog)> dialogScript;
+    struct ShownDialog {
+        std::wstring name;
+        uint32_t flags;
+        int32_t result;
+    };
+    std::vector<ShownDialog> dialogs;
+
 private:
     FakeClock& m_fakeClock;
     mutable std::deque<std::wstring> m_cursorNames;
@@ -96,6 +132,8 @@ private:
     TQ::RectT<int32_t> m_workArea{0, 0, 1280, 1024};
     std::vector<ShownMessage> m_messageBoxes;
     int32_t m_messageBoxAnswer = 1;
+    TQ::RCPtr<TQ::LIniFileManager> m_settings;
+    TQ::IniFileHandle m_settingsFiles[2] = {nullptr, nullptr};
 };
 
 } // namespace TQTest

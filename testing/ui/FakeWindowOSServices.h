@@ -2,8 +2,8 @@
 // services: answers from fields the test sets (active, focus, modal, client
 // rectangle and screen origin, cursor position, mouse buttons) and records
 // what it is asked to do (invalidations, window rectangles, titles, cursors,
-// focus requests, ends of the modal loop, shows), each call also in one list
-// in order. Header-only; the test's thread.
+// focus requests, ends of the modal loop, shows, immediate repaints), each
+// call also in one list in order. Header-only; the test's thread.
 #pragma once
 
 #include "TQFramework/ControlBase/WindowOSServices.h"
@@ -57,7 +57,11 @@ public:
         visible = showCommand != 0;
         return was ? 1 : 0;
     }
-    HRESULT RedrawNow() override { return S_OK; }
+    HRESULT RedrawNow() override {
+        calls.push_back("RedrawNow");
+        ++redrawNowCount;
+        return S_OK;
+    }
     HRESULT BringToTop() override { return S_OK; }
     HRESULT SetTopMost(bool) override { return S_OK; }
     HRESULT EndModal(int32_t result) override {
@@ -120,6 +124,7 @@ public:
     int32_t focusRequests = 0;
     std::vector<int32_t> endModals;
     std::vector<int32_t> shows;
+    int32_t redrawNowCount = 0;
 };
 
 } // namespace TQTest

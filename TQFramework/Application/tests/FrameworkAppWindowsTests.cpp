@@ -1,11 +1,16 @@
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/IStatusBar.h"
 #include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/Renderer/MeasurementRenderer.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeWindowOSServices.h"
+#include "testing/ui/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace TQ {
 namespace {
@@ -13,6 +18,27 @@ namespace {
 RCPtr<LRootWindow> MakeWindow(IWindowOSServices* services) {
     return RCPtr<LRootWindow>(new LRootWindow(nullptr, services));
 }
+
+// The application base with nothing filled in: its own answers.
+class PlainWindowsApp : public LFrameworkApp {
+public:
+    explicit PlainWindowsApp(Platform::Clock& clock) : LFrameworkApp(clock) {}
+};
+
+// The fake application with one root window listed, on a host not active.
+class FrameworkAppOneWindow : public testing::Test {
+protected:
+    void SetUp() override { app.AddRootWindow(window); }
+    void TearDown() override {
+        app.SetStatusBar(nullptr);
+        window->ReleaseReferences();
+    }
+
+    TQTest::FakeClock clock;
+    TQTest::FakeFrameworkApp app{clock};
+    TQTest::FakeWindowOSServices host;
+    RCPtr<LRootWindow> window = MakeWindow(&host);
+};
 
 TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
     TQTest::FakeClock clock;
@@ -39,12 +65,7 @@ TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
         window->ReleaseReferences();
 }
 
-TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindowOnly) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowOSServices host;
-    auto window = MakeWindow(&host);
-    app.AddRootWindow(window);
+TEST_F(FrameworkAppOneWindow, PointerAndButtonsComeFromTheActiveWindowOnly) {
     host.cursorPos = {10, 20};
     host.buttons = 5;
     // Without an active window the system is asked, and there is no display here.
@@ -56,15 +77,97 @@ TEST(FrameworkAppWindows, PointerAndButtonsComeFromTheActiveWindowOnly) {
     EXPECT_EQ(app.GetPointerPosition(pointer), S_OK);
     EXPECT_EQ(pointer, PointT<int32_t>(110, 70)) << "screen coordinates";
     EXPECT_EQ(app.GetMouseButtons(), 5u);
-    window->ReleaseReferences();
 }
 
-TEST(FrameworkAppWindows, StatusTextNeedsAMainWindow) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    EXPECT_EQ(app.SetStatusText(L"Ready", true), E_FAIL);
+// A status bar that logs what it is asked to show.
+class StandInStatusBar : public IStatusBar {
+public:
+    HRESULT SetStatusTextNow(const WString& text) override {
+        shown.push_back("now " + text.ToStdString());
+        return S_OK;
+    }
+    HRESULT PostStatusText(const WString& text) override {
+        shown.push_back("posted " + text.ToStdString());
+        return S_OK;
+    }
+    WString GetStatusText() const override { return L"Ready"; }
+    std::vector<std::string> shown;
+};
+
+TEST_F(FrameworkAppOneWindow, StatusTextGoesToTheStatusBarAtOnceOrPosted) {
+    const RCPtr<StandInStatusBar> bar(new StandInStatusBar());
+    app.SetStatusBar(bar);
+    app.RemoveRootWindow(window.Get());
+    EXPECT_EQ(app.SetStatusText(L"Sending", true), E_FAIL) << "no window: nothing shows it";
     EXPECT_EQ(app.RefreshStatusText(false), E_FAIL);
-    EXPECT_EQ(app.GetStatusText(), WString());
+    EXPECT_TRUE(bar->shown.empty());
+
+    app.AddRootWindow(window);
+    app.SetStatusBar(nullptr);
+    EXPECT_EQ(app.SetStatusText(L"Sending", true), E_FAIL) << "no status bar";
+    EXPECT_EQ(app.GetStatusText(), WString(L"Sending")) << "the text asked for is kept";
+    EXPECT_EQ(app.RefreshStatusText(true), E_FAIL);
+
+    app.SetStatusBar(bar);
+    EXPECT_EQ(app.GetStatusBar().Get(), static_cast<IStatusBar*>(bar.Get()));
+    const struct {
+        bool refresh;
+        const wchar_t* text;
+        bool now;
+        const char* shown;
+    } cases[] = {
+        {false, L"Sending", true, "now Sending"},
+        {false, L"Loading", false, "posted Loading"},
+        {true, nullptr, true, "now Ready"},
+        {true, nullptr, false, "posted Ready"},
+    };
+    for (const auto& row : cases) {
+        bar->shown.clear();
+        EXPECT_EQ(row.refresh ? app.RefreshStatusText(row.now) : app.SetStatusText(row.text, row.now), S_OK);
+        EXPECT_EQ(bar->shown, std::vector<std::string>{row.shown});
+    }
+}
+
+TEST_F(FrameworkAppOneWindow, WithoutAnActiveWindowTheButtonsComeFromTheKeyState) {
+    host.buttons = 2;
+    const struct {
+        std::vector<int32_t> keysDown;
+        uint32_t buttons;
+    } cases[] = {
+        {{}, 0}, {{1}, 1}, {{4}, 2}, {{2}, 4}, {{1, 2}, 5}, {{4, 2, 1}, 7}, {{0x11, 3, 5}, 0},
+    };
+    for (const auto& row : cases) {
+        app.keysDown = row.keysDown;
+        EXPECT_EQ(app.GetMouseButtons(), row.buttons) << "keys " << ::testing::PrintToString(row.keysDown);
+    }
+    host.active = true;
+    EXPECT_EQ(app.GetMouseButtons(), 2u) << "an active window answers for itself";
+}
+
+TEST(FrameworkAppWindows, TheFirstWindowsRendererMeasures) {
+    TQTest::FakeClock clock;
+    PlainWindowsApp app(clock);
+    EXPECT_FALSE(app.GetMeasurementRenderer()) << "no window, nothing measures";
+    TQTest::FakeWindowOSServices mainHost, dialogHost;
+    const RCPtr<LRenderer> mainRenderer = TQTest::RecordingRenderer::Create();
+    const RCPtr<LRenderer> dialogRenderer = TQTest::RecordingRenderer::Create();
+    const RCPtr<LRootWindow> main(new LRootWindow(mainRenderer, &mainHost));
+    const RCPtr<LRootWindow> dialog(new LRootWindow(dialogRenderer, &dialogHost));
+    app.AddRootWindow(main);
+    app.AddRootWindow(dialog);
+    dialogHost.active = true;
+    EXPECT_EQ(app.GetMeasurementRenderer().Get(), static_cast<LMeasurementRenderer*>(mainRenderer.Get()))
+        << "the main window's, whichever is active";
+    app.RemoveRootWindow(main.Get());
+    EXPECT_EQ(app.GetMeasurementRenderer().Get(), static_cast<LMeasurementRenderer*>(dialogRenderer.Get()));
+    for (const RCPtr<LRootWindow>& window : {main, dialog})
+        window->ReleaseReferences();
+}
+
+TEST(FrameworkAppWindows, ThePointerCannotBeMovedWithoutADisplay) {
+    TQTest::FakeClock clock;
+    PlainWindowsApp app(clock);
+    EXPECT_EQ(app.SetCursorPos(10, 20), E_FAIL);
 }
 
 TEST(FrameworkAppWindows, TheFakeApplicationRecordsMessageBoxes) {

@@ -3,10 +3,10 @@
 // non-clipping controls on top in z-order; checked by pixel probes.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
-#include "TQFramework/ControlBase/tests/OffscreenCairoSurface.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
+#include "testing/ui/OffscreenCairoSurface.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
-#include "TQFramework/ControlBase/tests/OffscreenCairoSurface.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeWindowOSServices.h"
 #include "testing/ui/GraphicsEnvironment.h"
+#include "testing/ui/OffscreenCairoSurface.h"
 #include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace TQ {
 
@@ -51,7 +52,8 @@ public:
     int32_t RemoveItem(uint32_t index, ConstRCPtr<T>& out) override;
     // Moves the last element into out; E_FAIL (out cleared) when empty.
     int32_t RemoveLast(ConstRCPtr<T>& out) override;
-    // Shrinking releases the removed elements in order; growing adds nulls.
+    // Shrinking takes the removed elements out, then releases them in order;
+    // growing adds nulls.
     int32_t SetCount(uint32_t n) override;
     // Opens n null slots at index; E_INVALIDARG past the count.
     int32_t InsertEmpty(uint32_t index, uint32_t n) override;
@@ -163,8 +165,18 @@ int32_t ConstRCPtrArray<T, G, S>::RemoveLast(ConstRCPtr<T>& out) {
 template <class T, uint32_t G, uint32_t S>
 int32_t ConstRCPtrArray<T, G, S>::SetCount(uint32_t n) {
     const uint32_t count = GetCount();
-    if (n < count)
-        return ConstRCPtrArray::RemoveRange(n, count - n);
+    if (n < count) {
+        // The tail leaves the array at once and is released after, first to
+        // last: the array never holds an element being destroyed, and
+        // clearing costs one pass instead of moving the rest per element.
+        std::vector<ConstRCPtr<T>> removed(count - n);
+        for (uint32_t i = n; i < count; ++i)
+            MoveOut(Raw()[i], removed[i - n]);
+        Buffer::SetSize(Bytes(n));
+        for (ConstRCPtr<T>& element : removed)
+            element = nullptr;
+        return static_cast<int32_t>(n);
+    }
     if (n == count)
         return static_cast<int32_t>(n);
     Buffer::SetSize(Bytes(n));

@@ -1,6 +1,6 @@
 // The system's answers about the desktop and the input devices on a real X
-// display (Xvfb in CI): the work area, a held mouse button, a lock key and
-// the pointer's position.
+// display (Xvfb in CI): the work area, a held mouse button, a lock key, the
+// pointer's position and moving the pointer.
 #include "Platform/Gtk/SystemState.h"
 #include "testing/gui/GuiTest.h"
 
@@ -51,18 +51,24 @@ TEST_F(SystemStateGuiTest, AHeldMouseButtonIsDownUntilReleased) {
 }
 
 TEST_F(SystemStateGuiTest, ThePointerPositionFollowsThePointerAcrossTheScreen) {
+    // Moved as a user moves it (XTest), or warped by the program.
     const struct {
+        bool warp;
         int32_t x;
         int32_t y;
-    } places[] = {{600, 500}, {0, 0}, {1000, 700}, {17, 431}};
+    } places[] = {{false, 600, 500}, {false, 0, 0}, {false, 1000, 700}, {false, 17, 431},
+                  {true, 640, 512},  {true, 0, 0},  {true, 1000, 700},  {true, 33, 601}};
     for (const auto& place : places) {
-        TQTest::MovePointer(place.x, place.y);
+        if (place.warp)
+            ASSERT_TRUE(SystemState::WarpPointer(place.x, place.y));
+        else
+            TQTest::MovePointer(place.x, place.y);
         TQTest::PumpPending();
         int32_t x = -1;
         int32_t y = -1;
         ASSERT_TRUE(SystemState::GetPointerPosition(x, y));
-        EXPECT_EQ(x, place.x);
-        EXPECT_EQ(y, place.y);
+        EXPECT_EQ(x, place.x) << (place.warp ? "warped" : "moved");
+        EXPECT_EQ(y, place.y) << (place.warp ? "warped" : "moved");
     }
 }
 

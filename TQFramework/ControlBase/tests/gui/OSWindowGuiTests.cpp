@@ -5,7 +5,6 @@
 // invalidation from another thread repaints; a real control tree in a
 // default window gets the click and the keys in its own handlers, and the
 // screen shows what an offscreen rendering of the tree shows.
-#include "Platform/Graphics/GdiBitmap.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "TQFramework/ControlBase/KeyParam.h"
@@ -13,13 +12,11 @@
 #include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
-#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
-#include "TQFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
-#include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/KeyCode.h"
 #include "testing/FakeClock.h"
 #include "testing/NotificationRecorder.h"
+#include "testing/gui/ControlWindow.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
@@ -346,55 +343,12 @@ protected:
         side->AddLook(TQTest::SolidLook(TQTest::kTreeBlue));
         side->SelectLook(0);
         TQTest::PinLayoutToBounds(*ground);
-        ASSERT_EQ(window->GetRootWindow()->SetRootControl(ground), S_OK);
-        window->Show(1);
-        ASSERT_TRUE(TQTest::PumpUntil([&] {
-            RectT<int32_t> client;
-            window->GetClientRect(client);
-            return client.width == kWidth && client.height == kHeight;
-        }));
-        TQTest::PumpPending();
+        ASSERT_TRUE(TQTest::ShowControlTree(*window, ground, kWidth, kHeight));
     }
 
-    // A shown default window at (x, y) with the Cairo (GDI+) renderer.
+    // A default window at (x, y) with the Cairo (GDI+) renderer, not shown.
     static std::unique_ptr<OSWindow> OpenDefault(int32_t x, int32_t y) {
-        Platform::HostWindow::Options options;
-        options.title = "control tree test";
-        options.clientWidth = kWidth;
-        options.clientHeight = kHeight;
-        std::unique_ptr<OSWindow> made = OSWindow::Create(options);
-        if (!made)
-            return nullptr;
-        made->GetHost()->SetClientRect(x, y, kWidth, kHeight);
-        if (made->CreateRenderer(LRenderer::kGdiPlus) != S_OK)
-            return nullptr;
-        return made;
-    }
-
-    // The tree painted whole by the window's renderer into an offscreen
-    // surface of the window's size, as 0x00RRGGBB pixels.
-    TQTest::Screenshot RenderOffscreen() const {
-        TQTest::Screenshot picture;
-        const RCPtr<LRootWindow>& root = window->GetRootWindow();
-        const RCPtr<LRenderer>& renderer = root->GetRenderer();
-        RCPtr<LRenderContextInfo> made;
-        if (FAILED(renderer->InitRenderContextInfo(RectT<long>(0, 0, kWidth, kHeight), nullptr, true, made)))
-            return picture;
-        const auto* context = dynamic_cast<LGDIRenderContextInfo*>(made.Get());
-        if (!context)
-            return picture;
-        RectListT<long> whole;
-        whole.AddRect(0, 0, kWidth, kHeight);
-        renderer->RenderStart(made);
-        root->PaintRegion(whole);
-        renderer->RenderFinish(made);
-        const Platform::GdiBitmap* bitmap = context->GetCurrentSurface()->GetBitmap();
-        picture.width = bitmap->GetWidth();
-        picture.height = bitmap->GetHeight();
-        for (int32_t y = 0; y < picture.height; ++y)
-            for (int32_t x = 0; x < picture.width; ++x)
-                picture.pixels.push_back(bitmap->GetPixel(x, y) & 0x00FFFFFFu);
-        return picture;
+        return TQTest::OpenControlWindow(x, y, kWidth, kHeight, "control tree test");
     }
 
     TQTest::FakeClock clock{1000};
@@ -450,16 +404,15 @@ TEST_F(ControlTreeGuiTest, AClickOnAnInactiveWindowAndTypedKeysReachTheControlsO
 
 TEST_F(ControlTreeGuiTest, TheScreenShowsWhatAnOffscreenRenderingOfTheTreeShows) {
     OpenTree(40, 40);
-    TQTest::Screenshot shot;
-    ASSERT_TRUE(TQTest::TakeScreenshot(window->GetHost()->GetNativeWindow(), shot));
-    EXPECT_FALSE(shot.Keep("OSWindowControlTree").empty());
-    const TQTest::Screenshot offscreen = RenderOffscreen();
-    EXPECT_FALSE(offscreen.Keep("OSWindowControlTreeOffscreen").empty());
+    const TQTest::ScreenComparison pictures =
+        TQTest::CompareScreenWithOffscreen(*window, "OSWindowControlTree");
+    const TQTest::Screenshot& shot = pictures.screen;
+    const TQTest::Screenshot& offscreen = pictures.offscreen;
     ASSERT_EQ(offscreen.width, kWidth);
     ASSERT_EQ(offscreen.height, kHeight);
     ASSERT_EQ(shot.width, kWidth);
     ASSERT_EQ(shot.height, kHeight);
-    EXPECT_EQ(TQTest::CountDifferentPixels(shot, offscreen, 2), 0);
+    EXPECT_EQ(pictures.differing, 0);
     // Both show the tree, not an empty ground: each control's colour where it lies.
     const struct {
         int32_t x;

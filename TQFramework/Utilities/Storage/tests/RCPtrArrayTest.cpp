@@ -2,8 +2,10 @@
 
 #include "TQFramework/ObjectBase/Wrapper.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
+#include "testing/ErrorText.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,14 +36,8 @@ protected:
     std::vector<std::string> released;
 };
 
-std::string ThrownText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::out_of_range& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using Testing::MessageOf;
+using Testing::StartsWith;
 
 TEST_F(RCPtrArrayTest, EachSlotOwnsOneReference) {
     RCPtr<Probe> a = Make("a");
@@ -88,15 +84,14 @@ TEST_F(RCPtrArrayTest, RemoveItemPastTheEndNamesTheInterfaceUsed) {
     RCPtr<Probe> out = Make("kept");
     ConstRCPtr<Probe> constOut = out;
 
-    const std::string viaModifiable = ThrownText([&] { array.RemoveItem(1, out); });
-    EXPECT_EQ(
-        viaModifiable.rfind("Out of Range : TQ::RCPtrArray<class StorageTest::Probe,1,0>::RemoveItem : ", 0),
-        0u)
+    const std::string viaModifiable = MessageOf<std::out_of_range>([&] { array.RemoveItem(1, out); });
+    EXPECT_TRUE(StartsWith(viaModifiable,
+                           "Out of Range : TQ::RCPtrArray<class StorageTest::Probe,1,0>::RemoveItem : "))
         << viaModifiable;
-    const std::string viaConst = ThrownText([&] { array.AsConst().RemoveItem(1, constOut); });
-    EXPECT_EQ(
-        viaConst.rfind("Out of Range : TQ::ConstRCPtrArray<class StorageTest::Probe,1,0>::RemoveItem : ", 0),
-        0u)
+    const std::string viaConst =
+        MessageOf<std::out_of_range>([&] { array.AsConst().RemoveItem(1, constOut); });
+    EXPECT_TRUE(StartsWith(viaConst,
+                           "Out of Range : TQ::ConstRCPtrArray<class StorageTest::Probe,1,0>::RemoveItem : "))
         << viaConst;
     EXPECT_NE(viaConst.find("ConstRCPtrArray.h : Line "), std::string::npos) << viaConst;
 
@@ -138,13 +133,35 @@ TEST_F(RCPtrArrayTest, SetCountShrinkReleasesInSlotOrder) {
     EXPECT_EQ(released, (std::vector<std::string>{"d0", "d1"}));
 }
 
+TEST_F(RCPtrArrayTest, AnElementReleasedByAShrinkNoLongerSeesItselfInTheArray) {
+    Probes array;
+    // Each probe, as it goes, notes how many elements the array still holds.
+    std::vector<uint32_t> seen;
+    class Watcher : public Probe {
+    public:
+        Watcher(std::vector<std::string>* log, const Probes& watched, std::vector<uint32_t>* seen)
+            : Probe(log, "w"), m_watched(watched), m_seen(seen) {}
+        ~Watcher() override { m_seen->push_back(m_watched.GetCount()); }
+
+    private:
+        const Probes& m_watched;
+        std::vector<uint32_t>* m_seen;
+    };
+    for (int i = 0; i < 4; ++i)
+        array.Add(RCPtr<Probe>(new Watcher(&released, array, &seen)));
+    EXPECT_EQ(array.SetCount(1), 1);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 1, 1}));
+    EXPECT_EQ(array.SetCount(0), 0);
+    EXPECT_EQ(seen.back(), 0u);
+}
+
 TEST_F(RCPtrArrayTest, RemoveRangePastTheEndReleasesWhatItRemovedThenThrows) {
     Probes array;
     for (const char* name : {"r0", "r1", "r2"})
         array.Add(Make(name));
-    const std::string text = ThrownText([&] { array.RemoveRange(1, 5); });
-    EXPECT_EQ(text.rfind("Out of Range : TQ::ConstRCPtrArray<class StorageTest::Probe,1,0>::RemoveItem", 0),
-              0u)
+    const std::string text = MessageOf<std::out_of_range>([&] { array.RemoveRange(1, 5); });
+    EXPECT_TRUE(
+        StartsWith(text, "Out of Range : TQ::ConstRCPtrArray<class StorageTest::Probe,1,0>::RemoveItem"))
         << text;
     EXPECT_EQ(released, (std::vector<std::string>{"r1", "r2"}));
     EXPECT_EQ(array.GetCount(), 1u);

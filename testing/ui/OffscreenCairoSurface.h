@@ -1,6 +1,6 @@
-// A Cairo renderer with an offscreen render context of side x side pixels,
-// for tests that paint controls for real and probe the pixels. Header-only;
-// the test's thread.
+// A Cairo renderer with an offscreen render context of width x height
+// pixels, for tests that paint controls for real and probe the pixels.
+// Header-only; the test's thread.
 #pragma once
 
 #include "Platform/Graphics/GdiBitmap.h"
@@ -13,13 +13,14 @@
 namespace TQTest {
 
 struct OffscreenCairoSurface {
-    explicit OffscreenCairoSurface(long side) {
+    explicit OffscreenCairoSurface(long side) : OffscreenCairoSurface(side, side) {}
+    OffscreenCairoSurface(long width, long height) {
         TQ::RCPtr<TQ::LRenderer> made;
-        TQ::LRenderer::Create(made, TQ::LRenderer::kGdiPlus, TQ::RectT<long>(0, 0, side, side), nullptr);
+        TQ::LRenderer::Create(made, TQ::LRenderer::kGdiPlus, TQ::RectT<long>(0, 0, width, height), nullptr);
         renderer = made;
         TQ::RCPtr<TQ::LRenderContextInfo> madeContext;
         EXPECT_EQ(
-            renderer->InitRenderContextInfo(TQ::RectT<long>(0, 0, side, side), nullptr, true, madeContext),
+            renderer->InitRenderContextInfo(TQ::RectT<long>(0, 0, width, height), nullptr, true, madeContext),
             S_OK);
         context =
             TQ::RCPtr<TQ::LGDIRenderContextInfo>(dynamic_cast<TQ::LGDIRenderContextInfo*>(madeContext.Get()));

@@ -1,0 +1,45 @@
+// Where the skin editor's library, which sits above the framework
+// application, plugs into it: the create functions of its control classes by
+// class name, which root windows are the editor's own, opening the
+// application editor and asking it to close. Empty until that library fills
+// it: no window is an editor's, nothing opens and nothing refuses to close.
+// Process-wide; user-interface thread.
+#pragma once
+
+#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <functional>
+#include <vector>
+
+namespace TQ {
+
+class LRootWindow;
+
+struct SkinEditorHooks {
+    // One editor class: its class name ("LAppEditDlg") and create function.
+    struct Creator {
+        WString className;
+        ControlCreateFunction create = nullptr;
+    };
+    // What asking a window's application editor to close gave.
+    enum class CloseAnswer { NoAppEditor, Closed, Refused };
+
+    // The create functions the framework's control types that name editor
+    // classes are registered with.
+    std::vector<Creator> creators;
+    // Whether window is one of the editor's own: a skin change leaves it alone.
+    std::function<bool(const LRootWindow& window)> isEditorWindow;
+    // Opens the application editor on the current application descriptor.
+    std::function<void()> openAppEditor;
+    // Asks the application editor window holds, if any, to close.
+    std::function<CloseAnswer(LRootWindow& window)> askAppEditorToClose;
+
+    // The create function of className; null when the editor gave none.
+    ControlCreateFunction FindCreator(const WString& className) const;
+};
+
+// The hooks of the process.
+SkinEditorHooks& GetSkinEditorHooks();
+
+} // namespace TQ

@@ -1,0 +1,47 @@
+// Real framework windows holding control trees, for the GUI tests of the
+// controls: open a default window with the Cairo (GDI+) renderer, install a
+// tree and show it, and compare what the screen shows with an offscreen
+// rendering of the same tree by the same renderer, so every such test checks
+// its screenshot the same way. Test thread (the user-interface thread).
+#pragma once
+
+#include "TQFramework/ControlBase/OSWindow.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "testing/gui/GuiTest.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TQ {
+class LControl;
+}
+
+namespace TQTest {
+
+// A default framework window whose client area covers (x, y, width,
+// height), with the Cairo renderer, not shown yet; null when it cannot be made.
+std::unique_ptr<TQ::OSWindow> OpenControlWindow(int32_t x, int32_t y, int32_t width, int32_t height,
+                                                const std::string& title = "control window test");
+// Installs root as the window's root control, shows the window and runs the
+// main loop until its client area is width x height and what that brought
+// has run; false when it did not get there.
+bool ShowControlTree(TQ::OSWindow& window, const TQ::RCPtr<TQ::LControl>& root, int32_t width,
+                     int32_t height);
+// The window's tree painted whole by the window's renderer into an offscreen
+// surface of the client size, as 0x00RRGGBB pixels (empty on failure).
+Screenshot RenderOffscreen(TQ::OSWindow& window);
+
+// What the screen shows of a window against the offscreen rendering.
+struct ScreenComparison {
+    Screenshot screen;
+    Screenshot offscreen;
+    // Pixels differing by more than 2 in a channel; -1 when either picture
+    // could not be had.
+    int64_t differing = -1;
+};
+// Takes both pictures, keeps them as artefacts <name> and <name>Offscreen,
+// and counts the pixels that differ.
+ScreenComparison CompareScreenWithOffscreen(TQ::OSWindow& window, const std::string& name);
+
+} // namespace TQTest
