@@ -53,7 +53,8 @@ public:
         MaskFileEmpty,
         ImageFileNotFound,
         MaskFileNotFound,
-        AppSkinFileNotLoaded, // followed by the file name
+        AppSkinFileNotLoaded,   // followed by the file name
+        ControlCharacterInName, // followed by the name in quotes
     };
     static constexpr int kErrorId = 1000;
     static std::string_view ErrorText(Error error);
@@ -160,6 +161,14 @@ public:
     }
     const WString& GetSourcePath() const { return m_root; }
 
+    // A name (of an item or a reference to one, a class, a control, a skin,
+    // a suffix, a string or parameter id, an image file): a string as
+    // JsonRead reads it that holds no character below U+0020. A control
+    // character, U+0000 above all, would be cut or lost where the name
+    // becomes a key, a file name or an identifier, so such a name throws
+    // ControlCharacterInName with the name, each control character shown as
+    // "\u" and four hexadecimal digits.
+    static WString ReadName(const Json& value);
     // Throws the reader's error, with value as its context.
     [[noreturn]] static void Throw(Error error, const Json& value, std::string_view detail = {});
 

@@ -6,8 +6,9 @@
 // non-client lists, looks, control skins) that the document's controls reach
 // and writes every record with its keys in a fixed order, leaving out keys
 // that hold their defaults. A value the reader would refuse (a word outside
-// its table, a reference kind without a text form) is not written: it fails
-// the document, so a save never leaves a file that cannot be read back. Every
+// its table, a reference kind without a text form, a number that is not
+// finite) is not written: it fails the document, naming the item, so a save
+// never leaves a file that cannot be read back. Every
 // file is replaced atomically; a save of several files is not one
 // transaction. User-interface thread; one writer per document.
 #pragma once
@@ -76,7 +77,9 @@ public:
     // ---- Documents --------------------------------------------------------
 
     // A skin inside the application document: "name", "suffixes", "font",
-    // "stringTable", "subControls". Gathers the skin's controls.
+    // "stringTable", "subControls" (written empty for a skin that has
+    // nothing else, which the reader would take for the name of a skin file).
+    // Gathers the skin's controls.
     Json WriteSkin(const LAppSkin* skin);
     // The document of an application skin file: "version", the shared items,
     // then the keys of WriteSkin but "name" (the file carries it).

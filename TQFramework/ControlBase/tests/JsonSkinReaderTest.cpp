@@ -245,6 +245,22 @@ TEST_F(JsonSkinReaderTest, ColorizerAndCollectionErrorsCarryTheirTextAndId) {
          1000, "mask file could not be found"},
         {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png"}]})",
          403, "key 'imageLocX' not found"},
+        // Names and references holding control characters.
+        {R"({"colorizers": [{"name": "a\u0000b", "type": "solid", "color": "#FF"}]})", 1000,
+         "a name may not hold a control character: \"a\\u0000b\""},
+        {R"({"parts": [{"name": "P\u001F", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png",
+            "imageLocX": 0, "imageLocY": 0}]})",
+         1000, "a name may not hold a control character: \"P\\u001F\""},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png\u0000x",
+            "imageLocX": 0, "imageLocY": 0}]})",
+         1000, "a name may not hold a control character: \"a.png\\u0000x\""},
+        {R"({"colorizers": [{"name": "C", "type": "solid", "color": "#FF"}],
+            "parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "colorizer": "C\u0000"}]})",
+         1000, "a name may not hold a control character: \"C\\u0000\""},
+        {R"({"nonClientLists": [{"name": "N\r", "parts": []}]})", 1000,
+         "a name may not hold a control character: \"N\\u000D\""},
+        {R"({"controls": [{"class": "A", "skin": "B\u0000"}]})", 1000,
+         "a name may not hold a control character: \"B\\u0000\""},
     };
     m_loader.missingImages.insert(L"missing.png");
     for (const auto& row : rows) {
@@ -260,7 +276,7 @@ TEST_F(JsonSkinReaderTest, EveryErrorHasItsText) {
     EXPECT_EQ(JsonSkinReader::ErrorText(JsonSkinReader::Error::AppSkinFileNotLoaded),
               "application skin file could not be loaded: ");
     const Json context = "x";
-    for (uint8_t e = 0; e <= static_cast<uint8_t>(JsonSkinReader::Error::AppSkinFileNotLoaded); ++e) {
+    for (uint8_t e = 0; e <= static_cast<uint8_t>(JsonSkinReader::Error::ControlCharacterInName); ++e) {
         const auto error = static_cast<JsonSkinReader::Error>(e);
         SCOPED_TRACE(e);
         EXPECT_FALSE(JsonSkinReader::ErrorText(error).empty());

@@ -241,6 +241,19 @@ TEST_F(JsonSkinStorageBackendTests, MalformedFilesGiveNothingAndSayWhy) {
          "[json.exception.out_of_range.403] key 'offsetLeft' not found"},
         {"Looks", R"([])", "[json.exception.type_error.304] cannot use at() with array"},
         {"Looks", R"({})", "[json.exception.out_of_range.403] key 'clientPart' not found"},
+        // Names holding control characters: a part file read cut at the
+        // NUL would be another part's.
+        {"Looks", R"({"clientPart": {"name": "Face\u0000../x", "offsetLeft": 0, "offsetTop": 0,
+            "offsetRight": 0, "offsetBottom": 0}})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"Face\\u0000../x\""},
+        {"Looks", R"({"clientPart": {"name": "Face", "offsetLeft": 0, "offsetTop": 0,
+            "offsetRight": 0, "offsetBottom": 0}, "nonClientList": "Frame\t"})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"Frame\\u0009\""},
+        {"NonClientLists", R"({"parts": [{"name": "Face\u0000"}]})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"Face\\u0000\""},
+        {"Parts", R"({"width": 1, "height": 1, "resize": "tile", "imageFile": "a.png\u0000", "imageLocX": 0,
+            "imageLocY": 0})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"a.png\\u0000\""},
     };
     for (const auto& row : rows) {
         const std::string folder = row.folder;
@@ -402,7 +415,8 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
              SubControlText("x", "A", false) + "]}]}",
          ""},
         {JsonSkinReader::Error::ControlSkinNotLoaded,
-         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) + "]}]}",
+         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) +
+             "]}]}",
          ""},
         {JsonSkinReader::Error::NeitherColorizerNorImage, R"({"parts": [)" + part + R"("imageLocX": 0}]})",
          ""},
@@ -416,6 +430,11 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
              R"("colorizer": "K", "maskFile": "none.png", "maskLocX": 0, "maskLocY": 0}]})",
          ""},
         {JsonSkinReader::Error::AppSkinFileNotLoaded, R"({"skins": [{"name": "Other"}]})", "Other.appskin"},
+        {JsonSkinReader::Error::ControlCharacterInName,
+         "{" + items + R"(, "controls": [{"class": "C", "skin": "Test.Button\u0000evil", "lookList": ["L"]}],
+             "skins": [{"name": "S", "subControls": [)" +
+             SubControlText("x", "Test.Button\\u0000evil", false) + "]}]}",
+         "\"Test.Button\\u0000evil\""},
     };
     for (const auto& row : rows) {
         const std::string expected =

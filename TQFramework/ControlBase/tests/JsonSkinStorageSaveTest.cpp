@@ -1,6 +1,7 @@
 #include "JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/AppSkin.h"
 #include "TQFramework/ControlBase/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Colorizer.h"
 #include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 namespace TQ {
 namespace {
 
+using Json = JsonSkinReader::Json;
 using Testing::TempFolder;
 
 // Saving through the storage into a workspace and loading it back from there.
@@ -102,6 +105,78 @@ TEST_F(JsonSkinStorageSaveTest, AnUnchangedHeaderIsReportedAndAFailedSaveLeavesI
     m_backend->SetSourcePath(L"::");
     EXPECT_EQ(m_backend->SaveApplication(application, L"Application.dsc"), E_FAIL);
     EXPECT_FALSE(std::filesystem::exists(HeaderPath()));
+}
+
+// Every file below folder by its path relative to it, with its content.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.emplace(std::filesystem::relative(entry.path(), folder).string(),
+                          Testing::ReadText(entry.path().string()));
+    return files;
+}
+
+TEST_F(JsonSkinStorageSaveTest, AnEmptySkinSavesAsOneThatLoadsAndSavesAgainTheSame) {
+    // No controls, font, string table or suffixes: written as its name
+    // alone, the record would name a skin file that nobody wrote.
+    LApplicationDescriptor::SkinList skins;
+    skins.Add(LAppSkin::Create(AppSkinName(L"Empty"), nullptr, nullptr, LAppSkin::ControlList()));
+    ASSERT_EQ(m_backend->SaveApplication(LApplicationDescriptor::Create(L"Bare", skins), L"Application.dsc"),
+              S_OK);
+    const std::map<std::string, std::string> first = FilesBelow(m_root.Path());
+
+    RCPtr<LApplicationDescriptor> loaded;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(m_backend->LoadApplicationDescriptor(loaded, L"Application.dsc"), S_OK)
+        << testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(loaded->GetSkins().GetCount(), 1u);
+    const LAppSkin& skin = **loaded->GetSkins().GetAt(0);
+    EXPECT_EQ(skin.GetSkinName().name, L"Empty");
+    EXPECT_EQ(skin.GetControls().GetCount(), 0u);
+
+    TempFolder again;
+    SkinWorkspace workspace(WString(again.Path().c_str()));
+    JsonSkinStorageBackend backend(workspace);
+    backend.SetSourcePath(WString(again.Path().c_str()));
+    ASSERT_EQ(backend.SaveApplication(loaded, L"Application.dsc"), S_OK);
+    EXPECT_EQ(FilesBelow(again.Path()), first);
+}
+
+// B keeps the names of A's colorizer, part, non-client list and look with
+// other values. Loaded while A is, B's items keep their names all the same,
+// and B is saved as it would be alone.
+TEST_F(JsonSkinStorageSaveTest, ASaveDoesNotDependOnWhatElseIsLoaded) {
+    Json b = JsonSkinTest::TestDescriptor();
+    b["name"] = "B";
+    b["colorizers"][0]["color"] = "#303030FF";       // "Background"
+    b["parts"][0]["colorizerAlphaMod"] = 0.5;        // "Button_Face"
+    b["nonClientLists"][0]["parts"][0]["width"] = 3; // "Frame"
+    b["looks"][0]["clientPart"]["offsetLeft"] = 7;
+    const auto saveB = [&](const std::string& folder) {
+        JsonSkinReader reader = MakeReader();
+        const RCPtr<LApplicationDescriptor> application = reader.ReadApplication(b);
+        EXPECT_EQ(JsonSkinWriter::SaveApplicationFiles(application, folder.c_str(), L"Application.dsc",
+                                                       JsonSkinWriter::kCollectExternal),
+                  S_OK);
+    };
+    TempFolder alone;
+    saveB(alone.Path());
+    const RCPtr<LApplicationDescriptor> a = TestApplication();
+    TempFolder besideA;
+    saveB(besideA.Path());
+    const std::map<std::string, std::string> files = FilesBelow(besideA.Path());
+    EXPECT_EQ(files, FilesBelow(alone.Path()));
+    const std::string& descriptor = files.at("AppSkins/Application.dsc");
+    EXPECT_EQ(descriptor.find("\"*::Button_Face.png"), std::string::npos) << descriptor;
+    EXPECT_NE(descriptor.find("\"colorizerAlphaMod\": 0.5"), std::string::npos);
+    // A's items keep their names.
+    ASSERT_TRUE(a);
+    EXPECT_EQ(LColorizer::FindOrCreate(RGBAColor().FromARGB(0xFF202020u), LColorizer::Solid, RGBAColor(), 0,
+                                       0, 0, 0)
+                  ->GetName(),
+              L"Background");
 }
 
 } // namespace
