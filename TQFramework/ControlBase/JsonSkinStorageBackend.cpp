@@ -146,32 +146,32 @@ HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& 
     // Without a file of its own the reader takes the document's control skin.
     if (path.IsEmpty())
         return E_FAIL;
-    return LoadDocument(
-        out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath, path, [&] {
-            // A file read before during this load is not parsed again.
-            if (cache != nullptr) {
-                const auto found = cache->find(path);
-                if (found != cache->end())
-                    return found->second->Clone(WString(), false);
-            }
-            if (std::find(m_controlSkinsBeingRead.begin(), m_controlSkinsBeingRead.end(), path) !=
-                m_controlSkinsBeingRead.end())
-                throw std::runtime_error("the control skin file holds itself");
-            const Json document = ParseDocument(ReadFileBytes(path));
-            m_controlSkinsBeingRead.push_back(path);
-            RCPtr<LSkinDescriptor> skin;
-            try {
-                JsonSkinReader reader(sourcePath, cache, *this);
-                skin = reader.ReadControlSkinFile(document, className, skinName);
-            } catch (...) {
-                m_controlSkinsBeingRead.pop_back();
-                throw;
-            }
-            m_controlSkinsBeingRead.pop_back();
-            if (cache != nullptr && skin)
-                cache->emplace(path, skin);
-            return skin;
-        });
+    return LoadDocument(out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath,
+                        path, [&] {
+                            // A file read before during this load is not parsed again.
+                            if (cache != nullptr) {
+                                const auto found = cache->find(path);
+                                if (found != cache->end())
+                                    return found->second->Clone(WString(), false);
+                            }
+                            if (std::find(m_controlSkinsBeingRead.begin(), m_controlSkinsBeingRead.end(),
+                                          path) != m_controlSkinsBeingRead.end())
+                                throw std::runtime_error("the control skin file holds itself");
+                            const Json document = ParseDocument(ReadFileBytes(path));
+                            m_controlSkinsBeingRead.push_back(path);
+                            RCPtr<LSkinDescriptor> skin;
+                            try {
+                                JsonSkinReader reader(sourcePath, cache, *this);
+                                skin = reader.ReadControlSkinFile(document, className, skinName);
+                            } catch (...) {
+                                m_controlSkinsBeingRead.pop_back();
+                                throw;
+                            }
+                            m_controlSkinsBeingRead.pop_back();
+                            if (cache != nullptr && skin)
+                                cache->emplace(path, skin);
+                            return skin;
+                        });
 }
 
 WString JsonSkinStorageBackend::FindImageFile(const WString& sourcePath, const WString& name) const {
@@ -278,12 +278,20 @@ RCPtr<LLookDescriptorBase> JsonSkinStorageBackend::LoadLook(const WString& name)
 }
 
 HRESULT JsonSkinStorageBackend::SaveApplication(const RCPtr<LApplicationDescriptor>& application,
-                                                const WString& fileName) {
-    const HRESULT saved = JsonSkinWriter::SaveApplicationFiles(application, m_sourcePath, fileName,
-                                                               JsonSkinWriter::kCollectExternal);
-    if (saved < 0)
-        return saved;
-    return WriteStringTableHeader(application);
+                                                const WString& fileName, Platform::WriteFault fault) {
+    // The header joins the save when its text changes; an id it refuses
+    // fails the save before anything is written.
+    const WString headerFolder = m_workspace.GetGeneratedCodeFolder();
+    JsonSkinWriter::PendingFile header{headerFolder, StringTableHeader::PathIn(headerFolder), std::string()};
+    const HRESULT headerState = StringTableHeader::Prepare(application.Get(), headerFolder, header.text);
+    if (FAILED(headerState))
+        return E_FAIL;
+    JsonSkinWriter::PendingFiles alsoWrite;
+    if (headerState == S_OK)
+        alsoWrite.push_back(std::move(header));
+    const HRESULT saved = JsonSkinWriter::SaveApplicationFiles(
+        application, m_sourcePath, fileName, JsonSkinWriter::kCollectExternal, fault, alsoWrite);
+    return FAILED(saved) ? saved : headerState;
 }
 
 HRESULT JsonSkinStorageBackend::WriteStringTableHeader(const RCPtr<LApplicationDescriptor>& application) {

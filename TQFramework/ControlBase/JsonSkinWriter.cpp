@@ -564,7 +564,7 @@ Json JsonSkinWriter::WriteSkins(const LApplicationDescriptor::SkinList& skins) {
             try {
                 PrepareSkinFile(skin.Get(), m_root, SkinFolder::SharedSkins, kCollectExternal, &ownSet,
                                 m_pending != nullptr ? *m_pending : local);
-                WritePendingFiles(local, Platform::WriteFailPoint::None);
+                WritePendingFiles(local, {});
             } catch (const std::exception& error) {
                 throw WriterError(std::string("Failed to save application skin: ") + error.what());
             }
@@ -645,19 +645,15 @@ void JsonSkinWriter::CreateFolders(const WString& folder) {
         throw WriterError("create_directories: cannot create the folder \"" + Text(folder) + "\"");
 }
 
-void JsonSkinWriter::WriteTextFile(const WString& path, const std::string& text,
-                                   Platform::WriteFailPoint failAt) {
-    std::string reason;
-    if (!Platform::FileSystem::WriteFileAtomic(
-            ToSystemPath(path), std::vector<uint8_t>(text.begin(), text.end()), &reason, failAt))
-        throw WriterError("failed to write file \"" + Text(path) + "\": " + reason);
-}
-
-void JsonSkinWriter::WritePendingFiles(const PendingFiles& pending, Platform::WriteFailPoint failAt) {
+void JsonSkinWriter::WritePendingFiles(const PendingFiles& pending, Platform::WriteFault fault) {
+    std::vector<Platform::FileSystem::FileContent> files;
     for (const PendingFile& file : pending) {
         CreateFolders(file.folder);
-        WriteTextFile(file.path, file.text, failAt);
+        files.push_back({ToSystemPath(file.path), std::vector<uint8_t>(file.text.begin(), file.text.end())});
     }
+    std::string reason;
+    if (!Platform::FileSystem::WriteFilesAtomic(files, &reason, fault))
+        throw WriterError("failed to write: " + reason);
 }
 
 HRESULT JsonSkinWriter::FailSave(const std::string& what, const char* reason) {
@@ -713,7 +709,7 @@ void JsonSkinWriter::SaveExternalControlSkins() {
         try {
             PrepareControlSkinFile(skin, descriptor->GetClassName(), m_root, m_savedControlSkins,
                                    m_pending != nullptr ? *m_pending : local);
-            WritePendingFiles(local, Platform::WriteFailPoint::None);
+            WritePendingFiles(local, {});
             local.clear();
         } catch (const std::exception& error) {
             throw WriterError(std::string("Failed to save control descriptor to separate file: ") +
@@ -726,7 +722,7 @@ void JsonSkinWriter::SaveExternalControlSkins() {
 
 HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>& application,
                                              const WString& root, const WString& fileName, uint32_t flags,
-                                             Platform::WriteFailPoint failAt) {
+                                             Platform::WriteFault fault, const PendingFiles& alsoWrite) {
     try {
         RequireRoot(root);
         ControlKeySet saved;
@@ -738,7 +734,8 @@ HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>
         file.path = file.folder + WString(L"/") + SafePathComponent(fileName, "descriptor file name", true);
         file.text = ToText(writer.WriteApplication(application.Get()));
         pending.push_back(std::move(file));
-        WritePendingFiles(pending, failAt);
+        pending.insert(pending.end(), alsoWrite.begin(), alsoWrite.end());
+        WritePendingFiles(pending, fault);
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("the application descriptor", error.what());
@@ -749,11 +746,11 @@ HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>
 
 HRESULT JsonSkinWriter::SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString& root, SkinFolder kind,
                                      uint32_t flags, ControlKeySet* savedControlSkins,
-                                     Platform::WriteFailPoint failAt) {
+                                     Platform::WriteFault fault) {
     try {
         PendingFiles pending;
         PrepareSkinFile(skin.Get(), root, kind, flags, savedControlSkins, pending);
-        WritePendingFiles(pending, failAt);
+        WritePendingFiles(pending, fault);
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("an application skin file", error.what());
@@ -764,12 +761,11 @@ HRESULT JsonSkinWriter::SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString&
 
 HRESULT JsonSkinWriter::SaveControlSkinFile(const RCPtr<LSkinDescriptor>& skinDescriptor,
                                             const WString& className, const WString& root,
-                                            ControlKeySet* savedControlSkins,
-                                            Platform::WriteFailPoint failAt) {
+                                            ControlKeySet* savedControlSkins, Platform::WriteFault fault) {
     try {
         PendingFiles pending;
         PrepareControlSkinFile(skinDescriptor.Get(), className, root, savedControlSkins, pending);
-        WritePendingFiles(pending, failAt);
+        WritePendingFiles(pending, fault);
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("a control skin file", error.what());
