@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/JsonSkinReader.h"
 
 #include "TQFramework/ControlBase/DockedPart.h"
+#include "TQFramework/ControlBase/JsonSkinDocument.h"
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 #include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -228,6 +230,17 @@ const Json& JsonSkinReader::RequireArray(const Json& value) {
     if (!value.is_array())
         Throw(Error::ArrayExpected, value);
     return value;
+}
+
+template <class Read>
+void JsonSkinReader::WithRecord(const Json& element, bool forGood, Read read) {
+    if (m_document == nullptr || !JsonSkinDocument::IsRecord(element)) {
+        read(element);
+        return;
+    }
+    // Parsed for this read and dropped after it.
+    const Json record = forGood ? m_document->TakeRecord(element) : m_document->ParseRecord(element);
+    read(record);
 }
 
 void JsonSkinReader::ReadSharedItems(const Json& document) {
@@ -458,9 +471,37 @@ void JsonSkinReader::ReadLook(const Json& element) {
 
 // Only the key is read now: the rest waits until a sub-control uses the skin.
 void JsonSkinReader::ReadControlSkinRecord(const Json& element) {
-    const WString key =
-        SkinNameIndex::MakeControlKey(ReadNameAt(element, "class"), ReadNameAt(element, "skin"));
+    WString key;
+    const auto noted = m_document != nullptr && JsonSkinDocument::IsRecord(element)
+                           ? m_document->GetControlKey(element)
+                           : std::nullopt;
+    if (noted) {
+        // Read as from the record, without parsing it.
+        key =
+            SkinNameIndex::MakeControlKey(ReadName(Json(noted->className)), ReadName(Json(noted->skinName)));
+    } else {
+        WithRecord(element, false, [&](const Json& record) {
+            key = SkinNameIndex::MakeControlKey(ReadNameAt(record, "class"), ReadNameAt(record, "skin"));
+        });
+    }
     m_pendingControls.emplace(key, &element);
+}
+
+RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplicationFrom(JsonSkinDocument& document) {
+    m_document = &document;
+    return ReadApplication(document.GetTree());
+}
+
+RCPtr<LAppSkin> JsonSkinReader::ReadAppSkinFileFrom(JsonSkinDocument& document, const WString& skinName) {
+    m_document = &document;
+    return ReadAppSkinFile(document.GetTree(), skinName);
+}
+
+RCPtr<LSkinDescriptor> JsonSkinReader::ReadControlSkinFileFrom(JsonSkinDocument& document,
+                                                               const WString& className,
+                                                               const WString& skinName) {
+    m_document = &document;
+    return ReadControlSkinFile(document.GetTree(), className, skinName);
 }
 
 RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplication(const Json& document) {
@@ -540,8 +581,8 @@ RCPtr<LSkinDescriptor::LookList> JsonSkinReader::ReadLookList(const Json& value)
 LSkinDescriptor::ControlDescriptorArray JsonSkinReader::ReadSubControlList(const Json& list,
                                                                            const LControlDescriptor* parent) {
     LSkinDescriptor::ControlDescriptorArray controls;
-    for (const Json& record : RequireArray(list))
-        controls.Add(ReadSubControl(record, parent));
+    for (const Json& element : RequireArray(list))
+        WithRecord(element, true, [&](const Json& record) { controls.Add(ReadSubControl(record, parent)); });
     return controls;
 }
 
@@ -578,7 +619,9 @@ RCPtr<LControlDescriptor> JsonSkinReader::FindInternalControlSkin(const WString&
         m_parsing.insert(key);
         RCPtr<LControlDescriptor> control;
         try {
-            control = ParseControlSkin(*pending->second);
+            // Parsed once: what it gives is kept below.
+            WithRecord(*pending->second, true,
+                       [&](const Json& record) { control = ParseControlSkin(record); });
         } catch (...) {
             m_parsing.erase(key);
             throw;

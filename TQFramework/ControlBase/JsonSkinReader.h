@@ -35,6 +35,8 @@
 
 namespace TQ {
 
+class JsonSkinDocument;
+
 class JsonSkinReader {
 public:
     using Json = nlohmann::ordered_json;
@@ -92,6 +94,14 @@ public:
     // it was found under): its look list and its sub-controls, unsorted.
     RCPtr<LSkinDescriptor> ReadControlSkinFile(const Json& document, const WString& className,
                                                const WString& skinName);
+    // The same from a document whose records stay text until they are read
+    // (see JsonSkinDocument), which is how the storage reads its files; the
+    // result is the same. The text of each record read for good is let go;
+    // document must outlive this context.
+    RCPtr<LApplicationDescriptor> ReadApplicationFrom(JsonSkinDocument& document);
+    RCPtr<LAppSkin> ReadAppSkinFileFrom(JsonSkinDocument& document, const WString& skinName);
+    RCPtr<LSkinDescriptor> ReadControlSkinFileFrom(JsonSkinDocument& document, const WString& className,
+                                                   const WString& skinName);
 
     // Empties the name maps, then reads the collections of document that it
     // holds, each completely before the next, and indexes their records.
@@ -175,6 +185,11 @@ public:
 private:
     // A collection value, which must be an array.
     static const Json& RequireArray(const Json& value);
+    // Calls read with element, or with the record it stands for in the
+    // document being read, parsed for the call; a record read forGood is let
+    // go after.
+    template <class Read>
+    void WithRecord(const Json& element, bool forGood, Read read);
     void ReadColorizer(const Json& record);
     void ReadPart(const Json& record);
     void ReadNonClientList(const Json& record);
@@ -223,6 +238,8 @@ private:
     std::map<WString, const Json*, StringIdLess> m_pendingControls;
     // The control skins being parsed, whose sub-controls cannot use them.
     std::set<WString, StringIdLess> m_parsing;
+    // The document whose records stay text; null for a whole tree.
+    JsonSkinDocument* m_document = nullptr;
 };
 
 } // namespace TQ

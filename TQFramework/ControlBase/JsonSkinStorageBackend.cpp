@@ -1,7 +1,10 @@
 #include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
 
+#include "Platform/FileHandle.h"
+#include "Platform/FileSystem.h"
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSharedItemReader.h"
+#include "TQFramework/ControlBase/JsonSkinDocument.h"
 #include "TQFramework/ControlBase/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorageFiles.h"
@@ -29,6 +32,35 @@ using Json = JsonSkinReader::Json;
 // One whole document: no callback, errors thrown, no comments.
 Json ParseDocument(const std::vector<uint8_t>& bytes) {
     return Json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+}
+
+// The skin document of location, whose records stay text until they are
+// read: a "::" resource of type "TQJSON" parsed where the program holds it,
+// or a file read in pieces, so that its whole text is never held at once.
+// The file must be what a whole-file read takes (a regular file, never a FIFO
+// or a device, of at most the read limit, also while it is read).
+JsonSkinDocument LoadSkinDocument(const WString& location) {
+    if (IsResourceReference(location)) {
+        const void* data = nullptr;
+        uint32_t size = 0;
+        if (FAILED(LoadResourceData(MakeResourceName(location), L"TQJSON", data, size)))
+            throw std::runtime_error("resource not found");
+        return JsonSkinDocument(std::string_view(static_cast<const char*>(data), size));
+    }
+    constexpr uint64_t kLimit = Platform::FileSystem::kDefaultReadLimit;
+    Platform::FileHandle file;
+    if (!file.Open(ToSystemPath(location), Platform::FileAccess::Read,
+                   Platform::FileDisposition::OpenExisting) ||
+        file.Length() < 0 || static_cast<uint64_t>(file.Length()) > kLimit)
+        throw std::runtime_error("failed to read file");
+    std::vector<char> piece(64 * 1024);
+    uint64_t read = 0;
+    return JsonSkinDocument([&]() {
+        const int64_t count = file.Read(piece.data(), piece.size());
+        if (count < 0 || (read += static_cast<uint64_t>(count)) > kLimit)
+            throw std::runtime_error("failed to read file");
+        return std::string_view(piece.data(), static_cast<size_t>(count));
+    });
 }
 
 // One debug line saying what could not be loaded from where, and why.
@@ -86,15 +118,6 @@ HRESULT LoadDocument(RCPtr<T>& out, std::string_view what, const WString& name, 
     return E_FAIL;
 }
 
-// The bytes of a "::" resource of type "TQJSON" or of a file.
-std::vector<uint8_t> LoadJsonBytes(const WString& location) {
-    std::vector<uint8_t> bytes;
-    if (FAILED(LoadFileOrResource(location, L"TQJSON", bytes)))
-        throw std::runtime_error(IsResourceReference(location) ? "resource not found"
-                                                               : "failed to read file");
-    return bytes;
-}
-
 // The skin name of an application skin file name: the file name without
 // folders, cut at a ":", without its extension.
 WString AppSkinNameOf(const WString& fileName) {
@@ -115,7 +138,7 @@ HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_vi
                                                    SkinSourceKind kind, Read read) {
     const WString location = m_workspace.ResolveSourceName(sourcePath, fileName, kind);
     return LoadDocument(out, what, fileName, sourcePath, location, [&] {
-        const Json document = ParseDocument(LoadJsonBytes(location));
+        JsonSkinDocument document = LoadSkinDocument(location);
         // The control skin files this document asks for, each parsed once.
         JsonControlFileCache cache;
         JsonSkinReader reader(sourcePath, &cache, *this);
@@ -125,16 +148,18 @@ HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_vi
 
 HRESULT JsonSkinStorageBackend::LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out,
                                                           const WString& fileName) {
-    return LoadSourceDocument(
-        out, "application descriptor", m_sourcePath, fileName, SkinSourceKind::ApplicationDescriptor,
-        [](JsonSkinReader& reader, const Json& document) { return reader.ReadApplication(document); });
+    return LoadSourceDocument(out, "application descriptor", m_sourcePath, fileName,
+                              SkinSourceKind::ApplicationDescriptor,
+                              [](JsonSkinReader& reader, JsonSkinDocument& document) {
+                                  return reader.ReadApplicationFrom(document);
+                              });
 }
 
 HRESULT JsonSkinStorageBackend::LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
                                                 const WString& fileName) {
     return LoadSourceDocument(out, "application skin", sourcePath, fileName, SkinSourceKind::ApplicationSkin,
-                              [&](JsonSkinReader& reader, const Json& document) {
-                                  return reader.ReadAppSkinFile(document, AppSkinNameOf(fileName));
+                              [&](JsonSkinReader& reader, JsonSkinDocument& document) {
+                                  return reader.ReadAppSkinFileFrom(document, AppSkinNameOf(fileName));
                               });
 }
 
@@ -146,32 +171,32 @@ HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& 
     // Without a file of its own the reader takes the document's control skin.
     if (path.IsEmpty())
         return E_FAIL;
-    return LoadDocument(out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath,
-                        path, [&] {
-                            // A file read before during this load is not parsed again.
-                            if (cache != nullptr) {
-                                const auto found = cache->find(path);
-                                if (found != cache->end())
-                                    return found->second->Clone(WString(), false);
-                            }
-                            if (std::find(m_controlSkinsBeingRead.begin(), m_controlSkinsBeingRead.end(),
-                                          path) != m_controlSkinsBeingRead.end())
-                                throw std::runtime_error("the control skin file holds itself");
-                            const Json document = ParseDocument(ReadFileBytes(path));
-                            m_controlSkinsBeingRead.push_back(path);
-                            RCPtr<LSkinDescriptor> skin;
-                            try {
-                                JsonSkinReader reader(sourcePath, cache, *this);
-                                skin = reader.ReadControlSkinFile(document, className, skinName);
-                            } catch (...) {
-                                m_controlSkinsBeingRead.pop_back();
-                                throw;
-                            }
-                            m_controlSkinsBeingRead.pop_back();
-                            if (cache != nullptr && skin)
-                                cache->emplace(path, skin);
-                            return skin;
-                        });
+    return LoadDocument(
+        out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath, path, [&] {
+            // A file read before during this load is not parsed again.
+            if (cache != nullptr) {
+                const auto found = cache->find(path);
+                if (found != cache->end())
+                    return found->second->Clone(WString(), false);
+            }
+            if (std::find(m_controlSkinsBeingRead.begin(), m_controlSkinsBeingRead.end(), path) !=
+                m_controlSkinsBeingRead.end())
+                throw std::runtime_error("the control skin file holds itself");
+            JsonSkinDocument document = LoadSkinDocument(path);
+            m_controlSkinsBeingRead.push_back(path);
+            RCPtr<LSkinDescriptor> skin;
+            try {
+                JsonSkinReader reader(sourcePath, cache, *this);
+                skin = reader.ReadControlSkinFileFrom(document, className, skinName);
+            } catch (...) {
+                m_controlSkinsBeingRead.pop_back();
+                throw;
+            }
+            m_controlSkinsBeingRead.pop_back();
+            if (cache != nullptr && skin)
+                cache->emplace(path, skin);
+            return skin;
+        });
 }
 
 WString JsonSkinStorageBackend::FindImageFile(const WString& sourcePath, const WString& name) const {

@@ -3,9 +3,11 @@
 // application skin and control skin files, which the reader asks for through
 // the loader interface) and loads the shared looks, non-client lists and parts
 // that a skin workspace keeps in files of their own, each at most once per
-// name. Also lists and finds the workspace's images and shared item files for
-// the skin editor. Owned by the control factory for its whole life;
-// user-interface thread.
+// name. A descriptor or skin file is parsed with its records left as text
+// until they are read (JsonSkinDocument) and a file is read in pieces, so a
+// load holds little more than the skin it makes. Also lists and finds the
+// workspace's images and shared item files for the skin editor. Owned by the
+// control factory for its whole life; user-interface thread.
 #pragma once
 
 #include "Platform/FileSystem.h"

@@ -417,55 +417,6 @@ TEST(JsonSkinRecordsTest, SuffixesComeAsAListAStringOrNull) {
               303); // a suffix must be a string
 }
 
-// Every value of a document, as a pointer to it within the document.
-void CollectValues(Json& value, std::vector<Json*>& out) {
-    out.push_back(&value);
-    if (value.is_structured())
-        for (Json& child : value)
-            CollectValues(child, out);
-}
-
-// One change to one value: another kind of value in its place, or an element
-// or key taken away or doubled.
-void Mutate(Json& document, std::mt19937& random) {
-    std::vector<Json*> values;
-    CollectValues(document, values);
-    Json& target = *values[random() % values.size()];
-    switch (random() % 9) {
-    case 0:
-        target = nullptr;
-        break;
-    case 1:
-        target = 0;
-        break;
-    case 2:
-        target = -2.5;
-        break;
-    case 3:
-        target = "*";
-        break;
-    case 4:
-        target = Json::array();
-        break;
-    case 5:
-        target = Json::object();
-        break;
-    case 6:
-        target = true;
-        break;
-    case 7:
-        if (target.is_object() && !target.empty())
-            target.erase(std::next(target.begin(), static_cast<long>(random() % target.size())).key());
-        else if (target.is_array() && !target.empty())
-            target.erase(target.begin() + static_cast<long>(random() % target.size()));
-        break;
-    default:
-        if (target.is_array() && !target.empty())
-            target.push_back(Json(target[random() % target.size()]));
-        break;
-    }
-}
-
 // Reads mutated copies of the test descriptor as applications: each read
 // finishes or fails with the JSON library's exception, and what a read made
 // is gone with its reader and its result.

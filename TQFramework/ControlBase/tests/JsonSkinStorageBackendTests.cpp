@@ -415,8 +415,7 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
              SubControlText("x", "A", false) + "]}]}",
          ""},
         {JsonSkinReader::Error::ControlSkinNotLoaded,
-         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) +
-             "]}]}",
+         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) + "]}]}",
          ""},
         {JsonSkinReader::Error::NeitherColorizerNorImage, R"({"parts": [)" + part + R"("imageLocX": 0}]})",
          ""},
