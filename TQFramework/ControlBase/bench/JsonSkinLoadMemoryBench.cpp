@@ -54,6 +54,7 @@ void BM_LoadApplicationDescriptor(benchmark::State& state) {
     const TQ::SkinWorkspace workspace(files.Root());
     int64_t riseKiB = 0;
     int64_t heldKiB = 0;
+    int64_t peakKiB = 0;
     for (auto _ : state) {
         TQ::JsonSkinStorageBackend backend(workspace);
         backend.SetSourcePath(files.Root());
@@ -65,6 +66,7 @@ void BM_LoadApplicationDescriptor(benchmark::State& state) {
         if (backend.LoadApplicationDescriptor(application, L"Application.dsc") != S_OK)
             state.SkipWithError("the descriptor did not load");
         state.PauseTiming();
+        peakKiB = std::max(peakKiB, PeakMemory::PeakKiB());
         riseKiB = std::max(riseKiB, PeakMemory::PeakKiB() - before);
         // What the loaded application itself holds: the floor of the rise.
         PeakMemory::Restart();
@@ -75,7 +77,7 @@ void BM_LoadApplicationDescriptor(benchmark::State& state) {
     }
     state.counters["peak_rise_MB"] = static_cast<double>(riseKiB) / 1024.0;
     state.counters["held_MB"] = static_cast<double>(heldKiB) / 1024.0;
-    state.counters["peak_MB"] = static_cast<double>(PeakMemory::PeakKiB()) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["file_MB"] = static_cast<double>(files.Bytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadApplicationDescriptor)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
