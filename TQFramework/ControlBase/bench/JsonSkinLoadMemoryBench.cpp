@@ -8,6 +8,7 @@
 // rise stays under a third of what it was while the whole document tree of
 // the JSON library was built (30 MB at 1,000 control skins).
 #include "TQFramework/ControlBase/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/ControlDescriptor.h"
 #include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/SkinWorkspace.h"
 #include "testing/PeakMemory.h"

@@ -208,16 +208,10 @@ TEST_F(JsonSkinDocumentReading, ReadingFromTheTextGivesWhatReadingTheWholeTreeGi
     // Broken in every way the mutations reach: the same result or error.
     std::mt19937 random(20260301);
     const Json original = TestDescriptor();
-    m_loader.controlSkin = [](RCPtr<LSkinDescriptor>& out, const WString& className,
-                              const WString& skinName) {
-        out = RCPtr<LSkinDescriptor>(new LSkinDescriptor(skinName, className, nullptr));
-        return S_OK;
-    };
+    FindEveryControlSkinFile(m_loader);
     int failed = 0;
     for (int round = 0; round < 300; ++round) {
-        Json document = original;
-        for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
-            Mutate(document, random);
+        const Json document = Mutated(original, random);
         const std::string text = document.dump(round % 2 == 0 ? -1 : 1, '\t');
         ExpectTheSameAsFromTheTree(text);
         failed += Outcome([&](JsonSkinReader& reader) {

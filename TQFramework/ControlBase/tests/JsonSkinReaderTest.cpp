@@ -424,16 +424,10 @@ TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
     const Json original = TestDescriptor();
     std::mt19937 random(20261214);
     // External control skins are found, as plain definitions.
-    m_loader.controlSkin = [](RCPtr<LSkinDescriptor>& out, const WString& className,
-                              const WString& skinName) {
-        out = RCPtr<LSkinDescriptor>(new LSkinDescriptor(skinName, className, nullptr));
-        return S_OK;
-    };
+    FindEveryControlSkinFile(m_loader);
     int failed = 0;
     for (int round = 0; round < 400; ++round) {
-        Json document = original;
-        for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
-            Mutate(document, random);
+        const Json document = Mutated(original, random);
         const std::vector<uint32_t> before = RegistrySizes();
         {
             JsonSkinReader reader = MakeReader();

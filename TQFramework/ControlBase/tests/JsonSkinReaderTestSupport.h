@@ -131,6 +131,22 @@ inline void Mutate(Json& document, std::mt19937& random) {
     }
 }
 
+// original with one to three changes of Mutate.
+inline Json Mutated(const Json& original, std::mt19937& random) {
+    Json document = original;
+    for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
+        Mutate(document, random);
+    return document;
+}
+
+// Makes loader find every external control skin, as a plain definition.
+inline void FindEveryControlSkinFile(TQTest::MemorySkinLoader& loader) {
+    loader.controlSkin = [](RCPtr<LSkinDescriptor>& out, const WString& className, const WString& skinName) {
+        out = RCPtr<LSkinDescriptor>(new LSkinDescriptor(skinName, className, nullptr));
+        return S_OK;
+    };
+}
+
 class ReaderTest : public testing::Test {
 protected:
     void SetUp() override { m_registries = RegistrySizes(); }

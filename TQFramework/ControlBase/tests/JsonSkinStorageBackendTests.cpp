@@ -8,6 +8,7 @@
 #include "testing/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -383,6 +384,51 @@ TEST_F(JsonSkinStorageBackendTests, ADescriptorThatCannotBeHadFailsAndSaysWhy) {
     }
 }
 
+// A descriptor is read in pieces, within the limits of a whole-file read, and
+// a document nested a million levels deep fails like any other.
+TEST_F(JsonSkinStorageBackendTests, DescriptorsThatCannotBeHadFailWithoutHangingOrCrashing) {
+    const std::string deep(1000000, '[');
+    const std::string closed(1000000, ']');
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* expected;
+    } rows[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "failed to read file"},
+        {"a link to a device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "failed to read file"},
+        {"a file past 64 MiB",
+         [](const std::string& path) {
+             Testing::WriteText(path, "{}");
+             std::filesystem::resize_file(path, 64ull * 1024 * 1024 + 1);
+         },
+         "failed to read file"},
+        {"deep nesting in the tree",
+         [&](const std::string& path) { Testing::WriteText(path, "{\"name\": " + deep + closed + "}"); },
+         "type_error.303"},
+        {"deep nesting in a record",
+         [&](const std::string& path) {
+             Testing::WriteText(path, "{\"controls\": [" + deep + closed + "]}");
+         },
+         "cannot use at() with array"},
+        {"deep nesting left open",
+         [&](const std::string& path) { Testing::WriteText(path, "{\"controls\": [" + deep); },
+         "parse_error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = m_root / "Application.dsc";
+        std::filesystem::remove(path);
+        row.make(path);
+        RCPtr<LApplicationDescriptor> application;
+        const std::string log = LogOf([&] { EXPECT_EQ(LoadApplication(application), E_FAIL); });
+        EXPECT_FALSE(application);
+        EXPECT_NE(log.find(row.expected), std::string::npos) << log.substr(0, 300);
+    }
+}
+
 // Each error text of the reader reaches the debug output through the storage.
 TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsText) {
     const std::string items = kItems;
@@ -415,7 +461,8 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
              SubControlText("x", "A", false) + "]}]}",
          ""},
         {JsonSkinReader::Error::ControlSkinNotLoaded,
-         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) + "]}]}",
+         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) +
+             "]}]}",
          ""},
         {JsonSkinReader::Error::NeitherColorizerNorImage, R"({"parts": [)" + part + R"("imageLocX": 0}]})",
          ""},
