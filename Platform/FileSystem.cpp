@@ -259,9 +259,34 @@ int FileSystem::OpenRegularForReading(const std::string& path) {
     return fd;
 }
 
-bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
-                                 std::string* errorText, WriteFailPoint failAt, WriteSync sync) {
-    const bool synced = sync == WriteSync::Synced;
+namespace {
+
+// A file written to its temporary and not yet renamed over it: the file it
+// replaces (links followed), the temporary, and the descriptor that holds the
+// temporary's lock until the rename.
+struct StagedFile {
+    std::string path;
+    std::string temp;
+    int lockFd = -1;
+};
+
+void ReleaseLock(StagedFile& staged) {
+    if (staged.lockFd >= 0)
+        ::close(staged.lockFd);
+    staged.lockFd = -1;
+}
+
+// Removes the temporary of a staged file and releases it.
+void Abandon(StagedFile& staged) {
+    ::unlink(staged.temp.c_str());
+    ReleaseLock(staged);
+}
+
+// Writes bytes to a new temporary beside the file givenPath leads to, with
+// the old file's mode, synced unless told otherwise. On failure nothing is
+// left and errorText says why.
+bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
+           bool synced, StagedFile& staged, std::string* errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
     const std::optional<std::string> resolved = FollowLinks(givenPath);
@@ -285,15 +310,10 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
     // descriptor that outlives the checked close: no other save takes it for
     // a leftover meanwhile.
     ::flock(fd, LOCK_EX);
-    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    auto release = [&] {
-        if (lockFd >= 0)
-            ::close(lockFd);
-    };
+    staged = StagedFile{path, temp, ::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
     auto abandon = [&](const char* step, int error) {
         ::close(fd);
-        ::unlink(temp.c_str());
-        release();
+        Abandon(staged);
         return Failed(errorText, step, path, error);
     };
     if (failAt == WriteFailPoint::Write || !WriteAll(fd, bytes))
@@ -304,24 +324,75 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
         return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
     if (::close(fd) != 0) {
         int error = errno;
-        ::unlink(temp.c_str());
-        release();
+        Abandon(staged);
         return Failed(errorText, "cannot close", path, error);
     }
-    if (failAt == WriteFailPoint::Rename || ::rename(temp.c_str(), path.c_str()) != 0) {
+    return true;
+}
+
+// Renames a staged file's temporary over the file; on failure the temporary
+// is removed and the file stays as it was.
+bool Commit(StagedFile& staged, WriteFailPoint failAt, std::string* errorText) {
+    if (failAt == WriteFailPoint::Rename || ::rename(staged.temp.c_str(), staged.path.c_str()) != 0) {
         int error = failAt == WriteFailPoint::Rename ? EXDEV : errno;
-        ::unlink(temp.c_str());
-        release();
-        return Failed(errorText, "cannot replace", path, error);
+        Abandon(staged);
+        return Failed(errorText, "cannot replace", staged.path, error);
     }
-    release();
-    if (!synced)
-        return true;
-    // Make the rename itself durable; the new content is already in place.
-    int folder = ::open(FileSystem::FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ReleaseLock(staged);
+    return true;
+}
+
+// Makes the renames into folder durable; the new contents are in place.
+void SyncFolder(const std::string& folderPath) {
+    int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
+    }
+}
+
+} // namespace
+
+bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
+                                 std::string* errorText, WriteFailPoint failAt, WriteSync sync) {
+    const bool synced = sync == WriteSync::Synced;
+    StagedFile staged;
+    if (!Stage(givenPath, bytes, failAt, synced, staged, errorText) || !Commit(staged, failAt, errorText))
+        return false;
+    if (synced)
+        SyncFolder(FolderOf(staged.path));
+    return true;
+}
+
+bool FileSystem::WriteFilesAtomic(const std::vector<FileContent>& files, std::string* errorText,
+                                  WriteFault fault, WriteSync sync) {
+    const bool synced = sync == WriteSync::Synced;
+    const auto failAt = [&fault](size_t index) {
+        return index == fault.file ? fault.point : WriteFailPoint::None;
+    };
+    std::vector<StagedFile> staged(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, staged[i], errorText)) {
+            for (size_t done = 0; done < i; ++done)
+                Abandon(staged[done]);
+            return false;
+        }
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!Commit(staged[i], failAt(i), errorText)) {
+            for (size_t rest = i + 1; rest < staged.size(); ++rest)
+                Abandon(staged[rest]);
+            return false;
+        }
+    }
+    if (synced) {
+        std::vector<std::string> folders;
+        for (const StagedFile& file : staged)
+            folders.push_back(FolderOf(file.path));
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        for (const std::string& folder : folders)
+            SyncFolder(folder);
     }
     return true;
 }

@@ -1,8 +1,9 @@
 // Files and folders by path: tests, creation, deletion, renaming, listing,
-// whole-file reads and atomic whole-file writes. Paths are UTF-8 with "/"
-// separators. Stateless; any thread. Nothing here throws.
+// whole-file reads and atomic whole-file writes of one file or several. Paths
+// are UTF-8 with "/" separators. Stateless; any thread. Nothing here throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,17 @@ namespace Platform {
 
 // Where an atomic write is made to fail, so tests can prove the old file survives.
 enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename };
+
+// Where a write of several files is made to fail: at point, in the write of
+// the file at index file (counted from 0). Tests prove a full disk or a
+// failed rename leaves the old files.
+struct WriteFault {
+    WriteFailPoint point = WriteFailPoint::None;
+    size_t file = 0;
+    constexpr WriteFault() = default;
+    // The point in the first file: a write of one file fails there.
+    constexpr WriteFault(WriteFailPoint failAt, size_t index = 0) : point(failAt), file(index) {}
+};
 
 // Whether an atomic write waits for the disk. Every save syncs; Unsynced is for
 // benchmarks that time the program's own work apart from the disk's.
@@ -77,6 +89,24 @@ public:
                                 std::string* errorText = nullptr,
                                 WriteFailPoint failAt = WriteFailPoint::None,
                                 WriteSync sync = WriteSync::Synced);
+
+    // One file of WriteFilesAtomic: where, and its whole new content.
+    struct FileContent {
+        std::string path;
+        std::vector<uint8_t> bytes;
+    };
+    // Replaces several files so that either all of them change or none: the
+    // temporary of every file is written and synced first (as
+    // WriteFileAtomic writes one), and only when all are written are they
+    // renamed over their files, in order, then their folders synced. A
+    // failure before the renames (a full disk, a file that cannot be made)
+    // removes every temporary and leaves every file as it was. The renames
+    // themselves are not one step: should one fail (rare: the temporary lies
+    // in the file's own folder) or the process be killed between two, the
+    // files renamed before it are new and the others old; the failure removes
+    // the temporaries not renamed yet. errorText says what failed.
+    static bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* errorText = nullptr,
+                                 WriteFault fault = {}, WriteSync sync = WriteSync::Synced);
 };
 
 } // namespace Platform

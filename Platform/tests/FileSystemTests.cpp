@@ -249,3 +249,51 @@ TEST(FileSystemTests, FailedAtomicWriteLeavesTheOldFile) {
         EXPECT_EQ(FolderEntries(folder.Path()), Names{"settings"}) << "no temporary file is left";
     }
 }
+
+// Three files, one of them new, written all or nothing.
+TEST(FileSystemTests, SeveralFilesChangeTogetherOrNotAtAll) {
+    const auto contents = [](const std::string& folder) {
+        return std::vector<FileSystem::FileContent>{{folder + "/a", {'n', 'e', 'w', 'A'}},
+                                                    {folder + "/b", {'n', 'e', 'w', 'B'}},
+                                                    {folder + "/c", {'C'}}};
+    };
+    const auto prepare = [](const TempFolder& folder) {
+        WriteText(folder / "a", "old A");
+        WriteText(folder / "b", "old B");
+    };
+    {
+        TempFolder folder;
+        prepare(folder);
+        ASSERT_TRUE(FileSystem::WriteFilesAtomic(contents(folder.Path())));
+        EXPECT_EQ(ReadText(folder / "a"), "newA");
+        EXPECT_EQ(ReadText(folder / "b"), "newB");
+        EXPECT_EQ(ReadText(folder / "c"), "C");
+        EXPECT_EQ(FolderEntries(folder.Path()), (Names{"a", "b", "c"}));
+    }
+    // A failure while the temporaries are written, in the last file: the
+    // two written before it are taken back.
+    for (const WriteFailPoint point :
+         {WriteFailPoint::CreateTemp, WriteFailPoint::Write, WriteFailPoint::Sync}) {
+        SCOPED_TRACE(static_cast<int>(point));
+        TempFolder folder;
+        prepare(folder);
+        std::string error;
+        EXPECT_FALSE(FileSystem::WriteFilesAtomic(contents(folder.Path()), &error, {point, 2}));
+        EXPECT_NE(error.find(folder / "c"), std::string::npos) << error;
+        EXPECT_EQ(ReadText(folder / "a"), "old A");
+        EXPECT_EQ(ReadText(folder / "b"), "old B");
+        EXPECT_EQ(FolderEntries(folder.Path()), (Names{"a", "b"})) << "no temporary is left";
+    }
+    // A failed rename stops the renames there: what was renamed is new.
+    TempFolder folder;
+    prepare(folder);
+    EXPECT_FALSE(FileSystem::WriteFilesAtomic(contents(folder.Path()), nullptr, {WriteFailPoint::Rename, 1}));
+    EXPECT_EQ(ReadText(folder / "a"), "newA");
+    EXPECT_EQ(ReadText(folder / "b"), "old B");
+    EXPECT_EQ(FolderEntries(folder.Path()), (Names{"a", "b"})) << "no temporary is left";
+    // A file that cannot be replaced (a folder) fails the whole write.
+    ASSERT_EQ(::mkdir((folder / "c").c_str(), 0755), 0);
+    EXPECT_FALSE(FileSystem::WriteFilesAtomic(contents(folder.Path())));
+    EXPECT_EQ(ReadText(folder / "a"), "newA");
+    EXPECT_EQ(ReadText(folder / "b"), "old B");
+}

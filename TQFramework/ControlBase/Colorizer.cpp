@@ -44,6 +44,14 @@ RCPtr<LColorizer> LColorizer::CreateNamed(const WString& name, const RGBAColor& 
         RCPtr<LColorizer>(new LColorizer(name, type, color, endColor, startX, startY, endX, endY)));
 }
 
+RCPtr<LColorizer> LColorizer::CreateUnregisteredNamed(const WString& name, const RGBAColor& color,
+                                                      FillType type, const RGBAColor& endColor, float startX,
+                                                      float startY, float endX, float endY) {
+    if (name.IsEmpty() || InternRegistry<LColorizer>::IsAutomaticName(name))
+        return nullptr;
+    return RCPtr<LColorizer>(new LColorizer(name, type, color, endColor, startX, startY, endX, endY));
+}
+
 RCPtr<LColorizer> LColorizer::FindOrCreate(const RGBAColor& color, FillType type, const RGBAColor& endColor,
                                            float startX, float startY, float endX, float endY) {
     return Registry().FindOrCreate(

@@ -30,6 +30,14 @@ public:
     // first), else a new one named "*" + identity text. Never null.
     static RCPtr<LColorizer> FindOrCreate(const RGBAColor& color, FillType type, const RGBAColor& endColor,
                                           float startX, float startY, float endX, float endY);
+    // The same values under name in an object that no registry holds: the
+    // item of a skin document whose name another item, of other values,
+    // already has in this process keeps its name that way, so the document
+    // is saved as it was read. Null for an empty name or one beginning with
+    // "*".
+    static RCPtr<LColorizer> CreateUnregisteredNamed(const WString& name, const RGBAColor& color,
+                                                     FillType type, const RGBAColor& endColor, float startX,
+                                                     float startY, float endX, float endY);
     // Sorted by IsLess; one held reference per entry.
     static InternRegistry<LColorizer>& Registry();
 

@@ -20,8 +20,7 @@ ImageFileRef ReadImageReference(const Json& document, int32_t width, int32_t hei
     const Json* file = JsonFindKey(document, mask ? "maskFile" : "imageFile");
     if (file == nullptr)
         return ImageFileRef();
-    WString name;
-    JsonRead(*file, name);
+    const WString name = JsonSkinReader::ReadName(*file);
     if (name.IsEmpty())
         JsonSkinReader::Throw(mask ? Error::MaskFileEmpty : Error::ImageFileEmpty, *file);
     // Only a file of the Images folder itself can be named.
@@ -39,16 +38,17 @@ JsonSharedItemReader::LookFileRecord JsonSharedItemReader::ReadLook(const Json& 
     LookFileRecord record;
     record.name = name;
     const Json& client = JsonRequireKey(document, "clientPart");
-    record.clientPart = JsonGet<WString>(client, "name");
+    record.clientPart = JsonSkinReader::ReadName(JsonRequireKey(client, "name"));
     record.offsetLeft = JsonGet<int32_t>(client, "offsetLeft");
     record.offsetTop = JsonGet<int32_t>(client, "offsetTop");
     record.offsetRight = JsonGet<int32_t>(client, "offsetRight");
     record.offsetBottom = JsonGet<int32_t>(client, "offsetBottom");
-    record.nonClientList = JsonGetOptional<WString>(document, "nonClientList");
+    if (const Json* list = JsonFindKey(document, "nonClientList"))
+        record.nonClientList = JsonSkinReader::ReadName(*list);
     if (const Json* text = JsonFindKey(document, "text")) {
         LookFileRecord::Text placement;
         placement.placement = JsonSkinReader::ReadTextPlacement(*text);
-        placement.part = JsonGet<WString>(*text, "part");
+        placement.part = JsonSkinReader::ReadName(JsonRequireKey(*text, "part"));
         record.text = placement;
     }
     return record;
@@ -62,8 +62,8 @@ JsonSharedItemReader::NonClientListFileRecord JsonSharedItemReader::ReadNonClien
     if (!parts.is_array())
         JsonThrowTypeError(302, std::string("type must be array, but is ") + parts.type_name(), parts);
     for (const Json& element : parts)
-        record.entries.push_back(
-            {JsonGet<WString>(element, "name"), JsonSkinReader::ReadDockedGeometry(element)});
+        record.entries.push_back({JsonSkinReader::ReadName(JsonRequireKey(element, "name")),
+                                  JsonSkinReader::ReadDockedGeometry(element)});
     return record;
 }
 

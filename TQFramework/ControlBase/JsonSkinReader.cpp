@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/JsonSkinReader.h"
 
 #include "TQFramework/ControlBase/DockedPart.h"
+#include "TQFramework/ControlBase/JsonSkinDocument.h"
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 #include "TQFramework/ControlBase/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
@@ -8,8 +9,11 @@
 #include "TQFramework/Utilities/Storage/ArrayUtils.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,7 +27,7 @@ using Json = JsonSkinReader::Json;
 using Error = JsonSkinReader::Error;
 
 // The reader's error texts, in the order of JsonSkinReader::Error.
-constexpr std::array<std::pair<Error, std::string_view>, 13> kErrorTexts{{
+constexpr std::array<std::pair<Error, std::string_view>, 14> kErrorTexts{{
     {Error::ArrayExpected, "array expected"},
     {Error::ColorizerNotFound, "colorizer not found"},
     {Error::PartNotFound, "part not found"},
@@ -37,13 +41,12 @@ constexpr std::array<std::pair<Error, std::string_view>, 13> kErrorTexts{{
     {Error::ImageFileNotFound, "image file could not be found"},
     {Error::MaskFileNotFound, "mask file could not be found"},
     {Error::AppSkinFileNotLoaded, "application skin file could not be loaded: "},
+    {Error::ControlCharacterInName, "a name may not hold a control character: "},
 }};
 
-// A JSON string.
-WString ReadText(const Json& value) {
-    WString text;
-    JsonRead(value, text);
-    return text;
+// A name under a required key.
+WString ReadNameAt(const Json& record, std::string_view key) {
+    return JsonSkinReader::ReadName(JsonRequireKey(record, key));
 }
 
 // A JSON boolean, required.
@@ -63,7 +66,7 @@ PositionSpec ReadPosition(const Json& record) {
     position.docked = ReadFlag(record, "docked");
     position.relOffset = JsonGet<float>(record, "relOffset");
     position.absOffset = ReadWholeOffset(record);
-    const WString reference = JsonGet<WString>(record, "reference");
+    const WString reference = ReadNameAt(record, "reference");
     if (reference == WString(L"parent")) {
         position.reference = PositionReference::Parent;
     } else if (reference == WString(L"client")) {
@@ -80,7 +83,7 @@ SizeSpec ReadSize(const Json& record) {
     SizeSpec size;
     size.relOffset = JsonGet<float>(record, "relOffset");
     size.absOffset = ReadWholeOffset(record);
-    const WString reference = JsonGet<WString>(record, "reference");
+    const WString reference = ReadNameAt(record, "reference");
     if (reference == WString(L"parent")) {
         size.reference = SizeReference::Parent;
     } else if (reference == WString(L"client")) {
@@ -99,7 +102,7 @@ SizeLimitSpec ReadSizeLimit(const Json& record) {
     SizeLimitSpec limit;
     limit.relOffset = JsonGet<float>(record, "relOffset");
     limit.absOffset = ReadWholeOffset(record);
-    const WString reference = JsonGet<WString>(record, "reference");
+    const WString reference = ReadNameAt(record, "reference");
     if (reference != WString(L"self")) {
         limit.toControl = true;
         limit.referenceName = reference == WString(L"children") ? WString(L"Children") : reference;
@@ -177,11 +180,40 @@ bool IsUserName(const WString& name) {
     return name.IsEmpty() || name.GetString()[0] != L'*';
 }
 
+// A user name that the registry refused because an item of other values
+// holds it (another document's, most often): the document keeps its own
+// item under that name, outside the registry, so that what it saves does not
+// depend on what else the process has loaded.
+bool IsTakenUserName(const WString& name) {
+    return !name.IsEmpty() && IsUserName(name);
+}
+
 } // namespace
 
 std::string_view JsonSkinReader::ErrorText(Error error) {
     const auto index = static_cast<size_t>(error);
     return index < kErrorTexts.size() ? kErrorTexts[index].second : std::string_view();
+}
+
+WString JsonSkinReader::ReadName(const Json& value) {
+    WString name;
+    JsonRead(value, name);
+    const std::string& text = value.template get_ref<const std::string&>();
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return name;
+    // The name as the document holds it, each control character escaped.
+    std::string shown = "\"";
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04X", static_cast<unsigned>(c));
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    shown += '"';
+    Throw(Error::ControlCharacterInName, value, shown);
 }
 
 void JsonSkinReader::Throw(Error error, const Json& value, std::string_view detail) {
@@ -198,6 +230,17 @@ const Json& JsonSkinReader::RequireArray(const Json& value) {
     if (!value.is_array())
         Throw(Error::ArrayExpected, value);
     return value;
+}
+
+template <class Read>
+void JsonSkinReader::WithRecord(const Json& element, bool forGood, Read read) {
+    if (m_document == nullptr || !JsonSkinDocument::IsRecord(element)) {
+        read(element);
+        return;
+    }
+    // Parsed for this read and dropped after it.
+    const Json record = forGood ? m_document->TakeRecord(element) : m_document->ParseRecord(element);
+    read(record);
 }
 
 void JsonSkinReader::ReadSharedItems(const Json& document) {
@@ -225,12 +268,16 @@ RCPtr<LColorizer> JsonSkinReader::FindOrCreateColorizer(const ColorizerRecord& r
 }
 
 void JsonSkinReader::ReadColorizer(const Json& element) {
-    const WString name = JsonGet<WString>(element, "name");
+    const WString name = ReadNameAt(element, "name");
     ColorizerRecord record = ReadColorizerValues(element);
     record.name = name;
     RCPtr<LColorizer> colorizer;
     if (IsUserName(record.name))
         colorizer = LColorizer::CreateNamed(
+            record.name, record.color, static_cast<LColorizer::FillType>(record.fillType), record.endColor,
+            record.startX, record.startY, record.endX, record.endY);
+    if (!colorizer && IsTakenUserName(record.name))
+        colorizer = LColorizer::CreateUnregisteredNamed(
             record.name, record.color, static_cast<LColorizer::FillType>(record.fillType), record.endColor,
             record.startX, record.startY, record.endX, record.endY);
     if (!colorizer)
@@ -255,14 +302,14 @@ JsonSkinReader::ColorizerRecord JsonSkinReader::ReadColorizerValues(const Json& 
 }
 
 const RCPtr<LColorizer>& JsonSkinReader::LookUpColorizer(const Json& name) const {
-    const RCPtr<LColorizer>* found = m_index.FindColorizer(ReadText(name));
+    const RCPtr<LColorizer>* found = m_index.FindColorizer(ReadName(name));
     if (found == nullptr)
         Throw(Error::ColorizerNotFound, name);
     return *found;
 }
 
 const RCPtr<LVisualPartDescriptor>& JsonSkinReader::LookUpPart(const Json& name, Error error) const {
-    const RCPtr<LVisualPartDescriptor>* found = m_index.FindPart(ReadText(name));
+    const RCPtr<LVisualPartDescriptor>* found = m_index.FindPart(ReadName(name));
     if (found == nullptr)
         Throw(error, name);
     return *found;
@@ -273,7 +320,7 @@ ImageFileRef JsonSkinReader::ReadImageReference(const Json& record, int32_t widt
     const Json* file = JsonFindKey(record, mask ? "maskFile" : "imageFile");
     if (file == nullptr)
         return ImageFileRef();
-    const WString name = ReadText(*file);
+    const WString name = ReadName(*file);
     if (name.IsEmpty())
         Throw(mask ? Error::MaskFileEmpty : Error::ImageFileEmpty, *file);
     const WString path = m_loader.FindImageFile(m_root, name);
@@ -285,7 +332,7 @@ ImageFileRef JsonSkinReader::ReadImageReference(const Json& record, int32_t widt
 }
 
 void JsonSkinReader::ReadPart(const Json& element) {
-    const WString name = JsonGet<WString>(element, "name");
+    const WString name = ReadNameAt(element, "name");
     const int32_t width = JsonGet<int32_t>(element, "width");
     const int32_t height = JsonGet<int32_t>(element, "height");
     const auto resize =
@@ -301,16 +348,22 @@ void JsonSkinReader::ReadPart(const Json& element) {
     const ImageFileRef mask = ReadImageReference(element, width, height, true);
 
     RCPtr<LVisualPartDescriptor> part;
+    const PointT<int32_t> size(width, height);
     if (!image.IsEmpty()) {
         if (IsUserName(name))
             part =
                 LVisualPartDescriptor::CreateNamedFromImage(name, image, resize, colorizer, alphaMod, mask);
+        if (!part && IsTakenUserName(name))
+            part = LVisualPartDescriptor::CreateUnregisteredNamed(name, image, colorizer, size, resize,
+                                                                  alphaMod, mask);
         if (!part)
             part = LVisualPartDescriptor::FindOrCreateFromImage(image, resize, colorizer, alphaMod, mask);
     } else {
-        const PointT<int32_t> size(width, height);
         if (IsUserName(name))
             part = LVisualPartDescriptor::CreateNamed(name, colorizer, size, resize, alphaMod, mask);
+        if (!part && IsTakenUserName(name))
+            part = LVisualPartDescriptor::CreateUnregisteredNamed(name, ImageFileRef(), colorizer, size,
+                                                                  resize, alphaMod, mask);
         if (!part)
             part = LVisualPartDescriptor::FindOrCreate(colorizer, size, resize, alphaMod, mask);
     }
@@ -362,7 +415,7 @@ LLookTextDescriptor::Placement JsonSkinReader::ReadTextPlacement(const Json& rec
 }
 
 void JsonSkinReader::ReadNonClientList(const Json& element) {
-    const WString name = JsonGet<WString>(element, "name");
+    const WString name = ReadNameAt(element, "name");
     const Json& parts = RequireArray(JsonRequireKey(element, "parts"));
     RCPtrArray<LDockedPart, 1, 0> docked;
     for (const Json& part : parts)
@@ -370,13 +423,15 @@ void JsonSkinReader::ReadNonClientList(const Json& element) {
     RCPtr<LNonClientList> list;
     if (IsUserName(name))
         list = LNonClientList::CreateNamed(name, docked);
+    if (!list && IsTakenUserName(name))
+        list = LNonClientList::CreateUnregisteredNamed(name, docked);
     if (!list)
         list = LNonClientList::FindOrCreate(docked);
     m_index.AddNonClientList(name, list);
 }
 
 void JsonSkinReader::ReadLook(const Json& element) {
-    const WString name = JsonGet<WString>(element, "name");
+    const WString name = ReadNameAt(element, "name");
     const Json& client = JsonRequireKey(element, "clientPart");
     const RCPtr<LVisualPartDescriptor>& clientPart =
         LookUpPart(JsonRequireKey(client, "name"), Error::PartNotFound);
@@ -391,7 +446,7 @@ void JsonSkinReader::ReadLook(const Json& element) {
 
     RCPtr<LNonClientList> list;
     if (const Json* listName = JsonFindKey(element, "nonClientList")) {
-        const RCPtr<LNonClientList>* found = m_index.FindNonClientList(ReadText(*listName));
+        const RCPtr<LNonClientList>* found = m_index.FindNonClientList(ReadName(*listName));
         if (found == nullptr)
             Throw(Error::NonClientListNotFound, *listName);
         list = *found;
@@ -407,6 +462,8 @@ void JsonSkinReader::ReadLook(const Json& element) {
     RCPtr<LLookDescriptorBase> base;
     if (IsUserName(name))
         base = LLookDescriptorBase::CreateNamed(name, docked, list, text);
+    if (!base && IsTakenUserName(name))
+        base = LLookDescriptorBase::CreateUnregisteredNamed(name, docked, list, text);
     if (!base)
         base = LLookDescriptorBase::FindOrCreate(docked, list, text);
     m_index.AddLook(name, LLookDescriptor::Create(base));
@@ -414,9 +471,37 @@ void JsonSkinReader::ReadLook(const Json& element) {
 
 // Only the key is read now: the rest waits until a sub-control uses the skin.
 void JsonSkinReader::ReadControlSkinRecord(const Json& element) {
-    const WString key =
-        SkinNameIndex::MakeControlKey(JsonGet<WString>(element, "class"), JsonGet<WString>(element, "skin"));
+    WString key;
+    const auto noted = m_document != nullptr && JsonSkinDocument::IsRecord(element)
+                           ? m_document->GetControlKey(element)
+                           : std::nullopt;
+    if (noted) {
+        // Read as from the record, without parsing it.
+        key =
+            SkinNameIndex::MakeControlKey(ReadName(Json(noted->className)), ReadName(Json(noted->skinName)));
+    } else {
+        WithRecord(element, false, [&](const Json& record) {
+            key = SkinNameIndex::MakeControlKey(ReadNameAt(record, "class"), ReadNameAt(record, "skin"));
+        });
+    }
     m_pendingControls.emplace(key, &element);
+}
+
+RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplicationFrom(JsonSkinDocument& document) {
+    m_document = &document;
+    return ReadApplication(document.GetTree());
+}
+
+RCPtr<LAppSkin> JsonSkinReader::ReadAppSkinFileFrom(JsonSkinDocument& document, const WString& skinName) {
+    m_document = &document;
+    return ReadAppSkinFile(document.GetTree(), skinName);
+}
+
+RCPtr<LSkinDescriptor> JsonSkinReader::ReadControlSkinFileFrom(JsonSkinDocument& document,
+                                                               const WString& className,
+                                                               const WString& skinName) {
+    m_document = &document;
+    return ReadControlSkinFile(document.GetTree(), className, skinName);
 }
 
 RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplication(const Json& document) {
@@ -424,7 +509,8 @@ RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplication(const Json& docume
     if (!document.is_object())
         (void)document.value("name", std::string()); // the library's own error for no object
     WString name(L"Application");
-    JsonTryGet(document, "name", name);
+    if (const Json* given = JsonFindKey(document, "name"))
+        name = ReadName(*given);
     // The locales are not kept (the descriptor has its own), but they must
     // be numbers.
     if (const Json* locales = JsonFindKey(document, "locales"))
@@ -484,7 +570,7 @@ RCPtr<LSkinDescriptor::LookList> JsonSkinReader::ReadLookList(const Json& value)
             list->Add(RCPtr<LLookDescriptor>());
             continue;
         }
-        const RCPtr<LLookDescriptor>* look = m_index.FindLook(ReadText(element));
+        const RCPtr<LLookDescriptor>* look = m_index.FindLook(ReadName(element));
         if (look == nullptr)
             Throw(Error::LookNotFound, element);
         list->Add(*look);
@@ -495,14 +581,14 @@ RCPtr<LSkinDescriptor::LookList> JsonSkinReader::ReadLookList(const Json& value)
 LSkinDescriptor::ControlDescriptorArray JsonSkinReader::ReadSubControlList(const Json& list,
                                                                            const LControlDescriptor* parent) {
     LSkinDescriptor::ControlDescriptorArray controls;
-    for (const Json& record : RequireArray(list))
-        controls.Add(ReadSubControl(record, parent));
+    for (const Json& element : RequireArray(list))
+        WithRecord(element, true, [&](const Json& record) { controls.Add(ReadSubControl(record, parent)); });
     return controls;
 }
 
 RCPtr<LControlDescriptor> JsonSkinReader::ParseControlSkin(const Json& record) {
-    const WString className = JsonGet<WString>(record, "class");
-    const WString skinName = JsonGet<WString>(record, "skin");
+    const WString className = ReadNameAt(record, "class");
+    const WString skinName = ReadNameAt(record, "skin");
     RCPtr<LSkinDescriptor> skin(new LSkinDescriptor(skinName, className, nullptr));
     skin->SetLookList(ReadLookList(JsonRequireKey(record, "lookList")));
     RCPtr<LControlDescriptor> control = LControlDescriptor::Create(className, WString(), nullptr);
@@ -533,7 +619,9 @@ RCPtr<LControlDescriptor> JsonSkinReader::FindInternalControlSkin(const WString&
         m_parsing.insert(key);
         RCPtr<LControlDescriptor> control;
         try {
-            control = ParseControlSkin(*pending->second);
+            // Parsed once: what it gives is kept below.
+            WithRecord(*pending->second, true,
+                       [&](const Json& record) { control = ParseControlSkin(record); });
         } catch (...) {
             m_parsing.erase(key);
             throw;
@@ -570,9 +658,9 @@ RCPtr<LControlDescriptor> JsonSkinReader::FindExternalControlSkin(const WString&
 
 RCPtr<LControlDescriptor> JsonSkinReader::ReadSubControl(const Json& record,
                                                          const LControlDescriptor* parent) {
-    const WString name = JsonGet<WString>(record, "name");
-    const WString className = JsonGet<WString>(record, "class");
-    const WString skinName = JsonGet<WString>(record, "skin");
+    const WString name = ReadNameAt(record, "name");
+    const WString className = ReadNameAt(record, "class");
+    const WString skinName = ReadNameAt(record, "skin");
     const Storage storage = ReadStorage(record);
     const WString key = SkinNameIndex::MakeControlKey(className, skinName);
     RCPtr<LControlDescriptor> control;
@@ -621,7 +709,7 @@ JsonSkinReader::SkinBody JsonSkinReader::ReadSkinBody(const Json& record) {
 }
 
 RCPtr<LAppSkin> JsonSkinReader::ReadSkin(const Json& record) {
-    const WString name = JsonGet<WString>(record, "name");
+    const WString name = ReadNameAt(record, "name");
     m_activeSuffixes.RemoveAll();
     const bool complete =
         JsonFindKey(record, "suffixes") != nullptr || JsonFindKey(record, "font") != nullptr ||
@@ -670,7 +758,7 @@ RCPtr<LLayoutDescriptor> JsonSkinReader::ReadLayout(const Json& record) {
 RCPtr<LStringTable> JsonSkinReader::ReadStringTable(const Json& list) {
     StringTableEntryMap entries;
     for (const Json& element : RequireArray(list)) {
-        const WString id = JsonGet<WString>(element, "id");
+        const WString id = ReadNameAt(element, "id");
         StringTableEntry entry;
         JsonTryGet(element, "help", entry.help);
         // null stands for no texts; iterating it gives none.
@@ -688,7 +776,7 @@ RCPtr<LStringTable> JsonSkinReader::ReadStringTable(const Json& list) {
 RCPtr<LCreateParamTable> JsonSkinReader::ReadCreateParams(const Json& list) {
     RCPtr<LCreateParamTable> table = LCreateParamTable::Create();
     for (const Json& element : RequireArray(list)) {
-        const WString id = JsonGet<WString>(element, "id");
+        const WString id = ReadNameAt(element, "id");
         const int32_t type = JsonReadWord(JsonRequireKey(element, "type"), SkinWords::kCreateParamType);
         const WString value = JsonGet<WString>(element, "value");
         table->SetParam(id, value, type); // an empty id adds nothing
@@ -727,9 +815,7 @@ StringArray JsonSkinReader::ReadSuffixes(const Json& value) {
     // and nothing for null.
     StringArray suffixes;
     for (const Json& element : value) {
-        WString suffix;
-        JsonRead(element, suffix);
-        suffixes.Add(suffix);
+        suffixes.Add(ReadName(element));
     }
     return suffixes;
 }

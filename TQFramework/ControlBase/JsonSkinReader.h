@@ -35,6 +35,8 @@
 
 namespace TQ {
 
+class JsonSkinDocument;
+
 class JsonSkinReader {
 public:
     using Json = nlohmann::ordered_json;
@@ -53,7 +55,8 @@ public:
         MaskFileEmpty,
         ImageFileNotFound,
         MaskFileNotFound,
-        AppSkinFileNotLoaded, // followed by the file name
+        AppSkinFileNotLoaded,   // followed by the file name
+        ControlCharacterInName, // followed by the name in quotes
     };
     static constexpr int kErrorId = 1000;
     static std::string_view ErrorText(Error error);
@@ -91,6 +94,14 @@ public:
     // it was found under): its look list and its sub-controls, unsorted.
     RCPtr<LSkinDescriptor> ReadControlSkinFile(const Json& document, const WString& className,
                                                const WString& skinName);
+    // The same from a document whose records stay text until they are read
+    // (see JsonSkinDocument), which is how the storage reads its files; the
+    // result is the same. The text of each record read for good is let go;
+    // document must outlive this context.
+    RCPtr<LApplicationDescriptor> ReadApplicationFrom(JsonSkinDocument& document);
+    RCPtr<LAppSkin> ReadAppSkinFileFrom(JsonSkinDocument& document, const WString& skinName);
+    RCPtr<LSkinDescriptor> ReadControlSkinFileFrom(JsonSkinDocument& document, const WString& className,
+                                                   const WString& skinName);
 
     // Empties the name maps, then reads the collections of document that it
     // holds, each completely before the next, and indexes their records.
@@ -160,12 +171,25 @@ public:
     }
     const WString& GetSourcePath() const { return m_root; }
 
+    // A name (of an item or a reference to one, a class, a control, a skin,
+    // a suffix, a string or parameter id, an image file): a string as
+    // JsonRead reads it that holds no character below U+0020. A control
+    // character, U+0000 above all, would be cut or lost where the name
+    // becomes a key, a file name or an identifier, so such a name throws
+    // ControlCharacterInName with the name, each control character shown as
+    // "\u" and four hexadecimal digits.
+    static WString ReadName(const Json& value);
     // Throws the reader's error, with value as its context.
     [[noreturn]] static void Throw(Error error, const Json& value, std::string_view detail = {});
 
 private:
     // A collection value, which must be an array.
     static const Json& RequireArray(const Json& value);
+    // Calls read with element, or with the record it stands for in the
+    // document being read, parsed for the call; a record read forGood is let
+    // go after.
+    template <class Read>
+    void WithRecord(const Json& element, bool forGood, Read read);
     void ReadColorizer(const Json& record);
     void ReadPart(const Json& record);
     void ReadNonClientList(const Json& record);
@@ -214,6 +238,8 @@ private:
     std::map<WString, const Json*, StringIdLess> m_pendingControls;
     // The control skins being parsed, whose sub-controls cannot use them.
     std::set<WString, StringIdLess> m_parsing;
+    // The document whose records stay text; null for a whole tree.
+    JsonSkinDocument* m_document = nullptr;
 };
 
 } // namespace TQ

@@ -1,7 +1,10 @@
 #include "TQFramework/ControlBase/JsonSkinStorageBackend.h"
 
+#include "Platform/FileHandle.h"
+#include "Platform/FileSystem.h"
 #include "TQFramework/ControlBase/DockedPart.h"
 #include "TQFramework/ControlBase/JsonSharedItemReader.h"
+#include "TQFramework/ControlBase/JsonSkinDocument.h"
 #include "TQFramework/ControlBase/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorageFiles.h"
@@ -29,6 +32,35 @@ using Json = JsonSkinReader::Json;
 // One whole document: no callback, errors thrown, no comments.
 Json ParseDocument(const std::vector<uint8_t>& bytes) {
     return Json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+}
+
+// The skin document of location, whose records stay text until they are
+// read: a "::" resource of type "TQJSON" parsed where the program holds it,
+// or a file read in pieces, so that its whole text is never held at once.
+// The file must be what a whole-file read takes (a regular file, never a FIFO
+// or a device, of at most the read limit, also while it is read).
+JsonSkinDocument LoadSkinDocument(const WString& location) {
+    if (IsResourceReference(location)) {
+        const void* data = nullptr;
+        uint32_t size = 0;
+        if (FAILED(LoadResourceData(MakeResourceName(location), L"TQJSON", data, size)))
+            throw std::runtime_error("resource not found");
+        return JsonSkinDocument(std::string_view(static_cast<const char*>(data), size));
+    }
+    constexpr uint64_t kLimit = Platform::FileSystem::kDefaultReadLimit;
+    Platform::FileHandle file;
+    if (!file.Open(ToSystemPath(location), Platform::FileAccess::Read,
+                   Platform::FileDisposition::OpenExisting) ||
+        file.Length() < 0 || static_cast<uint64_t>(file.Length()) > kLimit)
+        throw std::runtime_error("failed to read file");
+    std::vector<char> piece(64 * 1024);
+    uint64_t read = 0;
+    return JsonSkinDocument([&]() {
+        const int64_t count = file.Read(piece.data(), piece.size());
+        if (count < 0 || (read += static_cast<uint64_t>(count)) > kLimit)
+            throw std::runtime_error("failed to read file");
+        return std::string_view(piece.data(), static_cast<size_t>(count));
+    });
 }
 
 // One debug line saying what could not be loaded from where, and why.
@@ -86,15 +118,6 @@ HRESULT LoadDocument(RCPtr<T>& out, std::string_view what, const WString& name, 
     return E_FAIL;
 }
 
-// The bytes of a "::" resource of type "TQJSON" or of a file.
-std::vector<uint8_t> LoadJsonBytes(const WString& location) {
-    std::vector<uint8_t> bytes;
-    if (FAILED(LoadFileOrResource(location, L"TQJSON", bytes)))
-        throw std::runtime_error(IsResourceReference(location) ? "resource not found"
-                                                               : "failed to read file");
-    return bytes;
-}
-
 // The skin name of an application skin file name: the file name without
 // folders, cut at a ":", without its extension.
 WString AppSkinNameOf(const WString& fileName) {
@@ -115,7 +138,7 @@ HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_vi
                                                    SkinSourceKind kind, Read read) {
     const WString location = m_workspace.ResolveSourceName(sourcePath, fileName, kind);
     return LoadDocument(out, what, fileName, sourcePath, location, [&] {
-        const Json document = ParseDocument(LoadJsonBytes(location));
+        JsonSkinDocument document = LoadSkinDocument(location);
         // The control skin files this document asks for, each parsed once.
         JsonControlFileCache cache;
         JsonSkinReader reader(sourcePath, &cache, *this);
@@ -125,16 +148,18 @@ HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_vi
 
 HRESULT JsonSkinStorageBackend::LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out,
                                                           const WString& fileName) {
-    return LoadSourceDocument(
-        out, "application descriptor", m_sourcePath, fileName, SkinSourceKind::ApplicationDescriptor,
-        [](JsonSkinReader& reader, const Json& document) { return reader.ReadApplication(document); });
+    return LoadSourceDocument(out, "application descriptor", m_sourcePath, fileName,
+                              SkinSourceKind::ApplicationDescriptor,
+                              [](JsonSkinReader& reader, JsonSkinDocument& document) {
+                                  return reader.ReadApplicationFrom(document);
+                              });
 }
 
 HRESULT JsonSkinStorageBackend::LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
                                                 const WString& fileName) {
     return LoadSourceDocument(out, "application skin", sourcePath, fileName, SkinSourceKind::ApplicationSkin,
-                              [&](JsonSkinReader& reader, const Json& document) {
-                                  return reader.ReadAppSkinFile(document, AppSkinNameOf(fileName));
+                              [&](JsonSkinReader& reader, JsonSkinDocument& document) {
+                                  return reader.ReadAppSkinFileFrom(document, AppSkinNameOf(fileName));
                               });
 }
 
@@ -157,12 +182,12 @@ HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& 
             if (std::find(m_controlSkinsBeingRead.begin(), m_controlSkinsBeingRead.end(), path) !=
                 m_controlSkinsBeingRead.end())
                 throw std::runtime_error("the control skin file holds itself");
-            const Json document = ParseDocument(ReadFileBytes(path));
+            JsonSkinDocument document = LoadSkinDocument(path);
             m_controlSkinsBeingRead.push_back(path);
             RCPtr<LSkinDescriptor> skin;
             try {
                 JsonSkinReader reader(sourcePath, cache, *this);
-                skin = reader.ReadControlSkinFile(document, className, skinName);
+                skin = reader.ReadControlSkinFileFrom(document, className, skinName);
             } catch (...) {
                 m_controlSkinsBeingRead.pop_back();
                 throw;
@@ -278,12 +303,20 @@ RCPtr<LLookDescriptorBase> JsonSkinStorageBackend::LoadLook(const WString& name)
 }
 
 HRESULT JsonSkinStorageBackend::SaveApplication(const RCPtr<LApplicationDescriptor>& application,
-                                                const WString& fileName) {
-    const HRESULT saved = JsonSkinWriter::SaveApplicationFiles(application, m_sourcePath, fileName,
-                                                               JsonSkinWriter::kCollectExternal);
-    if (saved < 0)
-        return saved;
-    return WriteStringTableHeader(application);
+                                                const WString& fileName, Platform::WriteFault fault) {
+    // The header joins the save when its text changes; an id it refuses
+    // fails the save before anything is written.
+    const WString headerFolder = m_workspace.GetGeneratedCodeFolder();
+    JsonSkinWriter::PendingFile header{headerFolder, StringTableHeader::PathIn(headerFolder), std::string()};
+    const HRESULT headerState = StringTableHeader::Prepare(application.Get(), headerFolder, header.text);
+    if (FAILED(headerState))
+        return E_FAIL;
+    JsonSkinWriter::PendingFiles alsoWrite;
+    if (headerState == S_OK)
+        alsoWrite.push_back(std::move(header));
+    const HRESULT saved = JsonSkinWriter::SaveApplicationFiles(
+        application, m_sourcePath, fileName, JsonSkinWriter::kCollectExternal, fault, alsoWrite);
+    return FAILED(saved) ? saved : headerState;
 }
 
 HRESULT JsonSkinStorageBackend::WriteStringTableHeader(const RCPtr<LApplicationDescriptor>& application) {

@@ -3,11 +3,14 @@
 // application skin and control skin files, which the reader asks for through
 // the loader interface) and loads the shared looks, non-client lists and parts
 // that a skin workspace keeps in files of their own, each at most once per
-// name. Also lists and finds the workspace's images and shared item files for
-// the skin editor. Owned by the control factory for its whole life;
-// user-interface thread.
+// name. A descriptor or skin file is parsed with its records left as text
+// until they are read (JsonSkinDocument) and a file is read in pieces, so a
+// load holds little more than the skin it makes. Also lists and finds the
+// workspace's images and shared item files for the skin editor. Owned by the
+// control factory for its whole life; user-interface thread.
 #pragma once
 
+#include "Platform/FileSystem.h"
 #include "TQFramework/ControlBase/AppSkin.h"
 #include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/IJsonSkinLoader.h"
@@ -87,11 +90,21 @@ public:
     RCPtr<LVisualPartDescriptor> LoadPart(const WString& name);
 
     // Saves application into the workspace at the source path as fileName
-    // ("Application.dsc") with its skin files, then the string-table header
-    // into the workspace's GeneratedCode folder: the files' E_FAIL unchanged
-    // (the header is then not touched), else the header's result: S_OK when
-    // written, S_FALSE (1) when it was unchanged, E_FAIL. Never throws.
-    HRESULT SaveApplication(const RCPtr<LApplicationDescriptor>& application, const WString& fileName);
+    // ("Application.dsc") with its skin files, and the string-table header
+    // into the workspace's GeneratedCode folder, as one save: every document
+    // is made and the header's ids are checked first, then the temporary of
+    // every file is written, then all are renamed over their files. A
+    // failure before the renames (a value or id that cannot be written, a
+    // full disk, a file that cannot be made) gives E_FAIL (logged) and
+    // leaves every file as it was, with no temporary left. S_OK when saved,
+    // S_FALSE (1) when saved and the header was unchanged (it is then not
+    // rewritten). The renames are not one step: a process killed between
+    // two of them (or a rename that fails, which it hardly can in the file's
+    // own folder) leaves files of this save beside files of the last one,
+    // and that mix loads without a word. fault makes a write fail, for tests.
+    // Never throws.
+    HRESULT SaveApplication(const RCPtr<LApplicationDescriptor>& application, const WString& fileName,
+                            Platform::WriteFault fault = {});
     // The header "StringTables.h" of every string id of application, in the
     // workspace's GeneratedCode folder (see StringTableHeader::Write).
     HRESULT WriteStringTableHeader(const RCPtr<LApplicationDescriptor>& application);

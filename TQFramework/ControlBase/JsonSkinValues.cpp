@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Graphics/Color.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ uint32_t ScanHex8(std::string_view text) {
 
 // The number types of a JSON value narrowed to the reader's types: integers
 // truncated toward zero and limited to the 32-bit range (NaN gives 0), floats
-// rounded to single precision with the infinity of its sign past its range.
+// rounded to single precision and limited to its finite range.
 int32_t Narrow(double value, int32_t*) {
     if (std::isnan(value))
         return 0;
@@ -72,9 +73,11 @@ int32_t Narrow(uint64_t value, int32_t*) {
     return static_cast<int32_t>(std::min<uint64_t>(value, std::numeric_limits<int32_t>::max()));
 }
 
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
+
 float Narrow(double value, float*) {
-    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    if (std::isfinite(value) && std::fabs(value) > kLargestFloat)
+        return value < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
     return static_cast<float>(value);
 }
 
@@ -116,6 +119,20 @@ std::pair<T, T> ReadPair(const Json& value) {
         ThrowTypeError(302, std::string("type must be array, but is ") + value.type_name(), value);
     // at() raises the library's out-of-range error for a missing element.
     return {ReadNumber<T>(value.at(0)), ReadNumber<T>(value.at(1))};
+}
+
+// A floating-point number that Narrow limits to the float range.
+template <class Json>
+bool IsPastFloatRange(const Json& value) {
+    if (!value.is_number_float())
+        return false;
+    const double number = value.template get<double>();
+    return std::isfinite(number) && std::fabs(number) > kLargestFloat;
+}
+
+void LogPastFloatRange(std::string_view key) {
+    DebugLog("JSON skin: the number under \"" + std::string(key) +
+             "\" is past the float range and is read as the largest float of its sign");
 }
 
 } // namespace
@@ -190,6 +207,21 @@ void JsonRead(const J& value, WString& out) {
 }
 
 template <SkinJson J>
+void JsonReadAt(const J& value, std::string_view key, float& out) {
+    JsonRead(value, out);
+    if (IsPastFloatRange(value))
+        LogPastFloatRange(key);
+}
+
+template <SkinJson J>
+void JsonReadAt(const J& value, std::string_view key, std::pair<float, float>& out) {
+    JsonRead(value, out);
+    // JsonRead has checked that both elements are there.
+    if (IsPastFloatRange(value.at(0)) || IsPastFloatRange(value.at(1)))
+        LogPastFloatRange(key);
+}
+
+template <SkinJson J>
 void JsonRead(const J& value, std::pair<int32_t, int32_t>& out) {
     out = ReadPair<int32_t>(value);
 }
@@ -222,6 +254,8 @@ const J& JsonRequireKey(const J& value, std::string_view key) {
     template void JsonRead(const J&, WString&);                                                              \
     template void JsonRead(const J&, std::pair<int32_t, int32_t>&);                                          \
     template void JsonRead(const J&, std::pair<float, float>&);                                              \
+    template void JsonReadAt(const J&, std::string_view, float&);                                            \
+    template void JsonReadAt(const J&, std::string_view, std::pair<float, float>&);                          \
     template const J* JsonFindKey(const J&, std::string_view);                                               \
     template const J& JsonRequireKey(const J&, std::string_view);                                            \
     template void JsonThrowTypeError(int, const std::string&, const J&);

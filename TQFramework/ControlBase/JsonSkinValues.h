@@ -50,7 +50,9 @@ int32_t JsonReadWord(const J& value, const SkinWordTable& table);
 
 // Conversions of one JSON value. Numbers accept booleans (0, 1), integers and
 // floating-point values (truncated toward zero for integers; a value past the
-// 32-bit range gives its nearest end); anything else throws type_error 302
+// 32-bit range gives its nearest end; a value past the float range gives the
+// largest finite float of its sign, never an infinity, which no skin file
+// could hold again); anything else throws type_error 302
 // "type must be number, but is ...". Pairs take elements 0 and 1 of an array
 // (type_error 302 "type must be array, but is ..." for no array, out_of_range
 // 401 when shorter). Strings throw type_error 303 for anything else and are
@@ -65,6 +67,17 @@ template <SkinJson J>
 void JsonRead(const J& value, std::pair<int32_t, int32_t>& out);
 template <SkinJson J>
 void JsonRead(const J& value, std::pair<float, float>& out);
+
+// JsonRead of the value under key; a number past the float range also writes
+// one debug line naming key.
+template <class T, SkinJson J>
+void JsonReadAt(const J& value, std::string_view, T& out) {
+    JsonRead(value, out);
+}
+template <SkinJson J>
+void JsonReadAt(const J& value, std::string_view key, float& out);
+template <SkinJson J>
+void JsonReadAt(const J& value, std::string_view key, std::pair<float, float>& out);
 
 // Throws the library's type error with this id and text, value as its
 // context; the readers' own errors use the id 1000.
@@ -88,7 +101,7 @@ std::optional<T> JsonGetOptional(const J& value, std::string_view key) {
     if (found == nullptr)
         return std::nullopt;
     T out{};
-    JsonRead(*found, out);
+    JsonReadAt(*found, key, out);
     return out;
 }
 
@@ -101,7 +114,7 @@ bool JsonTryGet(const J& value, std::string_view key, T& target) {
     if (found == nullptr)
         return false;
     T out{};
-    JsonRead(*found, out);
+    JsonReadAt(*found, key, out);
     target = std::move(out);
     return true;
 }
@@ -110,7 +123,7 @@ bool JsonTryGet(const J& value, std::string_view key, T& target) {
 template <class T, SkinJson J>
 T JsonGet(const J& value, std::string_view key) {
     T out{};
-    JsonRead(JsonRequireKey(value, key), out);
+    JsonReadAt(JsonRequireKey(value, key), key, out);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
+#include <cmath>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,9 +32,18 @@ std::string Text(const WString& text) {
     return text.ToStdString();
 }
 
+// A number of the document. JSON has no infinity or NaN (the library would
+// write null, which no reader takes for a number): such a value is refused,
+// what naming it.
+Json Number(double value, const std::string& what) {
+    if (!std::isfinite(value))
+        throw WriterError(what + " is not a finite number (" + std::to_string(value) + ")");
+    return Json(value);
+}
+
 // Floats are widened: the file shows the double the float holds.
-Json Float(float value) {
-    return Json(static_cast<double>(value));
+Json Float(float value, const std::string& what) {
+    return Number(static_cast<double>(value), what);
 }
 
 // The word of value in table. A value without a word is refused: the reader
@@ -90,6 +100,7 @@ JsonSkinWriter::JsonSkinWriter(const WString& root, uint32_t flags, ControlKeySe
 // ---- Records ---------------------------------------------------------------
 
 Json JsonSkinWriter::WriteColorizer(const LColorizer& colorizer) {
+    const std::string item = Named("colorizer", colorizer.GetName()) + ": ";
     Json record = Json::object();
     record["name"] = Text(colorizer.GetName());
     record["color"] = JsonColorText(colorizer.GetColor());
@@ -98,10 +109,10 @@ Json JsonSkinWriter::WriteColorizer(const LColorizer& colorizer) {
     if (colorizer.GetType() == LColorizer::LinearGradient ||
         colorizer.GetType() == LColorizer::RadialGradient) {
         record["gradientEndColor"] = JsonColorText(colorizer.GetGradientEndColor());
-        record["gradientStartX"] = Float(colorizer.GetGradientStartX());
-        record["gradientStartY"] = Float(colorizer.GetGradientStartY());
-        record["gradientEndX"] = Float(colorizer.GetGradientEndX());
-        record["gradientEndY"] = Float(colorizer.GetGradientEndY());
+        record["gradientStartX"] = Float(colorizer.GetGradientStartX(), item + "the gradient start x");
+        record["gradientStartY"] = Float(colorizer.GetGradientStartY(), item + "the gradient start y");
+        record["gradientEndX"] = Float(colorizer.GetGradientEndX(), item + "the gradient end x");
+        record["gradientEndY"] = Float(colorizer.GetGradientEndY(), item + "the gradient end y");
     }
     return record;
 }
@@ -115,7 +126,8 @@ Json JsonSkinWriter::WritePart(const LVisualPartDescriptor& part) {
                             "the resize type of " + Named("part", part.GetName()));
     if (const RCPtr<LColorizer>& colorizer = part.GetColorizer()) {
         record["colorizer"] = Text(colorizer->GetName());
-        record["colorizerAlphaMod"] = Float(part.GetColorizerAlphaMod());
+        record["colorizerAlphaMod"] =
+            Float(part.GetColorizerAlphaMod(), Named("part", part.GetName()) + ": the colorizer alpha");
     }
     if (const ImageFileRef& image = part.GetImage(); !image.file.IsEmpty()) {
         record["imageFile"] = Text(ImageFileReference(image.file));
@@ -182,19 +194,26 @@ Json JsonSkinWriter::WriteLook(const LLookDescriptor& look) {
     record["clientPart"] = std::move(clientPart);
     if (const RCPtr<LNonClientList>& list = base->GetNonClientList())
         record["nonClientList"] = Text(list->GetName());
-    if (const RCPtr<LLookTextDescriptor> text = SkinNameIndex::GetWrittenText(look))
-        record["text"] = WriteTextPlacement(*text);
+    if (const RCPtr<LLookTextDescriptor> text = SkinNameIndex::GetWrittenText(look)) {
+        try {
+            record["text"] = WriteTextPlacement(*text);
+        } catch (const WriterError& error) {
+            throw WriterError("look \"" + name + "\": " + error.what());
+        }
+    }
     return record;
 }
 
 Json JsonSkinWriter::WriteTextPlacement(const LLookTextDescriptor& text) {
     const LLookTextDescriptor::Placement& placement = text.GetPlacement();
     Json record = Json::object();
-    record["xAlignment"] = Float(placement.xAlignment);
-    record["xRelOffset"] = JsonPair(Float(placement.leftRelative), Float(placement.rightRelative));
+    record["xAlignment"] = Float(placement.xAlignment, "the text's x alignment");
+    record["xRelOffset"] = JsonPair(Float(placement.leftRelative, "the text's left relative offset"),
+                                    Float(placement.rightRelative, "the text's right relative offset"));
     record["xAbsOffset"] = JsonPair(placement.leftAbsolute, placement.rightAbsolute);
-    record["yAlignment"] = Float(placement.yAlignment);
-    record["yRelOffset"] = JsonPair(Float(placement.topRelative), Float(placement.bottomRelative));
+    record["yAlignment"] = Float(placement.yAlignment, "the text's y alignment");
+    record["yRelOffset"] = JsonPair(Float(placement.topRelative, "the text's top relative offset"),
+                                    Float(placement.bottomRelative, "the text's bottom relative offset"));
     record["yAbsOffset"] = JsonPair(placement.topAbsolute, placement.bottomAbsolute);
     record["part"] = PartName(text.GetPart().Get(), "a look's text");
     return record;
@@ -291,7 +310,7 @@ Json JsonSkinWriter::WriteLayout(const LLayoutDescriptor* layout) {
 
 Json JsonSkinWriter::WritePosition(const PositionSpec& position) {
     Json record = Json::object();
-    record["anchor"] = Float(position.anchor);
+    record["anchor"] = Float(position.anchor, "the position's anchor");
     record["docked"] = position.docked;
     switch (position.reference) {
     case PositionReference::Parent:
@@ -308,8 +327,8 @@ Json JsonSkinWriter::WritePosition(const PositionSpec& position) {
                           std::to_string(static_cast<int32_t>(position.reference)) +
                           " has no text form in a skin file");
     }
-    record["relOffset"] = Float(position.relOffset);
-    record["absOffset"] = position.absOffset;
+    record["relOffset"] = Float(position.relOffset, "the position's relative offset");
+    record["absOffset"] = Number(position.absOffset, "the position's offset");
     return record;
 }
 
@@ -332,8 +351,8 @@ Json JsonSkinWriter::WriteSize(const SizeSpec& size) {
         throw WriterError("the size reference kind " + std::to_string(static_cast<int32_t>(size.reference)) +
                           " has no text form in a skin file");
     }
-    record["relOffset"] = Float(size.relOffset);
-    record["absOffset"] = size.absOffset;
+    record["relOffset"] = Float(size.relOffset, "the size's relative offset");
+    record["absOffset"] = Number(size.absOffset, "the size's offset");
     return record;
 }
 
@@ -345,8 +364,8 @@ Json JsonSkinWriter::WriteSizeLimit(const SizeLimitSpec& limit) {
         record["reference"] = "children";
     else
         record["reference"] = Text(limit.referenceName);
-    record["relOffset"] = Float(limit.relOffset);
-    record["absOffset"] = limit.absOffset;
+    record["relOffset"] = Float(limit.relOffset, "the size limit's relative offset");
+    record["absOffset"] = Number(limit.absOffset, "the size limit's offset");
     return record;
 }
 
@@ -357,7 +376,7 @@ Json JsonSkinWriter::WriteSkinFont(const LFontDescriptor* font) {
     if (!font->family.IsEmpty())
         record["family"] = Text(font->family);
     if (font->size != 0.0f)
-        record["size"] = Float(font->size);
+        record["size"] = Float(font->size, "the font size");
     if (font->style != LFontDescriptor::kNotSet)
         record["style"] = font->style;
     return record;
@@ -372,7 +391,7 @@ Json JsonSkinWriter::WriteControlFont(const LFontDescriptor& font, bool inherits
     if (!font.family.IsEmpty())
         record["family"] = Text(font.family);
     if (font.size != 0.0f)
-        record["size"] = Float(font.size);
+        record["size"] = Float(font.size, "the font size");
     if (font.style != LFontDescriptor::kNotSet)
         record["style"] = font.style;
     if (font.xOverflow != LFontDescriptor::kNotSet)
@@ -466,7 +485,11 @@ void JsonSkinWriter::WriteSkinKeys(const LAppSkin& skin, Json& subControls, Json
             list.push_back(Text(suffix));
         object["suffixes"] = std::move(list);
     }
-    AddIfNotEmpty(object, "font", WriteSkinFont(skin.GetFont().Get()));
+    try {
+        AddIfNotEmpty(object, "font", WriteSkinFont(skin.GetFont().Get()));
+    } catch (const WriterError& error) {
+        throw WriterError(Named("application skin", skin.GetSkinName().name) + ": " + error.what());
+    }
     AddIfNotEmpty(object, "stringTable", WriteStringTable(skin.GetStringTable().Get()));
     AddIfNotEmpty(object, "subControls", std::move(subControls));
 }
@@ -478,6 +501,10 @@ Json JsonSkinWriter::WriteSkin(const LAppSkin* skin) {
     Json object = Json::object();
     object["name"] = Text(skin->GetSkinName().name);
     WriteSkinKeys(*skin, subControls, object);
+    // A record holding its name alone names a skin kept in a file of its
+    // own: an empty skin says it is complete with its empty list of controls.
+    if (object.size() == 1)
+        object["subControls"] = Json::array();
     return object;
 }
 
@@ -537,7 +564,7 @@ Json JsonSkinWriter::WriteSkins(const LApplicationDescriptor::SkinList& skins) {
             try {
                 PrepareSkinFile(skin.Get(), m_root, SkinFolder::SharedSkins, kCollectExternal, &ownSet,
                                 m_pending != nullptr ? *m_pending : local);
-                WritePendingFiles(local, Platform::WriteFailPoint::None);
+                WritePendingFiles(local, {});
             } catch (const std::exception& error) {
                 throw WriterError(std::string("Failed to save application skin: ") + error.what());
             }
@@ -618,19 +645,15 @@ void JsonSkinWriter::CreateFolders(const WString& folder) {
         throw WriterError("create_directories: cannot create the folder \"" + Text(folder) + "\"");
 }
 
-void JsonSkinWriter::WriteTextFile(const WString& path, const std::string& text,
-                                   Platform::WriteFailPoint failAt) {
-    std::string reason;
-    if (!Platform::FileSystem::WriteFileAtomic(
-            ToSystemPath(path), std::vector<uint8_t>(text.begin(), text.end()), &reason, failAt))
-        throw WriterError("failed to write file \"" + Text(path) + "\": " + reason);
-}
-
-void JsonSkinWriter::WritePendingFiles(const PendingFiles& pending, Platform::WriteFailPoint failAt) {
+void JsonSkinWriter::WritePendingFiles(const PendingFiles& pending, Platform::WriteFault fault) {
+    std::vector<Platform::FileSystem::FileContent> files;
     for (const PendingFile& file : pending) {
         CreateFolders(file.folder);
-        WriteTextFile(file.path, file.text, failAt);
+        files.push_back({ToSystemPath(file.path), std::vector<uint8_t>(file.text.begin(), file.text.end())});
     }
+    std::string reason;
+    if (!Platform::FileSystem::WriteFilesAtomic(files, &reason, fault))
+        throw WriterError("failed to write: " + reason);
 }
 
 HRESULT JsonSkinWriter::FailSave(const std::string& what, const char* reason) {
@@ -686,7 +709,7 @@ void JsonSkinWriter::SaveExternalControlSkins() {
         try {
             PrepareControlSkinFile(skin, descriptor->GetClassName(), m_root, m_savedControlSkins,
                                    m_pending != nullptr ? *m_pending : local);
-            WritePendingFiles(local, Platform::WriteFailPoint::None);
+            WritePendingFiles(local, {});
             local.clear();
         } catch (const std::exception& error) {
             throw WriterError(std::string("Failed to save control descriptor to separate file: ") +
@@ -699,7 +722,7 @@ void JsonSkinWriter::SaveExternalControlSkins() {
 
 HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>& application,
                                              const WString& root, const WString& fileName, uint32_t flags,
-                                             Platform::WriteFailPoint failAt) {
+                                             Platform::WriteFault fault, const PendingFiles& alsoWrite) {
     try {
         RequireRoot(root);
         ControlKeySet saved;
@@ -711,7 +734,8 @@ HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>
         file.path = file.folder + WString(L"/") + SafePathComponent(fileName, "descriptor file name", true);
         file.text = ToText(writer.WriteApplication(application.Get()));
         pending.push_back(std::move(file));
-        WritePendingFiles(pending, failAt);
+        pending.insert(pending.end(), alsoWrite.begin(), alsoWrite.end());
+        WritePendingFiles(pending, fault);
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("the application descriptor", error.what());
@@ -722,11 +746,11 @@ HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>
 
 HRESULT JsonSkinWriter::SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString& root, SkinFolder kind,
                                      uint32_t flags, ControlKeySet* savedControlSkins,
-                                     Platform::WriteFailPoint failAt) {
+                                     Platform::WriteFault fault) {
     try {
         PendingFiles pending;
         PrepareSkinFile(skin.Get(), root, kind, flags, savedControlSkins, pending);
-        WritePendingFiles(pending, failAt);
+        WritePendingFiles(pending, fault);
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("an application skin file", error.what());
@@ -737,12 +761,11 @@ HRESULT JsonSkinWriter::SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString&
 
 HRESULT JsonSkinWriter::SaveControlSkinFile(const RCPtr<LSkinDescriptor>& skinDescriptor,
                                             const WString& className, const WString& root,
-                                            ControlKeySet* savedControlSkins,
-                                            Platform::WriteFailPoint failAt) {
+                                            ControlKeySet* savedControlSkins, Platform::WriteFault fault) {
     try {
         PendingFiles pending;
         PrepareControlSkinFile(skinDescriptor.Get(), className, root, savedControlSkins, pending);
-        WritePendingFiles(pending, failAt);
+        WritePendingFiles(pending, fault);
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("a control skin file", error.what());

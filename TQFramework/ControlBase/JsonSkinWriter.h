@@ -6,10 +6,12 @@
 // non-client lists, looks, control skins) that the document's controls reach
 // and writes every record with its keys in a fixed order, leaving out keys
 // that hold their defaults. A value the reader would refuse (a word outside
-// its table, a reference kind without a text form) is not written: it fails
-// the document, so a save never leaves a file that cannot be read back. Every
-// file is replaced atomically; a save of several files is not one
-// transaction. User-interface thread; one writer per document.
+// its table, a reference kind without a text form, a number that is not
+// finite) is not written: it fails the document, naming the item, so a save
+// never leaves a file that cannot be read back. The files of a save change
+// together (every temporary is written before any is renamed over its file);
+// only a kill during the renames can leave files of two saves side by side.
+// User-interface thread; one writer per document.
 #pragma once
 
 #include "Platform/FileSystem.h"
@@ -76,7 +78,9 @@ public:
     // ---- Documents --------------------------------------------------------
 
     // A skin inside the application document: "name", "suffixes", "font",
-    // "stringTable", "subControls". Gathers the skin's controls.
+    // "stringTable", "subControls" (written empty for a skin that has
+    // nothing else, which the reader would take for the name of a skin file).
+    // Gathers the skin's controls.
     Json WriteSkin(const LAppSkin* skin);
     // The document of an application skin file: "version", the shared items,
     // then the keys of WriteSkin but "name" (the file carries it).
@@ -144,39 +148,10 @@ public:
 
     // ---- Saving -----------------------------------------------------------
 
-    // Writes the application's files below root: the "Framework.Skinning"
-    // skin file, the control skin files stored on their own (once each, in
-    // control-key order), then root/AppSkins/fileName. 0, or E_FAIL at the
-    // first failure (logged), with the files written before it kept new.
-    static HRESULT SaveApplicationFiles(const RCPtr<LApplicationDescriptor>& application, const WString& root,
-                                        const WString& fileName, uint32_t flags,
-                                        Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None);
-    // Writes skin to the folder of kind below root as its name + ".appskin".
-    // 0 or E_FAIL (logged).
-    static HRESULT SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString& root, SkinFolder kind,
-                                uint32_t flags, ControlKeySet* savedControlSkins,
-                                Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None);
-    // Writes the control skin file root/AppSkins/<class>/<skin>.skn, the
-    // skin name made safe; a class name that is no safe file name as it
-    // stands is refused. 0 or E_FAIL (logged).
-    static HRESULT SaveControlSkinFile(const RCPtr<LSkinDescriptor>& skinDescriptor, const WString& className,
-                                       const WString& root, ControlKeySet* savedControlSkins,
-                                       Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None);
-    // Saves every indexed control skin stored in a file of its own that the
-    // saved set does not hold yet (as WriteApplication its other files), and
-    // adds its key there. Throws when one fails.
-    void SaveExternalControlSkins();
-    // Replaces the file at path with text atomically (the old file stays
-    // whole on failure); throws Error "failed to write file" and the reason.
-    static void WriteTextFile(const WString& path, const std::string& text,
-                              Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None);
-
-    const SkinNameIndex& GetIndex() const { return m_index; }
-
-private:
-    // A file a save has made ready: it is written only after every document
-    // of the save was made, so a document that cannot be written leaves
-    // every file as it was.
+    // A file a save has made ready: its folder (made when missing), its
+    // path and its text. Every document of a save is made before any file is
+    // written, so a document that cannot be written leaves every file as it
+    // was.
     struct PendingFile {
         WString folder;
         WString path;
@@ -184,15 +159,45 @@ private:
     };
     using PendingFiles = std::vector<PendingFile>;
 
+    // Writes the application's files below root: the "Framework.Skinning"
+    // skin file, the control skin files stored on their own (once each, in
+    // control-key order), root/AppSkins/fileName, then alsoWrite (files the
+    // caller made ready, such as the string-table header). All of them
+    // change or none (see Platform::FileSystem::WriteFilesAtomic): every
+    // document is made, then every temporary written, then all are renamed.
+    // 0, or E_FAIL (logged) with every file as it was unless a rename itself
+    // failed.
+    static HRESULT SaveApplicationFiles(const RCPtr<LApplicationDescriptor>& application, const WString& root,
+                                        const WString& fileName, uint32_t flags,
+                                        Platform::WriteFault fault = {}, const PendingFiles& alsoWrite = {});
+    // Writes skin to the folder of kind below root as its name + ".appskin".
+    // 0 or E_FAIL (logged).
+    static HRESULT SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString& root, SkinFolder kind,
+                                uint32_t flags, ControlKeySet* savedControlSkins,
+                                Platform::WriteFault fault = {});
+    // Writes the control skin file root/AppSkins/<class>/<skin>.skn, the
+    // skin name made safe; a class name that is no safe file name as it
+    // stands is refused. 0 or E_FAIL (logged).
+    static HRESULT SaveControlSkinFile(const RCPtr<LSkinDescriptor>& skinDescriptor, const WString& className,
+                                       const WString& root, ControlKeySet* savedControlSkins,
+                                       Platform::WriteFault fault = {});
+    // Saves every indexed control skin stored in a file of its own that the
+    // saved set does not hold yet (as WriteApplication its other files), and
+    // adds its key there. Throws when one fails.
+    void SaveExternalControlSkins();
+
+    const SkinNameIndex& GetIndex() const { return m_index; }
+
+private:
     // The documents of the three save functions, made ready into pending.
     static void PrepareSkinFile(const LAppSkin* skin, const WString& root, SkinFolder kind, uint32_t flags,
                                 ControlKeySet* savedControlSkins, PendingFiles& pending);
     static void PrepareControlSkinFile(const LSkinDescriptor* skinDescriptor, const WString& className,
                                        const WString& root, ControlKeySet* savedControlSkins,
                                        PendingFiles& pending);
-    // Creates each file's folder and writes the file, in order; throws at
-    // the first failure.
-    static void WritePendingFiles(const PendingFiles& pending, Platform::WriteFailPoint failAt);
+    // Creates the files' folders and writes the files all or nothing;
+    // throws Error "failed to write" and the reason.
+    static void WritePendingFiles(const PendingFiles& pending, Platform::WriteFault fault);
     // Logs a failed save and gives E_FAIL.
     static HRESULT FailSave(const std::string& what, const char* reason);
     // The workspace root a save writes into; throws for the empty root and

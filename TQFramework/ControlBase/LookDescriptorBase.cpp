@@ -52,6 +52,15 @@ RCPtr<LLookDescriptorBase> LLookDescriptorBase::CreateNamed(const WString& name,
         RCPtr<LLookDescriptorBase>(new LLookDescriptorBase(name, clientPart, nonClientList, text)));
 }
 
+RCPtr<LLookDescriptorBase>
+LLookDescriptorBase::CreateUnregisteredNamed(const WString& name, const RCPtr<LDockedPart>& clientPart,
+                                             const RCPtr<LNonClientList>& nonClientList,
+                                             const RCPtr<LLookTextDescriptor>& text) {
+    if (name.IsEmpty() || !clientPart || Registered::IsAutomaticName(name))
+        return nullptr;
+    return RCPtr<LLookDescriptorBase>(new LLookDescriptorBase(name, clientPart, nonClientList, text));
+}
+
 RCPtr<LLookDescriptorBase> LLookDescriptorBase::CreateUnregistered(const WString& name) {
     return RCPtr<LLookDescriptorBase>(new LLookDescriptorBase(name, nullptr, nullptr, nullptr));
 }

@@ -36,6 +36,15 @@ public:
     static RCPtr<LLookDescriptorBase> FindOrCreate(const RCPtr<LDockedPart>& clientPart,
                                                    const RCPtr<LNonClientList>& nonClientList,
                                                    const RCPtr<LLookTextDescriptor>& text);
+    // The same values under name in an object that no registry holds: the
+    // item of a skin document whose name another item, of other values,
+    // already has in this process keeps its name that way, so the document
+    // is saved as it was read. Null for an empty name, one beginning with
+    // "*", or a null client part.
+    static RCPtr<LLookDescriptorBase> CreateUnregisteredNamed(const WString& name,
+                                                              const RCPtr<LDockedPart>& clientPart,
+                                                              const RCPtr<LNonClientList>& nonClientList,
+                                                              const RCPtr<LLookTextDescriptor>& text);
     // The registered definition named exactly name (letter case counts);
     // else, with load, the one the application's skin-item source reads (null
     // when it has none).

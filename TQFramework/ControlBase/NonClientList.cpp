@@ -35,6 +35,12 @@ RCPtr<LNonClientList> LNonClientList::CreateNamed(const WString& name, const Par
     return Registry().CreateNamed(candidate);
 }
 
+RCPtr<LNonClientList> LNonClientList::CreateUnregisteredNamed(const WString& name, const PartArray& parts) {
+    if (name.IsEmpty() || InternRegistry<LNonClientList>::IsAutomaticName(name))
+        return nullptr;
+    return RCPtr<LNonClientList>(new LNonClientList(name, parts));
+}
+
 RCPtr<LNonClientList> LNonClientList::FindOrCreate(const PartArray& parts) {
     return Registry().FindOrCreate(RCPtr<LNonClientList>(new LNonClientList(WString(), parts)));
 }

@@ -32,6 +32,12 @@ public:
     // The registered list with these parts next to where they sort (named or
     // not), else a new one named "*" + identity text. Never null.
     static RCPtr<LNonClientList> FindOrCreate(const PartArray& parts);
+    // The same values under name in an object that no registry holds: the
+    // item of a skin document whose name another item, of other values,
+    // already has in this process keeps its name that way, so the document
+    // is saved as it was read. Null for an empty name or one beginning with
+    // "*".
+    static RCPtr<LNonClientList> CreateUnregisteredNamed(const WString& name, const PartArray& parts);
     // The registered list named exactly name; else, with load, the one the
     // application's skin-item source loads (null when it has none).
     static RCPtr<LNonClientList> Find(const WString& name, bool load);

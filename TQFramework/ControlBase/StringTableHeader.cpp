@@ -87,32 +87,48 @@ std::optional<std::string> BuildText(const StringArray& ids, WString* refused) {
     return text;
 }
 
-HRESULT Write(const LApplicationDescriptor* application, const WString& folder,
-              Platform::WriteFailPoint failAt) {
+WString PathIn(const WString& folder) {
+    return folder + WString(L"/") + WString(kFileName);
+}
+
+HRESULT Prepare(const LApplicationDescriptor* application, const WString& folder, std::string& text) {
     if (application == nullptr)
         return Fail("no application descriptor");
+    if (folder.IsEmpty())
+        return Fail("no folder to write it into");
     WString refused;
-    const std::optional<std::string> text = BuildText(application->GetStringIds(), &refused);
-    if (!text)
+    std::optional<std::string> built = BuildText(application->GetStringIds(), &refused);
+    if (!built)
         return Fail("the string id \"" + refused.ToStdString() + "\" does not make a C++ identifier");
-    if (CreateFolderPath(folder) < 0)
-        return Fail("create_directories: cannot create the folder \"" + folder.ToStdString() + "\"");
-    const std::string path = ToSystemPath(folder + WString(L"/") + WString(kFileName));
+    const std::string path = ToSystemPath(PathIn(folder));
     int32_t error = 0;
     const std::optional<std::vector<uint8_t>> old = Platform::FileSystem::ReadFile(path, &error);
     if (old) {
         // The old text ends at its first zero byte.
         const auto end = std::find(old->begin(), old->end(), uint8_t{0});
-        if (static_cast<size_t>(end - old->begin()) == text->size() &&
-            std::equal(old->begin(), end, text->begin(),
+        if (static_cast<size_t>(end - old->begin()) == built->size() &&
+            std::equal(old->begin(), end, built->begin(),
                        [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
             return S_FALSE;
-    } else if (error != ENOENT) {
+    } else if (error != ENOENT && error != ENOTDIR) {
         return Fail("cannot read \"" + path + "\": " + std::strerror(error));
     }
+    text = std::move(*built);
+    return S_OK;
+}
+
+HRESULT Write(const LApplicationDescriptor* application, const WString& folder,
+              Platform::WriteFailPoint failAt) {
+    std::string text;
+    const HRESULT prepared = Prepare(application, folder, text);
+    if (prepared != S_OK)
+        return prepared;
+    if (CreateFolderPath(folder) < 0)
+        return Fail("create_directories: cannot create the folder \"" + folder.ToStdString() + "\"");
+    const std::string path = ToSystemPath(PathIn(folder));
     std::string reason;
-    if (!Platform::FileSystem::WriteFileAtomic(path, std::vector<uint8_t>(text->begin(), text->end()),
-                                               &reason, failAt))
+    if (!Platform::FileSystem::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), &reason,
+                                               failAt))
         return Fail("cannot write \"" + path + "\": " + reason);
     return S_OK;
 }

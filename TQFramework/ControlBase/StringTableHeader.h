@@ -31,6 +31,15 @@ std::string MakeStringIdName(const std::string& id);
 // in *refused) when an id does not become an identifier of letters, digits
 // and "_" only.
 std::optional<std::string> BuildText(const StringArray& ids, WString* refused = nullptr);
+// What Write would write for application into folder, nothing written: S_OK
+// with the header's text in text when the file must be written, S_FALSE
+// when it already holds that text (up to its first zero byte), E_FAIL
+// (logged) for a refused id, a null application, no folder, or an old file
+// that cannot be read. A save of several files asks this with its other
+// documents, before any file is written.
+HRESULT Prepare(const LApplicationDescriptor* application, const WString& folder, std::string& text);
+// The header's path in folder.
+WString PathIn(const WString& folder);
 // Writes the header of every string id of application into folder (made
 // with its parents when missing): S_OK when written, S_FALSE (1) when the
 // file already held that text (up to its first zero byte) and was left

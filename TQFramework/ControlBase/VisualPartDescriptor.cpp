@@ -77,6 +77,15 @@ RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::CreateNamed(const WString& n
         new LVisualPartDescriptor(name, ImageFileRef(), resize, colorizer, size, alphaMod, mask)));
 }
 
+RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::CreateUnregisteredNamed(
+    const WString& name, const ImageFileRef& image, const RCPtr<LColorizer>& colorizer,
+    const PointT<int32_t>& size, ResizeType resize, float alphaMod, const ImageFileRef& mask) {
+    if (name.IsEmpty() || RegisteredParts::IsAutomaticName(name))
+        return nullptr;
+    return RCPtr<LVisualPartDescriptor>(
+        new LVisualPartDescriptor(name, image, resize, colorizer, size, alphaMod, mask));
+}
+
 RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::FindOrCreateFromImage(const ImageFileRef& image,
                                                                           ResizeType resize,
                                                                           const RCPtr<LColorizer>& colorizer,

@@ -55,6 +55,15 @@ public:
     static RCPtr<LVisualPartDescriptor> FindOrCreate(const RCPtr<LColorizer>& colorizer,
                                                      const PointT<int32_t>& size, ResizeType resize,
                                                      float alphaMod, const ImageFileRef& mask);
+    // The same values under name in an object that no registry holds: the
+    // item of a skin document whose name another item, of other values,
+    // already has in this process keeps its name that way, so the document
+    // is saved as it was read. The size counts without an image. Null for
+    // an empty name or one beginning with "*".
+    static RCPtr<LVisualPartDescriptor>
+    CreateUnregisteredNamed(const WString& name, const ImageFileRef& image,
+                            const RCPtr<LColorizer>& colorizer, const PointT<int32_t>& size,
+                            ResizeType resize, float alphaMod, const ImageFileRef& mask);
     // The registered descriptor named exactly name; else, with askSource, the
     // one the application's skin-item source loads (null when it has none).
     static RCPtr<LVisualPartDescriptor> FindByName(const WString& name, bool askSource);

@@ -64,8 +64,11 @@ inline Json StringTable(int entries) {
     return table;
 }
 
-// The generated descriptor, indented with tabs as the program's own is.
-inline std::string DescriptorText() {
+// The generated descriptor, indented with tabs as the program's own is; with
+// controlSkins control skins instead of the program's number, the tree keeps
+// its shape (the same share of leaves).
+inline std::string DescriptorText(int controlSkins = kControlSkins) {
+    const int firstLeaf = controlSkins * kFirstLeaf / kControlSkins;
     Json document = {{"version", 1}, {"name", "Benchmark"}, {"locales", {9}}};
     Json& colorizers = document["colorizers"] = Json::array();
     for (int i = 0; i < kColorizers; ++i)
@@ -112,19 +115,18 @@ inline std::string DescriptorText() {
         looks.push_back(look);
     }
     Json& controls = document["controls"] = Json::array();
-    for (int i = 0; i < kControlSkins; ++i) {
+    for (int i = 0; i < controlSkins; ++i) {
         Json control = {{"class", "Framework.Control"},
                         {"skin", Name("Skin.", i)},
                         {"lookList", {Name("Look", i % kLooks), nullptr, Name("Look", (i + 1) % kLooks)}}};
-        if (i < kFirstLeaf) {
+        if (i < firstLeaf) {
             Json& children = control["subControls"] = Json::array();
             int index = 0;
             for (int child = 4 * i + 1; child <= 4 * i + 4; ++child)
-                if (child < kControlSkins)
+                if (child < controlSkins)
                     children.push_back(SubControl(index++, child));
             for (int extra = 0; extra < 3 + i % 2; ++extra)
-                children.push_back(
-                    SubControl(index++, kFirstLeaf + (i + extra) % (kControlSkins - kFirstLeaf)));
+                children.push_back(SubControl(index++, firstLeaf + (i + extra) % (controlSkins - firstLeaf)));
         }
         controls.push_back(control);
     }

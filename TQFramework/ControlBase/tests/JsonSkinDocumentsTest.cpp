@@ -303,6 +303,25 @@ TEST_F(JsonSkinDocumentsTest, ReadErrorsCarryTheirTextAndId) {
     subControlsObject["subControls"] = Json::object();
     Json noLayout = SubControl("x", "A");
     noLayout.erase("layout");
+    // Names holding control characters, in each place a name is read.
+    const std::string evil = std::string("Test.Button") + '\0' + "evil";
+    Json nulControlName = SubControl("x", "A");
+    nulControlName["name"] = evil;
+    Json nulClass = ControlSkin("A");
+    nulClass["class"] = evil;
+    Json tabSkin = SubControl("x", "A");
+    tabSkin["skin"] = "A\tB";
+    Json nulLook = Document(Json::array({ControlSkin("A")}), {SubControl("x", "A")});
+    nulLook["looks"][0]["name"] = evil;
+    Json nulLookEntry = ControlSkin("A");
+    nulLookEntry["lookList"] = Json::array({"L" + std::string(1, '\0')});
+    Json nulPartReference = Document(Json::array(), {});
+    nulPartReference["looks"][0]["clientPart"]["name"] = "P" + std::string(1, '\0');
+    Json nulStringId = SubControl("x", "A");
+    nulStringId["stringTable"] = Json::array({{{"id", evil}, {"strings", nullptr}}});
+    Json newlineReference = SubControl("x", "A");
+    newlineReference["layout"]["xPlacement"]["position"]["reference"] = "other\n";
+    const std::string evilText = "a name may not hold a control character: \"Test.Button\\u0000evil\"";
 
     const struct {
         const char* what;
@@ -333,6 +352,24 @@ TEST_F(JsonSkinDocumentsTest, ReadErrorsCarryTheirTextAndId) {
          "unexpected create param type value"},
         {"layout", Document(Json::array({ControlSkin("A")}), {noLayout}), 403, "key 'layout' not found"},
         {"skin name", Json::parse(R"({"skins": [{"font": {}}]})"), 403, "key 'name' not found"},
+        {"NUL in a control's name", Document(Json::array({ControlSkin("A")}), {nulControlName}), 1000,
+         evilText},
+        {"NUL in a control skin's class", Document(Json::array({nulClass}), {SubControl("x", "A")}), 1000,
+         evilText},
+        {"tab in a skin name", Document(Json::array({ControlSkin("A")}), {tabSkin}), 1000,
+         "a name may not hold a control character: \"A\\u0009B\""},
+        {"NUL in a look's name", nulLook, 1000, evilText},
+        {"NUL in a look list entry", Document(Json::array({nulLookEntry}), {SubControl("x", "A")}), 1000,
+         "a name may not hold a control character: \"L\\u0000\""},
+        {"NUL in a part reference", nulPartReference, 1000,
+         "a name may not hold a control character: \"P\\u0000\""},
+        {"NUL in a string id", Document(Json::array({ControlSkin("A")}), {nulStringId}), 1000, evilText},
+        {"line feed in a layout reference", Document(Json::array({ControlSkin("A")}), {newlineReference}),
+         1000, "a name may not hold a control character: \"other\\u000A\""},
+        {"NUL in a suffix", Json::parse(R"({"skins": [{"name": "S", "suffixes": ["Hi\u0000DPI"]}]})"), 1000,
+         "a name may not hold a control character: \"Hi\\u0000DPI\""},
+        {"NUL in a skin's name", Json::parse(R"({"skins": [{"name": "S\u0000", "subControls": []}]})"), 1000,
+         "a name may not hold a control character: \"S\\u0000\""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -245,6 +245,22 @@ TEST_F(JsonSkinReaderTest, ColorizerAndCollectionErrorsCarryTheirTextAndId) {
          1000, "mask file could not be found"},
         {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png"}]})",
          403, "key 'imageLocX' not found"},
+        // Names and references holding control characters.
+        {R"({"colorizers": [{"name": "a\u0000b", "type": "solid", "color": "#FF"}]})", 1000,
+         "a name may not hold a control character: \"a\\u0000b\""},
+        {R"({"parts": [{"name": "P\u001F", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png",
+            "imageLocX": 0, "imageLocY": 0}]})",
+         1000, "a name may not hold a control character: \"P\\u001F\""},
+        {R"({"parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "imageFile": "a.png\u0000x",
+            "imageLocX": 0, "imageLocY": 0}]})",
+         1000, "a name may not hold a control character: \"a.png\\u0000x\""},
+        {R"({"colorizers": [{"name": "C", "type": "solid", "color": "#FF"}],
+            "parts": [{"name": "P", "width": 1, "height": 1, "resize": "tile", "colorizer": "C\u0000"}]})",
+         1000, "a name may not hold a control character: \"C\\u0000\""},
+        {R"({"nonClientLists": [{"name": "N\r", "parts": []}]})", 1000,
+         "a name may not hold a control character: \"N\\u000D\""},
+        {R"({"controls": [{"class": "A", "skin": "B\u0000"}]})", 1000,
+         "a name may not hold a control character: \"B\\u0000\""},
     };
     m_loader.missingImages.insert(L"missing.png");
     for (const auto& row : rows) {
@@ -260,7 +276,7 @@ TEST_F(JsonSkinReaderTest, EveryErrorHasItsText) {
     EXPECT_EQ(JsonSkinReader::ErrorText(JsonSkinReader::Error::AppSkinFileNotLoaded),
               "application skin file could not be loaded: ");
     const Json context = "x";
-    for (uint8_t e = 0; e <= static_cast<uint8_t>(JsonSkinReader::Error::AppSkinFileNotLoaded); ++e) {
+    for (uint8_t e = 0; e <= static_cast<uint8_t>(JsonSkinReader::Error::ControlCharacterInName); ++e) {
         const auto error = static_cast<JsonSkinReader::Error>(e);
         SCOPED_TRACE(e);
         EXPECT_FALSE(JsonSkinReader::ErrorText(error).empty());
@@ -401,55 +417,6 @@ TEST(JsonSkinRecordsTest, SuffixesComeAsAListAStringOrNull) {
               303); // a suffix must be a string
 }
 
-// Every value of a document, as a pointer to it within the document.
-void CollectValues(Json& value, std::vector<Json*>& out) {
-    out.push_back(&value);
-    if (value.is_structured())
-        for (Json& child : value)
-            CollectValues(child, out);
-}
-
-// One change to one value: another kind of value in its place, or an element
-// or key taken away or doubled.
-void Mutate(Json& document, std::mt19937& random) {
-    std::vector<Json*> values;
-    CollectValues(document, values);
-    Json& target = *values[random() % values.size()];
-    switch (random() % 9) {
-    case 0:
-        target = nullptr;
-        break;
-    case 1:
-        target = 0;
-        break;
-    case 2:
-        target = -2.5;
-        break;
-    case 3:
-        target = "*";
-        break;
-    case 4:
-        target = Json::array();
-        break;
-    case 5:
-        target = Json::object();
-        break;
-    case 6:
-        target = true;
-        break;
-    case 7:
-        if (target.is_object() && !target.empty())
-            target.erase(std::next(target.begin(), static_cast<long>(random() % target.size())).key());
-        else if (target.is_array() && !target.empty())
-            target.erase(target.begin() + static_cast<long>(random() % target.size()));
-        break;
-    default:
-        if (target.is_array() && !target.empty())
-            target.push_back(Json(target[random() % target.size()]));
-        break;
-    }
-}
-
 // Reads mutated copies of the test descriptor as applications: each read
 // finishes or fails with the JSON library's exception, and what a read made
 // is gone with its reader and its result.
@@ -457,16 +424,10 @@ TEST_F(JsonSkinReaderTest, MutatedDescriptorsReadOrFailCleanly) {
     const Json original = TestDescriptor();
     std::mt19937 random(20261214);
     // External control skins are found, as plain definitions.
-    m_loader.controlSkin = [](RCPtr<LSkinDescriptor>& out, const WString& className,
-                              const WString& skinName) {
-        out = RCPtr<LSkinDescriptor>(new LSkinDescriptor(skinName, className, nullptr));
-        return S_OK;
-    };
+    FindEveryControlSkinFile(m_loader);
     int failed = 0;
     for (int round = 0; round < 400; ++round) {
-        Json document = original;
-        for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
-            Mutate(document, random);
+        const Json document = Mutated(original, random);
         const std::vector<uint32_t> before = RegistrySizes();
         {
             JsonSkinReader reader = MakeReader();

@@ -18,7 +18,9 @@
 #include "testing/ui/MemorySkinLoader.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +80,71 @@ inline std::vector<uint32_t> RegistrySizes() {
             LLookDescriptorBase::Registry().GetCount(), LControlDescriptor::Registry().GetCount(),
             LSkinDescriptor::Registry().GetCount(),     LControlIdentifier::Registry().GetCount(),
             LSkinIdentifier::Registry().GetCount()};
+}
+
+// Every value of a document, as a pointer to it within the document.
+inline void CollectValues(Json& value, std::vector<Json*>& out) {
+    out.push_back(&value);
+    if (value.is_structured())
+        for (Json& child : value)
+            CollectValues(child, out);
+}
+
+// One change to one value: another kind of value in its place, or an element
+// or key taken away or doubled.
+inline void Mutate(Json& document, std::mt19937& random) {
+    std::vector<Json*> values;
+    CollectValues(document, values);
+    Json& target = *values[random() % values.size()];
+    switch (random() % 9) {
+    case 0:
+        target = nullptr;
+        break;
+    case 1:
+        target = 0;
+        break;
+    case 2:
+        target = -2.5;
+        break;
+    case 3:
+        target = "*";
+        break;
+    case 4:
+        target = Json::array();
+        break;
+    case 5:
+        target = Json::object();
+        break;
+    case 6:
+        target = true;
+        break;
+    case 7:
+        if (target.is_object() && !target.empty())
+            target.erase(std::next(target.begin(), static_cast<long>(random() % target.size())).key());
+        else if (target.is_array() && !target.empty())
+            target.erase(target.begin() + static_cast<long>(random() % target.size()));
+        break;
+    default:
+        if (target.is_array() && !target.empty())
+            target.push_back(Json(target[random() % target.size()]));
+        break;
+    }
+}
+
+// original with one to three changes of Mutate.
+inline Json Mutated(const Json& original, std::mt19937& random) {
+    Json document = original;
+    for (int changes = 1 + static_cast<int>(random() % 3); changes > 0; --changes)
+        Mutate(document, random);
+    return document;
+}
+
+// Makes loader find every external control skin, as a plain definition.
+inline void FindEveryControlSkinFile(TQTest::MemorySkinLoader& loader) {
+    loader.controlSkin = [](RCPtr<LSkinDescriptor>& out, const WString& className, const WString& skinName) {
+        out = RCPtr<LSkinDescriptor>(new LSkinDescriptor(skinName, className, nullptr));
+        return S_OK;
+    };
 }
 
 class ReaderTest : public testing::Test {

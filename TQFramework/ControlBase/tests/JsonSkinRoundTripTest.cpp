@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -205,6 +206,30 @@ TEST_F(JsonSkinRoundTripTest, FloatsSurviveBitExactlyAndOffsetsBecomeWholeOnce) 
     EXPECT_EQ((*(*third->GetSkins().GetAt(0))->GetControls().GetAt(0))->GetLayout()->xPosition.absOffset,
               2.0);
     EXPECT_EQ(Write(Read(Write(third))), Write(third));
+}
+
+TEST_F(JsonSkinRoundTripTest, NumbersPastTheFloatRangeAreReadLimitedAndWrittenReadably) {
+    const Json position = {
+        {"anchor", 0}, {"docked", false}, {"reference", "parent"}, {"relOffset", 1e39}, {"absOffset", 0}};
+    Json document = SmallDocument("#FF", position);
+    document["colorizers"][0]["type"] = "linearGradient";
+    document["colorizers"][0]["gradientEndX"] = -1e39;
+    document["parts"][0]["colorizerAlphaMod"] = 1e39;
+    document["skins"][0]["font"] = {{"size", 1e300}};
+    testing::internal::CaptureStderr();
+    const RCPtr<LApplicationDescriptor> application = Read(document);
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* key : {"\"relOffset\"", "\"gradientEndX\"", "\"colorizerAlphaMod\"", "\"size\""})
+        EXPECT_NE(log.find(std::string(key) + " is past the float range"), std::string::npos) << key << log;
+
+    const LAppSkin& skin = **application->GetSkins().GetAt(0);
+    EXPECT_EQ(skin.GetFont()->size, std::numeric_limits<float>::max());
+    const LControlDescriptor& control = **skin.GetControls().GetAt(0);
+    EXPECT_EQ(control.GetLayout()->xPosition.relOffset, std::numeric_limits<float>::max());
+    // What is written reads back to the same text: no null stands for a number.
+    const std::string text = Write(application);
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    EXPECT_EQ(Write(Read(text)), text);
 }
 
 TEST_F(JsonSkinRoundTripTest, ColoursOffTheGridAreQuantisedOnceThenStable) {

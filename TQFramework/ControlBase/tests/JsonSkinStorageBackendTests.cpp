@@ -8,6 +8,7 @@
 #include "testing/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -241,6 +242,19 @@ TEST_F(JsonSkinStorageBackendTests, MalformedFilesGiveNothingAndSayWhy) {
          "[json.exception.out_of_range.403] key 'offsetLeft' not found"},
         {"Looks", R"([])", "[json.exception.type_error.304] cannot use at() with array"},
         {"Looks", R"({})", "[json.exception.out_of_range.403] key 'clientPart' not found"},
+        // Names holding control characters: a part file read cut at the
+        // NUL would be another part's.
+        {"Looks", R"({"clientPart": {"name": "Face\u0000../x", "offsetLeft": 0, "offsetTop": 0,
+            "offsetRight": 0, "offsetBottom": 0}})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"Face\\u0000../x\""},
+        {"Looks", R"({"clientPart": {"name": "Face", "offsetLeft": 0, "offsetTop": 0,
+            "offsetRight": 0, "offsetBottom": 0}, "nonClientList": "Frame\t"})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"Frame\\u0009\""},
+        {"NonClientLists", R"({"parts": [{"name": "Face\u0000"}]})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"Face\\u0000\""},
+        {"Parts", R"({"width": 1, "height": 1, "resize": "tile", "imageFile": "a.png\u0000", "imageLocX": 0,
+            "imageLocY": 0})",
+         "[json.exception.type_error.1000] a name may not hold a control character: \"a.png\\u0000\""},
     };
     for (const auto& row : rows) {
         const std::string folder = row.folder;
@@ -370,6 +384,51 @@ TEST_F(JsonSkinStorageBackendTests, ADescriptorThatCannotBeHadFailsAndSaysWhy) {
     }
 }
 
+// A descriptor is read in pieces, within the limits of a whole-file read, and
+// a document nested a million levels deep fails like any other.
+TEST_F(JsonSkinStorageBackendTests, DescriptorsThatCannotBeHadFailWithoutHangingOrCrashing) {
+    const std::string deep(1000000, '[');
+    const std::string closed(1000000, ']');
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* expected;
+    } rows[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "failed to read file"},
+        {"a link to a device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "failed to read file"},
+        {"a file past 64 MiB",
+         [](const std::string& path) {
+             Testing::WriteText(path, "{}");
+             std::filesystem::resize_file(path, 64ull * 1024 * 1024 + 1);
+         },
+         "failed to read file"},
+        {"deep nesting in the tree",
+         [&](const std::string& path) { Testing::WriteText(path, "{\"name\": " + deep + closed + "}"); },
+         "type_error.303"},
+        {"deep nesting in a record",
+         [&](const std::string& path) {
+             Testing::WriteText(path, "{\"controls\": [" + deep + closed + "]}");
+         },
+         "cannot use at() with array"},
+        {"deep nesting left open",
+         [&](const std::string& path) { Testing::WriteText(path, "{\"controls\": [" + deep); },
+         "parse_error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = m_root / "Application.dsc";
+        std::filesystem::remove(path);
+        row.make(path);
+        RCPtr<LApplicationDescriptor> application;
+        const std::string log = LogOf([&] { EXPECT_EQ(LoadApplication(application), E_FAIL); });
+        EXPECT_FALSE(application);
+        EXPECT_NE(log.find(row.expected), std::string::npos) << log.substr(0, 300);
+    }
+}
+
 // Each error text of the reader reaches the debug output through the storage.
 TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsText) {
     const std::string items = kItems;
@@ -402,7 +461,8 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
              SubControlText("x", "A", false) + "]}]}",
          ""},
         {JsonSkinReader::Error::ControlSkinNotLoaded,
-         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) + "]}]}",
+         "{" + items + R"(, "skins": [{"name": "S", "subControls": [)" + SubControlText("x", "B", true) +
+             "]}]}",
          ""},
         {JsonSkinReader::Error::NeitherColorizerNorImage, R"({"parts": [)" + part + R"("imageLocX": 0}]})",
          ""},
@@ -416,6 +476,11 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
              R"("colorizer": "K", "maskFile": "none.png", "maskLocX": 0, "maskLocY": 0}]})",
          ""},
         {JsonSkinReader::Error::AppSkinFileNotLoaded, R"({"skins": [{"name": "Other"}]})", "Other.appskin"},
+        {JsonSkinReader::Error::ControlCharacterInName,
+         "{" + items + R"(, "controls": [{"class": "C", "skin": "Test.Button\u0000evil", "lookList": ["L"]}],
+             "skins": [{"name": "S", "subControls": [)" +
+             SubControlText("x", "Test.Button\\u0000evil", false) + "]}]}",
+         "\"Test.Button\\u0000evil\""},
     };
     for (const auto& row : rows) {
         const std::string expected =

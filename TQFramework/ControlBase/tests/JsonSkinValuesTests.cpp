@@ -1,7 +1,10 @@
 #include "TQFramework/ControlBase/JsonSkinValues.h"
 #include "TQFramework/Utilities/Graphics/Color.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -130,9 +133,41 @@ TEST(JsonSkinValuesTests, NumbersConvertFromEveryNumericKind) {
         EXPECT_EQ(integer, row.integer) << row.value.dump();
         EXPECT_FLOAT_EQ(real, row.real) << row.value.dump();
     }
-    float huge = 0;
-    TQ::JsonRead(json(1e300), huge);
-    EXPECT_TRUE(std::isinf(huge) && huge > 0);
+}
+
+// A number past the float range reads as the largest float of its sign,
+// never as an infinity, which a skin file cannot hold again (it would be
+// written as null). Read under a key, it says so in one debug line naming the
+// key.
+TEST(JsonSkinValuesTests, NumbersPastTheFloatRangeAreLimitedToIt) {
+    const float largest = std::numeric_limits<float>::max();
+    const struct {
+        json value;
+        float expected;
+    } rows[] = {
+        {1e39, largest},
+        {-1e300, -largest},
+        {3.4028235e38, largest}, // rounds to the largest float itself
+        {json(std::numeric_limits<uint64_t>::max()), 1.8446744e19f},
+    };
+    for (const auto& row : rows) {
+        float real = 0;
+        TQ::JsonRead(row.value, real);
+        EXPECT_EQ(real, row.expected) << row.value.dump();
+    }
+
+    const json record = {{"size", 1e39}, {"relOffset", {-1e39, 0.5}}, {"anchor", 0.5}};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TQ::JsonGet<float>(record, "size"), largest);
+    const auto pair = TQ::JsonGet<std::pair<float, float>>(record, "relOffset");
+    EXPECT_EQ(pair.first, -largest);
+    EXPECT_EQ(pair.second, 0.5f);
+    EXPECT_EQ(TQ::JsonGet<float>(record, "anchor"), 0.5f);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("\"size\" is past the float range"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"relOffset\" is past the float range"), std::string::npos) << log;
+    EXPECT_EQ(log.find("anchor"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
 TEST(JsonSkinValuesTests, ValuesOfTheWrongKindFailWithTheLibrarysErrors) {

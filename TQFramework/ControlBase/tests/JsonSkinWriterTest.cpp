@@ -15,10 +15,12 @@
 #include "testing/ui/SkinModelFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -528,9 +530,12 @@ TEST_F(JsonSkinSaveTest, AWriteThatFailsHalfwayKeepsTheOldDescriptor) {
 }
 
 TEST_F(JsonSkinSaveTest, ValuesWithoutATextFormFailTheSaveAndWriteNothing) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case {
         const char* what;
         std::function<void()> spoil;
+        // What the debug line says, naming the item (when given).
+        const char* expected = nullptr;
     };
     // The panel's look drawn by part.
     const auto lookOver = [&](const RCPtr<LVisualPartDescriptor>& part) {
@@ -567,15 +572,58 @@ TEST_F(JsonSkinSaveTest, ValuesWithoutATextFormFailTheSaveAndWriteNothing) {
              oddChild(
                  [](LLayoutDescriptor& layout) { layout.xSize.reference = static_cast<SizeReference>(4); });
          }},
+        // JSON has no infinity or NaN: the library would write null.
+        {"infinite relative size",
+         [&] { oddChild([](LLayoutDescriptor& layout) { layout.xSize.relOffset = kInfinity; }); },
+         "control \"odd\" of class \"Framework.Button\": the size's relative offset is not a finite number"},
+        {"NaN position offset",
+         [&] { oddChild([](LLayoutDescriptor& layout) { layout.yPosition.absOffset = std::nan(""); }); },
+         "control \"odd\" of class \"Framework.Button\": the position's offset is not a finite number"},
+        {"infinite control font size",
+         [&] {
+             oddChild([](LLayoutDescriptor&) {});
+             const RCPtr<LFontDescriptor> font = LFontDescriptor::Create();
+             font->size = -kInfinity;
+             child->SetFont(font.Get(), true);
+         },
+         "control \"odd\" of class \"Framework.Button\": the font size is not a finite number"},
+        {"infinite gradient end",
+         [&] {
+             lookOver(LVisualPartDescriptor::FindOrCreate(
+                 LColorizer::FindOrCreate(Argb(0xFF000001u), LColorizer::LinearGradient, RGBAColor(), 0, 0,
+                                          kInfinity, 0),
+                 {3, 3}, ResizeType::Stretch, 1.0f, {}));
+         },
+         ": the gradient end x is not a finite number"},
+        {"infinite colorizer alpha",
+         [&] {
+             lookOver(LVisualPartDescriptor::CreateNamed(L"Glaring", text, {3, 3}, ResizeType::Stretch,
+                                                         kInfinity, {}));
+         },
+         "part \"Glaring\": the colorizer alpha is not a finite number"},
+        {"NaN text alignment",
+         [&] {
+             LLookTextDescriptor::Placement placement;
+             placement.yAlignment = std::nanf("");
+             panelSkin->SetLookList(
+                 Looks({LLookDescriptorBase::CreateNamed(L"Unaligned", Docked(fill, kAllEdges), nullptr,
+                                                         LLookTextDescriptor::Create(placement, fill))}));
+         },
+         "look \"Unaligned\": the text's y alignment is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         c.spoil();
         const RCPtr<LApplicationDescriptor> application = Application({L"Default", L"Framework.Skinning"});
+        testing::internal::CaptureStderr();
         EXPECT_EQ(JsonSkinWriter::SaveApplicationFiles(application, folder.Path().c_str(), L"Application.dsc",
                                                        JsonSkinWriter::kCollectExternal),
                   E_FAIL);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.expected != nullptr) {
+            EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+        }
         EXPECT_TRUE(Testing::FolderEntries(folder.Path()).empty());
         panelSkin->SetLookList(Looks({panelLook}));
         if (child) {

@@ -1,0 +1,43 @@
+// The resident memory of this process, for the benchmarks that measure what a
+// piece of work holds at its peak: the peak is restarted at what is resident
+// before the work (freed memory given back to the system first), and the
+// rise of the peak over that is the work's. Read from the kernel's account of
+// the process (Linux /proc). Benchmarks only; their own thread.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+namespace TQ::Testing {
+
+class PeakMemory {
+public:
+    // One of the kernel's figures for this process in KiB ("VmRSS:",
+    // "VmHWM:"), or -1.
+    static int64_t StatusKiB(const char* key) {
+        std::ifstream status("/proc/self/status");
+        const std::string prefix(key);
+        for (std::string line; std::getline(status, line);)
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                return std::stoll(line.substr(prefix.size()));
+        return -1;
+    }
+    static int64_t ResidentKiB() { return StatusKiB("VmRSS:"); }
+    // The most this process has held resident since it started or since
+    // the last Restart.
+    static int64_t PeakKiB() { return StatusKiB("VmHWM:"); }
+
+    // Gives freed memory back and restarts the peak at what is resident now.
+    // False when the kernel keeps the peak of the whole run.
+    static bool Restart() {
+        malloc_trim(0);
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        return clear.good();
+    }
+};
+
+} // namespace TQ::Testing
