@@ -1,0 +1,150 @@
+// Descriptors for the tests of labels, buttons and scroll bars: the four
+// classes registered under their type names with a harness, the looks they
+// use (each of its own colour, so a look shows by name and on screen), and
+// scroll bars of a known geometry on a plain ground. Header-only; shared by
+// the tests, the GUI tests and the benchmarks of these controls.
+#pragma once
+
+#include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Basic/Label.h"
+#include "TQFramework/Controls/Basic/MultiStateButton.h"
+#include "TQFramework/Controls/Basic/Scrollbar.h"
+#include "testing/ui/ControlHarness.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TQTest::BasicControls {
+
+// The ground every tree here stands on: a plain control filled with
+// kGroundRgb.
+constexpr uint32_t kGroundRgb = 0x203050;
+// The channel's normal and paging looks.
+constexpr uint32_t kChannelRgb = 0x404040;
+constexpr uint32_t kChannelPagedRgb = 0xC0C0C0;
+
+// The colour of a button look: index 0 .. 13 of "Button0" ... "Button13".
+inline uint32_t ButtonLookRgb(uint32_t index) {
+    const uint32_t red = 0xF0 - index * 8;
+    const uint32_t green = 0x20 + index * 10;
+    const uint32_t blue = 0x80 + index * 5;
+    return (red << 16) | (green << 8) | blue;
+}
+
+// Registers "Test.Ground" (a plain control), the label, the two buttons,
+// the scroll bar, and "Framework.ScrollChannel" as a plain control (the
+// panel the program's channels are made of comes with the containers).
+inline void RegisterClasses(ControlHarness& harness) {
+    harness.Register<TQ::LControl>(L"Test.Ground");
+    harness.Register<TQ::LLabel>(L"Framework.Label");
+    harness.Register<TQ::LButton>(L"Framework.Button");
+    harness.Register<TQ::LMultiStateButton>(L"Framework.MultiStateButton");
+    harness.Register<TQ::LScrollbar>(L"Framework.ScrollBar");
+    harness.Register<TQ::LControl>(L"Framework.ScrollChannel");
+}
+
+// "Button0" ... "Button<count - 1>" as a JSON list of look names.
+inline std::string ButtonLookList(uint32_t count = TQ::LButton::kLookCount) {
+    std::string list = "[";
+    for (uint32_t i = 0; i < count; ++i)
+        list += (i == 0 ? "\"Button" : ", \"Button") + std::to_string(i) + "\"";
+    return list + "]";
+}
+
+// Every look these descriptors use: the ground, 21 button looks (three
+// states of a multi-state button), the channel's two, and a label look of
+// three colours showing its text.
+inline std::string AllLooksJson() {
+    std::vector<SolidLookSpec> looks = {
+        {"Ground", kGroundRgb},     {"Channel", kChannelRgb},   {"ChannelPaged", kChannelPagedRgb},
+        {"Label0", 0xFFFFFF, true}, {"Label1", 0xFFFF00, true}, {"Label2", 0x00FFFF, true}};
+    for (uint32_t i = 0; i < 3 * TQ::LMultiStateButton::kLooksPerState; ++i)
+        looks.push_back({"Button" + std::to_string(i), ButtonLookRgb(i)});
+    return SolidLooksJson(looks);
+}
+
+// The control skins of a vertical ("Vertical") and a horizontal
+// ("Horizontal") scroll bar: arrows of 16 x 16 at both ends of a channel of
+// 16 x 200 holding a thumb of 16 x 20 (20 x 16), each button with the 14
+// button looks; a channel with its two looks.
+inline std::string ScrollBarSkinsJson() {
+    const std::string buttonLooks = ButtonLookList();
+    return R"({"class": "Framework.ScrollBar", "skin": "Vertical", "lookList": ["Ground"], "subControls": [
+            {"name": "dec", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
+           LayoutJson(0, 0, 16, 16) + R"(},
+            {"name": "channel", "class": "Framework.ScrollChannel", "skin": "VerticalChannel", "layout": )" +
+           LayoutJson(0, 16, 16, 200) + R"(},
+            {"name": "inc", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
+           LayoutJson(0, 216, 16, 16) + R"(}]},
+        {"class": "Framework.ScrollBar", "skin": "Horizontal", "lookList": ["Ground"], "subControls": [
+            {"name": "dec", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
+           LayoutJson(0, 0, 16, 16) + R"(},
+            {"name": "channel", "class": "Framework.ScrollChannel", "skin": "HorizontalChannel", "layout": )" +
+           LayoutJson(16, 0, 200, 16) + R"(},
+            {"name": "inc", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
+           LayoutJson(216, 0, 16, 16) + R"(}]},
+        {"class": "Framework.ScrollChannel", "skin": "VerticalChannel", "lookList": ["Channel", "ChannelPaged"],
+         "subControls": [{"name": "thumb", "class": "Framework.Button", "skin": "Thumb", "layout": )" +
+           LayoutJson(0, 0, 16, 20) + R"(}]},
+        {"class": "Framework.ScrollChannel", "skin": "HorizontalChannel", "lookList": ["Channel", "ChannelPaged"],
+         "subControls": [{"name": "thumb", "class": "Framework.Button", "skin": "Thumb", "layout": )" +
+           LayoutJson(0, 0, 20, 16) + R"(}]},
+        {"class": "Framework.Button", "skin": "Arrow", "lookList": )" +
+           buttonLooks + R"(},
+        {"class": "Framework.Button", "skin": "Thumb", "lookList": )" +
+           buttonLooks + "}";
+}
+
+// An application descriptor whose skin 0 has one root control "main", a
+// ground of width x height holding the sub-control records subControls (a
+// JSON list's elements), with the control skins of the scroll bars and of
+// extraSkins (more control skin records, each preceded by a comma), and the
+// ground's skin "Ground".
+inline std::string GroundDescriptor(int32_t width, int32_t height, const std::string& subControls,
+                                    const std::string& extraSkins = "") {
+    return "{" + AllLooksJson() + R"(, "controls": [
+        {"class": "Test.Ground", "skin": "Ground", "lookList": ["Ground"], "subControls": [)" +
+           subControls + "]}, " + ScrollBarSkinsJson() + extraSkins + R"(],
+        "skins": [{"name": "Standard", "subControls": [{"name": "main", "class": "Test.Ground",
+            "skin": "Ground", "layout": )" +
+           LayoutJson(0, 0, width, height) + "}]}]}";
+}
+
+// A sub-control record: name, class, skin and layout, with more members
+// (a "createParams" or "stringTable" list, each preceded by a comma).
+inline std::string SubControl(const std::string& name, const std::string& typeName, const std::string& skin,
+                              double x, double y, double width, double height, const std::string& more = "") {
+    return R"({"name": ")" + name + R"(", "class": ")" + typeName + R"(", "skin": ")" + skin +
+           R"(", "layout": )" + LayoutJson(x, y, width, height) + more + "}";
+}
+
+// A "createParams" member (preceded by a comma) of (id, type word, value)
+// rows: {"AUTO_VALUE_SET", "bool", "true"}.
+struct CreateParam {
+    std::string id;
+    std::string type;
+    std::string value;
+};
+inline std::string CreateParams(const std::vector<CreateParam>& params) {
+    std::string list = R"(, "createParams": [)";
+    for (size_t i = 0; i < params.size(); ++i)
+        list += (i == 0 ? "" : ", ") + std::string(R"({"id": ")") + params[i].id + R"(", "type": ")" +
+                params[i].type + R"(", "value": ")" + params[i].value + R"("})";
+    return list + "]";
+}
+
+// A "stringTable" member (preceded by a comma) of (id, English text) rows.
+struct StringEntry {
+    std::string id;
+    std::string text;
+};
+inline std::string StringTable(const std::vector<StringEntry>& entries) {
+    std::string list = R"(, "stringTable": [)";
+    for (size_t i = 0; i < entries.size(); ++i)
+        list += (i == 0 ? "" : ", ") + std::string(R"({"id": ")") + entries[i].id +
+                R"(", "strings": [{"lcid": 9, "text": ")" + entries[i].text + R"("}]})";
+    return list + "]";
+}
+
+} // namespace TQTest::BasicControls
