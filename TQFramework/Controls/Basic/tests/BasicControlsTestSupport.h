@@ -5,13 +5,19 @@
 // the tests, the GUI tests and the benchmarks of these controls.
 #pragma once
 
+#include "TQFramework/ControlBase/ValueParam.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Basic/MultiStateButton.h"
 #include "TQFramework/Controls/Basic/Scrollbar.h"
+#include "testing/NotificationRecorder.h"
 #include "testing/ui/ControlHarness.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,5 +152,100 @@ inline std::string StringTable(const std::vector<StringEntry>& entries) {
                 R"(", "strings": [{"lcid": 9, "text": ")" + entries[i].text + R"("}]})";
     return list + "]";
 }
+
+// The create parameters the buttons' tests use.
+inline const CreateParam kAutoValueSet{"AUTO_VALUE_SET", "bool", "true"};
+inline const CreateParam kIsRadio{"IS_RADIO", "bool", "true"};
+inline const CreateParam kNotFocusable{"NOT_FOCUSABLE", "bool", "true"};
+inline CreateParam InitialValue(const char* value) {
+    return {"INITIAL_VALUE", "real", value};
+}
+
+// Buttons on a ground of 300 x 100, each 40 x 20 in a row from (10, 10),
+// 50 apart, named and given create parameters by the caller; every one
+// with the 14 button looks.
+struct ButtonRow {
+    struct Spec {
+        std::string name;
+        std::vector<CreateParam> params;
+    };
+    explicit ButtonRow(const std::vector<Spec>& specs, const std::string& typeName = "Framework.Button",
+                       uint32_t lookCount = TQ::LButton::kLookCount) {
+        RegisterClasses(harness);
+        std::string records;
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const std::string params = specs[i].params.empty() ? "" : CreateParams(specs[i].params);
+            records += (i == 0 ? "" : ", ") +
+                       SubControl(specs[i].name, typeName, "Plain", 10 + 50.0 * i, 10, 40, 20, params);
+        }
+        const std::string skin = R"(, {"class": ")" + typeName + R"(", "skin": "Plain", "lookList": )" +
+                                 ButtonLookList(lookCount) + "}";
+        std::string error;
+        EXPECT_EQ(harness.LoadDescriptor(GroundDescriptor(300, 100, records, skin), &error), S_OK) << error;
+        EXPECT_TRUE(harness.Open(L"main"));
+        for (const Spec& spec : specs) {
+            const TQ::RCPtr<TQ::LButton> button = harness.FindAs<TQ::LButton>(TQ::WString(spec.name).View());
+            EXPECT_TRUE(button) << spec.name;
+            buttons[spec.name] = button;
+        }
+    }
+    // One button "a".
+    explicit ButtonRow(std::vector<CreateParam> params)
+        : ButtonRow(std::vector<Spec>{{"a", std::move(params)}}) {}
+    // The middle of the button at index i of the row, in the window.
+    static TQ::PointT<int32_t> Middle(int32_t i) { return {30 + 50 * i, 20}; }
+    TQ::LButton& operator[](const std::string& name) { return *buttons.at(name); }
+
+    ControlHarness harness;
+    std::map<std::string, TQ::RCPtr<TQ::LButton>> buttons;
+};
+
+// Records the value, click and repeat notices of the buttons named, as
+// "<name> value <v>", "<name> click" and "<name> repeat", in the order they
+// came.
+class NoticeLog {
+public:
+    NoticeLog(ButtonRow& row, const std::vector<std::string>& names)
+        : m_recorder(NotificationRecorder::Create()) {
+        for (const std::string& name : names) {
+            TQ::LButton* button = row.buttons.at(name).Get();
+            m_names[button] = name;
+            m_recorder->RegisterNotification(button, L"NID_VALUE_CHANGE");
+            m_recorder->RegisterNotification(button, L"NID_LEFT_CLICK");
+            m_recorder->RegisterNotification(button, L"NID_BUTTON_AUTOREPEAT");
+        }
+    }
+    ~NoticeLog() { m_recorder->UnregisterAll(); }
+    NoticeLog(const NoticeLog&) = delete;
+    NoticeLog& operator=(const NoticeLog&) = delete;
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const NotificationRecorder::Entry& entry : m_recorder->Entries()) {
+            const std::string name = m_names.at(entry.sender);
+            const std::wstring id = TQ::GetNotificationName(entry.id).ToStdWString();
+            if (id == L"NID_VALUE_CHANGE") {
+                const auto* value = dynamic_cast<const TQ::LValueParam*>(entry.param.Get());
+                char text[32];
+                std::snprintf(text, sizeof text, "%g", value ? value->normalised : -1.0);
+                lines.push_back(name + " value " + text);
+            } else if (id == L"NID_LEFT_CLICK") {
+                lines.push_back(name + " click");
+            } else {
+                lines.push_back(name + " repeat");
+            }
+        }
+        return lines;
+    }
+    size_t Count(const std::string& line) const {
+        const std::vector<std::string> lines = Lines();
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    void Clear() { m_recorder->Clear(); }
+
+private:
+    TQ::RCPtr<NotificationRecorder> m_recorder;
+    std::map<const TQ::LNotificationDistributor*, std::string> m_names;
+};
 
 } // namespace TQTest::BasicControls
