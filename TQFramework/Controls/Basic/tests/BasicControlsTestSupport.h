@@ -70,36 +70,45 @@ inline std::string AllLooksJson() {
     return SolidLooksJson(looks);
 }
 
+// The control skin of a scroll bar: arrows "dec" and "inc" of 16 x 16 at
+// both ends of a channel of skin channelSkin, 200 long and 16 across.
+inline std::string ScrollBarSkinJson(const std::string& skin, bool vertical, const std::string& channelSkin) {
+    const auto along = [vertical](double at, double length) {
+        return vertical ? LayoutJson(0, at, 16, length) : LayoutJson(at, 0, length, 16);
+    };
+    return R"({"class": "Framework.ScrollBar", "skin": ")" + skin +
+           R"(", "lookList": ["Ground"], "subControls": [
+            {"name": "dec", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
+           along(0, 16) + R"(},
+            {"name": "channel", "class": "Framework.ScrollChannel", "skin": ")" +
+           channelSkin + R"(", "layout": )" + along(16, 200) + R"(},
+            {"name": "inc", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
+           along(216, 16) + "}]}";
+}
+
+// The control skin of a channel with its two looks, holding a thumb of 20
+// along its axis and 16 across, or none.
+inline std::string ChannelSkinJson(const std::string& skin, bool vertical, bool withThumb) {
+    std::string record = R"({"class": "Framework.ScrollChannel", "skin": ")" + skin +
+                         R"(", "lookList": ["Channel", "ChannelPaged"])";
+    if (withThumb)
+        record +=
+            R"(, "subControls": [{"name": "thumb", "class": "Framework.Button", "skin": "Thumb", "layout": )" +
+            (vertical ? LayoutJson(0, 0, 16, 20) : LayoutJson(0, 0, 20, 16)) + "}]";
+    return record + "}";
+}
+
 // The control skins of a vertical ("Vertical") and a horizontal
-// ("Horizontal") scroll bar: arrows of 16 x 16 at both ends of a channel of
-// 16 x 200 holding a thumb of 16 x 20 (20 x 16), each button with the 14
-// button looks; a channel with its two looks.
+// ("Horizontal") scroll bar with thumbs, and of the arrow and thumb buttons
+// ("Arrow", "Thumb") with the 14 button looks.
 inline std::string ScrollBarSkinsJson() {
     const std::string buttonLooks = ButtonLookList();
-    return R"({"class": "Framework.ScrollBar", "skin": "Vertical", "lookList": ["Ground"], "subControls": [
-            {"name": "dec", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
-           LayoutJson(0, 0, 16, 16) + R"(},
-            {"name": "channel", "class": "Framework.ScrollChannel", "skin": "VerticalChannel", "layout": )" +
-           LayoutJson(0, 16, 16, 200) + R"(},
-            {"name": "inc", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
-           LayoutJson(0, 216, 16, 16) + R"(}]},
-        {"class": "Framework.ScrollBar", "skin": "Horizontal", "lookList": ["Ground"], "subControls": [
-            {"name": "dec", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
-           LayoutJson(0, 0, 16, 16) + R"(},
-            {"name": "channel", "class": "Framework.ScrollChannel", "skin": "HorizontalChannel", "layout": )" +
-           LayoutJson(16, 0, 200, 16) + R"(},
-            {"name": "inc", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
-           LayoutJson(216, 0, 16, 16) + R"(}]},
-        {"class": "Framework.ScrollChannel", "skin": "VerticalChannel", "lookList": ["Channel", "ChannelPaged"],
-         "subControls": [{"name": "thumb", "class": "Framework.Button", "skin": "Thumb", "layout": )" +
-           LayoutJson(0, 0, 16, 20) + R"(}]},
-        {"class": "Framework.ScrollChannel", "skin": "HorizontalChannel", "lookList": ["Channel", "ChannelPaged"],
-         "subControls": [{"name": "thumb", "class": "Framework.Button", "skin": "Thumb", "layout": )" +
-           LayoutJson(0, 0, 20, 16) + R"(}]},
-        {"class": "Framework.Button", "skin": "Arrow", "lookList": )" +
-           buttonLooks + R"(},
-        {"class": "Framework.Button", "skin": "Thumb", "lookList": )" +
-           buttonLooks + "}";
+    return ScrollBarSkinJson("Vertical", true, "VerticalChannel") + ", " +
+           ScrollBarSkinJson("Horizontal", false, "HorizontalChannel") + ", " +
+           ChannelSkinJson("VerticalChannel", true, true) + ", " +
+           ChannelSkinJson("HorizontalChannel", false, true) +
+           R"(, {"class": "Framework.Button", "skin": "Arrow", "lookList": )" + buttonLooks +
+           R"(}, {"class": "Framework.Button", "skin": "Thumb", "lookList": )" + buttonLooks + "}";
 }
 
 // An application descriptor whose skin 0 has one root control "main", a

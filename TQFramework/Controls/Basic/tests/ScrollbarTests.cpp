@@ -43,6 +43,12 @@ struct BarTree {
     double ThumbAt() const {
         return bar->IsVertical() ? bar->GetThumb()->GetBounds().y : bar->GetThumb()->GetBounds().x;
     }
+    // Presses the thumb at distance along the track (the value 0.5 puts its
+    // middle at 100) and keeps it held.
+    void HoldThumb(int32_t along) {
+        harness.Move(OnTrack(along));
+        harness.Press(OnTrack(along));
+    }
     // Offers a key to the bar as its siblings do; whether it took it.
     bool OfferKey(const wchar_t* shortcut) {
         TQ::RCPtr<TQ::LSiblingKeyParam> offer;
@@ -150,8 +156,7 @@ TEST(Scrollbar, TheThumbsFirstUnitPagesAndInsideItDrags) {
         EXPECT_EQ(tree.bar->HitTestChannel(TQ::PointT<double>(8, row.along)), row.mode) << row.along;
 
     ControlHarness& harness = tree.harness;
-    harness.Move(tree.OnTrack(100));
-    harness.Press(tree.OnTrack(100));
+    tree.HoldThumb(100);
     EXPECT_EQ(tree.bar->GetPageMode(), LScrollbar::kNoPage) << "the thumb took the press";
     harness.Move(tree.OnTrack(118));
     EXPECT_TRUE(tree.bar->IsDragging());
@@ -170,8 +175,7 @@ TEST(Scrollbar, DraggingPastEitherEndStopsAtTheEnd) {
     ASSERT_TRUE(tree.bar);
     tree.bar->SetValue(0.5);
     ControlHarness& harness = tree.harness;
-    harness.Move(tree.OnTrack(100));
-    harness.Press(tree.OnTrack(100));
+    tree.HoldThumb(100);
     harness.Move({28, 900});
     EXPECT_EQ(tree.ThumbAt(), 180.0);
     EXPECT_EQ(tree.bar->GetValue(), 1.0);
@@ -186,8 +190,7 @@ TEST(Scrollbar, AValueSetDuringADragWaitsAndTheLastOneWins) {
     ASSERT_TRUE(tree.bar);
     tree.bar->SetValue(0.5);
     ControlHarness& harness = tree.harness;
-    harness.Move(tree.OnTrack(100));
-    harness.Press(tree.OnTrack(100));
+    tree.HoldThumb(100);
     harness.Move(tree.OnTrack(110)); // thumb at 100
     const double dragged = tree.bar->GetValue();
     EXPECT_EQ(tree.bar->SetValue(0.3), dragged);
@@ -199,8 +202,7 @@ TEST(Scrollbar, AValueSetDuringADragWaitsAndTheLastOneWins) {
     EXPECT_EQ(tree.ThumbAt(), 144.0);
 
     // A drag with nothing asked meanwhile leaves the value dragged to.
-    harness.Move(tree.OnTrack(150));
-    harness.Press(tree.OnTrack(150));
+    tree.HoldThumb(150);
     harness.Move(tree.OnTrack(140));
     harness.Release(tree.OnTrack(140));
     EXPECT_EQ(tree.ThumbAt(), 134.0);
@@ -323,16 +325,9 @@ TEST(Scrollbar, WhilePagingTheChannelDrawsItsPagingLookOverThePagedPartOnly) {
 }
 
 // A bar whose channel has no thumb, and one with no parts at all.
-const std::string kPartlessSkins = R"(,
-    {"class": "Framework.ScrollBar", "skin": "NoThumb", "lookList": ["Ground"], "subControls": [
-        {"name": "dec", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
-                                   LayoutJson(0, 0, 16, 16) + R"(},
-        {"name": "channel", "class": "Framework.ScrollChannel", "skin": "Empty", "layout": )" +
-                                   LayoutJson(0, 16, 16, 200) + R"(},
-        {"name": "inc", "class": "Framework.Button", "skin": "Arrow", "layout": )" +
-                                   LayoutJson(0, 216, 16, 16) + R"(}]},
-    {"class": "Framework.ScrollChannel", "skin": "Empty", "lookList": ["Channel", "ChannelPaged"]},
-    {"class": "Framework.ScrollBar", "skin": "Bare", "lookList": ["Ground"]})";
+const std::string kPartlessSkins =
+    ", " + ScrollBarSkinJson("NoThumb", true, "Empty") + ", " + ChannelSkinJson("Empty", true, false) +
+    R"(, {"class": "Framework.ScrollBar", "skin": "Bare", "lookList": ["Ground"]})";
 
 TEST(Scrollbar, ABarWithoutAThumbStillStepsByItsArrowsAndKeys) {
     {
