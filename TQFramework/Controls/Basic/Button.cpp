@@ -186,6 +186,7 @@ HRESULT LButton::SetRadio(bool radio) {
 }
 
 bool LButton::SetChecked(bool checked) {
+    AssertUIThread();
     SetValue(checked ? 1.0 : 0.0);
     return IsOn();
 }
@@ -249,6 +250,7 @@ HRESULT LButton::OnSimulateClick(const RCPtr<LNotificationDistributor>&, const R
 }
 
 void LButton::StartSimulatedPress() {
+    AssertUIThread();
     const RCPtr<LControl> keep(this);
     if (m_pressPending) {
         CompleteSimulatedClick();

@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Basic/Label.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Controls/NumberText.h"
 #include "TQFramework/System/StringTable.h"
 
@@ -22,6 +23,7 @@ WString LLabel::ToolTipTextOf(const LControl& control) {
 }
 
 HRESULT LLabel::SelectLook(uint32_t index) {
+    AssertUIThread();
     const HRESULT selected = LControl::SelectLook(index);
     if (FAILED(selected))
         return selected;

@@ -91,6 +91,7 @@ HRESULT LScrollbar::UnregisterNotification(LNotificationDistributor* distributor
 }
 
 double LScrollbar::SetValue(double normalised) {
+    AssertUIThread();
     if (m_dragging) {
         // The user's drag goes first; the last value asked for meanwhile is
         // applied when it ends.
@@ -104,6 +105,7 @@ double LScrollbar::SetValue(double normalised) {
 }
 
 HRESULT LScrollbar::SetValueRange(double minimum, double maximum, int32_t type) {
+    AssertUIThread();
     const double kept = NormalizedToValue(GetValue());
     const HRESULT result = LControl::SetValueRange(minimum, maximum, type);
     SetValue(ValueToNormalized(kept));
