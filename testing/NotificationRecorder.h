@@ -1,5 +1,5 @@
 // A notification client for tests that keeps every notification delivered to
-// it, in order, with its parameter. Register it for the names to watch at a
+// it, in order, with its parameter and the distributor that sent it. Register it for the names to watch at a
 // distributor (or the application centre and pump that). Any thread.
 #pragma once
 
@@ -17,16 +17,18 @@ public:
     struct Entry {
         TQ::NotificationID id;
         TQ::RCPtr<TQ::LRefCountedObject> param;
+        // Not held: only compared (null for a notification handed over directly).
+        const TQ::LNotificationDistributor* sender;
     };
 
     static TQ::RCPtr<NotificationRecorder> Create() {
         return TQ::RCPtr<NotificationRecorder>(new NotificationRecorder());
     }
 
-    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>&,
+    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
                              const TQ::RCPtr<TQ::LNotification>& notification) override {
         TQ::CAutoLock hold(m_lock);
-        m_entries.push_back({notification->GetID(), notification->GetParam()});
+        m_entries.push_back({notification->GetID(), notification->GetParam(), sender.Get()});
     }
 
     std::vector<Entry> Entries() const {

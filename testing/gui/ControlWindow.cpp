@@ -69,16 +69,45 @@ Screenshot RenderOffscreen(TQ::OSWindow& window) {
     return picture;
 }
 
-ScreenComparison CompareScreenWithOffscreen(TQ::OSWindow& window, const std::string& name) {
+namespace {
+
+// Both pictures and their difference, nothing kept.
+ScreenComparison TakeComparison(TQ::OSWindow& window, bool& shot) {
     ScreenComparison comparison;
     PumpPending();
-    const bool shot = TakeScreenshot(window.GetHost()->GetNativeWindow(), comparison.screen);
+    shot = TakeScreenshot(window.GetHost()->GetNativeWindow(), comparison.screen);
     comparison.offscreen = RenderOffscreen(window);
+    if (shot && !comparison.offscreen.pixels.empty())
+        comparison.differing = CountDifferentPixels(comparison.screen, comparison.offscreen, 2);
+    return comparison;
+}
+
+void KeepComparison(const ScreenComparison& comparison, bool shot, const std::string& name) {
     if (shot)
         comparison.screen.Keep(name);
     comparison.offscreen.Keep(name + "Offscreen");
-    if (shot && !comparison.offscreen.pixels.empty())
-        comparison.differing = CountDifferentPixels(comparison.screen, comparison.offscreen, 2);
+}
+
+} // namespace
+
+ScreenComparison CompareScreenWithOffscreen(TQ::OSWindow& window, const std::string& name) {
+    bool shot = false;
+    const ScreenComparison comparison = TakeComparison(window, shot);
+    KeepComparison(comparison, shot, name);
+    return comparison;
+}
+
+ScreenComparison AwaitScreenShowingOffscreen(TQ::OSWindow& window, const std::string& name,
+                                             int32_t timeoutMs) {
+    ScreenComparison comparison;
+    bool shot = false;
+    PumpUntil(
+        [&] {
+            comparison = TakeComparison(window, shot);
+            return comparison.differing == 0;
+        },
+        timeoutMs);
+    KeepComparison(comparison, shot, name);
     return comparison;
 }
 

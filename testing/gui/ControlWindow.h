@@ -43,5 +43,11 @@ struct ScreenComparison {
 // Takes both pictures, keeps them as artefacts <name> and <name>Offscreen,
 // and counts the pixels that differ.
 ScreenComparison CompareScreenWithOffscreen(TQ::OSWindow& window, const std::string& name);
+// CompareScreenWithOffscreen again and again, running the main loop between,
+// until no pixel differs or timeoutMs passes: after a change the host paints
+// at its next frame, which may come after everything pending has run. The
+// last comparison (kept as CompareScreenWithOffscreen keeps it).
+ScreenComparison AwaitScreenShowingOffscreen(TQ::OSWindow& window, const std::string& name,
+                                             int32_t timeoutMs = 5000);
 
 } // namespace TQTest

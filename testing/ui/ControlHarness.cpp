@@ -8,6 +8,7 @@
 #include "TQFramework/Utilities/Graphics/RectList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -66,6 +67,33 @@ std::string PlainLookJson() {
         "parts": [{"name": "Grey", "width": 1, "height": 1, "resize": "stretch", "colorizer": "Grey"}],
         "looks": [{"name": "Plain", "clientPart": {"name": "Grey", "offsetLeft": 0, "offsetTop": 0,
                                                    "offsetRight": 0, "offsetBottom": 0}}])";
+}
+
+std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks) {
+    std::ostringstream colorizers;
+    std::ostringstream parts;
+    std::ostringstream lookList;
+    colorizers << R"("colorizers": [{"name": "SolidText", "type": "solid", "color": "#000000FF"})";
+    parts << R"("parts": [{"name": "SolidText", "width": 0, "height": 0, "resize": "stretch", )"
+          << R"("colorizer": "SolidText"})";
+    lookList << R"("looks": [)";
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const SolidLookSpec& look = looks[i];
+        const std::string fill = "Solid" + look.name;
+        char color[16];
+        std::snprintf(color, sizeof color, "#%06X", look.rgb & 0xFFFFFFu);
+        colorizers << R"(, {"name": ")" << fill << R"(", "type": "solid", "color": ")" << color << R"(FF"})";
+        parts << R"(, {"name": ")" << fill
+              << R"(", "width": 1, "height": 1, "resize": "stretch", "colorizer": ")" << fill << R"("})";
+        lookList << (i == 0 ? "" : ", ") << R"({"name": ")" << look.name << R"(", "clientPart": {"name": ")"
+                 << fill << R"(", "offsetLeft": 0, "offsetTop": 0, "offsetRight": 0, "offsetBottom": 0})";
+        if (look.showsText)
+            lookList
+                << R"(, "text": {"xAlignment": 0, "yAlignment": 0, "xRelOffset": [0, 1], )"
+                << R"("yRelOffset": [0, 1], "xAbsOffset": [0, 0], "yAbsOffset": [0, 0], "part": "SolidText"})";
+        lookList << "}";
+    }
+    return colorizers.str() + "],\n" + parts.str() + "],\n" + lookList.str() + "]";
 }
 
 class ControlHarness::HeldModifiers {

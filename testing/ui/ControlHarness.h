@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TQTest {
 
@@ -35,6 +36,17 @@ std::string LayoutJson(double x, double y, double width, double height);
 // (#808080). A control is hit only where a look of it shows, and its
 // children only inside its looks' content.
 std::string PlainLookJson();
+// One look of SolidLooksJson: the control filled with one opaque colour
+// (0xRRGGBB), with its text in black over the whole look when showsText.
+struct SolidLookSpec {
+    std::string name;
+    uint32_t rgb = 0x808080;
+    bool showsText = false;
+};
+// The "colorizers", "parts" and "looks" members of a descriptor (no braces)
+// giving these looks, for controls whose looks a test tells apart by name or
+// by colour.
+std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks);
 
 class ControlHarness {
 public:
