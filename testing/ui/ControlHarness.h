@@ -9,6 +9,7 @@
 // probes. One harness per test, on the test's thread.
 #pragma once
 
+#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/RootWindow.h"
@@ -35,6 +36,12 @@ std::string LayoutJson(double x, double y, double width, double height);
 // (#808080). A control is hit only where a look of it shows, and its
 // children only inside its looks' content.
 std::string PlainLookJson();
+
+// Reads json, an application descriptor, as the program's skin reader does
+// (other documents and images through loader); null, with the reader's error
+// in *error when given, when the text does not read.
+TQ::RCPtr<TQ::LApplicationDescriptor> ReadDescriptorText(std::string_view json, MemorySkinLoader& loader,
+                                                         std::string* error = nullptr);
 
 class ControlHarness {
 public:
