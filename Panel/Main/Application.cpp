@@ -124,13 +124,16 @@ IniFileHandle LApplication::GetSettingsFile(int32_t index) const {
     const WString folder =
         GetFolder(application ? ApplicationFolders::kMachineAppData : ApplicationFolders::kUserAppData);
     IniFileHandle opened = nullptr;
-    if (folder.IsEmpty() ||
+    const bool hasFolder = !folder.IsEmpty();
+    if (!hasFolder ||
         GetIniFileManager()->OpenFile(JoinPath(folder, name), GetSettingsVersion(), GetProductName(),
                                       opened) < 0 ||
         !opened) {
         // Without the file the settings would be lost without a word.
-        DebugLog(L"The settings file " + name.ToStdWString() +
-                 L" could not be opened (its folder could not be made); its settings are not kept.");
+        DebugLog(
+            L"The settings file " + name.ToStdWString() +
+            (hasFolder ? L" could not be opened" : L" could not be opened: its folder could not be made") +
+            L"; its settings are not kept until it can be.");
         return nullptr;
     }
     kept = opened;

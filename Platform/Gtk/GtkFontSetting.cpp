@@ -18,7 +18,7 @@ struct FontDescriptionFree {
 
 } // namespace
 
-bool GtkFontSetting::Read(GtkFontSetting& font) {
+bool GtkFontSetting::Read(SystemFont& font) {
     if (!GtkRuntime::IsStarted())
         return false;
     GtkSettings* settings = gtk_settings_get_default();
@@ -33,7 +33,7 @@ bool GtkFontSetting::Read(GtkFontSetting& font) {
     return Parse(description, font);
 }
 
-bool GtkFontSetting::Parse(const std::string& description, GtkFontSetting& font) {
+bool GtkFontSetting::Parse(const std::string& description, SystemFont& font) {
     const std::unique_ptr<PangoFontDescription, FontDescriptionFree> parsed(
         pango_font_description_from_string(description.c_str()));
     if (!parsed)
@@ -50,8 +50,8 @@ bool GtkFontSetting::Parse(const std::string& description, GtkFontSetting& font)
     const PangoStyle slant = pango_font_description_get_style(parsed.get());
     font.family = family;
     font.points = static_cast<float>(points);
-    font.style = (pango_font_description_get_weight(parsed.get()) >= kBoldWeight ? kBold : 0) |
-                 (slant == PANGO_STYLE_ITALIC || slant == PANGO_STYLE_OBLIQUE ? kItalic : 0);
+    font.style = (pango_font_description_get_weight(parsed.get()) >= kBoldWeight ? SystemFont::kBold : 0) |
+                 (slant == PANGO_STYLE_ITALIC || slant == PANGO_STYLE_OBLIQUE ? SystemFont::kItalic : 0);
     return true;
 }
 

@@ -85,18 +85,11 @@ template <class TApp>
 HRESULT LApplicationBase<TApp>::GetSystemFont(WString& family, float& points, int32_t& style) const {
     // When GTK's setting cannot be read, fontconfig's sans-serif at this size.
     constexpr float kFallbackPoints = 9.0f;
-    Platform::GtkFontSetting setting;
-    if (Platform::GtkFontSetting::Read(setting)) {
-        family = WString(setting.family.c_str());
-        points = setting.points;
-        style = (setting.style & Platform::GtkFontSetting::kBold ? LFont::kBold : 0) |
-                (setting.style & Platform::GtkFontSetting::kItalic ? LFont::kItalic : 0);
-        return S_OK;
-    }
     Platform::SystemFont font;
-    if (Platform::SystemFont::Query(font)) {
+    const bool fromGtk = Platform::GtkFontSetting::Read(font);
+    if (fromGtk || Platform::SystemFont::Query(font)) {
         family = WString(font.family.c_str());
-        points = kFallbackPoints;
+        points = fromGtk ? font.points : kFallbackPoints;
         style = (font.style & Platform::SystemFont::kBold ? LFont::kBold : 0) |
                 (font.style & Platform::SystemFont::kItalic ? LFont::kItalic : 0);
         return S_OK;
@@ -151,12 +144,7 @@ double LApplicationBase<TApp>::GetElapsedSeconds() const {
 
 template <class TApp>
 HRESULT LApplicationBase<TApp>::GetLocalTime(LocalTime& out) const {
-    Platform::LocalDateTime now;
-    if (!Platform::LocalClock::Now(now))
-        return E_FAIL;
-    out = LocalTime{now.year, now.month,  now.dayOfWeek, now.day,
-                    now.hour, now.minute, now.second,    now.milliseconds};
-    return S_OK;
+    return Platform::LocalClock::Now(out) ? S_OK : E_FAIL;
 }
 
 template <class TApp>

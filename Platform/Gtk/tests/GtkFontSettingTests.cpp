@@ -6,8 +6,8 @@
 using Platform::GtkFontSetting;
 
 TEST(GtkFontSettingTests, DescriptionsGiveFamilySizeAndStyle) {
-    constexpr int32_t kBold = GtkFontSetting::kBold;
-    constexpr int32_t kItalic = GtkFontSetting::kItalic;
+    constexpr int32_t kBold = Platform::SystemFont::kBold;
+    constexpr int32_t kItalic = Platform::SystemFont::kItalic;
     const struct {
         const char* description;
         const char* family;
@@ -23,7 +23,7 @@ TEST(GtkFontSettingTests, DescriptionsGiveFamilySizeAndStyle) {
         {"Sans 16px", "Sans", 12.0f, 0},
     };
     for (const auto& row : rows) {
-        GtkFontSetting font;
+        Platform::SystemFont font;
         ASSERT_TRUE(GtkFontSetting::Parse(row.description, font)) << row.description;
         EXPECT_EQ(font.family, row.family) << row.description;
         EXPECT_FLOAT_EQ(font.points, row.points) << row.description;
@@ -33,7 +33,7 @@ TEST(GtkFontSettingTests, DescriptionsGiveFamilySizeAndStyle) {
 
 TEST(GtkFontSettingTests, DescriptionsWithoutFamilyOrSizeAreRefused) {
     for (const char* description : {"", "12", "Sans", "Bold 10"}) {
-        GtkFontSetting font;
+        Platform::SystemFont font;
         font.family = "untouched";
         EXPECT_FALSE(GtkFontSetting::Parse(description, font)) << description;
         EXPECT_EQ(font.family, "untouched") << description;
@@ -41,6 +41,6 @@ TEST(GtkFontSettingTests, DescriptionsWithoutFamilyOrSizeAreRefused) {
 }
 
 TEST(GtkFontSettingTests, NothingIsReadBeforeGtkRuns) {
-    GtkFontSetting font;
+    Platform::SystemFont font;
     EXPECT_FALSE(GtkFontSetting::Read(font));
 }

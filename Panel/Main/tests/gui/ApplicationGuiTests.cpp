@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ApplicationGuiTest, TheInterfaceFontIsGtksSetting) {
-    Platform::GtkFontSetting setting;
+    Platform::SystemFont setting;
     ASSERT_TRUE(Platform::GtkFontSetting::Read(setting));
     TQ::WString family;
     float points = 0;

@@ -34,12 +34,12 @@ TEST_F(GtkFontSettingGuiTest, TheSettingIsReadAsTheDesktopChangesIt) {
         float points;
         int32_t style;
     } rows[] = {
-        {"Liberation Serif Bold 13", "Liberation Serif", 13.0f, GtkFontSetting::kBold},
-        {"DejaVu Sans Oblique 8.5", "DejaVu Sans", 8.5f, GtkFontSetting::kItalic},
+        {"Liberation Serif Bold 13", "Liberation Serif", 13.0f, Platform::SystemFont::kBold},
+        {"DejaVu Sans Oblique 8.5", "DejaVu Sans", 8.5f, Platform::SystemFont::kItalic},
     };
     for (const auto& row : rows) {
         g_object_set(gtk_settings_get_default(), "gtk-font-name", row.setting, nullptr);
-        GtkFontSetting font;
+        Platform::SystemFont font;
         ASSERT_TRUE(GtkFontSetting::Read(font)) << row.setting;
         EXPECT_EQ(font.family, row.family) << row.setting;
         EXPECT_FLOAT_EQ(font.points, row.points) << row.setting;
