@@ -1,7 +1,11 @@
 #include "Platform/Folders.h"
 
+#include "Platform/FileSystem.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <pwd.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +29,28 @@ std::string PathLevel(const std::string& name) {
             c = '_';
     }
     return level;
+}
+
+// The user-dirs file is a few lines; anything larger is not one.
+constexpr uint64_t kUserDirsReadLimit = 64 * 1024;
+
+// The value of one "NAME=..." line of the user-dirs file: a double-quoted
+// text in which a backslash takes the next character as it is. Nothing when
+// the value is not quoted or not closed.
+std::optional<std::string> QuotedUserDirsValue(const std::string& line, size_t start) {
+    if (start >= line.size() || line[start] != '"')
+        return std::nullopt;
+    std::string value;
+    for (size_t i = start + 1; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            value += line[++i];
+        } else if (line[i] == '"') {
+            return value;
+        } else {
+            value += line[i];
+        }
+    }
+    return std::nullopt;
 }
 
 std::string AppFolder(const std::string& base, const std::string& company, const std::string& product) {
@@ -67,6 +93,48 @@ std::string Folders::MachineAppDataFolder(const std::string& company, const std:
 
 std::string Folders::UserAppDataFolder(const std::string& company, const std::string& product) {
     return AppFolder(DataHome(), company, product);
+}
+
+std::optional<std::string> Folders::DocumentsFolderOf(const std::string& userDirsText,
+                                                      const std::string& home) {
+    static constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+    static constexpr std::string_view kHome = "$HOME";
+    std::optional<std::string> found;
+    size_t lineStart = 0;
+    while (lineStart < userDirsText.size()) {
+        size_t lineEnd = userDirsText.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = userDirsText.size();
+        const std::string line = userDirsText.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line.compare(first, kKey.size(), kKey) != 0)
+            continue;
+        const std::optional<std::string> value = QuotedUserDirsValue(line, first + kKey.size());
+        if (!value)
+            continue;
+        // As in a shell, a later line replaces an earlier one.
+        if (value->compare(0, kHome.size(), kHome) == 0 &&
+            (value->size() == kHome.size() || (*value)[kHome.size()] == '/'))
+            found = home + value->substr(kHome.size());
+        else if (!value->empty() && (*value)[0] == '/')
+            found = *value;
+    }
+    if (found) {
+        while (found->size() > 1 && found->back() == '/')
+            found->pop_back();
+    }
+    return found;
+}
+
+std::string Folders::DocumentsFolder() {
+    const std::string home = HomeFolder();
+    if (const auto bytes =
+            FileSystem::ReadFile(ConfigHome() + "/user-dirs.dirs", nullptr, kUserDirsReadLimit)) {
+        if (auto folder = DocumentsFolderOf(std::string(bytes->begin(), bytes->end()), home))
+            return *folder;
+    }
+    return (home == "/" ? std::string() : home) + "/Documents";
 }
 
 std::optional<std::string> Folders::ExecutablePath() {

@@ -28,6 +28,15 @@ public:
     // The per-user application-data folder: DataHome()/company/product.
     static std::string UserAppDataFolder(const std::string& company, const std::string& product);
 
+    // The user's documents folder: XDG_DOCUMENTS_DIR of ConfigHome()'s
+    // "user-dirs.dirs" (a "$HOME/..." or an absolute value), else
+    // HomeFolder() + "/Documents". Nothing is created.
+    static std::string DocumentsFolder();
+    // The documents folder a "user-dirs.dirs" text names, home standing for
+    // "$HOME"; nothing when the text names none (or nothing usable).
+    static std::optional<std::string> DocumentsFolderOf(const std::string& userDirsText,
+                                                        const std::string& home);
+
     // The running executable's full path (/proc/self/exe), and its folder.
     static std::optional<std::string> ExecutablePath();
     static std::optional<std::string> ExecutableFolder();

@@ -102,6 +102,8 @@ GtkHostWindow::~GtkHostWindow() {
     g_object_unref(m_window);
     if (m_cursor)
         g_object_unref(m_cursor);
+    if (m_blankCursor)
+        g_object_unref(m_blankCursor);
 }
 
 // --- Title, visibility, order ---
@@ -362,8 +364,21 @@ void GtkHostWindow::SetCursor(void* cursor) {
     if (m_cursor)
         g_object_unref(m_cursor);
     m_cursor = next;
+    ApplyCursor();
+}
+
+void GtkHostWindow::SetPointerHidden(bool hidden) {
+    if (hidden == m_pointerHidden)
+        return;
+    m_pointerHidden = hidden;
+    if (hidden && !m_blankCursor)
+        m_blankCursor = gdk_cursor_new_for_display(gtk_widget_get_display(m_area), GDK_BLANK_CURSOR);
+    ApplyCursor();
+}
+
+void GtkHostWindow::ApplyCursor() {
     if (GdkWindow* window = gtk_widget_get_window(m_area))
-        gdk_window_set_cursor(window, m_cursor);
+        gdk_window_set_cursor(window, m_pointerHidden ? m_blankCursor : m_cursor);
 }
 
 // --- Modal loop ---
@@ -649,8 +664,7 @@ void GtkHostWindow::OnRealize(GtkWidget* widget, gpointer self) {
     GtkHostWindow* window = Self(self);
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     gtk_im_context_set_client_window(window->m_im, gdkWindow);
-    if (window->m_cursor)
-        gdk_window_set_cursor(gdkWindow, window->m_cursor);
+    window->ApplyCursor();
 }
 
 void GtkHostWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {

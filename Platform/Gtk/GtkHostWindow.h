@@ -45,6 +45,7 @@ public:
     void GetPointer(int32_t& x, int32_t& y, uint32_t& buttons) const override;
     bool IsUnderScreenPoint(int32_t screenX, int32_t screenY) const override;
     void SetCursor(void* cursor) override;
+    void SetPointerHidden(bool hidden) override;
     int32_t RunModalLoop() override;
     void EndModal(int32_t result) override;
     bool IsModal() const override;
@@ -69,6 +70,9 @@ private:
     void SendText(uint32_t codePoint);
     void RememberNormalRect();
     void FlushPendingLeave();
+    // Gives the client area the set cursor, or the blank one while the
+    // pointer is hidden (once the area has its window).
+    void ApplyCursor();
 
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
@@ -100,6 +104,8 @@ private:
     EventTranslator m_translator;
     std::shared_ptr<HandOver> m_handOver;
     GdkCursor* m_cursor = nullptr;
+    GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
+    bool m_pointerHidden = false;
     uint32_t m_keyState = 0; // state of the key event the input method is reading
     GdkWindowState m_windowState = GdkWindowState(0);
     bool m_wasMaximized = false; // before it was minimised

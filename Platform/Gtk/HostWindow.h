@@ -117,6 +117,9 @@ public:
     virtual bool IsUnderScreenPoint(int32_t screenX, int32_t screenY) const = 0;
     // A cursor of HostCursors; null is the default arrow.
     virtual void SetCursor(void* cursor) = 0;
+    // While hidden the pointer shows no shape over the window, whatever
+    // cursor is set; the set cursor comes back when it is shown again.
+    virtual void SetPointerHidden(bool hidden) = 0;
 
     // The modal loop: shows the window above its owner (disabled meanwhile)
     // and runs the main loop until EndModal or the application quits.

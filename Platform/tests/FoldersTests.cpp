@@ -1,5 +1,6 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Folders.h"
+#include "Platform/tests/PlatformTestFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -103,4 +104,42 @@ TEST(FoldersTests, ExecutablePathNamesThisTestProgram) {
     EXPECT_TRUE(Platform::FileSystem::FileExists(*path));
     EXPECT_TRUE(Platform::FileSystem::FolderExists(*folder));
     EXPECT_EQ(*path, *folder + "/PlatformTests");
+}
+
+TEST(FoldersTests, DocumentsFolderComesFromTheUserDirsFile) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::optional<std::string> expected;
+    };
+    const Row rows[] = {
+        {"below home", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+         "/home/tester/Dokumente"},
+        {"absolute", "  XDG_DOCUMENTS_DIR=\"/data/docs/\"", "/data/docs"},
+        {"home itself", "XDG_DOCUMENTS_DIR=\"$HOME\"", "/home/tester"},
+        {"escaped characters", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\\\"", "/home/tester/My \"Docs\\"},
+        {"the last line wins", "XDG_DOCUMENTS_DIR=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"",
+         "/home/tester/b"},
+        {"commented out", "# XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", std::nullopt},
+        {"relative", "XDG_DOCUMENTS_DIR=\"Docs\"", std::nullopt},
+        {"another variable of home", "XDG_DOCUMENTS_DIR=\"$HOMEDIR/Docs\"", std::nullopt},
+        {"not quoted", "XDG_DOCUMENTS_DIR=$HOME/Docs", std::nullopt},
+        {"not closed", "XDG_DOCUMENTS_DIR=\"$HOME/Docs", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Folders::DocumentsFolderOf(row.text, "/home/tester"), row.expected) << row.what;
+}
+
+TEST(FoldersTests, DocumentsFolderFallsBackToDocumentsInHome) {
+    PlatformTest::TempFolder folder;
+    ScopedEnv env;
+    env.Set("HOME", folder.Path().c_str());
+    env.Set("XDG_CONFIG_HOME", (folder / "config").c_str());
+    EXPECT_EQ(Folders::DocumentsFolder(), folder / "Documents") << "no user-dirs file";
+    ASSERT_TRUE(Platform::FileSystem::CreateFolders(folder / "config"));
+    PlatformTest::WriteText(folder / "config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    EXPECT_EQ(Folders::DocumentsFolder(), folder / "Papers");
+    PlatformTest::WriteText(folder / "config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    EXPECT_EQ(Folders::DocumentsFolder(), folder / "Documents") << "the file names no documents folder";
 }

@@ -5,7 +5,6 @@
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "Platform/Gtk/SystemState.h"
-#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/AppCursor.h"
 #include "TQFramework/ControlBase/AutoWaitCursor.h"
@@ -23,7 +22,6 @@
 #include "TQFramework/System/Desktop/Clipboard.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/System/StringTable.h"
-#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -447,11 +445,7 @@ HRESULT LFrameworkApp::GetKeyState(int32_t virtualKey, bool& down, bool& toggled
 }
 
 int32_t LFrameworkApp::ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) {
-    Platform::MessageBoxes* boxes = DesktopServices::Get().messageBoxes;
-    if (boxes == nullptr)
-        return 0;
-    return boxes->Show(DesktopServices::GetDialogParent(), UTF8FromWide(text.View()),
-                       UTF8FromWide(caption.View()), flags);
+    return DesktopServices::ShowMessageBox(DesktopServices::GetDialogParent(), text, caption, flags);
 }
 
 int32_t LFrameworkApp::GetScreenDensity() const {

@@ -9,6 +9,7 @@
 // time, reachable through GetCurrent().
 #pragma once
 
+#include "Platform/LocalClock.h"
 #include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationRuntime.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -42,17 +43,9 @@ class LNotificationDistributor;
 class LRootWindow;
 class LStringTable;
 
-// The local date and time as the system gives it.
-struct LocalTime {
-    int32_t year = 0;
-    int32_t month = 0;     // 1 January
-    int32_t dayOfWeek = 0; // 0 Sunday
-    int32_t day = 0;
-    int32_t hour = 0;
-    int32_t minute = 0;
-    int32_t second = 0;
-    int32_t milliseconds = 0;
-};
+// The local date and time as the system gives it (month 1 January, day of
+// week 0 Sunday).
+using LocalTime = Platform::LocalDateTime;
 
 class LFrameworkApp {
 public:

@@ -28,14 +28,18 @@ public:
     // The application's folder of the given type, created when missing,
     // without a trailing separator: company and product (made valid file
     // names) below $XDG_CONFIG_HOME for type 2 and $XDG_DATA_HOME for type 3.
-    // Any other type answers the empty text.
+    // Any other type, and a folder that cannot be made, answer the empty text.
+    static WString GetFolder(int32_t type, const WString& company, const WString& product);
+    // The same with the program's own company and product names.
     static WString GetFolder(int32_t type);
 
-    // The full path of settings file index (0 or 1); empty for any other index.
+    // The full path of settings file index (0 or 1); empty for any other
+    // index and when its folder cannot be made.
     static WString GetSettingsFilePath(int32_t index);
 
     // Opens settings file index with the settings version and the product
-    // name. The result is OpenFile's; another index gives -1 and a null handle.
+    // name. The result is OpenFile's; another index, or a folder that cannot
+    // be made, gives -1 and a null handle.
     static int32_t OpenSettingsFile(IIniFileManager& manager, int32_t index, IniFileHandle& file);
 };
 

@@ -1,6 +1,5 @@
 #include "testing/ui/ControlHarness.h"
 
-#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/JsonSkinReader.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
@@ -149,17 +148,23 @@ void ControlHarness::Register(const wchar_t* typeName, TQ::ControlCreateFunction
     m_factory->RegisterControlCreateFunction(typeName, create);
 }
 
-HRESULT ControlHarness::LoadDescriptor(std::string_view json, std::string* error) {
-    TQ::RCPtr<TQ::LApplicationDescriptor> descriptor;
+TQ::RCPtr<TQ::LApplicationDescriptor> ReadDescriptorText(std::string_view json, MemorySkinLoader& loader,
+                                                         std::string* error) {
     try {
         const TQ::JsonSkinReader::Json document = TQ::JsonSkinReader::Json::parse(json.begin(), json.end());
-        TQ::JsonSkinReader reader(L"::", nullptr, m_loader);
-        descriptor = reader.ReadApplication(document);
+        TQ::JsonSkinReader reader(L"::", nullptr, loader);
+        return reader.ReadApplication(document);
     } catch (const std::exception& failure) {
         if (error)
             *error = failure.what();
-        return E_FAIL;
+        return nullptr;
     }
+}
+
+HRESULT ControlHarness::LoadDescriptor(std::string_view json, std::string* error) {
+    const TQ::RCPtr<TQ::LApplicationDescriptor> descriptor = ReadDescriptorText(json, m_loader, error);
+    if (!descriptor)
+        return E_FAIL;
     m_factory->SetApplicationDescriptor(descriptor);
     m_factory->SetCurrentSkinIndex(0);
     if (!m_app.GetStringTable())

@@ -9,6 +9,7 @@
 // probes. One harness per test, on the test's thread.
 #pragma once
 
+#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/RootWindow.h"
@@ -47,6 +48,12 @@ struct SolidLookSpec {
 // giving these looks, for controls whose looks a test tells apart by name or
 // by colour.
 std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks);
+
+// Reads json, an application descriptor, as the program's skin reader does
+// (other documents and images through loader); null, with the reader's error
+// in *error when given, when the text does not read.
+TQ::RCPtr<TQ::LApplicationDescriptor> ReadDescriptorText(std::string_view json, MemorySkinLoader& loader,
+                                                         std::string* error = nullptr);
 
 class ControlHarness {
 public:

@@ -87,6 +87,7 @@ public:
                screenY < originY + clientHeight;
     }
     void SetCursor(void* next) override { cursor = next; }
+    void SetPointerHidden(bool hidden) override { pointerHidden = hidden; }
     int32_t RunModalLoop() override {
         modal = true;
         ended = false;
@@ -139,6 +140,7 @@ public:
     std::vector<Area> clientRects;
     Area sizeLimits{-1, -1, -1, -1};
     void* cursor = nullptr;
+    bool pointerHidden = false;
     bool modal = false;
     bool ended = false;
     int32_t modalResult = 0;

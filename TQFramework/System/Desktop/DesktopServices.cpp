@@ -1,9 +1,11 @@
 #include "TQFramework/System/Desktop/DesktopServices.h"
 
+#include "Platform/MessageBoxes.h"
 #include "Platform/ScreenInfo.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -52,14 +54,27 @@ RCPtr<LRootWindow> DesktopServices::GetActiveRootWindow() {
 
 WindowHandle DesktopServices::GetDialogParent() {
     const RCPtr<LRootWindow> window = GetActiveRootWindow();
-    if (!window)
-        return nullptr;
+    return window ? GetToolkitWindow(*window) : nullptr;
+}
+
+Platform::HostWindow* DesktopServices::GetHostWindow(const LRootWindow& window) {
     // Only a framework window on the screen has a native window; its window
     // handle is the host object, not something a toolkit could parent to.
-    auto* osWindow = dynamic_cast<OSWindow*>(window->GetWindowServices());
-    if (osWindow == nullptr || osWindow->GetHost() == nullptr)
-        return nullptr;
-    return osWindow->GetHost()->GetNativeWindow();
+    auto* osWindow = dynamic_cast<OSWindow*>(window.GetWindowServices());
+    return osWindow != nullptr ? osWindow->GetHost() : nullptr;
+}
+
+WindowHandle DesktopServices::GetToolkitWindow(const LRootWindow& window) {
+    Platform::HostWindow* host = GetHostWindow(window);
+    return host != nullptr ? host->GetNativeWindow() : nullptr;
+}
+
+int32_t DesktopServices::ShowMessageBox(WindowHandle parent, const WString& text, const WString& caption,
+                                        uint32_t flags) {
+    Platform::MessageBoxes* boxes = Get().messageBoxes;
+    if (boxes == nullptr)
+        return 0;
+    return boxes->Show(parent, UTF8FromWide(text.View()), UTF8FromWide(caption.View()), flags);
 }
 
 int32_t DesktopServices::GetScreenDensity() {

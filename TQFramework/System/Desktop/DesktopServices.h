@@ -8,6 +8,7 @@
 
 #include "TQFramework/ControlBase/WindowOSServices.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
 
@@ -15,6 +16,7 @@ namespace Platform {
 class DesktopClipboard;
 class DocumentLauncher;
 class FileChooser;
+class HostWindow;
 class MessageBoxes;
 class ScreenInfo;
 class SplashWindowMaker;
@@ -46,6 +48,17 @@ public:
     // window's host, or null when no framework window on the screen is
     // active: the parent of dialogs and message boxes.
     static WindowHandle GetDialogParent();
+    // The native host of a root window that is a framework window on the
+    // screen, or null (a window of another kind, or one without a host).
+    static Platform::HostWindow* GetHostWindow(const LRootWindow& window);
+    // The toolkit window of that host, or null.
+    static WindowHandle GetToolkitWindow(const LRootWindow& window);
+
+    // Shows the installed message box back end's box, modal to parent (a
+    // toolkit window, or null for none); the button chosen (1 OK, 2 Cancel,
+    // 6 Yes, 7 No), 0 when no box could be shown (no back end).
+    static int32_t ShowMessageBox(WindowHandle parent, const WString& text, const WString& caption,
+                                  uint32_t flags);
 
     // Pixels per logical inch: the environment variable "CORDA_DPI" when it
     // holds a positive whole number, else the screen back end's, else 96.

@@ -58,4 +58,26 @@ TEST(SettingsFolders, TheSettingsFilesOpenInTheirFolders) {
                                          "\t\t<key>PresetLastFolderPath</key><string>/music</string>\n"));
 }
 
+TEST(SettingsFolders, AFolderThatCannotBeMadeGivesNoPathAndNoFile) {
+    SettingsTest::TempFolder folder;
+    // A file where the data folder should be.
+    SettingsTest::WriteText(folder / "data", "not a folder");
+    EXPECT_TRUE(ApplicationFolders::GetFolder(ApplicationFolders::kUserAppData).IsEmpty());
+    EXPECT_TRUE(ApplicationFolders::GetSettingsFilePath(ApplicationFolders::kUserSettings).IsEmpty());
+    auto manager = TQ::LIniFileManager::Create();
+    TQ::IniFileHandle user = reinterpret_cast<TQ::IniFileHandle>(&folder);
+    EXPECT_EQ(ApplicationFolders::OpenSettingsFile(*manager, ApplicationFolders::kUserSettings, user), -1);
+    EXPECT_EQ(user, nullptr);
+    EXPECT_EQ(ApplicationFolders::GetFolder(ApplicationFolders::kMachineAppData).ToStdString(),
+              folder / "config" + kAppFolder)
+        << "the other folder is not affected";
+}
+
+TEST(SettingsFolders, CompanyAndProductOfTheCallersBecomeValidFileNames) {
+    SettingsTest::TempFolder folder;
+    EXPECT_EQ(
+        ApplicationFolders::GetFolder(ApplicationFolders::kUserAppData, L"A/B:C", L"Editor?").ToStdString(),
+        folder / "data/A_B_C/Editor_");
+}
+
 } // namespace

@@ -369,6 +369,31 @@ TEST_F(HostWindowGuiTest, CursorsComeFromGdkNamesAndImages) {
     Platform::HostCursors::Shutdown();
 }
 
+TEST_F(HostWindowGuiTest, AHiddenPointerShowsNoShapeUntilTheSetCursorComesBack) {
+    const Opened host = Open(40, 40, 200, 150);
+    GtkWidget* area = gtk_bin_get_child(GTK_BIN(host.window->GetNativeWindow()));
+    ASSERT_NE(area, nullptr);
+    GdkWindow* client = gtk_widget_get_window(area);
+    ASSERT_NE(client, nullptr);
+    const auto shown = [client] {
+        GdkCursor* cursor = gdk_window_get_cursor(client);
+        return cursor ? gdk_cursor_get_cursor_type(cursor) : GDK_ARROW;
+    };
+    void* ibeam = Platform::HostCursors::System(32513);
+    void* hand = Platform::HostCursors::System(32649);
+    ASSERT_TRUE(ibeam && hand);
+    host.window->SetCursor(ibeam);
+    EXPECT_EQ(gdk_window_get_cursor(client), ibeam);
+    host.window->SetPointerHidden(true);
+    EXPECT_EQ(shown(), GDK_BLANK_CURSOR);
+    host.window->SetCursor(hand);
+    EXPECT_EQ(shown(), GDK_BLANK_CURSOR) << "a cursor set while hidden waits";
+    host.window->SetPointerHidden(false);
+    EXPECT_EQ(gdk_window_get_cursor(client), hand);
+    host.window->SetCursor(nullptr);
+    Platform::HostCursors::Shutdown();
+}
+
 // A drag source in another host.window of this process, dragged with XTest as a
 // user would: the URI list it offers arrives as paths, without its empty
 // entries, and GTK's leave just before the drop does not reach the host.client.
