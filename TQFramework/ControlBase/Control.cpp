@@ -59,7 +59,6 @@ bool IsTabPress(const KeyCode& key) {
     return !key.IsEmpty() && key.IsPressed() && key.GetVirtualKey() == kTabVirtualKey;
 }
 
-
 // The extent the scroll range gives when nothing limits it: 2^52.
 constexpr double kUnlimitedExtent = kCoordinateLimit;
 
@@ -235,12 +234,7 @@ HRESULT LControl::SetParent(const RCPtr<LControl>& newParent) {
 }
 
 const RCPtr<LControl>& LControl::FindChildByName(const WString& name) const {
-    for (uint32_t i = m_children.GetCount(); i-- > 0;) {
-        const RCPtr<LControl>& child = m_children.GetAt(i);
-        if (child->m_name == name)
-            return child;
-    }
-    return RCPtr<LControl>::Null();
+    return m_children.Find(name);
 }
 
 const RCPtr<LControl>& LControl::GetOrCreateChild(const WString& name) {
@@ -2215,7 +2209,8 @@ RCPtr<LControl> LControl::FindDropTarget(LControl* dragged, const PointT<double>
             return nullptr;
         const PointT<long> at = PointT<double>::Round(point);
         candidate = FindControlBeneath(
-            *window, PointT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), dragged, visited);
+            *window, PointT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)), dragged,
+            visited);
     }
     return nullptr;
 }
@@ -2952,7 +2947,6 @@ HRESULT LControl::OnMouseActivate(LControl* pressed) {
     return parent->OnMouseActivate(pressed);
 }
 
-
 HRESULT LControl::OnLeftButtonDown(const RCPtr<LMouseButtonParam>&) {
     return S_OK;
 }
@@ -3201,7 +3195,8 @@ HRESULT LControl::CollectKeyTargets(const RCPtr<LKeyParam>& key,
             entries.push_back({other++, nullptr, client});
     }
     // Positions are distinct: a child has one, the other clients count up.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.position < b.position; });
     // k: the first focusable child; m: the first from k after the origin.
     size_t k = 0;
     while (k < entries.size() && (entries[k].control == nullptr || entries[k].control->IsNotFocusable()))
@@ -3757,9 +3752,7 @@ LControl* LControl::FindFocusableChildFromEnd(bool last) {
     if (count == 0)
         return nullptr;
     LControl* start = m_children.GetAt(last ? count - 1 : 0, kTabOrder).Get();
-    const auto takes = [](LControl* child) {
-        return child->CanTakeFocus();
-    };
+    const auto takes = [](LControl* child) { return child->CanTakeFocus(); };
     if (takes(start))
         return start;
     // The walk skips hidden and disabled children, so it may never come back
@@ -3857,7 +3850,8 @@ RCPtr<LControl> LControl::CreateFrameworkChild(const wchar_t* name) {
     const RCPtr<LControlDescriptor> descriptor =
         factory ? factory->GetControlDescriptor(WString(name), nullptr) : RCPtr<LControlDescriptor>();
     if (!descriptor) {
-        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name + L"\" descriptor; nothing shown");
+        DebugLog(L"Control \"" + m_name.ToStdWString() + L"\": no \"" + name +
+                 L"\" descriptor; nothing shown");
         return RCPtr<LControl>();
     }
     RCPtr<LControl> control = factory->CreateControl(descriptor, this);

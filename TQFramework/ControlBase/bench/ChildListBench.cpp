@@ -31,8 +31,10 @@ std::vector<WString> ChildNames(int64_t count) {
 }
 
 // N children made under one parent, then the tree closed and released. The
-// floor makes and releases the same controls without a parent: what the
-// children cost before anyone checks their names.
+// floor makes the same controls without a parent, holds them all and then
+// releases them: what the children cost before anyone checks their names,
+// with as much memory in use (beyond a few thousand controls, the caches no
+// longer hold them, and each control costs more).
 void BM_BuildFlatTree(benchmark::State& state) {
     const std::vector<WString> names = ChildNames(state.range(0));
     for (auto _ : state) {
@@ -43,9 +45,12 @@ void BM_BuildFlatTree(benchmark::State& state) {
         root->Close();
     }
     state.SetComplexityN(state.range(0));
-    TQ::Testing::ReportFloor(state, [&names] {
+    std::vector<RCPtr<TQ::LControl>> held;
+    held.reserve(names.size());
+    TQ::Testing::ReportFloor(state, [&names, &held] {
         for (const WString& name : names)
-            benchmark::DoNotOptimize(RCPtr<TQ::LControl>(new FlatControl(nullptr, name)).Get());
+            held.emplace_back(new FlatControl(nullptr, name));
+        held.clear();
     });
 }
 BENCHMARK(BM_BuildFlatTree)
