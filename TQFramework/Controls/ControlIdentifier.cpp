@@ -14,9 +14,11 @@ RCPtr<LControlIdentifier> LControlIdentifier::FindOrCreate(const WString& itemNa
                                                            const WString& name) {
     if (name.IsEmpty())
         return nullptr;
-    // The candidate holds the owner, so the owner stays interned while it is compared.
-    return Registry().FindOrCreate(RCPtr<LControlIdentifier>(
-        new LControlIdentifier(LSkinIdentifier::FindOrCreate(itemName, skinName), name)));
+    // The identity holds its owner, so the owner stays interned while it is compared.
+    const RCPtr<LSkinIdentifier> skin = LSkinIdentifier::FindOrCreate(itemName, skinName);
+    return Registry().FindOrCreate(Key{skin.Get(), name}, [&skin, &name] {
+        return RCPtr<LControlIdentifier>(new LControlIdentifier(skin, name));
+    });
 }
 
 bool LControlIdentifier::IsLess(const LControlIdentifier* other) const {
@@ -29,6 +31,15 @@ bool LControlIdentifier::IsLess(const LControlIdentifier* other) const {
     if (m_skin.Get() != other->m_skin.Get())
         return m_skin->IsLess(other->m_skin.Get());
     return m_name < other->m_name;
+}
+
+int LControlIdentifier::CompareWithKey(const Key& key) const {
+    if (const int byText =
+            LSkinIdentifier::CompareWithJoined(m_text, {key.skin->GetText().View(), L":", key.name.View()}))
+        return byText;
+    if (m_skin.Get() != key.skin)
+        return m_skin->IsLess(key.skin) ? -1 : 1;
+    return LSkinIdentifier::CompareWithJoined(m_name, {key.name.View()});
 }
 
 bool LControlIdentifier::HasEqualValues(const LControlIdentifier* other) const {

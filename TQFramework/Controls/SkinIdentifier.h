@@ -8,11 +8,21 @@
 #include "TQFramework/ControlBase/InternRegistry.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace TQ {
 
 class LSkinIdentifier : public LInterned<LSkinIdentifier> {
 public:
-    // The one identifier of (first, second), created and registered when absent.
+    // The values of an identifier, to look one up without making one.
+    struct Key {
+        const WString& first;
+        const WString& second;
+    };
+
+    // The one identifier of (first, second), created and registered when
+    // absent; finding a registered one allocates nothing.
     static RCPtr<LSkinIdentifier> FindOrCreate(const WString& first, const WString& second);
     static InternRegistry<LSkinIdentifier>& Registry();
 
@@ -27,10 +37,19 @@ public:
     // The first name, ":" and the second name.
     WString ToString() const override { return m_text; }
 
+    // The first name, ":" and the second name, as held.
+    const WString& GetText() const { return m_text; }
+
     // The registry order: by text (code units, a prefix first), then by first
     // name, so that (a:b, c) and (a, b:c) stay two identifiers.
     bool IsLess(const LSkinIdentifier* other) const;
     bool HasEqualValues(const LSkinIdentifier* other) const;
+    // The same order against the identifier key would make: below 0 when
+    // this one sorts first, 0 for the key's values.
+    int CompareWithKey(const Key& key) const;
+    // text against the pieces joined, by code units (a prefix first): below
+    // 0, 0 or above 0. Nothing is joined.
+    static int CompareWithJoined(const WString& text, std::initializer_list<std::wstring_view> pieces);
 
 private:
     LSkinIdentifier(const WString& first, const WString& second);
