@@ -2,7 +2,8 @@
 // regions of N rectangles, random (overlapping, so that each addition cuts
 // what it meets) and side by side (none overlapping), at N = 1,000 and
 // 10,000. Beside each region row, its floor: the same rectangles pushed into a
-// region without any subtraction.
+// region without any subtraction; and for the random ones, how many held
+// rectangles an addition meets on average.
 #include "TQFramework/Utilities/Graphics/RectList.h"
 #include "testing/BenchFloor.h"
 
@@ -65,6 +66,20 @@ void AddFiveHundredDirtyRectsAndOptimize(benchmark::State& state) {
 }
 BENCHMARK(AddFiveHundredDirtyRectsAndOptimize)->Unit(benchmark::kMicrosecond);
 
+// How many held rectangles each addition meets and cuts, on average: the
+// work the list's own rule asks for, which grows as the region fills with
+// the slivers of earlier cuts.
+double MetPerAddition(const std::vector<Edges>& rects) {
+    TQ::RectListT<long> region;
+    int64_t met = 0;
+    for (const Edges& r : rects) {
+        for (const Edges& held : region)
+            met += held.Overlaps(r) ? 1 : 0;
+        region.AddRect(r);
+    }
+    return static_cast<double>(met) / static_cast<double>(rects.size());
+}
+
 void BM_RegionOfRandomRects(benchmark::State& state) {
     const std::vector<Edges> rects = RandomRects(state.range(0));
     uint32_t held = 0;
@@ -75,6 +90,7 @@ void BM_RegionOfRandomRects(benchmark::State& state) {
         held = region.GetCount();
     }
     state.counters["held"] = held;
+    state.counters["met_per_add"] = MetPerAddition(rects);
     state.SetComplexityN(state.range(0));
     ReportPushFloor(state, rects);
 }
