@@ -5,9 +5,12 @@
 // descriptors use the same registry in order of construction (Append only).
 // Each item knows its place in the set, so joining and leaving cost the log
 // of the count; named items are also found through an index of their names.
+// Keyed items (the identifiers) are found by a hash of their values, without
+// being made, and a new one waits beside the set until the order is next
+// read, so that making and dropping them costs no search of the order.
 // Callers read the order through GetAt, an array of the entries built again
-// after a change. Each item class owns its registry as a function-local
-// static; user-interface thread only.
+// after a change, or GetItems. Each item class owns its registry as a
+// function-local static; user-interface thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/ISkinItemSource.h"
@@ -45,12 +48,14 @@ concept SortedIntern = requires(const T& item, const T* other) {
     { item.IsLess(other) } -> std::convertible_to<bool>;
 };
 
-// Items that can be compared with a key of type K without being made:
-// CompareWithKey is below 0 when the item sorts before the key, 0 when the
-// item has the key's values.
-template <class T, class K>
-concept InternKey = !std::same_as<K, T> && requires(const T& item, const K& key) {
-    { item.CompareWithKey(key) } -> std::convertible_to<int>;
+// Items found by a key of their values without being made: HasKey tells
+// whether the item has the key's values, and HashKey of a key equals Hash of
+// the item with its values.
+template <class T>
+concept KeyedIntern = requires(const T& item, const typename T::Key& key) {
+    { item.HasKey(key) } -> std::convertible_to<bool>;
+    { T::HashKey(key) } -> std::convertible_to<size_t>;
+    { item.Hash() } -> std::convertible_to<size_t>;
 };
 
 // The order of a registry: IsLess, or the order of construction.
@@ -67,12 +72,6 @@ struct InternOrder {
     bool operator()(const RCPtr<T>& a, const RCPtr<T>& b) const { return Less(*a, *b); }
     bool operator()(const RCPtr<T>& a, const T& b) const { return Less(*a, b); }
     bool operator()(const T& a, const RCPtr<T>& b) const { return Less(a, *b); }
-    template <class K>
-    requires InternKey<T, K>
-    bool operator()(const RCPtr<T>& a, const K& key) const { return a->CompareWithKey(key) < 0; }
-    template <class K>
-    requires InternKey<T, K>
-    bool operator()(const K& key, const RCPtr<T>& a) const { return a->CompareWithKey(key) > 0; }
 };
 
 template <class T>
@@ -90,8 +89,8 @@ using InternSet = std::multiset<RCPtr<T>, InternOrder<T>>;
 // Named items also declare `static constexpr bool kAutomaticNames = true` and
 // provide GetName(), ToString() (the identity text) and a SetName the
 // registry can reach: unnamed items are then registered as "*" + identity
-// text, and a named create adopts an equal-valued "*" item. An item class may
-// add CompareWithKey for a key type, to be found without being made.
+// text, and a named create adopts an equal-valued "*" item. Unnamed items may
+// be keyed (KeyedIntern), to be found without being made.
 template <class T>
 class LInterned : public virtual LRefCountedObject {
 public:
@@ -110,9 +109,13 @@ private:
     void CountRegistryReference() { AddSelfHeldReference(); }
     void UncountRegistryReference() { RemoveSelfHeldReference(); }
 
-    // The item's entry while it is registered.
+    static constexpr uint32_t kPlaced = 0xFFFFFFFFu;
+
+    // The item's entry while it is registered and placed in the order.
     typename InternSet<T>::const_iterator m_registrySlot{};
     bool m_registered = false;
+    // While a keyed item waits to be placed: its index among those waiting.
+    uint32_t m_pendingIndex = kPlaced;
     // Registries kept in order of construction: the item's number.
     uint64_t m_registryOrder = 0;
 };
@@ -131,21 +134,25 @@ public:
     // At exit the entries are given back without calling into the registry.
     ~InternRegistry();
 
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size()); }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size() + m_pending.size()); }
     // Unchecked: index below the count.
     const RCPtr<T>& GetAt(uint32_t index) const { return *View()[index]; }
     // The entries in order.
-    const Items& GetItems() const { return m_items; }
+    const Items& GetItems() const {
+        Settle();
+        return m_items;
+    }
     // The index of this very object, or -1 (linear).
     int32_t IndexOf(const T* item) const;
     // The first index whose item sorts after key: past every item that is
     // less than or identical to key.
     uint32_t FindInsertPosition(const T& key) const;
-    // The entry with the key's values; without one, the item make gives
-    // (with the key's values) registered at its place; make runs only then.
-    // Finding an entry allocates nothing. For unnamed items.
+    // Keyed items: the entry with the key's values; without one, the item
+    // make gives (with the key's values), registered; make runs only then.
+    // Finding an entry allocates nothing.
     template <class K, class Make>
-    RCPtr<T> FindOrCreate(const K& key, Make&& make) requires InternKey<T, K>;
+    RCPtr<T> FindOrCreate(const K& key,
+                          Make&& make) requires KeyedIntern<T> && std::same_as<K, typename T::Key>;
     // The entry named exactly name (the first in order when several are), or
     // null.
     RCPtr<T> FindByName(const WString& name) const requires AutomaticallyNamed<T>;
@@ -204,16 +211,24 @@ private:
 
     // Registers candidate next to hint (where it goes in the order).
     RCPtr<T> Insert(Slot hint, const RCPtr<T>& candidate);
+    // Places the keyed items waiting beside the set. Short of memory, some
+    // may be left waiting: the order then lacks them for a while.
+    void Settle() const;
     // The array GetAt reads, built again when the entries changed.
     const std::vector<const RCPtr<T>*>& View() const;
-    void Changed() { m_viewStale = true; }
-    // The name index (named items only).
+    void Changed() const { m_viewStale = true; }
+    // The name index (named items only) and the hash index (keyed items only).
     void AddName(const T& item);
     void RemoveName(const T& item);
+    void AddHash(T& item);
+    void RemoveHash(const T& item);
     static LInterned<T>& Counted(T& item) { return item; }
 
-    Items m_items;
+    mutable Items m_items;
+    // Keyed items registered but not placed in the order yet.
+    mutable std::vector<RCPtr<T>> m_pending;
     std::unordered_multimap<WString, const T*> m_names;
+    std::unordered_multimap<size_t, T*> m_hashes;
     uint64_t m_appended = 0;
     mutable std::vector<const RCPtr<T>*> m_view;
     mutable bool m_viewStale = false;
@@ -229,25 +244,74 @@ HRESULT LInterned<T>::ReleaseReferences() {
 template <class T>
 InternRegistry<T>::~InternRegistry() {
     m_names.clear();
+    m_hashes.clear();
     m_view.clear();
-    for (const RCPtr<T>& entry : m_items) {
+    const auto giveBack = [](const RCPtr<T>& entry) {
         LInterned<T>& item = Counted(*entry);
         item.m_registered = false;
+        item.m_pendingIndex = LInterned<T>::kPlaced;
         item.UncountRegistryReference();
-    }
+    };
+    for (const RCPtr<T>& entry : m_items)
+        giveBack(entry);
+    for (const RCPtr<T>& entry : m_pending)
+        giveBack(entry);
     m_items.clear();
+    m_pending.clear();
+}
+
+template <class T>
+void InternRegistry<T>::Settle() const {
+    if (m_pending.empty())
+        return;
+    std::sort(m_pending.begin(), m_pending.end(), InternOrder<T>());
+    size_t kept = 0;
+    for (RCPtr<T>& entry : m_pending) {
+        LInterned<T>& item = Counted(*entry);
+        try {
+            // The set takes the reference over.
+            item.m_registrySlot = m_items.insert(std::move(entry));
+            item.m_pendingIndex = LInterned<T>::kPlaced;
+        } catch (const std::bad_alloc&) {
+            item.m_pendingIndex = static_cast<uint32_t>(kept);
+            m_pending[kept++] = std::move(entry);
+        }
+    }
+    m_pending.resize(kept);
+    Changed();
 }
 
 template <class T>
 const std::vector<const RCPtr<T>*>& InternRegistry<T>::View() const {
+    Settle();
     if (m_viewStale) {
         m_view.clear();
-        m_view.reserve(m_items.size());
+        m_view.reserve(m_items.size() + m_pending.size());
         for (const RCPtr<T>& entry : m_items)
+            m_view.push_back(&entry);
+        for (const RCPtr<T>& entry : m_pending)
             m_view.push_back(&entry);
         m_viewStale = false;
     }
     return m_view;
+}
+
+template <class T>
+void InternRegistry<T>::AddHash(T& item) {
+    if constexpr (KeyedIntern<T>)
+        m_hashes.emplace(item.Hash(), &item);
+}
+
+template <class T>
+void InternRegistry<T>::RemoveHash(const T& item) {
+    if constexpr (KeyedIntern<T>) {
+        auto [first, last] = m_hashes.equal_range(item.Hash());
+        for (; first != last; ++first)
+            if (first->second == &item) {
+                m_hashes.erase(first);
+                return;
+            }
+    }
 }
 
 template <class T>
@@ -279,23 +343,47 @@ int32_t InternRegistry<T>::IndexOf(const T* item) const {
 
 template <class T>
 uint32_t InternRegistry<T>::FindInsertPosition(const T& key) const {
+    Settle();
     return static_cast<uint32_t>(std::distance(m_items.begin(), m_items.upper_bound(key)));
 }
 
 template <class T>
 template <class K, class Make>
-RCPtr<T> InternRegistry<T>::FindOrCreate(const K& key, Make&& make) requires InternKey<T, K> {
+RCPtr<T>
+InternRegistry<T>::FindOrCreate(const K& key,
+                                Make&& make) requires KeyedIntern<T> && std::same_as<K, typename T::Key> {
     static_assert(!AutomaticallyNamed<T>, "a named item is named as it joins");
     AssertUIThread();
-    const Slot position = m_items.lower_bound(key);
-    if (position != m_items.end() && (*position)->CompareWithKey(key) == 0)
-        return *position;
+    for (auto [at, last] = m_hashes.equal_range(T::HashKey(key)); at != last; ++at)
+        if (at->second->HasKey(key))
+            return RCPtr<T>(at->second);
     const RCPtr<T> candidate = make();
-    return candidate ? Insert(position, candidate) : nullptr;
+    if (!candidate)
+        return nullptr;
+    // It waits beside the set until the order is read. Should there be no
+    // room, it lives on unregistered, as long as its holders keep it.
+    LInterned<T>& item = Counted(*candidate);
+    try {
+        m_pending.push_back(candidate);
+    } catch (const std::bad_alloc&) {
+        return candidate;
+    }
+    try {
+        AddHash(*candidate);
+    } catch (const std::bad_alloc&) {
+        m_pending.pop_back();
+        return candidate;
+    }
+    item.m_pendingIndex = static_cast<uint32_t>(m_pending.size() - 1);
+    item.m_registered = true;
+    Changed();
+    item.CountRegistryReference();
+    return candidate;
 }
 
 template <class T>
 RCPtr<T> InternRegistry<T>::FindByName(const WString& name) const requires AutomaticallyNamed<T> {
+    Settle();
     auto [first, last] = m_names.equal_range(name);
     const T* found = nullptr;
     for (; first != last; ++first)
@@ -330,6 +418,7 @@ RCPtr<T> InternRegistry<T>::FindOrCreate(const RCPtr<T>& candidate) {
     AssertUIThread();
     if (!candidate)
         return nullptr;
+    Settle();
     const Slot position = m_items.upper_bound(*candidate);
     if (position != m_items.begin() && (*std::prev(position))->HasEqualValues(candidate.Get()))
         return *std::prev(position);
@@ -354,6 +443,7 @@ RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires Auto
         return same->HasEqualValues(candidate.Get()) ? same : nullptr;
     // Equal values sort together, ordered by name: the new name falls between
     // the same neighbours as the adopted entry's, so renaming keeps the order.
+    Settle();
     const Slot position = m_items.upper_bound(*candidate);
     for (const bool before : {true, false}) {
         if (before ? position == m_items.begin() : position == m_items.end())
@@ -372,8 +462,10 @@ RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires Auto
 template <class T>
 void InternRegistry<T>::InsertInOrder(const RCPtr<T>& item) {
     AssertUIThread();
-    if (item)
-        Insert(m_items.upper_bound(*item), item);
+    if (!item)
+        return;
+    Settle();
+    Insert(m_items.upper_bound(*item), item);
 }
 
 template <class T>
@@ -386,6 +478,7 @@ void InternRegistry<T>::Rename(T& item, const WString& name) requires Automatica
     }
     // The entry keeps the registry's reference (and its count) while it is
     // out of the set.
+    Settle();
     m_names.emplace(name, &item);
     RemoveName(item);
     auto node = m_items.extract(counted.m_registrySlot);
@@ -410,6 +503,7 @@ template <class T>
 uint32_t InternRegistry<T>::GetAllNames(StringArray& names, bool includeAutomatic,
                                         const StringArray& stored) const requires AutomaticallyNamed<T> {
     AssertUIThread();
+    Settle();
     StringArray all;
     for (const RCPtr<T>& item : m_items)
         if (includeAutomatic || !IsAutomaticName(item->GetName()))
@@ -436,10 +530,21 @@ HRESULT InternRegistry<T>::Leave(T& item) {
     LInterned<T>& counted = Counted(item);
     if (counted.m_registered) {
         RemoveName(item);
-        auto node = m_items.extract(counted.m_registrySlot);
+        RemoveHash(item);
+        RCPtr<T> registryReference;
+        if (const uint32_t index = counted.m_pendingIndex; index != LInterned<T>::kPlaced) {
+            registryReference = std::move(m_pending[index]);
+            if (index + 1 < m_pending.size()) {
+                m_pending[index] = std::move(m_pending.back());
+                Counted(*m_pending[index]).m_pendingIndex = index;
+            }
+            m_pending.pop_back();
+            counted.m_pendingIndex = LInterned<T>::kPlaced;
+        } else {
+            registryReference = std::move(m_items.extract(counted.m_registrySlot).value());
+        }
         counted.m_registered = false;
         Changed();
-        const RCPtr<T> registryReference = std::move(node.value());
         counted.UncountRegistryReference();
         // The caller's reference keeps the item alive past this release.
     }
@@ -477,11 +582,18 @@ RCPtr<T> InternRegistry<T>::Insert(Slot hint, const RCPtr<T>& candidate) {
     } catch (const std::bad_alloc&) {
         return candidate;
     }
+    try {
+        AddHash(*candidate);
+    } catch (const std::bad_alloc&) {
+        RemoveName(*candidate);
+        return candidate;
+    }
     LInterned<T>& counted = Counted(*candidate);
     try {
         counted.m_registrySlot = m_items.insert(hint, candidate);
     } catch (const std::bad_alloc&) {
         RemoveName(*candidate);
+        RemoveHash(*candidate);
         return candidate;
     }
     counted.m_registered = true;

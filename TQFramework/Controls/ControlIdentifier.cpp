@@ -1,5 +1,8 @@
 #include "TQFramework/Controls/ControlIdentifier.h"
 
+#include <functional>
+#include <string_view>
+
 namespace TQ {
 
 LControlIdentifier::LControlIdentifier(const RCPtr<LSkinIdentifier>& skin, const WString& name)
@@ -14,7 +17,8 @@ RCPtr<LControlIdentifier> LControlIdentifier::FindOrCreate(const WString& itemNa
                                                            const WString& name) {
     if (name.IsEmpty())
         return nullptr;
-    // The identity holds its owner, so the owner stays interned while it is compared.
+    // The identity holds its owner: the owner is found (or made) first, and
+    // the identity looked up with it.
     const RCPtr<LSkinIdentifier> skin = LSkinIdentifier::FindOrCreate(itemName, skinName);
     return Registry().FindOrCreate(Key{skin.Get(), name}, [&skin, &name] {
         return RCPtr<LControlIdentifier>(new LControlIdentifier(skin, name));
@@ -33,13 +37,9 @@ bool LControlIdentifier::IsLess(const LControlIdentifier* other) const {
     return m_name < other->m_name;
 }
 
-int LControlIdentifier::CompareWithKey(const Key& key) const {
-    if (const int byText =
-            LSkinIdentifier::CompareWithJoined(m_text, {key.skin->GetText().View(), L":", key.name.View()}))
-        return byText;
-    if (m_skin.Get() != key.skin)
-        return m_skin->IsLess(key.skin) ? -1 : 1;
-    return LSkinIdentifier::CompareWithJoined(m_name, {key.name.View()});
+size_t LControlIdentifier::HashKey(const Key& key) {
+    return std::hash<const LSkinIdentifier*>()(key.skin) * 31 +
+           std::hash<std::wstring_view>()(key.name.View());
 }
 
 bool LControlIdentifier::HasEqualValues(const LControlIdentifier* other) const {

@@ -40,9 +40,10 @@ public:
     bool IsLess(const LControlIdentifier* other) const;
     // The same owner object and the same name.
     bool HasEqualValues(const LControlIdentifier* other) const;
-    // The same order against the identity key would make: below 0 when this
-    // one sorts first, 0 for the key's values.
-    int CompareWithKey(const Key& key) const;
+    // Found by key: the same owner object and name, and a hash of them.
+    bool HasKey(const Key& key) const { return m_skin.Get() == key.skin && m_name == key.name; }
+    static size_t HashKey(const Key& key);
+    size_t Hash() const { return HashKey(Key{m_skin.Get(), m_name}); }
 
 private:
     LControlIdentifier(const RCPtr<LSkinIdentifier>& skin, const WString& name);

@@ -1,7 +1,7 @@
 #include "TQFramework/Controls/SkinIdentifier.h"
 
-#include <algorithm>
-#include <cwchar>
+#include <functional>
+#include <string_view>
 
 namespace TQ {
 
@@ -33,32 +33,9 @@ bool LSkinIdentifier::IsLess(const LSkinIdentifier* other) const {
     return m_first < other->m_first;
 }
 
-int LSkinIdentifier::CompareWithKey(const Key& key) const {
-    if (const int byText = CompareWithJoined(m_text, {key.first.View(), L":", key.second.View()}))
-        return byText;
-    return CompareWithJoined(m_first, {key.first.View()});
-}
-
-int LSkinIdentifier::CompareWithJoined(const WString& text, std::initializer_list<std::wstring_view> pieces) {
-    const std::wstring_view whole = text.View();
-    size_t at = 0;
-    for (const std::wstring_view piece : pieces) {
-        const size_t common = std::min(piece.size(), whole.size() - at);
-        // Equal runs are skipped at the library's pace; the units that differ
-        // are then compared as unsigned numbers, as strings compare.
-        if (std::wmemcmp(whole.data() + at, piece.data(), common) != 0) {
-            for (size_t i = 0;; ++i) {
-                const auto a = static_cast<uint32_t>(whole[at + i]);
-                const auto b = static_cast<uint32_t>(piece[i]);
-                if (a != b)
-                    return a < b ? -1 : 1;
-            }
-        }
-        if (common < piece.size())
-            return -1; // the text ends inside the pieces
-        at += common;
-    }
-    return at < whole.size() ? 1 : 0;
+size_t LSkinIdentifier::HashKey(const Key& key) {
+    const size_t first = std::hash<std::wstring_view>()(key.first.View());
+    return first * 31 + std::hash<std::wstring_view>()(key.second.View());
 }
 
 bool LSkinIdentifier::HasEqualValues(const LSkinIdentifier* other) const {

@@ -8,8 +8,7 @@
 #include "TQFramework/ControlBase/InternRegistry.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
-#include <initializer_list>
-#include <string_view>
+#include <cstddef>
 
 namespace TQ {
 
@@ -37,19 +36,14 @@ public:
     // The first name, ":" and the second name.
     WString ToString() const override { return m_text; }
 
-    // The first name, ":" and the second name, as held.
-    const WString& GetText() const { return m_text; }
-
     // The registry order: by text (code units, a prefix first), then by first
     // name, so that (a:b, c) and (a, b:c) stay two identifiers.
     bool IsLess(const LSkinIdentifier* other) const;
     bool HasEqualValues(const LSkinIdentifier* other) const;
-    // The same order against the identifier key would make: below 0 when
-    // this one sorts first, 0 for the key's values.
-    int CompareWithKey(const Key& key) const;
-    // text against the pieces joined, by code units (a prefix first): below
-    // 0, 0 or above 0. Nothing is joined.
-    static int CompareWithJoined(const WString& text, std::initializer_list<std::wstring_view> pieces);
+    // Found by key: the same names, and a hash of them.
+    bool HasKey(const Key& key) const { return m_first == key.first && m_second == key.second; }
+    static size_t HashKey(const Key& key);
+    size_t Hash() const { return HashKey(Key{m_first, m_second}); }
 
 private:
     LSkinIdentifier(const WString& first, const WString& second);

@@ -107,11 +107,12 @@ TEST_F(SkinIdentifierTest, ATextThatIsAPrefixSortsFirst) {
     EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"Main:Pane", L"Main:Panel"}));
 }
 
-// Looking an identifier up compares the pair with each entry's text piece by
-// piece instead of making one: every pair of awkward names (joining to one
-// text, prefixes, ":" alone, units above 0x7FFFFFFF, which sort last) is found
-// again in any order, stays one object, and the registry stays sorted while
-// entries come and go.
+// Identifiers are looked up by a hash of their names and new ones wait
+// beside the order until it is read: every pair of awkward names (joining to
+// one text, prefixes, ":" alone, units above 0x7FFFFFFF, which sort last) is
+// found again in any order as one object, also after others were dropped
+// before the order was read, and the registry reads sorted while entries
+// come and go.
 TEST_F(SkinIdentifierTest, EveryPairIsFoundAgainWithoutBeingMade) {
     const std::vector<std::wstring> names = {L"",
                                              L"a",
@@ -134,6 +135,18 @@ TEST_F(SkinIdentifierTest, EveryPairIsFoundAgainWithoutBeingMade) {
     for (const auto& [first, second] : pairs)
         held[{first, second}] = LSkinIdentifier::FindOrCreate(WString(first), WString(second));
     EXPECT_EQ(Registry().GetCount(), pairs.size());
+    // Dropped before anything read the order.
+    const auto dropped = pairs[7];
+    held.erase(pairs[3]);
+    held.erase(pairs[7]);
+    held.erase(pairs.back());
+    EXPECT_EQ(Registry().GetCount(), pairs.size() - 3);
+    held[dropped] = LSkinIdentifier::FindOrCreate(WString(dropped.first), WString(dropped.second));
+    EXPECT_EQ(Registry().GetCount(), pairs.size() - 2);
+    ExpectSorted();
+    held[pairs[3]] = LSkinIdentifier::FindOrCreate(WString(pairs[3].first), WString(pairs[3].second));
+    held[pairs.back()] =
+        LSkinIdentifier::FindOrCreate(WString(pairs.back().first), WString(pairs.back().second));
     ExpectSorted();
     EXPECT_EQ(Texts().back(), std::wstring(1, static_cast<wchar_t>(0x80000001u)) + L":" +
                                   std::wstring(1, static_cast<wchar_t>(0x80000001u)));
