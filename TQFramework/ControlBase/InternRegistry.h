@@ -57,6 +57,8 @@ concept KeyedIntern = requires(const T& item, const typename T::Key& key) {
     { T::HashKey(key) } -> std::convertible_to<size_t>;
     { item.Hash() } -> std::convertible_to<size_t>;
 };
+template <class T, class K>
+concept InternKeyOf = KeyedIntern<T> && std::same_as<K, typename T::Key>;
 
 // The order of a registry: IsLess, or the order of construction.
 template <class T>
@@ -151,8 +153,7 @@ public:
     // make gives (with the key's values), registered; make runs only then.
     // Finding an entry allocates nothing.
     template <class K, class Make>
-    RCPtr<T> FindOrCreate(const K& key,
-                          Make&& make) requires KeyedIntern<T> && std::same_as<K, typename T::Key>;
+    RCPtr<T> FindOrCreate(const K& key, Make&& make) requires InternKeyOf<T, K>;
     // The entry named exactly name (the first in order when several are), or
     // null.
     RCPtr<T> FindByName(const WString& name) const requires AutomaticallyNamed<T>;
@@ -349,9 +350,7 @@ uint32_t InternRegistry<T>::FindInsertPosition(const T& key) const {
 
 template <class T>
 template <class K, class Make>
-RCPtr<T>
-InternRegistry<T>::FindOrCreate(const K& key,
-                                Make&& make) requires KeyedIntern<T> && std::same_as<K, typename T::Key> {
+RCPtr<T> InternRegistry<T>::FindOrCreate(const K& key, Make&& make) requires InternKeyOf<T, K> {
     static_assert(!AutomaticallyNamed<T>, "a named item is named as it joins");
     AssertUIThread();
     for (auto [at, last] = m_hashes.equal_range(T::HashKey(key)); at != last; ++at)
