@@ -223,6 +223,9 @@ private:
     void RemoveName(const T& item);
     void AddHash(T& item);
     void RemoveHash(const T& item);
+    // Erases item's entry under key from one of the indexes.
+    template <class Index, class Key>
+    static void EraseFrom(Index& index, const Key& key, const T& item);
     static LInterned<T>& Counted(T& item) { return item; }
 
     mutable Items m_items;
@@ -298,6 +301,16 @@ const std::vector<const RCPtr<T>*>& InternRegistry<T>::View() const {
 }
 
 template <class T>
+template <class Index, class Key>
+void InternRegistry<T>::EraseFrom(Index& index, const Key& key, const T& item) {
+    for (auto [at, last] = index.equal_range(key); at != last; ++at)
+        if (at->second == &item) {
+            index.erase(at);
+            return;
+        }
+}
+
+template <class T>
 void InternRegistry<T>::AddHash(T& item) {
     if constexpr (KeyedIntern<T>)
         m_hashes.emplace(item.Hash(), &item);
@@ -305,14 +318,8 @@ void InternRegistry<T>::AddHash(T& item) {
 
 template <class T>
 void InternRegistry<T>::RemoveHash(const T& item) {
-    if constexpr (KeyedIntern<T>) {
-        auto [first, last] = m_hashes.equal_range(item.Hash());
-        for (; first != last; ++first)
-            if (first->second == &item) {
-                m_hashes.erase(first);
-                return;
-            }
-    }
+    if constexpr (KeyedIntern<T>)
+        EraseFrom(m_hashes, item.Hash(), item);
 }
 
 template <class T>
@@ -323,14 +330,8 @@ void InternRegistry<T>::AddName(const T& item) {
 
 template <class T>
 void InternRegistry<T>::RemoveName(const T& item) {
-    if constexpr (AutomaticallyNamed<T>) {
-        auto [first, last] = m_names.equal_range(item.GetName());
-        for (; first != last; ++first)
-            if (first->second == &item) {
-                m_names.erase(first);
-                return;
-            }
-    }
+    if constexpr (AutomaticallyNamed<T>)
+        EraseFrom(m_names, item.GetName(), item);
 }
 
 template <class T>

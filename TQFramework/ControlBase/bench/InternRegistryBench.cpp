@@ -53,83 +53,69 @@ std::vector<WString> ShuffledNames(const wchar_t* prefix, int64_t count, uint32_
     return names;
 }
 
-// Releases the held items in a shuffled order.
-template <class T>
-void ReleaseShuffled(std::vector<RCPtr<T>>& held) {
-    std::shuffle(held.begin(), held.end(), std::mt19937(7));
-    while (!held.empty())
-        held.pop_back();
-}
-
-void BM_InternSkinIdentifiers(benchmark::State& state) {
-    const std::vector<WString> names = ShuffledNames(L"Skin", state.range(0), 1);
-    const WString owner(L"Framework.Knob");
-    std::vector<RCPtr<TQ::LSkinIdentifier>> held;
+// Registers an item of each of N names through make (item number, name),
+// then releases them all in a shuffled order.
+template <class T, class Make>
+void RegisterAndRelease(benchmark::State& state, const wchar_t* prefix, uint32_t seed, Make make) {
+    const std::vector<WString> names = ShuffledNames(prefix, state.range(0), seed);
+    std::vector<RCPtr<T>> held;
     for (auto _ : state) {
-        for (const WString& name : names)
-            held.push_back(TQ::LSkinIdentifier::FindOrCreate(owner, name));
-        ReleaseShuffled(held);
+        for (size_t i = 0; i < names.size(); ++i)
+            held.push_back(make(i, names[i]));
+        std::shuffle(held.begin(), held.end(), std::mt19937(7));
+        while (!held.empty())
+            held.pop_back();
     }
     state.SetComplexityN(state.range(0));
 }
+
+void BM_InternSkinIdentifiers(benchmark::State& state) {
+    const WString owner(L"Framework.Knob");
+    RegisterAndRelease<TQ::LSkinIdentifier>(state, L"Skin", 1, [&owner](size_t, const WString& name) {
+        return TQ::LSkinIdentifier::FindOrCreate(owner, name);
+    });
+}
+
+void BM_InternControlIdentifiers(benchmark::State& state) {
+    const WString owner(L"Framework.Knob");
+    const WString skin(L"HighDPI");
+    RegisterAndRelease<TQ::LControlIdentifier>(state, L"control", 2, [&](size_t, const WString& name) {
+        return TQ::LControlIdentifier::FindOrCreate(owner, skin, name);
+    });
+}
+
+// Named items: each name is looked for before the item joins.
+void BM_InternNamedColorizers(benchmark::State& state) {
+    RegisterAndRelease<TQ::LColorizer>(state, L"colour", 3, [](size_t i, const WString& name) {
+        const TQ::RGBAColor colour(static_cast<float>(i + 1) / 65536.0f, 0.5f, 0.25f, 1.0f);
+        return TQ::LColorizer::CreateNamed(name, colour, TQ::LColorizer::Solid, colour, 0, 0, 0, 0);
+    });
+}
+
+// Descriptors are kept in order of construction.
+void BM_InternControlDescriptors(benchmark::State& state) {
+    const WString className(L"Bench.Item");
+    RegisterAndRelease<TQ::LControlDescriptor>(
+        state, L"control", 4, [&className](size_t, const WString& name) {
+            return TQ::LControlDescriptor::Create(className, name, nullptr);
+        });
+}
+
 BENCHMARK(BM_InternSkinIdentifiers)
     ->RangeMultiplier(10)
     ->Range(1000, 10000)
     ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
-
-void BM_InternControlIdentifiers(benchmark::State& state) {
-    const std::vector<WString> names = ShuffledNames(L"control", state.range(0), 2);
-    const WString owner(L"Framework.Knob");
-    const WString skin(L"HighDPI");
-    std::vector<RCPtr<TQ::LControlIdentifier>> held;
-    for (auto _ : state) {
-        for (const WString& name : names)
-            held.push_back(TQ::LControlIdentifier::FindOrCreate(owner, skin, name));
-        ReleaseShuffled(held);
-    }
-    state.SetComplexityN(state.range(0));
-}
 BENCHMARK(BM_InternControlIdentifiers)
     ->RangeMultiplier(10)
     ->Range(1000, 10000)
     ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
-
-// Named items: each name is looked for before the item joins.
-void BM_InternNamedColorizers(benchmark::State& state) {
-    const std::vector<WString> names = ShuffledNames(L"colour", state.range(0), 3);
-    std::vector<RCPtr<TQ::LColorizer>> held;
-    for (auto _ : state) {
-        float shade = 0.0f;
-        for (const WString& name : names) {
-            shade += 1.0f / 65536.0f;
-            const TQ::RGBAColor colour(shade, 0.5f, 0.25f, 1.0f);
-            held.push_back(
-                TQ::LColorizer::CreateNamed(name, colour, TQ::LColorizer::Solid, colour, 0, 0, 0, 0));
-        }
-        ReleaseShuffled(held);
-    }
-    state.SetComplexityN(state.range(0));
-}
 BENCHMARK(BM_InternNamedColorizers)
     ->RangeMultiplier(10)
     ->Range(1000, 10000)
     ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
-
-// Descriptors are kept in order of construction.
-void BM_InternControlDescriptors(benchmark::State& state) {
-    const std::vector<WString> names = ShuffledNames(L"control", state.range(0), 4);
-    const WString className(L"Bench.Item");
-    std::vector<RCPtr<TQ::LControlDescriptor>> held;
-    for (auto _ : state) {
-        for (const WString& name : names)
-            held.push_back(TQ::LControlDescriptor::Create(className, name, nullptr));
-        ReleaseShuffled(held);
-    }
-    state.SetComplexityN(state.range(0));
-}
 BENCHMARK(BM_InternControlDescriptors)
     ->RangeMultiplier(10)
     ->Range(1000, 10000)

@@ -80,8 +80,9 @@ double MetPerAddition(const std::vector<Edges>& rects) {
     return static_cast<double>(met) / static_cast<double>(rects.size());
 }
 
-void BM_RegionOfRandomRects(benchmark::State& state) {
-    const std::vector<Edges> rects = RandomRects(state.range(0));
+// Adds the rectangles to a new region, each time round; beside it, the floor
+// and the count of rectangles the region holds in the end.
+void BuildRegion(benchmark::State& state, const std::vector<Edges>& rects) {
     uint32_t held = 0;
     for (auto _ : state) {
         TQ::RectListT<long> region;
@@ -90,27 +91,25 @@ void BM_RegionOfRandomRects(benchmark::State& state) {
         held = region.GetCount();
     }
     state.counters["held"] = held;
-    state.counters["met_per_add"] = MetPerAddition(rects);
     state.SetComplexityN(state.range(0));
     ReportPushFloor(state, rects);
 }
+
+void BM_RegionOfRandomRects(benchmark::State& state) {
+    const std::vector<Edges> rects = RandomRects(state.range(0));
+    BuildRegion(state, rects);
+    state.counters["met_per_add"] = MetPerAddition(rects);
+}
+
+void BM_RegionOfDisjointRects(benchmark::State& state) {
+    BuildRegion(state, DisjointRects(state.range(0)));
+}
+
 BENCHMARK(BM_RegionOfRandomRects)
     ->RangeMultiplier(10)
     ->Range(1000, 10000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-
-void BM_RegionOfDisjointRects(benchmark::State& state) {
-    const std::vector<Edges> rects = DisjointRects(state.range(0));
-    for (auto _ : state) {
-        TQ::RectListT<long> region;
-        for (const auto& r : rects)
-            region.AddRect(r);
-        benchmark::DoNotOptimize(region.GetHead());
-    }
-    state.SetComplexityN(state.range(0));
-    ReportPushFloor(state, rects);
-}
 BENCHMARK(BM_RegionOfDisjointRects)
     ->RangeMultiplier(10)
     ->Range(1000, 10000)
