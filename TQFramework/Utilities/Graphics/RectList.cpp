@@ -178,8 +178,10 @@ RectListT<T>& RectListT<T>::operator=(RectListT&& other) noexcept {
         Clear();
         m_head = other.m_head;
         m_index = other.m_index;
+        m_addsInARow = other.m_addsInARow;
         other.m_head = nullptr;
         other.m_index = nullptr;
+        other.m_addsInARow = 0;
     }
     return *this;
 }
@@ -201,6 +203,7 @@ template <class T>
 void RectListT<T>::DropIndex() {
     delete m_index;
     m_index = nullptr;
+    m_addsInARow = 0;
 }
 
 template <class T>
@@ -213,7 +216,7 @@ void RectListT<T>::AddRect(const Edges& r) {
     }
     const uint32_t held = SubtractWalkingTheList(r, nullptr) + 1;
     PushFront(r);
-    if (held > kIndexFrom) {
+    if (held > kIndexFrom && ++m_addsInARow >= kAddsBeforeIndex) {
         // The index only saves time: without room for it, the list is walked.
         try {
             m_index = new Index(m_head);

@@ -104,9 +104,11 @@ public:
 
     RectListT() = default;
     RectListT(const RectListT& other) { AddList(other); }
-    RectListT(RectListT&& other) noexcept : m_head(other.m_head), m_index(other.m_index) {
+    RectListT(RectListT&& other) noexcept
+        : m_head(other.m_head), m_index(other.m_index), m_addsInARow(other.m_addsInARow) {
         other.m_head = nullptr;
         other.m_index = nullptr;
+        other.m_addsInARow = 0;
     }
     RectListT& operator=(const RectListT& other);
     RectListT& operator=(RectListT&& other) noexcept;
@@ -150,8 +152,11 @@ public:
 
 private:
     using Index = RectListIndexT<T>;
-    // Beyond this many rectangles, AddRect builds the index.
+    // AddRect builds the index for a region of more than kIndexFrom
+    // rectangles once it has added kAddsBeforeIndex in a row (so that other
+    // changes in between, which drop it, do not make it over and over).
     static constexpr uint32_t kIndexFrom = 48;
+    static constexpr uint32_t kAddsBeforeIndex = 8;
 
     void PushFront(const Edges& r);
     static void PushFront(Node*& head, const Edges& r);
@@ -164,6 +169,7 @@ private:
 
     Node* m_head = nullptr;
     Index* m_index = nullptr;
+    uint32_t m_addsInARow = 0;
 };
 
 extern template class RectListNodePoolT<long>;
