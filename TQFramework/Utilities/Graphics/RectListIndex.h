@@ -24,7 +24,7 @@ public:
     using Edges = RectEdgesT<T>;
 
     // The side of a cell at first, in region units: 2 to this power.
-    static constexpr int kFirstCellShift = 6;
+    static constexpr int kFirstCellShift = 7;
     // A grid grows by at least this many cells on a side.
     static constexpr int64_t kMinGrowth = 8;
     // The grid never has more cells than this.
