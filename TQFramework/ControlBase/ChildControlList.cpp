@@ -33,16 +33,16 @@ RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t order
 }
 
 const RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t order) const {
-    if (index >= m_items.GetCount())
+    if (index >= m_items.size())
         ThrowBadAccess();
     switch (order) {
     case kInsertionOrder:
-        return *m_items.GetAt(index);
+        return m_items[index];
     case kDrawOrder:
     case kTabOrder:
         if (m_sortedAt != m_changeCount)
             Sort();
-        return *m_items.GetAt(order == kDrawOrder ? m_drawOrder[index] : m_tabOrder[index]);
+        return m_items[order == kDrawOrder ? m_drawOrder[index] : m_tabOrder[index]];
     default:
         ThrowBadAccess();
     }
@@ -52,23 +52,31 @@ HRESULT LControl::ChildControlList::Add(LControl* child) {
     AssertUIThread();
     if (child == nullptr || child->m_parent)
         return E_INVALIDARG;
-    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
-        if ((*m_items.GetAt(i))->m_name == child->m_name)
-            return E_FAIL;
+    const auto [named, added] = m_byName.try_emplace(child->m_name, child);
+    if (!added)
+        return E_FAIL;
+    try {
+        m_items.emplace_back(child);
+    } catch (...) {
+        m_byName.erase(named);
+        throw;
     }
+    child->m_siblingIndex = static_cast<uint32_t>(m_items.size() - 1);
     m_owner->AddNonClippingCount(NonClippingWeight(*child));
     // The child's reference to its parent is one the tree holds on itself,
     // so it never keeps the tree alive.
     child->m_parent = m_owner;
     m_owner->TakeHeldReference();
-    m_items.Add(RCPtr<LControl>(child));
     ++m_changeCount;
     return S_OK;
 }
 
 void LControl::ChildControlList::RemoveAt(uint32_t index) {
-    RCPtr<LControl> child;
-    m_items.RemoveItem(index, child);
+    RCPtr<LControl> child = std::move(m_items[index]);
+    m_items.erase(m_items.begin() + index);
+    for (uint32_t i = index; i < m_items.size(); ++i)
+        m_items[i]->m_siblingIndex = i;
+    m_byName.erase(child->m_name);
     m_owner->AddNonClippingCount(-NonClippingWeight(*child));
     // Held count first: dropping the parent reference must not look like the
     // owner's last outside reference going.
@@ -80,21 +88,18 @@ void LControl::ChildControlList::RemoveAt(uint32_t index) {
 
 int32_t LControl::ChildControlList::Remove(const LControl* child) {
     AssertUIThread();
-    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
-        if (m_items.GetAt(i)->Get() == child) {
-            RemoveAt(i);
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
+    const int32_t index = IndexOf(child, kInsertionOrder);
+    if (index >= 0)
+        RemoveAt(static_cast<uint32_t>(index));
+    return index;
 }
 
 HRESULT LControl::ChildControlList::RemoveAll() {
     AssertUIThread();
-    if (m_items.GetCount() == 0)
+    if (m_items.empty())
         return S_FALSE;
-    while (const uint32_t count = m_items.GetCount())
-        RemoveAt(count - 1);
+    while (!m_items.empty())
+        RemoveAt(static_cast<uint32_t>(m_items.size() - 1));
     return S_OK;
 }
 
@@ -104,21 +109,18 @@ HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& 
         return E_INVALIDARG;
     if (child->m_name == newName)
         return S_FALSE;
-    int32_t index = -1;
-    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
-        const LControl* item = m_items.GetAt(i)->Get();
-        if (item->m_name == newName)
-            return E_FAIL;
-        if (item == child)
-            index = static_cast<int32_t>(i);
-    }
+    if (m_byName.contains(newName))
+        return E_FAIL;
+    const int32_t index = IndexOf(child, kInsertionOrder);
     if (index < 0)
         return E_INVALIDARG;
+    m_byName.emplace(newName, child);
+    m_byName.erase(child->m_name);
     const WString oldName = child->m_name;
     child->m_name = newName;
     // Placements may refer to earlier siblings by name.
-    for (uint32_t i = static_cast<uint32_t>(index) + 1; i < m_items.GetCount(); ++i) {
-        LLayoutDescriptor& layout = *(*m_items.GetAt(i))->m_layout;
+    for (uint32_t i = static_cast<uint32_t>(index) + 1; i < m_items.size(); ++i) {
+        LLayoutDescriptor& layout = *m_items[i]->m_layout;
         RenameReference(layout.xPosition.referenceName, oldName, newName);
         RenameReference(layout.yPosition.referenceName, oldName, newName);
         RenameReference(layout.xSize.referenceName, oldName, newName);
@@ -130,18 +132,26 @@ HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& 
 int32_t LControl::ChildControlList::IndexOf(const LControl* child, int32_t order) const {
     if (order != kInsertionOrder && order != kDrawOrder && order != kTabOrder)
         ThrowBadAccess();
-    for (uint32_t i = m_items.GetCount(); i-- > 0;) {
-        if (GetAt(i, order).Get() == child)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
+    if (child == nullptr || child->m_parent.Get() != m_owner)
+        return -1;
+    const uint32_t index = child->m_siblingIndex;
+    if (index >= m_items.size() || m_items[index].Get() != child)
+        return -1;
+    if (order == kInsertionOrder)
+        return static_cast<int32_t>(index);
+    if (m_sortedAt != m_changeCount)
+        Sort();
+    return static_cast<int32_t>(order == kDrawOrder ? m_drawPosition[index] : m_tabPosition[index]);
+}
+
+const RCPtr<LControl>& LControl::ChildControlList::Find(const WString& name) const {
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? RCPtr<LControl>::Null() : m_items[found->second->m_siblingIndex];
 }
 
 void LControl::ChildControlList::Sort() const {
-    const uint32_t n = m_items.GetCount();
-    const auto layoutOf = [this](uint32_t i) -> const LLayoutDescriptor& {
-        return *(*m_items.GetAt(i))->m_layout;
-    };
+    const uint32_t n = static_cast<uint32_t>(m_items.size());
+    const auto layoutOf = [this](uint32_t i) -> const LLayoutDescriptor& { return *m_items[i]->m_layout; };
 
     m_tabOrder.resize(n);
     std::iota(m_tabOrder.begin(), m_tabOrder.end(), 0u);
@@ -166,6 +176,12 @@ void LControl::ChildControlList::Sort() const {
             return la.zOrder < lb.zOrder;
         return a < b;
     });
+    m_tabPosition.resize(n);
+    m_drawPosition.resize(n);
+    for (uint32_t position = 0; position < n; ++position) {
+        m_tabPosition[m_tabOrder[position]] = position;
+        m_drawPosition[m_drawOrder[position]] = position;
+    }
     m_sortedAt = m_changeCount;
 }
 

@@ -13,8 +13,10 @@
 
 namespace TQ {
 
+// Every control holds one for its life, so the pool's tables grow in large
+// steps: building thousands of controls does not copy them over and over.
 class LConditionsParam : public virtual LRefCountedObject,
-                         public PooledObject<LConditionsParam, 4, PoolLocking::SingleThread> {
+                         public PooledObject<LConditionsParam, 256, PoolLocking::SingleThread> {
 public:
     static RCPtr<LConditionsParam>& Create(RCPtr<LConditionsParam>& out, uint32_t previous, uint32_t current,
                                            const PointT<double>& point);

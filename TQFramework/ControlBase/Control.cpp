@@ -234,12 +234,7 @@ HRESULT LControl::SetParent(const RCPtr<LControl>& newParent) {
 }
 
 const RCPtr<LControl>& LControl::FindChildByName(const WString& name) const {
-    for (uint32_t i = m_children.GetCount(); i-- > 0;) {
-        const RCPtr<LControl>& child = m_children.GetAt(i);
-        if (child->m_name == name)
-            return child;
-    }
-    return RCPtr<LControl>::Null();
+    return m_children.Find(name);
 }
 
 const RCPtr<LControl>& LControl::GetOrCreateChild(const WString& name) {

@@ -25,6 +25,7 @@
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace TQ {
@@ -86,10 +87,12 @@ public:
     static constexpr int32_t kLowestZLevel = INT32_MIN;
 
     // The children of one control: the only owner of its children. Names are
-    // unique among them. Insertion order is the list itself; draw and tab
-    // order are index arrays over it, sorted again when a change made them
-    // stale. Keeps the owner's and its ancestors' count of non-clipping
-    // descendants.
+    // unique among them, and an index of the names is kept with the list, so
+    // that adding a child or finding one by name does not visit the others.
+    // Insertion order is the list itself, and each child knows its place in
+    // it; draw and tab order are index arrays over it (with each child's
+    // place in them), sorted again when a change made them stale. Keeps the
+    // owner's and its ancestors' count of non-clipping descendants.
     class ChildControlList {
     public:
         explicit ChildControlList(LControl* owner) : m_owner(owner) {}
@@ -97,7 +100,7 @@ public:
         ChildControlList& operator=(const ChildControlList&) = delete;
         virtual ~ChildControlList();
 
-        uint32_t GetCount() const { return m_items.GetCount(); }
+        uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size()); }
         // The child at index in order (kInsertionOrder, kDrawOrder,
         // kTabOrder). Throws a runtime error for an index at or past the
         // count or another order.
@@ -117,6 +120,8 @@ public:
         HRESULT RenameChild(LControl* child, const WString& newName);
         // The position of child in order, or -1.
         int32_t IndexOf(const LControl* child, int32_t order) const;
+        // The child named exactly name, or the shared null pointer.
+        const RCPtr<LControl>& Find(const WString& name) const;
         // Marks the orders stale (a child's clip, dock, tab or z-order changed).
         void MarkChanged() { ++m_changeCount; }
         int32_t GetChangeCount() const { return m_changeCount; }
@@ -126,9 +131,13 @@ public:
         void RemoveAt(uint32_t index);
         [[noreturn]] static void ThrowBadAccess();
 
-        RCPtrArray<LControl> m_items;
+        std::vector<RCPtr<LControl>> m_items;
+        std::unordered_map<WString, LControl*> m_byName;
         mutable std::vector<uint32_t> m_tabOrder;
         mutable std::vector<uint32_t> m_drawOrder;
+        // By insertion index: the place in tab and draw order.
+        mutable std::vector<uint32_t> m_tabPosition;
+        mutable std::vector<uint32_t> m_drawPosition;
         int32_t m_changeCount = 1;
         mutable int32_t m_sortedAt = 0;
         LControl* const m_owner; // not counted: the owner holds this list
@@ -941,6 +950,8 @@ private:
     std::vector<float> m_lookWeights;
     float m_opacity = 1.0f;
     RCPtr<LControl> m_parent;
+    // The place in the parent's insertion order, kept by the parent's list.
+    uint32_t m_siblingIndex = 0;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LStringTable> m_stringTable;
     bool m_wantsTab = false;

@@ -31,10 +31,9 @@ bool SameFloat(float a, float b) {
 }
 
 // The index of the last c among the first length characters, or -1.
-int32_t LastIndexOf(const WString& text, wchar_t c, int32_t length) {
-    const wchar_t* characters = text.GetString();
+int32_t LastIndexOf(std::wstring_view text, wchar_t c, int32_t length) {
     for (int32_t i = length; i-- > 0;)
-        if (characters[i] == c)
+        if (text[static_cast<size_t>(i)] == c)
             return i;
     return -1;
 }
@@ -43,8 +42,8 @@ int32_t LastIndexOf(const WString& text, wchar_t c, int32_t length) {
 // as far as they are asked for.
 class Blanks {
 public:
-    Blanks(const WString& text, std::vector<int32_t>& positions)
-        : m_characters(text.GetString()), m_length(text.GetLength()), m_positions(positions) {
+    Blanks(std::wstring_view text, std::vector<int32_t>& positions)
+        : m_characters(text.data()), m_length(static_cast<int32_t>(text.size())), m_positions(positions) {
         m_positions.clear();
     }
     // Whether the text has a blank number index.
@@ -66,8 +65,21 @@ private:
     std::vector<int32_t>& m_positions;
 };
 
+// Texts are looked up by view, so a text measured before is found without
+// being copied.
 struct TextHash {
-    size_t operator()(const WString& text) const { return std::hash<std::wstring_view>()(text.View()); }
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+    size_t operator()(const WString& text) const { return (*this)(text.View()); }
+};
+struct TextEqual {
+    using is_transparent = void;
+    static std::wstring_view ViewOf(std::wstring_view text) { return text; }
+    static std::wstring_view ViewOf(const WString& text) { return text.View(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return ViewOf(a) == ViewOf(b);
+    }
 };
 
 // Measures texts in one font, each text once, and learns how many characters
@@ -78,17 +90,19 @@ public:
     TextMeasure(LMeasurementRenderer* measurer, const RCPtr<LFont>& font)
         : m_measurer(measurer), m_font(font) {}
 
-    RectT<float> operator()(const WString& text) {
+    RectT<float> operator()(std::wstring_view text) {
         if (m_measurer == nullptr)
             return {};
-        auto [at, added] = m_measured.try_emplace(text);
-        if (added)
-            at->second = m_measurer->MeasureText(text, m_font);
-        return at->second;
+        if (const auto found = m_measured.find(text); found != m_measured.end())
+            return found->second;
+        WString copy(text);
+        const RectT<float> rect = m_measurer->MeasureText(copy, m_font);
+        m_measured.emplace(std::move(copy), rect);
+        return rect;
     }
     // The right edge of the first length characters of text.
-    float RightEdge(const WString& text, int32_t length) {
-        return (*this)(length >= text.GetLength() ? text : text.Mid(0, length)).Right();
+    float RightEdge(std::wstring_view text, int32_t length) {
+        return (*this)(text.substr(0, static_cast<size_t>(std::max(length, 0)))).Right();
     }
     // Where a line of width likely ends: the number of the last blank the
     // learned characters per pixel reach (0 when none or nothing learned).
@@ -112,7 +126,7 @@ public:
 private:
     LMeasurementRenderer* m_measurer;
     const RCPtr<LFont>& m_font;
-    std::unordered_map<WString, RectT<float>, TextHash> m_measured;
+    std::unordered_map<WString, RectT<float>, TextHash, TextEqual> m_measured;
     std::vector<int32_t> m_blanks;
     float m_charactersPerPixel = 0.0f;
 };
@@ -124,8 +138,8 @@ private:
 // prefix never measures narrower, looking around the learned guess finds the
 // same candidate as trying them all from the longest, with a few short
 // measurements instead of many long ones.
-int32_t FittingLength(TextMeasure& measure, float width, const WString& text) {
-    const int32_t length = text.GetLength();
+int32_t FittingLength(TextMeasure& measure, float width, std::wstring_view text) {
+    const int32_t length = static_cast<int32_t>(text.size());
     Blanks blanks(text, measure.BlankPositions());
     // Candidate i is the prefix before blank i; past the last blank, the text.
     const auto fits = [&](int32_t candidate) {
@@ -175,32 +189,33 @@ int32_t FittingLength(TextMeasure& measure, float width, const WString& text) {
     }
 }
 
-// The text's lines wrapped at width (see WrapLines).
+// The text's lines wrapped at width (see WrapLines). The rest of a paragraph
+// is a view into it: wrapping copies each line once, never the rest.
 void Wrap(TextMeasure& measure, const WString& text, float width, StringArray& out) {
     out.RemoveAll();
     StringArray paragraphs;
     text.Split(L"\n", paragraphs);
     for (const WString& paragraph : paragraphs.Items()) {
-        const int32_t total = paragraph.GetLength();
-        WString rest = paragraph;
-        int32_t fitting = FittingLength(measure, width, rest);
-        WString piece = fitting >= rest.GetLength() ? rest : rest.Mid(0, fitting);
-        while (fitting < rest.GetLength()) {
-            rest = rest.Mid(fitting);
+        const std::wstring_view whole = paragraph.View();
+        std::wstring_view rest = whole;
+        size_t fitting = static_cast<size_t>(FittingLength(measure, width, rest));
+        std::wstring_view piece = rest.substr(0, fitting);
+        while (fitting < rest.size()) {
+            rest.remove_prefix(fitting);
             // A rest of nothing but blanks is kept as it is.
-            const size_t firstKept = rest.View().find_first_not_of(kBreakBlanks);
+            const size_t firstKept = rest.find_first_not_of(kBreakBlanks);
             if (firstKept != std::wstring_view::npos)
-                rest = rest.Mid(static_cast<int32_t>(firstKept));
-            const int32_t consumed = total - rest.GetLength();
-            if (consumed >= total)
+                rest.remove_prefix(firstKept);
+            const size_t consumed = whole.size() - rest.size();
+            if (consumed >= whole.size())
                 break;
-            out.Add(piece);
-            fitting = FittingLength(measure, width, rest);
-            piece = fitting >= rest.GetLength() ? rest : rest.Mid(0, fitting);
-            if (consumed + fitting >= total)
+            out.Add(WString(piece));
+            fitting = static_cast<size_t>(FittingLength(measure, width, rest));
+            piece = rest.substr(0, fitting);
+            if (consumed + fitting >= whole.size())
                 break;
         }
-        out.Add(piece);
+        out.Add(piece.size() == whole.size() ? paragraph : WString(piece));
     }
 }
 
@@ -270,7 +285,7 @@ int32_t LFontText::LineHeight() const {
 
 int32_t LFontText::GetFittingLength(LMeasurementRenderer* measurer, float width, const WString& text) const {
     TextMeasure measure(measurer, m_font);
-    return FittingLength(measure, width, text);
+    return FittingLength(measure, width, text.View());
 }
 
 void LFontText::WrapLines(LMeasurementRenderer* measurer, float width, StringArray& out) const {
@@ -296,7 +311,7 @@ int32_t LFontText::Layout() {
         const float textHeight = static_cast<float>(static_cast<uint32_t>(lineHeight) * count);
         const float top = (static_cast<float>(m_boxHeight) - textHeight) * m_yAlignment;
         for (uint32_t i = 0; i < count; ++i) {
-            RectT<float> rect = measure(*m_lines.GetAt(i));
+            RectT<float> rect = measure(m_lines.GetAt(i)->View());
             if (rect.x != 0.0f) {
                 rect.width += rect.x;
                 rect.x = 0.0f;
@@ -339,7 +354,7 @@ int32_t LFontText::GetTextWidth() const {
     m_text.Split(L"\n", lines);
     float widest = 0.0f;
     for (uint32_t i = lines.GetCount(); i-- > 0;) {
-        const RectT<float> rect = measure(*lines.GetAt(i));
+        const RectT<float> rect = measure(lines.GetAt(i)->View());
         const float lineWidth = rect.x != 0.0f ? rect.width + rect.x : rect.width;
         widest = std::max(widest, lineWidth);
     }

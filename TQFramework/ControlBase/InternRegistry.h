@@ -1,23 +1,34 @@
-// The process-wide registries of interned skin items: a sorted array holding
+// The process-wide registries of interned skin items: an ordered set holding
 // one reference per item, counted by the item as held on itself, so an item
 // leaves its registry when its last outside holder releases it. Asking for a
 // value gives the one registered item with that value. The skin model's
-// descriptors use the same registry unsorted, in order of construction
-// (Append only). Each item class owns its registry as a function-local static;
-// user-interface thread only.
+// descriptors use the same registry in order of construction (Append only).
+// Each item knows its place in the set, so joining and leaving cost the log
+// of the count; named items are also found through an index of their names.
+// Keyed items (the identifiers) are found by a hash of their values, without
+// being made, and a new one waits beside the set until the order is next
+// read, so that making and dropping them costs no search of the order.
+// Callers read the order through GetAt, an array of the entries built again
+// after a change, or GetItems. Each item class owns its registry as a
+// function-local static; user-interface thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/ISkinItemSource.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/Utilities/Storage/ArrayUtils.h"
-#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 #include "TQFramework/Utilities/Storage/String.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <new>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace TQ {
 
@@ -27,6 +38,46 @@ void AssertUIThread();
 
 template <class T>
 class InternRegistry;
+template <class T>
+class LInterned;
+
+// Items whose registry is sorted by their values; the others are kept in
+// order of construction.
+template <class T>
+concept SortedIntern = requires(const T& item, const T* other) {
+    { item.IsLess(other) } -> std::convertible_to<bool>;
+};
+
+// Items found by a key of their values without being made: HasKey tells
+// whether the item has the key's values, and HashKey of a key equals Hash of
+// the item with its values.
+template <class T>
+concept KeyedIntern = requires(const T& item, const typename T::Key& key) {
+    { item.HasKey(key) } -> std::convertible_to<bool>;
+    { T::HashKey(key) } -> std::convertible_to<size_t>;
+    { item.Hash() } -> std::convertible_to<size_t>;
+};
+template <class T, class K>
+concept InternKeyOf = KeyedIntern<T> && std::same_as<K, typename T::Key>;
+
+// The order of a registry: IsLess, or the order of construction.
+template <class T>
+struct InternOrder {
+    using is_transparent = void;
+
+    static bool Less(const T& a, const T& b) {
+        if constexpr (SortedIntern<T>)
+            return a.IsLess(&b);
+        else
+            return a.LInterned<T>::m_registryOrder < b.LInterned<T>::m_registryOrder;
+    }
+    bool operator()(const RCPtr<T>& a, const RCPtr<T>& b) const { return Less(*a, *b); }
+    bool operator()(const RCPtr<T>& a, const T& b) const { return Less(*a, b); }
+    bool operator()(const T& a, const RCPtr<T>& b) const { return Less(a, *b); }
+};
+
+template <class T>
+using InternSet = std::multiset<RCPtr<T>, InternOrder<T>>;
 
 // Base of the items of an InternRegistry<T>. T provides:
 //   static InternRegistry<T>& Registry();  its registry
@@ -34,22 +85,41 @@ class InternRegistry;
 //                                          order (false for null) in which only
 //                                          identical items are equivalent, and
 //                                          equal values sort next to each other
+//                                          (without it, the registry keeps the
+//                                          order of construction)
 //   bool HasEqualValues(const T* other) const;  value equality, names ignored
 // Named items also declare `static constexpr bool kAutomaticNames = true` and
 // provide GetName(), ToString() (the identity text) and a SetName the
 // registry can reach: unnamed items are then registered as "*" + identity
-// text, and a named create adopts an equal-valued "*" item.
+// text, and a named create adopts an equal-valued "*" item. Unnamed items may
+// be keyed (KeyedIntern), to be found without being made.
 template <class T>
 class LInterned : public virtual LRefCountedObject {
 public:
+    LInterned() = default;
+    // A copy is not registered.
+    LInterned(const LInterned&) : LRefCountedObject() {}
+    LInterned& operator=(const LInterned&) { return *this; }
+
     // Takes the item out of its registry; called by Release when only the
     // registry's reference and the one being released are left.
     HRESULT ReleaseReferences() override;
 
 private:
     friend class InternRegistry<T>;
+    friend struct InternOrder<T>;
     void CountRegistryReference() { AddSelfHeldReference(); }
     void UncountRegistryReference() { RemoveSelfHeldReference(); }
+
+    static constexpr uint32_t kPlaced = 0xFFFFFFFFu;
+
+    // The item's entry while it is registered and placed in the order.
+    typename InternSet<T>::const_iterator m_registrySlot{};
+    bool m_registered = false;
+    // While a keyed item waits to be placed: its index among those waiting.
+    uint32_t m_pendingIndex = kPlaced;
+    // Registries kept in order of construction: the item's number.
+    uint64_t m_registryOrder = 0;
 };
 
 template <class T>
@@ -58,22 +128,34 @@ concept AutomaticallyNamed = T::kAutomaticNames;
 template <class T>
 class InternRegistry {
 public:
+    using Items = InternSet<T>;
+
     InternRegistry() = default;
     InternRegistry(const InternRegistry&) = delete;
     InternRegistry& operator=(const InternRegistry&) = delete;
     // At exit the entries are given back without calling into the registry.
     ~InternRegistry();
 
-    uint32_t GetCount() const { return m_items.GetCount(); }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size() + m_pending.size()); }
     // Unchecked: index below the count.
-    const RCPtr<T>& GetAt(uint32_t index) const { return *m_items.GetAt(index); }
-    const RCPtrArray<T, 1, 0>& GetItems() const { return m_items; }
-    // The index of this very object, or -1.
+    const RCPtr<T>& GetAt(uint32_t index) const { return *View()[index]; }
+    // The entries in order.
+    const Items& GetItems() const {
+        Settle();
+        return m_items;
+    }
+    // The index of this very object, or -1 (linear).
     int32_t IndexOf(const T* item) const;
     // The first index whose item sorts after key: past every item that is
     // less than or identical to key.
     uint32_t FindInsertPosition(const T& key) const;
-    // The entry named exactly name (linear), or null.
+    // Keyed items: the entry with the key's values; without one, the item
+    // make gives (with the key's values), registered; make runs only then.
+    // Finding an entry allocates nothing.
+    template <class K, class Make>
+    RCPtr<T> FindOrCreate(const K& key, Make&& make) requires InternKeyOf<T, K>;
+    // The entry named exactly name (the first in order when several are), or
+    // null.
     RCPtr<T> FindByName(const WString& name) const requires AutomaticallyNamed<T>;
     // The same; without an entry, what load gives for the name from the
     // current skin-item source (null without a source, or with load null).
@@ -126,10 +208,34 @@ public:
     }
 
 private:
-    RCPtr<T> Insert(uint32_t position, const RCPtr<T>& candidate);
+    using Slot = typename Items::const_iterator;
+
+    // Registers candidate next to hint (where it goes in the order).
+    RCPtr<T> Insert(Slot hint, const RCPtr<T>& candidate);
+    // Places the keyed items waiting beside the set. Short of memory, some
+    // may be left waiting: the order then lacks them for a while.
+    void Settle() const;
+    // The array GetAt reads, built again when the entries changed.
+    const std::vector<const RCPtr<T>*>& View() const;
+    void Changed() const { m_viewStale = true; }
+    // The name index (named items only) and the hash index (keyed items only).
+    void AddName(const T& item);
+    void RemoveName(const T& item);
+    void AddHash(T& item);
+    void RemoveHash(const T& item);
+    // Erases item's entry under key from one of the indexes.
+    template <class Index, class Key>
+    static void EraseFrom(Index& index, const Key& key, const T& item);
     static LInterned<T>& Counted(T& item) { return item; }
 
-    RCPtrArray<T, 1, 0> m_items;
+    mutable Items m_items;
+    // Keyed items registered but not placed in the order yet.
+    mutable std::vector<RCPtr<T>> m_pending;
+    std::unordered_multimap<WString, const T*> m_names;
+    std::unordered_multimap<size_t, T*> m_hashes;
+    uint64_t m_appended = 0;
+    mutable std::vector<const RCPtr<T>*> m_view;
+    mutable bool m_viewStale = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -141,39 +247,160 @@ HRESULT LInterned<T>::ReleaseReferences() {
 
 template <class T>
 InternRegistry<T>::~InternRegistry() {
-    const uint32_t count = m_items.GetCount();
-    for (uint32_t i = 0; i < count; ++i)
-        if (T* item = m_items.GetAt(i)->Get())
-            Counted(*item).UncountRegistryReference();
-    m_items.RemoveAll();
+    m_names.clear();
+    m_hashes.clear();
+    m_view.clear();
+    const auto giveBack = [](const RCPtr<T>& entry) {
+        LInterned<T>& item = Counted(*entry);
+        item.m_registered = false;
+        item.m_pendingIndex = LInterned<T>::kPlaced;
+        item.UncountRegistryReference();
+    };
+    for (const RCPtr<T>& entry : m_items)
+        giveBack(entry);
+    for (const RCPtr<T>& entry : m_pending)
+        giveBack(entry);
+    m_items.clear();
+    m_pending.clear();
+}
+
+template <class T>
+void InternRegistry<T>::Settle() const {
+    if (m_pending.empty())
+        return;
+    std::sort(m_pending.begin(), m_pending.end(), InternOrder<T>());
+    size_t kept = 0;
+    for (RCPtr<T>& entry : m_pending) {
+        LInterned<T>& item = Counted(*entry);
+        try {
+            // The set takes the reference over.
+            item.m_registrySlot = m_items.insert(std::move(entry));
+            item.m_pendingIndex = LInterned<T>::kPlaced;
+        } catch (const std::bad_alloc&) {
+            item.m_pendingIndex = static_cast<uint32_t>(kept);
+            m_pending[kept++] = std::move(entry);
+        }
+    }
+    m_pending.resize(kept);
+    Changed();
+}
+
+template <class T>
+const std::vector<const RCPtr<T>*>& InternRegistry<T>::View() const {
+    Settle();
+    if (m_viewStale) {
+        m_view.clear();
+        m_view.reserve(m_items.size() + m_pending.size());
+        for (const RCPtr<T>& entry : m_items)
+            m_view.push_back(&entry);
+        for (const RCPtr<T>& entry : m_pending)
+            m_view.push_back(&entry);
+        m_viewStale = false;
+    }
+    return m_view;
+}
+
+template <class T>
+template <class Index, class Key>
+void InternRegistry<T>::EraseFrom(Index& index, const Key& key, const T& item) {
+    for (auto [at, last] = index.equal_range(key); at != last; ++at)
+        if (at->second == &item) {
+            index.erase(at);
+            return;
+        }
+}
+
+template <class T>
+void InternRegistry<T>::AddHash(T& item) {
+    if constexpr (KeyedIntern<T>)
+        m_hashes.emplace(item.Hash(), &item);
+}
+
+template <class T>
+void InternRegistry<T>::RemoveHash(const T& item) {
+    if constexpr (KeyedIntern<T>)
+        EraseFrom(m_hashes, item.Hash(), item);
+}
+
+template <class T>
+void InternRegistry<T>::AddName(const T& item) {
+    if constexpr (AutomaticallyNamed<T>)
+        m_names.emplace(item.GetName(), &item);
+}
+
+template <class T>
+void InternRegistry<T>::RemoveName(const T& item) {
+    if constexpr (AutomaticallyNamed<T>)
+        EraseFrom(m_names, item.GetName(), item);
 }
 
 template <class T>
 int32_t InternRegistry<T>::IndexOf(const T* item) const {
-    const uint32_t count = m_items.GetCount();
-    for (uint32_t i = 0; i < count; ++i)
-        if (m_items.GetAt(i)->Get() == item)
+    const std::vector<const RCPtr<T>*>& view = View();
+    for (size_t i = 0; i < view.size(); ++i)
+        if (view[i]->Get() == item)
             return static_cast<int32_t>(i);
     return -1;
 }
 
 template <class T>
 uint32_t InternRegistry<T>::FindInsertPosition(const T& key) const {
-    const RCPtr<T>* first = m_items.GetDataConst();
-    const RCPtr<T>* last = first + m_items.GetCount();
-    if (first == nullptr)
-        return 0;
-    const RCPtr<T>* at = std::upper_bound(
-        first, last, key, [](const T& k, const RCPtr<T>& item) { return k.IsLess(item.Get()); });
-    return static_cast<uint32_t>(at - first);
+    Settle();
+    return static_cast<uint32_t>(std::distance(m_items.begin(), m_items.upper_bound(key)));
+}
+
+template <class T>
+template <class K, class Make>
+RCPtr<T> InternRegistry<T>::FindOrCreate(const K& key, Make&& make) requires InternKeyOf<T, K> {
+    static_assert(!AutomaticallyNamed<T>, "a named item is named as it joins");
+    AssertUIThread();
+    for (auto [at, last] = m_hashes.equal_range(T::HashKey(key)); at != last; ++at)
+        if (at->second->HasKey(key))
+            return RCPtr<T>(at->second);
+    const RCPtr<T> candidate = make();
+    if (!candidate)
+        return nullptr;
+    // It waits beside the set until the order is read. Should there be no
+    // room, it lives on unregistered, as long as its holders keep it.
+    LInterned<T>& item = Counted(*candidate);
+    try {
+        m_pending.push_back(candidate);
+    } catch (const std::bad_alloc&) {
+        return candidate;
+    }
+    try {
+        AddHash(*candidate);
+    } catch (const std::bad_alloc&) {
+        m_pending.pop_back();
+        return candidate;
+    }
+    item.m_pendingIndex = static_cast<uint32_t>(m_pending.size() - 1);
+    item.m_registered = true;
+    Changed();
+    item.CountRegistryReference();
+    return candidate;
 }
 
 template <class T>
 RCPtr<T> InternRegistry<T>::FindByName(const WString& name) const requires AutomaticallyNamed<T> {
-    for (const RCPtr<T>& item : m_items)
-        if (item->GetName().IsEqual(name))
-            return item;
-    return nullptr;
+    Settle();
+    auto [first, last] = m_names.equal_range(name);
+    const T* found = nullptr;
+    for (; first != last; ++first)
+        if (!found || InternOrder<T>::Less(*first->second, *found))
+            found = first->second;
+    if (!found)
+        return nullptr;
+    // Entries the order cannot tell apart (a rename the caller did not
+    // check) stand in order of arrival: the first of them with the name wins.
+    for (Slot at = Counted(const_cast<T&>(*found)).m_registrySlot; at != m_items.begin();) {
+        const RCPtr<T>& before = *--at;
+        if (InternOrder<T>::Less(*before, *found))
+            break;
+        if (before->GetName() == name)
+            found = before.Get();
+    }
+    return RCPtr<T>(const_cast<T*>(found));
 }
 
 template <class T>
@@ -191,12 +418,12 @@ RCPtr<T> InternRegistry<T>::FindOrCreate(const RCPtr<T>& candidate) {
     AssertUIThread();
     if (!candidate)
         return nullptr;
-    const uint32_t count = m_items.GetCount();
-    const uint32_t position = FindInsertPosition(*candidate);
-    if (position > 0 && GetAt(position - 1)->HasEqualValues(candidate.Get()))
-        return GetAt(position - 1);
-    if (position < count && GetAt(position)->HasEqualValues(candidate.Get()))
-        return GetAt(position);
+    Settle();
+    const Slot position = m_items.upper_bound(*candidate);
+    if (position != m_items.begin() && (*std::prev(position))->HasEqualValues(candidate.Get()))
+        return *std::prev(position);
+    if (position != m_items.end() && (*position)->HasEqualValues(candidate.Get()))
+        return *position;
     if constexpr (AutomaticallyNamed<T>) {
         // The neighbours have other values, so the name does not move it.
         candidate->SetName(WString(L"*") + candidate->ToString());
@@ -216,13 +443,15 @@ RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires Auto
         return same->HasEqualValues(candidate.Get()) ? same : nullptr;
     // Equal values sort together, ordered by name: the new name falls between
     // the same neighbours as the adopted entry's, so renaming keeps the order.
-    const uint32_t count = m_items.GetCount();
-    const uint32_t position = FindInsertPosition(*candidate);
-    for (uint32_t at : {position - 1, position}) {
-        if (at >= count) // also position 0 - 1
+    Settle();
+    const Slot position = m_items.upper_bound(*candidate);
+    for (const bool before : {true, false}) {
+        if (before ? position == m_items.begin() : position == m_items.end())
             continue;
-        const RCPtr<T>& neighbour = GetAt(at);
+        const RCPtr<T>& neighbour = before ? *std::prev(position) : *position;
         if (IsAutomaticName(neighbour->GetName()) && neighbour->HasEqualValues(candidate.Get())) {
+            m_names.emplace(name, neighbour.Get());
+            RemoveName(*neighbour);
             neighbour->SetName(name);
             return neighbour;
         }
@@ -233,25 +462,29 @@ RCPtr<T> InternRegistry<T>::CreateNamed(const RCPtr<T>& candidate) requires Auto
 template <class T>
 void InternRegistry<T>::InsertInOrder(const RCPtr<T>& item) {
     AssertUIThread();
-    if (item)
-        Insert(FindInsertPosition(*item), item);
+    if (!item)
+        return;
+    Settle();
+    Insert(m_items.upper_bound(*item), item);
 }
 
 template <class T>
 void InternRegistry<T>::Rename(T& item, const WString& name) requires AutomaticallyNamed<T> {
     AssertUIThread();
-    const int32_t index = IndexOf(&item);
-    if (index < 0) {
+    LInterned<T>& counted = Counted(item);
+    if (!counted.m_registered) {
         item.SetName(name);
         return;
     }
     // The entry keeps the registry's reference (and its count) while it is
-    // out of the array.
-    RCPtr<T> entry;
-    m_items.RemoveItem(static_cast<uint32_t>(index), entry);
-    entry->SetName(name);
-    if (m_items.InsertAt(FindInsertPosition(*entry), entry) < 0)
-        Counted(*entry).UncountRegistryReference();
+    // out of the set.
+    Settle();
+    m_names.emplace(name, &item);
+    RemoveName(item);
+    auto node = m_items.extract(counted.m_registrySlot);
+    item.SetName(name);
+    counted.m_registrySlot = m_items.insert(std::move(node));
+    Changed();
 }
 
 template <class T>
@@ -270,6 +503,7 @@ template <class T>
 uint32_t InternRegistry<T>::GetAllNames(StringArray& names, bool includeAutomatic,
                                         const StringArray& stored) const requires AutomaticallyNamed<T> {
     AssertUIThread();
+    Settle();
     StringArray all;
     for (const RCPtr<T>& item : m_items)
         if (includeAutomatic || !IsAutomaticName(item->GetName()))
@@ -293,38 +527,78 @@ InternRegistry<T>::GetAllNames(StringArray& names, bool includeAutomatic,
 
 template <class T>
 HRESULT InternRegistry<T>::Leave(T& item) {
-    const int32_t index = IndexOf(&item);
-    if (index >= 0) {
+    LInterned<T>& counted = Counted(item);
+    if (counted.m_registered) {
+        RemoveName(item);
+        RemoveHash(item);
         RCPtr<T> registryReference;
-        m_items.RemoveItem(static_cast<uint32_t>(index), registryReference);
-        Counted(item).UncountRegistryReference();
+        if (const uint32_t index = counted.m_pendingIndex; index != LInterned<T>::kPlaced) {
+            registryReference = std::move(m_pending[index]);
+            if (index + 1 < m_pending.size()) {
+                m_pending[index] = std::move(m_pending.back());
+                Counted(*m_pending[index]).m_pendingIndex = index;
+            }
+            m_pending.pop_back();
+            counted.m_pendingIndex = LInterned<T>::kPlaced;
+        } else {
+            registryReference = std::move(m_items.extract(counted.m_registrySlot).value());
+        }
+        counted.m_registered = false;
+        Changed();
+        counted.UncountRegistryReference();
         // The caller's reference keeps the item alive past this release.
-        registryReference = nullptr;
     }
     return (item.GetSelfHeldCount() == 0 && item.GetRefCount() == 1) ? S_OK : E_FAIL;
 }
 
 template <class T>
 void InternRegistry<T>::Append(T* item) {
+    static_assert(!SortedIntern<T>, "a sorted registry places its items by their values");
     RCPtr<T> local(item);
-    if (m_items.Add(local) < 0) {
+    LInterned<T>& counted = Counted(*item);
+    counted.m_registryOrder = ++m_appended;
+    try {
+        counted.m_registrySlot = m_items.emplace_hint(m_items.end(), local);
+    } catch (const std::bad_alloc&) {
         // Nothing may release an object still being constructed: its maker
         // gets the failure instead.
         local.Detach();
         TQ_THROW_BAD_ALLOC();
     }
+    counted.m_registered = true;
+    Changed();
     // Two references now, none self-held: dropping the local one cannot start
     // the release of the registry's.
     local = nullptr;
-    Counted(*item).CountRegistryReference();
+    counted.CountRegistryReference();
 }
 
 template <class T>
-RCPtr<T> InternRegistry<T>::Insert(uint32_t position, const RCPtr<T>& candidate) {
-    // Should the slot not open, the item lives on unregistered, as long as
-    // its holders keep it.
-    if (m_items.InsertAt(position, candidate) >= 0)
-        Counted(*candidate).CountRegistryReference();
+RCPtr<T> InternRegistry<T>::Insert(Slot hint, const RCPtr<T>& candidate) {
+    // Should there be no room, the item lives on unregistered, as long as its
+    // holders keep it.
+    try {
+        AddName(*candidate);
+    } catch (const std::bad_alloc&) {
+        return candidate;
+    }
+    try {
+        AddHash(*candidate);
+    } catch (const std::bad_alloc&) {
+        RemoveName(*candidate);
+        return candidate;
+    }
+    LInterned<T>& counted = Counted(*candidate);
+    try {
+        counted.m_registrySlot = m_items.insert(hint, candidate);
+    } catch (const std::bad_alloc&) {
+        RemoveName(*candidate);
+        RemoveHash(*candidate);
+        return candidate;
+    }
+    counted.m_registered = true;
+    Changed();
+    counted.CountRegistryReference();
     return candidate;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TQFramework/ControlBase/ISkinItemSource.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <algorithm>
 #include <vector>

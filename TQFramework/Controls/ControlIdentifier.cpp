@@ -1,5 +1,8 @@
 #include "TQFramework/Controls/ControlIdentifier.h"
 
+#include <functional>
+#include <string_view>
+
 namespace TQ {
 
 LControlIdentifier::LControlIdentifier(const RCPtr<LSkinIdentifier>& skin, const WString& name)
@@ -14,9 +17,12 @@ RCPtr<LControlIdentifier> LControlIdentifier::FindOrCreate(const WString& itemNa
                                                            const WString& name) {
     if (name.IsEmpty())
         return nullptr;
-    // The candidate holds the owner, so the owner stays interned while it is compared.
-    return Registry().FindOrCreate(RCPtr<LControlIdentifier>(
-        new LControlIdentifier(LSkinIdentifier::FindOrCreate(itemName, skinName), name)));
+    // The identity holds its owner: the owner is found (or made) first, and
+    // the identity looked up with it.
+    const RCPtr<LSkinIdentifier> skin = LSkinIdentifier::FindOrCreate(itemName, skinName);
+    return Registry().FindOrCreate(Key{skin.Get(), name}, [&skin, &name] {
+        return RCPtr<LControlIdentifier>(new LControlIdentifier(skin, name));
+    });
 }
 
 bool LControlIdentifier::IsLess(const LControlIdentifier* other) const {
@@ -29,6 +35,11 @@ bool LControlIdentifier::IsLess(const LControlIdentifier* other) const {
     if (m_skin.Get() != other->m_skin.Get())
         return m_skin->IsLess(other->m_skin.Get());
     return m_name < other->m_name;
+}
+
+size_t LControlIdentifier::HashKey(const Key& key) {
+    return std::hash<const LSkinIdentifier*>()(key.skin) * 31 +
+           std::hash<std::wstring_view>()(key.name.View());
 }
 
 bool LControlIdentifier::HasEqualValues(const LControlIdentifier* other) const {

@@ -14,8 +14,15 @@ namespace TQ {
 
 class LControlIdentifier : public LInterned<LControlIdentifier> {
 public:
+    // The values of an identity, to look one up without making one.
+    struct Key {
+        const LSkinIdentifier* skin;
+        const WString& name;
+    };
+
     // The one identifier of name in the owner (itemName, skinName), created
-    // and registered when absent; null for an empty name.
+    // and registered when absent; null for an empty name. Finding a
+    // registered one allocates nothing.
     static RCPtr<LControlIdentifier> FindOrCreate(const WString& itemName, const WString& skinName,
                                                   const WString& name);
     static InternRegistry<LControlIdentifier>& Registry();
@@ -33,6 +40,10 @@ public:
     bool IsLess(const LControlIdentifier* other) const;
     // The same owner object and the same name.
     bool HasEqualValues(const LControlIdentifier* other) const;
+    // Found by key: the same owner object and name, and a hash of them.
+    bool HasKey(const Key& key) const { return m_skin.Get() == key.skin && m_name == key.name; }
+    static size_t HashKey(const Key& key);
+    size_t Hash() const { return HashKey(Key{m_skin.Get(), m_name}); }
 
 private:
     LControlIdentifier(const RCPtr<LSkinIdentifier>& skin, const WString& name);

@@ -1,5 +1,8 @@
 #include "TQFramework/Controls/SkinIdentifier.h"
 
+#include <functional>
+#include <string_view>
+
 namespace TQ {
 
 LSkinIdentifier::LSkinIdentifier(const WString& first, const WString& second)
@@ -11,7 +14,9 @@ InternRegistry<LSkinIdentifier>& LSkinIdentifier::Registry() {
 }
 
 RCPtr<LSkinIdentifier> LSkinIdentifier::FindOrCreate(const WString& first, const WString& second) {
-    return Registry().FindOrCreate(RCPtr<LSkinIdentifier>(new LSkinIdentifier(first, second)));
+    return Registry().FindOrCreate(Key{first, second}, [&first, &second] {
+        return RCPtr<LSkinIdentifier>(new LSkinIdentifier(first, second));
+    });
 }
 
 bool LSkinIdentifier::LessOrEqual(const RCPtr<LSkinIdentifier>* entry, const RCPtr<LSkinIdentifier>* other) {
@@ -26,6 +31,11 @@ bool LSkinIdentifier::IsLess(const LSkinIdentifier* other) const {
     if (!(m_text == other->m_text))
         return false;
     return m_first < other->m_first;
+}
+
+size_t LSkinIdentifier::HashKey(const Key& key) {
+    const size_t first = std::hash<std::wstring_view>()(key.first.View());
+    return first * 31 + std::hash<std::wstring_view>()(key.second.View());
 }
 
 bool LSkinIdentifier::HasEqualValues(const LSkinIdentifier* other) const {

@@ -8,11 +8,20 @@
 #include "TQFramework/ControlBase/InternRegistry.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
+#include <cstddef>
+
 namespace TQ {
 
 class LSkinIdentifier : public LInterned<LSkinIdentifier> {
 public:
-    // The one identifier of (first, second), created and registered when absent.
+    // The values of an identifier, to look one up without making one.
+    struct Key {
+        const WString& first;
+        const WString& second;
+    };
+
+    // The one identifier of (first, second), created and registered when
+    // absent; finding a registered one allocates nothing.
     static RCPtr<LSkinIdentifier> FindOrCreate(const WString& first, const WString& second);
     static InternRegistry<LSkinIdentifier>& Registry();
 
@@ -31,6 +40,10 @@ public:
     // name, so that (a:b, c) and (a, b:c) stay two identifiers.
     bool IsLess(const LSkinIdentifier* other) const;
     bool HasEqualValues(const LSkinIdentifier* other) const;
+    // Found by key: the same names, and a hash of them.
+    bool HasKey(const Key& key) const { return m_first == key.first && m_second == key.second; }
+    static size_t HashKey(const Key& key);
+    size_t Hash() const { return HashKey(Key{m_first, m_second}); }
 
 private:
     LSkinIdentifier(const WString& first, const WString& second);

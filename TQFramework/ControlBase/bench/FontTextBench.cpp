@@ -2,12 +2,15 @@
 // box and measured with the drawing renderer, first with nothing cached (a
 // new box each time) and then as drawing again finds it. Beside them, one
 // measurement of a character and of a short line, which a cold layout makes
-// about twice per line.
+// about twice per line. And a cold wrap of N characters (1,000 and 10,000) in
+// the same box, beside its floor: measuring each of the lines it gives once.
 #include "Platform/Clock.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/FontText.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/Renderer.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
+#include "testing/BenchFloor.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -29,7 +32,7 @@ private:
 };
 
 // Words in an order that never repeats a line, so no measurement is reused.
-WString LongText() {
+WString LongText(size_t length = 400) {
     const wchar_t* const words[] = {
         L"filter",  L"cutoff", L"resonance", L"envelope", L"amount", L"velocity",  L"arpeggiator", L"gate",
         L"swing",   L"step",   L"pattern",   L"octave",   L"pad",    L"knob",      L"joystick",    L"sustain",
@@ -37,18 +40,18 @@ WString LongText() {
         L"tempo",   L"sync",   L"curve",     L"range",    L"pitch",  L"modulation"};
     std::wstring text;
     uint32_t state = 12345;
-    while (text.size() < 400) {
+    while (text.size() < length) {
         state = state * 1103515245u + 12345u;
         text += std::wstring(words[(state >> 16) % std::size(words)]) + L" ";
     }
-    return WString(text.substr(0, 400));
+    return WString(text.substr(0, length));
 }
 
-RCPtr<LFontText> MakeText() {
+RCPtr<LFontText> MakeText(size_t length = 400) {
     RCPtr<LFont> font;
     LFont::Create(font, L"DejaVu Sans", 9, 0);
     RCPtr<LFontText> text = LFontText::Create();
-    text->SetText(LongText());
+    text->SetText(LongText(length));
     text->SetFont(font);
     text->SetWordWrap(true);
     text->SetBoxSize(120, 400);
@@ -66,6 +69,31 @@ void LayoutCold(benchmark::State& state) {
     }
 }
 BENCHMARK(LayoutCold)->Unit(benchmark::kMicrosecond);
+
+void BM_WrapLongText(benchmark::State& state) {
+    BenchApp app;
+    RCPtr<LFontText> text = MakeText(static_cast<size_t>(state.range(0)));
+    int32_t height = 400;
+    for (auto _ : state) {
+        text->SetBoxSize(120, ++height);
+        benchmark::DoNotOptimize(text->Layout());
+    }
+    state.SetComplexityN(state.range(0));
+    StringArray lines;
+    text->WrapLines(app.GetMeasurementRenderer().Get(), 120.0f, lines);
+    state.counters["lines"] = lines.GetCount();
+    RCPtr<LFont> font;
+    LFont::Create(font, L"DejaVu Sans", 9, 0);
+    Testing::ReportFloor(state, [&] {
+        for (const WString& line : lines.Items())
+            benchmark::DoNotOptimize(app.GetMeasurementRenderer()->MeasureText(line, font));
+    });
+}
+BENCHMARK(BM_WrapLongText)
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 void LayoutCached(benchmark::State& state) {
     BenchApp app;

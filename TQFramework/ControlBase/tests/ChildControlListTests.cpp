@@ -2,6 +2,7 @@
 #include "testing/ui/RecordingControl.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -210,6 +211,70 @@ TEST(ChildControlList, DescendantsComeDepthFirstAndNameSearchesInItsOwnOrder) {
     EXPECT_EQ(order, (std::vector<LControl*>{b1.Get(), a.Get(), a1.Get(), a2a.Get()}));
     EXPECT_EQ(root->FindChildByName(L"nobody").Get(), nullptr);
     EXPECT_EQ(root->GetOrCreateChild(L"b").Get(), b.Get());
+}
+
+// The names and places the list answers with come from indexes kept beside
+// it: after every step of a random run of additions (refused for a taken
+// name), removals, renames and moves to another parent, each name finds its
+// child, a freed name finds nothing, and each child's place in every order
+// is where the order's walk meets it.
+TEST(ChildControlList, NamesAndPlacesFollowEveryChange) {
+    auto parent = MakeRecordingControl(nullptr, L"parent");
+    auto elsewhere = MakeRecordingControl(nullptr, L"elsewhere");
+    std::vector<RCPtr<LControl>> model; // the parent's children in insertion order
+    std::mt19937 random(11);
+    const auto nameOf = [](unsigned n) { return TQ::WString::Format(L"n%u", n % 40); };
+    const auto modelHas = [&](const TQ::WString& name) {
+        for (const RCPtr<LControl>& child : model)
+            if (child->GetName() == name)
+                return true;
+        return false;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const unsigned what = random() % 5;
+        const TQ::WString name = nameOf(random());
+        if (what <= 1) {
+            auto child = MakeRecordingControl(nullptr, name.GetString());
+            child->GetLayout()->zOrder = static_cast<int32_t>(random() % 3);
+            child->GetLayout()->tabStop = static_cast<int32_t>(random() % 3);
+            const HRESULT expected = modelHas(name) ? E_FAIL : S_OK;
+            ASSERT_EQ(child->SetParent(parent), expected) << step;
+            if (expected == S_OK)
+                model.push_back(child);
+        } else if (!model.empty()) {
+            const size_t at = random() % model.size();
+            RCPtr<LControl> child = model[at];
+            if (what == 2) {
+                ASSERT_EQ(parent->GetChildren().Remove(child.Get()), static_cast<int32_t>(at)) << step;
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            } else if (what == 3) {
+                const HRESULT expected = child->GetName() == name ? S_FALSE : modelHas(name) ? E_FAIL : S_OK;
+                ASSERT_EQ(child->SetName(name), expected) << step;
+            } else {
+                elsewhere->GetChildren().RemoveAll();
+                ASSERT_EQ(child->SetParent(elsewhere), S_OK) << step;
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+                EXPECT_EQ(elsewhere->FindChildByName(child->GetName()).Get(), child.Get());
+            }
+        }
+        const LControl::ChildControlList& list = parent->GetChildren();
+        ASSERT_EQ(list.GetCount(), model.size());
+        for (unsigned n = 0; n < 40; ++n) {
+            const TQ::WString probe = nameOf(n);
+            LControl* expected = nullptr;
+            for (const RCPtr<LControl>& child : model)
+                if (child->GetName() == probe)
+                    expected = child.Get();
+            ASSERT_EQ(parent->FindChildByName(probe).Get(), expected) << step << " " << n;
+        }
+        for (int32_t order : {LControl::kInsertionOrder, LControl::kDrawOrder, LControl::kTabOrder})
+            for (uint32_t i = 0; i < list.GetCount(); ++i)
+                ASSERT_EQ(list.IndexOf(list.GetAt(i, order).Get(), order), static_cast<int32_t>(i))
+                    << step << " order " << order;
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(list.GetAt(static_cast<uint32_t>(i)).Get(), model[i].Get()) << step;
+    }
+    EXPECT_EQ(parent->GetChildIndex(elsewhere.Get(), LControl::kTabOrder), -1);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "TQFramework/ControlBase/InternRegistry.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace TQ {
@@ -23,6 +25,30 @@ public:
     std::vector<int>* destroyed;
 };
 InternRegistry<Item>* Item::current = nullptr;
+
+// A named item: sorted by value, then by name.
+class Named : public LInterned<Named> {
+public:
+    static constexpr bool kAutomaticNames = true;
+    Named(int value, const WString& name) : value(value), m_name(name) {}
+
+    static InternRegistry<Named>* current;
+    static InternRegistry<Named>& Registry() { return *current; }
+    bool IsLess(const Named* other) const {
+        return other != nullptr && (value != other->value ? value < other->value : m_name < other->m_name);
+    }
+    bool HasEqualValues(const Named* other) const { return other != nullptr && value == other->value; }
+    const WString& GetName() const { return m_name; }
+    WString ToString() const override { return WString::Format(L"%d", value); }
+
+    const int value;
+
+private:
+    friend class InternRegistry<Named>;
+    void SetName(const WString& name) { m_name = name; }
+    WString m_name;
+};
+InternRegistry<Named>* Named::current = nullptr;
 
 class InternRegistryTest : public testing::Test {
 protected:
@@ -80,6 +106,87 @@ TEST_F(InternRegistryTest, ItemsOutliveTheirRegistryAtExit) {
     kept = nullptr;
     raw->Release();
     EXPECT_EQ(destroyed, (std::vector<int>{2, 3, 1, 4}));
+}
+
+// Entries join and leave through the item's own place in the set: after many
+// additions and releases in random order the entries read in order, each
+// index answers for its entry, and only the held values are left.
+TEST_F(InternRegistryTest, ManyAdditionsAndReleasesKeepTheOrder) {
+    std::mt19937 random(3);
+    std::map<int, std::vector<RCPtr<Item>>> held; // by value: the holders
+    for (int step = 0; step < 2000; ++step) {
+        const int value = static_cast<int>(random() % 300);
+        if (random() % 3 != 0) {
+            held[value].push_back(Intern(value));
+        } else if (auto at = held.find(value); at != held.end()) {
+            at->second.pop_back();
+            if (at->second.empty())
+                held.erase(at);
+        }
+        ASSERT_EQ(registry->GetCount(), held.size()) << step;
+    }
+    uint32_t i = 0;
+    for (const auto& [value, holders] : held) {
+        ASSERT_EQ(registry->GetAt(i)->value, value);
+        EXPECT_EQ(registry->GetAt(i).Get(), holders.front().Get());
+        EXPECT_EQ(registry->IndexOf(holders.front().Get()), static_cast<int32_t>(i));
+        EXPECT_EQ(registry->FindInsertPosition(Item(value, &destroyed)), i + 1);
+        ++i;
+    }
+}
+
+// Named entries are found through an index of their names, which follows
+// every way a name changes: a value's automatic name, a user name taken over
+// by an equal-valued "*" entry, renames and releases. Each lookup answers as
+// the walk over the entries in order would (the first with that name).
+TEST(InternRegistryNames, LookupsByNameFollowEveryChange) {
+    auto registry = std::make_unique<InternRegistry<Named>>();
+    Named::current = registry.get();
+    std::mt19937 random(8);
+    const auto someName = [&] { return WString::Format(L"n%u", static_cast<unsigned>(random() % 12)); };
+    std::vector<RCPtr<Named>> held;
+    for (int step = 0; step < 1500; ++step) {
+        const int value = static_cast<int>(random() % 20);
+        switch (random() % 5) {
+        case 0:
+            held.push_back(registry->FindOrCreate(RCPtr<Named>(new Named(value, WString()))));
+            break;
+        case 1:
+            if (RCPtr<Named> made = registry->CreateNamed(RCPtr<Named>(new Named(value, someName()))))
+                held.push_back(made);
+            break;
+        case 2:
+            registry->Rename(someName(), someName(), StringArray());
+            break;
+        case 3:
+            if (!held.empty()) {
+                const size_t at = random() % held.size();
+                registry->Rename(*held[at], someName());
+            }
+            break;
+        default:
+            if (!held.empty())
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(random() % held.size()));
+        }
+        for (uint32_t i = 1; i < registry->GetCount(); ++i)
+            ASSERT_FALSE(registry->GetAt(i)->IsLess(registry->GetAt(i - 1).Get())) << step;
+        std::vector<WString> probes;
+        for (unsigned n = 0; n < 12; ++n)
+            probes.push_back(WString::Format(L"n%u", n));
+        for (int v = 0; v < 20; ++v)
+            probes.push_back(WString::Format(L"*%d", v));
+        for (const WString& name : probes) {
+            Named* expected = nullptr;
+            for (uint32_t i = 0; i < registry->GetCount() && !expected; ++i)
+                if (registry->GetAt(i)->GetName() == name)
+                    expected = registry->GetAt(i).Get();
+            ASSERT_EQ(registry->FindByName(name).Get(), expected) << step << " " << name;
+        }
+    }
+    held.clear();
+    EXPECT_EQ(registry->GetCount(), 0u);
+    registry.reset();
+    Named::current = nullptr;
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include "testing/ui/InternRegistryFixture.h"
 
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,39 @@ TEST_F(ControlIdentifierTest, ReleasedByEveryHolderItLeavesTheRegistry) {
     EXPECT_EQ(again->GetRefCount(), 2);
     kept = nullptr;
     again = nullptr;
+}
+
+// A lookup compares the triple with each entry's text piece by piece: every
+// triple of awkward names is found again in another order, as one object,
+// and the registry stays sorted while half of them go.
+TEST_F(ControlIdentifierTest, EveryTripleIsFoundAgainWithoutBeingMade) {
+    const std::vector<std::wstring> owners = {L"", L"a", L"a:b", L"b", L"b:c", L":"};
+    const std::vector<std::wstring> names = {L"a", L"b:c", L":", L"c"};
+    std::vector<std::array<std::wstring, 3>> triples;
+    for (const std::wstring& item : owners)
+        for (const std::wstring& skin : owners)
+            for (const std::wstring& name : names)
+                triples.push_back({item, skin, name});
+    std::mt19937 random(9);
+    std::shuffle(triples.begin(), triples.end(), random);
+    std::map<std::array<std::wstring, 3>, RCPtr<LControlIdentifier>> held;
+    const auto find = [](const std::array<std::wstring, 3>& t) {
+        return LControlIdentifier::FindOrCreate(WString(t[0]), WString(t[1]), WString(t[2]));
+    };
+    for (const auto& triple : triples)
+        held[triple] = find(triple);
+    EXPECT_EQ(Registry().GetCount(), triples.size());
+    ExpectSorted();
+    std::shuffle(triples.begin(), triples.end(), random);
+    for (size_t i = 0; i < triples.size(); ++i) {
+        ASSERT_EQ(find(triples[i]).Get(), held.at(triples[i]).Get()) << i;
+        if (i % 2 == 0)
+            held.erase(triples[i]);
+    }
+    EXPECT_EQ(Registry().GetCount(), held.size());
+    ExpectSorted();
+    for (const auto& [triple, identifier] : held)
+        EXPECT_EQ(find(triple).Get(), identifier.Get());
 }
 
 } // namespace

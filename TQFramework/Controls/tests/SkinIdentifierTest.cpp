@@ -2,8 +2,12 @@
 
 #include "testing/ui/InternRegistryFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TQ {
@@ -101,6 +105,67 @@ TEST_F(SkinIdentifierTest, ATextThatIsAPrefixSortsFirst) {
     RCPtr<LSkinIdentifier> longer = LSkinIdentifier::FindOrCreate(L"Main", L"Panel");
     RCPtr<LSkinIdentifier> shorter = LSkinIdentifier::FindOrCreate(L"Main", L"Pane");
     EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"Main:Pane", L"Main:Panel"}));
+}
+
+// Identifiers are looked up by a hash of their names and new ones wait
+// beside the order until it is read: every pair of awkward names (joining to
+// one text, prefixes, ":" alone, units above 0x7FFFFFFF, which sort last) is
+// found again in any order as one object, also after others were dropped
+// before the order was read, and the registry reads sorted while entries
+// come and go.
+TEST_F(SkinIdentifierTest, EveryPairIsFoundAgainWithoutBeingMade) {
+    const std::vector<std::wstring> names = {L"",
+                                             L"a",
+                                             L"a:b",
+                                             L"b",
+                                             L"b:c",
+                                             L":",
+                                             L"Class",
+                                             L"Clas",
+                                             L"s",
+                                             L"\u00e9",
+                                             std::wstring(1, static_cast<wchar_t>(0x80000001u))};
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    for (const std::wstring& first : names)
+        for (const std::wstring& second : names)
+            pairs.emplace_back(first, second);
+    std::mt19937 random(5);
+    std::shuffle(pairs.begin(), pairs.end(), random);
+    std::map<std::pair<std::wstring, std::wstring>, RCPtr<LSkinIdentifier>> held;
+    for (const auto& [first, second] : pairs)
+        held[{first, second}] = LSkinIdentifier::FindOrCreate(WString(first), WString(second));
+    EXPECT_EQ(Registry().GetCount(), pairs.size());
+    // Dropped before anything read the order.
+    const auto dropped = pairs[7];
+    held.erase(pairs[3]);
+    held.erase(pairs[7]);
+    held.erase(pairs.back());
+    EXPECT_EQ(Registry().GetCount(), pairs.size() - 3);
+    held[dropped] = LSkinIdentifier::FindOrCreate(WString(dropped.first), WString(dropped.second));
+    EXPECT_EQ(Registry().GetCount(), pairs.size() - 2);
+    ExpectSorted();
+    held[pairs[3]] = LSkinIdentifier::FindOrCreate(WString(pairs[3].first), WString(pairs[3].second));
+    held[pairs.back()] =
+        LSkinIdentifier::FindOrCreate(WString(pairs.back().first), WString(pairs.back().second));
+    ExpectSorted();
+    EXPECT_EQ(Texts().back(), std::wstring(1, static_cast<wchar_t>(0x80000001u)) + L":" +
+                                  std::wstring(1, static_cast<wchar_t>(0x80000001u)));
+
+    std::shuffle(pairs.begin(), pairs.end(), random);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [first, second] = pairs[i];
+        const RCPtr<LSkinIdentifier> again = LSkinIdentifier::FindOrCreate(WString(first), WString(second));
+        ASSERT_EQ(again.Get(), held.at(pairs[i]).Get()) << i;
+        EXPECT_EQ(again->GetFirstName(), WString(first));
+        EXPECT_EQ(again->GetSecondName(), WString(second));
+        if (i % 2 == 0)
+            held.erase(pairs[i]);
+    }
+    EXPECT_EQ(Registry().GetCount(), held.size());
+    ExpectSorted();
+    for (const auto& [pair, identifier] : held)
+        EXPECT_EQ(LSkinIdentifier::FindOrCreate(WString(pair.first), WString(pair.second)).Get(),
+                  identifier.Get());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "TQFramework/Utilities/Graphics/RectList.h"
 
 #include "TQFramework/ObjectBase/FastLock.h"
+#include "TQFramework/Utilities/Graphics/RectListIndex.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace TQ {
@@ -137,6 +139,28 @@ namespace {
 template <class T>
 using Pool = RectListNodePoolT<T>;
 
+// Cuts q down to its part inside s, handing push the parts outside it in the
+// order a region has always cut them: above, below, left, right.
+template <class T, class Push>
+void CutAround(RectEdgesT<T>& q, const RectEdgesT<T>& s, Push push) {
+    if (q.top < s.top) {
+        push(RectEdgesT<T>{q.left, q.top, q.right, s.top});
+        q.top = s.top;
+    }
+    if (s.bottom < q.bottom) {
+        push(RectEdgesT<T>{q.left, s.bottom, q.right, q.bottom});
+        q.bottom = s.bottom;
+    }
+    if (q.left < s.left) {
+        push(RectEdgesT<T>{q.left, q.top, s.left, q.bottom});
+        q.left = s.left;
+    }
+    if (s.right < q.right) {
+        push(RectEdgesT<T>{s.right, q.top, q.right, q.bottom});
+        q.right = s.right;
+    }
+}
+
 } // namespace
 
 template <class T>
@@ -153,7 +177,11 @@ RectListT<T>& RectListT<T>::operator=(RectListT&& other) noexcept {
     if (this != &other) {
         Clear();
         m_head = other.m_head;
+        m_index = other.m_index;
+        m_addsInARow = other.m_addsInARow;
         other.m_head = nullptr;
+        other.m_index = nullptr;
+        other.m_addsInARow = 0;
     }
     return *this;
 }
@@ -172,15 +200,106 @@ void RectListT<T>::PushFront(const Edges& r) {
 }
 
 template <class T>
+void RectListT<T>::DropIndex() {
+    delete m_index;
+    m_index = nullptr;
+    m_addsInARow = 0;
+}
+
+template <class T>
 void RectListT<T>::AddRect(const Edges& r) {
     if (r.IsEmpty())
         return;
-    SubtractRect(r, nullptr);
+    if (m_index) {
+        AddIndexed(r);
+        return;
+    }
+    const uint32_t held = SubtractWalkingTheList(r, nullptr) + 1;
     PushFront(r);
+    if (held > kIndexFrom && ++m_addsInARow >= kAddsBeforeIndex) {
+        // The index only saves time: without room for it, the list is walked.
+        try {
+            m_index = new Index(m_head);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
+// The same list as SubtractRect and PushFront give: the rectangles r meets,
+// taken in list order, each replaced by its parts outside r pushed at the
+// head; then r at the head. Only the rectangles the index finds are visited.
+template <class T>
+void RectListT<T>::AddIndexed(const Edges& r) {
+    const std::vector<Node*>* found = nullptr;
+    try {
+        found = &m_index->FindOverlapping(r);
+    } catch (const std::bad_alloc&) {
+        DropIndex();
+        AddRect(r);
+        return;
+    }
+    bool indexLost = false;
+    // Puts node at the head, and in the index.
+    const auto link = [this, &indexLost](Node* node) {
+        node->next = m_head;
+        node->prev = nullptr;
+        if (m_head)
+            m_head->prev = node;
+        m_head = node;
+        if (indexLost)
+            return;
+        try {
+            m_index->Add(node);
+        } catch (const std::bad_alloc&) {
+            indexLost = true;
+        }
+    };
+    // The nodes of the rectangles cut away serve their parts outside r
+    // first; what is left of them goes back to the pool at the end.
+    struct Spares {
+        Node* head = nullptr;
+        ~Spares() {
+            while (head) {
+                Node* next = head->next;
+                Pool<T>::Free(head);
+                head = next;
+            }
+        }
+        Node* Take() {
+            if (!head)
+                return Pool<T>::Allocate();
+            Node* node = head;
+            head = node->next;
+            return node;
+        }
+    } spares;
+    for (Node* q : *found) {
+        if (q->prev)
+            q->prev->next = q->next;
+        else
+            m_head = q->next;
+        if (q->next)
+            q->next->prev = q->prev;
+        m_index->Remove(q);
+        Edges rest = *q;
+        q->next = spares.head;
+        spares.head = q;
+        CutAround<T>(rest, r, [&](const Edges& part) {
+            Node* node = spares.Take();
+            static_cast<Edges&>(*node) = part;
+            link(node);
+        });
+    }
+    Node* node = spares.Take();
+    static_cast<Edges&>(*node) = r;
+    link(node);
+    if (indexLost)
+        DropIndex();
 }
 
 template <class T>
 void RectListT<T>::AddList(const RectListT& other) {
+    DropIndex();
     // Read from other's head as it is now: copies pushed here (also when other
     // is this region) come before it and are not visited.
     for (const Node* node = other.m_head; node; node = node->next)
@@ -189,14 +308,22 @@ void RectListT<T>::AddList(const RectListT& other) {
 
 template <class T>
 void RectListT<T>::SubtractRect(const Edges& s, RectListT* collected) {
+    DropIndex();
+    SubtractWalkingTheList(s, collected);
+}
+
+template <class T>
+uint32_t RectListT<T>::SubtractWalkingTheList(const Edges& s, RectListT* collected) {
+    uint32_t left = 0;
     // An empty rectangle removes nothing (and would only cut rectangles up).
     if (s.IsEmpty())
-        return;
+        return GetCount();
     Node* prev = nullptr;
     Node* q = m_head;
     while (q) {
         Node* const next = q->next;
         if (!q->Overlaps(s)) {
+            ++left;
             prev = q;
             q = next;
             continue;
@@ -208,27 +335,12 @@ void RectListT<T>::SubtractRect(const Edges& s, RectListT* collected) {
         // Pieces outside s go to the head; when q was the head, the first
         // piece pushed is the node before next.
         Node* firstPushed = nullptr;
-        auto piece = [&](T left, T top, T right, T bottom) {
-            PushFront(Edges{left, top, right, bottom});
+        CutAround<T>(*q, s, [&](const Edges& piece) {
+            PushFront(piece);
+            ++left;
             if (!firstPushed)
                 firstPushed = m_head;
-        };
-        if (q->top < s.top) {
-            piece(q->left, q->top, q->right, s.top);
-            q->top = s.top;
-        }
-        if (s.bottom < q->bottom) {
-            piece(q->left, s.bottom, q->right, q->bottom);
-            q->bottom = s.bottom;
-        }
-        if (q->left < s.left) {
-            piece(q->left, q->top, s.left, q->bottom);
-            q->left = s.left;
-        }
-        if (s.right < q->right) {
-            piece(s.right, q->top, q->right, q->bottom);
-            q->right = s.right;
-        }
+        });
         if (!prev && firstPushed)
             prev = firstPushed;
         if (collected) {
@@ -239,6 +351,7 @@ void RectListT<T>::SubtractRect(const Edges& s, RectListT* collected) {
         }
         q = next;
     }
+    return left;
 }
 
 template <class T>
@@ -265,6 +378,7 @@ template <class T>
 void RectListT<T>::Offset(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0)
         return;
+    DropIndex();
     for (Node* node = m_head; node; node = node->next) {
         node->left += dx;
         node->right += dx;
@@ -285,6 +399,7 @@ template <class T>
 void RectListT<T>::Optimize() {
     if (!m_head || !m_head->next)
         return;
+    DropIndex();
     struct Span {
         T left;
         T right;
@@ -317,16 +432,20 @@ void RectListT<T>::Optimize() {
     for (size_t band = 0; band + 1 < lines.size(); ++band) {
         const T top = lines[band];
         const T bottom = lines[band + 1];
-        // The rectangles crossing this band, in list order.
+        // The rectangles crossing this band by left edge, and in list order
+        // among equal left edges (the order a stable sort of the list by left
+        // edge gives): one joining now comes after those already there.
         std::erase_if(active, [top](const Edges* r) { return r->bottom <= top; });
-        while (next < rects.size() && rects[next].top == top)
-            active.push_back(&rects[next++]);
+        while (next < rects.size() && rects[next].top == top) {
+            const Edges* joining = &rects[next++];
+            active.insert(std::upper_bound(active.begin(), active.end(), joining,
+                                           [](const Edges* a, const Edges* b) { return a->left < b->left; }),
+                          joining);
+        }
 
         current.clear();
         for (const Edges* r : active)
             current.push_back({r->left, r->right, top});
-        std::stable_sort(current.begin(), current.end(),
-                         [](const Span& a, const Span& b) { return a.left < b.left; });
         size_t kept = 0;
         for (size_t i = 0; i < current.size(); ++i) {
             if (kept > 0 && current[i].left == current[kept - 1].right)
@@ -413,6 +532,7 @@ bool RectListT<T>::IntersectsRect(const RectT<double>& r, const PointT<double>& 
 
 template <class T>
 void RectListT<T>::Clear() {
+    DropIndex();
     while (m_head) {
         Node* next = m_head->next;
         Pool<T>::Free(m_head);

@@ -1,8 +1,11 @@
 // The framework's region: a set of integer rectangles held as a singly linked
 // list (dirty and update regions, scrolled-in areas, the clips of looks and
 // stencils). Nodes come from one process-wide pool of 512 nodes guarded by one
-// lock, so the short-lived regions of painting do not go to the heap. A region
-// is owned by value and used by one thread at a time; the pool by any thread.
+// lock, so the short-lived regions of painting do not go to the heap. Once a
+// region holds more than a few dozen rectangles, adding one finds those it
+// meets through an index kept beside the list (RectListIndex.h), which any
+// other change drops. A region is owned by value and used by one thread at a
+// time; the pool by any thread.
 #pragma once
 
 #include "TQFramework/Utilities/Graphics/Point.h"
@@ -36,7 +39,14 @@ struct RectEdgesT {
 template <class T>
 struct RectListNodeT : RectEdgesT<T> {
     RectListNodeT* next = nullptr;
+    // Kept by the region's index, and only while it has one: the node before
+    // this one and the number of its joining.
+    RectListNodeT* prev = nullptr;
+    uint64_t stamp = 0;
 };
+
+template <class T>
+class RectListIndexT;
 
 // The shared node pool: 512 slots with a ring of free slot numbers; beyond
 // that, nodes come from the heap and go back to it.
@@ -94,7 +104,12 @@ public:
 
     RectListT() = default;
     RectListT(const RectListT& other) { AddList(other); }
-    RectListT(RectListT&& other) noexcept : m_head(other.m_head) { other.m_head = nullptr; }
+    RectListT(RectListT&& other) noexcept
+        : m_head(other.m_head), m_index(other.m_index), m_addsInARow(other.m_addsInARow) {
+        other.m_head = nullptr;
+        other.m_index = nullptr;
+        other.m_addsInARow = 0;
+    }
     RectListT& operator=(const RectListT& other);
     RectListT& operator=(RectListT&& other) noexcept;
     ~RectListT() { Clear(); }
@@ -128,16 +143,33 @@ public:
     bool IntersectsRect(const RectT<double>& r, const PointT<double>& offset) const;
     // Returns every node to the pool.
     void Clear();
+    // Whether AddRect finds the rectangles it meets through the index.
+    bool IsIndexed() const { return m_index != nullptr; }
 
     ConstIterator begin() const { return ConstIterator(m_head); }
     ConstIterator end() const { return ConstIterator(nullptr); }
     const Node* GetHead() const { return m_head; }
 
 private:
+    using Index = RectListIndexT<T>;
+    // AddRect builds the index for a region of more than kIndexFrom
+    // rectangles once it has added kAddsBeforeIndex in a row (so that other
+    // changes in between, which drop it, do not make it over and over).
+    static constexpr uint32_t kIndexFrom = 48;
+    static constexpr uint32_t kAddsBeforeIndex = 8;
+
     void PushFront(const Edges& r);
     static void PushFront(Node*& head, const Edges& r);
+    // SubtractRect without dropping the index: the count of rectangles left.
+    uint32_t SubtractWalkingTheList(const Edges& s, RectListT* collected);
+    // AddRect through the index.
+    void AddIndexed(const Edges& r);
+    // Called by every change but AddRect.
+    void DropIndex();
 
     Node* m_head = nullptr;
+    Index* m_index = nullptr;
+    uint32_t m_addsInARow = 0;
 };
 
 extern template class RectListNodePoolT<long>;

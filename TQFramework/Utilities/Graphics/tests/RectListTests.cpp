@@ -266,6 +266,86 @@ TEST_P(RectListOracleTest, OptimizeGivesTheListOfTheFourPasses) {
     }
 }
 
+// AddRect as the region has always done it, on a plain copy of the list
+// (head first): each held rectangle the new one meets, in list order, gives
+// way to its parts outside it (above, below, left, right), each pushed at the
+// head; then the new one goes to the head.
+std::vector<Edges> ReferenceAdd(const std::vector<Edges>& list, const Edges& r) {
+    if (r.IsEmpty())
+        return list;
+    std::vector<Edges> pushed;
+    std::vector<Edges> kept;
+    for (Edges q : list) {
+        if (!q.Overlaps(r)) {
+            kept.push_back(q);
+            continue;
+        }
+        if (q.top < r.top) {
+            pushed.push_back({q.left, q.top, q.right, r.top});
+            q.top = r.top;
+        }
+        if (r.bottom < q.bottom) {
+            pushed.push_back({q.left, r.bottom, q.right, q.bottom});
+            q.bottom = r.bottom;
+        }
+        if (q.left < r.left) {
+            pushed.push_back({q.left, q.top, r.left, q.bottom});
+            q.left = r.left;
+        }
+        if (r.right < q.right)
+            pushed.push_back({r.right, q.top, q.right, q.bottom});
+    }
+    std::vector<Edges> result{r};
+    result.insert(result.end(), pushed.rbegin(), pushed.rend());
+    result.insert(result.end(), kept.begin(), kept.end());
+    return result;
+}
+
+// Once a region holds many rectangles, AddRect finds those it meets through
+// an index; the list it gives stays the one walking the whole list gives,
+// rectangle for rectangle and in the same order: for small and huge
+// coordinates (the index's grid grows and coarsens), long strips and areas
+// wider than the index's cells (listed apart), and with the other edits of a
+// region (which drop the index) in between.
+TEST_P(RectListOracleTest, AddingThroughTheIndexGivesTheListOfTheWalk) {
+    std::mt19937 random(GetParam());
+    auto number = [&](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(random); };
+    struct Shape {
+        long spread, extent;
+    };
+    const Shape shapes[] = {{300, 40}, {2000, 120}, {1L << 40, 1L << 30}, {5000, 3000}};
+    for (const Shape& shape : shapes) {
+        RectList region;
+        int indexed = 0;
+        for (int step = 0; step < 700; ++step) {
+            const long what = number(0, 39);
+            if (what == 0) {
+                region.SubtractRect({number(-shape.spread, shape.spread), number(-shape.spread, shape.spread),
+                                     number(-shape.spread, shape.spread) + shape.extent,
+                                     number(-shape.spread, shape.spread) + shape.extent});
+            } else if (what == 1) {
+                region.Offset(static_cast<int32_t>(number(-50, 50)), static_cast<int32_t>(number(-50, 50)));
+            } else if (what == 2 && step % 5 == 0) {
+                region.Optimize();
+            } else if (what == 3) {
+                RectList copy(region);
+                region = std::move(copy);
+            } else {
+                const long left = number(-shape.spread, shape.spread);
+                const long top = number(-shape.spread, shape.spread);
+                Edges r{left, top, left + number(1, shape.extent), top + number(1, shape.extent)};
+                if (what == 4) // a strip across everything
+                    r = {-4 * shape.spread, top, 4 * shape.spread, top + number(1, 3)};
+                const std::vector<Edges> expected = ReferenceAdd(RectsOf(region), r);
+                indexed += region.IsIndexed() ? 1 : 0;
+                region.AddRect(r);
+                ASSERT_EQ(RectsOf(region), expected) << "shape " << shape.spread << ", step " << step;
+            }
+        }
+        EXPECT_GT(indexed, 100) << "shape " << shape.spread << ": the index was hardly used";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RectListOracleTest, ::testing::Values(1u, 2u, 3u, 17u, 2026u, 90210u));
 
 TEST(RectListTest, EmptyRectanglesAreIgnored) {
