@@ -60,13 +60,15 @@ inline std::string ButtonLookList(uint32_t count = TQ::LButton::kLookCount) {
 
 // Every look these descriptors use: the ground, 21 button looks (three
 // states of a multi-state button), the channel's two, and a label look of
-// three colours showing its text.
-inline std::string AllLooksJson() {
+// three colours showing its text; then the extra looks other controls' tests
+// add.
+inline std::string AllLooksJson(const std::vector<SolidLookSpec>& extraLooks = {}) {
     std::vector<SolidLookSpec> looks = {
         {"Ground", kGroundRgb},     {"Channel", kChannelRgb},   {"ChannelPaged", kChannelPagedRgb},
         {"Label0", 0xFFFFFF, true}, {"Label1", 0xFFFF00, true}, {"Label2", 0x00FFFF, true}};
     for (uint32_t i = 0; i < 3 * TQ::LMultiStateButton::kLooksPerState; ++i)
         looks.push_back({"Button" + std::to_string(i), ButtonLookRgb(i)});
+    looks.insert(looks.end(), extraLooks.begin(), extraLooks.end());
     return SolidLooksJson(looks);
 }
 
@@ -115,10 +117,11 @@ inline std::string ScrollBarSkinsJson() {
 // ground of width x height holding the sub-control records subControls (a
 // JSON list's elements), with the control skins of the scroll bars and of
 // extraSkins (more control skin records, each preceded by a comma), and the
-// ground's skin "Ground".
+// ground's skin "Ground"; extraLooks join the looks.
 inline std::string GroundDescriptor(int32_t width, int32_t height, const std::string& subControls,
-                                    const std::string& extraSkins = "") {
-    return "{" + AllLooksJson() + R"(, "controls": [
+                                    const std::string& extraSkins = "",
+                                    const std::vector<SolidLookSpec>& extraLooks = {}) {
+    return "{" + AllLooksJson(extraLooks) + R"(, "controls": [
         {"class": "Test.Ground", "skin": "Ground", "lookList": ["Ground"], "subControls": [)" +
            subControls + "]}, " + ScrollBarSkinsJson() + extraSkins + R"(],
         "skins": [{"name": "Standard", "subControls": [{"name": "main", "class": "Test.Ground",
