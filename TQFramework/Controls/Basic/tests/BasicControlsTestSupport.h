@@ -117,11 +117,10 @@ inline std::string ScrollBarSkinsJson() {
 // ground of width x height holding the sub-control records subControls (a
 // JSON list's elements), with the control skins of the scroll bars and of
 // extraSkins (more control skin records, each preceded by a comma), and the
-// ground's skin "Ground"; extraLooks join the looks.
+// ground's skin "Ground".
 inline std::string GroundDescriptor(int32_t width, int32_t height, const std::string& subControls,
-                                    const std::string& extraSkins = "",
-                                    const std::vector<SolidLookSpec>& extraLooks = {}) {
-    return "{" + AllLooksJson(extraLooks) + R"(, "controls": [
+                                    const std::string& extraSkins = "") {
+    return "{" + AllLooksJson() + R"(, "controls": [
         {"class": "Test.Ground", "skin": "Ground", "lookList": ["Ground"], "subControls": [)" +
            subControls + "]}, " + ScrollBarSkinsJson() + extraSkins + R"(],
         "skins": [{"name": "Standard", "subControls": [{"name": "main", "class": "Test.Ground",

@@ -126,16 +126,26 @@ inline std::string ContentChild(const std::string& name, double x, double y, dou
     return SubControl(name, "Test.Ground", "Content", x, y, width, height);
 }
 
-// The application descriptor of a ground of width x height holding the
-// sub-control records subControls, with the scroll bar skins, the skins of
-// the corner ("Corner") and of plain content ("Content"), and extraSkins.
+// An application descriptor whose skin 0 has one root control "main" of
+// class rootType and skin rootSkin, width x height, with every look of the
+// basic controls and the containers, the scroll bar skins, the skins of the
+// corner ("Corner") and of plain content ("Content"), and the control skin
+// records extraSkins (each preceded by a comma).
+inline std::string RootedDescriptor(const std::string& rootType, const std::string& rootSkin, int32_t width,
+                                    int32_t height, const std::string& extraSkins) {
+    return "{" + BasicControls::AllLooksJson(ContainerLooks()) + R"(, "controls": [)" +
+           BasicControls::ScrollBarSkinsJson() + PlainSkinJson("Test.Ground", "Corner", "Corner") +
+           PlainSkinJson("Test.Ground", "Content", "Content") + extraSkins +
+           R"(], "skins": [{"name": "Standard", "subControls": [{"name": "main", "class": ")" + rootType +
+           R"(", "skin": ")" + rootSkin + R"(", "layout": )" + LayoutJson(0, 0, width, height) + "}]}]}";
+}
+
+// RootedDescriptor with a plain ground "main" holding the sub-control records
+// subControls.
 inline std::string ContainerDescriptor(int32_t width, int32_t height, const std::string& subControls,
                                        const std::string& extraSkins = "") {
-    return BasicControls::GroundDescriptor(width, height, subControls,
-                                           PlainSkinJson("Test.Ground", "Corner", "Corner") +
-                                               PlainSkinJson("Test.Ground", "Content", "Content") +
-                                               extraSkins,
-                                           ContainerLooks());
+    return RootedDescriptor("Test.Ground", "Ground", width, height,
+                            PlainSkinJson("Test.Ground", "Ground", "Ground", subControls) + extraSkins);
 }
 
 } // namespace TQTest::Containers
