@@ -12,9 +12,11 @@
 #include "TQFramework/Controls/Containers/RadioButtonPanel.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
+#include "TQFramework/Notification/NotificationClient.h"
 #include "testing/ui/ControlHarness.h"
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,22 +132,57 @@ inline std::string ContentChild(const std::string& name, double x, double y, dou
 // class rootType and skin rootSkin, width x height, with every look of the
 // basic controls and the containers, the scroll bar skins, the skins of the
 // corner ("Corner") and of plain content ("Content"), and the control skin
-// records extraSkins (each preceded by a comma).
+// records extraSkins (each preceded by a comma); moreRoots are more root
+// control records of the skin (each preceded by a comma).
 inline std::string RootedDescriptor(const std::string& rootType, const std::string& rootSkin, int32_t width,
-                                    int32_t height, const std::string& extraSkins) {
+                                    int32_t height, const std::string& extraSkins,
+                                    const std::string& moreRoots = "") {
     return "{" + BasicControls::AllLooksJson(ContainerLooks()) + R"(, "controls": [)" +
            BasicControls::ScrollBarSkinsJson() + PlainSkinJson("Test.Ground", "Corner", "Corner") +
            PlainSkinJson("Test.Ground", "Content", "Content") + extraSkins +
            R"(], "skins": [{"name": "Standard", "subControls": [{"name": "main", "class": ")" + rootType +
-           R"(", "skin": ")" + rootSkin + R"(", "layout": )" + LayoutJson(0, 0, width, height) + "}]}]}";
+           R"(", "skin": ")" + rootSkin + R"(", "layout": )" + LayoutJson(0, 0, width, height) + "}" +
+           moreRoots + "]}]}";
 }
 
 // RootedDescriptor with a plain ground "main" holding the sub-control records
 // subControls.
 inline std::string ContainerDescriptor(int32_t width, int32_t height, const std::string& subControls,
-                                       const std::string& extraSkins = "") {
+                                       const std::string& extraSkins = "",
+                                       const std::string& moreRoots = "") {
     return RootedDescriptor("Test.Ground", "Ground", width, height,
-                            PlainSkinJson("Test.Ground", "Ground", "Ground", subControls) + extraSkins);
+                            PlainSkinJson("Test.Ground", "Ground", "Ground", subControls) + extraSkins,
+                            moreRoots);
 }
+
+// A sub-control record (SubControl's) whose layout has the tab stop
+// tabStop, which orders the focus among its siblings.
+inline std::string WithTabStop(std::string record, int32_t tabStop) {
+    const std::string zero = R"("tabStop": 0)";
+    const size_t at = record.find(zero);
+    if (at != std::string::npos)
+        record.replace(at, zero.size(), R"("tabStop": )" + std::to_string(tabStop));
+    return record;
+}
+
+// A listener of the test: hands each notification it receives to a
+// function, which may change the parameter as the program's listeners do.
+// Unregister it (UnregisterAll) before it goes.
+class NoticeListener : public TQ::LNotificationClient {
+public:
+    using Function = std::function<void(const TQ::RCPtr<TQ::LNotification>& notification)>;
+    static TQ::RCPtr<NoticeListener> Create(Function function) {
+        return TQ::RCPtr<NoticeListener>(new NoticeListener(std::move(function)));
+    }
+    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>&,
+                             const TQ::RCPtr<TQ::LNotification>& notification) override {
+        if (function)
+            function(notification);
+    }
+    Function function;
+
+private:
+    explicit NoticeListener(Function f) : function(std::move(f)) {}
+};
 
 } // namespace TQTest::Containers
