@@ -377,6 +377,27 @@ TEST(ScrollView, AReappliedDescriptorKeepsTheModeAndRoutesEachBarOnce) {
     EXPECT_EQ(tree.view->offsetCalls, 1);
 }
 
+TEST(ScrollView, TheLayoutSizeAndTheVisibleContentFollowTheChildren) {
+    ViewTree tree(ContentChild("a", 10, 20, 300, 50) + ", " + ContentChild("b", 0, 100, 40, 40));
+    ASSERT_TRUE(tree.view);
+    // Without limits the maximum sizes' absolute values (0); a maximum that
+    // follows the children reports their extent on that axis.
+    EXPECT_EQ(tree.view->GetLayoutSize(), TQ::PointT<double>(0, 0));
+    TQ::SizeLimitSpec minimum;
+    TQ::SizeLimitSpec maximum;
+    tree.view->GetSizeLimits(1, minimum, maximum);
+    maximum.toControl = true;
+    maximum.referenceName = L"Children";
+    tree.view->SetSizeLimits(1, minimum, maximum);
+    EXPECT_EQ(tree.view->GetLayoutSize(), TQ::PointT<double>(0, 140));
+    // The visible content: from the offset, the children's far edges within
+    // the look.
+    tree.view->SetClientExtent(600, 600);
+    tree.view->SetScrollOffset({30, 40});
+    const TQ::RectT<double> look = tree.view->GetLookBounds(-1);
+    EXPECT_EQ(tree.view->GetClientExtent(), TQ::RectT<double>(30, 40, std::min(310.0, look.width), 140));
+}
+
 TEST(ScrollView, TheScopeGuardThrowsWhenABarIsNoLongerRouted) {
     ViewTree tree;
     ASSERT_TRUE(tree.view);

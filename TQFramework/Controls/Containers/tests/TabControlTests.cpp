@@ -24,7 +24,8 @@ using TQ::LTabControl;
 // whose tab stops put them in the focus order controls, drums, sequencer,
 // favorites; and "pageHolder" with a page of each name (or none).
 struct TabTree {
-    explicit TabTree(bool withPages = true) {
+    // asRoot: the tab control is the window's root control "main".
+    explicit TabTree(bool withPages = true, bool asRoot = false) {
         RegisterContainerClasses(harness);
         const std::vector<CreateParam> radio = {BasicControls::kAutoValueSet, BasicControls::kIsRadio};
         const char* names[] = {"controls", "drums", "favorites", "sequencer"};
@@ -47,15 +48,13 @@ struct TabTree {
             ScrollViewSkinJson("Framework.Panel", "Pages", pages, false, "PanelLook") +
             PlainSkinJson("Test.Ground", "Page", "Page");
         std::string error;
-        EXPECT_EQ(harness.LoadDescriptor(
-                      ContainerDescriptor(300, 300,
-                                          SubControl("tabs", "Framework.TabControl", "Tabs", 0, 0, 300, 250),
-                                          skins),
-                      &error),
-                  S_OK)
-            << error;
+        const std::string descriptor =
+            asRoot ? RootedDescriptor("Framework.TabControl", "Tabs", 300, 250, skins)
+                   : ContainerDescriptor(
+                         300, 300, SubControl("tabs", "Framework.TabControl", "Tabs", 0, 0, 300, 250), skins);
+        EXPECT_EQ(harness.LoadDescriptor(descriptor, &error), S_OK) << error;
         EXPECT_TRUE(harness.Open(L"main"));
-        tabs = harness.FindAs<LTabControl>(L"tabs");
+        tabs = harness.FindAs<LTabControl>(asRoot ? L"" : L"tabs");
         EXPECT_TRUE(tabs);
         recorder = NotificationRecorder::Create();
         for (const wchar_t* id :
@@ -237,6 +236,18 @@ TEST(TabControl, AChangeOfSkinKeepsTheSelectedTab) {
         if (mark == '+' || mark == '-')
             pages += mark;
     EXPECT_EQ(pages, "---+") << "only its page shows";
+}
+
+TEST(TabControl, ARootTabControlThatShowsGivesTheFocusToItsPage) {
+    TabTree tree(true, true);
+    ASSERT_TRUE(tree.tabs);
+    ASSERT_EQ(tree.harness.Root().Get(), tree.tabs.Get());
+    tree.tabs->SelectTab(L"drums");
+    tree.tabs->SetVisible(false);
+    tree.tabs->GetTabButton(L"controls")->SetFocus(true);
+    ASSERT_NE(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetPage(L"drums").Get());
+    tree.tabs->SetVisible(true);
+    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetPage(L"drums").Get());
 }
 
 } // namespace
