@@ -1,12 +1,16 @@
 #include "testing/gui/ControlWindow.h"
 
 #include "Platform/Graphics/GdiBitmap.h"
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
+#include "TQFramework/Utilities/Graphics/Rounding.h"
+
+#include <algorithm>
 
 namespace TQTest {
 
@@ -67,6 +71,52 @@ Screenshot RenderOffscreen(TQ::OSWindow& window) {
         for (int32_t x = 0; x < picture.width; ++x)
             picture.pixels.push_back(bitmap->GetPixel(x, y) & 0x00FFFFFFu);
     return picture;
+}
+
+int32_t RunDialogWindow(const TQ::RCPtr<TQ::LControl>& control,
+                        const std::function<void(TQ::OSWindow& dialog)>& script) {
+    if (!control)
+        return E_INVALIDARG;
+    const TQ::LFrameworkApp* app = TQ::LFrameworkApp::GetCurrent();
+    const TQ::RCPtr<TQ::LRootWindow> owner = app ? app->GetActiveRootWindow() : nullptr;
+    auto* ownerWindow = owner ? dynamic_cast<TQ::OSWindow*>(owner->GetWindowServices()) : nullptr;
+    const int32_t width = std::max(1, TQ::RoundToInt32(control->GetBounds().width));
+    const int32_t height = std::max(1, TQ::RoundToInt32(control->GetBounds().height));
+    Platform::HostWindow::Options options;
+    options.title = control->GetName().ToStdString();
+    options.clientWidth = width;
+    options.clientHeight = height;
+    options.owner = ownerWindow ? ownerWindow->GetHost() : nullptr;
+    std::unique_ptr<TQ::OSWindow> window = TQ::OSWindow::Create(options);
+    if (!window || window->CreateRenderer(TQ::LRenderer::kGdiPlus) != S_OK)
+        return E_FAIL;
+    // Over the owner's client area, a little in from its corner.
+    TQ::PointT<int32_t> at(60, 60);
+    if (ownerWindow)
+        ownerWindow->ClientToScreen(at, TQ::PointT<int32_t>(40, 40));
+    window->GetHost()->SetClientRect(at.x, at.y, width, height);
+    if (window->GetRootWindow()->SetRootControl(control) != S_OK)
+        return E_FAIL;
+    if (owner)
+        owner->SetModalChild(window->GetRootWindow());
+    if (script) {
+        TQ::OSWindow* shown = window.get();
+        RunFromMainLoop([shown, width, height, script] {
+            PumpUntil([&] {
+                TQ::RectT<int32_t> client;
+                shown->GetClientRect(client);
+                return shown->GetHost()->IsVisible() && client.width == width && client.height == height;
+            });
+            PumpPending();
+            script(*shown);
+        });
+    }
+    const int32_t result = window->RunModalLoop();
+    if (owner)
+        owner->SetModalChild(nullptr);
+    window.reset();
+    PumpPending();
+    return result;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "testing/gui/GuiTest.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,16 @@ struct ScreenComparison {
     // could not be had.
     int64_t differing = -1;
 };
+// A dialog as the application shell shows one: control in a new framework
+// window as big as the control, a modal child of the active framework window
+// (kept above it, which is disabled meanwhile), run in the window's nested
+// modal loop. script, when given, runs from that loop once the window shows
+// at its size. The code the loop ends with (-1 when the application quit);
+// E_INVALIDARG for null, E_FAIL when no window could be made. The window goes
+// afterwards. FakeFrameworkApp's dialogWindows can route ShowDialog here.
+int32_t RunDialogWindow(const TQ::RCPtr<TQ::LControl>& control,
+                        const std::function<void(TQ::OSWindow& dialog)>& script = nullptr);
+
 // Takes both pictures, keeps them as artefacts <name> and <name>Offscreen,
 // and counts the pixels that differ.
 ScreenComparison CompareScreenWithOffscreen(TQ::OSWindow& window, const std::string& name);

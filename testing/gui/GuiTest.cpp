@@ -95,6 +95,17 @@ void PumpPending() {
     SyncWithServer();
 }
 
+void RunFromMainLoop(std::function<void()> step) {
+    auto* held = new std::function<void()>(std::move(step));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 std::string Screenshot::Keep(const std::string& name) const {
     const char* folder = std::getenv("TQ_TEST_ARTIFACTS");
     const std::filesystem::path dir = folder && *folder ? folder : "test-artifacts";

@@ -27,6 +27,9 @@ bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs = 10000
 // Runs whatever the main loop has pending, then waits for the X server to
 // handle every request sent so far and runs what that brought.
 void PumpPending();
+// Runs step once from the main loop, also from a loop nested in it (a
+// modal loop the test's thread is blocked in), at the next idle moment.
+void RunFromMainLoop(std::function<void()> step);
 
 // Pixels read back from a window, straight 0x00RRGGBB (no alpha).
 struct Screenshot {

@@ -103,6 +103,11 @@ HRESULT FakeFrameworkApp::SetCursorPos(int32_t x, int32_t y) {
 int32_t FakeFrameworkApp::ShowDialog(const TQ::RCPtr<TQ::LControl>& control, uint32_t flags) {
     if (!control)
         return E_INVALIDARG;
+    if (dialogWindows) {
+        const int32_t result = dialogWindows(control, flags);
+        dialogs.push_back({control->GetName().ToStdWString(), flags, result});
+        return result;
+    }
     FakeWindowOSServices host;
     host.active = true;
     host.focused = true;

@@ -109,8 +109,11 @@ public:
     // kDialogIdlePeriods periods; E_INVALIDARG for null. The window goes
     // afterwards (which closes control).
     static constexpr int32_t kDialogIdlePeriods = 1000;
+    // With dialogWindows set, dialogs go there instead (the GUI tests run
+    // them in real windows) and are recorded all the same.
     int32_t ShowDialog(const TQ::RCPtr<TQ::LControl>& control, uint32_t flags) override;
     std::function<void(TQ::LRootWindow& dialog)> dialogScript;
+    std::function<int32_t(const TQ::RCPtr<TQ::LControl>& control, uint32_t flags)> dialogWindows;
     struct ShownDialog {
         std::wstring name;
         uint32_t flags;

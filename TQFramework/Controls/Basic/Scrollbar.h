@@ -50,6 +50,9 @@ public:
     // Neither the bar nor its parts take the focus; the minimum thumb length
     // becomes the thumb's cross size.
     HRESULT OnCreated() override;
+    // The control's own offer of a key to its siblings stays beside the
+    // bar's handler of the keys offered to it.
+    using LControl::OnSiblingKey;
 
     // --- Scroll bar ----------------------------------------------------------------
     void SetLineStep(double step) { m_lineStep = step; }

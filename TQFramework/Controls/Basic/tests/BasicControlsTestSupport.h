@@ -60,13 +60,15 @@ inline std::string ButtonLookList(uint32_t count = TQ::LButton::kLookCount) {
 
 // Every look these descriptors use: the ground, 21 button looks (three
 // states of a multi-state button), the channel's two, and a label look of
-// three colours showing its text.
-inline std::string AllLooksJson() {
+// three colours showing its text; then the extra looks other controls' tests
+// add.
+inline std::string AllLooksJson(const std::vector<SolidLookSpec>& extraLooks = {}) {
     std::vector<SolidLookSpec> looks = {
         {"Ground", kGroundRgb},     {"Channel", kChannelRgb},   {"ChannelPaged", kChannelPagedRgb},
         {"Label0", 0xFFFFFF, true}, {"Label1", 0xFFFF00, true}, {"Label2", 0x00FFFF, true}};
     for (uint32_t i = 0; i < 3 * TQ::LMultiStateButton::kLooksPerState; ++i)
         looks.push_back({"Button" + std::to_string(i), ButtonLookRgb(i)});
+    looks.insert(looks.end(), extraLooks.begin(), extraLooks.end());
     return SolidLooksJson(looks);
 }
 

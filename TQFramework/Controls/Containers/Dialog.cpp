@@ -1,0 +1,92 @@
+#include "TQFramework/Controls/Containers/Dialog.h"
+
+#include "TQFramework/Application/FrameworkApp.h"
+
+#include <iterator>
+
+namespace TQ {
+
+namespace {
+
+constexpr LDialog::StandardButton kStandardButtons[] = {
+    {L"buttonOK", LDialog::kResultOK, true},          {L"buttonClose", LDialog::kResultOK, true},
+    {L"buttonCancel", LDialog::kResultCancel, false}, {L"buttonAbort", LDialog::kResultAbort, false},
+    {L"buttonRetry", LDialog::kResultRetry, false},   {L"buttonIgnore", LDialog::kResultIgnore, false},
+    {L"buttonYes", LDialog::kResultYes, false},       {L"buttonNo", LDialog::kResultNo, false},
+};
+
+} // namespace
+
+std::span<const LDialog::StandardButton> LDialog::GetStandardButtons() {
+    return kStandardButtons;
+}
+
+LDialog::LDialog(const RCPtr<LControl>& parent, const WString& name) : LScrollView(parent, name) {}
+
+LDialog::~LDialog() = default;
+
+void LDialog::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                                  const RCPtr<LNotification>& notification) {
+    if (!DispatchAtLevel(m_dialogHandlers, sender, notification))
+        LScrollView::ReceiveNotification(sender, notification);
+}
+
+HRESULT LDialog::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
+    EraseAtLevel(m_dialogHandlers, distributor, id);
+    return LScrollView::UnregisterNotification(distributor, id);
+}
+
+HRESULT LDialog::Initialize() {
+    const HRESULT result = LScrollView::Initialize();
+    m_dialogHandlers = RCPtr<DialogHandlerMap>(new DialogHandlerMap(this));
+    for (size_t i = std::size(kStandardButtons); i-- > 0;) {
+        if (const RCPtr<LControl>& button = FindChildByName(WString(kStandardButtons[i].name)))
+            m_dialogHandlers->Register(&LDialog::OnStandardButtonClick, button.Get(), L"NID_LEFT_CLICK");
+    }
+    return result;
+}
+
+int32_t LDialog::ShowModal() {
+    LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    if (app == nullptr)
+        return E_FAIL;
+    return app->ShowDialog(RCPtr<LControl>(this), 1);
+}
+
+HRESULT LDialog::OnClosed() {
+    return S_OK;
+}
+
+bool LDialog::Close(int32_t result) {
+    AssertUIThread();
+    const RCPtr<LControl> keep(this);
+    m_result = result;
+    const RCPtr<LCancelArgs> closing(new LCancelArgs());
+    SendNotification(L"NID_DIALOG_CLOSING", closing);
+    if (closing->cancel)
+        return false;
+    if (const RCPtr<LRootWindow> window = GetRootWindow())
+        window->EndModal(result);
+    SendNotification(L"NID_DIALOG_CLOSED");
+    OnClosed();
+    return true;
+}
+
+HRESULT LDialog::OnStandardButtonClick(const RCPtr<LNotificationDistributor>& sender,
+                                       const RCPtr<LNotification>&) {
+    const RCPtr<LControl> button(dynamic_cast<LControl*>(sender.Get()));
+    if (!button)
+        return S_FALSE;
+    const RCPtr<LControl> keep(this);
+    for (const StandardButton& standard : kStandardButtons) {
+        if (button->GetName() != WString(standard.name))
+            continue;
+        if (standard.takesFocusFirst && FAILED(button->SetFocus(true)))
+            return S_FALSE;
+        Close(standard.result);
+        return S_FALSE;
+    }
+    return S_FALSE;
+}
+
+} // namespace TQ
