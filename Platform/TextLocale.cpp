@@ -39,4 +39,17 @@ wint_t ToLowerInTextLocale(wint_t unit)
     return locale ? towlower_l(unit, locale) : towlower(unit);
 }
 
+bool IsPrintableInTextLocale(wint_t character)
+{
+    const locale_t locale = TextLocale();
+    if (!locale) return iswprint(character) != 0 || iswxdigit(character) != 0;
+    return iswprint_l(character, locale) != 0 || iswxdigit_l(character, locale) != 0;
+}
+
+bool IsSpaceInTextLocale(wint_t character)
+{
+    const locale_t locale = TextLocale();
+    return (locale ? iswspace_l(character, locale) : iswspace(character)) != 0;
+}
+
 } // namespace Platform

@@ -23,4 +23,10 @@ private:
 wint_t ToUpperInTextLocale(wint_t unit);
 wint_t ToLowerInTextLocale(wint_t unit);
 
+// Character classes by the text locale's one Unicode classification, the
+// same for every user: printable (the print or hexadecimal-digit class) and
+// white space (the space class). A UTF-32 character.
+bool IsPrintableInTextLocale(wint_t character);
+bool IsSpaceInTextLocale(wint_t character);
+
 } // namespace Platform

@@ -24,6 +24,11 @@ public:
     // The point only, each coordinate in its shortest general form: "(2.5, 0)".
     WString ToString() const override;
 
+    // Whether the condition bit was off before and is on now (TurnedOff: on
+    // before, off now).
+    bool TurnedOn(uint32_t bit) const { return (current & bit) != 0 && (previous & bit) == 0; }
+    bool TurnedOff(uint32_t bit) const { return (current & bit) == 0 && (previous & bit) != 0; }
+
     uint32_t previous = 0;
     uint32_t current = 0;
     PointT<double> point;

@@ -397,6 +397,10 @@ public:
     HRESULT SetLookVisualPart(const RCPtr<LVisualPart>& part, int32_t index);
     // Whether the current look's first text line is wider than its text box.
     bool IsTextTruncated();
+    // The looks' label texts are drawn moved back by the scroll offset, as
+    // the content is (a text box's text follows its caret).
+    void SetLabelScrollsWithContent(bool scrolls) { m_labelScrollsWithContent = scrolls; }
+    bool LabelScrollsWithContent() const { return m_labelScrollsWithContent; }
     // The text placement and font the control's text is laid out with: the
     // last weighted look's text over the control's font.
     RCPtr<LLookTextDescriptor> GetEffectiveTextDescriptor() const;

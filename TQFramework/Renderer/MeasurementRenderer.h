@@ -21,6 +21,17 @@ public:
                                    int32_t& descent) = 0;
     // The text's bounds (x, y, width, height).
     virtual RectT<float> MeasureText(const WString& text, const RCPtr<LFont>& font) = 0;
+
+    // The pen advance of text: how far along a text drawn right after it
+    // would start. Advances of pieces add up to the advance of the pieces
+    // joined (no kerning across a seam), where MeasureText's widths need not
+    // (it may add room and round), so an editor can keep the advances of the
+    // parts of a long text and measure only what changed. NaN, the base's
+    // answer, when the renderer cannot tell: texts are then measured whole.
+    virtual double MeasureAdvance(const WString& text, const RCPtr<LFont>& font);
+    // The width MeasureText gives a non-empty one-line text whose advance is
+    // advance; the base answers advance.
+    virtual float WidthOfAdvance(double advance, const RCPtr<LFont>& font);
 };
 
 } // namespace TQ

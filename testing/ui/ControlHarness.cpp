@@ -76,20 +76,39 @@ std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks) {
     parts << R"("parts": [{"name": "SolidText", "width": 0, "height": 0, "resize": "stretch", )"
           << R"("colorizer": "SolidText"})";
     lookList << R"("looks": [)";
+    const auto hex = [](uint32_t rgb) {
+        char color[16];
+        std::snprintf(color, sizeof color, "%06X", rgb & 0xFFFFFFu);
+        return std::string(color);
+    };
+    std::vector<uint32_t> textColors;
     for (size_t i = 0; i < looks.size(); ++i) {
         const SolidLookSpec& look = looks[i];
         const std::string fill = "Solid" + look.name;
-        char color[16];
-        std::snprintf(color, sizeof color, "#%06X", look.rgb & 0xFFFFFFu);
-        colorizers << R"(, {"name": ")" << fill << R"(", "type": "solid", "color": ")" << color << R"(FF"})";
+        colorizers << R"(, {"name": ")" << fill << R"(", "type": "solid", "color": "#)" << hex(look.rgb)
+                   << R"(FF"})";
         parts << R"(, {"name": ")" << fill
               << R"(", "width": 1, "height": 1, "resize": "stretch", "colorizer": ")" << fill << R"("})";
+        // Black text has the first part; each other colour one of its own.
+        std::string textPart = "SolidText";
+        if (look.showsText && (look.textRgb & 0xFFFFFFu) != 0) {
+            textPart = "SolidText" + hex(look.textRgb);
+            if (std::find(textColors.begin(), textColors.end(), look.textRgb) == textColors.end()) {
+                textColors.push_back(look.textRgb);
+                colorizers << R"(, {"name": ")" << textPart << R"(", "type": "solid", "color": "#)"
+                           << hex(look.textRgb) << R"(FF"})";
+                parts << R"(, {"name": ")" << textPart
+                      << R"(", "width": 0, "height": 0, "resize": "stretch", "colorizer": ")" << textPart
+                      << R"("})";
+            }
+        }
         lookList << (i == 0 ? "" : ", ") << R"({"name": ")" << look.name << R"(", "clientPart": {"name": ")"
                  << fill << R"(", "offsetLeft": 0, "offsetTop": 0, "offsetRight": 0, "offsetBottom": 0})";
         if (look.showsText)
-            lookList
-                << R"(, "text": {"xAlignment": 0, "yAlignment": 0, "xRelOffset": [0, 1], )"
-                << R"("yRelOffset": [0, 1], "xAbsOffset": [0, 0], "yAbsOffset": [0, 0], "part": "SolidText"})";
+            lookList << R"(, "text": {"xAlignment": 0, "yAlignment": 0, "xRelOffset": [0, 1], )"
+                     << R"("yRelOffset": [0, 1], "xAbsOffset": [)" << look.textInsetX << ", "
+                     << -look.textInsetX << R"(], "yAbsOffset": [)" << look.textInsetY << ", "
+                     << -look.textInsetY << R"(], "part": ")" << textPart << R"("})";
         lookList << "}";
     }
     return colorizers.str() + "],\n" + parts.str() + "],\n" + lookList.str() + "]";

@@ -38,11 +38,16 @@ std::string LayoutJson(double x, double y, double width, double height);
 // children only inside its looks' content.
 std::string PlainLookJson();
 // One look of SolidLooksJson: the control filled with one opaque colour
-// (0xRRGGBB), with its text in black over the whole look when showsText.
+// (0xRRGGBB), with its text when showsText: in textRgb, left-aligned over
+// the whole look less textInsetX at the left and right and textInsetY at the
+// top and bottom.
 struct SolidLookSpec {
     std::string name;
     uint32_t rgb = 0x808080;
     bool showsText = false;
+    uint32_t textRgb = 0x000000;
+    int32_t textInsetX = 0;
+    int32_t textInsetY = 0;
 };
 // The "colorizers", "parts" and "looks" members of a descriptor (no braces)
 // giving these looks, for controls whose looks a test tells apart by name or

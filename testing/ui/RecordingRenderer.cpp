@@ -125,6 +125,15 @@ RectT<float> RecordingRenderer::MeasureText(const WString& text, const RCPtr<LFo
     return MeasureForSize(text, FontSizeOf(font));
 }
 
+double RecordingRenderer::MeasureAdvance(const WString& text, const RCPtr<LFont>& font) {
+    Scope scope(*this, "MeasureAdvance");
+    scope.op().text = text.ToStdWString();
+    scope.op().object = font.Get();
+    const auto view = text.View();
+    const auto lineFeeds = std::count(view.begin(), view.end(), L'\n');
+    return static_cast<double>(static_cast<int64_t>(view.size()) - lineFeeds) * FontSizeOf(font);
+}
+
 HRESULT RecordingRenderer::InitRenderContextInfo(const RectT<long>& viewport, void* window, bool offscreen,
                                                  RCPtr<LRenderContextInfo>& out) {
     Scope scope(*this, "InitRenderContextInfo");

@@ -80,6 +80,9 @@ public:
     HRESULT GetFontMetrics(const TQ::RCPtr<TQ::LFont>& font, int32_t& lineHeight, int32_t& ascent,
                            int32_t& descent) override;
     TQ::RectT<float> MeasureText(const TQ::WString& text, const TQ::RCPtr<TQ::LFont>& font) override;
+    // The fixed-width rule's pen advance (the font size a character but a
+    // line feed), which adds up; the width of an advance is the advance.
+    double MeasureAdvance(const TQ::WString& text, const TQ::RCPtr<TQ::LFont>& font) override;
     int32_t GetRendererType() const override { return m_rendererType; }
     void SetRendererType(int32_t type) { m_rendererType = type; }
     HRESULT InitRenderContextInfo(const TQ::RectT<long>& viewport, void* window, bool offscreen,

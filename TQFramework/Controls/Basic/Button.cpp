@@ -38,14 +38,6 @@ double NowSeconds() {
     return app ? app->GetElapsedSeconds() : 0.0;
 }
 
-bool TurnedOn(const LConditionsParam& param, uint32_t bit) {
-    return (param.current & bit) != 0 && (param.previous & bit) == 0;
-}
-
-bool TurnedOff(const LConditionsParam& param, uint32_t bit) {
-    return (param.current & bit) == 0 && (param.previous & bit) != 0;
-}
-
 } // namespace
 
 LButton::LButton(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
@@ -85,10 +77,10 @@ HRESULT LButton::OnValueChanged() {
 
 HRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     if (m_autoRepeat && param) {
-        if (TurnedOn(*param, kConditionHover)) {
+        if (param->TurnedOn(kConditionHover)) {
             // The time the pointer spent off the button does not count.
             m_lastTick = NowSeconds();
-        } else if (TurnedOn(*param, kConditionLeftPressed)) {
+        } else if (param->TurnedOn(kConditionLeftPressed)) {
             if (IsEnabled(true) && !m_repeating) {
                 SendNotification(kAutoRepeatNotification);
                 m_repeating = true;
@@ -96,7 +88,7 @@ HRESULT LButton::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
                 m_lastTick = NowSeconds();
                 m_countDown = kRepeatDelay;
             }
-        } else if (TurnedOff(*param, kConditionCapture)) {
+        } else if (param->TurnedOff(kConditionCapture)) {
             if (m_repeating) {
                 m_repeating = false;
                 StopIdleProcessing();

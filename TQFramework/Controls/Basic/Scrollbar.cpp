@@ -61,14 +61,6 @@ const LConditionsParam* ConditionsOf(const RCPtr<LNotification>& notification) {
     return notification ? dynamic_cast<const LConditionsParam*>(notification->GetParam().Get()) : nullptr;
 }
 
-bool BitTurnedOn(const LConditionsParam& param, uint32_t bit) {
-    return (param.current & bit) != 0 && (param.previous & bit) == 0;
-}
-
-bool BitTurnedOff(const LConditionsParam& param, uint32_t bit) {
-    return (param.current & bit) == 0 && (param.previous & bit) != 0;
-}
-
 } // namespace
 
 LScrollbar::LScrollbar(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {
@@ -356,7 +348,7 @@ HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>&,
     if (!conditions || !channel)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
-    if (BitTurnedOn(*conditions, kConditionLeftPressed)) {
+    if (conditions->TurnedOn(kConditionLeftPressed)) {
         // The press point, taken into the channel's content.
         const RectT<double>& bounds = channel->GetBounds();
         const PointT<double> origin = ChannelLookOrigin();
@@ -373,7 +365,7 @@ HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>&,
         m_pageLastTick = BarNowSeconds();
         m_pageCountDown = kPageRepeatDelay;
         StartIdleProcessing();
-    } else if (BitTurnedOff(*conditions, kConditionCapture) && m_pageMode != kNoPage) {
+    } else if (conditions->TurnedOff(kConditionCapture) && m_pageMode != kNoPage) {
         EndPaging();
     }
     return S_FALSE;
@@ -384,7 +376,7 @@ HRESULT LScrollbar::OnChannelHover(const RCPtr<LNotificationDistributor>&,
     const LConditionsParam* conditions = ConditionsOf(notification);
     if (!conditions)
         return S_FALSE;
-    if (BitTurnedOn(*conditions, kConditionHover))
+    if (conditions->TurnedOn(kConditionHover))
         m_pageLastTick = BarNowSeconds(); // time away does not count
     // The paged part lights up only while the pointer is over it.
     if (m_pageMode != kNoPage)
@@ -420,13 +412,13 @@ HRESULT LScrollbar::OnThumbLeftDrag(const RCPtr<LNotificationDistributor>&,
     const LConditionsParam* conditions = ConditionsOf(notification);
     if (!conditions || !m_thumb)
         return S_FALSE;
-    if (BitTurnedOn(*conditions, kConditionLeftDragging)) {
+    if (conditions->TurnedOn(kConditionLeftDragging)) {
         m_dragging = true;
         const RectT<double>& thumb = m_thumb->GetBounds();
         m_grabOffset = PointT<int32_t>(static_cast<int32_t>(std::round(conditions->point.x - thumb.x)),
                                        static_cast<int32_t>(std::round(conditions->point.y - thumb.y)));
         m_deferredValue = -1.0;
-    } else if (BitTurnedOff(*conditions, kConditionLeftDragging) && m_dragging) {
+    } else if (conditions->TurnedOff(kConditionLeftDragging) && m_dragging) {
         m_dragging = false;
         const double deferred = m_deferredValue;
         m_deferredValue = -1.0;

@@ -59,8 +59,7 @@ HRESULT LTabControl::Initialize() {
 }
 
 HRESULT LTabControl::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
-    if (param && (param->current & kConditionShowing) != 0 && (param->previous & kConditionShowing) == 0 &&
-        !GetParent() && GetRootWindow()) {
+    if (param && param->TurnedOn(kConditionShowing) && !GetParent() && GetRootWindow()) {
         const int32_t selected = GetSelectedIndex();
         if (selected >= 0) {
             if (const RCPtr<LControl> page = GetPageAt(selected))

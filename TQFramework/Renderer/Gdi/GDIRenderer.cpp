@@ -105,14 +105,36 @@ RectT<float> LGDIRenderer::MeasureText(const WString& text, const RCPtr<LFont>& 
     GetFontMetrics(font, lineHeight, ascent, descent);
     if (!entry.font)
         return {0.0f, static_cast<float>(ascent), 0.0f, static_cast<float>(lineHeight)};
+    return {0.0f, static_cast<float>(ascent), PaddedWidth(*entry.font, entry.font->MeasureAdvance(utf8)),
+            static_cast<float>(lineHeight)};
+}
+
+double LGDIRenderer::MeasureAdvance(const WString& text, const RCPtr<LFont>& font) {
+    const std::string utf8 = TextForDrawing(text);
+    if (utf8.empty() || !font)
+        return 0.0;
+    const LGDIFontCache::Entry& entry =
+        m_fontCache.Lookup(font->GetFamily(), font->GetSize(), font->GetStyle(), LGDIFontCache::kUnitPoint);
+    return entry.font ? entry.font->MeasureAdvance(utf8) : 0.0;
+}
+
+float LGDIRenderer::WidthOfAdvance(double advance, const RCPtr<LFont>& font) {
+    if (!font)
+        return 0.0f;
+    const LGDIFontCache::Entry& entry =
+        m_fontCache.Lookup(font->GetFamily(), font->GetSize(), font->GetStyle(), LGDIFontCache::kUnitPoint);
+    return entry.font ? PaddedWidth(*entry.font, advance) : 0.0f;
+}
+
+float LGDIRenderer::PaddedWidth(const Platform::GdiFont& font, double advance) const {
     // The measured range ends after the run, which starts a sixth of an em
     // into the layout box; trailing spaces count.
-    const double right = entry.font->GetEmPixels() / 6.0 + entry.font->MeasureAdvance(utf8);
+    const double right = font.GetEmPixels() / 6.0 + advance;
     const double t = m_screenDpi == 96 ? right : right * 96.0 / m_screenDpi;
     float width = static_cast<float>(TruncateToWhole(t + 0.9999));
     if (width > 0.0f)
         width += 3.0f;
-    return {0.0f, static_cast<float>(ascent), width, static_cast<float>(lineHeight)};
+    return width;
 }
 
 // --- Contexts and frames -------------------------------------------------------

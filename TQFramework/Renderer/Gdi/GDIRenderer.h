@@ -18,6 +18,7 @@
 
 namespace Platform {
 class GdiBitmap;
+class GdiFont;
 class GdiGraphics;
 class GdiPath;
 } // namespace Platform
@@ -94,6 +95,10 @@ public:
     // (0, 0, 0, 0) for an empty text; else x 0, y the ascent, the width rounded
     // up plus 3 and the line height.
     RectT<float> MeasureText(const WString& text, const RCPtr<LFont>& font) override;
+    // Cairo places each glyph at the sum of the advances before it: texts
+    // measured in pieces add up. The width is MeasureText's rule.
+    double MeasureAdvance(const WString& text, const RCPtr<LFont>& font) override;
+    float WidthOfAdvance(double advance, const RCPtr<LFont>& font) override;
     int32_t GetRendererType() const override { return kGdiPlus; }
     HRESULT InitRenderContextInfo(const RectT<long>& viewport, void* window, bool offscreen,
                                   RCPtr<LRenderContextInfo>& out) override;
@@ -150,6 +155,8 @@ private:
     std::unique_ptr<Platform::GdiBitmap> RenderBitmap(const LBitmap& bitmap, int32_t width, int32_t height,
                                                       int32_t resizeType) const;
     void PurgeWhenDue();
+    // MeasureText's width of a run whose advance in font is advance.
+    float PaddedWidth(const Platform::GdiFont& font, double advance) const;
 
     float m_scale = 1.0f;
     RCPtr<LGDIRenderContextInfo> m_current;

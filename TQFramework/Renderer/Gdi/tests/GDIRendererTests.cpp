@@ -127,6 +127,25 @@ TEST_F(GDIRendererTest, MeasuredWidthIsWholePlusThreeAndHeightTheLineHeight) {
     EXPECT_GT(renderer->MeasureText(L"Volume  ", font).width, r.width);
 }
 
+// A long text is measured in pieces whose advances add up; the width of the
+// sum is what measuring the whole text gives.
+TEST_F(GDIRendererTest, AdvancesOfPiecesAddUpToTheMeasuredWidth) {
+    const RCPtr<LFont> font = Font(9);
+    const WString pieces[] = {L"Arpeggio ", L"rate \u00e9", L"", L"\u266b 1/16T"};
+    WString whole;
+    double sum = 0.0;
+    for (const WString& piece : pieces) {
+        whole += piece;
+        sum += renderer->MeasureAdvance(piece, font);
+    }
+    EXPECT_NEAR(sum, renderer->MeasureAdvance(whole, font), 1e-3);
+    EXPECT_EQ(renderer->WidthOfAdvance(sum, font), renderer->MeasureText(whole, font).width);
+    EXPECT_EQ(renderer->MeasureAdvance(L"", font), 0.0);
+    const WString one(L"V");
+    EXPECT_EQ(renderer->WidthOfAdvance(renderer->MeasureAdvance(one, font), font),
+              renderer->MeasureText(one, font).width);
+}
+
 TEST_F(GDIRendererTest, TextInkStartsASixthOfAnEmRightAndOnePixelUp) {
     auto context = MakeContext(80, 60);
     Start(context);
