@@ -484,6 +484,18 @@ InputRecord GtkHostWindow::PointerRecord(InputKind kind, double x, double y, dou
     return record;
 }
 
+void GtkHostWindow::SetTextInput(bool on) {
+    if (m_textInput == on)
+        return;
+    m_textInput = on;
+    if (on && HasFocus()) {
+        gtk_im_context_focus_in(m_im);
+    } else if (!on) {
+        gtk_im_context_reset(m_im);
+        gtk_im_context_focus_out(m_im);
+    }
+}
+
 void GtkHostWindow::SendText(uint32_t codePoint) {
     InputRecord record;
     record.kind = InputKind::Text;
@@ -582,7 +594,7 @@ gboolean GtkHostWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
     window->Dispatch(record);
     // Then the character, as Windows sends the key before the character it types.
     window->m_keyState = event->state;
-    const bool taken = gtk_im_context_filter_keypress(window->m_im, event);
+    const bool taken = window->m_textInput && gtk_im_context_filter_keypress(window->m_im, event);
     if (!taken && event->type == GDK_KEY_PRESS &&
         (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)) == 0) {
         const uint32_t character = gdk_keyval_to_unicode(event->keyval);
@@ -645,9 +657,9 @@ gboolean GtkHostWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self)
     GtkHostWindow* window = Self(self);
     InputRecord record;
     record.kind = event->in ? InputKind::FocusIn : InputKind::FocusOut;
-    if (event->in)
+    if (event->in && window->m_textInput)
         gtk_im_context_focus_in(window->m_im);
-    else
+    else if (!event->in)
         gtk_im_context_focus_out(window->m_im);
     window->Dispatch(record);
     return FALSE;

@@ -46,6 +46,7 @@ public:
     bool IsUnderScreenPoint(int32_t screenX, int32_t screenY) const override;
     void SetCursor(void* cursor) override;
     void SetPointerHidden(bool hidden) override;
+    void SetTextInput(bool on) override;
     int32_t RunModalLoop() override;
     void EndModal(int32_t result) override;
     bool IsModal() const override;
@@ -106,6 +107,7 @@ private:
     GdkCursor* m_cursor = nullptr;
     GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
     bool m_pointerHidden = false;
+    bool m_textInput = false; // the input method reads the keys
     uint32_t m_keyState = 0; // state of the key event the input method is reading
     GdkWindowState m_windowState = GdkWindowState(0);
     bool m_wasMaximized = false; // before it was minimised

@@ -120,6 +120,10 @@ public:
     // While hidden the pointer shows no shape over the window, whatever
     // cursor is set; the set cursor comes back when it is shown again.
     virtual void SetPointerHidden(bool hidden) = 0;
+    // Text entry through the input method (dead keys, compose sequences)
+    // while a text field of the window has the focus; off (the start), each
+    // key types its own character. Switching it off drops a sequence begun.
+    virtual void SetTextInput(bool on) = 0;
 
     // The modal loop: shows the window above its owner (disabled meanwhile)
     // and runs the main loop until EndModal or the application quits.

@@ -729,7 +729,10 @@ WindowHandle OSWindow::GetWindowHandle() {
     return m_host.get();
 }
 
-HRESULT OSWindow::SetTextInputMode(bool, int32_t) {
+HRESULT OSWindow::SetTextInputMode(bool on, int32_t) {
+    if (!m_host)
+        return E_FAIL;
+    m_host->SetTextInput(on);
     return S_OK;
 }
 

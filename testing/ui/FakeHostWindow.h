@@ -88,6 +88,7 @@ public:
     }
     void SetCursor(void* next) override { cursor = next; }
     void SetPointerHidden(bool hidden) override { pointerHidden = hidden; }
+    void SetTextInput(bool on) override { textInput.push_back(on); }
     int32_t RunModalLoop() override {
         modal = true;
         ended = false;
@@ -141,6 +142,8 @@ public:
     Area sizeLimits{-1, -1, -1, -1};
     void* cursor = nullptr;
     bool pointerHidden = false;
+    // Every text-input switch, in order.
+    std::vector<bool> textInput;
     bool modal = false;
     bool ended = false;
     int32_t modalResult = 0;

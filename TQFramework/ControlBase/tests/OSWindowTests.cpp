@@ -723,6 +723,14 @@ TEST_F(OSWindowTest, ServicesWithoutANativeWindowFail) {
     EXPECT_EQ(bare.RedrawNow(), E_FAIL);
     EXPECT_EQ(bare.AttachRenderer(renderer), E_FAIL);
     EXPECT_EQ(bare.GetWindowHandle(), nullptr);
+    EXPECT_EQ(bare.SetTextInputMode(true, 0), E_FAIL);
+}
+
+// Dead keys and compose sequences apply while a text field has the focus.
+TEST_F(OSWindowTest, TextInputIsSwitchedOnTheNativeWindow) {
+    EXPECT_EQ(main->SetTextInputMode(true, 0), S_OK);
+    EXPECT_EQ(main->SetTextInputMode(false, 0), S_OK);
+    EXPECT_EQ(main->host->textInput, (std::vector<bool>{true, false}));
 }
 
 TEST_F(OSWindowTest, TitleAndRectanglesPassToTheNativeWindow) {

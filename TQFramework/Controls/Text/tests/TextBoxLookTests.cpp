@@ -35,7 +35,10 @@ protected:
         std::string error;
         ASSERT_EQ(harness.LoadDescriptor(TextDescriptor(300, 120,
                                                         TextBoxRecord("box", kBoxX, kBoxY, 200, 24, more) +
-                                                            ", " + TextBoxRecord("other", 10, 50, 200, 24)),
+                                                            ", " + TextBoxRecord("other", 10, 50, 200, 24) +
+                                                            ", " +
+                                                            SubControl("button", "Framework.Button", "Arrow",
+                                                                       220, 10, 40, 20)),
                                          &error),
                   S_OK)
             << error;
@@ -248,6 +251,16 @@ TEST_F(TextBoxLookTest, TheCaretBlinksHalfASecondShownAndAThirdHidden) {
     harness.FindAs<LTextBox>(L"other")->SetFocus(true);
     EXPECT_FALSE(box->IsCaretShown());
     EXPECT_EQ(box->GetIdleRequests(), 0);
+}
+
+// Dead keys and compose sequences reach a text box, and only a text box.
+TEST_F(TextBoxLookTest, TheWindowTakesTextInputWhileABoxHasTheFocus) {
+    ASSERT_EQ(box->SetFocus(true), S_OK);
+    EXPECT_TRUE(harness.Host().textInput);
+    ASSERT_EQ(harness.Find(L"button")->SetFocus(true), S_OK);
+    EXPECT_FALSE(harness.Host().textInput);
+    ASSERT_EQ(harness.FindAs<LTextBox>(L"other")->SetFocus(true), S_OK);
+    EXPECT_TRUE(harness.Host().textInput);
 }
 
 TEST_F(TextBoxLookTest, TheCaretIsDrawnOverTheLooksOnlyWhileShown) {

@@ -1,7 +1,7 @@
 // Descriptors for the tests of text boxes and number fields: the classes
 // registered under their type names with a harness (with the basic controls
 // and containers they stand among), the fourteen looks of a text box (each
-// of its own colour; the selection's show white text), a text box skin
+// of its own colour; the selection's show light yellow text), a text box skin
 // "Box" whose text lies 4 units in from the sides and 2 from the top and
 // bottom, and a number field skin "Field" (text box and two arrows).
 // Header-only; shared by the tests, the GUI tests and the benchmarks.
@@ -45,7 +45,7 @@ constexpr uint32_t kTextLookRgb[TQ::LTextBox::kLookSelectionHover + 3] = {
     0x404040, // 13
 };
 constexpr uint32_t kCueTextRgb = 0x909090;
-constexpr uint32_t kSelectedTextRgb = 0xFFFFFF;
+constexpr uint32_t kSelectedTextRgb = 0xFFFF80;
 // The text lies this far in from the box's sides, and from its top and bottom.
 constexpr int32_t kTextInsetX = 4;
 constexpr int32_t kTextInsetY = 2;
@@ -54,6 +54,9 @@ constexpr int32_t kTextInsetY = 2;
 constexpr double kCharWidth = 10.0;
 constexpr double kLineHeight = 13.0;
 inline const std::string kTextFont = R"(, "font": {"family": "DejaVu Sans", "size": 10})";
+// The font of boxes measured by the Cairo renderer: a size of its own, since
+// a font keeps the metrics of the renderer that first measured it.
+inline const std::string kCairoTextFont = R"(, "font": {"family": "DejaVu Sans", "size": 11})";
 
 inline std::vector<SolidLookSpec> TextBoxLooks() {
     std::vector<SolidLookSpec> looks;
@@ -82,21 +85,23 @@ inline void RegisterTextClasses(ControlHarness& harness) {
 // A text box record: name at (x, y), width x height, in the font of the
 // tests, with more members (each preceded by a comma).
 inline std::string TextBoxRecord(const std::string& name, double x, double y, double width, double height,
-                                 const std::string& more = "") {
-    return SubControl(name, "Framework.TextBox", "Box", x, y, width, height, kTextFont + more);
+                                 const std::string& more = "", const std::string& font = kTextFont) {
+    return SubControl(name, "Framework.TextBox", "Box", x, y, width, height, font + more);
 }
 
-// A number field record: name at (x, y), 120 x 24: its text box 100 wide,
+// The skin of a number field, 120 x 24: its text box 100 wide (in font),
 // the arrows 20 x 12 at its right, up above down; parts names the parts the
 // field has ("textBox", "buttonUp", "buttonDown").
-inline std::string NumberFieldSkinJson(const std::string& skin, const std::vector<std::string>& parts = {
-                                                                    "textBox", "buttonUp", "buttonDown"}) {
+inline std::string NumberFieldSkinJson(const std::string& skin,
+                                       const std::vector<std::string>& parts = {"textBox", "buttonUp",
+                                                                                "buttonDown"},
+                                       const std::string& font = kTextFont) {
     std::string children;
     for (const std::string& part : parts) {
         if (!children.empty())
             children += ", ";
         if (part == "textBox")
-            children += TextBoxRecord(part, 0, 0, 100, 24);
+            children += TextBoxRecord(part, 0, 0, 100, 24, "", font);
         else
             children +=
                 SubControl(part, "Framework.Button", "Arrow", 100, part == "buttonUp" ? 0 : 12, 20, 12);
@@ -104,6 +109,8 @@ inline std::string NumberFieldSkinJson(const std::string& skin, const std::vecto
     return R"(, {"class": "Framework.NumericUpDown", "skin": ")" + skin +
            R"(", "lookList": ["PanelLook"], "subControls": [)" + children + "]}";
 }
+
+// A number field record: name at (x, y), 120 x 24, of skin skin.
 inline std::string NumberFieldRecord(const std::string& name, double x, double y,
                                      const std::string& more = "", const std::string& skin = "Field") {
     return SubControl(name, "Framework.NumericUpDown", skin, x, y, 120, 24, more);

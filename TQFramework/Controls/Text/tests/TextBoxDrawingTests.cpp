@@ -1,0 +1,143 @@
+// The text box drawn for real: the Cairo renderer measures and paints it into
+// an offscreen surface whose pixels are probed. The caret contrasts with the
+// look under it; the selection's highlight covers exactly the selected
+// characters' rectangle.
+#include "TQFramework/Controls/Text/tests/TextControlsTestSupport.h"
+#include "testing/ui/FakeDesktop.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace TQTest::TextControls {
+namespace {
+
+[[maybe_unused]] const bool kTextDrawingGraphics = InstallGraphicsEnvironment();
+
+using TQ::LTextBox;
+using TQ::RCPtr;
+
+constexpr int32_t kDrawnBoxX = 10;
+constexpr int32_t kDrawnBoxY = 10;
+
+ControlHarness::Options CairoOptions() {
+    ControlHarness::Options options;
+    options.cairo = true;
+    options.width = 240;
+    options.height = 80;
+    return options;
+}
+
+// 0xRRGGBB of an opaque pixel.
+uint32_t Rgb(uint32_t argb) {
+    return argb & 0xFFFFFFu;
+}
+
+class TextBoxDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTextClasses(harness);
+        std::string error;
+        ASSERT_EQ(harness.LoadDescriptor(
+                      TextDescriptor(240, 80, TextBoxRecord("box", kDrawnBoxX, kDrawnBoxY, 200, 24, "", kCairoTextFont)),
+                      &error),
+                  S_OK)
+            << error;
+        // Widths come from the renderer that draws.
+        harness.App().SetMeasurementRenderer(harness.Window().GetRenderer());
+        ASSERT_TRUE(harness.Open(L"main"));
+        box = harness.FindAs<LTextBox>(L"box");
+        ASSERT_TRUE(box);
+        ASSERT_EQ(box->SetFocus(true), S_OK);
+        harness.Move({230, 75});
+    }
+    uint32_t At(int32_t x, int32_t y) const { return Rgb(harness.Pixel(kDrawnBoxX + x, kDrawnBoxY + y)); }
+
+    FakeDesktop desktop;
+    ControlHarness harness{CairoOptions()};
+    RCPtr<LTextBox> box;
+};
+
+TEST_F(TextBoxDrawingTest, TheCaretIsBlackOnALightLookAndWhiteOnADarkOne) {
+    box->SetText(L"Corda");
+    box->SetCaretPosition(0, true);
+    ASSERT_EQ(harness.Paint(), S_OK);
+    const TQ::RectT<float> caret = box->GetCaretRect();
+    ASSERT_GT(caret.height, 8.0f);
+    const auto x = static_cast<int32_t>(std::lround(caret.x));
+    const auto middle = static_cast<int32_t>(caret.y + caret.height / 2);
+    EXPECT_EQ(At(x, middle), 0x000000u) << "over the white focused look";
+    EXPECT_EQ(At(x - 1, middle), kTextLookRgb[LTextBox::kLookFocused]) << "one pixel wide";
+    // Hovered, the focused look is dark.
+    harness.Move({kDrawnBoxX + 100, kDrawnBoxY + 12});
+    ASSERT_EQ(box->GetActiveLookIndex(), LTextBox::kLookFocusedHover);
+    ASSERT_EQ(harness.Paint(), S_OK);
+    EXPECT_EQ(At(x, middle), 0xFFFFFFu);
+    EXPECT_EQ(At(x + 1, middle), kTextLookRgb[LTextBox::kLookFocusedHover]);
+    // Hidden in its blink, the look shows there.
+    harness.Advance(500);
+    ASSERT_FALSE(box->IsCaretShown());
+    ASSERT_EQ(harness.Paint(), S_OK);
+    EXPECT_EQ(At(x, middle), kTextLookRgb[LTextBox::kLookFocusedHover]);
+}
+
+TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
+    box->SetText(L"Corda One");
+    box->SetCaretPosition(2, true);
+    box->ExtendSelectionTo(5);
+    ASSERT_EQ(harness.Paint(), S_OK);
+    const TQ::RectT<float> first = box->GetCharRect(2);
+    const TQ::RectT<float> last = box->GetCharRect(4);
+    const auto left = static_cast<int32_t>(std::lround(first.x));
+    const auto right = static_cast<int32_t>(std::lround(last.x + last.width));
+    const auto top = static_cast<int32_t>(std::lround(first.y));
+    const auto bottom = static_cast<int32_t>(std::lround(first.y + first.height));
+    ASSERT_GT(right - left, 10);
+    {
+        FILE* f = fopen("/tmp/w304-draw.ppm", "wb");
+        fprintf(f, "P6 240 80 255\n");
+        for (int32_t y = 0; y < 80; ++y) {
+            for (int32_t x = 0; x < 240; ++x) {
+                const uint32_t p = harness.Pixel(x, y);
+                fputc(int((p >> 16) & 255), f);
+                fputc(int((p >> 8) & 255), f);
+                fputc(int(p & 255), f);
+            }
+        }
+        fclose(f);
+    }
+    const uint32_t highlight = kTextLookRgb[LTextBox::kLookSelection];
+    const uint32_t ground = kTextLookRgb[LTextBox::kLookFocused];
+    // Above the letters the highlight's edges show: its top row and the row
+    // above it, its left and right edge and the columns beside them.
+    for (int32_t x = left; x < right; ++x) {
+        EXPECT_EQ(At(x, top), highlight) << "top row, x " << x;
+        EXPECT_EQ(At(x, top - 1), ground) << "above, x " << x;
+        EXPECT_EQ(At(x, bottom), ground) << "below, x " << x;
+    }
+    EXPECT_EQ(At(left - 1, top), ground);
+    EXPECT_EQ(At(right, top), ground);
+    EXPECT_EQ(At(left, bottom - 1), highlight);
+    EXPECT_EQ(At(right - 1, bottom - 1), highlight);
+    // The selected letters are drawn in the selection's text colour, the
+    // others in black.
+    int32_t selectedInk = 0;
+    int32_t otherInk = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            const uint32_t rgb = At(x, y);
+            const bool inside = x >= left && x < right;
+            if (inside && rgb == kSelectedTextRgb)
+                ++selectedInk;
+            if (!inside && rgb == 0x000000)
+                ++otherInk;
+            EXPECT_FALSE(!inside && rgb == highlight) << "highlight outside at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(selectedInk, 5);
+    EXPECT_GT(otherInk, 5);
+}
+
+} // namespace
+} // namespace TQTest::TextControls
