@@ -131,10 +131,11 @@ int32_t LGraph::InsertPoint(int32_t index, const PointT<double>& value) {
                                                 ? m_pointDescriptor->GetLayout()->Copy()
                                                 : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
     const WString name = WString::Format(L"PointControl%d", ++g_pointControlCount);
-    const RCPtr<LControl> point =
-        factory->CreateControl(LControlFactory::CreateDescriptorFromTemplate(m_pointDescriptor, layout, name), this);
+    const RCPtr<LControl> point = factory->CreateControl(
+        LControlFactory::CreateDescriptorFromTemplate(m_pointDescriptor, layout, name), this);
     if (!point || point->GetParent().Get() != this) {
-        DebugLog(L"Graph \"" + GetName().ToStdWString() + L"\": the \"pointTemplate\" made no point; no point added");
+        DebugLog(L"Graph \"" + GetName().ToStdWString() +
+                 L"\": the \"pointTemplate\" made no point; no point added");
         if (point)
             point->Close();
         return E_FAIL;
@@ -182,7 +183,9 @@ PointT<double> LGraph::ValueToPosition(const PointT<double>& value) const {
     const RectT<double> area = GetLookBounds(-1);
     // The minimum sets the scale only: value 0 is at the edge.
     const double x = GraphScale(value.x, m_xMaximum - m_xMinimum, area.width);
-    const double y = m_yMaximum - m_yMinimum == 0.0 ? 0.0 : area.height - GraphScale(value.y, m_yMaximum - m_yMinimum, area.height);
+    const double y = m_yMaximum - m_yMinimum == 0.0
+                         ? 0.0
+                         : area.height - GraphScale(value.y, m_yMaximum - m_yMinimum, area.height);
     return {static_cast<double>(GraphCoordinate(x)), static_cast<double>(GraphCoordinate(y))};
 }
 
@@ -219,8 +222,9 @@ bool LGraph::IsPointControl(const LControl* control) const {
 }
 
 void LGraph::ThrowBadIndex(const char* function, int line) {
-    ThrowDomainError(ComposeExceptionMessage("Domain Error", "point index out of range", function, __FILE__, line)
-                         .c_str());
+    ThrowDomainError(
+        ComposeExceptionMessage("Domain Error", "point index out of range", function, __FILE__, line)
+            .c_str());
 }
 
 } // namespace TQ

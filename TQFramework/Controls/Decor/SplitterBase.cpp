@@ -25,14 +25,25 @@ double ExtentOf(const RectT<double>& r, int32_t axis) {
 uint32_t SplitterLook(uint32_t conditions) {
     if ((conditions & LControl::kConditionEnabled) == 0)
         return LSplitterBase::kDisabled;
-    const uint32_t focus =
-        (conditions & LControl::kConditionHasFocus) != 0 ? static_cast<uint32_t>(LSplitterBase::kFocused) : 0u;
+    const uint32_t focus = (conditions & LControl::kConditionHasFocus) != 0
+                               ? static_cast<uint32_t>(LSplitterBase::kFocused)
+                               : 0u;
     const bool captured = (conditions & LControl::kConditionCapture) != 0;
     const bool over = (conditions & LControl::kConditionMouseOver) != 0;
-    const bool held = (conditions & (LControl::kConditionLeftPressed | LControl::kConditionLeftDragging)) != 0;
+    const bool held =
+        (conditions & (LControl::kConditionLeftPressed | LControl::kConditionLeftDragging)) != 0;
     if (captured && held)
         return (over ? LSplitterBase::kPressed : LSplitterBase::kHover) + focus;
     return (over && !captured ? LSplitterBase::kHover : LSplitterBase::kNormal) + focus;
+}
+
+// Whether a later sibling with these specs depends on the bar named name:
+// its size ends at the bar (sizeFollows), or it starts at the bar with a size
+// that is not its own.
+bool FollowsBar(const PositionSpec& position, const SizeSpec& size, const WString& name, bool& sizeFollows) {
+    sizeFollows = size.reference == SizeReference::Named && size.referenceName == name;
+    return sizeFollows || (position.reference == PositionReference::Named && position.referenceName == name &&
+                           size.reference != SizeReference::Self);
 }
 
 } // namespace
@@ -57,7 +68,8 @@ RCPtr<LControl> LSplitterBase::FindTarget() const {
     return target.Get() == this ? RCPtr<LControl>() : target;
 }
 
-void LSplitterBase::ComputeLimits(LControl* target, double targetSizeOffset, double& minimum, double& maximum) {
+void LSplitterBase::ComputeLimits(LControl* target, double targetSizeOffset, double& minimum,
+                                  double& maximum) {
     const int32_t axis = GetAxis();
     const double coordinate = AxisOf(GetBounds(), axis);
     if (target != nullptr) {
@@ -82,10 +94,8 @@ void LSplitterBase::ComputeLimits(LControl* target, double targetSizeOffset, dou
         PositionSpec position;
         SizeSpec size;
         sibling->GetPlacement(axis, position, size);
-        const bool sizeFollows = size.reference == SizeReference::Named && size.referenceName == name;
-        const bool positionFollows = position.reference == PositionReference::Named &&
-                                     position.referenceName == name && size.reference != SizeReference::Self;
-        if (!sizeFollows && !positionFollows)
+        bool sizeFollows = false;
+        if (!FollowsBar(position, size, name, sizeFollows))
             continue;
         const double current = ExtentOf(sibling->GetBounds(), axis);
         const double slack = current - sibling->GetDesiredExtent(axis);
@@ -211,6 +221,21 @@ HRESULT LSplitterBase::OnLayoutChanged(const PointT<double>& size) {
     if (!target)
         return S_OK;
     const int32_t axis = GetAxis();
+    // The dependants take the new size first: the limits are measured on
+    // what they have now.
+    if (const RCPtr<LControl> parent = GetParent()) {
+        ChildControlList& siblings = parent->GetChildren();
+        for (uint32_t i = 0; i < siblings.GetCount(); ++i) {
+            const RCPtr<LControl> sibling = siblings.GetAt(i);
+            PositionSpec position;
+            SizeSpec size;
+            sibling->GetPlacement(axis, position, size);
+            bool sizeFollows = false;
+            if (sibling.Get() != this && sibling->GetLayout()->lOrder > GetLayout()->lOrder &&
+                FollowsBar(position, size, GetName(), sizeFollows))
+                sibling->UpdateLayout();
+        }
+    }
     PositionSpec position;
     SizeSpec extent;
     target->GetPlacement(axis, position, extent);
@@ -220,7 +245,9 @@ HRESULT LSplitterBase::OnLayoutChanged(const PointT<double>& size) {
     if (minimum > maximum)
         std::swap(minimum, maximum);
     const double coordinate = AxisOf(GetBounds(), axis);
-    const double move = coordinate < minimum ? minimum - coordinate : coordinate > maximum ? maximum - coordinate : 0.0;
+    const double move = coordinate < minimum   ? minimum - coordinate
+                        : coordinate > maximum ? maximum - coordinate
+                                               : 0.0;
     if (move == 0.0)
         return S_OK;
     extent.absOffset += move;

@@ -9,7 +9,8 @@ namespace TQ {
 
 class LSplitterH : public LSplitterBase {
 public:
-    LSplitterH(const RCPtr<LControl>& parent, const WString& name) : LSplitterBase(parent, name, kHorizontal) {}
+    LSplitterH(const RCPtr<LControl>& parent, const WString& name)
+        : LSplitterBase(parent, name, kHorizontal) {}
 };
 
 } // namespace TQ

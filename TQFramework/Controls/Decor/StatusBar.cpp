@@ -69,9 +69,9 @@ HRESULT LStatusBar::Initialize() {
     const HRESULT result = LControl::Initialize();
     m_statusHandlers = RCPtr<StatusBarHandlerMap>(new StatusBarHandlerMap(this));
     // Only the text posted last before a drain matters.
-    const HRESULT routed = m_statusHandlers->Register(&LStatusBar::OnSetStatusText, this,
-                                                      kSetStatusTextNotification,
-                                                      LNotificationDistributor::kLatestOnly);
+    const HRESULT routed =
+        m_statusHandlers->Register(&LStatusBar::OnSetStatusText, this, kSetStatusTextNotification,
+                                   LNotificationDistributor::kLatestOnly);
     if (FAILED(routed))
         ThrowFailedResult(ComposeExceptionMessage("Failed Result", FormatFailedResult(routed),
                                                   "TQ::LStatusBar::Initialize", __FILE__, __LINE__));
@@ -125,7 +125,8 @@ HRESULT LStatusBar::ReleaseReferences() {
 
 HRESULT LStatusBar::OnSetStatusText(const RCPtr<LNotificationDistributor>&,
                                     const RCPtr<LNotification>& notification) {
-    const auto* text = notification ? dynamic_cast<const StatusText*>(notification->GetParam().Get()) : nullptr;
+    const auto* text =
+        notification ? dynamic_cast<const StatusText*>(notification->GetParam().Get()) : nullptr;
     if (text != nullptr) {
         if (const RCPtr<LLabel> label = m_label)
             label->SetText(text->GetValue());
