@@ -52,9 +52,9 @@ std::string AxisJson(const LayoutAxisJson& axis) {
          << R"(", "relOffset": )" << axis.relOffset << R"(, "absOffset": )" << axis.offset
          << R"(}, "size": {"reference": ")" << axis.sizeReference << R"(", "relOffset": )"
          << axis.sizeRelOffset << R"(, "absOffset": )" << axis.size << R"(}, "minSize": {"reference": ")"
-         << axis.minReference << R"(", "relOffset": 0, "absOffset": )" << axis.minSize
-         << R"(}, "maxSize": {"reference": ")" << axis.maxReference << R"(", "relOffset": 0, "absOffset": )"
-         << axis.maxSize << "}}";
+         << axis.minReference << R"(", "relOffset": )" << axis.minRelOffset << R"(, "absOffset": )"
+         << axis.minSize << R"(}, "maxSize": {"reference": ")" << axis.maxReference << R"(", "relOffset": )"
+         << axis.maxRelOffset << R"(, "absOffset": )" << axis.maxSize << "}}";
     return text.str();
 }
 

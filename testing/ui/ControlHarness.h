@@ -34,7 +34,8 @@ std::string LayoutJson(double x, double y, double width, double height);
 // One axis of a layout record: the position (anchor, reference "parent",
 // "client" or a sibling's name, offsets), the size (reference "self",
 // "parent", "client" or a sibling's name, offsets) and the size limits
-// (reference "self", "children" or a name; an absolute maximum of 0 is none).
+// (reference "self", "children" or a name, as relative times its extent
+// plus absolute; an absolute maximum of 0 is none).
 struct LayoutAxisJson {
     double offset = 0.0;
     double size = 0.0;
@@ -44,8 +45,10 @@ struct LayoutAxisJson {
     std::string sizeReference = "self";
     float sizeRelOffset = 0.0f;
     std::string minReference = "self";
+    float minRelOffset = 0.0f;
     double minSize = 0.0;
     std::string maxReference = "self";
+    float maxRelOffset = 0.0f;
     double maxSize = 0.0;
     bool docked = false;
 };

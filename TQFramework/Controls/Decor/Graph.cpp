@@ -21,11 +21,16 @@ constexpr const wchar_t* kPointTemplateName = L"pointTemplate";
 // Numbers every point control of the process; never reused.
 int32_t g_pointControlCount = 0;
 
-// A coordinate as the renderer takes it: NaN at 0, the rest within the limit.
-float GraphCoordinate(double value) {
+// A coordinate within the limit, NaN at 0.
+double GraphCoordinate(double value) {
     if (std::isnan(value))
-        return 0.0f;
-    return static_cast<float>(std::clamp(value, -LGraph::kCoordinateLimit, LGraph::kCoordinateLimit));
+        return 0.0;
+    return std::clamp(value, -LGraph::kCoordinateLimit, LGraph::kCoordinateLimit);
+}
+
+// The same as the renderer takes it.
+PointT<float> GraphRenderPoint(const PointT<double>& point) {
+    return {static_cast<float>(GraphCoordinate(point.x)), static_cast<float>(GraphCoordinate(point.y))};
 }
 
 // value / span of extent; 0 for a span of 0.
@@ -69,9 +74,7 @@ HRESULT LGraph::DrawContent(LRenderer* renderer) {
     PointT<double> from = LineEnd(**m_points.GetAt(0));
     for (uint32_t i = 1; i < m_points.GetCount(); ++i) {
         const PointT<double> to = LineEnd(**m_points.GetAt(i));
-        renderer->DrawLine(PointT<float>(GraphCoordinate(from.x), GraphCoordinate(from.y)),
-                           PointT<float>(GraphCoordinate(to.x), GraphCoordinate(to.y)), m_lineColor,
-                           m_lineWidth);
+        renderer->DrawLine(GraphRenderPoint(from), GraphRenderPoint(to), m_lineColor, m_lineWidth);
         from = to;
     }
     return S_OK;
@@ -186,7 +189,7 @@ PointT<double> LGraph::ValueToPosition(const PointT<double>& value) const {
     const double y = m_yMaximum - m_yMinimum == 0.0
                          ? 0.0
                          : area.height - GraphScale(value.y, m_yMaximum - m_yMinimum, area.height);
-    return {static_cast<double>(GraphCoordinate(x)), static_cast<double>(GraphCoordinate(y))};
+    return {GraphCoordinate(x), GraphCoordinate(y)};
 }
 
 PointT<double> LGraph::LineEnd(const LControl& point) const {

@@ -97,7 +97,11 @@ void LSplitterBase::ComputeLimits(LControl* target, double targetSizeOffset, dou
         bool sizeFollows = false;
         if (!FollowsBar(position, size, name, sizeFollows))
             continue;
-        const double current = ExtentOf(sibling->GetBounds(), axis);
+        // What its placement gives it now, before its own limits: in a
+        // parent too small for it that is less than it wants.
+        RectT<double> placed;
+        LControl::ComputePlacement(sibling->GetLayout().Get(), parent.Get(), {}, {}, {}, placed);
+        const double current = ExtentOf(placed, axis);
         const double slack = current - sibling->GetDesiredExtent(axis);
         const double most = sibling->GetLayoutExtent(axis);
         const double room = most - current;
@@ -221,21 +225,6 @@ HRESULT LSplitterBase::OnLayoutChanged(const PointT<double>& size) {
     if (!target)
         return S_OK;
     const int32_t axis = GetAxis();
-    // The dependants take the new size first: the limits are measured on
-    // what they have now.
-    if (const RCPtr<LControl> parent = GetParent()) {
-        ChildControlList& siblings = parent->GetChildren();
-        for (uint32_t i = 0; i < siblings.GetCount(); ++i) {
-            const RCPtr<LControl> sibling = siblings.GetAt(i);
-            PositionSpec position;
-            SizeSpec size;
-            sibling->GetPlacement(axis, position, size);
-            bool sizeFollows = false;
-            if (sibling.Get() != this && sibling->GetLayout()->lOrder > GetLayout()->lOrder &&
-                FollowsBar(position, size, GetName(), sizeFollows))
-                sibling->UpdateLayout();
-        }
-    }
     PositionSpec position;
     SizeSpec extent;
     target->GetPlacement(axis, position, extent);
