@@ -90,7 +90,7 @@ std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks) {
     std::ostringstream parts;
     std::ostringstream lookList;
     colorizers << R"("colorizers": [{"name": "SolidText", "type": "solid", "color": "#000000FF"})";
-    parts << R"("parts": [{"name": "SolidText", "width": 0, "height": 0, "resize": "stretch", )"
+    parts << R"("parts": [{"name": "SolidText", "width": 1, "height": 1, "resize": "stretch", )"
           << R"("colorizer": "SolidText"})";
     lookList << R"("looks": [)";
     for (size_t i = 0; i < looks.size(); ++i) {
