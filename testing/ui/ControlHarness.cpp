@@ -78,6 +78,14 @@ std::string LayoutJson(const LayoutRecordJson& layout) {
     return text.str();
 }
 
+std::string StringTable(const std::vector<StringEntry>& entries) {
+    std::string list = R"(, "stringTable": [)";
+    for (size_t i = 0; i < entries.size(); ++i)
+        list += (i == 0 ? "" : ", ") + std::string(R"({"id": ")") + entries[i].id +
+                R"(", "strings": [{"lcid": 9, "text": ")" + entries[i].text + R"("}]})";
+    return list + "]";
+}
+
 std::string PlainLookJson() {
     return R"("colorizers": [{"name": "Grey", "type": "solid", "color": "#808080FF"}],
         "parts": [{"name": "Grey", "width": 1, "height": 1, "resize": "stretch", "colorizer": "Grey"}],

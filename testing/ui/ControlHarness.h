@@ -62,6 +62,13 @@ struct LayoutRecordJson {
     bool visible = true;
 };
 std::string LayoutJson(const LayoutRecordJson& layout);
+// A "stringTable" member of a sub-control record (preceded by a comma) of
+// (id, English text) rows.
+struct StringEntry {
+    std::string id;
+    std::string text;
+};
+std::string StringTable(const std::vector<StringEntry>& entries);
 // The "colorizers", "parts" and "looks" members of a descriptor (no braces)
 // giving one look, "Plain", which fills the control in opaque grey
 // (#808080). A control is hit only where a look of it shows, and its

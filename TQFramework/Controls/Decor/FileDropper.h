@@ -3,25 +3,13 @@
 // leaves its parent. Owned by its parent; user-interface thread only.
 #pragma once
 
-#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/Decor/Dropper.h"
 
 namespace TQ {
 
-class LFileDropper : public LControl {
+class LFileDropper : public LDropperOf<WString> {
 public:
-    LFileDropper(const RCPtr<LControl>& parent, const WString& name);
-    ~LFileDropper() override;
-
-    HRESULT OnCreated() override;
-    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
-    HRESULT EndDrag() override;
-
-    // The text carried (empty at first).
-    const WString& GetPayload() const { return m_payload; }
-    void SetPayload(const WString& payload) { m_payload = payload; }
-
-private:
-    WString m_payload;
+    using LDropperOf::LDropperOf;
 };
 
 } // namespace TQ

@@ -46,6 +46,16 @@ bool FollowsBar(const PositionSpec& position, const SizeSpec& size, const WStrin
                            size.reference != SizeReference::Self);
 }
 
+// Gives control the size offset offset on axis, keeping the rest of its
+// placement.
+void SetSizeOffset(LControl& control, int32_t axis, double offset) {
+    PositionSpec position;
+    SizeSpec size;
+    control.GetPlacement(axis, position, size);
+    size.absOffset = offset;
+    control.SetPlacement(axis, position, size);
+}
+
 } // namespace
 
 LSplitterBase::LSplitterBase(const RCPtr<LControl>& parent, const WString& name, Orientation orientation)
@@ -105,8 +115,9 @@ void LSplitterBase::ComputeLimits(LControl* target, double targetSizeOffset, dou
         const double slack = current - sibling->GetDesiredExtent(axis);
         const double most = sibling->GetLayoutExtent(axis);
         const double room = most - current;
-        // A factor of 0 puts the dependant's far edge at the bar's near one:
-        // it shrinks as the bar moves towards it from below.
+        // A factor of 0 measures from the bar's near edge: the dependant ends
+        // at the bar and shrinks as the bar moves back. Any other factor
+        // puts it after the bar: it shrinks as the bar moves on.
         const double factor = sizeFollows ? size.relOffset : position.relOffset;
         if (factor == 0.0) {
             minimum = std::max(minimum, coordinate - slack);
@@ -166,11 +177,7 @@ HRESULT LSplitterBase::OnDragMoved(const RCPtr<LPointWithModifiersParam>& param)
     if (!target)
         return S_OK;
     const int32_t axis = GetAxis();
-    PositionSpec position;
-    SizeSpec size;
-    target->GetPlacement(axis, position, size);
-    size.absOffset = m_targetSizeOffset + (axis == 0 ? GetDragOffset().x : GetDragOffset().y);
-    target->SetPlacement(axis, position, size);
+    SetSizeOffset(*target, axis, m_targetSizeOffset + (axis == 0 ? GetDragOffset().x : GetDragOffset().y));
     return S_OK;
 }
 
@@ -237,10 +244,8 @@ HRESULT LSplitterBase::OnLayoutChanged(const PointT<double>& size) {
     const double move = coordinate < minimum   ? minimum - coordinate
                         : coordinate > maximum ? maximum - coordinate
                                                : 0.0;
-    if (move == 0.0)
-        return S_OK;
-    extent.absOffset += move;
-    target->SetPlacement(axis, position, extent);
+    if (move != 0.0)
+        SetSizeOffset(*target, axis, extent.absOffset + move);
     return S_OK;
 }
 

@@ -48,7 +48,8 @@ HRESULT LToolTip::Show() {
     const uint32_t now = ToolTipNow();
     const bool wasIdle = m_state == kIdle;
     m_stateStart = now;
-    if (now - g_lastToolTipHide < kQuickShowMs) {
+    // Shown again while it shows (a new text), it stays and starts anew.
+    if (m_state == kShown || now - g_lastToolTipHide < kQuickShowMs) {
         m_state = kShown;
         PlaceNearCursor();
         SetVisible(true);

@@ -31,7 +31,7 @@ public:
 
     // --- IToolTip ------------------------------------------------------------------
     // Limits the width to the window, starts the wait (or shows at once after
-    // a recent hide) and the idle step. 0.
+    // a recent hide, or when it shows already) and the idle step. 0.
     HRESULT Show() override;
     // Ends the wait or the showing, notes the time when it was showing, and
     // asks the parent to remove it at its next idle step. 0.

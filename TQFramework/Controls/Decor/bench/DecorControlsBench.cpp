@@ -19,7 +19,7 @@ namespace {
 
 using TQTest::ControlHarness;
 using TQTest::LayoutJson;
-using TQTest::LayoutRecordJson;
+using TQTest::StringTable;
 namespace Decor = TQTest::Decor;
 
 [[maybe_unused]] const bool kDecorBenchGraphics = TQTest::InstallGraphicsEnvironment();
@@ -29,7 +29,7 @@ void BM_IdlePassWithWaitingToolTip(benchmark::State& state) {
     const bool opened =
         Decor::OpenWindow(harness, 400, 300,
                           {Decor::Record("tipped", "Test.Ground", "Panel", LayoutJson(10, 10, 100, 50),
-                                         Decor::Strings({{"TOOLTIP", "Rest here"}})),
+                                         StringTable({{"TOOLTIP", "Rest here"}})),
                            Decor::Record("plain", "Test.Ground", "Panel", LayoutJson(10, 100, 100, 50))});
     const TQ::RCPtr<TQ::LControl> tipped = harness.Find(L"tipped");
     if (!opened || !tipped) {
@@ -60,15 +60,9 @@ void BM_KeyCurveGraphCairoPaint(benchmark::State& state) {
     options.height = 300;
     ControlHarness harness(options);
     // Points of 6 x 6 centred on their place, as the key-curve dialog's.
-    LayoutRecordJson point;
-    point.x.size = 6;
-    point.y.size = 6;
-    point.x.anchor = 0.5f;
-    point.y.anchor = 0.5f;
     const std::string graphSkin =
-        ", " +
-        Decor::ControlSkin("PresetEditor.Graph", "Curve", {"Panel"},
-                           {Decor::Record("pointTemplate", "Framework.Label", "Point", LayoutJson(point))});
+        ", " + Decor::ControlSkin("PresetEditor.Graph", "Curve", {"Panel"},
+                                  {Decor::PointTemplate(6, "Framework.Label", "Point")});
     const bool opened = Decor::OpenWindow(
         harness, 400, 300,
         {Decor::Record("graph", "PresetEditor.Graph", "Curve", LayoutJson(20, 20, 360, 260))}, {}, graphSkin);
@@ -104,29 +98,8 @@ void BM_SplitterDragStepBetweenPanelsOf200(benchmark::State& state) {
     options.width = 400;
     options.height = 600;
     ControlHarness harness(options);
-    LayoutRecordJson top;
-    top.x.sizeReference = "parent";
-    top.x.sizeRelOffset = 1.0f;
-    top.y.size = 250;
-    LayoutRecordJson split = top;
-    split.y = {};
-    split.y.reference = "top";
-    split.y.relOffset = 1.0f;
-    split.y.size = 6;
-    split.lOrder = 1;
-    LayoutRecordJson bottom = top;
-    bottom.y = {};
-    bottom.y.reference = "split";
-    bottom.y.relOffset = 1.0f;
-    bottom.y.sizeReference = "client";
-    bottom.y.sizeRelOffset = 1.0f;
-    bottom.lOrder = 2;
-    const std::string skins =
-        ", " + PanelOf200("Upper") + ", " + PanelOf200("Lower") + ", " +
-        Decor::ControlSkin("Test.Ground", "Pane", {"Panel"},
-                           {Decor::Record("top", "Test.Ground", "Upper", LayoutJson(top)),
-                            Decor::Record("split", "Framework.SplitterH", "Bar", LayoutJson(split)),
-                            Decor::Record("bottom", "Test.Ground", "Lower", LayoutJson(bottom))});
+    const std::string skins = ", " + PanelOf200("Upper") + ", " + PanelOf200("Lower") + ", " +
+                              Decor::SplitPaneSkin("Pane", "Upper", "Lower", 250, false);
     const bool opened = Decor::OpenWindow(
         harness, 400, 600, {Decor::Record("pane", "Test.Ground", "Pane", LayoutJson(0, 0, 400, 600))}, {},
         skins);

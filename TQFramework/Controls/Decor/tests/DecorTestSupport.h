@@ -89,15 +89,6 @@ inline std::string Record(const std::string& name, const std::string& typeName, 
            R"(", "layout": )" + layout + more + "}";
 }
 
-// A "stringTable" member (preceded by a comma) of (id, English text) rows.
-inline std::string Strings(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string list = R"(, "stringTable": [)";
-    for (size_t i = 0; i < entries.size(); ++i)
-        list += (i == 0 ? "" : ", ") + std::string(R"({"id": ")") + entries[i].first +
-                R"(", "strings": [{"lcid": 9, "text": ")" + entries[i].second + R"("}]})";
-    return list + "]";
-}
-
 // A "subControls" member (preceded by a comma).
 inline std::string Children(const std::vector<std::string>& records) {
     std::string list = R"(, "subControls": [)";
@@ -137,6 +128,52 @@ inline std::string StandardControlSkins() {
            ControlSkin("Framework.StatusBar", "Panel", {"Panel"}) + ", " +
            ControlSkin("Framework.Graph", "Panel", {"Panel"}) + ", " +
            ControlSkin("PresetEditor.Graph", "Panel", {"Panel"});
+}
+
+// A graph's "pointTemplate" record: a point of side x side centred on its
+// place, of typeName and skin.
+inline std::string PointTemplate(double side, const std::string& typeName = "Test.Point",
+                                 const std::string& skin = "Point") {
+    LayoutRecordJson point;
+    point.x.size = side;
+    point.y.size = side;
+    point.x.anchor = 0.5f;
+    point.y.anchor = 0.5f;
+    return Record("pointTemplate", typeName, skin, LayoutJson(point));
+}
+
+// The control skin of a pane split across: "top" (of the skin topSkin,
+// topHeight high), the horizontal splitter "split" (6 high) at its bottom and
+// "bottom" (of bottomSkin) from the splitter to the pane's bottom, each as
+// wide as the pane; with wantsChildren the two panels want at least the
+// extent of their children.
+inline std::string SplitPaneSkin(const std::string& skin, const std::string& topSkin,
+                                 const std::string& bottomSkin, double topHeight, bool wantsChildren) {
+    LayoutRecordJson top;
+    top.x.sizeReference = "parent";
+    top.x.sizeRelOffset = 1.0f;
+    LayoutRecordJson split = top;
+    LayoutRecordJson bottom = top;
+    top.y.size = topHeight;
+    split.y.reference = "top";
+    split.y.relOffset = 1.0f;
+    split.y.size = 6;
+    split.lOrder = 1;
+    bottom.y.reference = "split";
+    bottom.y.relOffset = 1.0f;
+    bottom.y.sizeReference = "client";
+    bottom.y.sizeRelOffset = 1.0f;
+    bottom.lOrder = 2;
+    if (wantsChildren) {
+        for (LayoutRecordJson* panel : {&top, &bottom}) {
+            panel->y.minReference = "children";
+            panel->y.minRelOffset = 1.0f;
+        }
+    }
+    return ControlSkin("Test.Ground", skin, {"Panel"},
+                       {Record("top", "Test.Ground", topSkin, LayoutJson(top)),
+                        Record("split", "Framework.SplitterH", "Bar", LayoutJson(split)),
+                        Record("bottom", "Test.Ground", bottomSkin, LayoutJson(bottom))});
 }
 
 // The framework's tool tip: width x height, not clipped to its owner, drawn

@@ -25,13 +25,8 @@ namespace {
 // point template of side x side centred on its place.
 std::string GraphSkin(int32_t side, const std::string& pointSkin = "Point",
                       const std::string& typeName = "PresetEditor.Graph") {
-    LayoutRecordJson point;
-    point.x.size = side;
-    point.y.size = side;
-    point.x.anchor = 0.5f;
-    point.y.anchor = 0.5f;
     return ControlSkin(typeName, "Graph" + std::to_string(side), {"Panel"},
-                       {Record("pointTemplate", "Test.Point", pointSkin, LayoutJson(point))});
+                       {PointTemplate(side, "Test.Point", pointSkin)});
 }
 
 // A graph "graph" of 200 x 100 at (50, 50) in a window of 300 x 200, with

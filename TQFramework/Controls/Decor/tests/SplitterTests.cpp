@@ -18,35 +18,8 @@ namespace {
 // the pane the vertical splitter "free" at x 300, placed against the ground.
 struct SplitWindow {
     SplitWindow() {
-        const auto wide = [](LayoutRecordJson layout) {
-            layout.x.sizeReference = "parent";
-            layout.x.sizeRelOffset = 1.0f;
-            return layout;
-        };
-        LayoutRecordJson topLayout;
-        topLayout.y.size = 100;
-        topLayout.y.minReference = "children";
-        topLayout.y.minRelOffset = 1.0f;
-        LayoutRecordJson splitLayout;
-        splitLayout.y.reference = "top";
-        splitLayout.y.relOffset = 1.0f;
-        splitLayout.y.size = 6;
-        splitLayout.lOrder = 1;
-        LayoutRecordJson bottomLayout;
-        bottomLayout.y.reference = "split";
-        bottomLayout.y.relOffset = 1.0f;
-        bottomLayout.y.sizeReference = "client";
-        bottomLayout.y.sizeRelOffset = 1.0f;
-        bottomLayout.y.minReference = "children";
-        bottomLayout.y.minRelOffset = 1.0f;
-        bottomLayout.lOrder = 2;
-        const std::string paneSkin =
-            ControlSkin("Test.Ground", "Pane", {"Panel"},
-                        {Record("top", "Test.Ground", "Top", LayoutJson(wide(topLayout))),
-                         Record("split", "Framework.SplitterH", "Bar", LayoutJson(wide(splitLayout))),
-                         Record("bottom", "Test.Ground", "Bottom", LayoutJson(wide(bottomLayout)))});
         const std::string skins =
-            ", " + paneSkin + ", " +
+            ", " + SplitPaneSkin("Pane", "Top", "Bottom", 100, true) + ", " +
             ControlSkin("Test.Ground", "Top", {"Panel"},
                         {Record("content", "Test.Ground", "Panel", LayoutJson(0, 0, 200, 60))}) +
             ", " +

@@ -25,7 +25,7 @@ struct StatusWindow {
             {Record("status", "Framework.StatusBar", "Status", LayoutJson(0, 280, 400, 20))}, {},
             ", " + ControlSkin("Framework.StatusBar", "Status", {"Panel"},
                                {Record("label1", "Test.RecordingLabel", "Text", LayoutJson(4, 0, 300, 20),
-                                       Strings({{"LABEL", "Ready"}}))}));
+                                       StringTable({{"LABEL", "Ready"}}))}));
         bar = harness.FindAs<TQ::LStatusBar>(L"status");
         label = harness.FindAs<RecordingLabel>(L"status/label1");
     }

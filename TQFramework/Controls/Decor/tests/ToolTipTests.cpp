@@ -23,9 +23,9 @@ struct ToolTipWindow {
         TQ::LToolTip::SetLastHideTime(static_cast<uint32_t>(startMs - 100000));
         opened = OpenWindow(harness, 400, 300,
                             {Record("alpha", "Test.Ground", "Panel", LayoutJson(10, 10, 100, 50),
-                                    Strings({{"TOOLTIP", alphaTip}})),
+                                    StringTable({{"TOOLTIP", alphaTip}})),
                              Record("beta", "Test.Ground", "Panel", LayoutJson(150, 10, 100, 50),
-                                    Strings({{"TOOLTIP", "Beta"}})),
+                                    StringTable({{"TOOLTIP", "Beta"}})),
                              Record("plain", "Test.Ground", "Panel", LayoutJson(10, 100, 100, 50))},
                             {ToolTipRecord(tipWidth, tipHeight, tipFont)});
         alpha = harness.Find(L"alpha");
@@ -69,6 +69,13 @@ TEST(ToolTip, ShowsOnlyOnceMoreThan500MillisecondsHavePassed) {
     // 20 below the pointer, in the window.
     EXPECT_EQ(tip->GetWindowPosition().x, 40.0);
     EXPECT_EQ(tip->GetWindowPosition().y, 50.0);
+
+    // Shown again while it shows: it stays, with one idle request still.
+    window.harness.Advance(100);
+    EXPECT_EQ(tip->Show(), S_OK);
+    EXPECT_TRUE(ToolTipWindow::Shows(tip));
+    EXPECT_EQ(tip->GetState(), TQ::LToolTip::kShown);
+    EXPECT_EQ(tip->GetIdleRequests(), 1);
 }
 
 TEST(ToolTip, ShowsAtOnceWhenTheLastOneWentLessThan50MillisecondsBefore) {

@@ -3,7 +3,6 @@
 // once the application clock has passed the wait, and the graph's lines join
 // its points; each time the screen shows what an offscreen rendering of the
 // same tree shows.
-#include "Platform/Gtk/GtkRuntime.h"
 #include "TQFramework/ControlBase/OSWindow.h"
 #include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
@@ -36,20 +35,13 @@ protected:
         TQ::LToolTip::SetLastHideTime(0);
         // A control with a tool tip at (20, 20), and a graph of 260 x 100 at
         // (20, 120) whose points of 8 x 8 are centred on their places.
-        LayoutRecordJson point;
-        point.x.size = 8;
-        point.y.size = 8;
-        point.x.anchor = 0.5f;
-        point.y.anchor = 0.5f;
         const std::string skins =
             ", " +
             ControlSkin("Test.Ground", "Window", {"Ground"},
                         {Record("tipped", "Test.Ground", "Panel", LayoutJson(20, 20, 120, 60),
-                                Strings({{"TOOLTIP", "Hello"}})),
+                                StringTable({{"TOOLTIP", "Hello"}})),
                          Record("graph", "PresetEditor.Graph", "Curve", LayoutJson(20, 120, 260, 100))}) +
-            ", " +
-            ControlSkin("PresetEditor.Graph", "Curve", {"Panel"},
-                        {Record("pointTemplate", "Test.Point", "Point", LayoutJson(point))});
+            ", " + ControlSkin("PresetEditor.Graph", "Curve", {"Panel"}, {PointTemplate(8)});
         std::string error;
         ASSERT_EQ(
             harness.LoadDescriptor(
@@ -62,11 +54,9 @@ protected:
             << error;
         window = OpenControlWindow(40, 40, kWidth, kHeight, "decor controls test");
         ASSERT_TRUE(window);
-        TQ::LControlFactory& factory = harness.Factory();
         const TQ::RCPtr<TQ::LControl> root =
-            factory.CreateControl(factory.GetControlDescriptor(L"main", nullptr), nullptr);
+            ShowNamedControl(*window, harness.Factory(), L"main", kWidth, kHeight);
         ASSERT_TRUE(root);
-        ASSERT_TRUE(ShowControlTree(*window, root, kWidth, kHeight));
         tipped = root->FindChildByName(L"tipped");
         graph = TQ::RCPtr<TQ::LGraph>(dynamic_cast<TQ::LGraph*>(root->FindChildByName(L"graph").Get()));
         ASSERT_TRUE(tipped && graph);
@@ -74,17 +64,9 @@ protected:
     void TearDown() override {
         tipped = nullptr;
         graph = nullptr;
-        if (window && window->GetRootWindow())
-            window->GetRootWindow()->SetRootControl(nullptr);
-        window.reset();
-        PumpPending();
-        Platform::GtkRuntime::ResetQuitForTests();
+        CloseControlWindow(window);
     }
 
-    TQ::PointT<int32_t> OnScreen(int32_t x, int32_t y) const {
-        TQ::PointT<int32_t> screen;
-        return window->ClientToScreen(screen, TQ::PointT<int32_t>(x, y));
-    }
     TQ::RCPtr<TQ::LToolTip> Tip() const {
         return TQ::RCPtr<TQ::LToolTip>(
             dynamic_cast<TQ::LToolTip*>(tipped->FindChildByName(L"toolTip").Get()));
@@ -106,7 +88,7 @@ protected:
 };
 
 TEST_F(DecorControlsGuiTest, ThePointerRestingOnAControlShowsItsToolTipBelowIt) {
-    const TQ::PointT<int32_t> at = OnScreen(60, 40);
+    const TQ::PointT<int32_t> at = ScreenPointOf(*window, 60, 40);
     MovePointer(at.x, at.y);
     ASSERT_TRUE(PumpUntil([&] { return Tip() && Tip()->GetState() == TQ::LToolTip::kWaiting; }))
         << "the hovered control made its tool tip";
@@ -125,7 +107,7 @@ TEST_F(DecorControlsGuiTest, ThePointerRestingOnAControlShowsItsToolTipBelowIt) 
     EXPECT_EQ(pictures.screen.At(160, 60), kGroundRgb);
 
     // Away onto the ground: the tool tip goes.
-    const TQ::PointT<int32_t> away = OnScreen(200, 60);
+    const TQ::PointT<int32_t> away = ScreenPointOf(*window, 200, 60);
     MovePointer(away.x, away.y);
     ASSERT_TRUE(PumpUntil([&] { return !Tip() && tipped->GetChildren().GetCount() == 0; }))
         << "hidden and removed";
