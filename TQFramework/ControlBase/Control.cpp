@@ -1743,10 +1743,16 @@ double LControl::GetDesiredExtent(int32_t axis) {
     const SizeLimitSpec& minimum = axis == 0 ? layout.xMinSize : layout.yMinSize;
     const SizeLimitSpec& maximum = axis == 0 ? layout.xMaxSize : layout.yMaxSize;
     const int32_t textFit = axis == 0 ? m_textFitX : m_textFitY;
-    // An extent that children, a sibling or the text decide is what the last
-    // layout measured; a fixed one is the size spec's own.
-    if (minimum.toControl || size.reference == SizeReference::Named || maximum.toControl || textFit != 0)
-        return axis == 0 ? m_bounds.width : m_bounds.height;
+    // An extent that children, a sibling or the text decide is the least the
+    // limits allow, what the layout gives a size of 0 (measured without
+    // placing anything); a fixed one is the size spec's own.
+    if (minimum.toControl || size.reference == SizeReference::Named || maximum.toControl || textFit != 0) {
+        PointT<double> position(m_bounds.x, m_bounds.y);
+        PointT<double> wanted(axis == 0 ? 0.0 : m_bounds.width, axis == 0 ? m_bounds.height : 0.0);
+        ComputeSize(position, wanted);
+        ComputeSizeLimits(position, wanted);
+        return axis == 0 ? wanted.x : wanted.y;
+    }
     return size.absOffset;
 }
 
