@@ -39,6 +39,9 @@ public:
         focused = true;
     }
     void SetTopMost(bool on) override { topMost = on; }
+    void SetIcon(const uint32_t*, int32_t width, int32_t height) override {
+        iconSize = {0, 0, width, height};
+    }
     void Invalidate() override { invalidated.push_back({0, 0, clientWidth, clientHeight}); }
     void InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
         invalidated.push_back({x, y, width, height});
@@ -58,6 +61,13 @@ public:
     }
     void SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
         clientRects.push_back({x, y, width, height});
+        originX = x;
+        originY = y;
+        clientWidth = width;
+        clientHeight = height;
+    }
+    void PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        frameRects.push_back({x, y, width, height});
         originX = x;
         originY = y;
         clientWidth = width;
@@ -138,6 +148,8 @@ public:
     std::vector<Area> invalidated;
     int32_t anyThreadInvalidations = 0;
     std::vector<Area> clientRects;
+    std::vector<Area> frameRects;
+    Area iconSize;
     Area sizeLimits{-1, -1, -1, -1};
     void* cursor = nullptr;
     bool pointerHidden = false;
@@ -148,8 +160,8 @@ public:
 
 // What a framework window is given to make its host: a fake whose toolkit
 // window is nativeWindow (none: not on the screen).
-inline std::function<std::unique_ptr<Platform::HostWindow>(Platform::IHostWindowClient&)> FakeHostMaker(
-    void* nativeWindow = nullptr) {
+inline std::function<std::unique_ptr<Platform::HostWindow>(Platform::IHostWindowClient&)>
+FakeHostMaker(void* nativeWindow = nullptr) {
     return [nativeWindow](Platform::IHostWindowClient&) {
         auto fake = std::make_unique<FakeHostWindow>();
         fake->nativeWindow = nativeWindow;
