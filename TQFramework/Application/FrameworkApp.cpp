@@ -169,14 +169,24 @@ void LFrameworkApp::OnMessageLoopFailure(const char* what) {
     DebugLog(std::string("The message loop ended with an exception: ") + what);
     WString text;
     WString caption;
-    if (const RCPtr<LStringTable> table = LControlFactory::GetFrameworkStringTable()) {
-        table->GetString(L"STARTUP_ERROR", text);
-        table->GetString(L"STARTUP_ERROR_CAPTION", caption);
-    }
+    GetStartupErrorTexts(text, caption);
     constexpr uint32_t kErrorIcon = 0x10;
     ShowMessageBox(text, caption, kErrorIcon);
     if (const RCPtr<LNotificationCenter>& center = m_notifications.GetApplicationCenter())
         center->Post(LNotification::Create(L"NID_APP_EXIT_REQ"));
+}
+
+void LFrameworkApp::GetStartupErrorTexts(WString& text, WString& caption) {
+    WString tableText;
+    WString tableCaption;
+    if (const RCPtr<LStringTable> table = LControlFactory::GetFrameworkStringTable()) {
+        table->GetString(L"STARTUP_ERROR", tableText);
+        table->GetString(L"STARTUP_ERROR_CAPTION", tableCaption);
+    }
+    text = tableText.IsEmpty()
+               ? WString(L"The application encountered problems during startup and will now close.")
+               : tableText;
+    caption = tableCaption.IsEmpty() ? WString(L"Error") : tableCaption;
 }
 
 void LFrameworkApp::OnBeforeMessageLoop() {}
@@ -396,6 +406,18 @@ HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>& out) const {
         return E_FAIL;
     out = area;
     return S_OK;
+}
+
+HRESULT LFrameworkApp::GetDesktopRect(RectT<int32_t>& out) const {
+    RectT<int32_t> desktop;
+    if (!Platform::SystemState::GetDesktopBounds(desktop.x, desktop.y, desktop.width, desktop.height))
+        return E_FAIL;
+    out = desktop;
+    return S_OK;
+}
+
+IWindowOSServices* LFrameworkApp::GetMainWindowServices() const {
+    return m_rootWindows.empty() ? nullptr : m_rootWindows.front()->GetWindowServices();
 }
 
 HRESULT LFrameworkApp::GetPointerPosition(PointT<int32_t>& out) const {
