@@ -5,6 +5,7 @@
 // limits, placement, cursor, modal loop). Header-only; the test's thread.
 #pragma once
 
+#include "Platform/Gtk/CopyDataText.h"
 #include "Platform/Gtk/HostWindow.h"
 
 #include <cstdint>
@@ -116,11 +117,18 @@ public:
         visible = false;
     }
     bool IsModal() const override { return modal; }
-    void DeliverCopyData(uint32_t, const void*, size_t) override {}
+    // Recorded, and handed to the client (when one is set) as the host does.
+    void DeliverCopyData(uint32_t code, const void* bytes, size_t length) override {
+        copyData.push_back({code, std::string(static_cast<const char*>(bytes), length)});
+        if (client && enabled && code == kCommandLineDataCode)
+            client->OnCopyData(code, Platform::DecodeCopyDataText(bytes, length));
+    }
     void* GetNativeWindow() const override { return nativeWindow; }
     unsigned long GetX11Window() override { return 0; }
     void* GetX11Display() const override { return nullptr; }
 
+    // The window's client, which copied data goes to (none: recorded only).
+    Platform::IHostWindowClient* client = nullptr;
     // What the system answers.
     void* nativeWindow = nullptr;
     bool active = false;
@@ -149,6 +157,11 @@ public:
     int32_t anyThreadInvalidations = 0;
     std::vector<Area> clientRects;
     std::vector<Area> frameRects;
+    struct CopyData {
+        uint32_t code;
+        std::string bytes;
+    };
+    std::vector<CopyData> copyData;
     Area iconSize;
     Area sizeLimits{-1, -1, -1, -1};
     void* cursor = nullptr;
