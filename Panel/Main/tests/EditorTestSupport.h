@@ -257,11 +257,12 @@ protected:
             argv.push_back(argument.c_str());
         return TQ::RunEditor(static_cast<int>(argv.size()), argv.data(), services);
     }
-    // The window made with the X11 class of the main window; null when none was.
+    // The window made last with the X11 class of the main window (valid
+    // while it lives); null when none was.
     TQTest::FakeHostWindow* MainHost() const {
-        for (const MadeHost& made : hosts)
-            if (made.options.windowClass == "CordaOnePresetEditorMainWindowClass")
-                return made.host;
+        for (auto made = hosts.rbegin(); made != hosts.rend(); ++made)
+            if (made->options.windowClass == "CordaOnePresetEditorMainWindowClass")
+                return made->host;
         return nullptr;
     }
 
