@@ -75,6 +75,10 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     g_signal_connect(m_area, "scroll-event", G_CALLBACK(&GtkHostWindow::OnScroll), this);
     g_signal_connect(m_area, "grab-broken-event", G_CALLBACK(&GtkHostWindow::OnGrabBroken), this);
     g_signal_connect(m_area, "realize", G_CALLBACK(&GtkHostWindow::OnRealize), this);
+    // An embedded window gets no configure events of its own: the client
+    // area's allocation says its size.
+    if (options.embedInto != 0)
+        g_signal_connect(m_area, "size-allocate", G_CALLBACK(&GtkHostWindow::OnEmbeddedAllocate), this);
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(&GtkHostWindow::OnKey), this);
     g_signal_connect(m_window, "key-release-event", G_CALLBACK(&GtkHostWindow::OnKey), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&GtkHostWindow::OnConfigure), this);
@@ -742,6 +746,20 @@ void GtkHostWindow::OnRealize(GtkWidget* widget, gpointer self) {
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     gtk_im_context_set_client_window(window->m_im, gdkWindow);
     window->ApplyCursor();
+}
+
+void GtkHostWindow::OnEmbeddedAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    GtkHostWindow* window = Self(self);
+    int32_t x = 0;
+    int32_t y = 0;
+    window->ClientToScreen(x, y);
+    InputRecord record;
+    record.kind = InputKind::Configure;
+    record.x = x;
+    record.y = y;
+    record.width = allocation->width;
+    record.height = allocation->height;
+    window->Dispatch(record);
 }
 
 void GtkHostWindow::OnWindowRealize(GtkWidget* widget, gpointer self) {

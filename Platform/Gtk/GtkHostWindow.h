@@ -92,6 +92,7 @@ private:
     static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
     static void OnRealize(GtkWidget* widget, gpointer self);
     static void OnWindowRealize(GtkWidget* widget, gpointer self);
+    static void OnEmbeddedAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
     static void OnMonitorsChanged(GdkScreen* screen, gpointer self);
     static gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                                  gpointer self);

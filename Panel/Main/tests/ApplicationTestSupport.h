@@ -9,6 +9,7 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
 #include "Panel/Engine/PresetEditorCommon/WinmmMidiComm.h"
 #include "Panel/Main/Application.h"
+#include "Panel/Main/tests/TestDescriptor.h"
 #include "Platform/MidiLoopbackBackend.h"
 #include "TQFramework/Application/VersionInfo.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
@@ -195,23 +196,6 @@ public:
 
     TQ::Testing::TempFolder folder;
     TQ::Testing::ScopedEnvironment environment;
-};
-
-// Bytes embedded as a resource of the program for a scope.
-class EmbeddedResource {
-public:
-    EmbeddedResource(const char* type, std::string name, std::string bytes)
-        : m_bytes(std::move(bytes)), m_name(std::move(name)), m_entry{type, m_name.c_str(), m_bytes.data(),
-                                                                      static_cast<uint32_t>(m_bytes.size())},
-          m_registration(&m_entry, 1) {}
-    EmbeddedResource(const EmbeddedResource&) = delete;
-    EmbeddedResource& operator=(const EmbeddedResource&) = delete;
-
-private:
-    std::string m_bytes;
-    std::string m_name;
-    TQ::ResourceEntry m_entry;
-    TQ::ResourceRegistration m_registration;
 };
 
 // The bytes of a PNG of one colour.

@@ -20,7 +20,12 @@ using Platform::HostWindow;
 
 class QuietClient : public Platform::IHostWindowClient {
 public:
-    void OnHostMessage(const Platform::HostMessage&) override {}
+    void OnHostMessage(const Platform::HostMessage& message) override {
+        if (message.kind == Platform::HostMessageKind::Size) {
+            sizedWidth = message.width;
+            sizedHeight = message.height;
+        }
+    }
     void OnPaint(const Platform::HostMessage&, void* drawingTarget) override {
         cairo_t* cr = static_cast<cairo_t*>(drawingTarget);
         cairo_set_source_rgb(cr, 0.2, 0.6, 0.3);
@@ -32,6 +37,8 @@ public:
     void OnCopyData(uint32_t, const std::wstring&) override {}
 
     int paints = 0;
+    int32_t sizedWidth = 0;
+    int32_t sizedHeight = 0;
 };
 
 class HostWindowOptionsGuiTest : public ::testing::Test {
@@ -148,6 +155,8 @@ TEST_F(HostWindowOptionsGuiTest, AnEmbeddedWindowLivesInTheSocketOfAnotherWindow
     GtkPlug* plug = GTK_PLUG(window.GetNativeWindow());
     EXPECT_TRUE(TQTest::PumpUntil([&] { return gtk_plug_get_embedded(plug) && client.paints > 0; }));
     EXPECT_NE(gtk_plug_get_socket_window(plug), nullptr);
+    // Without configure events of its own, the embedded window still reports its size.
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return client.sizedWidth == 240 && client.sizedHeight == 160; }));
     windows.clear();
     TQTest::PumpPending();
     gtk_widget_destroy(outer);
