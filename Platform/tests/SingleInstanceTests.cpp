@@ -46,28 +46,34 @@ class SingleInstanceTest : public ::testing::Test {
 protected:
     SingleInstanceTest() { environment.Set("XDG_RUNTIME_DIR", folder.Path()); }
 
+    // The first instance holds the lock and listens; the second cannot take
+    // the lock (its sends then find the first).
+    void StartBoth() {
+        ASSERT_TRUE(first.Acquire());
+        ASSERT_TRUE(first.Listen(received.Handler()));
+        ASSERT_FALSE(second.Acquire());
+    }
+
     PlatformTest::TempFolder folder;
     TQ::Testing::ScopedEnvironment environment;
+    // Declared first: the listening thread hands frames to it until first goes.
+    ReceivedFrames received;
+    SingleInstance first{kName};
+    SingleInstance second{kName};
 };
 
 TEST_F(SingleInstanceTest, TheSecondInstanceCannotTakeTheLockUntilTheFirstGoes) {
-    auto first = std::make_unique<SingleInstance>(kName);
-    ASSERT_TRUE(first->Acquire());
-    EXPECT_TRUE(first->HoldsLock());
-    EXPECT_EQ(first->GetLockPath(), folder / (std::string(kName) + ".lock"));
-    SingleInstance second(kName);
+    auto holder = std::make_unique<SingleInstance>(kName);
+    ASSERT_TRUE(holder->Acquire());
+    EXPECT_TRUE(holder->HoldsLock());
+    EXPECT_EQ(holder->GetLockPath(), folder / (std::string(kName) + ".lock"));
     EXPECT_FALSE(second.Acquire());
-    first.reset();
+    holder.reset();
     EXPECT_TRUE(second.Acquire()) << "the lock goes with the first instance";
 }
 
 TEST_F(SingleInstanceTest, TheCommandLineArrivesWithItsExactBytes) {
-    SingleInstance first(kName);
-    ASSERT_TRUE(first.Acquire());
-    ReceivedFrames received;
-    ASSERT_TRUE(first.Listen(received.Handler()));
-    SingleInstance second(kName);
-    ASSERT_FALSE(second.Acquire());
+    StartBoth();
     const std::string text = "\"/home/\xC3\xA9l\xC3\xA8ve/My Programs/a.cordaone\" -DEBUG_CONSOLE";
     ASSERT_TRUE(second.SendCommandLine(text));
     const std::vector<SingleInstance::Frame> frames = received.Await(1);
@@ -77,12 +83,7 @@ TEST_F(SingleInstanceTest, TheCommandLineArrivesWithItsExactBytes) {
 }
 
 TEST_F(SingleInstanceTest, AnEmptyCommandLineSendsOnlyTheRaise) {
-    SingleInstance first(kName);
-    ASSERT_TRUE(first.Acquire());
-    ReceivedFrames received;
-    ASSERT_TRUE(first.Listen(received.Handler()));
-    SingleInstance second(kName);
-    ASSERT_FALSE(second.Acquire());
+    StartBoth();
     ASSERT_TRUE(second.SendCommandLine(""));
     const std::vector<SingleInstance::Frame> frames = received.Await(1);
     ASSERT_EQ(frames.size(), 1u);
@@ -91,12 +92,7 @@ TEST_F(SingleInstanceTest, AnEmptyCommandLineSendsOnlyTheRaise) {
 }
 
 TEST_F(SingleInstanceTest, MalformedFramesAreDroppedAndTheListenerGoesOn) {
-    SingleInstance first(kName);
-    ASSERT_TRUE(first.Acquire());
-    ReceivedFrames received;
-    ASSERT_TRUE(first.Listen(received.Handler()));
-    SingleInstance second(kName);
-    ASSERT_FALSE(second.Acquire());
+    StartBoth();
     const std::string longest(SingleInstance::kMaxFrameBytes - SingleInstance::kHeaderBytes, 'x');
     const struct {
         const char* what;
@@ -119,10 +115,7 @@ TEST_F(SingleInstanceTest, MalformedFramesAreDroppedAndTheListenerGoesOn) {
 }
 
 TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {
-    SingleInstance first(kName);
-    ASSERT_TRUE(first.Acquire());
-    ReceivedFrames received;
-    ASSERT_TRUE(first.Listen(received.Handler()));
+    StartBoth();
     // A header announcing ten bytes, then only three, the connection kept open.
     const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
@@ -132,8 +125,6 @@ TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {
     const std::string partial = SingleInstance::EncodeFrame(SingleInstance::kCommandLineCode, "0123456789");
     ASSERT_EQ(::send(peer, partial.data(), SingleInstance::kHeaderBytes + 3, MSG_NOSIGNAL),
               static_cast<ssize_t>(SingleInstance::kHeaderBytes + 3));
-    SingleInstance second(kName);
-    ASSERT_FALSE(second.Acquire());
     ASSERT_TRUE(second.SendCommandLine("next"));
     const std::vector<SingleInstance::Frame> frames = received.Await(1);
     ::close(peer);
@@ -144,12 +135,7 @@ TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {
 TEST_F(SingleInstanceTest, ASocketFileLeftBehindIsReplaced) {
     const std::string socketPath = folder / (std::string(kName) + ".socket");
     PlatformTest::WriteText(socketPath, "left by an instance that crashed");
-    SingleInstance first(kName);
-    ASSERT_TRUE(first.Acquire());
-    ReceivedFrames received;
-    ASSERT_TRUE(first.Listen(received.Handler()));
-    SingleInstance second(kName);
-    ASSERT_FALSE(second.Acquire());
+    StartBoth();
     ASSERT_TRUE(second.SendCommandLine("again"));
     EXPECT_EQ(received.Await(1).size(), 1u);
     first.Stop();
@@ -158,9 +144,7 @@ TEST_F(SingleInstanceTest, ASocketFileLeftBehindIsReplaced) {
 }
 
 TEST_F(SingleInstanceTest, WhileTheFirstInstanceIsStartingNobodyListens) {
-    SingleInstance first(kName);
     ASSERT_TRUE(first.Acquire());
-    SingleInstance second(kName);
     ASSERT_FALSE(second.Acquire());
     EXPECT_FALSE(second.SendCommandLine("too early")) << "the second instance then starts on its own";
 }
@@ -168,10 +152,8 @@ TEST_F(SingleInstanceTest, WhileTheFirstInstanceIsStartingNobodyListens) {
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheCacheFolderIsUsed) {
     environment.Set("XDG_RUNTIME_DIR", "");
     environment.Set("XDG_CACHE_HOME", folder / "cache");
-    SingleInstance first(kName);
     ASSERT_TRUE(first.Acquire());
     EXPECT_EQ(first.GetLockPath(), folder / "cache/" + std::string(kName) + ".lock");
-    SingleInstance second(kName);
     EXPECT_FALSE(second.Acquire());
 }
 

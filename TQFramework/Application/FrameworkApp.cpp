@@ -61,6 +61,15 @@ private:
     LFrameworkApp* m_app;
 };
 
+// A rectangle the system answers; E_FAIL, out untouched, when it cannot tell.
+HRESULT RectFromSystem(bool (*query)(int32_t&, int32_t&, int32_t&, int32_t&), RectT<int32_t>& out) {
+    RectT<int32_t> rect;
+    if (!query(rect.x, rect.y, rect.width, rect.height))
+        return E_FAIL;
+    out = rect;
+    return S_OK;
+}
+
 } // namespace
 
 LFrameworkApp* LFrameworkApp::GetCurrent() {
@@ -401,19 +410,11 @@ RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() const {
 }
 
 HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>& out) const {
-    RectT<int32_t> area;
-    if (!Platform::SystemState::GetWorkArea(area.x, area.y, area.width, area.height))
-        return E_FAIL;
-    out = area;
-    return S_OK;
+    return RectFromSystem(&Platform::SystemState::GetWorkArea, out);
 }
 
 HRESULT LFrameworkApp::GetDesktopRect(RectT<int32_t>& out) const {
-    RectT<int32_t> desktop;
-    if (!Platform::SystemState::GetDesktopBounds(desktop.x, desktop.y, desktop.width, desktop.height))
-        return E_FAIL;
-    out = desktop;
-    return S_OK;
+    return RectFromSystem(&Platform::SystemState::GetDesktopBounds, out);
 }
 
 IWindowOSServices* LFrameworkApp::GetMainWindowServices() const {

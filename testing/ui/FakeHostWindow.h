@@ -60,19 +60,14 @@ public:
         x -= originX;
         y -= originY;
     }
+    // Without a frame the client area covers the rectangle either way.
     void SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
         clientRects.push_back({x, y, width, height});
-        originX = x;
-        originY = y;
-        clientWidth = width;
-        clientHeight = height;
+        MoveTo(clientRects.back());
     }
     void PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) override {
         frameRects.push_back({x, y, width, height});
-        originX = x;
-        originY = y;
-        clientWidth = width;
-        clientHeight = height;
+        MoveTo(frameRects.back());
     }
     void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override {
         sizeLimits = {minWidth, minHeight, maxWidth, maxHeight};
@@ -169,6 +164,14 @@ public:
     bool modal = false;
     bool ended = false;
     int32_t modalResult = 0;
+
+private:
+    void MoveTo(const Area& area) {
+        originX = area.x;
+        originY = area.y;
+        clientWidth = area.width;
+        clientHeight = area.height;
+    }
 };
 
 // What a framework window is given to make its host: a fake whose toolkit

@@ -124,6 +124,32 @@ inline void RequestExit(LApplication& app) {
     app.GetNotificationRuntime().GetApplicationCenter()->Post(TQ::LNotification::Create(L"NID_APP_EXIT_REQ"));
 }
 
+// Where the entry runs in tests: the user's folders and the runtime folder
+// in a temporary home, no skin workspace, the main window's placement in a
+// store of its own, and no exit asked for before, for the life of the object.
+class EntryHome {
+public:
+    EntryHome() {
+        home.environment.Set("XDG_RUNTIME_DIR", home / "runtime");
+        home.environment.Set("XDG_CACHE_HOME", home / "cache");
+        home.environment.Set("CORDA_SKIN_WORKSPACE", "");
+        TQ::OSWindow::SetPlacementStore(store);
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+    ~EntryHome() {
+        TQ::OSWindow::SetPlacementStore(nullptr);
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+    EntryHome(const EntryHome&) = delete;
+    EntryHome& operator=(const EntryHome&) = delete;
+
+    std::string operator/(const std::string& name) const { return home / name; }
+
+    TemporaryHome home;
+    const std::shared_ptr<Platform::RegistryStore> store =
+        std::make_shared<Platform::RegistryStore>(home / "registry.json");
+};
+
 // The entry run without a display: fake windows (each recorded with the
 // options it was made with), the fake desktop, the test application, the
 // placement in a store of the test's own, the runtime folder in the
@@ -132,12 +158,6 @@ inline void RequestExit(LApplication& app) {
 class EditorEntryTest : public ::testing::Test {
 protected:
     EditorEntryTest() {
-        home.environment.Set("XDG_RUNTIME_DIR", home / "runtime");
-        home.environment.Set("XDG_CACHE_HOME", home / "cache");
-        home.environment.Set("CORDA_SKIN_WORKSPACE", "");
-        store = std::make_shared<Platform::RegistryStore>(home / "registry.json");
-        TQ::OSWindow::SetPlacementStore(store);
-        Platform::GtkRuntime::ResetQuitForTests();
         services.services.midiPorts = ports;
         services.services.clock = &clock;
         services.services.versionInfo = &versionInfo;
@@ -169,11 +189,6 @@ protected:
             RequestExit(app);
         };
     }
-    ~EditorEntryTest() override {
-        TQ::OSWindow::SetPlacementStore(nullptr);
-        Platform::GtkRuntime::ResetQuitForTests();
-    }
-
     // Runs the entry with these arguments after the program's name.
     int Run(const std::vector<std::string>& arguments = {}) {
         std::vector<const char*> argv{"CordaOneEditor"};
@@ -195,7 +210,8 @@ protected:
         Platform::HostWindow::Options options;
     };
 
-    TemporaryHome home;
+    EntryHome home;
+    const std::shared_ptr<Platform::RegistryStore>& store = home.store;
     TQTest::FakeDesktop desktop;
     TQ::DesktopBackends backends{&desktop.clipboard, &desktop.fileChooser, &desktop.messageBoxes,
                                  &desktop.launcher,  &desktop.screen,      &desktop.splash};
@@ -203,7 +219,6 @@ protected:
     TestVersionInfo versionInfo;
     std::shared_ptr<Platform::MidiLoopbackBackend> ports =
         std::make_shared<Platform::MidiLoopbackBackend>([](const std::string&) {});
-    std::shared_ptr<Platform::RegistryStore> store;
     TQ::EditorServices services;
     EntryLog log;
     std::vector<MadeHost> hosts;

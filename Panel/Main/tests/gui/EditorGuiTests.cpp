@@ -61,12 +61,6 @@ class EditorGuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TQ_DISPLAY_OR_SKIP();
-        home.environment.Set("XDG_RUNTIME_DIR", home / "runtime");
-        home.environment.Set("XDG_CACHE_HOME", home / "cache");
-        home.environment.Set("CORDA_SKIN_WORKSPACE", "");
-        store = std::make_shared<Platform::RegistryStore>(home / "registry.json");
-        TQ::OSWindow::SetPlacementStore(store);
-        Platform::GtkRuntime::ResetQuitForTests();
         services.services.midiPorts =
             std::make_shared<Platform::MidiLoopbackBackend>([](const std::string&) {});
         services.services.versionInfo = &versionInfo;
@@ -76,15 +70,10 @@ protected:
             return app;
         };
     }
-    void TearDown() override {
-        TQ::OSWindow::SetPlacementStore(nullptr);
-        Platform::GtkRuntime::ResetQuitForTests();
-        TQTest::PumpPending();
-    }
+    void TearDown() override { TQTest::PumpPending(); }
 
-    TemporaryHome home;
+    EntryHome home;
     TestVersionInfo versionInfo;
-    std::shared_ptr<Platform::RegistryStore> store;
     TQ::EditorServices services;
     EntryLog log;
 };
