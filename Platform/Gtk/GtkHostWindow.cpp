@@ -49,8 +49,11 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     gtk_window_set_resizable(GTK_WINDOW(m_window), options.resizable);
     if (options.dialog)
         gtk_window_set_type_hint(GTK_WINDOW(m_window), GDK_WINDOW_TYPE_HINT_DIALOG);
-    if (options.positioned)
+    if (options.positioned) {
         gtk_window_move(GTK_WINDOW(m_window), options.x, options.y);
+        m_positionPending = true;
+        m_requestedFrame = {options.x, options.y, options.clientWidth, options.clientHeight};
+    }
     m_windowClass = options.windowClass;
     if (!m_windowClass.empty())
         g_signal_connect(m_window, "realize", G_CALLBACK(&GtkHostWindow::OnWindowRealize), this);
@@ -265,7 +268,6 @@ void GtkHostWindow::ScreenToClient(int32_t& x, int32_t& y) const {
 }
 
 void GtkHostWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) {
-    m_framePending = false;
     // gtk_window_move places the frame: step back by the frame's left and top.
     int32_t frameLeft = 0;
     int32_t frameTop = 0;
@@ -280,11 +282,15 @@ void GtkHostWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t h
     }
     gtk_window_move(GTK_WINDOW(m_window), x - frameLeft, y - frameTop);
     gtk_window_resize(GTK_WINDOW(m_window), std::max(1, width), std::max(1, height));
+    m_framePending = false;
+    m_positionPending = !gtk_widget_get_mapped(m_window);
+    m_requestedFrame = {x - frameLeft, y - frameTop, std::max(1, width), std::max(1, height)};
 }
 
 void GtkHostWindow::PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
     m_requestedFrame = {x, y, std::max(1, width), std::max(1, height)};
     m_framePending = false;
+    m_positionPending = false;
     GdkWindow* top = gtk_widget_get_window(m_window);
     if (top && gtk_widget_get_mapped(m_window)) {
         GdkRectangle frame{};
@@ -302,11 +308,12 @@ void GtkHostWindow::PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t heig
     gtk_window_move(GTK_WINDOW(m_window), x, y);
     gtk_window_resize(GTK_WINDOW(m_window), m_requestedFrame.width, m_requestedFrame.height);
     m_framePending = true;
+    m_positionPending = true;
 }
 
 void GtkHostWindow::SettlePlacedFrame() {
     GdkWindow* top = gtk_widget_get_window(m_window);
-    if (!m_framePending || !top || !gtk_widget_get_mapped(m_window))
+    if (!m_positionPending || !top || !gtk_widget_get_mapped(m_window))
         return;
     GdkRectangle frame{};
     gdk_window_get_frame_extents(top, &frame);
@@ -315,12 +322,15 @@ void GtkHostWindow::SettlePlacedFrame() {
     // Without a window manager there is no frame to wait for.
     if (frameWidth <= 0 && frameHeight <= 0)
         return;
-    m_framePending = false;
+    m_positionPending = false;
     if (frame.x != m_requestedFrame.x || frame.y != m_requestedFrame.y) {
         Console::DebugLine("host window: the system placed the window at " + std::to_string(frame.x) + ", " +
                            std::to_string(frame.y) + " instead of " + std::to_string(m_requestedFrame.x) +
                            ", " + std::to_string(m_requestedFrame.y));
     }
+    if (!m_framePending)
+        return;
+    m_framePending = false;
     gtk_window_resize(GTK_WINDOW(m_window), std::max(1, m_requestedFrame.width - frameWidth),
                       std::max(1, m_requestedFrame.height - frameHeight));
 }

@@ -71,8 +71,9 @@ private:
                               uint32_t time) const;
     void SendText(uint32_t codePoint);
     void RememberNormalRect();
-    // Once the frame of a placed window is known: the client area gives the
-    // frame its share, and a position the system did not honour is said.
+    // Once the frame of a window placed before it showed is known: a
+    // position the system did not honour is said, and after PlaceFrame the
+    // client area gives the frame its share.
     void SettlePlacedFrame();
     void FlushPendingLeave();
     // Gives the client area the set cursor, or the blank one while the
@@ -119,7 +120,10 @@ private:
     GdkRectangle m_normalRect{0, 0, 0, 0};
     // The X11 window class's instance name (empty: GTK's).
     std::string m_windowClass;
-    // The frame rectangle PlaceFrame asked for, until the frame is known.
+    // Where the frame was asked to go before the window showed, until its
+    // frame is known: checked then (position), and with PlaceFrame the
+    // client area gives the frame its share (frame).
+    bool m_positionPending = false;
     bool m_framePending = false;
     GdkRectangle m_requestedFrame{0, 0, 0, 0};
     // Modal loop.

@@ -63,7 +63,8 @@ public:
         // A dialog is kept above this window (its owner), or null.
         HostWindow* owner = nullptr;
         // Where the window's top left corner goes on the screen (its frame's,
-        // once it has one); without it the system places the window.
+        // once it has one); without it the system places the window. When the
+        // system puts it elsewhere, one debug line says so.
         bool positioned = false;
         int32_t x = 0;
         int32_t y = 0;

@@ -132,9 +132,11 @@ int MFCFrameworkApp<TApp>::Main(const std::string& commandLine) {
         DesktopServices::Install(m_options.desktop ? previous : DesktopBackends());
         gtk.reset();
     }
-    // The libraries' process-wide data, also after a start-up error.
+    // The libraries' process-wide data, also after a start-up error; GTK's
+    // fonts first, which its message box may have left in Cairo's caches.
     Platform::HostCursors::Shutdown();
     Platform::ShutdownGL();
+    Platform::GtkRuntime::ReleaseFonts();
     Platform::ShutdownGraphics();
     return m_exitCode;
 }

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <pango/pangocairo.h>
 #include <sstream>
 
 namespace TQTest {
@@ -61,7 +60,7 @@ class DisplayEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
         PumpPending();
-        pango_cairo_font_map_set_default(nullptr);
+        Platform::GtkRuntime::ReleaseFonts();
         Platform::ShutdownGraphics();
     }
 };
@@ -256,6 +255,12 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName) {
             XFree(children);
     }
     return found;
+}
+
+bool IsWindowShown(unsigned long window) {
+    const ErrorTrap trap;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(XDisplay(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {

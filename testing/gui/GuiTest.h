@@ -63,6 +63,8 @@ void PressKeys(const std::string& keys);
 // instance name of one window (empty without a class hint).
 std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName);
 std::string WindowClassOf(unsigned long window);
+// Whether a window is on the screen (mapped, and its parents too).
+bool IsWindowShown(unsigned long window);
 // The geometry of a window's area in screen coordinates; false when it is gone.
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
 // Asks a window to close as its close box does (WM_DELETE_WINDOW).

@@ -184,10 +184,9 @@ TEST_F(EditorGuiTest, HostedTheEditorLivesInAnotherProgramsWindow) {
     g_object_unref(outer);
 }
 
-TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {
-    Platform::UdpReceiver receiver;
-    ASSERT_GT(receiver.Port(), 0);
-    const TQ::Testing::ChildProcess::Environment environment = {
+// The environment of an editor started as a process: the test's temporary home.
+TQ::Testing::ChildProcess::Environment ChildEnvironment(const EntryHome& home) {
+    return {
         {"HOME", home / ""},
         {"XDG_CONFIG_HOME", home / "config"},
         {"XDG_DATA_HOME", home / "data"},
@@ -196,6 +195,32 @@ TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {
         {"CORDA_SKIN_WORKSPACE", ""},
         {"NO_AT_BRIDGE", "1"},
     };
+}
+
+TEST_F(EditorGuiTest, TheProgramWithoutItsSkinShowsTheStartupErrorBoxAndEndsWithOne) {
+    TQ::Testing::ChildProcess editor;
+    ASSERT_TRUE(editor.Start(CORDA_EDITOR_PROGRAM, {}, ChildEnvironment(home)));
+    // GTK's dialogs take the program's name as their window class (so does
+    // GDK's hidden leader window).
+    unsigned long box = 0;
+    ASSERT_TRUE(TQTest::PumpUntil(
+        [&] {
+            for (const unsigned long window : TQTest::FindWindowsByClass("CordaOneEditor"))
+                if (TQTest::IsWindowShown(window))
+                    box = window;
+            return box != 0;
+        },
+        60000))
+        << "the start-up error box";
+    EXPECT_TRUE(TQTest::FindWindowsByClass(kMainWindowClass).empty()) << "no main window";
+    TQTest::RequestWindowClose(box);
+    EXPECT_EQ(editor.Wait(60000), 1) << "ends with 1 once the box is closed, and nothing breaks at exit";
+}
+
+TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {
+    Platform::UdpReceiver receiver;
+    ASSERT_GT(receiver.Port(), 0);
+    const TQ::Testing::ChildProcess::Environment environment = ChildEnvironment(home);
     TQ::Testing::ChildProcess first;
     ASSERT_TRUE(first.Start(CORDA_EDITOR_TEST_PROGRAM,
                             {"-DEBUG_CONSOLE:" + std::to_string(receiver.Port()) + ":127.0.0.1"},
