@@ -75,7 +75,7 @@ LApplication::LApplication(const Services& services)
       m_presetManagerHost(std::make_unique<PresetManagerHost>(*this)) {}
 
 LApplication::~LApplication() {
-    SetMainOSWindow(nullptr);
+    ReleaseWindows();
     m_midiManager = nullptr;
     m_engine = nullptr;
     m_imageCursors.clear();

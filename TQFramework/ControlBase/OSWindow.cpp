@@ -176,6 +176,10 @@ void OSWindow::SetPlacementStore(const std::shared_ptr<Platform::RegistryStore>&
     g_osWindowPlacementStore = store;
 }
 
+std::shared_ptr<Platform::RegistryStore> OSWindow::GetPlacementStore() {
+    return g_osWindowPlacementStore ? g_osWindowPlacementStore : LRegistryKey::DefaultStore();
+}
+
 HRESULT OSWindow::Destroy() {
     AssertUIThread();
     if (!m_host || m_destroyed)
@@ -190,8 +194,7 @@ HRESULT OSWindow::Destroy() {
         placement.normalTop = native.normalTop;
         placement.normalRight = native.normalRight;
         placement.normalBottom = native.normalBottom;
-        const std::shared_ptr<Platform::RegistryStore> store =
-            g_osWindowPlacementStore ? g_osWindowPlacementStore : LRegistryKey::DefaultStore();
+        const std::shared_ptr<Platform::RegistryStore> store = GetPlacementStore();
         if (!store || !placement.Save(*store, GetMainWindowClassName().ToStdWString()))
             DebugLog(L"The main window's placement could not be stored.");
     }

@@ -107,6 +107,8 @@ public:
     // Where the main window's placement is stored (null: the program's store,
     // LRegistryKey::DefaultStore()).
     static void SetPlacementStore(const std::shared_ptr<Platform::RegistryStore>& store);
+    // The store the placement is written to (and read back from).
+    static std::shared_ptr<Platform::RegistryStore> GetPlacementStore();
 
     // Fits a window rectangle (screen coordinates, frame included) to the
     // root window's size limits: the client area it would give is
