@@ -19,7 +19,7 @@ const RGBAColor kBlack = FromARGB(0xFF000000u);
 RCPtr<LColorizer> Solid(const RGBAColor& color) {
     return LColorizer::FindOrCreate(color, LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
 }
-RCPtr<LColorizer> Named(const wchar_t* name, const RGBAColor& color) {
+RCPtr<LColorizer> NamedColorizer(const wchar_t* name, const RGBAColor& color) {
     return LColorizer::CreateNamed(name, color, LColorizer::Solid, RGBAColor(), 0, 0, 0, 0);
 }
 
@@ -60,29 +60,29 @@ TEST_F(ColorizerTest, IdentityTexts) {
 }
 
 TEST_F(ColorizerTest, OneNameOneValue) {
-    RCPtr<LColorizer> red = Named(L"Red", FromARGB(0xFFFF0000u));
+    RCPtr<LColorizer> red = NamedColorizer(L"Red", FromARGB(0xFFFF0000u));
     ASSERT_TRUE(red);
-    EXPECT_EQ(Named(L"Red", FromARGB(0xFFFF0000u)).Get(), red.Get());
-    EXPECT_FALSE(Named(L"Red", FromARGB(0xFF00FF00u)));
+    EXPECT_EQ(NamedColorizer(L"Red", FromARGB(0xFFFF0000u)).Get(), red.Get());
+    EXPECT_FALSE(NamedColorizer(L"Red", FromARGB(0xFF00FF00u)));
     EXPECT_EQ(red->GetColor(), FromARGB(0xFFFF0000u));
     // Letter case makes another name.
-    RCPtr<LColorizer> lower = Named(L"red", FromARGB(0xFF00FF00u));
+    RCPtr<LColorizer> lower = NamedColorizer(L"red", FromARGB(0xFF00FF00u));
     ASSERT_TRUE(lower);
     EXPECT_NE(lower.Get(), red.Get());
     EXPECT_EQ(Registry().GetCount(), 2u);
 }
 
 TEST_F(ColorizerTest, NamesThatCannotBeUserNamesAreRefused) {
-    EXPECT_FALSE(Named(L"", kGrey));
-    EXPECT_FALSE(Named(L"*0:0xff2b2b2b", kGrey));
-    EXPECT_FALSE(Named(L"*Mine", kGrey));
+    EXPECT_FALSE(NamedColorizer(L"", kGrey));
+    EXPECT_FALSE(NamedColorizer(L"*0:0xff2b2b2b", kGrey));
+    EXPECT_FALSE(NamedColorizer(L"*Mine", kGrey));
     EXPECT_EQ(Registry().GetCount(), 0u);
 }
 
 TEST_F(ColorizerTest, ANamedCreateAdoptsTheAutomaticallyNamedEntry) {
     RCPtr<LColorizer> automatic = Solid(kGrey);
     EXPECT_EQ(automatic->GetName(), WString(L"*0:0xff2b2b2b"));
-    RCPtr<LColorizer> named = Named(L"CE.Grouper.c", kGrey);
+    RCPtr<LColorizer> named = NamedColorizer(L"CE.Grouper.c", kGrey);
     EXPECT_EQ(named.Get(), automatic.Get());
     EXPECT_EQ(named->GetName(), WString(L"CE.Grouper.c"));
     EXPECT_EQ(Registry().GetCount(), 1u);
@@ -93,17 +93,17 @@ TEST_F(ColorizerTest, ANamedCreateAdoptsTheAutomaticallyNamedEntry) {
 // A name sorting before "*" adopts the entry after its insert position.
 TEST_F(ColorizerTest, ANameSortingBeforeTheStarAlsoAdopts) {
     RCPtr<LColorizer> automatic = Solid(kGrey);
-    EXPECT_EQ(Named(L"#Grey", kGrey).Get(), automatic.Get());
+    EXPECT_EQ(NamedColorizer(L"#Grey", kGrey).Get(), automatic.Get());
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"#Grey"}));
 }
 
 TEST_F(ColorizerTest, AnEntryWithAUserNameIsNeverAdoptedAgain) {
     RCPtr<LColorizer> automatic = Solid(kGrey);
-    RCPtr<LColorizer> grey = Named(L"Grey", kGrey);
+    RCPtr<LColorizer> grey = NamedColorizer(L"Grey", kGrey);
     ASSERT_EQ(grey.Get(), automatic.Get());
     EXPECT_EQ(Solid(kGrey).Get(), grey.Get());
 
-    RCPtr<LColorizer> slate = Named(L"Slate", kGrey);
+    RCPtr<LColorizer> slate = NamedColorizer(L"Slate", kGrey);
     ASSERT_TRUE(slate);
     EXPECT_NE(slate.Get(), grey.Get());
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Grey", L"Slate"}));
@@ -118,7 +118,7 @@ TEST_F(ColorizerTest, AnAutomaticEntryWithOtherValuesIsNotAdopted) {
     const RGBAColor nearlyGrey(kGrey.red + 0.0001f, kGrey.green, kGrey.blue, kGrey.alpha);
     RCPtr<LColorizer> automatic = Solid(nearlyGrey);
     ASSERT_EQ(automatic->GetName(), WString(L"*0:0xff2b2b2b"));
-    RCPtr<LColorizer> grey = Named(L"Grey", kGrey);
+    RCPtr<LColorizer> grey = NamedColorizer(L"Grey", kGrey);
     ASSERT_TRUE(grey);
     EXPECT_NE(grey.Get(), automatic.Get());
     EXPECT_EQ(automatic->GetName(), WString(L"*0:0xff2b2b2b"));
@@ -129,7 +129,7 @@ TEST_F(ColorizerTest, AnAutomaticEntryWithOtherValuesIsNotAdopted) {
 TEST_F(ColorizerTest, FourNamesForBlackThenTheFirstNameAnswersByValue) {
     std::vector<RCPtr<LColorizer>> held;
     for (const wchar_t* name : {L"Black", L"DefaultTextColor", L"TransparentBlack", L"WindowText"})
-        held.push_back(Named(name, kBlack));
+        held.push_back(NamedColorizer(name, kBlack));
     EXPECT_EQ(Registry().GetCount(), 4u);
     EXPECT_EQ(Solid(kBlack)->GetName(), WString(L"Black"));
     EXPECT_EQ(Registry().GetCount(), 4u);
@@ -137,7 +137,7 @@ TEST_F(ColorizerTest, FourNamesForBlackThenTheFirstNameAnswersByValue) {
 }
 
 TEST_F(ColorizerTest, AUserNamedColorizerAnswersByValueWhenNoAutomaticOneExists) {
-    RCPtr<LColorizer> white = Named(L"White", FromARGB(0xFFFFFFFFu));
+    RCPtr<LColorizer> white = NamedColorizer(L"White", FromARGB(0xFFFFFFFFu));
     EXPECT_EQ(Solid(FromARGB(0xFFFFFFFFu)).Get(), white.Get());
     EXPECT_EQ(Registry().GetCount(), 1u);
 }
@@ -199,7 +199,7 @@ TEST_F(ColorizerTest, GradientsCompareEndColourAndPoints) {
 }
 
 TEST_F(ColorizerTest, TheLastReleaseTakesTheColorizerOutOfTheRegistry) {
-    RCPtr<LColorizer> red = Named(L"Red", FromARGB(0xFFFF0000u));
+    RCPtr<LColorizer> red = NamedColorizer(L"Red", FromARGB(0xFFFF0000u));
     RCPtr<LColorizer> also = red;
     RCPtr<LColorizer> grey = Solid(kGrey);
     EXPECT_EQ(red->GetSelfHeldCount(), 1);
@@ -208,7 +208,7 @@ TEST_F(ColorizerTest, TheLastReleaseTakesTheColorizerOutOfTheRegistry) {
     also = nullptr;
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"*0:0xff2b2b2b"}));
     // A later request makes a new one.
-    RCPtr<LColorizer> again = Named(L"Red", FromARGB(0xFF00FF00u));
+    RCPtr<LColorizer> again = NamedColorizer(L"Red", FromARGB(0xFF00FF00u));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetColor(), FromARGB(0xFF00FF00u));
 }

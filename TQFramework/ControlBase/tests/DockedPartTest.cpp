@@ -19,7 +19,7 @@ constexpr int32_t T = LDockedPart::EdgeTop;
 constexpr int32_t R = LDockedPart::EdgeRight;
 constexpr int32_t B = LDockedPart::EdgeBottom;
 
-Geometry Docked(int32_t edges, int32_t left = 0, int32_t top = 0, int32_t right = 0, int32_t bottom = 0) {
+Geometry Dock(int32_t edges, int32_t left = 0, int32_t top = 0, int32_t right = 0, int32_t bottom = 0) {
     Geometry g;
     g.edges = edges;
     g.offsetLeft = left;
@@ -55,23 +55,23 @@ TEST_F(DockedPartTest, PlacementInABox) {
         RectT<int32_t> expected;
     };
     const Row rows[] = {
-        {"left, top and bottom", Docked(L | T | B), {100, 40}, {0, 0, 10, 40}},
-        {"top, right and bottom", Docked(T | R | B), {100, 40}, {90, 0, 10, 40}},
-        {"all four, inset", Docked(L | T | R | B, 2, 2, -2, -2), {50, 20}, {2, 2, 46, 16}},
+        {"left, top and bottom", Dock(L | T | B), {100, 40}, {0, 0, 10, 40}},
+        {"top, right and bottom", Dock(T | R | B), {100, 40}, {90, 0, 10, 40}},
+        {"all four, inset", Dock(L | T | R | B, 2, 2, -2, -2), {50, 20}, {2, 2, 46, 16}},
         {"left and right past each other",
-         WithHeight(Docked(L | R, 100, 0, -2, 0), 1),
+         WithHeight(Dock(L | R, 100, 0, -2, 0), 1),
          {100, 40},
          {100, 19, -2, 1}},
-        {"centred at a fixed size", WithHeight(WithWidth(Docked(0), 18), 17), {100, 40}, {41, 11, 18, 17}},
+        {"centred at a fixed size", WithHeight(WithWidth(Dock(0), 18), 17), {100, 40}, {41, 11, 18, 17}},
         // (7 - 18) / 2 truncates toward zero.
-        {"centred, wider than the box", WithWidth(Docked(0), 18), {7, 40}, {-5, 15, 18, 10}},
-        {"a width not given does not count", WithWidth(Docked(L | T), 50, false), {100, 40}, {0, 0, 10, 10}},
+        {"centred, wider than the box", WithWidth(Dock(0), 18), {7, 40}, {-5, 15, 18, 10}},
+        {"a width not given does not count", WithWidth(Dock(L | T), 50, false), {100, 40}, {0, 0, 10, 10}},
         {"opposite edges stretch over a fixed width",
-         WithWidth(Docked(L | R, 3, 0, -3, 0), 50),
+         WithWidth(Dock(L | R, 3, 0, -3, 0), 50),
          {100, 40},
          {3, 15, 94, 10}},
-        {"right only, with an offset", Docked(R | B, 0, 0, -4, -1), {100, 40}, {86, 29, 10, 10}},
-        {"undocked offsets do not move the part", Docked(T, 7, 0, 9, 9), {100, 40}, {45, 0, 10, 10}},
+        {"right only, with an offset", Dock(R | B, 0, 0, -4, -1), {100, 40}, {86, 29, 10, 10}},
+        {"undocked offsets do not move the part", Dock(T, 7, 0, 9, 9), {100, 40}, {45, 0, 10, 10}},
     };
     const RCPtr<LVisualPartDescriptor> square = Square();
     for (const Row& row : rows)
@@ -81,46 +81,46 @@ TEST_F(DockedPartTest, PlacementInABox) {
 
 TEST_F(DockedPartTest, IdentityTexts) {
     const RCPtr<LVisualPartDescriptor> square = Square();
-    EXPECT_EQ(LDockedPart::Create(square, Docked(L | T | B))->ToString(), WString(L"11:0:0:0:0:Square"));
-    EXPECT_EQ(LDockedPart::Create(square, WithHeight(Docked(L | R | B), 14))->ToString(),
+    EXPECT_EQ(LDockedPart::Create(square, Dock(L | T | B))->ToString(), WString(L"11:0:0:0:0:Square"));
+    EXPECT_EQ(LDockedPart::Create(square, WithHeight(Dock(L | R | B), 14))->ToString(),
               WString(L"13:0:0:0:0:H14:Square"));
-    EXPECT_EQ(LDockedPart::Create(square, WithHeight(Docked(L | R, 100, 0, -2, 0), 1))->ToString(),
+    EXPECT_EQ(LDockedPart::Create(square, WithHeight(Dock(L | R, 100, 0, -2, 0), 1))->ToString(),
               WString(L"5:100:0:-2:0:H1:Square"));
-    EXPECT_EQ(LDockedPart::Create(square, WithHeight(WithWidth(Docked(0), 18), 17))->GetGeometryText(),
+    EXPECT_EQ(LDockedPart::Create(square, WithHeight(WithWidth(Dock(0), 18), 17))->GetGeometryText(),
               WString(L"0:0:0:0:0:W18:H17"));
 }
 
 TEST_F(DockedPartTest, OneObjectPerPartAndGeometry) {
     const RCPtr<LVisualPartDescriptor> square = Square();
-    const RCPtr<LDockedPart> first = LDockedPart::Create(square, Docked(L | T));
-    EXPECT_EQ(LDockedPart::Create(square, Docked(L | T)).Get(), first.Get());
+    const RCPtr<LDockedPart> first = LDockedPart::Create(square, Dock(L | T));
+    EXPECT_EQ(LDockedPart::Create(square, Dock(L | T)).Get(), first.Get());
     // A size that is not given is not compared and not shown.
-    const RCPtr<LDockedPart> ignoredWidth = LDockedPart::Create(square, WithWidth(Docked(L | T), 5, false));
+    const RCPtr<LDockedPart> ignoredWidth = LDockedPart::Create(square, WithWidth(Dock(L | T), 5, false));
     EXPECT_EQ(ignoredWidth.Get(), first.Get());
     EXPECT_EQ(Registry().GetCount(), 1u);
     // Offsets of undocked edges tell docked parts apart though they place
     // the part alike.
-    const RCPtr<LDockedPart> other = LDockedPart::Create(square, Docked(L | T, 0, 0, 7, 0));
+    const RCPtr<LDockedPart> other = LDockedPart::Create(square, Dock(L | T, 0, 0, 7, 0));
     EXPECT_NE(other.Get(), first.Get());
     EXPECT_NE(other->ToString(), first->ToString());
     EXPECT_EQ(other->ComputeRect(50, 50), first->ComputeRect(50, 50));
     // Another descriptor object with the same values is another docked part.
     const RCPtr<LVisualPartDescriptor> twin = Square(L"Twin");
     ASSERT_NE(twin.Get(), square.Get());
-    EXPECT_NE(LDockedPart::Create(twin, Docked(L | T)).Get(), first.Get());
+    EXPECT_NE(LDockedPart::Create(twin, Dock(L | T)).Get(), first.Get());
     ExpectSorted();
 }
 
 TEST_F(DockedPartTest, Order) {
     const RCPtr<LVisualPartDescriptor> square = Square();
     const RCPtr<LDockedPart> sorted[] = {
-        LDockedPart::Create(nullptr, Docked(L | T | R | B)),
-        LDockedPart::Create(square, Docked(L)),
-        LDockedPart::Create(square, Docked(L, 1)),
-        LDockedPart::Create(square, Docked(L, 1, 0, 0, 5)),
-        LDockedPart::Create(square, WithWidth(Docked(L, 1, 0, 0, 5), 2)),
-        LDockedPart::Create(square, WithHeight(Docked(T), 3)),
-        LDockedPart::Create(square, WithHeight(Docked(T), 5)),
+        LDockedPart::Create(nullptr, Dock(L | T | R | B)),
+        LDockedPart::Create(square, Dock(L)),
+        LDockedPart::Create(square, Dock(L, 1)),
+        LDockedPart::Create(square, Dock(L, 1, 0, 0, 5)),
+        LDockedPart::Create(square, WithWidth(Dock(L, 1, 0, 0, 5), 2)),
+        LDockedPart::Create(square, WithHeight(Dock(T), 3)),
+        LDockedPart::Create(square, WithHeight(Dock(T), 5)),
     };
     for (size_t i = 0; i + 1 < std::size(sorted); ++i) {
         EXPECT_TRUE(sorted[i]->IsLess(sorted[i + 1].Get())) << i;
@@ -132,13 +132,13 @@ TEST_F(DockedPartTest, Order) {
 
 TEST_F(DockedPartTest, WithoutAPartTheRectangleIsEmpty) {
     const RCPtr<LDockedPart> none =
-        LDockedPart::Create(nullptr, WithWidth(Docked(L | T | R | B, 1, 2, 3, 4), 9));
+        LDockedPart::Create(nullptr, WithWidth(Dock(L | T | R | B, 1, 2, 3, 4), 9));
     EXPECT_EQ(none->ComputeRect(100, 40), RectT<int32_t>());
     EXPECT_EQ(none->ToString(), WString(L"15:1:2:3:4:W9:"));
 }
 
 TEST_F(DockedPartTest, TheLastReleaseLeavesTheRegistry) {
-    RCPtr<LDockedPart> docked = LDockedPart::Create(Square(), Docked(L));
+    RCPtr<LDockedPart> docked = LDockedPart::Create(Square(), Dock(L));
     const LDockedPart* address = docked.Get();
     EXPECT_EQ(Registry().IndexOf(address), 0);
     docked = nullptr;
@@ -150,7 +150,7 @@ TEST_F(DockedPartTest, DockedPartArrays) {
     const RCPtr<LVisualPartDescriptor> square = Square();
     RCPtrArray<LDockedPart, 1, 0> parts;
     for (int32_t edges : {L, T, R})
-        parts.Add(LDockedPart::Create(square, Docked(edges)));
+        parts.Add(LDockedPart::Create(square, Dock(edges)));
     const auto counts = [&] {
         std::vector<int32_t> c;
         for (const RCPtr<LDockedPart>& part : parts)

@@ -9,6 +9,7 @@
 #include "TQFramework/ControlBase/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/NonClientList.h"
 #include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <cstdint>
 #include <initializer_list>
