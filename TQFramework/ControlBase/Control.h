@@ -7,12 +7,12 @@
 // outside reference tears a whole tree down. User-interface thread only.
 #pragma once
 
-#include "TQFramework/ControlBase/HotKeyMap.h"
-#include "TQFramework/ControlBase/LayoutDescriptor.h"
-#include "TQFramework/ControlBase/Look.h"
-#include "TQFramework/ControlBase/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Input/HotKeyMap.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/Look.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/UITarget.h"
-#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationHandler.h"

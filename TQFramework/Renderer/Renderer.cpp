@@ -1,7 +1,7 @@
 #include "TQFramework/Renderer/Renderer.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/ControlBase/Skin/Stencil.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/D3D9Renderer.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderer.h"

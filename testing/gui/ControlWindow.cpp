@@ -2,7 +2,7 @@
 
 #include "Platform/Graphics/GdiBitmap.h"
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"

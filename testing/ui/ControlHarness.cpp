@@ -1,6 +1,6 @@
 #include "testing/ui/ControlHarness.h"
 
-#include "TQFramework/ControlBase/JsonSkinReader.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/System/KeyCode.h"

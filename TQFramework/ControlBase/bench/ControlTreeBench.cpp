@@ -5,7 +5,7 @@
 // tests use; the hit test of a mouse move over it, and a whole mouse move
 // routed by a root window (hit test, hover change, delivery).
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "testing/BenchFloor.h"

@@ -4,9 +4,9 @@
 // moves, and each time the screen shows what an offscreen rendering of the
 // same tree shows.
 #include "Platform/Gtk/GtkRuntime.h"
-#include "TQFramework/ControlBase/AppSkin.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/tests/BasicControlsTestSupport.h"
 #include "testing/gui/ControlWindow.h"
 #include "testing/gui/GuiTest.h"
