@@ -8,9 +8,9 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Skin/Look.h"
-#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/UITarget.h"
 #include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationClient.h"

@@ -7,9 +7,9 @@
 
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
 #include "TQFramework/ControlBase/Skin/ImageFileRef.h"
-#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>

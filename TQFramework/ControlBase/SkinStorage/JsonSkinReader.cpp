@@ -1,10 +1,10 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
-#include "TQFramework/ControlBase/SkinStorage/JsonSkinDocument.h"
-#include "TQFramework/ControlBase/SkinStorage/JsonSkinValues.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinDocument.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinValues.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWords.h"
 #include "TQFramework/Utilities/Storage/ArrayUtils.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"

@@ -2,14 +2,14 @@
 
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
-#include "TQFramework/ControlBase/SkinStorage/JsonSkinValues.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
+#include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinValues.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWords.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
-#include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 

@@ -2,14 +2,14 @@
 // a descriptor again to a living control (children kept, made or dropped by
 // name, a root control filling its window, the focus leaving what is hidden).
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
-#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/ControlBase/Skin/tests/LookTestItems.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/StringTable.h"
 #include "testing/FakeClock.h"

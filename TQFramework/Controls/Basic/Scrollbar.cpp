@@ -4,8 +4,8 @@
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/PointWithModifiersParam.h"
-#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
 
 #include <algorithm>

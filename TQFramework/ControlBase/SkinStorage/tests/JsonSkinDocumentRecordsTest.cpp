@@ -1,8 +1,8 @@
-#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinDocument.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
+#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "testing/ui/GeneratedSkinDescriptor.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 
-#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <iterator>

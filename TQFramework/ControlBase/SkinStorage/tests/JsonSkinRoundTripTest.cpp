@@ -1,9 +1,9 @@
-#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
-#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "testing/ui/GeneratedSkinDescriptor.h"
 
 #include <bit>

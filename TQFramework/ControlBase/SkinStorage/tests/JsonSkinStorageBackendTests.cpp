@@ -1,9 +1,9 @@
-#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
-#include "TQFramework/ControlBase/SkinStorage/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 

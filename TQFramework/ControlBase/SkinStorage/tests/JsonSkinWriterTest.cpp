@@ -1,6 +1,5 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
 
-#include "TQFramework/ControlBase/Skin/tests/LookTestItems.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
@@ -10,6 +9,7 @@
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/Skin/tests/LookTestItems.h"
 #include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/SkinModelFixture.h"

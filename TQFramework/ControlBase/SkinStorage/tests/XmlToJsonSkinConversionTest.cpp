@@ -1,14 +1,14 @@
 // Converting old XML skins: the factory reads them into the model, the JSON
 // writer stores that model and the reader builds a model from the text again.
 // What the XML says must survive, apart from the losses the JSON format has.
-#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
-#include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
