@@ -88,6 +88,26 @@ HRESULT LRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
     return S_OK;
 }
 
+void LRenderer::DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color,
+                                 const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Pairs, false, color, offset, scale, keepCached});
+}
+
+void LRenderer::DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                             const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Open, false, color, offset, scale, keepCached});
+}
+
+void LRenderer::DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                            const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Closed, false, color, offset, scale, keepCached});
+}
+
+void LRenderer::FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                            const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Closed, true, color, offset, scale, keepCached});
+}
+
 void LRenderer::PushState() {
     LRenderContextInfo* context = GetCurrentContext();
     if (context)
