@@ -1,9 +1,10 @@
 // A menu: the ordered entries of a menu bar menu, a context menu or a sub-menu.
 // Entries are menu item descriptors, themselves menus (an entry with entries is
 // a sub-menu). Menus are plain data built in code or from string-table lines
-// and read by the pop-up menus. An entry's link to its menu is a reference the
-// menu holds on itself, so releasing the last outside reference to the top
-// menu frees the whole tree. User-interface thread only.
+// (a control's "CONTEXT_MENU" entries) and read by the pop-up menus. An entry's
+// link to its menu is a reference the menu holds on itself, so releasing the
+// last outside reference to the top menu frees the whole tree.
+// User-interface thread only.
 #pragma once
 
 #include "TQFramework/ObjectBase/Pair.h"

@@ -2,7 +2,12 @@
 // a native host window (Platform::HostWindow, GTK on this system) that holds
 // the window's renderer, render context and root window, turns the host's
 // messages into calls on the root window and the application, and offers the
-// root window the native window's services. Owned by the application's window
+// root window the native window's services. Host messages reach the root
+// window as Windows would deliver them; a paint draws the whole tree or only
+// the root window's dirty list; the main window asks the application to exit
+// when it closes and stores its placement ("WP"); windows join the idle passes
+// while they have a root window; the OpenGL renderer finds the X window
+// through the resolver installed here. Owned by the application's window
 // list, which destroys it; user-interface thread, except InvalidateRect and
 // InvalidateAll, which any thread may call.
 #pragma once

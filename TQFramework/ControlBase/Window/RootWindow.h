@@ -2,7 +2,14 @@
 // controls, keeps the window-wide pointers (root control, focus, hover,
 // capture, tool tip, drop target), owns the window's key queue and
 // notification queue (worked off by the application's pump) and its dirty
-// region. Made and held by the host window; the root control holds it too.
+// region. Mouse input goes to the capture or to the control under the
+// pointer (which becomes the hover and tool-tip owner); keys go to the focus
+// control directly or through the queue; Tab past the tree moves the focus to
+// the next window; it takes file drags, close requests and the end of a modal
+// loop (at the next pump), installs a root control with its "GHK" hot keys,
+// paints the tree with the controls that show outside their parents on top
+// in z-order, and fits the window's client size to the root control's
+// layout. Made and held by the host window; the root control holds it too.
 // User-interface thread only, but for the two locked queues.
 #pragma once
 
