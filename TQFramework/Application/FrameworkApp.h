@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Platform/LocalClock.h"
-#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationRuntime.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/IIniFileManager.h"

@@ -1,6 +1,6 @@
 #include "TQFramework/Application/WindowRules.h"
 
-#include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 
 #include <cmath>
 #include <cstdint>

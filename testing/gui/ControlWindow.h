@@ -5,7 +5,7 @@
 // its screenshot the same way. Test thread (the user-interface thread).
 #pragma once
 
-#include "TQFramework/ControlBase/OSWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "testing/gui/GuiTest.h"
 

@@ -1,7 +1,7 @@
 #include "testing/ui/ControlHarness.h"
 
-#include "TQFramework/ControlBase/JsonSkinReader.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/System/KeyCode.h"
 #include "TQFramework/Utilities/Graphics/RectList.h"

@@ -9,11 +9,11 @@
 // probes. One harness per test, on the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/RootWindow.h"
-#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"

@@ -13,7 +13,7 @@
 #include "Platform/MidiLoopbackBackend.h"
 #include "TQFramework/Application/VersionInfo.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"

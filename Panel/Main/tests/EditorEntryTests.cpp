@@ -6,8 +6,8 @@
 #include "Panel/UI/DriverCommon/PresetManager.h"
 #include "Platform/ProcessSignals.h"
 #include "Platform/SingleInstance.h"
-#include "TQFramework/ControlBase/RootWindow.h"
-#include "TQFramework/ControlBase/WindowPlacement.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowPlacement.h"
 #include "TQFramework/System/Desktop/SplashScreen.h"
 
 #include <chrono>

@@ -14,7 +14,7 @@
 #include "Platform/RegistryStore.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/OSWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"

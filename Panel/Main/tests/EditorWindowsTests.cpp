@@ -2,8 +2,8 @@
 // placement fitted to the desktop, the window a layout's size limits give,
 // dialogs held inside the work area and run modally, and pop-ups.
 #include "Panel/Main/tests/EditorTestSupport.h"
-#include "TQFramework/ControlBase/RootWindow.h"
-#include "TQFramework/ControlBase/WindowPlacement.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

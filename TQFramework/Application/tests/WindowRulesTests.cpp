@@ -1,5 +1,5 @@
 #include "TQFramework/Application/WindowRules.h"
-#include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

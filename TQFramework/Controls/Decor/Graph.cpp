@@ -1,7 +1,7 @@
 #include "TQFramework/Controls/Decor/Graph.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/ObjectBase/Exception.h"

@@ -1,6 +1,6 @@
 #include "TQFramework/Controls/Decor/SplitterBase.h"
 
-#include "TQFramework/ControlBase/AppCursor.h"
+#include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/Notification/KeepAlive.h"
 

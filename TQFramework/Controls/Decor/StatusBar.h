@@ -9,7 +9,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/IStatusBar.h"
+#include "TQFramework/ControlBase/Input/IStatusBar.h"
 #include "TQFramework/Notification/NotificationQueue.h"
 
 namespace TQ {

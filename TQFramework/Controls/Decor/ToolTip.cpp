@@ -1,7 +1,7 @@
 #include "TQFramework/Controls/Decor/ToolTip.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/KeepAlive.h"
 
 #include <algorithm>

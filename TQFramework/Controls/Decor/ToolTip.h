@@ -8,7 +8,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/IToolTip.h"
+#include "TQFramework/ControlBase/Input/IToolTip.h"
 
 #include <cstdint>
 

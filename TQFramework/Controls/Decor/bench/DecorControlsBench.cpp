@@ -5,7 +5,7 @@
 // same paint with the lines off), and one drag step of a splitter between
 // two panels of 200 children each (floor: a pointer move over the window
 // with nothing held).
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
 #include "testing/BenchFloor.h"
 #include "testing/ui/GraphicsEnvironment.h"

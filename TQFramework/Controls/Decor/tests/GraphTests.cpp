@@ -2,7 +2,7 @@
 // range of span 0 at 0), the lines between neighbouring points in point
 // order, the notice of a moved point, the point names, the template, a skin
 // change with another template size, and the lines drawn for real.
-#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
 #include "testing/ErrorText.h"
 #include "testing/NotificationRecorder.h"

@@ -1,7 +1,7 @@
 // The splitters: a drag without a target, the limits towards the target and
 // towards a dependant, following the target after the drag, coming back
 // inside a smaller parent, and the cursor and looks of both orientations.
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
 
 #include <gtest/gtest.h>

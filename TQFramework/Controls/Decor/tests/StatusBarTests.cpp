@@ -2,7 +2,7 @@
 // them only), immediate texts drained before and repainted at once, its own
 // idle text, its place as the application's status bar, and texts posted
 // from several threads while the user-interface thread pumps.
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // after five seconds and its removal, on a clock that may wrap; where it is
 // placed against the pointer and the window's edges; no tool tip for a
 // control without a text.
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // one held below the thumb pages with the repeat as the application clock
 // moves, and each time the screen shows what an offscreen rendering of the
 // same tree shows.
-#include "TQFramework/ControlBase/AppSkin.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/tests/BasicControlsTestSupport.h"
 #include "testing/gui/ControlWindow.h"
 #include "testing/gui/GuiTest.h"

@@ -3,8 +3,8 @@
 // once the application clock has passed the wait, and the graph's lines join
 // its points; each time the screen shows what an offscreen rendering of the
 // same tree shows.
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Decor/tests/DecorTestSupport.h"
 #include "testing/gui/ControlWindow.h"
 #include "testing/gui/GuiTest.h"
