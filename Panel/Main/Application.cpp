@@ -8,10 +8,10 @@
 #include "Platform/Graphics/PngDecoder.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "TQFramework/Application/ApplicationBaseImpl.h"
-#include "TQFramework/ControlBase/AppCursor.h"
-#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 
@@ -75,7 +75,7 @@ LApplication::LApplication(const Services& services)
       m_presetManagerHost(std::make_unique<PresetManagerHost>(*this)) {}
 
 LApplication::~LApplication() {
-    SetMainOSWindow(nullptr);
+    ReleaseWindows();
     m_midiManager = nullptr;
     m_engine = nullptr;
     m_imageCursors.clear();

@@ -70,7 +70,7 @@ public:
     static constexpr int32_t kHighDensityPixelsPerInch = 144;
 
     explicit LApplication(const Services& services = Services());
-    // Releases a main window still held (its tree reaches the engine), the
+    // Releases the windows still held (their trees reach the engine), the
     // MIDI manager, then the engine; the base then saves and closes the
     // settings files.
     ~LApplication() override;

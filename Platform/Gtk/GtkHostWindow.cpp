@@ -1,5 +1,6 @@
 #include "Platform/Gtk/GtkHostWindow.h"
 
+#include "Platform/Console.h"
 #include "Platform/Gtk/CopyDataText.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/GuardedCall.h"
@@ -37,13 +38,25 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     : m_client(client), m_owner(dynamic_cast<GtkHostWindow*>(options.owner)),
       m_handOver(std::make_shared<HandOver>()) {
     m_handOver->window = this;
-    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // Embedded: a plug inside the foreign window's XEmbed socket.
+    m_window = options.embedInto != 0 ? X11NewPlug(options.embedInto) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The window is ours until we destroy it, whatever GTK does with it.
     g_object_ref_sink(m_window);
     gtk_window_set_title(GTK_WINDOW(m_window), options.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(m_window), std::max(1, options.clientWidth),
                                 std::max(1, options.clientHeight));
     gtk_widget_set_app_paintable(m_window, TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(m_window), options.resizable);
+    if (options.dialog)
+        gtk_window_set_type_hint(GTK_WINDOW(m_window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (options.positioned) {
+        gtk_window_move(GTK_WINDOW(m_window), options.x, options.y);
+        m_positionPending = true;
+        m_requestedFrame = {options.x, options.y, options.clientWidth, options.clientHeight};
+    }
+    m_windowClass = options.windowClass;
+    if (!m_windowClass.empty())
+        g_signal_connect(m_window, "realize", G_CALLBACK(&GtkHostWindow::OnWindowRealize), this);
     if (m_owner)
         gtk_window_set_transient_for(GTK_WINDOW(m_window), GTK_WINDOW(m_owner->m_window));
 
@@ -65,6 +78,10 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     g_signal_connect(m_area, "scroll-event", G_CALLBACK(&GtkHostWindow::OnScroll), this);
     g_signal_connect(m_area, "grab-broken-event", G_CALLBACK(&GtkHostWindow::OnGrabBroken), this);
     g_signal_connect(m_area, "realize", G_CALLBACK(&GtkHostWindow::OnRealize), this);
+    // An embedded window gets no configure events of its own: the client
+    // area's allocation says its size.
+    if (options.embedInto != 0)
+        g_signal_connect(m_area, "size-allocate", G_CALLBACK(&GtkHostWindow::OnEmbeddedAllocate), this);
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(&GtkHostWindow::OnKey), this);
     g_signal_connect(m_window, "key-release-event", G_CALLBACK(&GtkHostWindow::OnKey), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&GtkHostWindow::OnConfigure), this);
@@ -163,6 +180,28 @@ void GtkHostWindow::SetTopMost(bool topMost) {
     gtk_window_set_keep_above(GTK_WINDOW(m_window), topMost);
 }
 
+void GtkHostWindow::SetIcon(const uint32_t* pixels, int32_t width, int32_t height) {
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    GdkPixbuf* icon = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!icon)
+        return;
+    guchar* rows = gdk_pixbuf_get_pixels(icon);
+    const int stride = gdk_pixbuf_get_rowstride(icon);
+    for (int32_t y = 0; y < height; ++y) {
+        guchar* out = rows + static_cast<ptrdiff_t>(y) * stride;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t argb = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x];
+            *out++ = static_cast<guchar>(argb >> 16);
+            *out++ = static_cast<guchar>(argb >> 8);
+            *out++ = static_cast<guchar>(argb);
+            *out++ = static_cast<guchar>(argb >> 24);
+        }
+    }
+    gtk_window_set_icon(GTK_WINDOW(m_window), icon);
+    g_object_unref(icon);
+}
+
 // --- Painting ---
 
 void GtkHostWindow::Invalidate() {
@@ -243,6 +282,57 @@ void GtkHostWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t h
     }
     gtk_window_move(GTK_WINDOW(m_window), x - frameLeft, y - frameTop);
     gtk_window_resize(GTK_WINDOW(m_window), std::max(1, width), std::max(1, height));
+    m_framePending = false;
+    m_positionPending = !gtk_widget_get_mapped(m_window);
+    m_requestedFrame = {x - frameLeft, y - frameTop, std::max(1, width), std::max(1, height)};
+}
+
+void GtkHostWindow::PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
+    m_requestedFrame = {x, y, std::max(1, width), std::max(1, height)};
+    m_framePending = false;
+    m_positionPending = false;
+    GdkWindow* top = gtk_widget_get_window(m_window);
+    if (top && gtk_widget_get_mapped(m_window)) {
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(top, &frame);
+        int32_t clientWidth = 0;
+        int32_t clientHeight = 0;
+        GetClientSize(clientWidth, clientHeight);
+        gtk_window_move(GTK_WINDOW(m_window), x, y);
+        gtk_window_resize(GTK_WINDOW(m_window), std::max(1, width - std::max(0, frame.width - clientWidth)),
+                          std::max(1, height - std::max(0, frame.height - clientHeight)));
+        return;
+    }
+    // The frame's top left corner goes where asked (the window's gravity is
+    // its north-west corner); its size is known once the window is shown.
+    gtk_window_move(GTK_WINDOW(m_window), x, y);
+    gtk_window_resize(GTK_WINDOW(m_window), m_requestedFrame.width, m_requestedFrame.height);
+    m_framePending = true;
+    m_positionPending = true;
+}
+
+void GtkHostWindow::SettlePlacedFrame() {
+    GdkWindow* top = gtk_widget_get_window(m_window);
+    if (!m_positionPending || !top || !gtk_widget_get_mapped(m_window))
+        return;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(top, &frame);
+    const int32_t frameWidth = frame.width - gdk_window_get_width(top);
+    const int32_t frameHeight = frame.height - gdk_window_get_height(top);
+    // Without a window manager there is no frame to wait for.
+    if (frameWidth <= 0 && frameHeight <= 0)
+        return;
+    m_positionPending = false;
+    if (frame.x != m_requestedFrame.x || frame.y != m_requestedFrame.y) {
+        Console::DebugLine("host window: the system placed the window at " + std::to_string(frame.x) + ", " +
+                           std::to_string(frame.y) + " instead of " + std::to_string(m_requestedFrame.x) +
+                           ", " + std::to_string(m_requestedFrame.y));
+    }
+    if (!m_framePending)
+        return;
+    m_framePending = false;
+    gtk_window_resize(GTK_WINDOW(m_window), std::max(1, m_requestedFrame.width - frameWidth),
+                      std::max(1, m_requestedFrame.height - frameHeight));
 }
 
 void GtkHostWindow::SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
@@ -617,6 +707,7 @@ void GtkHostWindow::OnCommit(GtkIMContext*, gchar* text, gpointer self) {
 
 gboolean GtkHostWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
     GtkHostWindow* window = Self(self);
+    window->SettlePlacedFrame();
     window->RememberNormalRect();
     InputRecord record;
     record.kind = InputKind::Configure;
@@ -677,6 +768,26 @@ void GtkHostWindow::OnRealize(GtkWidget* widget, gpointer self) {
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     gtk_im_context_set_client_window(window->m_im, gdkWindow);
     window->ApplyCursor();
+}
+
+void GtkHostWindow::OnEmbeddedAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    GtkHostWindow* window = Self(self);
+    int32_t x = 0;
+    int32_t y = 0;
+    window->ClientToScreen(x, y);
+    InputRecord record;
+    record.kind = InputKind::Configure;
+    record.x = x;
+    record.y = y;
+    record.width = allocation->width;
+    record.height = allocation->height;
+    window->Dispatch(record);
+}
+
+void GtkHostWindow::OnWindowRealize(GtkWidget* widget, gpointer self) {
+    // Before the window is mapped, so window managers see the class too.
+    X11SetWindowClass(gtk_widget_get_window(widget), Self(self)->m_windowClass.c_str(),
+                      gdk_get_program_class());
 }
 
 void GtkHostWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {

@@ -28,6 +28,7 @@ public:
     bool IsVisible() const override;
     void Activate() override;
     void SetTopMost(bool topMost) override;
+    void SetIcon(const uint32_t* pixels, int32_t width, int32_t height) override;
     void Invalidate() override;
     void InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void InvalidateFromAnyThread() override;
@@ -35,6 +36,7 @@ public:
     void ClientToScreen(int32_t& x, int32_t& y) const override;
     void ScreenToClient(int32_t& x, int32_t& y) const override;
     void SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override;
     HostPlacement GetPlacement() const override;
     bool IsActive() const override;
@@ -70,6 +72,10 @@ private:
                               uint32_t time) const;
     void SendText(uint32_t codePoint);
     void RememberNormalRect();
+    // Once the frame of a window placed before it showed is known: a
+    // position the system did not honour is said, and after PlaceFrame the
+    // client area gives the frame its share.
+    void SettlePlacedFrame();
     void FlushPendingLeave();
     // Gives the client area the set cursor, or the blank one while the
     // pointer is hidden (once the area has its window).
@@ -87,6 +93,8 @@ private:
     static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
     static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
     static void OnRealize(GtkWidget* widget, gpointer self);
+    static void OnWindowRealize(GtkWidget* widget, gpointer self);
+    static void OnEmbeddedAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
     static void OnMonitorsChanged(GdkScreen* screen, gpointer self);
     static gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                                  gpointer self);
@@ -112,6 +120,14 @@ private:
     GdkWindowState m_windowState = GdkWindowState(0);
     bool m_wasMaximized = false; // before it was minimised
     GdkRectangle m_normalRect{0, 0, 0, 0};
+    // The X11 window class's instance name (empty: GTK's).
+    std::string m_windowClass;
+    // Where the frame was asked to go before the window showed, until its
+    // frame is known: checked then (position), and with PlaceFrame the
+    // client area gives the frame its share (frame).
+    bool m_positionPending = false;
+    bool m_framePending = false;
+    GdkRectangle m_requestedFrame{0, 0, 0, 0};
     // Modal loop.
     GMainLoop* m_loop = nullptr;
     bool m_modal = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +88,11 @@ bool GtkRuntime::IsQuitting() {
 
 void GtkRuntime::ResetQuitForTests() {
     g_quitting = false;
+}
+
+void GtkRuntime::ReleaseFonts() {
+    if (g_started)
+        pango_cairo_font_map_set_default(nullptr);
 }
 
 } // namespace Platform

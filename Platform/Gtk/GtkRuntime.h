@@ -33,6 +33,10 @@ public:
     static bool IsQuitting();
     // Tests: forgets an earlier Quit.
     static void ResetQuitForTests();
+    // Lets GTK's font map go, with the fonts its widgets' texts left in
+    // Cairo's caches (a later text makes a new one): before Cairo's and
+    // fontconfig's process-wide data are freed at exit.
+    static void ReleaseFonts();
 };
 
 } // namespace Platform

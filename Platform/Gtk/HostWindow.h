@@ -62,6 +62,22 @@ public:
         int32_t clientHeight = 480;
         // A dialog is kept above this window (its owner), or null.
         HostWindow* owner = nullptr;
+        // Where the window's top left corner goes on the screen (its frame's,
+        // once it has one); without it the system places the window. When the
+        // system puts it elsewhere, one debug line says so.
+        bool positioned = false;
+        int32_t x = 0;
+        int32_t y = 0;
+        // Whether the user may change the size (within the size limits).
+        bool resizable = true;
+        // A dialog window: of the dialog type, kept above its owner.
+        bool dialog = false;
+        // The X11 window class's instance name, by which tools find the
+        // window; empty: the toolkit's default (the program's name).
+        std::string windowClass;
+        // Non-zero: the window is embedded into this foreign X11 window (an
+        // XEmbed socket) instead of being a top-level window.
+        unsigned long embedInto = 0;
     };
 
     // A hidden window; null when GTK has not started (GtkRuntime::Start).
@@ -81,6 +97,9 @@ public:
     // Raises the window and gives it the focus (as a click on it would).
     virtual void Activate() = 0;
     virtual void SetTopMost(bool topMost) = 0;
+    // The window's icon from straight 0xAARRGGBB pixels (rows of width
+    // words); nothing for an empty image.
+    virtual void SetIcon(const uint32_t* pixels, int32_t width, int32_t height) = 0;
 
     // Painting: the whole client area or one rectangle is drawn again soon.
     virtual void Invalidate() = 0;
@@ -97,6 +116,13 @@ public:
     // Places the window so that its client area covers the rectangle (screen
     // coordinates).
     virtual void SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // Places the window so that its frame covers the rectangle (screen
+    // coordinates). A window not yet on the screen has no frame: its client
+    // area takes the whole size, and once the window is shown and its frame
+    // is known the client area gives the frame its share. When the system
+    // puts the window elsewhere (a compositor may ignore positions), one
+    // debug line says so.
+    virtual void PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // The smallest and largest client sizes the user can give the window
     // (0 or less: no limit).
     virtual void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) = 0;

@@ -97,6 +97,27 @@ bool SystemState::GetWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& h
     return true;
 }
 
+bool SystemState::GetDesktopBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+    GdkDisplay* display = GtkRuntime::IsStarted() ? gdk_display_get_default() : nullptr;
+    const int count = display ? gdk_display_get_n_monitors(display) : 0;
+    if (count <= 0)
+        return false;
+    GdkRectangle bounds{};
+    for (int i = 0; i < count; ++i) {
+        GdkRectangle area{};
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+        if (i == 0)
+            bounds = area;
+        else
+            gdk_rectangle_union(&bounds, &area, &bounds);
+    }
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.width;
+    height = bounds.height;
+    return true;
+}
+
 bool SystemState::GetScaleFactor(int32_t& scale) {
     GdkMonitor* monitor = GtkRuntime::IsStarted() ? PrimaryOrFirstMonitor() : nullptr;
     if (!monitor)

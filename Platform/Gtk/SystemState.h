@@ -15,6 +15,9 @@ public:
     // The work area (the desktop without panels and docks) of the primary
     // monitor, else the first, in screen coordinates.
     static bool GetWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+    // The bounding box of every monitor (the whole desktop), in screen
+    // coordinates.
+    static bool GetDesktopBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
     // The scale factor of the same monitor (1 on an ordinary screen).
     static bool GetScaleFactor(int32_t& scale);
     // Whether the key of virtualKey is down now and whether its lock is on

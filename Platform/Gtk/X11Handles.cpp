@@ -1,6 +1,9 @@
 #include "Platform/Gtk/X11Handles.h"
 
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtkx.h>
+#include <string>
 
 namespace Platform {
 
@@ -19,6 +22,22 @@ bool X11QueryKeys(GdkDisplay* display, unsigned char (&keys)[32]) {
         return false;
     XQueryKeymap(gdk_x11_display_get_xdisplay(display), reinterpret_cast<char*>(keys));
     return true;
+}
+
+bool X11SetWindowClass(GdkWindow* window, const char* instanceName, const char* className) {
+    const unsigned long xid = X11WindowOf(window);
+    if (xid == 0)
+        return false;
+    // Xlib takes the texts as writable, though it only reads them.
+    std::string instance(instanceName);
+    std::string klass(className);
+    XClassHint hint{instance.data(), klass.data()};
+    XSetClassHint(gdk_x11_display_get_xdisplay(gdk_window_get_display(window)), xid, &hint);
+    return true;
+}
+
+GtkWidget* X11NewPlug(unsigned long socketId) {
+    return gtk_plug_new(static_cast<Window>(socketId));
 }
 
 bool X11WarpPointer(GdkDisplay* display, int x, int y) {

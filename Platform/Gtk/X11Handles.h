@@ -4,6 +4,7 @@
 
 typedef struct _GdkWindow GdkWindow;
 typedef struct _GdkDisplay GdkDisplay;
+typedef struct _GtkWidget GtkWidget;
 
 namespace Platform {
 
@@ -14,6 +15,13 @@ void* X11DisplayOf(GdkDisplay* display);
 // The keys down now, one bit per X key code (bit k % 8 of byte k / 8); false,
 // with keys untouched, on a display that is not X11.
 bool X11QueryKeys(GdkDisplay* display, unsigned char (&keys)[32]);
+// Gives the X window of a realised top-level GDK window the class hint
+// (instance name, class name) tools find it by; false on a display that is
+// not X11.
+bool X11SetWindowClass(GdkWindow* window, const char* instanceName, const char* className);
+// A new window embedded into the foreign X window socketId (an XEmbed
+// socket): a GtkPlug, floating as gtk_window_new's windows are.
+GtkWidget* X11NewPlug(unsigned long socketId);
 // Moves the pointer to (x, y) on the default screen's root window and sends
 // the request; false on a display that is not X11.
 bool X11WarpPointer(GdkDisplay* display, int x, int y);

@@ -11,13 +11,18 @@
 // application's source. Made, used and destroyed on the user-interface thread.
 #pragma once
 
+#include "Platform/Gtk/HostWindow.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/IniFileManager.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Platform {
 class Clock;
@@ -27,6 +32,7 @@ namespace TQ {
 
 class IVersionInfoReader;
 class LBitmap;
+class LControl;
 class LNotification;
 class LNotificationDistributor;
 class OSWindow;
@@ -70,6 +76,10 @@ public:
     // folder. Missing folders are made; the empty text when that fails.
     // Throws "Out of Range" ("Unknown Path ID.") for another kind.
     WString GetFolder(int32_t kind) const override;
+    // GetFolder of the kinds 0 to 4 without an application: company and
+    // product are asked only for kinds 2 and 3.
+    static WString GetBaseFolder(int32_t kind, const std::function<WString()>& company,
+                                 const std::function<WString()>& product);
     // Seconds since the application was made, accumulated from the 32-bit
     // multimedia time by signed differences, so the time's wrap does not
     // disturb it.
@@ -110,11 +120,73 @@ public:
                              const RCPtr<LNotification>& notification) override;
     virtual bool IsExitAllowed() const = 0;
 
-    // --- Main window ---------------------------------------------------------------------
-    // The main window the application keeps (made by the program's entry);
-    // it goes with ShutdownServices, or with the application.
+    // --- Windows -------------------------------------------------------------------------
+    // Flag bits of ShowPopupWindow.
+    static constexpr uint32_t kPopupSystemMenu = 1;
+    static constexpr uint32_t kPopupMinimizeBox = 2;
+    static constexpr uint32_t kPopupMaximizeBox = 4;
+    // The X11 window class of the root windows other than the main window.
+    static constexpr const char* kRootWindowClassName = "TQFrameworkWindow";
+
+    // Makes the native side of every window (tests give fakes); null: the
+    // system's windows.
+    using HostMaker = std::function<std::unique_ptr<Platform::HostWindow>(
+        const Platform::HostWindow::Options&, Platform::IHostWindowClient&)>;
+    void SetHostMaker(HostMaker maker) { m_hostMaker = std::move(maker); }
+
+    // The main window, hidden: a window of the main window's class
+    // (TApp::kMainWindowClassName) titled with GetTitle, at the position and
+    // client size of the main control's layout, resizable unless the layout
+    // has a fixed size; its renderer of rendererType, its root window (listed
+    // first) and the main control as its root control. Then the placement
+    // stored when it last closed ("WP") replaces the layout's rectangle (a
+    // minimised one opens restored; a stored block that is refused is said
+    // once and left out), and the rectangle is fitted to the desktop and to
+    // the root control's size limits. The failure of the renderer or the
+    // root control; E_FAIL when no window can be made. Throws "Null Pointer
+    // : Invalid Control Name" when the skin has no main control.
+    HRESULT CreateMainWindow(int32_t rendererType) override;
+    // Shows the main window as its placement left it and draws it at once.
+    void ShowMainOSWindow();
+    // The main window the application keeps; it goes with ShutdownServices,
+    // or with the application.
     void SetMainOSWindow(std::unique_ptr<OSWindow> window);
     OSWindow* GetMainOSWindow() const { return m_mainWindow.get(); }
+    // Lets every window go: the pop-ups, the dialogs, then the main window.
+    void ReleaseWindows();
+
+    // A new framework window for control; its index among the root windows,
+    // or E_FAIL (nothing left behind). With parentWindow (an X11 window id)
+    // the window is embedded there, titled with the "LABEL" text of the
+    // descriptor control name, sized by its layout, draws with its own
+    // renderer, becomes the main window with name's control as its root
+    // control and is shown. Otherwise control's text and rectangle (its
+    // window coordinates in the owner, the active root window else the
+    // first) give the window's title and client area, held inside the work
+    // area; it shares the active window's renderer and installs control as
+    // its root control, hidden. topLevel: a window of its own (resizable
+    // unless control's layout has a fixed size); else a fixed-size dialog
+    // kept above its owner. The system-menu, minimise-box and maximise-box
+    // flags have no counterpart: the window manager's buttons follow the
+    // window's type and size limits. Throws "Null Pointer : Control
+    // descriptor is null" when a top-level or embedded window has no
+    // descriptor, "Null Pointer : Invalid Control Name" when name has none.
+    int32_t CreateRootWindow(const RCPtr<LControl>& control, bool topLevel, bool systemMenu, bool minimizeBox,
+                             bool maximizeBox, unsigned long parentWindow, const WString& name);
+    // The control the factory makes from the current skin's descriptor
+    // control name; null when there is none.
+    RCPtr<LControl> CreateNamedControl(const WString& name) override;
+    // control in a dialog window above the active root window, which records
+    // it as its modal child while the dialog's modal loop runs; the result
+    // the dialog ended with (-1 when the program quit meanwhile), E_FAIL when
+    // no window could be made, E_INVALIDARG for null. The modal child is
+    // cleared and the window goes on every way out. Flag 1: the system menu.
+    int32_t ShowDialog(const RCPtr<LControl>& control, uint32_t flags) override;
+    // control shown in a top-level window of its own whose client area's top
+    // left corner is at (x, y) on the screen (held inside the work area);
+    // flags are kPopup... bits. E_FAIL when no window could be made. The
+    // window stays until it is closed.
+    HRESULT ShowPopupWindow(const RCPtr<LControl>& control, uint32_t flags, int32_t x, int32_t y) override;
     // Hosted: the program runs inside a foreign parent window, whose first
     // root window's modal loop is the main loop.
     void SetHosted(bool hosted) { m_hosted = hosted; }
@@ -134,7 +206,29 @@ protected:
     static WString AddFolderLevel(const WString& folder, const WString& name);
 
 private:
+    // A framework window of options with the system's or the test's host;
+    // null when no native window can be made.
+    std::unique_ptr<OSWindow> MakeOSWindow(const Platform::HostWindow::Options& options) const;
+    // CreateRootWindow, with the client area's top left corner at origin on
+    // the screen when given; popup: the window is kept as a pop-up.
+    int32_t CreateRootWindowAt(const RCPtr<LControl>& control, bool topLevel, unsigned long parentWindow,
+                               const WString& name, const std::optional<PointT<int32_t>>& origin, bool popup);
+    // The stored placement, fitted to the desktop, replaces rect (the
+    // layout's) on the main window.
+    void RestoreMainPlacement(OSWindow& window, const RectT<int32_t>& layoutRect);
+    // GetAppIcon as the window's icon.
+    void ApplyIcon(OSWindow& window) const;
+    // Lets a dialog's or pop-up's window go (its tree closes).
+    void ReleaseWindow(const OSWindow* window);
+
     std::unique_ptr<OSWindow> m_mainWindow;
+    // The dialogs while their modal loops run, and the pop-ups, hidden ones
+    // let go when the next pop-up opens.
+    std::vector<std::unique_ptr<OSWindow>> m_dialogWindows;
+    std::vector<std::unique_ptr<OSWindow>> m_popupWindows;
+    HostMaker m_hostMaker;
+    // How the main window is shown: 5 normally, 3 maximised.
+    int32_t m_mainShowCommand = 5;
     IVersionInfoReader& m_versionInfo;
     RCPtr<LIniFileManager> m_settings;
     const uint16_t m_languageId;

@@ -13,10 +13,10 @@
 #include "Platform/UserLocale.h"
 #include "TQFramework/Application/ApplicationBase.h"
 #include "TQFramework/Application/VersionInfo.h"
-#include "TQFramework/ControlBase/GlobalHotKeyManager.h"
-#include "TQFramework/ControlBase/HotKeyMap.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/HotKeyMap.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/Notification/NotificationIDRegistry.h"
@@ -41,8 +41,8 @@ LApplicationBase<TApp>::LApplicationBase(Platform::Clock& clock, IVersionInfoRea
 
 template <class TApp>
 LApplicationBase<TApp>::~LApplicationBase() {
-    // The window's tree goes while the application it reaches still stands.
-    m_mainWindow.reset();
+    // The windows' trees go while the application they reach still stands.
+    ReleaseWindows();
     m_settings->SaveAndCloseAll();
     m_settings = nullptr;
 }
@@ -116,6 +116,13 @@ WString LApplicationBase<TApp>::AddFolderLevel(const WString& folder, const WStr
 
 template <class TApp>
 WString LApplicationBase<TApp>::GetFolder(int32_t kind) const {
+    return GetBaseFolder(
+        kind, [this] { return GetTitle(); }, [this] { return GetProductName(); });
+}
+
+template <class TApp>
+WString LApplicationBase<TApp>::GetBaseFolder(int32_t kind, const std::function<WString()>& company,
+                                              const std::function<WString()>& product) {
     switch (kind) {
     case kExecutableFolder: {
         const std::optional<std::string> folder = Platform::Folders::ExecutableFolder();
@@ -125,7 +132,7 @@ WString LApplicationBase<TApp>::GetFolder(int32_t kind) const {
         return WString(L"::");
     case kMachineAppDataFolder:
     case kUserAppDataFolder:
-        return ApplicationFolders::GetFolder(kind, GetTitle(), GetProductName());
+        return ApplicationFolders::GetFolder(kind, company(), product());
     case kDocumentsFolder:
         return GetDocumentsFolder();
     default:
@@ -219,7 +226,7 @@ HRESULT LApplicationBase<TApp>::RunMessageLoop() {
 template <class TApp>
 HRESULT LApplicationBase<TApp>::ShutdownServices() {
     AssertUIThread();
-    m_mainWindow.reset();
+    ReleaseWindows();
     LFrameworkApp::ShutdownServices();
     return S_OK;
 }
@@ -249,9 +256,6 @@ void LApplicationBase<TApp>::ReceiveNotification(const RCPtr<LNotificationDistri
     Platform::GtkRuntime::Quit();
 }
 
-template <class TApp>
-void LApplicationBase<TApp>::SetMainOSWindow(std::unique_ptr<OSWindow> window) {
-    m_mainWindow = std::move(window);
-}
-
 } // namespace TQ
+
+#include "TQFramework/Application/ApplicationWindowsImpl.h"

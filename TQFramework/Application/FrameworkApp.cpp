@@ -6,13 +6,13 @@
 #include "Platform/Gtk/HostCursors.h"
 #include "Platform/Gtk/SystemState.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
-#include "TQFramework/ControlBase/AppCursor.h"
-#include "TQFramework/ControlBase/AutoWaitCursor.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/GlobalHotKeyManager.h"
-#include "TQFramework/ControlBase/IStatusBar.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/IStatusBar.h"
+#include "TQFramework/ControlBase/Window/AppCursor.h"
+#include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/ObjectBase/Exception.h"
@@ -60,6 +60,15 @@ public:
 private:
     LFrameworkApp* m_app;
 };
+
+// A rectangle the system answers; E_FAIL, out untouched, when it cannot tell.
+HRESULT RectFromSystem(bool (*query)(int32_t&, int32_t&, int32_t&, int32_t&), RectT<int32_t>& out) {
+    RectT<int32_t> rect;
+    if (!query(rect.x, rect.y, rect.width, rect.height))
+        return E_FAIL;
+    out = rect;
+    return S_OK;
+}
 
 } // namespace
 
@@ -169,14 +178,24 @@ void LFrameworkApp::OnMessageLoopFailure(const char* what) {
     DebugLog(std::string("The message loop ended with an exception: ") + what);
     WString text;
     WString caption;
-    if (const RCPtr<LStringTable> table = LControlFactory::GetFrameworkStringTable()) {
-        table->GetString(L"STARTUP_ERROR", text);
-        table->GetString(L"STARTUP_ERROR_CAPTION", caption);
-    }
+    GetStartupErrorTexts(text, caption);
     constexpr uint32_t kErrorIcon = 0x10;
     ShowMessageBox(text, caption, kErrorIcon);
     if (const RCPtr<LNotificationCenter>& center = m_notifications.GetApplicationCenter())
         center->Post(LNotification::Create(L"NID_APP_EXIT_REQ"));
+}
+
+void LFrameworkApp::GetStartupErrorTexts(WString& text, WString& caption) {
+    WString tableText;
+    WString tableCaption;
+    if (const RCPtr<LStringTable> table = LControlFactory::GetFrameworkStringTable()) {
+        table->GetString(L"STARTUP_ERROR", tableText);
+        table->GetString(L"STARTUP_ERROR_CAPTION", tableCaption);
+    }
+    text = tableText.IsEmpty()
+               ? WString(L"The application encountered problems during startup and will now close.")
+               : tableText;
+    caption = tableCaption.IsEmpty() ? WString(L"Error") : tableCaption;
 }
 
 void LFrameworkApp::OnBeforeMessageLoop() {}
@@ -391,11 +410,15 @@ RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() const {
 }
 
 HRESULT LFrameworkApp::GetWorkArea(RectT<int32_t>& out) const {
-    RectT<int32_t> area;
-    if (!Platform::SystemState::GetWorkArea(area.x, area.y, area.width, area.height))
-        return E_FAIL;
-    out = area;
-    return S_OK;
+    return RectFromSystem(&Platform::SystemState::GetWorkArea, out);
+}
+
+HRESULT LFrameworkApp::GetDesktopRect(RectT<int32_t>& out) const {
+    return RectFromSystem(&Platform::SystemState::GetDesktopBounds, out);
+}
+
+IWindowOSServices* LFrameworkApp::GetMainWindowServices() const {
+    return m_rootWindows.empty() ? nullptr : m_rootWindows.front()->GetWindowServices();
 }
 
 HRESULT LFrameworkApp::GetPointerPosition(PointT<int32_t>& out) const {

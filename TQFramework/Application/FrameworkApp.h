@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Platform/LocalClock.h"
-#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationRuntime.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/IIniFileManager.h"
@@ -206,6 +206,12 @@ public:
     // The desktop's work area (screen coordinates); E_FAIL (out untouched)
     // when the system cannot tell (no display).
     virtual HRESULT GetWorkArea(RectT<int32_t>& out) const;
+    // The whole desktop, the bounding box of every monitor (screen
+    // coordinates); E_FAIL (out untouched) when the system cannot tell.
+    virtual HRESULT GetDesktopRect(RectT<int32_t>& out) const;
+    // The services of the first root window's host (the main window's);
+    // null while there is none.
+    IWindowOSServices* GetMainWindowServices() const;
     // The pointer in screen coordinates: from the active root window when
     // there is one, else the system's; E_FAIL (out untouched) when the
     // system cannot tell (no display).
@@ -220,6 +226,10 @@ public:
     // Whether the key of virtualKey is down and whether it is toggled on;
     // E_FAIL when the system cannot tell (no display), E_INVALIDARG outside 0-255.
     virtual HRESULT GetKeyState(int32_t virtualKey, bool& down, bool& toggled) const;
+    // The texts of the start-up error box: the framework string table's
+    // "STARTUP_ERROR" and "STARTUP_ERROR_CAPTION" in its current language,
+    // the English ones where it has none.
+    static void GetStartupErrorTexts(WString& text, WString& caption);
     // Shows the system's message box (the installed back end's, modal to the
     // active root window); the button the user chose (1 OK, 2 Cancel, 6 Yes,
     // 7 No), 0 when no box could be shown.

@@ -6,7 +6,7 @@
 // Process-wide; user-interface thread.
 #pragma once
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <functional>

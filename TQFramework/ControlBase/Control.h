@@ -5,14 +5,31 @@
 // once. Controls are held through RCPtr; a parent owns its children, and a
 // child's reference to its parent is counted as held, so releasing the last
 // outside reference tears a whole tree down. User-interface thread only.
+//
+// The declarations are grouped by concern, and each concern's definitions
+// have a file: Control.cpp (tree, creation protocol and descriptors, string
+// table, handler-map dispatch, leaving the window, deferred removal,
+// teardown), ControlLayout.cpp (placement from the layout record, size limits
+// against children and text, the scroll offset and client extent),
+// ControlConditions.cpp (the condition word and its notifications, looks and
+// their weights, the font over the parent's or the application's, value
+// range and text), ControlDrawing.cpp (window positions, the hit test,
+// layered drawing with the deferred non-clipping controls, invalidation),
+// ControlInput.cpp (presses, the capture, clicks, the wheel passed up the
+// tree and beneath a control that shows outside its parent, dragging in six
+// modes with drop targets and auto-scroll), ControlMotion.cpp (idle
+// processing, scroll motions, flings, expand and collapse) and
+// ControlFocus.cpp (focus and Tab, keys through the control's bindings, its
+// siblings and the hot keys, edit operations, context menus and tool tips
+// through the pop-up menu and tool-tip interfaces).
 #pragma once
 
-#include "TQFramework/ControlBase/HotKeyMap.h"
-#include "TQFramework/ControlBase/LayoutDescriptor.h"
-#include "TQFramework/ControlBase/Look.h"
-#include "TQFramework/ControlBase/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Input/HotKeyMap.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/Look.h"
 #include "TQFramework/ControlBase/UITarget.h"
-#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationHandler.h"
@@ -199,50 +216,21 @@ public:
     // Moves the control in its parent's draw order.
     HRESULT SetZOrder(int32_t zOrder);
 
-    // --- Data ------------------------------------------------------------------------
-    const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    // --- Creation and descriptors --------------------------------------------------
     const RCPtr<LControlDescriptor>& GetDescriptor() const { return m_descriptor; }
-    bool DependsOnParent() const { return m_dependsOnParent; }
-    bool DependsOnChildren() const { return m_dependsOnChildren; }
-    const RectT<double>& GetBounds() const { return m_bounds; }
-    const PointT<double>& GetScrollOffset() const { return m_scrollOffset; }
-    int32_t GetNonClippingCount() const { return m_nonClippingCount; }
-    const RCPtr<LConditionsParam>& GetConditionsParam() const { return m_conditions; }
-    bool HasCapture() const { return m_hasCapture; }
-    int32_t GetIdleRequests() const { return m_idleRequests; }
-    int32_t GetDragThreshold() const { return m_dragThreshold; }
-    HRESULT SetDragThreshold(int32_t threshold);
-    double GetValue() const { return m_value; }
-    double GetRangeMin() const { return m_rangeMin; }
-    double GetRangeMax() const { return m_rangeMax; }
-    int32_t GetRangeType() const { return m_rangeType; }
-    const WString& GetText() const { return m_text; }
-    float GetOpacity() const { return m_opacity; }
     bool IsCreated() const { return m_created; }
-    // The control's own NOT_FOCUSABLE mark; inherited: this control's or an
-    // ancestor's, up to the first control that stops the inheritance.
-    bool IsNotFocusable(bool inherited = false) const;
-    bool StopsNotFocusableInheritance() const { return m_stopsNotFocusableInheritance; }
-    void SetStopsNotFocusableInheritance(bool stops) { m_stopsNotFocusableInheritance = stops; }
-    // The create parameters "WANTS_TAB" and "USE_PARENT_TOOLTIP".
-    bool WantsTab() const { return m_wantsTab; }
-    bool UsesParentToolTip() const { return m_useParentToolTip; }
-    const HotKeyMap& GetKeyBindings() const { return m_keyBindings; }
-    const RCPtr<LNotificationCenter>& GetNotificationCenter() const { return m_notificationCenter; }
-    const RCPtr<HandlerMap>& GetHandlerMap() const { return m_handlerMap; }
-    // A reference to the resolved font (null until resolved).
-    const RCPtr<LFont>& GetFont() const { return m_font; }
-    // Resolves the control's font over the parent's font (while the control
-    // inherits and has a parent) or the application's default: an empty
-    // family, a size of 0 or less and a style of -1 take the base font's; a
-    // relative size multiplies the base size. Every look gets the font; a
-    // change relays out, repaints and reaches the inheriting descendants.
-    // S_OK changed, S_FALSE the same font, E_FAIL when no font can be made.
-    HRESULT SetFont(const WString& family, float size, int32_t style, bool sizeIsRelative);
-    // Whether the font follows the parent's (the descriptor's
-    // "inheritsFromParent"); SetFont reads it.
-    void SetInheritsFontFromParent(bool inherits) { m_inheritsFontFromParent = inherits; }
-    bool InheritsFontFromParent() const { return m_inheritsFontFromParent; }
+    // Builds the children from descriptor's sub-controls, but those marked
+    // "DEFER_CREATE".
+    virtual HRESULT CreateSubControls(const RCPtr<LControlDescriptor>& descriptor);
+    // Second stage: handler map, create parameters, tool tip and key bindings.
+    virtual HRESULT Initialize();
+    virtual HRESULT ApplyCreateParams();
+    virtual HRESULT AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor);
+    virtual HRESULT OnCreated();
+    virtual HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
+    virtual HRESULT OnRootRectReapplied(const RectT<int32_t>& rect);
+
+    // --- String table --------------------------------------------------------------
     // The text of the control's own string-table entry id; empty without a
     // table or entry.
     WString GetStringTableText(const WString& id) const;
@@ -250,8 +238,47 @@ public:
     void SetStringTable(const RCPtr<LStringTable>& table);
     // A copy of the descriptor's string table, when it has one.
     void SetStringTable(const RCPtr<LControlDescriptor>& descriptor);
+    virtual const RCPtr<LStringTable>& GetStringTable() const;
 
-    // --- Layout specs -------------------------------------------------------------
+    // --- Notifications -------------------------------------------------------------
+    const RCPtr<LNotificationCenter>& GetNotificationCenter() const { return m_notificationCenter; }
+    const RCPtr<HandlerMap>& GetHandlerMap() const { return m_handlerMap; }
+    // Routes (distributor, text) to handler at the control's own level after
+    // registering the control there. E_INVALIDARG for a null distributor,
+    // E_FAIL when the registration failed or there is no map yet.
+    HRESULT Register(Handler handler, LNotificationDistributor* distributor, const wchar_t* text,
+                     uint32_t flags = 0);
+    // Routes notifications of text handed over without a distributor.
+    HRESULT RegisterAnySender(Handler handler, const wchar_t* text);
+    // Sends notification to this control's own clients.
+    HRESULT SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param = nullptr);
+    // Dispatches through the handler maps once the control is created.
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification) override;
+    // Removes the route at every class level, then the registration.
+    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
+
+    // --- Leaving the window, deferred removal and teardown -------------------------
+    // Takes the control out of its parent (a root control out of its
+    // window), hidden, clipped, without capture or idle requests.
+    virtual HRESULT Close();
+    virtual HRESULT OnRemovingFromWindow();
+    virtual HRESULT RegisterWindowNotifications();
+    virtual HRESULT OnChildRemoved(LControl* child, int32_t index);
+    // E_INVALIDARG when child is not a child of this control.
+    HRESULT DeferredRemoveChild(const RCPtr<LControl>& child);
+    // Closes the children DeferredRemoveChild queued and ends their idle request.
+    void ProcessDeferredRemovals();
+    // Breaks the tree's cycles once only held references remain: the
+    // control's clients, its menu-item updater, its children and its own
+    // registrations go.
+    HRESULT ReleaseReferences() override;
+
+    // --- Layout --------------------------------------------------------------------
+    const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    bool DependsOnParent() const { return m_dependsOnParent; }
+    bool DependsOnChildren() const { return m_dependsOnChildren; }
+    const RectT<double>& GetBounds() const { return m_bounds; }
     // The specs of axis 0 (x) or 1 (y); E_INVALIDARG for another axis.
     HRESULT GetPlacement(int32_t axis, PositionSpec& position, SizeSpec& size) const;
     HRESULT GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const;
@@ -259,8 +286,6 @@ public:
     // coordinates) and lays its looks out at the new size, rounded half away
     // from zero. Nothing is invalidated: the layout that calls it does that.
     void SetBounds(const RectT<double>& bounds);
-
-    // --- Layout ----------------------------------------------------------------------
     // Places the control from its layout record: the specs against the parent
     // (or, for a root control, against its window or the application's
     // active window before creation), the size limits, whole units, then
@@ -313,8 +338,29 @@ public:
     }
     int32_t GetTextFitX() const { return m_textFitX; }
     int32_t GetTextFitY() const { return m_textFitY; }
+    virtual HRESULT BeginLayoutUpdate();
+    virtual HRESULT EndLayoutUpdate();
+    virtual double GetDesiredExtent(int32_t axis);
+    virtual PointT<double> GetDesiredSize();
+    virtual double GetLayoutExtent(int32_t axis);
+    virtual PointT<double> GetLayoutSize();
+    virtual HRESULT OnChildResized(LControl* child);
+    HRESULT OnLayoutChanged(const PointT<double>& size) override;
 
-    // --- Conditions ------------------------------------------------------------------
+    // --- Scrolling and the client extent -------------------------------------------
+    const PointT<double>& GetScrollOffset() const { return m_scrollOffset; }
+    virtual HRESULT SetScrollOffset(const PointT<double>& offset);
+    virtual HRESULT OnScrollOffsetChanged(const PointT<double>& oldOffset);
+    virtual HRESULT OnParentScrolled(const PointT<double>& oldOffset, const PointT<double>& newOffset);
+    virtual HRESULT UpdateClientExtentForChild(LControl* child);
+    // Whether the control keeps a scrollable client extent (the base keeps
+    // none), and its recomputation (nothing to do in the base).
+    virtual bool IsClientExtentTracked() const;
+    virtual HRESULT RefreshClientExtent();
+    virtual RectT<double> GetClientExtent();
+
+    // --- Conditions ----------------------------------------------------------------
+    const RCPtr<LConditionsParam>& GetConditionsParam() const { return m_conditions; }
     // The condition word of the current flags (no side effects).
     uint32_t ComputeConditions() const;
     uint32_t GetConditions() const { return ComputeConditions(); }
@@ -334,30 +380,11 @@ public:
     // applied at once while it is. S_FALSE when unchanged.
     HRESULT SetCursor(CursorHandle cursor);
     CursorHandle GetCursor() const { return m_cursor; }
-    // While set, the hit test never answers the control itself; its
-    // children can still be hit.
-    void SetPassThrough(bool passThrough) { m_passThrough = passThrough; }
-    bool IsPassThrough() const { return m_passThrough; }
-    // While set the hit test passes over the control (a dragged control,
-    // the controls a drop-target search has visited).
-    void SetExcludedFromHitTest(bool excluded) { m_excludedFromHitTest = excluded; }
-    bool IsExcludedFromHitTest() const { return m_excludedFromHitTest; }
+    virtual HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param);
+    virtual HRESULT SetVisible(bool visible);
+    virtual HRESULT SetEnabled(bool enabled);
 
-    // --- Geometry and hit testing ------------------------------------------------
-    // Where the control's own (0, 0) lies in the window.
-    PointT<double> GetWindowPosition() const;
-    // point, in other's coordinates, in this control's: other's window
-    // position (rounded) added, this one's (rounded) subtracted.
-    PointT<double> ConvertPointFrom(const LControl* other, const PointT<double>& point) const;
-    // The content rectangle of the look at index (the current look for an
-    // index out of range), each value limited to +-2^52; the control's
-    // (0, 0, width, height) without a look.
-    RectT<double> GetLookBounds(int32_t index) const;
-    // zOrder of the outermost non-clipping control along the chain that has
-    // the largest, kLowestZLevel when the control and every ancestor clip.
-    int32_t GetZLevel() const;
-
-    // --- Looks -----------------------------------------------------------------------
+    // --- Looks ---------------------------------------------------------------------
     uint32_t GetLookCount() const { return m_looks.GetCount(); }
     // The entry at index (null included); out of range, the current look:
     // the first with a weight above 0, else the first present, else null.
@@ -404,8 +431,37 @@ public:
     // The text placement and font the control's text is laid out with: the
     // last weighted look's text over the control's font.
     RCPtr<LLookTextDescriptor> GetEffectiveTextDescriptor() const;
+    virtual uint32_t GetLookColor(const PointT<double>& point, int32_t index);
+    virtual WString GetLookIndexName(uint32_t index);
+    virtual HRESULT SelectLook(uint32_t index);
+    // Appends look and, when the weights are fewer than the looks, a weight
+    // 0; lays the look out at the control's size. The list's answer.
+    virtual int32_t AddLook(const RCPtr<LLook>& look);
+    float GetOpacity() const { return m_opacity; }
 
-    // --- Value and text ----------------------------------------------------------------
+    // --- Font ----------------------------------------------------------------------
+    // A reference to the resolved font (null until resolved).
+    const RCPtr<LFont>& GetFont() const { return m_font; }
+    // Resolves the control's font over the parent's font (while the control
+    // inherits and has a parent) or the application's default: an empty
+    // family, a size of 0 or less and a style of -1 take the base font's; a
+    // relative size multiplies the base size. Every look gets the font; a
+    // change relays out, repaints and reaches the inheriting descendants.
+    // S_OK changed, S_FALSE the same font, E_FAIL when no font can be made.
+    HRESULT SetFont(const WString& family, float size, int32_t style, bool sizeIsRelative);
+    // Whether the font follows the parent's (the descriptor's
+    // "inheritsFromParent"); SetFont reads it.
+    void SetInheritsFontFromParent(bool inherits) { m_inheritsFontFromParent = inherits; }
+    bool InheritsFontFromParent() const { return m_inheritsFontFromParent; }
+    virtual HRESULT OnFontChanged();
+    virtual HRESULT UpdateInheritedFont();
+
+    // --- Value and text ------------------------------------------------------------
+    double GetValue() const { return m_value; }
+    double GetRangeMin() const { return m_rangeMin; }
+    double GetRangeMax() const { return m_rangeMax; }
+    int32_t GetRangeType() const { return m_rangeType; }
+    const WString& GetText() const { return m_text; }
     // Value range units from the normalised value and back (clamped into the
     // range; 0 for an empty range).
     double NormalizedToValue(double normalised) const;
@@ -415,8 +471,57 @@ public:
     // Stores text, hands it to every look and invalidates; a root control
     // also titles its window. False when text is the current one.
     bool UpdateText(const WString& text, bool relayout);
+    virtual HRESULT SetText(const WString& text);
+    // Clamped to 0..1; a change is stored, OnValueChanged runs and
+    // "NID_VALUE_CHANGE" goes out. NaN is ignored. The stored value.
+    virtual double SetValue(double normalised);
+    virtual HRESULT OnValueChanged();
+    virtual HRESULT SetValueRange(double minimum, double maximum, int32_t type);
 
-    // --- Drawing and invalidation ----------------------------------------------------
+    // --- Geometry and hit testing --------------------------------------------------
+    // Where the control's own (0, 0) lies in the window.
+    PointT<double> GetWindowPosition() const;
+    // point, in other's coordinates, in this control's: other's window
+    // position (rounded) added, this one's (rounded) subtracted.
+    PointT<double> ConvertPointFrom(const LControl* other, const PointT<double>& point) const;
+    // The content rectangle of the look at index (the current look for an
+    // index out of range), each value limited to +-2^52; the control's
+    // (0, 0, width, height) without a look.
+    RectT<double> GetLookBounds(int32_t index) const;
+    // zOrder of the outermost non-clipping control along the chain that has
+    // the largest, kLowestZLevel when the control and every ancestor clip.
+    int32_t GetZLevel() const;
+    // While set, the hit test never answers the control itself; its
+    // children can still be hit.
+    void SetPassThrough(bool passThrough) { m_passThrough = passThrough; }
+    bool IsPassThrough() const { return m_passThrough; }
+    // While set the hit test passes over the control (a dragged control,
+    // the controls a drop-target search has visited).
+    void SetExcludedFromHitTest(bool excluded) { m_excludedFromHitTest = excluded; }
+    bool IsExcludedFromHitTest() const { return m_excludedFromHitTest; }
+    // The deepest control at point (own coordinates) that may take the
+    // click, null for none. inside: the point lies inside every ancestor;
+    // level: the lowest z-level the answer must beat (a non-clipping one),
+    // set to the answer's. localPoint: the point in the answer's coordinates.
+    virtual LControl* FindControlAt(const PointT<double>& point, bool inside, PointT<double>& localPoint,
+                                    int32_t& level);
+    virtual bool ContainsPoint(const PointT<double>& point);
+    virtual bool IsTransparentAt(const PointT<double>& point);
+
+    // --- Drawing and invalidation --------------------------------------------------
+    int32_t GetNonClippingCount() const { return m_nonClippingCount; }
+    // The new flag. Keeps the ancestors' non-clipping counts and invalidates
+    // the area the control may draw outside its parent.
+    virtual bool SetClip(bool clip);
+    // Draws the control and its clipping subtree where dirty (surface
+    // coordinates) needs it; non-clipping children go to deferred for the
+    // window to draw on top. E_INVALIDARG when unclippedPass equals the
+    // clip flag: a clipping control is drawn in place, a non-clipping one
+    // in the deferred pass.
+    virtual HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                         bool unclippedPass);
+    virtual HRESULT DrawContent(LRenderer* renderer);
+    virtual HRESULT DrawOverlay(LRenderer* renderer);
     // Appends the non-clipping controls of the subtree (the control itself
     // with includeSelf) in draw order; showingOnly skips hidden or empty
     // subtrees. The number appended.
@@ -424,136 +529,52 @@ public:
     // Invalidates, unclipped, the control when it does not clip and every
     // non-clipping control below it: after a change that can move them.
     void InvalidateUnclipped();
+    // windowRect (window coordinates, rect in the control's) clipped by the
+    // clipping ancestors up to the first non-clipping one, then handed to the
+    // root window. 0 when it reached the window (or there is none), 1 when
+    // clipped away or not showing.
+    virtual HRESULT InvalidateInWindow(const RectT<double>& windowRect, bool clip, const RectT<double>& rect);
+    virtual HRESULT Invalidate(const RectT<double>& rect, bool clip);
 
-    // --- Idle, motions, deferred removal -----------------------------------------
-    // Opens a request for the idle step: while any is open the control gets
-    // "NID_IDLE" from its root window (registered once the tree is installed
-    // when it is not yet). A failed registration gives back only this request.
-    HRESULT StartIdleProcessing();
-    // Closes one request; S_FALSE when none was open (the count stays at 0).
-    HRESULT StopIdleProcessing();
-    // Grows (shrinks) the "self" size of axis 0 (x) or 1 (y) by one unit per
-    // millisecond from the current size until the layout stops changing it:
-    // at the maximum (the minimum, or 0). S_FALSE when already running;
-    // E_FAIL for another axis, a size that does not refer to the control
-    // itself, a maximum (minimum) that refers to children, or no maximum.
-    HRESULT StartExpand(int32_t axis);
-    HRESULT StartCollapse(int32_t axis);
-    bool IsExpanding(int32_t axis) const { return (axis == 0 || axis == 1) && m_expanding[axis]; }
-    bool IsCollapsing(int32_t axis) const { return (axis == 0 || axis == 1) && m_collapsing[axis]; }
-    // Moves the scroll offset of axis by speed units per second on every
-    // idle step, kept between the two limits (either order), re-dragging
-    // redragControl under the pointer after every move. A running motion
-    // takes the new speed, limits and control. E_INVALIDARG for another axis.
-    HRESULT StartScrollMotion(int32_t axis, double speed, double lowerLimit, double upperLimit,
-                              const RCPtr<LControl>& redragControl);
-    // Drops the re-drag control; S_FALSE when no motion was running.
-    HRESULT StopScrollMotion(int32_t axis);
-    bool IsScrollMotionRunning(int32_t axis) const {
-        return (axis == 0 || axis == 1) && m_scrollMotion[axis];
-    }
-    bool IsFlinging(int32_t axis) const { return (axis == 0 || axis == 1) && m_flinging[axis]; }
-    // Units per second of the axis's scroll motion (0 for another axis).
-    double GetScrollSpeed(int32_t axis) const { return axis == 0 || axis == 1 ? m_scrollSpeed[axis] : 0.0; }
-    // E_INVALIDARG when child is not a child of this control.
-    HRESULT DeferredRemoveChild(const RCPtr<LControl>& child);
-    // Closes the children DeferredRemoveChild queued and ends their idle request.
-    void ProcessDeferredRemovals();
-    // Created on first use; its reference back to the control counts as held.
-    const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
+    // --- Mouse input (UITarget) ----------------------------------------------------
+    bool HasCapture() const { return m_hasCapture; }
+    HRESULT OnMouseEnter(const RCPtr<LPointWithModifiersParam>& param) override;
+    HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
+    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
+    HRESULT OnMouseUp(const RCPtr<LMouseButtonParam>& param) override;
+    HRESULT OnMouseLeave(const RCPtr<LPointWithModifiersParam>& param) override;
+    HRESULT BeginMouseCapture(int32_t button, int32_t x, int32_t y) override;
+    HRESULT CancelMouseCapture() override;
+    virtual HRESULT OnMouseActivate(LControl* pressed);
+    virtual HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnMiddleButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnRightButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnRightButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT OnRightClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT HandleLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT HandleMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual HRESULT HandleRightClick(const RCPtr<LMouseButtonParam>& param);
+    // The control's own answer to the wheel (directions 0 and 1) and the
+    // tilt wheel: 1 passes it on. The window delivers through
+    // DispatchMouseWheel, which asks these along the way.
+    HRESULT OnMouseWheel(const RCPtr<LMouseWheelParam>& param) override;
+    HRESULT OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>& param) override;
+    // Offers the wheel to the control, then up its parents; a control that
+    // may show outside its parent hands it to the control under the wheel
+    // point (window coordinates) not asked yet. The first answer other than
+    // 1; 1 when nobody took it, -1 for a missing record.
+    HRESULT DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param);
+    bool CanAcceptDrop(const StringArray& files) override;
+    HRESULT AcceptDrop(const StringArray& files) override;
 
-    // --- Focus and keys ------------------------------------------------------------
-    // Showing and enabled through the ancestors, not NOT_FOCUSABLE (nor
-    // inside a NOT_FOCUSABLE ancestor without a stop) and without a child
-    // that could take the focus instead.
-    bool IsFocusable();
-    bool HasFocus() const { return m_hasFocus; }
-    bool ContainsFocus() const { return m_containsFocus; }
-    bool HasOrContainsFocus() const { return m_hasFocus || m_containsFocus; }
-    // The last child (insertion order) that has or contains the focus.
-    LControl* GetFocusChild() const;
-    // The first (last) child in tab order that is focusable or contains a
-    // focusable child; null for none.
-    LControl* GetFirstFocusableChild();
-    LControl* GetLastFocusableChild();
-    // On the parent of a control taking the focus: marks the focus as
-    // inside and takes it from the child that had it. False on failure.
-    bool PropagateContainsFocus(LControl* child);
-    // The position in the parent's tab order less the leading children that
-    // are not focusable; 0 without a parent, -1 when NOT_FOCUSABLE.
-    int32_t GetTabIndex() const;
-    // Whether the control's own "LHK" bindings bind a key to name, and the
-    // first such key (the empty key code for none).
-    bool HasKeyBindings(const wchar_t* name) const { return m_keyBindings.HasBindings(name); }
-    KeyCode GetKeyBinding(const wchar_t* name) const;
-    // A control that takes Tab itself (as "WANTS_TAB" makes it).
-    void SetWantsTab(bool wantsTab) { m_wantsTab = wantsTab; }
-    // Offers key to the root window's global hot keys, then to the
-    // application's: S_OK when one of them took it, else S_FALSE.
-    HRESULT OfferToGlobalHotKeys(const KeyCode& key);
-
-    // --- Context menu and tool tip ---------------------------------------------
-    // Replaces the context menu: the old menu's commands are unregistered,
-    // the new one's registered (each command bound by a global hot-key map
-    // is forwarded to that map's receiver). 0.
-    HRESULT SetContextMenu(const RCPtr<LMenuDescriptor>& menu);
-    // The receiver the control's pop-up menus send their commands to
-    // (null: the control itself). 0.
-    HRESULT SetNotificationTarget(const RCPtr<LNotificationReceiver>& target);
-    const RCPtr<LNotificationReceiver>& GetNotificationTarget() const { return m_notificationTarget; }
-    // Opens menu as a pop-up child made from the "contextMenu" descriptor.
-    // E_INVALIDARG for null; E_FAIL (logged, nothing shown) when there is no
-    // such descriptor or it does not make a pop-up menu.
-    HRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
-    // Appends the menus of the control's "CONTEXT_MENU" string-table entries:
-    // one for "CONTEXT_MENU." keys, else one per group "CONTEXT_MENUn", in
-    // code-unit order of the group names. 1.
-    HRESULT CreateMenuFromStringTable(RCPtrArray<LMenuDescriptor>& menus);
-
-    // --- Notifications -----------------------------------------------------------
-    // Routes (distributor, text) to handler at the control's own level after
-    // registering the control there. E_INVALIDARG for a null distributor,
-    // E_FAIL when the registration failed or there is no map yet.
-    HRESULT Register(Handler handler, LNotificationDistributor* distributor, const wchar_t* text,
-                     uint32_t flags = 0);
-    // Routes notifications of text handed over without a distributor.
-    HRESULT RegisterAnySender(Handler handler, const wchar_t* text);
-    // Sends notification to this control's own clients.
-    HRESULT SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param = nullptr);
-
-    // --- Primary operation table ---------------------------------------------------
-    // Dispatches through the handler maps once the control is created.
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    // Removes the route at every class level, then the registration.
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
-    virtual HRESULT SetText(const WString& text);
-    // Clamped to 0..1; a change is stored, OnValueChanged runs and
-    // "NID_VALUE_CHANGE" goes out. NaN is ignored. The stored value.
-    virtual double SetValue(double normalised);
-    virtual HRESULT OnValueChanged();
-    virtual HRESULT SetValueRange(double minimum, double maximum, int32_t type);
-    virtual HRESULT BeginLayoutUpdate();
-    virtual HRESULT EndLayoutUpdate();
-    virtual HRESULT OnScrollOffsetChanged(const PointT<double>& oldOffset);
-    virtual HRESULT UpdateClientExtentForChild(LControl* child);
-    // Whether the control keeps a scrollable client extent (the base keeps
-    // none), and its recomputation (nothing to do in the base).
-    virtual bool IsClientExtentTracked() const;
-    virtual HRESULT RefreshClientExtent();
-    virtual double GetDesiredExtent(int32_t axis);
-    virtual PointT<double> GetDesiredSize();
-    virtual double GetLayoutExtent(int32_t axis);
-    virtual PointT<double> GetLayoutSize();
-    // The new flag. Keeps the ancestors' non-clipping counts and invalidates
-    // the area the control may draw outside its parent.
-    virtual bool SetClip(bool clip);
-    virtual HRESULT SetScrollOffset(const PointT<double>& offset);
-    virtual const RCPtr<LStringTable>& GetStringTable() const;
-    virtual bool SupportsEdit() const;
-    virtual LControl* GetEditTarget();
-    virtual bool CanPerformEdit(int32_t operation);
-    virtual HRESULT PerformEdit(int32_t operation);
+    // --- Dragging ------------------------------------------------------------------
+    int32_t GetDragThreshold() const { return m_dragThreshold; }
+    HRESULT SetDragThreshold(int32_t threshold);
     // Drag modes: 1 drag and drop onto a control that accepts it, 2 move
     // within the drag limits, 3 the same with auto-scroll of the parent, 4
     // resize within the limits, 5 the same with auto-scroll, 6 and above pan
@@ -607,6 +628,65 @@ public:
     virtual HRESULT DragOver(LControl* dragged, const PointT<double>& point);
     virtual HRESULT DragLeave(LControl* dragged);
     virtual HRESULT DropControl(LControl* dragged);
+
+    // --- Idle processing and timed motions -----------------------------------------
+    int32_t GetIdleRequests() const { return m_idleRequests; }
+    // Opens a request for the idle step: while any is open the control gets
+    // "NID_IDLE" from its root window (registered once the tree is installed
+    // when it is not yet). A failed registration gives back only this request.
+    HRESULT StartIdleProcessing();
+    // Closes one request; S_FALSE when none was open (the count stays at 0).
+    HRESULT StopIdleProcessing();
+    virtual HRESULT OnIdle();
+    // Grows (shrinks) the "self" size of axis 0 (x) or 1 (y) by one unit per
+    // millisecond from the current size until the layout stops changing it:
+    // at the maximum (the minimum, or 0). S_FALSE when already running;
+    // E_FAIL for another axis, a size that does not refer to the control
+    // itself, a maximum (minimum) that refers to children, or no maximum.
+    HRESULT StartExpand(int32_t axis);
+    HRESULT StartCollapse(int32_t axis);
+    bool IsExpanding(int32_t axis) const { return (axis == 0 || axis == 1) && m_expanding[axis]; }
+    bool IsCollapsing(int32_t axis) const { return (axis == 0 || axis == 1) && m_collapsing[axis]; }
+    // Moves the scroll offset of axis by speed units per second on every
+    // idle step, kept between the two limits (either order), re-dragging
+    // redragControl under the pointer after every move. A running motion
+    // takes the new speed, limits and control. E_INVALIDARG for another axis.
+    HRESULT StartScrollMotion(int32_t axis, double speed, double lowerLimit, double upperLimit,
+                              const RCPtr<LControl>& redragControl);
+    // Drops the re-drag control; S_FALSE when no motion was running.
+    HRESULT StopScrollMotion(int32_t axis);
+    bool IsScrollMotionRunning(int32_t axis) const {
+        return (axis == 0 || axis == 1) && m_scrollMotion[axis];
+    }
+    bool IsFlinging(int32_t axis) const { return (axis == 0 || axis == 1) && m_flinging[axis]; }
+    // Units per second of the axis's scroll motion (0 for another axis).
+    double GetScrollSpeed(int32_t axis) const { return axis == 0 || axis == 1 ? m_scrollSpeed[axis] : 0.0; }
+
+    // --- Focus ---------------------------------------------------------------------
+    // The control's own NOT_FOCUSABLE mark; inherited: this control's or an
+    // ancestor's, up to the first control that stops the inheritance.
+    bool IsNotFocusable(bool inherited = false) const;
+    bool StopsNotFocusableInheritance() const { return m_stopsNotFocusableInheritance; }
+    void SetStopsNotFocusableInheritance(bool stops) { m_stopsNotFocusableInheritance = stops; }
+    // Showing and enabled through the ancestors, not NOT_FOCUSABLE (nor
+    // inside a NOT_FOCUSABLE ancestor without a stop) and without a child
+    // that could take the focus instead.
+    bool IsFocusable();
+    bool HasFocus() const { return m_hasFocus; }
+    bool ContainsFocus() const { return m_containsFocus; }
+    bool HasOrContainsFocus() const { return m_hasFocus || m_containsFocus; }
+    // The last child (insertion order) that has or contains the focus.
+    LControl* GetFocusChild() const;
+    // The first (last) child in tab order that is focusable or contains a
+    // focusable child; null for none.
+    LControl* GetFirstFocusableChild();
+    LControl* GetLastFocusableChild();
+    // On the parent of a control taking the focus: marks the focus as
+    // inside and takes it from the child that had it. False on failure.
+    bool PropagateContainsFocus(LControl* child);
+    // The position in the parent's tab order less the leading children that
+    // are not focusable; 0 without a parent, -1 when NOT_FOCUSABLE.
+    int32_t GetTabIndex() const;
     // Gives the control, or the first (forward) or last focusable control
     // inside it, the focus. E_FAIL when the focused control refuses to let
     // go or nothing can take it.
@@ -617,69 +697,23 @@ public:
     // Showing, enabled and focusable itself, with a child that is focusable
     // or contains one.
     virtual bool ContainsFocusableChild();
-    virtual HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param);
-    // Takes the control out of its parent (a root control out of its
-    // window), hidden, clipped, without capture or idle requests.
-    virtual HRESULT Close();
-    virtual HRESULT OnRemovingFromWindow();
-    virtual HRESULT RegisterWindowNotifications();
-    virtual HRESULT OnChildRemoved(LControl* child, int32_t index);
-    virtual HRESULT SetVisible(bool visible);
-    virtual bool IsTransparentAt(const PointT<double>& point);
-    virtual uint32_t GetLookColor(const PointT<double>& point, int32_t index);
-    // Asked before a menu opens: the control may change the entry's state
-    // (enabled, checked, label). 0 answered; 1 (the base) no answer.
-    virtual HRESULT GetCommandState(LMenuDescriptor* menu, int32_t item, const WString& command,
-                                    LMenuDescriptor::ItemState& state);
-    // The new pop-up of a context menu, its menu set, before it is placed.
-    virtual HRESULT OnContextMenuShowing(IPopupMenu* popupMenu);
-    virtual const RCPtr<LMenuDescriptor>& GetContextMenu() const;
-    virtual WString GetLookIndexName(uint32_t index);
-    virtual HRESULT SelectLook(uint32_t index);
-    // Appends look and, when the weights are fewer than the looks, a weight
-    // 0; lays the look out at the control's size. The list's answer.
-    virtual int32_t AddLook(const RCPtr<LLook>& look);
-    virtual HRESULT OnRootRectReapplied(const RectT<int32_t>& rect);
-    virtual HRESULT SetEnabled(bool enabled);
-    virtual HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
-    // Draws the control and its clipping subtree where dirty (surface
-    // coordinates) needs it; non-clipping children go to deferred for the
-    // window to draw on top. E_INVALIDARG when unclippedPass equals the
-    // clip flag: a clipping control is drawn in place, a non-clipping one
-    // in the deferred pass.
-    virtual HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
-                         bool unclippedPass);
-    // windowRect (window coordinates, rect in the control's) clipped by the
-    // clipping ancestors up to the first non-clipping one, then handed to the
-    // root window. 0 when it reached the window (or there is none), 1 when
-    // clipped away or not showing.
-    virtual HRESULT InvalidateInWindow(const RectT<double>& windowRect, bool clip, const RectT<double>& rect);
-    virtual HRESULT Invalidate(const RectT<double>& rect, bool clip);
-    // The deepest control at point (own coordinates) that may take the
-    // click, null for none. inside: the point lies inside every ancestor;
-    // level: the lowest z-level the answer must beat (a non-clipping one),
-    // set to the answer's. localPoint: the point in the answer's coordinates.
-    virtual LControl* FindControlAt(const PointT<double>& point, bool inside, PointT<double>& localPoint,
-                                    int32_t& level);
-    virtual HRESULT OnFontChanged();
-    virtual HRESULT OnMouseActivate(LControl* pressed);
-    virtual HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnMiddleButtonUp(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnRightButtonDown(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnRightButtonUp(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnClick(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnLeftClick(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnMiddleClick(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT OnRightClick(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT HandleLeftClick(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT HandleMiddleClick(const RCPtr<LMouseButtonParam>& param);
-    virtual HRESULT HandleRightClick(const RCPtr<LMouseButtonParam>& param);
-    virtual bool ContainsPoint(const PointT<double>& point);
+    bool CanReleaseFocus() override;
+    bool ReleaseFocus() override;
     // The next showing, enabled child after current in tab order (before it
     // when backwards), wrapping; null when current is not a child or none is.
     virtual LControl* GetNextTabChild(LControl* current, bool backwards);
+
+    // --- Keys ----------------------------------------------------------------------
+    // The create parameter "WANTS_TAB".
+    bool WantsTab() const { return m_wantsTab; }
+    // A control that takes Tab itself (as "WANTS_TAB" makes it).
+    void SetWantsTab(bool wantsTab) { m_wantsTab = wantsTab; }
+    const HotKeyMap& GetKeyBindings() const { return m_keyBindings; }
+    // Whether the control's own "LHK" bindings bind a key to name, and the
+    // first such key (the empty key code for none).
+    bool HasKeyBindings(const wchar_t* name) const { return m_keyBindings.HasBindings(name); }
+    KeyCode GetKeyBinding(const wchar_t* name) const;
+    HRESULT OnKey(const RCPtr<LKeyParam>& param) override;
     // 1 (the base): not handled.
     virtual HRESULT OnKeyDown(const RCPtr<LKeyParam>& key);
     // Offers key to the clients of the control's "NID_SIBLING_KEY", never to
@@ -698,90 +732,58 @@ public:
     virtual HRESULT CollectKeyTargets(const RCPtr<LKeyParam>& key,
                                       const std::vector<RCPtr<LNotificationReceiver>>& clients,
                                       std::vector<RCPtr<LNotificationReceiver>>& order);
-    virtual HRESULT UpdateInheritedFont();
-    virtual HRESULT OnParentScrolled(const PointT<double>& oldOffset, const PointT<double>& newOffset);
-    virtual HRESULT OnChildResized(LControl* child);
-    virtual HRESULT OnIdle();
-    virtual HRESULT DrawContent(LRenderer* renderer);
-    virtual HRESULT DrawOverlay(LRenderer* renderer);
-    // Builds the children from descriptor's sub-controls, but those marked
-    // "DEFER_CREATE".
-    virtual HRESULT CreateSubControls(const RCPtr<LControlDescriptor>& descriptor);
-    // Second stage: handler map, create parameters, tool tip and key bindings.
-    virtual HRESULT Initialize();
-    virtual HRESULT ApplyCreateParams();
-    virtual HRESULT AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor);
-    virtual HRESULT OnCreated();
+    // Offers key to the root window's global hot keys, then to the
+    // application's: S_OK when one of them took it, else S_FALSE.
+    HRESULT OfferToGlobalHotKeys(const KeyCode& key);
+
+    // --- Edit operations -----------------------------------------------------------
+    virtual bool SupportsEdit() const;
+    virtual LControl* GetEditTarget();
+    virtual bool CanPerformEdit(int32_t operation);
+    virtual HRESULT PerformEdit(int32_t operation);
+
+    // --- Context menu and tool tip -------------------------------------------------
+    // Replaces the context menu: the old menu's commands are unregistered,
+    // the new one's registered (each command bound by a global hot-key map
+    // is forwarded to that map's receiver). 0.
+    HRESULT SetContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    virtual const RCPtr<LMenuDescriptor>& GetContextMenu() const;
+    // The receiver the control's pop-up menus send their commands to
+    // (null: the control itself). 0.
+    HRESULT SetNotificationTarget(const RCPtr<LNotificationReceiver>& target);
+    const RCPtr<LNotificationReceiver>& GetNotificationTarget() const { return m_notificationTarget; }
+    // Opens menu as a pop-up child made from the "contextMenu" descriptor.
+    // E_INVALIDARG for null; E_FAIL (logged, nothing shown) when there is no
+    // such descriptor or it does not make a pop-up menu.
+    HRESULT ShowContextMenu(const RCPtr<LMenuDescriptor>& menu);
+    // Appends the menus of the control's "CONTEXT_MENU" string-table entries:
+    // one for "CONTEXT_MENU." keys, else one per group "CONTEXT_MENUn", in
+    // code-unit order of the group names. 1.
+    HRESULT CreateMenuFromStringTable(RCPtrArray<LMenuDescriptor>& menus);
+    // Asked before a menu opens: the control may change the entry's state
+    // (enabled, checked, label). 0 answered; 1 (the base) no answer.
+    virtual HRESULT GetCommandState(LMenuDescriptor* menu, int32_t item, const WString& command,
+                                    LMenuDescriptor::ItemState& state);
+    // The new pop-up of a context menu, its menu set, before it is placed.
+    virtual HRESULT OnContextMenuShowing(IPopupMenu* popupMenu);
+    // Created on first use; its reference back to the control counts as held.
+    const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
+    // The create parameter "USE_PARENT_TOOLTIP".
+    bool UsesParentToolTip() const { return m_useParentToolTip; }
     virtual WString GetToolTipText() const;
     // true: a non-empty tool-tip text shows in a child "toolTip" made from
     // the "toolTip" descriptor (E_FAIL, logged, when there is no such
     // descriptor or it makes no tool tip); false: that child hides.
     virtual HRESULT ShowToolTip(bool show);
-    virtual RectT<double> GetClientExtent();
-
-    // --- UITarget ------------------------------------------------------------------
-    HRESULT OnMouseEnter(const RCPtr<LPointWithModifiersParam>& param) override;
-    HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
-    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
-    HRESULT OnMouseUp(const RCPtr<LMouseButtonParam>& param) override;
-    HRESULT OnMouseLeave(const RCPtr<LPointWithModifiersParam>& param) override;
-    HRESULT BeginMouseCapture(int32_t button, int32_t x, int32_t y) override;
-    HRESULT CancelMouseCapture() override;
-    HRESULT OnKey(const RCPtr<LKeyParam>& param) override;
-    // The control's own answer to the wheel (directions 0 and 1) and the
-    // tilt wheel: 1 passes it on. The window delivers through
-    // DispatchMouseWheel, which asks these along the way.
-    HRESULT OnMouseWheel(const RCPtr<LMouseWheelParam>& param) override;
-    HRESULT OnMouseWheelHorizontal(const RCPtr<LMouseWheelParam>& param) override;
-    HRESULT OnLayoutChanged(const PointT<double>& size) override;
-    bool CanReleaseFocus() override;
-    bool ReleaseFocus() override;
-    bool CanAcceptDrop(const StringArray& files) override;
-    HRESULT AcceptDrop(const StringArray& files) override;
-
-    // Offers the wheel to the control, then up its parents; a control that
-    // may show outside its parent hands it to the control under the wheel
-    // point (window coordinates) not asked yet. The first answer other than
-    // 1; 1 when nobody took it, -1 for a missing record.
-    HRESULT DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param);
-
-    // Breaks the tree's cycles once only held references remain: the
-    // control's clients, its menu-item updater, its children and its own
-    // registrations go.
-    HRESULT ReleaseReferences() override;
 
 protected:
-    // The idle step registered for "NID_IDLE" while idle requests are pending.
-    HRESULT OnIdleNotification(const RCPtr<LNotificationDistributor>& sender,
-                               const RCPtr<LNotification>& notification);
-    // Offers the key to the control's own bindings (registered for
-    // "NID_SIBLING_KEY" when it has some).
-    HRESULT OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>& sender,
-                                     const RCPtr<LNotification>& notification);
-    // A command of the context menu: handed to the receiver of the global
-    // hot-key manager that binds it, as its key would be.
-    HRESULT OnContextMenuCommand(const RCPtr<LNotificationDistributor>& sender,
-                                 const RCPtr<LNotification>& notification);
-    // The pressed and dragging flags of a button (LMouseButtonParam's
-    // kLeft, kMiddle, kRight) as the input handling finds them; updates the
-    // conditions.
-    void SetButtonState(int32_t button, bool pressed, bool dragging);
-    // The millisecond clock of the previous and the current mouse move, which
-    // a pan divides by.
-    void SetMoveTimes(uint32_t previous, uint32_t current) {
-        m_previousMoveTime = previous;
-        m_lastMoveTime = current;
-    }
-    // Showing through its ancestors and enabled through them: the control
-    // takes presses, captures and clicks.
-    bool IsUsable() const { return IsShowing(true) && IsEnabled(true); }
+    // --- Creation and dispatch -----------------------------------------------------
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
     void FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
     // The descriptor's name; empty without a descriptor or identifier.
     static WString NameOf(const RCPtr<LControlDescriptor>& descriptor);
-
     // The dispatch of a derived class level with a map of its own: true when
     // a handler there consumed the notification (answered non-zero), so the
     // levels below must not see it. Nothing is dispatched before creation.
@@ -804,11 +806,56 @@ protected:
             map->Erase(distributor, InternNotificationID(id));
     }
 
+    // --- Input ---------------------------------------------------------------------
+    // The pressed and dragging flags of a button (LMouseButtonParam's
+    // kLeft, kMiddle, kRight) as the input handling finds them; updates the
+    // conditions.
+    void SetButtonState(int32_t button, bool pressed, bool dragging);
+    // The millisecond clock of the previous and the current mouse move, which
+    // a pan divides by.
+    void SetMoveTimes(uint32_t previous, uint32_t current) {
+        m_previousMoveTime = previous;
+        m_lastMoveTime = current;
+    }
+    // Showing through its ancestors and enabled through them: the control
+    // takes presses, captures and clicks.
+    bool IsUsable() const { return IsShowing(true) && IsEnabled(true); }
+
+    // --- Idle processing -----------------------------------------------------------
+    // The idle step registered for "NID_IDLE" while idle requests are pending.
+    HRESULT OnIdleNotification(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification);
+
+    // --- Keys and context menu -----------------------------------------------------
+    // Offers the key to the control's own bindings (registered for
+    // "NID_SIBLING_KEY" when it has some).
+    HRESULT OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>& sender,
+                                     const RCPtr<LNotification>& notification);
+    // A command of the context menu: handed to the receiver of the global
+    // hot-key manager that binds it, as its key would be.
+    HRESULT OnContextMenuCommand(const RCPtr<LNotificationDistributor>& sender,
+                                 const RCPtr<LNotification>& notification);
+
 private:
     friend class ChildControlList;
 
+    // --- Tree ----------------------------------------------------------------------
     // Adds delta to the non-clipping count of this control and every ancestor.
     void AddNonClippingCount(int32_t delta);
+    void TakeHeldReference() { AddSelfHeldReference(); }
+    void DropHeldReference() { RemoveSelfHeldReference(); }
+
+    // --- Descriptors ---------------------------------------------------------------
+    // Steps of ApplyDescriptor: a root control's rectangle kept through a
+    // re-apply, the visible, enabled and focusable flags of a re-apply, the
+    // looks and text fit, the font, and the children given back by name.
+    void ReapplyRootRect();
+    void ReapplyStateFlags(bool wasVisible, bool wasEnabled);
+    void ApplyDescriptorLooks(const LControlDescriptor& descriptor);
+    void ApplyDescriptorFont(const LControlDescriptor& descriptor);
+    void ReattachSubControls(const LControlDescriptor& descriptor, std::vector<RCPtr<LControl>>& previous);
+
+    // --- Layout --------------------------------------------------------------------
     // dependsOnParent and dependsOnChildren from the layout record.
     void UpdateLayoutDependencies();
     // Invalidates the control, or with its non-clipping descendants when it
@@ -823,35 +870,37 @@ private:
     // The children target edge of a limit spec, or false when it does not apply.
     bool ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
                         double& target) const;
-    // Steps of ApplyDescriptor: a root control's rectangle kept through a
-    // re-apply, the visible, enabled and focusable flags of a re-apply, the
-    // looks and text fit, the font, and the children given back by name.
-    void ReapplyRootRect();
-    void ReapplyStateFlags(bool wasVisible, bool wasEnabled);
-    void ApplyDescriptorLooks(const LControlDescriptor& descriptor);
-    void ApplyDescriptorFont(const LControlDescriptor& descriptor);
-    void ReattachSubControls(const LControlDescriptor& descriptor, std::vector<RCPtr<LControl>>& previous);
     // The minimum the text of the current look needs on one axis at size d
     // (width: the line width the height is measured at).
     double TextFitMinimum(int32_t axis, double d, double minimum, double width);
-    // Showing and enabled through the ancestors and not NOT_FOCUSABLE, also
-    // not through an ancestor: IsFocusable without the question of children.
-    bool TakesFocusItself() const;
-    // IsFocusable() or ContainsFocusableChild(): the control or something
-    // inside it can take the focus.
-    bool CanTakeFocus();
+
+    // --- Looks ---------------------------------------------------------------------
+    // The image of every look from the last, stopping at a failure: the last
+    // look's answer; anyChanged tells whether any look changed. Invalidates
+    // when the active look changed.
+    HRESULT SetAllLookOverlays(const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient,
+                               bool& anyChanged);
+    // The look at index with GetLook's fallback, or null.
+    LLook* LookAt(int32_t index) const;
+
+    // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
     bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
     // Where the control's (0, 0) lies in its parent's own coordinates.
     PointT<double> GetPositionInParent() const;
+    bool IsClipping() const { return m_layout->clip; }
+    // Steps of Draw: the looks' passes and the children under each look.
+    void DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass);
+    void DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                      uint32_t lookIndex);
+    // The content or overlay hook once per dirty rectangle, clipped to it.
+    void DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& dirty, bool overlay);
     // Invalidate ((0, 0, width, height), the clip flag).
     void InvalidateAll();
-    // The idle step's work on one axis: the scroll motion, the fling's
-    // slowing down, then expand or collapse.
-    void StepScrollMotion(int32_t axis, double nowSeconds);
-    void StepExpandOrCollapse(int32_t axis, int32_t nowMs);
-    // Starts expand (expand true) or collapse on axis after the checks.
-    HRESULT StartSizeMotion(int32_t axis, bool expand);
+    // InvalidateAll, and the non-clipping controls below it unclipped.
+    void InvalidateWithDescendants();
+
+    // --- Dragging ------------------------------------------------------------------
     // The steps of DragTo: the limits of modes 2 to 5, the pan, the drop
     // target of mode 1 and the auto-scroll of the scrolled control.
     void DragWithinLimits(const PointT<double>& raw, double requested[2]);
@@ -869,35 +918,33 @@ private:
     void TakeDragOrigin();
     // Shows the named application cursor in the window, when there is one.
     void ShowNamedCursor(const wchar_t* name);
-    // InvalidateAll, and the non-clipping controls below it unclipped.
-    void InvalidateWithDescendants();
-    // The image of every look from the last, stopping at a failure: the last
-    // look's answer; anyChanged tells whether any look changed. Invalidates
-    // when the active look changed.
-    HRESULT SetAllLookOverlays(const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient,
-                               bool& anyChanged);
-    // The look at index with GetLook's fallback, or null.
-    LLook* LookAt(int32_t index) const;
-    // Steps of Draw: the looks' passes and the children under each look.
-    void DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass);
-    void DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
-                      uint32_t lookIndex);
-    // The content or overlay hook once per dirty rectangle, clipped to it.
-    void DrawHookPerDirtyRect(LRenderer* renderer, const RectListT<long>& dirty, bool overlay);
-    bool IsClipping() const { return m_layout->clip; }
-    void TakeHeldReference() { AddSelfHeldReference(); }
-    // Registers (or unregisters) the context-menu command handler for the
-    // commands of menu and its sub-menus that a global hot-key map binds.
-    void RegisterMenuCommands(const LMenuDescriptor& menu, bool registering);
+
+    // --- Timed motions -------------------------------------------------------------
+    // The idle step's work on one axis: the scroll motion, the fling's
+    // slowing down, then expand or collapse.
+    void StepScrollMotion(int32_t axis, double nowSeconds);
+    void StepExpandOrCollapse(int32_t axis, int32_t nowMs);
+    // Starts expand (expand true) or collapse on axis after the checks.
+    HRESULT StartSizeMotion(int32_t axis, bool expand);
+
+    // --- Focus, keys and context menu ----------------------------------------------
+    // Showing and enabled through the ancestors and not NOT_FOCUSABLE, also
+    // not through an ancestor: IsFocusable without the question of children.
+    bool TakesFocusItself() const;
+    // IsFocusable() or ContainsFocusableChild(): the control or something
+    // inside it can take the focus.
+    bool CanTakeFocus();
     // Hands the key up: the parent's HandleNavigationKey, or the root
     // window's focus cycling for a root control.
     HRESULT PassNavigationUp(const RCPtr<LKeyParam>& key);
     // GetFirstFocusableChild (last: GetLastFocusableChild).
     LControl* FindFocusableChildFromEnd(bool last);
+    // Registers (or unregisters) the context-menu command handler for the
+    // commands of menu and its sub-menus that a global hot-key map binds.
+    void RegisterMenuCommands(const LMenuDescriptor& menu, bool registering);
     // A control of the framework descriptor name (pop-up menu, tool tip)
     // under this control; null when there is no such descriptor (logged).
     RCPtr<LControl> CreateFrameworkChild(const wchar_t* name);
-    void DropHeldReference() { RemoveSelfHeldReference(); }
 
     RCPtr<HandlerMap> m_handlerMap;
     WString m_name;

@@ -10,9 +10,9 @@
 // process, held by the framework application; user-interface thread only.
 #pragma once
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
-#include "TQFramework/ControlBase/ISkinItemSource.h"
-#include "TQFramework/ControlBase/SkinComparison.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ISkinItemSource.h"
+#include "TQFramework/ControlBase/Skin/SkinComparison.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/ObjectBase/Result.h"

@@ -6,7 +6,7 @@
 // its last outside holder releases it. User-interface thread only.
 #pragma once
 
-#include "TQFramework/ControlBase/InternRegistry.h"
+#include "TQFramework/ControlBase/Skin/InternRegistry.h"
 #include "TQFramework/Controls/SkinIdentifier.h"
 #include "TQFramework/Utilities/Storage/String.h"
 

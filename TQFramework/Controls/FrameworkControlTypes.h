@@ -5,7 +5,7 @@
 // filled as the control classes land. User-interface thread.
 #pragma once
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ObjectBase/Result.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 

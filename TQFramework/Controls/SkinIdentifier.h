@@ -5,7 +5,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "TQFramework/ControlBase/InternRegistry.h"
+#include "TQFramework/ControlBase/Skin/InternRegistry.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstddef>

@@ -44,14 +44,7 @@ void LD3D9Renderer::FillRect(const RectT<long>&, const RGBAColor&, bool) {}
 void LD3D9Renderer::FillAndFrameRect(const RectT<long>&, const RGBAColor&, const RGBAColor&, float) {}
 void LD3D9Renderer::FillColorRectList(ColorRectListT<float>&, const PointT<double>&, bool) {}
 void LD3D9Renderer::DrawLine(const PointT<float>&, const PointT<float>&, const RGBAColor&, float) {}
-void LD3D9Renderer::DrawLineSegments(PolylineT<float>&, const RGBAColor&, const PointT<float>&,
-                                     const PointT<float>&, bool) {}
-void LD3D9Renderer::DrawPolyline(PolylineT<float>&, const RGBAColor&, const PointT<float>&,
-                                 const PointT<float>&, bool) {}
-void LD3D9Renderer::DrawPolygon(PolylineT<float>&, const RGBAColor&, const PointT<float>&,
-                                const PointT<float>&, bool) {}
-void LD3D9Renderer::FillPolygon(PolylineT<float>&, const RGBAColor&, const PointT<float>&,
-                                const PointT<float>&, bool) {}
+void LD3D9Renderer::DrawFigure(PolylineT<float>&, const Figure&) {}
 void LD3D9Renderer::DrawBitmap(const RCPtr<LBitmap>&, const RectT<long>&, int32_t) {}
 
 HRESULT LD3D9Renderer::CopyContextRect(const RCPtr<LRenderContextInfo>&, const PointT<long>&,

@@ -48,20 +48,15 @@ public:
     void FillColorRectList(ColorRectListT<float>& list, const PointT<double>& offset, bool cache) override;
     void DrawLine(const PointT<float>& from, const PointT<float>& to, const RGBAColor& color,
                   float lineWidth) override;
-    void DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                          const PointT<float>& scale, bool keepCached) override;
-    void DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                      const PointT<float>& scale, bool keepCached) override;
-    void DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                     const PointT<float>& scale, bool keepCached) override;
-    void FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                     const PointT<float>& scale, bool keepCached) override;
     void DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& destination,
                     int32_t resizeType) override;
     // E_NOTIMPL.
     HRESULT CopyContextRect(const RCPtr<LRenderContextInfo>& source, const PointT<long>& destination,
                             const RectT<long>& sourceRect) override;
     HRESULT CopyContext(const RCPtr<LRenderContextInfo>& source, const PointT<long>& offset) override;
+
+protected:
+    void DrawFigure(PolylineT<float>& polyline, const Figure& figure) override;
 
 private:
     LD3D9Renderer() = default;

@@ -4,7 +4,7 @@
 // User-interface thread.
 #pragma once
 
-#include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/ControlBase/Skin/Stencil.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Graphics/Point.h"
 #include "TQFramework/Utilities/Graphics/Rect.h"

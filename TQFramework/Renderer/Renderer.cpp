@@ -1,7 +1,7 @@
 #include "TQFramework/Renderer/Renderer.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/ControlBase/Skin/Stencil.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/D3D9Renderer.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderer.h"
@@ -86,6 +86,26 @@ HRESULT LRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context) {
                     "TQ::LRenderer::RenderFinish");
     m_contexts.pop_back();
     return S_OK;
+}
+
+void LRenderer::DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color,
+                                 const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Pairs, false, color, offset, scale, keepCached});
+}
+
+void LRenderer::DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                             const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Open, false, color, offset, scale, keepCached});
+}
+
+void LRenderer::DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                            const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Closed, false, color, offset, scale, keepCached});
+}
+
+void LRenderer::FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                            const PointT<float>& scale, bool keepCached) {
+    DrawFigure(polyline, Figure{FigureJoin::Closed, true, color, offset, scale, keepCached});
 }
 
 void LRenderer::PushState() {

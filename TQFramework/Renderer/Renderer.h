@@ -73,15 +73,18 @@ public:
     virtual void FillColorRectList(ColorRectListT<float>& list, const PointT<double>& offset, bool cache) = 0;
     virtual void DrawLine(const PointT<float>& from, const PointT<float>& to, const RGBAColor& color,
                           float lineWidth) = 0;
-    virtual void DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color,
-                                  const PointT<float>& offset, const PointT<float>& scale,
-                                  bool keepCached) = 0;
-    virtual void DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                              const PointT<float>& scale, bool keepCached) = 0;
-    virtual void DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                             const PointT<float>& scale, bool keepCached) = 0;
-    virtual void FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                             const PointT<float>& scale, bool keepCached) = 0;
+    // The figures of a polyline's points, each drawn by the back end's
+    // DrawFigure: each pair of points a line, one line through them all, the
+    // polygon's outline, and the polygon filled. Outlines take the
+    // polyline's line width.
+    void DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                          const PointT<float>& scale, bool keepCached);
+    void DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                      const PointT<float>& scale, bool keepCached);
+    void DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                     const PointT<float>& scale, bool keepCached);
+    void FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
+                     const PointT<float>& scale, bool keepCached);
     // resizeType: kResizeStretch, kResizeTile, kResizeCenter or kResizeFit.
     virtual void DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& destination,
                             int32_t resizeType) = 0;
@@ -116,7 +119,27 @@ public:
     const std::vector<RCPtr<LRenderContextInfo>>& GetActiveContexts() const { return m_contexts; }
 
 protected:
+    // How a figure joins its points: a line for each pair, one open line
+    // through them all, or closed into a polygon.
+    enum class FigureJoin : int32_t { Pairs, Open, Closed };
+    // What the figure operations ask of a back end: the join, filled (a
+    // closed figure only) or outlined with the pen (the colour, and the
+    // polyline's line width), the offset and scale the points are drawn with,
+    // and whether what the back end builds of the points is kept for the next
+    // call with the same polyline (rebuilt once the polyline says it changed).
+    struct Figure {
+        FigureJoin join = FigureJoin::Open;
+        bool filled = false;
+        RGBAColor pen;
+        PointT<float> offset;
+        PointT<float> scale;
+        bool keepCached = false;
+    };
+
     LRenderer() = default;
+
+    // Draws one figure of points into the current context; nothing without one.
+    virtual void DrawFigure(PolylineT<float>& points, const Figure& figure) = 0;
 
     // True once the application's clock has moved intervalMs past
     // lastPurgeMs (which then becomes now): the back ends empty their caches

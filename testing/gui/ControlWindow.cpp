@@ -1,9 +1,12 @@
 #include "testing/gui/ControlWindow.h"
 
 #include "Platform/Graphics/GdiBitmap.h"
+#include "Platform/Gtk/GtkRuntime.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
@@ -41,6 +44,28 @@ bool ShowControlTree(TQ::OSWindow& window, const TQ::RCPtr<TQ::LControl>& root, 
     });
     PumpPending();
     return sized;
+}
+
+TQ::RCPtr<TQ::LControl> ShowNamedControl(TQ::OSWindow& window, TQ::LControlFactory& factory,
+                                         const wchar_t* name, int32_t width, int32_t height) {
+    const TQ::RCPtr<TQ::LControl> root =
+        factory.CreateControl(factory.GetControlDescriptor(name, nullptr), nullptr);
+    if (!root || !ShowControlTree(window, root, width, height))
+        return nullptr;
+    return root;
+}
+
+void CloseControlWindow(std::unique_ptr<TQ::OSWindow>& window) {
+    if (window && window->GetRootWindow())
+        window->GetRootWindow()->SetRootControl(nullptr);
+    window.reset();
+    PumpPending();
+    Platform::GtkRuntime::ResetQuitForTests();
+}
+
+TQ::PointT<int32_t> ScreenPointOf(TQ::OSWindow& window, int32_t x, int32_t y) {
+    TQ::PointT<int32_t> screen;
+    return window.ClientToScreen(screen, TQ::PointT<int32_t>(x, y));
 }
 
 Screenshot RenderOffscreen(TQ::OSWindow& window) {

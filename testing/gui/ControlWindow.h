@@ -5,7 +5,7 @@
 // its screenshot the same way. Test thread (the user-interface thread).
 #pragma once
 
-#include "TQFramework/ControlBase/OSWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "testing/gui/GuiTest.h"
 
@@ -16,7 +16,8 @@
 
 namespace TQ {
 class LControl;
-}
+class LControlFactory;
+} // namespace TQ
 
 namespace TQTest {
 
@@ -29,6 +30,15 @@ std::unique_ptr<TQ::OSWindow> OpenControlWindow(int32_t x, int32_t y, int32_t wi
 // has run; false when it did not get there.
 bool ShowControlTree(TQ::OSWindow& window, const TQ::RCPtr<TQ::LControl>& root, int32_t width,
                      int32_t height);
+// The root control named name of factory's current skin, made and shown in
+// window as ShowControlTree does; null when it cannot be made or shown.
+TQ::RCPtr<TQ::LControl> ShowNamedControl(TQ::OSWindow& window, TQ::LControlFactory& factory,
+                                         const wchar_t* name, int32_t width, int32_t height);
+// Takes the tree out of window, lets the window go and runs what that
+// brought, leaving the main loop ready for the next test.
+void CloseControlWindow(std::unique_ptr<TQ::OSWindow>& window);
+// The screen position of the point (x, y) of the window's client area.
+TQ::PointT<int32_t> ScreenPointOf(TQ::OSWindow& window, int32_t x, int32_t y);
 // The window's tree painted whole by the window's renderer into an offscreen
 // surface of the client size, as 0x00RRGGBB pixels (empty on failure).
 Screenshot RenderOffscreen(TQ::OSWindow& window);

@@ -3,7 +3,9 @@
 #include "Platform/Graphics/GraphicsShutdown.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <pango/pangocairo.h>
 #include <sstream>
 
 namespace TQTest {
@@ -59,7 +60,7 @@ class DisplayEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
         PumpPending();
-        pango_cairo_font_map_set_default(nullptr);
+        Platform::GtkRuntime::ReleaseFonts();
         Platform::ShutdownGraphics();
     }
 };
@@ -211,6 +212,97 @@ void PressKeys(const std::string& keys) {
         XTestFakeKeyEvent(XDisplay(), *it, False, CurrentTime);
         SyncWithServer();
     }
+}
+
+namespace {
+
+// Errors of requests about other processes' windows (which may go at any
+// moment) are expected: GDK would end the program on them.
+class ErrorTrap {
+public:
+    ErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~ErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+};
+
+} // namespace
+
+std::string WindowClassOf(unsigned long window) {
+    const ErrorTrap trap;
+    XClassHint hint{};
+    if (!XGetClassHint(XDisplay(), window, &hint))
+        return {};
+    std::string name = hint.res_name ? hint.res_name : "";
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return name;
+}
+
+std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName) {
+    const ErrorTrap trap;
+    std::vector<unsigned long> found;
+    Display* display = XDisplay();
+    XSync(display, False);
+    std::vector<Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            continue;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (WindowClassOf(children[i]) == instanceName)
+                found.push_back(children[i]);
+            else
+                pending.push_back(children[i]); // a window manager's frame holds the window
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+bool IsWindowShown(unsigned long window) {
+    const ErrorTrap trap;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(XDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+    const ErrorTrap trap;
+    Display* display = XDisplay();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    Window child = 0;
+    int screenX = 0;
+    int screenY = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &screenX, &screenY, &child);
+    x = screenX;
+    y = screenY;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+void RequestWindowClose(unsigned long window) {
+    const ErrorTrap trap;
+    Display* display = XDisplay();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
 }
 
 } // namespace TQTest

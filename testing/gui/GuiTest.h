@@ -61,6 +61,18 @@ void Click(int32_t screenX, int32_t screenY, uint32_t button = 1);
 // symbol names joined with '+': "a", "ctrl+c", "shift+Tab", "Return".
 void PressKeys(const std::string& keys);
 
+// Windows of any process on the display, by their X11 ids: the windows
+// below the root whose class hint's instance name is instanceName, and the
+// instance name of one window (empty without a class hint).
+std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName);
+std::string WindowClassOf(unsigned long window);
+// Whether a window is on the screen (mapped, and its parents too).
+bool IsWindowShown(unsigned long window);
+// The geometry of a window's area in screen coordinates; false when it is gone.
+bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+// Asks a window to close as its close box does (WM_DELETE_WINDOW).
+void RequestWindowClose(unsigned long window);
+
 } // namespace TQTest
 
 // In a test body (or a fixture's SetUp): GTK runs on a display, or the test

@@ -1,7 +1,7 @@
 #include "testing/ui/ControlHarness.h"
 
-#include "TQFramework/ControlBase/JsonSkinReader.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/System/KeyCode.h"
 #include "TQFramework/Utilities/Graphics/RectList.h"
@@ -44,21 +44,45 @@ uint32_t ModifiersOfKey(const TQ::KeyCode& key) {
     return modifiers;
 }
 
-std::string AxisJson(double offset, double size) {
+std::string AxisJson(const LayoutAxisJson& axis) {
     std::ostringstream text;
-    text
-        << R"({"position": {"anchor": 0, "docked": false, "reference": "parent", "relOffset": 0, "absOffset": )"
-        << offset << R"(}, "size": {"reference": "self", "relOffset": 0, "absOffset": )" << size
-        << R"(}, "minSize": {"reference": "self", "relOffset": 0, "absOffset": 0},)"
-        << R"( "maxSize": {"reference": "self", "relOffset": 0, "absOffset": 0}})";
+    text << R"({"position": {"anchor": )" << axis.anchor << R"(, "docked": )"
+         << (axis.docked ? "true" : "false") << R"(, "reference": ")" << axis.reference
+         << R"(", "relOffset": )" << axis.relOffset << R"(, "absOffset": )" << axis.offset
+         << R"(}, "size": {"reference": ")" << axis.sizeReference << R"(", "relOffset": )"
+         << axis.sizeRelOffset << R"(, "absOffset": )" << axis.size << R"(}, "minSize": {"reference": ")"
+         << axis.minReference << R"(", "relOffset": )" << axis.minRelOffset << R"(, "absOffset": )"
+         << axis.minSize << R"(}, "maxSize": {"reference": ")" << axis.maxReference << R"(", "relOffset": )"
+         << axis.maxRelOffset << R"(, "absOffset": )" << axis.maxSize << "}}";
     return text.str();
 }
 
 } // namespace
 
 std::string LayoutJson(double x, double y, double width, double height) {
-    return R"({"clip": true, "zOrder": 0, "lOrder": 0, "tabStop": 0, "visible": true, "xPlacement": )" +
-           AxisJson(x, width) + R"(, "yPlacement": )" + AxisJson(y, height) + "}";
+    LayoutRecordJson layout;
+    layout.x.offset = x;
+    layout.x.size = width;
+    layout.y.offset = y;
+    layout.y.size = height;
+    return LayoutJson(layout);
+}
+
+std::string LayoutJson(const LayoutRecordJson& layout) {
+    std::ostringstream text;
+    text << R"({"clip": )" << (layout.clip ? "true" : "false") << R"(, "zOrder": )" << layout.zOrder
+         << R"(, "lOrder": )" << layout.lOrder << R"(, "tabStop": )" << layout.tabStop << R"(, "visible": )"
+         << (layout.visible ? "true" : "false") << R"(, "xPlacement": )" << AxisJson(layout.x)
+         << R"(, "yPlacement": )" << AxisJson(layout.y) << "}";
+    return text.str();
+}
+
+std::string StringTable(const std::vector<StringEntry>& entries) {
+    std::string list = R"(, "stringTable": [)";
+    for (size_t i = 0; i < entries.size(); ++i)
+        list += (i == 0 ? "" : ", ") + std::string(R"({"id": ")") + entries[i].id +
+                R"(", "strings": [{"lcid": 9, "text": ")" + entries[i].text + R"("}]})";
+    return list + "]";
 }
 
 std::string PlainLookJson() {
@@ -73,7 +97,7 @@ std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks) {
     std::ostringstream parts;
     std::ostringstream lookList;
     colorizers << R"("colorizers": [{"name": "SolidText", "type": "solid", "color": "#000000FF"})";
-    parts << R"("parts": [{"name": "SolidText", "width": 0, "height": 0, "resize": "stretch", )"
+    parts << R"("parts": [{"name": "SolidText", "width": 1, "height": 1, "resize": "stretch", )"
           << R"("colorizer": "SolidText"})";
     lookList << R"("looks": [)";
     const auto hex = [](uint32_t rgb) {

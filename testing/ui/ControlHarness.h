@@ -9,11 +9,11 @@
 // probes. One harness per test, on the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/RootWindow.h"
-#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
@@ -32,6 +32,44 @@ namespace TQTest {
 // The "layout" record of a descriptor's sub-control placing it at (x, y)
 // with a fixed width x height inside its parent, with no size limits.
 std::string LayoutJson(double x, double y, double width, double height);
+// One axis of a layout record: the position (anchor, reference "parent",
+// "client" or a sibling's name, offsets), the size (reference "self",
+// "parent", "client" or a sibling's name, offsets) and the size limits
+// (reference "self", "children" or a name, as relative times its extent
+// plus absolute; an absolute maximum of 0 is none).
+struct LayoutAxisJson {
+    double offset = 0.0;
+    double size = 0.0;
+    float anchor = 0.0f;
+    std::string reference = "parent";
+    float relOffset = 0.0f;
+    std::string sizeReference = "self";
+    float sizeRelOffset = 0.0f;
+    std::string minReference = "self";
+    float minRelOffset = 0.0f;
+    double minSize = 0.0;
+    std::string maxReference = "self";
+    float maxRelOffset = 0.0f;
+    double maxSize = 0.0;
+    bool docked = false;
+};
+struct LayoutRecordJson {
+    LayoutAxisJson x;
+    LayoutAxisJson y;
+    bool clip = true;
+    int32_t zOrder = 0;
+    int32_t lOrder = 0;
+    int32_t tabStop = 0;
+    bool visible = true;
+};
+std::string LayoutJson(const LayoutRecordJson& layout);
+// A "stringTable" member of a sub-control record (preceded by a comma) of
+// (id, English text) rows.
+struct StringEntry {
+    std::string id;
+    std::string text;
+};
+std::string StringTable(const std::vector<StringEntry>& entries);
 // The "colorizers", "parts" and "looks" members of a descriptor (no braces)
 // giving one look, "Plain", which fills the control in opaque grey
 // (#808080). A control is hit only where a look of it shows, and its

@@ -1,7 +1,7 @@
 #include "testing/ui/FakeFrameworkApp.h"
 
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
 #include <algorithm>

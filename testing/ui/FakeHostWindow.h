@@ -5,6 +5,7 @@
 // limits, placement, cursor, modal loop). Header-only; the test's thread.
 #pragma once
 
+#include "Platform/Gtk/CopyDataText.h"
 #include "Platform/Gtk/HostWindow.h"
 
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
         focused = true;
     }
     void SetTopMost(bool on) override { topMost = on; }
+    void SetIcon(const uint32_t*, int32_t width, int32_t height) override {
+        iconSize = {0, 0, width, height};
+    }
     void Invalidate() override { invalidated.push_back({0, 0, clientWidth, clientHeight}); }
     void InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
         invalidated.push_back({x, y, width, height});
@@ -56,12 +60,14 @@ public:
         x -= originX;
         y -= originY;
     }
+    // Without a frame the client area covers the rectangle either way.
     void SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) override {
         clientRects.push_back({x, y, width, height});
-        originX = x;
-        originY = y;
-        clientWidth = width;
-        clientHeight = height;
+        MoveTo(clientRects.back());
+    }
+    void PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        frameRects.push_back({x, y, width, height});
+        MoveTo(frameRects.back());
     }
     void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) override {
         sizeLimits = {minWidth, minHeight, maxWidth, maxHeight};
@@ -107,11 +113,18 @@ public:
         visible = false;
     }
     bool IsModal() const override { return modal; }
-    void DeliverCopyData(uint32_t, const void*, size_t) override {}
+    // Recorded, and handed to the client (when one is set) as the host does.
+    void DeliverCopyData(uint32_t code, const void* bytes, size_t length) override {
+        copyData.push_back({code, std::string(static_cast<const char*>(bytes), length)});
+        if (client && enabled && code == kCommandLineDataCode)
+            client->OnCopyData(code, Platform::DecodeCopyDataText(bytes, length));
+    }
     void* GetNativeWindow() const override { return nativeWindow; }
     unsigned long GetX11Window() override { return 0; }
     void* GetX11Display() const override { return nullptr; }
 
+    // The window's client, which copied data goes to (none: recorded only).
+    Platform::IHostWindowClient* client = nullptr;
     // What the system answers.
     void* nativeWindow = nullptr;
     bool active = false;
@@ -139,6 +152,13 @@ public:
     std::vector<Area> invalidated;
     int32_t anyThreadInvalidations = 0;
     std::vector<Area> clientRects;
+    std::vector<Area> frameRects;
+    struct CopyData {
+        uint32_t code;
+        std::string bytes;
+    };
+    std::vector<CopyData> copyData;
+    Area iconSize;
     Area sizeLimits{-1, -1, -1, -1};
     void* cursor = nullptr;
     bool pointerHidden = false;
@@ -147,12 +167,20 @@ public:
     bool modal = false;
     bool ended = false;
     int32_t modalResult = 0;
+
+private:
+    void MoveTo(const Area& area) {
+        originX = area.x;
+        originY = area.y;
+        clientWidth = area.width;
+        clientHeight = area.height;
+    }
 };
 
 // What a framework window is given to make its host: a fake whose toolkit
 // window is nativeWindow (none: not on the screen).
-inline std::function<std::unique_ptr<Platform::HostWindow>(Platform::IHostWindowClient&)> FakeHostMaker(
-    void* nativeWindow = nullptr) {
+inline std::function<std::unique_ptr<Platform::HostWindow>(Platform::IHostWindowClient&)>
+FakeHostMaker(void* nativeWindow = nullptr) {
     return [nativeWindow](Platform::IHostWindowClient&) {
         auto fake = std::make_unique<FakeHostWindow>();
         fake->nativeWindow = nativeWindow;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 
 #include <cstdint>
 #include <vector>

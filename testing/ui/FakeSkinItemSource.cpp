@@ -1,8 +1,8 @@
 #include "testing/ui/FakeSkinItemSource.h"
 
-#include "TQFramework/ControlBase/LookDescriptorBase.h"
-#include "TQFramework/ControlBase/NonClientList.h"
-#include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/NonClientList.h"
+#include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 
 namespace TQTest {
 namespace {

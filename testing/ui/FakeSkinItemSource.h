@@ -4,7 +4,7 @@
 // every request. Used on the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/ISkinItemSource.h"
+#include "TQFramework/ControlBase/Skin/ISkinItemSource.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 

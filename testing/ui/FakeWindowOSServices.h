@@ -6,7 +6,7 @@
 // call also in one list in order. Header-only; the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
 
 #include <string>
 #include <vector>

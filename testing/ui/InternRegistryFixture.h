@@ -4,7 +4,7 @@
 // Used on the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/InternRegistry.h"
+#include "TQFramework/ControlBase/Skin/InternRegistry.h"
 
 #include <functional>
 #include <gtest/gtest.h>

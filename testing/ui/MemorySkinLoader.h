@@ -4,7 +4,7 @@
 // unless a test lists it as missing. Header-only; the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/IJsonSkinLoader.h"
+#include "TQFramework/ControlBase/SkinStorage/IJsonSkinLoader.h"
 
 #include <functional>
 #include <set>

@@ -223,41 +223,19 @@ void RecordingRenderer::DrawLine(const PointT<float>& from, const PointT<float>&
     scope.op().lineWidth = lineWidth;
 }
 
-void RecordingRenderer::RecordPolyline(const char* name, PolylineT<float>& polyline, const RGBAColor& color,
-                                       const PointT<float>& offset, const PointT<float>& scale,
-                                       bool keepCached) {
+void RecordingRenderer::DrawFigure(PolylineT<float>& polyline, const Figure& figure) {
+    const char* name = figure.join == FigureJoin::Pairs  ? "DrawLineSegments"
+                       : figure.join == FigureJoin::Open ? "DrawPolyline"
+                       : figure.filled                   ? "FillPolygon"
+                                                         : "DrawPolygon";
     Scope scope(*this, name);
     scope.op().object = &polyline;
-    scope.op().color = color;
-    scope.op().point = ToDouble(offset);
-    scope.op().point2 = ToDouble(scale);
+    scope.op().color = figure.pen;
+    scope.op().point = ToDouble(figure.offset);
+    scope.op().point2 = ToDouble(figure.scale);
     scope.op().lineWidth = polyline.GetLineWidth();
-    scope.op().flag = keepCached;
+    scope.op().flag = figure.keepCached;
     polyline.SetChanged(false);
-}
-
-void RecordingRenderer::DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color,
-                                         const PointT<float>& offset, const PointT<float>& scale,
-                                         bool keepCached) {
-    RecordPolyline("DrawLineSegments", polyline, color, offset, scale, keepCached);
-}
-
-void RecordingRenderer::DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color,
-                                     const PointT<float>& offset, const PointT<float>& scale,
-                                     bool keepCached) {
-    RecordPolyline("DrawPolyline", polyline, color, offset, scale, keepCached);
-}
-
-void RecordingRenderer::DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color,
-                                    const PointT<float>& offset, const PointT<float>& scale,
-                                    bool keepCached) {
-    RecordPolyline("DrawPolygon", polyline, color, offset, scale, keepCached);
-}
-
-void RecordingRenderer::FillPolygon(PolylineT<float>& polyline, const RGBAColor& color,
-                                    const PointT<float>& offset, const PointT<float>& scale,
-                                    bool keepCached) {
-    RecordPolyline("FillPolygon", polyline, color, offset, scale, keepCached);
 }
 
 void RecordingRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& destination,

@@ -101,18 +101,6 @@ public:
                            bool cache) override;
     void DrawLine(const TQ::PointT<float>& from, const TQ::PointT<float>& to, const TQ::RGBAColor& color,
                   float lineWidth) override;
-    void DrawLineSegments(TQ::PolylineT<float>& polyline, const TQ::RGBAColor& color,
-                          const TQ::PointT<float>& offset, const TQ::PointT<float>& scale,
-                          bool keepCached) override;
-    void DrawPolyline(TQ::PolylineT<float>& polyline, const TQ::RGBAColor& color,
-                      const TQ::PointT<float>& offset, const TQ::PointT<float>& scale,
-                      bool keepCached) override;
-    void DrawPolygon(TQ::PolylineT<float>& polyline, const TQ::RGBAColor& color,
-                     const TQ::PointT<float>& offset, const TQ::PointT<float>& scale,
-                     bool keepCached) override;
-    void FillPolygon(TQ::PolylineT<float>& polyline, const TQ::RGBAColor& color,
-                     const TQ::PointT<float>& offset, const TQ::PointT<float>& scale,
-                     bool keepCached) override;
     void DrawBitmap(const TQ::RCPtr<TQ::LBitmap>& bitmap, const TQ::RectT<long>& destination,
                     int32_t resizeType) override;
     HRESULT CopyContextRect(const TQ::RCPtr<TQ::LRenderContextInfo>& source,
@@ -130,6 +118,10 @@ public:
 protected:
     RecordingRenderer() = default;
 
+    // Recorded under the public operation that asks for the figure
+    // ("DrawLineSegments", "DrawPolyline", "DrawPolygon", "FillPolygon").
+    void DrawFigure(TQ::PolylineT<float>& polyline, const Figure& figure) override;
+
 private:
     // Records one operation and keeps calls made while it acts one level deeper.
     class Scope {
@@ -144,9 +136,6 @@ private:
         RecordingRenderer& m_renderer;
         size_t m_index;
     };
-
-    void RecordPolyline(const char* name, TQ::PolylineT<float>& polyline, const TQ::RGBAColor& color,
-                        const TQ::PointT<float>& offset, const TQ::PointT<float>& scale, bool keepCached);
 
     std::vector<Op> m_ops;
     int32_t m_depth = 0;

@@ -4,8 +4,8 @@
 // made and a descriptor left behind is reported. Used on the test's thread.
 #pragma once
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
-#include "TQFramework/ControlBase/SkinDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/Controls/ControlIdentifier.h"
 #include "TQFramework/Controls/SkinIdentifier.h"
 

@@ -9,10 +9,11 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
 #include "Panel/Engine/PresetEditorCommon/WinmmMidiComm.h"
 #include "Panel/Main/Application.h"
+#include "Panel/Main/tests/TestDescriptor.h"
 #include "Platform/MidiLoopbackBackend.h"
 #include "TQFramework/Application/VersionInfo.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/SkinWorkspace.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
@@ -197,25 +198,20 @@ public:
     TQ::Testing::ScopedEnvironment environment;
 };
 
+// The bytes of a PNG of one colour.
+inline std::string OneColourPng(int32_t width, int32_t height, uint32_t pixel) {
+    TQ::Testing::TempFolder folder;
+    const std::string path = folder / "image.png";
+    EXPECT_TRUE(TQTest::WriteTestPng(path, width, height, [pixel](int32_t, int32_t) { return pixel; }));
+    return TQ::Testing::ReadText(path);
+}
+
 // A PNG of one colour embedded under a resource name ("CURSOR_DROP_MOVE_PNG")
 // for a scope.
-class EmbeddedImage {
+class EmbeddedImage : public EmbeddedResource {
 public:
-    EmbeddedImage(const std::string& resourceName, int32_t width, int32_t height, uint32_t pixel) {
-        TQ::Testing::TempFolder folder;
-        const std::string path = folder / "image.png";
-        EXPECT_TRUE(TQTest::WriteTestPng(path, width, height, [pixel](int32_t, int32_t) { return pixel; }));
-        m_bytes = TQ::Testing::ReadText(path);
-        m_name = resourceName;
-        m_entry = {"GDIPLUS", m_name.c_str(), m_bytes.data(), static_cast<uint32_t>(m_bytes.size())};
-        m_registration = std::make_unique<TQ::ResourceRegistration>(&m_entry, 1);
-    }
-
-private:
-    std::string m_bytes;
-    std::string m_name;
-    TQ::ResourceEntry m_entry{};
-    std::unique_ptr<TQ::ResourceRegistration> m_registration;
+    EmbeddedImage(const std::string& resourceName, int32_t width, int32_t height, uint32_t pixel)
+        : EmbeddedResource("GDIPLUS", resourceName, OneColourPng(width, height, pixel)) {}
 };
 
 class ApplicationTest : public ::testing::Test {

@@ -138,7 +138,7 @@ int32_t LPresetManager::ReadProgramFile(const WString& path) {
     return kProgramFileOK;
 }
 
-int32_t LPresetManager::SaveProgramFile(const WString& path) {
+int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync sync) {
     if (path.GetLength() == 0 || FolderExists(path))
         return E_FAIL;
     const WString folder = FolderOfPath(path);
@@ -147,8 +147,7 @@ int32_t LPresetManager::SaveProgramFile(const WString& path) {
     std::vector<uint8_t> bytes;
     if (BuildProgramImage(bytes) != S_OK)
         return E_FAIL;
-    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint,
-                                               m_saveSync))
+    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint, sync))
         return E_FAIL;
     return S_OK;
 }

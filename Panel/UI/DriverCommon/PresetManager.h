@@ -81,7 +81,9 @@ public:
     // temporary file in the same folder that then replaces path. 0, or E_FAIL
     // when the folder does not exist (the engine is not asked), when a value
     // is not in the device's form, or when writing failed; path is then as it was.
-    int32_t SaveProgramFile(const WString& path);
+    // The file and its folder reach the disk before the call returns unless
+    // sync is Unsynced (which a benchmark uses to time the save's own work).
+    int32_t SaveProgramFile(const WString& path, Platform::WriteSync sync = Platform::WriteSync::Synced);
     // The file image of the engine's values of the save ranges, built in one
     // buffer of its final size: 0, or E_FAIL (bytes empty) without an engine
     // or when a value is not in the device's form. SaveProgramFile writes it.
@@ -119,8 +121,6 @@ public:
 
     // Makes later saves fail at the given step, so tests can prove that the old file survives.
     void SetSaveFailPointForTesting(Platform::WriteFailPoint failAt) { m_saveFailPoint = failAt; }
-    // Makes later saves skip the disk syncs, so a benchmark times the save's own work.
-    void SetSaveSyncForBenchmark(Platform::WriteSync sync) { m_saveSync = sync; }
 
     void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification) override;
@@ -141,7 +141,6 @@ private:
     Array<ParamRange> m_saveRanges;
     Array<ParamRange> m_loadRanges;
     Platform::WriteFailPoint m_saveFailPoint = Platform::WriteFailPoint::None;
-    Platform::WriteSync m_saveSync = Platform::WriteSync::Synced;
     std::vector<ProgramFileRecord> m_records; // of the last load, reused by the next
     Array<ParamValue> m_saveValues;           // of the last save, reused by the next
 };

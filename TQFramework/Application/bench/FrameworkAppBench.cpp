@@ -3,7 +3,7 @@
 // 10,000 texts into list item data, whose floor is its 10,000 allocations,
 // and letting that list go.
 #include "TQFramework/Application/StringItems.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "testing/BenchFloor.h"

@@ -3,7 +3,7 @@
 // editor and may refuse the exit.
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"

@@ -2,7 +2,7 @@
 // queues, what waits for a later pass or a later idle period, and that the
 // exit request stops the pumping.
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Notification/NotificationClient.h"

@@ -1,5 +1,5 @@
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/System/StringTable.h"

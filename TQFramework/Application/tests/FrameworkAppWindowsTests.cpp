@@ -1,6 +1,6 @@
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/IStatusBar.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Input/IStatusBar.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/FakeClock.h"

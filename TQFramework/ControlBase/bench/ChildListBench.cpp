@@ -4,7 +4,7 @@
 // as a ratio in one run (Google Benchmark's fit to O(N) is printed too).
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "testing/BenchFloor.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"

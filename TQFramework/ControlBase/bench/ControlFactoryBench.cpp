@@ -4,7 +4,7 @@
 // same tree closed and released.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-#include "TQFramework/ControlBase/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/System/StringTable.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"

@@ -5,7 +5,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/PointWithModifiersParam.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Notification/Notification.h"
 #include "testing/ui/FakeFrameworkApp.h"

@@ -5,7 +5,7 @@
 // tests use; the hit test of a mouse move over it, and a whole mouse move
 // routed by a root window (hit test, hover change, delivery).
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "testing/BenchFloor.h"
@@ -90,14 +90,6 @@ public:
     void FillAndFrameRect(const RectT<long>&, const TQ::RGBAColor&, const TQ::RGBAColor&, float) override {}
     void FillColorRectList(TQ::ColorRectListT<float>&, const TQ::PointT<double>&, bool) override {}
     void DrawLine(const TQ::PointT<float>&, const TQ::PointT<float>&, const TQ::RGBAColor&, float) override {}
-    void DrawLineSegments(TQ::PolylineT<float>&, const TQ::RGBAColor&, const TQ::PointT<float>&,
-                          const TQ::PointT<float>&, bool) override {}
-    void DrawPolyline(TQ::PolylineT<float>&, const TQ::RGBAColor&, const TQ::PointT<float>&,
-                      const TQ::PointT<float>&, bool) override {}
-    void DrawPolygon(TQ::PolylineT<float>&, const TQ::RGBAColor&, const TQ::PointT<float>&,
-                     const TQ::PointT<float>&, bool) override {}
-    void FillPolygon(TQ::PolylineT<float>&, const TQ::RGBAColor&, const TQ::PointT<float>&,
-                     const TQ::PointT<float>&, bool) override {}
     void DrawBitmap(const RCPtr<TQ::LBitmap>&, const RectT<long>&, int32_t) override {}
     HRESULT CopyContextRect(const RCPtr<TQ::LRenderContextInfo>&, const TQ::PointT<long>&,
                             const RectT<long>&) override {
@@ -106,6 +98,9 @@ public:
     HRESULT CopyContext(const RCPtr<TQ::LRenderContextInfo>&, const TQ::PointT<long>&) override {
         return S_OK;
     }
+
+protected:
+    void DrawFigure(TQ::PolylineT<float>&, const Figure&) override {}
 };
 
 // Every control of the tree once, depth first: what visiting them costs at least.

@@ -1,5 +1,5 @@
 #include "TQFramework/ControlBase/AutoClip.h"
-#include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/ControlBase/Skin/Stencil.h"
 #include "testing/ui/RecordingRenderer.h"
 
 #include <gtest/gtest.h>

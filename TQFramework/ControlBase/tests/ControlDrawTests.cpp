@@ -1,8 +1,8 @@
 // Drawing a control tree through the recording renderer: order, clips, the
 // deferred non-clipping controls, look weights, and invalidation.
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/LookTextDescriptor.h"
-#include "TQFramework/ControlBase/VisualPartDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"

@@ -2,9 +2,9 @@
 // children and text, the children extent, applying a rectangle, run-time spec
 // changes and the scroll offset.
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/FontDescriptor.h"
-#include "TQFramework/ControlBase/FontText.h"
-#include "TQFramework/ControlBase/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontText.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/Renderer.h"

@@ -1,6 +1,6 @@
 #include "TQFramework/ControlBase/ConditionsParam.h"
-#include "TQFramework/ControlBase/MenuItemUpdater.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Input/MenuItemUpdater.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/StringTable.h"

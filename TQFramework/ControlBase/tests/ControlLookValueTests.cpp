@@ -1,12 +1,12 @@
 // The looks of a control (which one shows, weights, clips, images, label
 // fit) and its value in its range, with the text.
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/FontDescriptor.h"
-#include "TQFramework/ControlBase/FontText.h"
-#include "TQFramework/ControlBase/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontText.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/VisualPart.h"
+#include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/ValueParam.h"
-#include "TQFramework/ControlBase/VisualPart.h"
-#include "TQFramework/ControlBase/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "testing/FakeClock.h"

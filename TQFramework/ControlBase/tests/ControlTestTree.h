@@ -5,10 +5,10 @@
 #pragma once
 
 #include "TQFramework/ControlBase/ConditionsParam.h"
-#include "TQFramework/ControlBase/Look.h"
-#include "TQFramework/ControlBase/LookDescriptor.h"
-#include "TQFramework/ControlBase/LookDescriptorBase.h"
-#include "TQFramework/ControlBase/tests/LookTestItems.h"
+#include "TQFramework/ControlBase/Skin/Look.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/tests/LookTestItems.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/ui/RecordingControl.h"
 

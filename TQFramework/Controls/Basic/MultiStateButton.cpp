@@ -1,7 +1,7 @@
 #include "TQFramework/Controls/Basic/MultiStateButton.h"
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
-#include "TQFramework/ControlBase/CreateParamTable.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/Controls/NumberText.h"
 
 #include <algorithm>

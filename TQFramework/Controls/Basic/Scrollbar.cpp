@@ -2,10 +2,10 @@
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
-#include "TQFramework/ControlBase/HotKeyMap.h"
+#include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/PointWithModifiersParam.h"
-#include "TQFramework/ControlBase/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
 
 #include <algorithm>

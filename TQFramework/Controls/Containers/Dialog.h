@@ -7,7 +7,7 @@
 // whoever shows it; user-interface thread only.
 #pragma once
 
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 

@@ -1,7 +1,7 @@
 #include "TQFramework/Controls/Containers/Panel.h"
 
 #include "TQFramework/ControlBase/KeyParam.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
 #include "TQFramework/ObjectBase/Exception.h"
 

@@ -1,6 +1,6 @@
 #include "TQFramework/Controls/Containers/ScrollView.h"
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/MouseWheelParam.h"
 #include "TQFramework/Controls/Basic/Scrollbar.h"
 #include "TQFramework/Notification/NotificationHandler.h"

@@ -263,8 +263,7 @@ void LGDIRenderer::DrawLine(const PointT<float>& from, const PointT<float>& to, 
 
 // --- Cached paths -------------------------------------------------------------------
 
-void LGDIRenderer::DrawPathOf(PathKind kind, PolylineT<float>& polyline, const RGBAColor& color,
-                              const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
+void LGDIRenderer::DrawFigure(PolylineT<float>& polyline, const Figure& figure) {
     if (!Graphics())
         return;
     const bool changed = polyline.IsChanged();
@@ -277,24 +276,25 @@ void LGDIRenderer::DrawPathOf(PathKind kind, PolylineT<float>& polyline, const R
         points.reserve(polyline.Points().size());
         for (const PointT<float>& p : polyline.Points())
             points.push_back({p.x, p.y});
-        switch (kind) {
-        case PathKind::Segments:
+        switch (figure.join) {
+        case FigureJoin::Pairs:
             for (size_t i = 0; i + 1 < points.size(); i += 2) {
                 path.StartFigure();
                 path.AddLine(points[i], points[i + 1]);
             }
             break;
-        case PathKind::Polyline:
+        case FigureJoin::Open:
             path.AddLines(points.data(), points.size());
             break;
-        case PathKind::Polygon:
-        case PathKind::FilledPolygon:
+        case FigureJoin::Closed:
             path.AddPolygon(points.data(), points.size());
             break;
         }
     }
     const RCPtr<LGraphicsPath> held = slot;
 
+    const PointT<float>& offset = figure.offset;
+    const PointT<float>& scale = figure.scale;
     const PointT<double> move(ClampToPath(offset.x), ClampToPath(offset.y));
     Translate(move);
     constexpr float kScaleTolerance = 1.1920929e-6f;
@@ -303,35 +303,14 @@ void LGDIRenderer::DrawPathOf(PathKind kind, PolylineT<float>& polyline, const R
     const float sx = scaled ? scale.x : 1.0f;
     const float sy = scaled ? scale.y : 1.0f;
     Platform::GdiGraphics* g = Graphics();
-    if (kind == PathKind::FilledPolygon)
-        g->FillPath(held->GetPath(), color.ToARGB(), sx, sy);
+    if (figure.filled)
+        g->FillPath(held->GetPath(), figure.pen.ToARGB(), sx, sy);
     else
-        g->DrawPath(held->GetPath(), color.ToARGB(), polyline.GetLineWidth(), sx, sy);
+        g->DrawPath(held->GetPath(), figure.pen.ToARGB(), polyline.GetLineWidth(), sx, sy);
     Translate(PointT<double>(-move.x, -move.y));
 
-    if (!keepCached)
+    if (!figure.keepCached)
         m_pathCache.Discard(polyline.GetHandle());
-}
-
-void LGDIRenderer::DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color,
-                                    const PointT<float>& offset, const PointT<float>& scale,
-                                    bool keepCached) {
-    DrawPathOf(PathKind::Segments, polyline, color, offset, scale, keepCached);
-}
-
-void LGDIRenderer::DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color,
-                                const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
-    DrawPathOf(PathKind::Polyline, polyline, color, offset, scale, keepCached);
-}
-
-void LGDIRenderer::DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color,
-                               const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
-    DrawPathOf(PathKind::Polygon, polyline, color, offset, scale, keepCached);
-}
-
-void LGDIRenderer::FillPolygon(PolylineT<float>& polyline, const RGBAColor& color,
-                               const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
-    DrawPathOf(PathKind::FilledPolygon, polyline, color, offset, scale, keepCached);
 }
 
 // --- Cached bitmaps ------------------------------------------------------------------

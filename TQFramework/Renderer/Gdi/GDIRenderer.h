@@ -115,14 +115,6 @@ public:
     void FillColorRectList(ColorRectListT<float>& list, const PointT<double>& offset, bool cache) override;
     void DrawLine(const PointT<float>& from, const PointT<float>& to, const RGBAColor& color,
                   float lineWidth) override;
-    void DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                          const PointT<float>& scale, bool keepCached) override;
-    void DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                      const PointT<float>& scale, bool keepCached) override;
-    void DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                     const PointT<float>& scale, bool keepCached) override;
-    void FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                     const PointT<float>& scale, bool keepCached) override;
     // Throws "Runtime Error" without a current context and "Invalid Argument :
     // Invalid ResizeType passed to DrawBitmap." for a resize type outside 0..3
     // when the sizes differ.
@@ -144,14 +136,16 @@ public:
     PathCache& GetPathCache() { return m_pathCache; }
     LGDIFontCache& GetFontCache() { return m_fontCache; }
 
-private:
-    enum class PathKind { Segments, Polyline, Polygon, FilledPolygon };
+protected:
+    // The figure as a GDI+ path, kept in the path cache by the polyline's
+    // handle (each pair of points a figure of its own), drawn or filled
+    // moved by the offset and scaled by the scale.
+    void DrawFigure(PolylineT<float>& polyline, const Figure& figure) override;
 
+private:
     LGDIRenderer();
     Platform::GdiGraphics* Graphics() const;
     void TakeInnermostContext();
-    void DrawPathOf(PathKind kind, PolylineT<float>& polyline, const RGBAColor& color,
-                    const PointT<float>& offset, const PointT<float>& scale, bool keepCached);
     std::unique_ptr<Platform::GdiBitmap> RenderBitmap(const LBitmap& bitmap, int32_t width, int32_t height,
                                                       int32_t resizeType) const;
     void PurgeWhenDue();

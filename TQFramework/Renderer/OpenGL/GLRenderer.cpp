@@ -568,42 +568,54 @@ void DrawVertexArray(GLenum mode, const std::vector<PointT<float>>& points) {
 
 } // namespace
 
-LGLRenderer::FigureCache& LGLRenderer::CacheOf(Figure kind) {
+LGLRenderer::FigureKind LGLRenderer::KindOf(const Figure& figure) {
+    switch (figure.join) {
+    case FigureJoin::Pairs:
+        return FigureKind::Segments;
+    case FigureJoin::Open:
+        return FigureKind::Polyline;
+    case FigureJoin::Closed:
+        break;
+    }
+    return figure.filled ? FigureKind::FilledPolygon : FigureKind::PolygonOutline;
+}
+
+LGLRenderer::FigureCache& LGLRenderer::CacheOf(FigureKind kind) {
     switch (kind) {
-    case Figure::Segments:
+    case FigureKind::Segments:
         return m_lineSegments;
-    case Figure::Polyline:
+    case FigureKind::Polyline:
         return m_polylines;
-    case Figure::PolygonOutline:
+    case FigureKind::PolygonOutline:
         return m_polygonOutlines;
-    case Figure::FilledPolygon:
+    case FigureKind::FilledPolygon:
         break;
     }
     return m_filledPolygons;
 }
 
-void LGLRenderer::DrawFigure(Figure kind, PolylineT<float>& polyline, const RGBAColor& color,
-                             const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
+void LGLRenderer::DrawFigure(PolylineT<float>& polyline, const Figure& figure) {
     if (!GetDrawingContext())
         return;
+    const FigureKind kind = KindOf(figure);
     glPushMatrix();
-    glTranslatef(offset.x, offset.y, 0);
-    glScalef(scale.x, scale.y, 1);
-    SetColor(color);
+    glTranslatef(figure.offset.x, figure.offset.y, 0);
+    glScalef(figure.scale.x, figure.scale.y, 1);
+    SetColor(figure.pen);
     // Outlines too: a bound glyph atlas would tint them.
     glDisable(GL_TEXTURE_2D);
-    if (kind == Figure::PolygonOutline)
+    if (kind == FigureKind::PolygonOutline)
         glLineWidth(polyline.GetLineWidth());
 
     // The outline and the fill of one polygon share its changed flag: the one
     // that consumes it drops the other's list too.
     FigureCache& own = CacheOf(kind);
-    FigureCache* other = kind == Figure::PolygonOutline  ? &m_filledPolygons
-                         : kind == Figure::FilledPolygon ? &m_polygonOutlines
-                                                         : nullptr;
+    FigureCache* other = kind == FigureKind::PolygonOutline  ? &m_filledPolygons
+                         : kind == FigureKind::FilledPolygon ? &m_polygonOutlines
+                                                             : nullptr;
     const GraphicsHandle handle = polyline.GetHandle();
     RCPtr<LGLDisplayList> compiling;
-    if (!keepCached) {
+    if (!figure.keepCached) {
         own.Discard(handle);
         if (other)
             other->Discard(handle);
@@ -622,46 +634,26 @@ void LGLRenderer::DrawFigure(Figure kind, PolylineT<float>& polyline, const RGBA
     }
 
     switch (kind) {
-    case Figure::Segments:
+    case FigureKind::Segments:
         glLineWidth(polyline.GetLineWidth());
         DrawVertexArray(GL_LINES, polyline.Points());
         break;
-    case Figure::Polyline:
+    case FigureKind::Polyline:
         glLineWidth(polyline.GetLineWidth());
         DrawVertexArray(GL_LINE_STRIP, polyline.Points());
         break;
-    case Figure::PolygonOutline:
+    case FigureKind::PolygonOutline:
         glBegin(GL_LINE_STRIP);
         for (const PointT<float>& p : polyline.Points())
             glVertex2f(p.x, p.y);
         glEnd();
         break;
-    case Figure::FilledPolygon:
+    case FigureKind::FilledPolygon:
         CGLPolygon().Fill(polyline);
         break;
     }
     FinishCompiling(compiling);
     glPopMatrix();
-}
-
-void LGLRenderer::DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color,
-                                   const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
-    DrawFigure(Figure::Segments, polyline, color, offset, scale, keepCached);
-}
-
-void LGLRenderer::DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color,
-                               const PointT<float>& offset, const PointT<float>& scale, bool keepCached) {
-    DrawFigure(Figure::Polyline, polyline, color, offset, scale, keepCached);
-}
-
-void LGLRenderer::DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                              const PointT<float>& scale, bool keepCached) {
-    DrawFigure(Figure::PolygonOutline, polyline, color, offset, scale, keepCached);
-}
-
-void LGLRenderer::FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                              const PointT<float>& scale, bool keepCached) {
-    DrawFigure(Figure::FilledPolygon, polyline, color, offset, scale, keepCached);
 }
 
 void LGLRenderer::FillColorRectList(ColorRectListT<float>& list, const PointT<double>& offset, bool cache) {

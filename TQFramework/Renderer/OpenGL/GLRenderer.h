@@ -132,15 +132,6 @@ public:
     void FillColorRectList(ColorRectListT<float>& list, const PointT<double>& offset, bool cache) override;
     void DrawLine(const PointT<float>& from, const PointT<float>& to, const RGBAColor& color,
                   float lineWidth) override;
-    void DrawLineSegments(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                          const PointT<float>& scale, bool keepCached) override;
-    void DrawPolyline(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                      const PointT<float>& scale, bool keepCached) override;
-    // The outline is open unless the last point repeats the first.
-    void DrawPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                     const PointT<float>& scale, bool keepCached) override;
-    void FillPolygon(PolylineT<float>& polyline, const RGBAColor& color, const PointT<float>& offset,
-                     const PointT<float>& scale, bool keepCached) override;
     // Throws "Failed Result" (E_INVALIDARG) for a null bitmap and "Logic
     // Error : Invalid ResizeType passed to DrawBitmap!" for a resize type
     // other than stretch, tile and center when the sizes differ.
@@ -179,8 +170,16 @@ public:
     TextureCache& GetBitmapTextureCache() { return m_bitmapTextures; }
     TextureCache& GetSecondTextureCache() { return m_secondTextures; }
 
+protected:
+    // The figure in OpenGL 1.x, compiled into a display list of its kind's
+    // cache while keepCached (the outline and the fill of one polygon share
+    // its changed flag). A closed outline is a line strip, so it stays open
+    // unless the last point repeats the first.
+    void DrawFigure(PolylineT<float>& polyline, const Figure& figure) override;
+
 private:
-    enum class Figure { Segments, Polyline, PolygonOutline, FilledPolygon };
+    // The figure kinds, each with its cache of display lists.
+    enum class FigureKind { Segments, Polyline, PolygonOutline, FilledPolygon };
 
     // The string table's text of the key (empty when missing).
     static WString GetText(const wchar_t* key);
@@ -195,9 +194,8 @@ private:
     // The current clip moved by the origin as the scissor box.
     void ApplyClip();
     void ApplyDefaultState() const;
-    void DrawFigure(Figure kind, PolylineT<float>& polyline, const RGBAColor& color,
-                    const PointT<float>& offset, const PointT<float>& scale, bool keepCached);
-    FigureCache& CacheOf(Figure kind);
+    static FigureKind KindOf(const Figure& figure);
+    FigureCache& CacheOf(FigureKind kind);
     void PurgeWhenDue();
     // Counts a text or a bitmap drawn, flushing after every kBatchesPerFlush.
     void CountBatch();

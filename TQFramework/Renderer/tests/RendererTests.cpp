@@ -1,4 +1,4 @@
-#include "TQFramework/ControlBase/Stencil.h"
+#include "TQFramework/ControlBase/Skin/Stencil.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/ErrorText.h"
 #include "testing/ui/RecordingRenderer.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/DesktopClipboard.h"
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/ObjectBase/Exception.h"

@@ -3,8 +3,8 @@
 #include "Platform/MessageBoxes.h"
 #include "Platform/ScreenInfo.h"
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <charconv>

@@ -6,7 +6,7 @@
 // thread.
 #pragma once
 
-#include "TQFramework/ControlBase/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/Utilities/Storage/String.h"
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Graphics/PngDecoder.h"
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Graphics/BitmapData.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"

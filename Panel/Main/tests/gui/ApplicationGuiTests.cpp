@@ -4,7 +4,7 @@
 #include "Panel/Main/tests/ApplicationTestSupport.h"
 #include "Platform/Gtk/GtkFontSetting.h"
 #include "Platform/Gtk/GtkRuntime.h"
-#include "TQFramework/ControlBase/AppCursor.h"
+#include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 

@@ -161,10 +161,9 @@ BENCHMARK(BM_OpenProgramFileChangingAll)->Unit(benchmark::kMicrosecond);
 // without them (the save's own work).
 void BM_SaveProgramFile(benchmark::State& state, Platform::WriteSync sync) {
     Fixture fixture;
-    fixture.manager->SetSaveSyncForBenchmark(sync);
     const TQ::WString path = TQ::WString((fixture.folder / "saved.cordaone").wstring());
     for (auto _ : state)
-        benchmark::DoNotOptimize(fixture.manager->SaveProgramFile(path));
+        benchmark::DoNotOptimize(fixture.manager->SaveProgramFile(path, sync));
     // Floor: writing the same image through the same atomic replace.
     std::vector<uint8_t> image;
     fixture.manager->BuildProgramImage(image);

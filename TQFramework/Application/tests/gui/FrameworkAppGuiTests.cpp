@@ -4,8 +4,8 @@
 // moving the pointer is seen by the system.
 #include "Platform/Gtk/GtkRuntime.h"
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "testing/FakeClock.h"

@@ -151,18 +151,9 @@ inline std::string CreateParams(const std::vector<CreateParam>& params) {
     return list + "]";
 }
 
-// A "stringTable" member (preceded by a comma) of (id, English text) rows.
-struct StringEntry {
-    std::string id;
-    std::string text;
-};
-inline std::string StringTable(const std::vector<StringEntry>& entries) {
-    std::string list = R"(, "stringTable": [)";
-    for (size_t i = 0; i < entries.size(); ++i)
-        list += (i == 0 ? "" : ", ") + std::string(R"({"id": ")") + entries[i].id +
-                R"(", "strings": [{"lcid": 9, "text": ")" + entries[i].text + R"("}]})";
-    return list + "]";
-}
+// The harness's string-table member, as these tests name it.
+using TQTest::StringEntry;
+using TQTest::StringTable;
 
 // The create parameters the buttons' tests use.
 inline const CreateParam kAutoValueSet{"AUTO_VALUE_SET", "bool", "true"};

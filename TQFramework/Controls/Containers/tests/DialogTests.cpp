@@ -2,8 +2,8 @@
 // standard buttons and their codes, closing listeners that veto, OK waiting
 // for the focused control to let go, the close box, and a dialog without
 // standard buttons.
-#include "TQFramework/ControlBase/AppSkin.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/tests/ContainersTestSupport.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/GraphicsEnvironment.h"

@@ -2,9 +2,9 @@
 // inside them, into containers from either end), Ctrl+Tab and the ends of
 // the tree passed up, hot keys up to the application's, and keys the parent
 // offers its children relayed to the panel's own.
-#include "TQFramework/ControlBase/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/KeyParam.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
 #include "TQFramework/Controls/Containers/tests/ContainersTestSupport.h"
 #include "testing/NotificationRecorder.h"

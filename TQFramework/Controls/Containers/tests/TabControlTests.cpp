@@ -2,7 +2,7 @@
 // notices and pages, listeners that refuse or redirect (and one that would
 // never stop), the selected tab clicked again, a control without pages, an
 // unknown name, and a change of skin.
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/tests/ContainersTestSupport.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/GraphicsEnvironment.h"

@@ -258,6 +258,25 @@ TEST_F(GDIRendererTest, FivePointsAsSegmentsDrawTwoSegments) {
     EXPECT_TRUE(entry->IsEmpty());
 }
 
+TEST_F(GDIRendererTest, PolygonOutlineClosesTheFigureThePolylineLeavesOpen) {
+    auto context = MakeContext(40, 50);
+    PolylineT<float> frame;
+    frame.Points() = {{2, 2}, {30, 2}, {30, 20}, {2, 20}};
+    Start(context);
+    renderer->DrawPolyline(frame, kRedColor, PointT<float>(0, 0), PointT<float>(1, 1), false);
+    renderer->DrawPolygon(frame, kRedColor, PointT<float>(0, 25), PointT<float>(1, 1), false);
+    Finish(context);
+    const Platform::GdiBitmap& s = Surface(context);
+    EXPECT_EQ(s.GetPixel(15, 2), kRed);
+    EXPECT_EQ(s.GetPixel(30, 10), kRed);
+    EXPECT_EQ(s.GetPixel(2, 10), 0u);
+    EXPECT_EQ(s.GetPixel(15, 27), kRed);
+    EXPECT_EQ(s.GetPixel(30, 35), kRed);
+    EXPECT_EQ(s.GetPixel(2, 35), kRed);
+    // An outline, not a fill.
+    EXPECT_EQ(s.GetPixel(15, 35), 0u);
+}
+
 TEST_F(GDIRendererTest, PolygonOffsetAndScaleMoveThePointsNotThePen) {
     auto context = MakeContext(40, 40);
     PolylineT<float> square;

@@ -1,5 +1,5 @@
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"

@@ -1,6 +1,6 @@
 #include "Platform/MessageBoxes.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/FileDialog.h"
 #include "testing/FakeClock.h"

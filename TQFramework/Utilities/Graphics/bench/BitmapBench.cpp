@@ -1,6 +1,6 @@
 // The bitmap hot paths: Load of a name already in the cache (every skin part
 // that names an image does this) and tinting a 256 x 256 image.
-#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include <benchmark/benchmark.h>

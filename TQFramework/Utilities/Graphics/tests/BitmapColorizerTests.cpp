@@ -1,4 +1,4 @@
-#include "TQFramework/ControlBase/Colorizer.h"
+#include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "testing/ErrorText.h"
 

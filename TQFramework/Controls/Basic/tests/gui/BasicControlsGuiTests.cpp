@@ -3,10 +3,9 @@
 // one held below the thumb pages with the repeat as the application clock
 // moves, and each time the screen shows what an offscreen rendering of the
 // same tree shows.
-#include "Platform/Gtk/GtkRuntime.h"
-#include "TQFramework/ControlBase/AppSkin.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/tests/BasicControlsTestSupport.h"
 #include "testing/gui/ControlWindow.h"
 #include "testing/gui/GuiTest.h"
@@ -41,11 +40,9 @@ protected:
         ASSERT_EQ(harness.LoadDescriptor(GroundDescriptor(kWidth, kHeight, records), &error), S_OK) << error;
         window = OpenControlWindow(40, 40, kWidth, kHeight, "basic controls test");
         ASSERT_TRUE(window);
-        TQ::LControlFactory& factory = harness.Factory();
         const TQ::RCPtr<TQ::LControl> root =
-            factory.CreateControl(factory.GetControlDescriptor(L"main", nullptr), nullptr);
+            ShowNamedControl(*window, harness.Factory(), L"main", kWidth, kHeight);
         ASSERT_TRUE(root);
-        ASSERT_TRUE(ShowControlTree(*window, root, kWidth, kHeight));
         button = TQ::RCPtr<TQ::LButton>(dynamic_cast<TQ::LButton*>(root->FindChildByName(L"button").Get()));
         bar = TQ::RCPtr<TQ::LScrollbar>(dynamic_cast<TQ::LScrollbar*>(root->FindChildByName(L"bar").Get()));
         ASSERT_TRUE(button && bar);
@@ -53,20 +50,12 @@ protected:
     void TearDown() override {
         button = nullptr;
         bar = nullptr;
-        if (window && window->GetRootWindow())
-            window->GetRootWindow()->SetRootControl(nullptr);
-        window.reset();
-        PumpPending();
-        Platform::GtkRuntime::ResetQuitForTests();
+        CloseControlWindow(window);
     }
 
-    TQ::PointT<int32_t> OnScreen(int32_t x, int32_t y) const {
-        TQ::PointT<int32_t> screen;
-        return window->ClientToScreen(screen, TQ::PointT<int32_t>(x, y));
-    }
     // Presses the left button at (x, y) of the window and keeps it down.
     void HoldAt(int32_t x, int32_t y) {
-        const TQ::PointT<int32_t> screen = OnScreen(x, y);
+        const TQ::PointT<int32_t> screen = ScreenPointOf(*window, x, y);
         MovePointer(screen.x, screen.y);
         PressButton(1, true);
     }

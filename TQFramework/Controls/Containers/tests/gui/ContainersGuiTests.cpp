@@ -5,9 +5,9 @@
 // scrolled, whose screen shows what an offscreen rendering of the same tree
 // shows.
 #include "Platform/Gtk/GtkRuntime.h"
-#include "TQFramework/ControlBase/AppSkin.h"
-#include "TQFramework/ControlBase/OSWindow.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/tests/ContainersTestSupport.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/gui/ControlWindow.h"

@@ -5,7 +5,7 @@
 #include "Platform/Graphics/GLContext.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostWindow.h"
-#include "TQFramework/ControlBase/OSWindow.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderContextInfo.h"
 #include "TQFramework/Renderer/OpenGL/GLRenderer.h"
 #include "testing/FakeClock.h"

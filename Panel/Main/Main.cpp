@@ -1,0 +1,5 @@
+#include "Panel/Main/EditorEntry.h"
+
+int main(int argc, char** argv) {
+    return TQ::RunEditor(argc, argv);
+}

@@ -1,0 +1,305 @@
+// The editor's entry without a display: the start-up error box and the exit
+// codes, a quiet exit, the main window and its root control, the order of
+// shutdown, the messages of a later start, the splash, and a save that
+// fails past the file-size limit instead of ending the program.
+#include "Panel/Main/tests/EditorTestSupport.h"
+#include "Panel/UI/DriverCommon/PresetManager.h"
+#include "Platform/ProcessSignals.h"
+#include "Platform/SingleInstance.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowPlacement.h"
+#include "TQFramework/System/Desktop/SplashScreen.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+namespace AppTesting {
+namespace {
+
+constexpr const char* kStartupErrorText =
+    "The application encountered problems during startup and will now close.";
+constexpr uint32_t kErrorIcon = 0x10;
+
+// --- Start-up errors and exit codes ------------------------------------------------------------
+
+TEST_F(EditorEntryTest, WithoutADescriptorTheStartupErrorBoxShowsAndTheExitCodeIsOne) {
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(desktop.messageBoxes.shown.size(), 1u);
+    const TQTest::FakeMessageBoxes::Shown& box = desktop.messageBoxes.shown[0];
+    EXPECT_EQ(box.text, kStartupErrorText);
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.style, kErrorIcon);
+    EXPECT_EQ(box.parent, nullptr);
+    EXPECT_EQ(log.applicationsMade, 0) << "start-up ended before the application";
+    EXPECT_TRUE(hosts.empty());
+}
+
+TEST_F(EditorEntryTest, WithoutADisplayTheExitCodeIsOneAndNoBoxShows) {
+    const EmbeddedTestDescriptor descriptor;
+    services.openDisplay = [](std::string& reason) {
+        reason = "no X display could be opened";
+        return false;
+    };
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(desktop.messageBoxes.shown.empty());
+    EXPECT_EQ(log.applicationsMade, 0);
+}
+
+TEST_F(EditorEntryTest, AQuietExitResultEndsWithoutABoxAndWithExitCodeZero) {
+    const EmbeddedTestDescriptor descriptor;
+    for (const uint32_t result : {0x8000A000u, 0x8000A003u, 0x8000A010u, 0x8000A020u}) {
+        configure = [result](EntryTestApplication& app) { app.startupResult = static_cast<HRESULT>(result); };
+        EXPECT_EQ(Run(), 0) << std::hex << result;
+        EXPECT_TRUE(hosts.empty()) << "no window";
+    }
+    EXPECT_TRUE(desktop.messageBoxes.shown.empty());
+    EXPECT_EQ(log.applicationsReleased, log.applicationsMade);
+}
+
+TEST_F(EditorEntryTest, AFailureInRunShowsTheBoxOnceTheApplicationIsGone) {
+    const EmbeddedTestDescriptor descriptor;
+    const struct {
+        const char* what;
+        std::function<void(EntryTestApplication&)> configure;
+        TestDescriptorSpec spec;
+    } rows[] = {
+        {"a start-up step throws", [](EntryTestApplication& app) { app.throwInStartup = true; }, {}},
+        {"start-up fails", [](EntryTestApplication& app) { app.startupResult = E_FAIL; }, {}},
+        {"the engine does not start", [](EntryTestApplication& app) { app.engineInitializeResult = -3; }, {}},
+    };
+    for (const auto& row : rows) {
+        desktop.messageBoxes.shown.clear();
+        configure = row.configure;
+        EXPECT_EQ(Run(), 1) << row.what;
+        ASSERT_EQ(desktop.messageBoxes.shown.size(), 1u) << row.what;
+        EXPECT_EQ(desktop.messageBoxes.shown[0].text, kStartupErrorText) << row.what;
+        EXPECT_EQ(log.boxesWhenReleased, 0u) << row.what << ": the box comes after the application went";
+        EXPECT_EQ(log.applicationsReleased, log.applicationsMade) << row.what;
+    }
+}
+
+TEST_F(EditorEntryTest, ASkinWithoutTheMainControlEndsInTheBox) {
+    TestDescriptorSpec spec;
+    spec.withMainControl = false;
+    const EmbeddedTestDescriptor descriptor(spec);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(desktop.messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(MainHost(), nullptr);
+}
+
+// --- A normal run ---------------------------------------------------------------------------------
+
+TEST_F(EditorEntryTest, TheMainWindowShowsTheMainControlAndTheProgramEndsWithZero) {
+    const EmbeddedTestDescriptor descriptor;
+    bool checked = false;
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        checked = true;
+        ASSERT_EQ(app.GetRootWindows().size(), 1u);
+        const TQ::RCPtr<TQ::LRootWindow>& main = app.GetRootWindows().front();
+        ASSERT_TRUE(app.GetMainOSWindow());
+        EXPECT_EQ(main, app.GetMainOSWindow()->GetRootWindow())
+            << "the main window's root window is listed first";
+        EXPECT_EQ(app.GetMainWindowServices(), app.GetMainOSWindow());
+        ASSERT_TRUE(main->GetRootControl());
+        EXPECT_EQ(main->GetRootControl()->GetName().ToStdWString(), L"mainControl");
+        TQTest::FakeHostWindow* host = MainHost();
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->shows, (std::vector<int32_t>{5})) << "shown once, normally";
+        EXPECT_EQ(host->clientRects.back(), (TQTest::FakeHostWindow::Area{40, 30, 1166, 799}));
+        // The program has no status bar: the refresh says so without failing otherwise.
+        HRESULT refreshed = S_OK;
+        EXPECT_NO_THROW(refreshed = app.RefreshStatusText(true));
+        EXPECT_EQ(refreshed, E_FAIL);
+        EXPECT_NE(refreshed, E_NOTIMPL);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(desktop.messageBoxes.shown.empty());
+    ASSERT_EQ(hosts.size(), 1u);
+    const Platform::HostWindow::Options& options = hosts[0].options;
+    EXPECT_EQ(options.windowClass, "CordaOnePresetEditorMainWindowClass");
+    EXPECT_EQ(options.title, "Kestro Vuvazorezezo");
+    EXPECT_TRUE(options.resizable);
+    EXPECT_TRUE(options.positioned);
+    EXPECT_EQ(options.x, 40);
+    EXPECT_EQ(options.y, 30);
+    EXPECT_EQ(options.clientWidth, 1166);
+    EXPECT_EQ(options.clientHeight, 799);
+    TQ::WindowPlacement stored;
+    EXPECT_TRUE(TQ::WindowPlacement::Load(*store, L"CordaOnePresetEditorMainWindowClass", stored))
+        << "the exit stored the placement";
+    EXPECT_EQ(log.applicationsReleased, 1);
+    EXPECT_TRUE(log.runtimeRanAtRelease) << "the runtime goes after the application's own parts";
+    EXPECT_EQ(TQ::LFrameworkApp::GetCurrent(), nullptr);
+}
+
+TEST_F(EditorEntryTest, TheProgramCanRunAgainInTheSameProcess) {
+    const EmbeddedTestDescriptor descriptor;
+    EXPECT_EQ(Run(), 0);
+    Platform::GtkRuntime::ResetQuitForTests();
+    EXPECT_EQ(Run({"-debug_console"}), 0);
+    EXPECT_EQ(log.applicationsMade, 2);
+    EXPECT_EQ(log.applicationsReleased, 2);
+}
+
+// --- Later starts ---------------------------------------------------------------------------------
+
+// Sends what a later start sends, then pumps until the main window took it
+// (or a few seconds passed).
+void SendAsALaterStart(EntryTestApplication& app, const std::string& commandLine,
+                       const std::function<bool()>& arrived) {
+    Platform::SingleInstance later("CordaOnePresetEditorMainWindowClassPrevent");
+    ASSERT_FALSE(later.Acquire()) << "the first instance holds the lock";
+    ASSERT_TRUE(later.SendCommandLine(commandLine));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!arrived() && std::chrono::steady_clock::now() < deadline) {
+        app.PumpNotifications(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+TEST_F(EditorEntryTest, ALaterStartsCommandLineRaisesAndRestoresTheMainWindowAndReachesTheApplication) {
+    const EmbeddedTestDescriptor descriptor;
+    const std::string text = "\"/home/\xC3\xA9l\xC3\xA8ve/a b.cordaone\"";
+    int32_t activationsBefore = 0;
+    TQTest::FakeHostWindow* host = nullptr;
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        host = MainHost();
+        ASSERT_NE(host, nullptr);
+        host->placement.showCommand = 2; // minimised meanwhile
+        activationsBefore = host->activations;
+        SendAsALaterStart(app, text, [&] { return !log.commandLines.empty(); });
+        EXPECT_EQ(host->activations, activationsBefore + 1);
+        EXPECT_EQ(host->shows.back(), 9) << "restored";
+        ASSERT_EQ(host->copyData.size(), 1u);
+        EXPECT_EQ(host->copyData[0].code, 1125u);
+        EXPECT_EQ(host->copyData[0].bytes, text + std::string(1, '\0'));
+    };
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(log.commandLines.size(), 1u);
+    EXPECT_EQ(log.commandLines[0], L"\"/home/\u00E9l\u00E8ve/a b.cordaone\"");
+}
+
+TEST_F(EditorEntryTest, ALaterStartWithoutArgumentsOnlyRaisesTheWindowAndTheDialogAboveIt) {
+    const EmbeddedTestDescriptor descriptor;
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        TQTest::FakeHostWindow* main = MainHost();
+        ASSERT_NE(main, nullptr);
+        // A dialog running above the main window.
+        const TQ::RCPtr<TQ::LControl> dialog = app.CreateNamedControl(TQ::WString(L"testDialog"));
+        ASSERT_TRUE(dialog);
+        const int32_t index = app.CreateRootWindow(dialog, false, true, false, false, 0, TQ::WString());
+        ASSERT_EQ(index, 1);
+        TQTest::FakeHostWindow* dialogHost = hosts.back().host;
+        app.GetRootWindows().front()->SetModalChild(app.GetRootWindows()[1]);
+        const int32_t mainBefore = main->activations;
+        SendAsALaterStart(app, "", [&] { return dialogHost->activations > 0; });
+        EXPECT_EQ(main->activations, mainBefore + 1);
+        EXPECT_EQ(dialogHost->activations, 1) << "the dialog comes above it";
+        EXPECT_TRUE(main->copyData.empty()) << "no command line is handed on";
+        app.GetRootWindows().front()->SetModalChild(nullptr);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(log.commandLines.empty());
+}
+
+TEST_F(EditorEntryTest, WhileAnotherInstanceRunsTheCommandLineIsHandedOverAndTheExitCodeIsZero) {
+    const EmbeddedTestDescriptor descriptor;
+    Platform::SingleInstance first("CordaOnePresetEditorMainWindowClassPrevent");
+    ASSERT_TRUE(first.Acquire());
+    std::vector<Platform::SingleInstance::Frame> received;
+    std::mutex lock;
+    ASSERT_TRUE(first.Listen([&](const Platform::SingleInstance::Frame& frame) {
+        const std::lock_guard<std::mutex> hold(lock);
+        received.push_back(frame);
+    }));
+    EXPECT_EQ(Run({"open", "this file.cordaone"}), 0);
+    EXPECT_EQ(log.applicationsMade, 0) << "the later start made no application";
+    EXPECT_TRUE(desktop.messageBoxes.shown.empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!received.empty())
+            break;
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].bytes, std::string("open \"this file.cordaone\"", 26));
+}
+
+TEST_F(EditorEntryTest, WhileTheFirstInstanceIsStillStartingALaterStartRunsOnItsOwn) {
+    const EmbeddedTestDescriptor descriptor;
+    Platform::SingleInstance first("CordaOnePresetEditorMainWindowClassPrevent");
+    ASSERT_TRUE(first.Acquire()); // holding the lock, not listening yet
+    EXPECT_EQ(Run({"x"}), 0);
+    EXPECT_EQ(log.applicationsMade, 1);
+    EXPECT_NE(MainHost(), nullptr);
+}
+
+// --- Splash -----------------------------------------------------------------------------------------
+
+TEST_F(EditorEntryTest, NoSplashShowsWhileNoPictureIsNamed) {
+    const EmbeddedTestDescriptor descriptor;
+    const EmbeddedImage picture("SPLASH_PNG", 40, 30, 0xFF808080);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(desktop.splash.log.opened, 0);
+}
+
+TEST_F(EditorEntryTest, ANamedSplashPictureShowsDuringStartUpAndClosesWithTheMainWindow) {
+    const EmbeddedTestDescriptor descriptor;
+    const EmbeddedImage picture("SPLASH_PNG", 40, 30, 0xFF808080);
+    services.splashImageName = TQ::WString(L"splash.png");
+    bool closedBeforeLoop = false;
+    beforeMainLoop = [&](EntryTestApplication&) { closedBeforeLoop = desktop.splash.log.closed == 1; };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(desktop.splash.log.opened, 1);
+    EXPECT_EQ(desktop.splash.log.width, 40);
+    EXPECT_EQ(desktop.splash.log.height, 30);
+    EXPECT_TRUE(closedBeforeLoop) << "closed once the main window shows";
+    ASSERT_FALSE(desktop.splash.log.positions.empty());
+    EXPECT_EQ(desktop.splash.log.positions.back(), 100) << "its progress ends at the end";
+}
+
+TEST_F(EditorEntryTest, TheSplashPathIsTheResourceOrTheFileThatExists) {
+    const EmbeddedImage picture("SPLASH_PNG", 4, 4, 0xFF808080);
+    services.splashImageName = TQ::WString(L"splash.png");
+    TQ::EditorShell shell(services);
+    EXPECT_EQ(shell.GetSplashImagePath().ToStdWString(), L"::splash.png");
+    services.splashImageName = TQ::WString(L"missing.png");
+    TQ::EditorShell without(services);
+    EXPECT_TRUE(without.GetSplashImagePath().IsEmpty());
+    services.splashImageName = TQ::WString();
+    TQ::EditorShell unnamed(services);
+    EXPECT_TRUE(unnamed.GetSplashImagePath().IsEmpty());
+    unnamed.ShowSplash();
+    EXPECT_EQ(unnamed.GetSplash(), nullptr);
+}
+
+// --- Writes past the file-size limit -------------------------------------------------------------
+
+TEST_F(ApplicationTest, ASavePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Start();
+    const std::string path = home / "program.cordaone";
+    TQ::Testing::WriteText(path, "the program saved before");
+    const TQ::RCPtr<TQ::LPresetManager> manager = TQ::LPresetManager::Create(app->GetPresetManagerHost());
+    const auto saveUnderTheLimit = [&] {
+        Platform::ProcessSignals::IgnoreWriteFailureSignals();
+        // A whole program is some 45 KB.
+        rlimit limit{};
+        limit.rlim_cur = 4096;
+        limit.rlim_max = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int32_t saved = manager->SaveProgramFile(TQ::WString(path.c_str()));
+        const bool kept = TQ::Testing::ReadText(path) == "the program saved before";
+        _exit(saved < 0 && kept ? 0 : 2);
+    };
+    EXPECT_EXIT(saveUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace AppTesting

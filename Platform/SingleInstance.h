@@ -1,0 +1,105 @@
+// Keeps the program to one running instance per user. The first instance
+// holds an exclusive lock on "<name>.lock" in the user's runtime folder for
+// its whole life and, once it is ready, listens on the Unix socket
+// "<name>.socket" beside it; a later instance that cannot take the lock sends
+// its command line there as one frame and ends. A frame is a code (uint32
+// little-endian), a length (uint32 little-endian) and that many bytes. Owned
+// by the program's entry: Acquire, Listen, Stop and the sends on one thread;
+// the listener's handler runs on a thread of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace Platform {
+
+class SingleInstance {
+public:
+    // Raise the first instance's window; no bytes.
+    static constexpr uint32_t kRaiseCode = 0;
+    // The sender's command line: UTF-8 text and its terminating zero.
+    static constexpr uint32_t kCommandLineCode = 1125;
+    static constexpr size_t kHeaderBytes = 8;
+    // A whole frame (header included) is at most this long.
+    static constexpr size_t kMaxFrameBytes = 64 * 1024;
+    // A peer has this long to send its whole frame.
+    static constexpr int32_t kReadTimeoutMs = 2000;
+
+    struct Frame {
+        uint32_t code = kRaiseCode;
+        std::string bytes;
+    };
+    using Handler = std::function<void(const Frame& frame)>;
+
+    // name: the stem of the lock file's and the socket's names.
+    explicit SingleInstance(std::string name);
+    // Stops listening (the socket file goes) and lets go of the lock.
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // $XDG_RUNTIME_DIR, else (as GLib does) the user's cache folder
+    // ($XDG_CACHE_HOME, else ~/.cache), made (0700) when missing; nothing when
+    // it cannot be made.
+    static std::optional<std::string> RuntimeFolder();
+
+    // Takes the lock: true when this process holds it (now or before), false
+    // when another process does. When the lock cannot be tried at all (no
+    // runtime folder, a file that cannot be opened), true: the program runs
+    // alone, and one debug line says why.
+    bool Acquire();
+    bool HoldsLock() const { return m_lockFile >= 0; }
+
+    // The first instance: binds the socket (a file a crashed instance left is
+    // replaced) and hands every well-formed frame of a peer of this user to
+    // handler, on the listening thread. A frame of another user, of an unknown
+    // code, longer than kMaxFrameBytes, or not complete within kReadTimeoutMs
+    // is dropped with one debug line. False (one debug line) when the socket
+    // cannot be made; true when listening already.
+    bool Listen(Handler handler);
+    // Stops the listening thread and removes the socket file; nothing when
+    // not listening.
+    void Stop();
+    bool IsListening() const { return m_listenSocket >= 0; }
+
+    // A later instance: sends the command line (a raise alone when it is
+    // empty) to the first instance. False when nobody listens there (the
+    // first instance is still starting) or the frame could not be sent.
+    bool SendCommandLine(const std::string& utf8) const;
+    // Sends one frame of code with payload as it is.
+    bool SendFrame(uint32_t code, std::string_view payload) const;
+
+    // The header and payload of a frame.
+    static std::string EncodeFrame(uint32_t code, std::string_view payload);
+
+    const std::string& GetLockPath() const { return m_lockPath; }
+    const std::string& GetSocketPath() const { return m_socketPath; }
+
+private:
+    // Works out the paths from the runtime folder; false without one.
+    bool ResolvePaths();
+    void ListenLoop(const Handler& handler);
+    // Reads one frame from connection; nothing (after one debug line) when it
+    // is malformed or incomplete, or when Stop interrupted it.
+    std::optional<Frame> ReadFrame(int connection);
+    // Reads count bytes into out before deadline (steady milliseconds);
+    // false on end of stream, time-out or stop.
+    bool ReadExactly(int connection, char* out, size_t count, int64_t deadline);
+
+    std::string m_name;
+    std::string m_lockPath;
+    std::string m_socketPath;
+    int m_lockFile = -1;
+    int m_listenSocket = -1;
+    // Written once by Stop to wake the listening thread.
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::thread m_thread;
+};
+
+} // namespace Platform

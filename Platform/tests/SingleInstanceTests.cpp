@@ -1,0 +1,160 @@
+#include "Platform/SingleInstance.h"
+#include "Platform/tests/PlatformTestFolder.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+using Platform::SingleInstance;
+
+namespace {
+
+constexpr const char* kName = "CordaOnePresetEditorMainWindowClassPrevent";
+
+// The frames a listening instance received, in order.
+class ReceivedFrames {
+public:
+    SingleInstance::Handler Handler() {
+        return [this](const SingleInstance::Frame& frame) {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_frames.push_back(frame);
+            m_arrived.notify_all();
+        };
+    }
+    // Waits until count frames arrived (or a few seconds passed).
+    std::vector<SingleInstance::Frame> Await(size_t count) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_arrived.wait_for(hold, std::chrono::seconds(10), [&] { return m_frames.size() >= count; });
+        return m_frames;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    std::vector<SingleInstance::Frame> m_frames;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    SingleInstanceTest() { environment.Set("XDG_RUNTIME_DIR", folder.Path()); }
+
+    // The first instance holds the lock and listens; the second cannot take
+    // the lock (its sends then find the first).
+    void StartBoth() {
+        ASSERT_TRUE(first.Acquire());
+        ASSERT_TRUE(first.Listen(received.Handler()));
+        ASSERT_FALSE(second.Acquire());
+    }
+
+    PlatformTest::TempFolder folder;
+    TQ::Testing::ScopedEnvironment environment;
+    // Declared first: the listening thread hands frames to it until first goes.
+    ReceivedFrames received;
+    SingleInstance first{kName};
+    SingleInstance second{kName};
+};
+
+TEST_F(SingleInstanceTest, TheSecondInstanceCannotTakeTheLockUntilTheFirstGoes) {
+    auto holder = std::make_unique<SingleInstance>(kName);
+    ASSERT_TRUE(holder->Acquire());
+    EXPECT_TRUE(holder->HoldsLock());
+    EXPECT_EQ(holder->GetLockPath(), folder / (std::string(kName) + ".lock"));
+    EXPECT_FALSE(second.Acquire());
+    holder.reset();
+    EXPECT_TRUE(second.Acquire()) << "the lock goes with the first instance";
+}
+
+TEST_F(SingleInstanceTest, TheCommandLineArrivesWithItsExactBytes) {
+    StartBoth();
+    const std::string text = "\"/home/\xC3\xA9l\xC3\xA8ve/My Programs/a.cordaone\" -DEBUG_CONSOLE";
+    ASSERT_TRUE(second.SendCommandLine(text));
+    const std::vector<SingleInstance::Frame> frames = received.Await(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].code, SingleInstance::kCommandLineCode);
+    EXPECT_EQ(frames[0].bytes, text + std::string(1, '\0')) << "the terminating zero is counted and sent";
+}
+
+TEST_F(SingleInstanceTest, AnEmptyCommandLineSendsOnlyTheRaise) {
+    StartBoth();
+    ASSERT_TRUE(second.SendCommandLine(""));
+    const std::vector<SingleInstance::Frame> frames = received.Await(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].code, SingleInstance::kRaiseCode);
+    EXPECT_TRUE(frames[0].bytes.empty());
+}
+
+TEST_F(SingleInstanceTest, MalformedFramesAreDroppedAndTheListenerGoesOn) {
+    StartBoth();
+    const std::string longest(SingleInstance::kMaxFrameBytes - SingleInstance::kHeaderBytes, 'x');
+    const struct {
+        const char* what;
+        uint32_t code;
+        std::string payload;
+    } bad[] = {
+        {"one byte past the limit", SingleInstance::kCommandLineCode, longest + "y"},
+        {"an unknown code", 7, std::string("text", 5)},
+        {"a raise with bytes", SingleInstance::kRaiseCode, "x"},
+        {"a command line without bytes", SingleInstance::kCommandLineCode, ""},
+    };
+    for (const auto& row : bad)
+        second.SendFrame(row.code, row.payload); // the listener may close before all is sent
+    ASSERT_TRUE(second.SendFrame(SingleInstance::kCommandLineCode, longest)) << "the limit itself is allowed";
+    ASSERT_TRUE(second.SendCommandLine("after"));
+    const std::vector<SingleInstance::Frame> frames = received.Await(2);
+    ASSERT_EQ(frames.size(), 2u) << "none of the malformed frames arrived";
+    EXPECT_EQ(frames[0].bytes.size(), longest.size());
+    EXPECT_EQ(frames[1].bytes, std::string("after", 6));
+}
+
+TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {
+    StartBoth();
+    // A header announcing ten bytes, then only three, the connection kept open.
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", first.GetSocketPath().c_str());
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string partial = SingleInstance::EncodeFrame(SingleInstance::kCommandLineCode, "0123456789");
+    ASSERT_EQ(::send(peer, partial.data(), SingleInstance::kHeaderBytes + 3, MSG_NOSIGNAL),
+              static_cast<ssize_t>(SingleInstance::kHeaderBytes + 3));
+    ASSERT_TRUE(second.SendCommandLine("next"));
+    const std::vector<SingleInstance::Frame> frames = received.Await(1);
+    ::close(peer);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].bytes, std::string("next", 5));
+}
+
+TEST_F(SingleInstanceTest, ASocketFileLeftBehindIsReplaced) {
+    const std::string socketPath = folder / (std::string(kName) + ".socket");
+    PlatformTest::WriteText(socketPath, "left by an instance that crashed");
+    StartBoth();
+    ASSERT_TRUE(second.SendCommandLine("again"));
+    EXPECT_EQ(received.Await(1).size(), 1u);
+    first.Stop();
+    struct stat info {};
+    EXPECT_NE(::stat(socketPath.c_str(), &info), 0) << "the socket file goes when listening stops";
+}
+
+TEST_F(SingleInstanceTest, WhileTheFirstInstanceIsStartingNobodyListens) {
+    ASSERT_TRUE(first.Acquire());
+    ASSERT_FALSE(second.Acquire());
+    EXPECT_FALSE(second.SendCommandLine("too early")) << "the second instance then starts on its own";
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheCacheFolderIsUsed) {
+    environment.Set("XDG_RUNTIME_DIR", "");
+    environment.Set("XDG_CACHE_HOME", folder / "cache");
+    ASSERT_TRUE(first.Acquire());
+    EXPECT_EQ(first.GetLockPath(), folder / "cache/" + std::string(kName) + ".lock");
+    EXPECT_FALSE(second.Acquire());
+}
+
+} // namespace

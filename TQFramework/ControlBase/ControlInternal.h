@@ -1,0 +1,24 @@
+// What the files of LControl share and nothing else needs: the names of the
+// notifications the control registers for in more than one of them, and the
+// pointer's clock the input and the motions read. Private to the control
+// base's Control*.cpp files.
+#pragma once
+
+#include "TQFramework/Application/FrameworkApp.h"
+
+#include <cstdint>
+
+namespace TQ::ControlInternal {
+
+inline constexpr const wchar_t* kIdleNotification = L"NID_IDLE";
+inline constexpr const wchar_t* kSiblingKeyNotification = L"NID_SIBLING_KEY";
+
+// The pointer's clock: the application's milliseconds (0 without an
+// application), as the motions read them. It wraps, so stamps are compared
+// by unsigned difference.
+inline uint32_t PointerClockMs() {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return app ? static_cast<uint32_t>(app->GetElapsedMilliseconds()) : 0u;
+}
+
+} // namespace TQ::ControlInternal

@@ -1,0 +1,665 @@
+// LControl's layout: placement from the layout record against the parent,
+// its window or the children, size limits and the text fit, the children's
+// extent and bounds, applying a new rectangle (relaying the children and the
+// later siblings), the scroll offset and the client extent.
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontText.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Notification/KeepAlive.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace TQ {
+
+// --- Layout specs --------------------------------------------------------------------------------
+
+HRESULT LControl::GetPlacement(int32_t axis, PositionSpec& position, SizeSpec& size) const {
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    position = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
+    size = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    return S_OK;
+}
+
+HRESULT LControl::GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const {
+    if (axis != 0 && axis != 1)
+        return E_INVALIDARG;
+    minimum = axis == 0 ? m_layout->xMinSize : m_layout->yMinSize;
+    maximum = axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize;
+    return S_OK;
+}
+
+void LControl::SetBounds(const RectT<double>& bounds) {
+    const bool resized = bounds.width != m_bounds.width || bounds.height != m_bounds.height;
+    m_bounds = bounds;
+    if (!resized)
+        return;
+    const int32_t width = RoundToInt32(bounds.width);
+    const int32_t height = RoundToInt32(bounds.height);
+    for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
+        if (const RCPtr<LLook>& look = *m_looks.GetAt(i))
+            look->SetSize(width, height);
+    }
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+namespace {
+
+// The differences below which two sizes count as the same size.
+constexpr double kLayoutSizeTolerance = 2.2e-15;
+// The largest text box extent the text fit works with.
+constexpr float kLayoutTextBoxLimit = 8388608.0f;
+constexpr const wchar_t* kScrollOffsetNotification = L"NID_SCROLL_OFFSET_CHANGE";
+constexpr const wchar_t* kAllChildrenReference = L"Children";
+
+double NearestLayoutUnit(double v) {
+    return RoundHalfAwayFromZero(v);
+}
+
+// The extent an upward-rounded overflow of a text needs.
+double CeilLayoutUnits(double v) {
+    const double whole = TruncateToWhole(v);
+    return whole < v ? whole + 1.0 : whole;
+}
+
+// A reference frame on one axis: origin and extent.
+struct LayoutFrame {
+    double origin = 0.0;
+    double extent = 0.0;
+};
+
+// The values a control without a parent measures against.
+struct LayoutReference {
+    RectT<double> rect;
+    PointT<double> extent;
+    PointT<double> point;
+};
+
+double LayoutAxisOf(const PointT<double>& p, bool vertical) {
+    return vertical ? p.y : p.x;
+}
+
+// The frame of a sibling named name in parent (or none: 0, 0).
+LayoutFrame LayoutSiblingFrame(const LControl& parent, const WString& name, bool vertical) {
+    const RCPtr<LControl>& sibling = parent.FindChildByName(name);
+    if (!sibling)
+        return {};
+    const RectT<double>& b = sibling->GetBounds();
+    const PositionSpec& position =
+        vertical ? sibling->GetLayout()->yPosition : sibling->GetLayout()->xPosition;
+    double origin = vertical ? b.y : b.x;
+    if (position.docked)
+        origin -= LayoutAxisOf(parent.GetScrollOffset(), vertical);
+    return {origin, vertical ? b.height : b.width};
+}
+
+LayoutFrame LayoutClientFrame(const LControl* parent, const LayoutReference& reference, bool vertical) {
+    if (!parent)
+        return {vertical ? reference.rect.y : reference.rect.x,
+                vertical ? reference.rect.height : reference.rect.width};
+    const RectT<double> look = parent->GetLookBounds(-1);
+    const RectT<double>& b = parent->GetBounds();
+    return {vertical ? -look.y : -look.x, vertical ? b.height : b.width};
+}
+
+LayoutFrame LayoutParentFrame(const LControl* parent, const LayoutReference& reference, bool vertical) {
+    if (!parent)
+        return {0.0, LayoutAxisOf(reference.extent, vertical)};
+    const RectT<double> look = parent->GetLookBounds(-1);
+    return {0.0, vertical ? look.height : look.width};
+}
+
+LayoutFrame LayoutNamedFrame(const LControl* parent, const LayoutReference& reference, const WString& name,
+                             bool vertical) {
+    if (!parent)
+        return {LayoutAxisOf(reference.point, vertical), 0.0};
+    return LayoutSiblingFrame(*parent, name, vertical);
+}
+
+// The frame a position or size reference names: the parent's whole
+// rectangle ("client"), its look ("parent") or a named sibling.
+LayoutFrame LayoutFrameOf(bool parentLook, bool named, const WString& name, const LControl* parent,
+                          const LayoutReference& reference, bool vertical) {
+    if (parentLook)
+        return LayoutParentFrame(parent, reference, vertical);
+    if (named)
+        return LayoutNamedFrame(parent, reference, name, vertical);
+    return LayoutClientFrame(parent, reference, vertical);
+}
+
+// One axis of a placement: the rounded left (top) edge and extent.
+void PlaceLayoutAxis(const PositionSpec& position, const SizeSpec& size, const LControl* parent,
+                     const LayoutReference& reference, bool vertical, double& edge, double& extent) {
+    const LayoutFrame frame = LayoutFrameOf(position.reference == PositionReference::Parent,
+                                            position.reference == PositionReference::Named,
+                                            position.referenceName, parent, reference, vertical);
+    const double anchor = position.anchor;
+    const double point =
+        frame.origin + NearestLayoutUnit(position.relOffset * frame.extent) + position.absOffset;
+    double s = 0.0;
+    if (size.reference == SizeReference::Self) {
+        s = size.absOffset < 0.0 ? 0.0 : size.absOffset;
+    } else {
+        const LayoutFrame sizeFrame =
+            LayoutFrameOf(size.reference == SizeReference::Parent, size.reference == SizeReference::Named,
+                          size.referenceName, parent, reference, vertical);
+        const double far =
+            sizeFrame.origin + NearestLayoutUnit(size.relOffset * sizeFrame.extent) + size.absOffset;
+        const double d = far - point;
+        // The far edge is the right (bottom) edge when it lies after the
+        // anchor point, the left (top) one when it lies before.
+        if (d > 0.0 && anchor >= 0.0 && anchor < 1.0)
+            s = d / (1.0 - anchor);
+        else if (d < 0.0 && anchor > 0.0 && anchor <= 1.0)
+            s = -d / anchor;
+    }
+    double left = point - anchor * s;
+    // A docked control keeps its place in the parent's visible area.
+    if (position.docked && parent)
+        left += LayoutAxisOf(parent->GetScrollOffset(), vertical);
+    edge = NearestLayoutUnit(left);
+    extent = NearestLayoutUnit(left + s) - edge;
+}
+
+} // namespace
+
+HRESULT LControl::ComputePlacement(const LLayoutDescriptor* layout, const LControl* parent,
+                                   const RectT<double>& referenceRect, const PointT<double>& referenceExtent,
+                                   const PointT<double>& referencePoint, RectT<double>& out) {
+    if (layout == nullptr)
+        return E_INVALIDARG;
+    const LayoutReference reference{referenceRect, referenceExtent, referencePoint};
+    PlaceLayoutAxis(layout->xPosition, layout->xSize, parent, reference, false, out.x, out.width);
+    PlaceLayoutAxis(layout->yPosition, layout->ySize, parent, reference, true, out.y, out.height);
+    return S_OK;
+}
+
+HRESULT LControl::UpdateLayout() {
+    if (!m_layout)
+        return E_FAIL;
+    RectT<double> rect;
+    if (m_parent) {
+        ComputePlacement(m_layout.Get(), m_parent.Get(), {}, {}, {}, rect);
+    } else {
+        RCPtr<LRootWindow> window = m_rootWindow;
+        LFrameworkApp* app = LFrameworkApp::GetCurrent();
+        if (!window) {
+            // Before creation a root control measures against the window it
+            // will most likely go to.
+            if (m_created || app == nullptr)
+                return E_FAIL;
+            window = app->GetActiveRootWindow();
+            if (!window && !app->GetRootWindows().empty())
+                window = app->GetRootWindows().front();
+            if (!window)
+                return E_FAIL;
+        }
+        // The work area and the pointer as the window sees them.
+        RectT<double> referenceRect;
+        PointT<double> pointer;
+        window->GetLayoutReference(referenceRect, pointer);
+        const PointT<int32_t> size = window->GetWindowSize();
+        ComputePlacement(m_layout.Get(), nullptr, referenceRect, PointT<double>(size.x, size.y), pointer,
+                         rect);
+    }
+    PointT<double> position(rect.x, rect.y);
+    PointT<double> size(rect.width, rect.height);
+    if (FAILED(ComputeSize(position, size))) {
+        DebugLog(WString::Format(L"Control \"%ls\": a minimum that follows its children needs another anchor",
+                                 m_name.GetString())
+                     .View());
+    }
+    ComputeSizeLimits(position, size);
+    const RectT<double> snapped = RectT<double>(position.x, position.y, size.x, size.y).SnapDown();
+    return ApplyPlacement({snapped.x, snapped.y}, {snapped.width, snapped.height});
+}
+
+double LControl::GetChildrenExtent(int32_t first, int32_t last, bool vertical) const {
+    if (first < 0 || last < 0 || first > last)
+        return 0.0;
+    const int32_t count = static_cast<int32_t>(m_children.GetCount());
+    const RectT<double> look = GetLookBounds(-1);
+    const double scroll = LayoutAxisOf(m_scrollOffset, vertical);
+    double extent = 0.0;
+    for (int32_t i = std::min(last, count - 1); i >= first; --i) {
+        const LControl& child = *m_children.GetAt(static_cast<uint32_t>(i));
+        if (!child.m_layout->clip && first != last)
+            continue;
+        const RectT<double>& b = child.m_bounds;
+        double edge = (vertical ? b.y : b.x) - scroll + (vertical ? look.y : look.x);
+        const PositionSpec& position = vertical ? child.m_layout->yPosition : child.m_layout->xPosition;
+        if (position.docked)
+            edge -= scroll;
+        edge += vertical ? b.height : b.width;
+        extent = std::max(extent, edge);
+    }
+    if (!(extent > kGeometryEpsilon))
+        return 0.0;
+    if (const LLook* current = LookAt(-1)) {
+        const RectT<int32_t>& client = current->GetClientRect();
+        const double margin =
+            vertical
+                ? ClampCoordinate(static_cast<double>(current->GetBoxHeight()) - client.height - client.y)
+                : ClampCoordinate(static_cast<double>(current->GetBoxWidth()) - client.width - client.x);
+        extent += margin;
+    }
+    return extent;
+}
+
+bool LControl::ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
+                              double& target) const {
+    if (!spec.toControl || m_children.GetCount() == 0)
+        return false;
+    double c = 0.0;
+    if (spec.referenceName == WString(kAllChildrenReference)) {
+        c = GetChildrenExtent(0, static_cast<int32_t>(m_children.GetCount()) - 1, vertical);
+    } else {
+        const RCPtr<LControl>& child = FindChildByName(spec.referenceName);
+        const int32_t index = child ? m_children.IndexOf(child.Get(), kInsertionOrder) : -1;
+        c = index >= 0 ? GetChildrenExtent(index, index, vertical) : 0.0;
+    }
+    if (!(c > 0.0) || c == d)
+        return false;
+    target = (f + anchor * d) - anchor * c + spec.relOffset * c + spec.absOffset;
+    return true;
+}
+
+double LControl::TextFitMinimum(int32_t axis, double d, double minimum, double width) {
+    const int32_t mode = axis == 0 ? m_textFitX : m_textFitY;
+    const bool fits =
+        axis == 0 ? mode == LFontDescriptor::kOverflowExpand : mode > LFontDescriptor::kOverflowClip;
+    const LLook* look = fits ? LookAt(-1) : nullptr;
+    const RCPtr<LFontText>& text = look ? look->GetFontText() : RCPtr<LFontText>::Null();
+    const RCPtr<LLookTextDescriptor> descriptor =
+        text && look->GetDescriptor() ? look->GetDescriptor()->GetEffectiveText() : nullptr;
+    if (!descriptor)
+        return minimum;
+    const LLookTextDescriptor::Placement& p = descriptor->GetPlacement();
+    const float r1 = axis == 0 ? p.leftRelative : p.topRelative;
+    const float r2 = axis == 0 ? p.rightRelative : p.bottomRelative;
+    const float a1 = static_cast<float>(axis == 0 ? p.leftAbsolute : p.topAbsolute);
+    const float a2 = static_cast<float>(axis == 0 ? p.rightAbsolute : p.bottomAbsolute);
+    const float box =
+        std::clamp((r2 - r1) * static_cast<float>(d) + (a2 - a1), -kLayoutTextBoxLimit, kLayoutTextBoxLimit);
+    double overflow = 0.0;
+    if (axis == 0) {
+        text->SetWordWrap(false);
+        overflow = CeilLayoutUnits(static_cast<double>(text->GetTextWidth()) - box);
+    } else {
+        overflow = CeilLayoutUnits(
+            static_cast<double>(text->GetTextHeight(static_cast<float>(TruncateToWhole(width)))) - box);
+    }
+    // A box whose extent does not follow the control's cannot be widened by it.
+    const double growth = static_cast<double>(r2 - r1);
+    if (overflow > 0.0 && growth > 0.0)
+        minimum = std::max(minimum, d + CeilLayoutUnits(overflow / growth));
+    if (axis == 0) {
+        const SizeLimitSpec& maximum = m_layout->xMaxSize;
+        if (!maximum.toControl && maximum.absOffset > 0.0 && minimum > maximum.absOffset) {
+            minimum = maximum.absOffset;
+            text->SetWordWrap(true);
+        }
+    }
+    return minimum;
+}
+
+HRESULT LControl::ComputeMinimum(int32_t axis, double& f, double& d, double width) {
+    const bool vertical = axis == 1;
+    const SizeLimitSpec& spec = vertical ? m_layout->yMinSize : m_layout->xMinSize;
+    const double a = vertical ? m_layout->yPosition.anchor : m_layout->xPosition.anchor;
+    if (!spec.toControl) {
+        const double minimum = TextFitMinimum(axis, d, spec.absOffset, width);
+        if (!(d < minimum))
+            return S_OK;
+        f += NearestLayoutUnit(a * (d - minimum));
+        d = minimum;
+        return S_FALSE;
+    }
+    double t = 0.0;
+    if (!ChildrenTarget(spec, vertical, a, f, d, t))
+        return S_OK;
+    if (t < f) {
+        if (!(a > 0.0 && a <= 1.0))
+            return E_FAIL;
+        d += NearestLayoutUnit((f - t) / a);
+        f = t;
+        return S_FALSE;
+    }
+    if (t > f + d) {
+        if (!(a >= 0.0 && a < 1.0))
+            return E_FAIL;
+        f -= NearestLayoutUnit(a * (t - f - d) / (1.0 - a));
+        d = NearestLayoutUnit(t) - f;
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
+HRESULT LControl::ComputeMaximum(int32_t axis, double& f, double& d) {
+    const bool vertical = axis == 1;
+    const SizeLimitSpec& spec = vertical ? m_layout->yMaxSize : m_layout->xMaxSize;
+    const double a = vertical ? m_layout->yPosition.anchor : m_layout->xPosition.anchor;
+    if (!spec.toControl) {
+        // 0 means no maximum; a negative one would turn the control inside out.
+        if (!(spec.absOffset > 0.0) || !(d > spec.absOffset))
+            return S_OK;
+        f += NearestLayoutUnit(a * (d - spec.absOffset));
+        d = spec.absOffset;
+        return S_FALSE;
+    }
+    double t = 0.0;
+    if (!ChildrenTarget(spec, vertical, a, f, d, t) || !(f < t && t < f + d))
+        return S_OK;
+    const double p = f + a * d;
+    if (t < p) {
+        d += NearestLayoutUnit((f - t) / a);
+        f = NearestLayoutUnit(t);
+    } else if (t > p) {
+        f -= NearestLayoutUnit(a * (t - f - d) / (1.0 - a));
+        d = NearestLayoutUnit(t) - f;
+    } else {
+        f = p;
+        d = 0.0;
+    }
+    return S_FALSE;
+}
+
+HRESULT LControl::ComputeSize(PointT<double>& position, PointT<double>& size) {
+    if (!m_layout)
+        return E_FAIL;
+    const HRESULT x = ComputeMinimum(0, position.x, size.x, size.x);
+    // The height of a text is measured at the width the x pass gave.
+    const HRESULT y = ComputeMinimum(1, position.y, size.y, size.x);
+    return y != S_OK ? y : x;
+}
+
+HRESULT LControl::ComputeSizeLimits(PointT<double>& position, PointT<double>& size) {
+    if (!m_layout)
+        return E_FAIL;
+    const HRESULT x = ComputeMaximum(0, position.x, size.x);
+    const HRESULT y = ComputeMaximum(1, position.y, size.y);
+    return x == S_FALSE || y == S_FALSE ? S_FALSE : S_OK;
+}
+
+void LControl::InvalidateForMove() {
+    if (m_nonClippingCount > 0)
+        InvalidateWithDescendants();
+    else
+        InvalidateAll();
+}
+
+HRESULT LControl::MoveWindowToControlSize() {
+    IWindowOSServices* services = m_rootWindow->GetWindowServices();
+    PointT<int32_t> origin(0, 0);
+    if (services)
+        services->ClientToScreen(origin, PointT<int32_t>(0, 0));
+    return m_rootWindow->SetWindowRect(
+        RectT<int32_t>(origin.x, origin.y, RoundToInt32(m_bounds.width), RoundToInt32(m_bounds.height)));
+}
+
+HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<double>& size) {
+    if (m_bounds == RectT<double>(position.x, position.y, size.x, size.y))
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    BeginLayoutUpdate();
+    const bool resized = std::abs(size.x - m_bounds.width) >= kLayoutSizeTolerance ||
+                         std::abs(size.y - m_bounds.height) >= kLayoutSizeTolerance;
+    InvalidateForMove();
+    SetBounds(RectT<double>(position.x, position.y, size.x, size.y));
+    if (resized && !m_layoutInProgress) {
+        m_layoutInProgress = true;
+        for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+            const RCPtr<LControl> child = m_children.GetAt(i);
+            child->OnLayoutChanged(size);
+        }
+        if (m_dependsOnChildren)
+            UpdateLayout();
+        m_layoutInProgress = false;
+    }
+    if (!m_parent) {
+        if (m_rootWindow)
+            MoveWindowToControlSize();
+    } else {
+        const RCPtr<LControl> parent = m_parent;
+        const int32_t index = parent->m_children.IndexOf(this, kInsertionOrder);
+        // Later siblings may measure against this one: relay them until one
+        // changes, whose own placement carries on from there.
+        for (uint32_t i = static_cast<uint32_t>(index + 1); index >= 0 && i < parent->m_children.GetCount();
+             ++i) {
+            const RCPtr<LControl> sibling = parent->m_children.GetAt(i);
+            if (sibling->UpdateLayout() != S_FALSE)
+                break;
+        }
+        if (m_parent.Get() == parent.Get())
+            parent->OnChildResized(this);
+    }
+    if ((!(m_bounds.width > 0.0) || !(m_bounds.height > 0.0)) && (m_hasFocus || m_containsFocus) && m_parent)
+        m_parent->SetFocus(true);
+    InvalidateForMove();
+    EndLayoutUpdate();
+    return S_OK;
+}
+
+void LControl::UpdateLayoutDependencies() {
+    const LLayoutDescriptor& layout = *m_layout;
+    const auto followsParent = [](auto reference) {
+        using Reference = decltype(reference);
+        return reference == Reference::Parent || reference == Reference::Client;
+    };
+    m_dependsOnParent = followsParent(layout.xPosition.reference) ||
+                        followsParent(layout.yPosition.reference) || followsParent(layout.xSize.reference) ||
+                        followsParent(layout.ySize.reference);
+    m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
+                          layout.xMaxSize.toControl || layout.yMaxSize.toControl;
+}
+
+HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {
+    if (axis != 0 && axis != 1)
+        return S_FALSE;
+    PositionSpec& storedPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
+    SizeSpec& storedSize = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    // The parent's drawing order depends on its children's docked flags.
+    if (storedPosition.docked != position.docked && m_parent)
+        m_parent->m_children.MarkChanged();
+    storedPosition = position;
+    storedSize = size;
+    UpdateLayoutDependencies();
+    UpdateLayout();
+    const PositionSpec& nowPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
+    const SizeSpec& nowSize = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    return nowPosition == position && nowSize == size ? S_OK : S_FALSE;
+}
+
+HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& xSize,
+                                const PositionSpec& yPosition, const SizeSpec& ySize) {
+    if ((m_layout->xPosition.docked != xPosition.docked || m_layout->yPosition.docked != yPosition.docked) &&
+        m_parent)
+        m_parent->m_children.MarkChanged();
+    m_layout->xPosition = xPosition;
+    m_layout->xSize = xSize;
+    m_layout->yPosition = yPosition;
+    m_layout->ySize = ySize;
+    UpdateLayoutDependencies();
+    UpdateLayout();
+    const LLayoutDescriptor& now = *m_layout;
+    return now.xPosition == xPosition && now.xSize == xSize && now.yPosition == yPosition &&
+                   now.ySize == ySize
+               ? S_OK
+               : S_FALSE;
+}
+
+HRESULT LControl::SetSizeLimits(int32_t axis, const SizeLimitSpec& minimum, const SizeLimitSpec& maximum) {
+    if (axis != 0 && axis != 1)
+        return S_FALSE;
+    (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize) = minimum;
+    (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize) = maximum;
+    UpdateLayoutDependencies();
+    UpdateLayout();
+    SizeLimitSpec nowMinimum;
+    SizeLimitSpec nowMaximum;
+    GetSizeLimits(axis, nowMinimum, nowMaximum);
+    return nowMinimum == minimum && nowMaximum == maximum ? S_OK : S_FALSE;
+}
+
+RectT<int32_t> LControl::GetChildrenBounds() const {
+    bool any = false;
+    long left = 0;
+    long top = 0;
+    long right = 0;
+    long bottom = 0;
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        const LControl& child = *m_children.GetAt(i);
+        if (child.m_layout->xPosition.docked || child.m_layout->yPosition.docked)
+            continue;
+        const RectT<long> r = RoundRect(child.m_bounds);
+        if (!any) {
+            left = r.x;
+            top = r.y;
+            right = r.x + r.width;
+            bottom = r.y + r.height;
+            any = true;
+            continue;
+        }
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    return {ClampToInt32(static_cast<double>(left)), ClampToInt32(static_cast<double>(top)),
+            ClampToInt32(static_cast<double>(right - left)), ClampToInt32(static_cast<double>(bottom - top))};
+}
+
+// --- Layout operations ---------------------------------------------------------------------------
+
+HRESULT LControl::BeginLayoutUpdate() {
+    return S_OK;
+}
+
+HRESULT LControl::EndLayoutUpdate() {
+    return S_OK;
+}
+
+double LControl::GetDesiredExtent(int32_t axis) {
+    const LLayoutDescriptor& layout = *m_layout;
+    const SizeSpec& size = axis == 0 ? layout.xSize : layout.ySize;
+    const SizeLimitSpec& minimum = axis == 0 ? layout.xMinSize : layout.yMinSize;
+    const SizeLimitSpec& maximum = axis == 0 ? layout.xMaxSize : layout.yMaxSize;
+    const int32_t textFit = axis == 0 ? m_textFitX : m_textFitY;
+    // An extent that children, a sibling or the text decide is the least the
+    // limits allow, what the layout gives a size of 0 (measured without
+    // placing anything); a fixed one is the size spec's own.
+    if (minimum.toControl || size.reference == SizeReference::Named || maximum.toControl || textFit != 0) {
+        PointT<double> position(m_bounds.x, m_bounds.y);
+        PointT<double> wanted(axis == 0 ? 0.0 : m_bounds.width, axis == 0 ? m_bounds.height : 0.0);
+        ComputeSize(position, wanted);
+        ComputeSizeLimits(position, wanted);
+        return axis == 0 ? wanted.x : wanted.y;
+    }
+    return size.absOffset;
+}
+
+PointT<double> LControl::GetDesiredSize() {
+    return {GetDesiredExtent(0), GetDesiredExtent(1)};
+}
+
+double LControl::GetLayoutExtent(int32_t axis) {
+    const SizeLimitSpec& maximum = axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize;
+    if (!maximum.toControl)
+        return maximum.absOffset;
+    return axis == 0 ? m_bounds.width : m_bounds.height;
+}
+
+PointT<double> LControl::GetLayoutSize() {
+    return {GetLayoutExtent(0), GetLayoutExtent(1)};
+}
+
+HRESULT LControl::OnChildResized(LControl* child) {
+    if (m_dependsOnChildren && !m_layoutInProgress)
+        UpdateLayout();
+    UpdateClientExtentForChild(child);
+    return S_OK;
+}
+
+HRESULT LControl::OnLayoutChanged(const PointT<double>& size) {
+    if (!m_dependsOnParent)
+        return S_OK;
+    const int32_t width = RoundToInt32(m_bounds.width);
+    const int32_t height = RoundToInt32(m_bounds.height);
+    UpdateLayout();
+    // A root control of fixed size keeps its window at that size.
+    if (!m_parent && m_rootWindow && width == RoundToInt32(m_bounds.width) &&
+        height == RoundToInt32(m_bounds.height) &&
+        (width != RoundToInt32(size.x) || height != RoundToInt32(size.y)))
+        MoveWindowToControlSize();
+    return S_OK;
+}
+
+// --- Scrolling and the client extent -------------------------------------------------------------
+
+HRESULT LControl::OnScrollOffsetChanged(const PointT<double>&) {
+    return S_OK;
+}
+
+HRESULT LControl::SetScrollOffset(const PointT<double>& offset) {
+    const PointT<double> rounded(RoundHalfAwayFromZero(offset.x), RoundHalfAwayFromZero(offset.y));
+    if (rounded.x == m_scrollOffset.x && rounded.y == m_scrollOffset.y)
+        return S_FALSE;
+    const RCPtr<LControl> keep = KeepAlive(this);
+    InvalidateForMove();
+    const PointT<double> old = m_scrollOffset;
+    m_scrollOffset = rounded;
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        const RCPtr<LControl> child = m_children.GetAt(i);
+        child->OnParentScrolled(old, rounded);
+    }
+    InvalidateAll();
+    OnScrollOffsetChanged(old);
+    SendNotification(kScrollOffsetNotification);
+    // The content moved under a still pointer: the control under it may be another.
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    if (window && window->GetHoverControl()) {
+        const PointT<int32_t> cursor = window->GetCursorPos();
+        const PointT<double> origin = GetWindowPosition();
+        const double x = cursor.x - origin.x;
+        const double y = cursor.y - origin.y;
+        if (x >= 0.0 && y >= 0.0 && x < m_bounds.width && y < m_bounds.height) {
+            PointT<double> local;
+            window->FindControlAt(cursor, local, true);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT LControl::OnParentScrolled(const PointT<double>&, const PointT<double>&) {
+    // A docked control keeps its place in the visible area: its placement
+    // follows the scroll offset.
+    if (m_layout->xPosition.docked || m_layout->yPosition.docked)
+        UpdateLayout();
+    return S_OK;
+}
+
+HRESULT LControl::UpdateClientExtentForChild(LControl*) {
+    return S_OK;
+}
+
+bool LControl::IsClientExtentTracked() const {
+    return false;
+}
+
+HRESULT LControl::RefreshClientExtent() {
+    return S_OK;
+}
+
+RectT<double> LControl::GetClientExtent() {
+    const RectT<double> look = GetLookBounds(-1);
+    return {m_scrollOffset.x, m_scrollOffset.y, look.width, look.height};
+}
+
+} // namespace TQ

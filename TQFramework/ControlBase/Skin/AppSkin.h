@@ -1,0 +1,60 @@
+// One skin of the application ("CO1_HighDPI"): its name with suffixes, its
+// default font, its string table and the root control descriptors (main
+// control, dialogs, menus) the control factory creates the user interface
+// from. Shared through RCPtr; user-interface thread only.
+#pragma once
+
+#include "TQFramework/ControlBase/Skin/AppSkinName.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/TaggableObject.h"
+#include "TQFramework/Utilities/Storage/RCPtrArray.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LControlDescriptor;
+class LFontDescriptor;
+class LStringTable;
+
+class LAppSkin : public LTaggableObject {
+public:
+    using ControlList = RCPtrArray<LControlDescriptor, 1, 0>;
+
+    ~LAppSkin() override;
+
+    // A new skin with a copy of skinName and of the control list (the
+    // descriptors, font and string table shared); every root descriptor
+    // becomes a top-level control of the new skin (BindToAppSkin).
+    static RCPtr<LAppSkin> Create(const AppSkinName& skinName, const RCPtr<LFontDescriptor>& font,
+                                  const RCPtr<LStringTable>& stringTable, const ControlList& controls);
+
+    // The base name, without suffixes.
+    WString ToString() const override;
+
+    const AppSkinName& GetSkinName() const { return m_skinName; }
+    // The base name, "--" and the suffixes joined by "_" (see AppSkinName).
+    WString GetFullName() const { return m_skinName.GetFullName(); }
+    // May be null.
+    const RCPtr<LFontDescriptor>& GetFont() const { return m_font; }
+    void SetFont(const RCPtr<LFontDescriptor>& font);
+    // May be null.
+    const RCPtr<LStringTable>& GetStringTable() const { return m_stringTable; }
+    void SetStringTable(const RCPtr<LStringTable>& stringTable);
+    ControlList& GetControls() { return m_controls; }
+    const ControlList& GetControls() const { return m_controls; }
+    // The index of the last root descriptor named exactly name (an empty name
+    // matches a descriptor without one), or -1.
+    int32_t FindChildIndex(const WString& name) const;
+
+private:
+    explicit LAppSkin(const AppSkinName& skinName);
+
+    AppSkinName m_skinName;
+    RCPtr<LFontDescriptor> m_font;
+    RCPtr<LStringTable> m_stringTable;
+    ControlList m_controls;
+};
+
+} // namespace TQ

@@ -1,0 +1,81 @@
+#include "TQFramework/ControlBase/SkinStorage/SkinNameIndex.h"
+
+#include "TQFramework/ControlBase/Skin/DockedPart.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+
+namespace TQ {
+
+WString SkinNameIndex::MakeControlKey(const WString& className, const WString& skinName) {
+    return className + WString(L" @ ") + skinName;
+}
+
+void SkinNameIndex::Clear() {
+    m_colorizers.clear();
+    m_parts.clear();
+    m_nonClientLists.clear();
+    m_looks.clear();
+}
+
+bool SkinNameIndex::AddControl(const RCPtr<LControlDescriptor>& descriptor) {
+    if (!descriptor)
+        return false;
+    const WString key = MakeControlKey(descriptor->GetClassName(), descriptor->GetSkinName());
+    if (!Add(m_controls, key, descriptor))
+        return false;
+    if (const RCPtr<LSkinDescriptor>& skin = descriptor->GetSkinDescriptor())
+        AddLooks(skin->GetLookList().Get());
+    return true;
+}
+
+void SkinNameIndex::AddLooks(const LSkinDescriptor::LookList* lookList) {
+    if (lookList == nullptr)
+        return;
+    for (const RCPtr<LLookDescriptor>& look : *lookList) {
+        if (look && look->GetBase())
+            AddLook(look->GetBase()->GetName(), look);
+    }
+}
+
+RCPtr<LLookTextDescriptor> SkinNameIndex::GetWrittenText(const LLookDescriptor& look) {
+    const RCPtr<LLookDescriptorBase>& base = look.GetBase();
+    if (!base || !base->GetText())
+        return nullptr;
+    const RCPtr<LLookTextDescriptor>& textOverride = look.GetTextOverride();
+    if (textOverride && textOverride.Get() != LLookTextDescriptor::Default().Get())
+        return textOverride;
+    return base->GetText();
+}
+
+void SkinNameIndex::CollectReferencedItems() {
+    const auto addPart = [this](const RCPtr<LVisualPartDescriptor>& part) {
+        if (part)
+            AddPart(part->GetName(), part);
+    };
+    for (const auto& [name, look] : m_looks) {
+        const LLookDescriptorBase* base = look ? look->GetBase().Get() : nullptr;
+        if (base == nullptr)
+            continue;
+        if (const RCPtr<LDockedPart>& client = base->GetClientPart())
+            addPart(client->GetPart());
+        if (const RCPtr<LNonClientList>& list = base->GetNonClientList())
+            AddNonClientList(list->GetName(), list);
+        if (const RCPtr<LLookTextDescriptor>& text = base->GetText())
+            addPart(text->GetPart());
+        if (const RCPtr<LLookTextDescriptor> written = GetWrittenText(*look))
+            addPart(written->GetPart());
+    }
+    for (const auto& [name, list] : m_nonClientLists) {
+        if (!list)
+            continue;
+        for (const auto& docked : list->GetParts()) {
+            if (docked)
+                addPart(docked->GetPart());
+        }
+    }
+    for (const auto& [name, part] : m_parts) {
+        if (part && part->GetColorizer())
+            AddColorizer(part->GetColorizer()->GetName(), part->GetColorizer());
+    }
+}
+
+} // namespace TQ

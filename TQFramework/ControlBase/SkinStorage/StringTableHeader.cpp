@@ -1,0 +1,136 @@
+#include "TQFramework/ControlBase/SkinStorage/StringTableHeader.h"
+
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace TQ::StringTableHeader {
+
+namespace {
+
+constexpr const char* kHeadLines[] = {
+    "//////////////////////////////////////////////////////////////////////////////////////////",
+    "// This file is created by the TQ skin editor as part of the build of an TQFramework Application.",
+    "// Don't modify this file. All modifications will be lost during the build process.",
+    "//////////////////////////////////////////////////////////////////////////////////////////",
+    "",
+    "#ifndef APPLICATION_STRINGTABLES_H",
+    "#define APPLICATION_STRINGTABLES_H",
+    "",
+    "using StringID = const _TCHAR * const;",
+    "",
+};
+constexpr const char kLastLine[] = "#endif //!APPLICATION_STRINGTABLES_H";
+
+bool IsIdentifierText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// The id's length in UTF-16 code units.
+size_t Utf16Length(const WString& id) {
+    size_t length = 0;
+    for (const wchar_t c : id.View())
+        length += static_cast<uint32_t>(c) > 0xFFFFu ? 2 : 1;
+    return length;
+}
+
+HRESULT Fail(const std::string& reason) {
+    DebugLog("String table header not written: " + reason);
+    return E_FAIL;
+}
+
+} // namespace
+
+std::string MakeStringIdName(const std::string& id) {
+    std::string name(id);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+std::optional<std::string> BuildText(const StringArray& ids, WString* refused) {
+    size_t width = 0;
+    for (const WString& id : ids)
+        width = std::max(width, Utf16Length(id));
+    std::string text;
+    for (const char* line : kHeadLines) {
+        text += line;
+        text += '\n';
+    }
+    for (const WString& id : ids) {
+        const std::string utf8 = id.ToStdString();
+        const std::string name = MakeStringIdName(utf8);
+        if (!IsIdentifierText(name)) {
+            if (refused != nullptr)
+                *refused = id;
+            return std::nullopt;
+        }
+        // The padding counts the identifier's bytes.
+        text += "StringID SID_";
+        text += name;
+        if (name.size() < width)
+            text.append(width - name.size(), ' ');
+        text += " = _T(\"";
+        text += utf8;
+        text += "\");\n";
+    }
+    text += '\n';
+    text += kLastLine;
+    text += '\n';
+    return text;
+}
+
+WString PathIn(const WString& folder) {
+    return folder + WString(L"/") + WString(kFileName);
+}
+
+HRESULT Prepare(const LApplicationDescriptor* application, const WString& folder, std::string& text) {
+    if (application == nullptr)
+        return Fail("no application descriptor");
+    if (folder.IsEmpty())
+        return Fail("no folder to write it into");
+    WString refused;
+    std::optional<std::string> built = BuildText(application->GetStringIds(), &refused);
+    if (!built)
+        return Fail("the string id \"" + refused.ToStdString() + "\" does not make a C++ identifier");
+    const std::string path = ToSystemPath(PathIn(folder));
+    int32_t error = 0;
+    const std::optional<std::vector<uint8_t>> old = Platform::FileSystem::ReadFile(path, &error);
+    if (old) {
+        // The old text ends at its first zero byte.
+        const auto end = std::find(old->begin(), old->end(), uint8_t{0});
+        if (static_cast<size_t>(end - old->begin()) == built->size() &&
+            std::equal(old->begin(), end, built->begin(),
+                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
+            return S_FALSE;
+    } else if (error != ENOENT && error != ENOTDIR) {
+        return Fail("cannot read \"" + path + "\": " + std::strerror(error));
+    }
+    text = std::move(*built);
+    return S_OK;
+}
+
+HRESULT Write(const LApplicationDescriptor* application, const WString& folder,
+              Platform::WriteFailPoint failAt) {
+    std::string text;
+    const HRESULT prepared = Prepare(application, folder, text);
+    if (prepared != S_OK)
+        return prepared;
+    if (CreateFolderPath(folder) < 0)
+        return Fail("create_directories: cannot create the folder \"" + folder.ToStdString() + "\"");
+    const std::string path = ToSystemPath(PathIn(folder));
+    std::string reason;
+    if (!Platform::FileSystem::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), &reason,
+                                               failAt))
+        return Fail("cannot write \"" + path + "\": " + reason);
+    return S_OK;
+}
+
+} // namespace TQ::StringTableHeader

@@ -1,0 +1,225 @@
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinDocument.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
+#include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
+#include "testing/ui/GeneratedSkinDescriptor.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TQ {
+namespace {
+
+using namespace JsonSkinTest;
+
+// text given to a document in pieces of size characters (0: whole).
+JsonSkinDocument InPieces(const std::string& text, size_t size) {
+    if (size == 0)
+        return JsonSkinDocument(text);
+    size_t at = 0;
+    return JsonSkinDocument([&text, &at, size] {
+        const std::string_view piece = std::string_view(text).substr(at, size);
+        at += piece.size();
+        return piece;
+    });
+}
+
+// The document's tree with every record parsed in its place; counts them.
+Json Expanded(const JsonSkinDocument& document, const Json& value, int& records) {
+    if (JsonSkinDocument::IsRecord(value)) {
+        ++records;
+        return document.ParseRecord(value);
+    }
+    Json copy = value;
+    if (value.is_object()) {
+        for (auto& [key, child] : copy.items())
+            child = Expanded(document, value.at(key), records);
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i)
+            copy[i] = Expanded(document, value[i], records);
+    }
+    return copy;
+}
+
+// A control skin record, written out with white space as a file holds it.
+const char kControl[] = R"({
+		"class": "C",	"skin" : "A \" \\ \u00e9 \t end",
+		"lookList": [ "L", null ],
+		"subControls": [ { "name": "x", "n": 1 }, [ 2.5e3, -0 ], {} ] ,
+		"last": 12 } )";
+
+TEST(JsonSkinDocumentRecords, RecordsStayTextAndParseToTheTreeTheLibraryMakes) {
+    const struct {
+        const char* what;
+        std::string text;
+        int records;
+    } rows[] = {
+        {"the test descriptor",
+         [] {
+             const Json tree = TestDescriptor();
+             return tree.dump(1, '\t');
+         }(),
+         5 + 3 + 2},
+        {"a generated descriptor", TQTest::GeneratedSkinDescriptor::DescriptorText(40), 40 + 2 * 5},
+        {"records of every place and form",
+         std::string(R"({"controls": [)") + kControl + R"(, [1, [2]], {}, [], 7, "text", null],
+             "subControls": [{"a": 1}, {"b": [true, false]}],
+             "skins": [{"name": "S", "subControls": [{"c": "}"}, {"d": "{"}], "font": {"size": 1}},
+                       {"subControls": 5}, [{"e": 1}], {"skins": [{"subControls": [{"f": 1}]}]}],
+             "other": {"controls": [{"g": 1}], "subControls": [{"h": 1}]},
+             "controls": [{"i": 1}, {"j": [1, {"k": 2}]}]})",
+         // The later "controls" replaces the first (scalars and the records
+         // below other keys stay in the tree).
+         2 + 2 + 2},
+        {"no object", R"([{"controls": [{"a": 1}]}, {"controls": [{"b": 1}]}])", 0},
+        {"skins that are no array", R"({"skins": {"subControls": [{"a": 1}]}, "controls": {"x": {}}})", 0},
+    };
+    for (const auto& row : rows) {
+        for (const size_t piece : {size_t{0}, size_t{1}, size_t{7}}) {
+            SCOPED_TRACE(std::string(row.what) + ", pieces of " + std::to_string(piece));
+            const JsonSkinDocument document = InPieces(row.text, piece);
+            int records = 0;
+            EXPECT_EQ(Expanded(document, document.GetTree(), records),
+                      Json::parse(row.text, nullptr, true, false));
+            EXPECT_EQ(records, row.records);
+        }
+    }
+}
+
+TEST(JsonSkinDocumentRecords, TheTextFailsWithTheLibrarysOwnErrors) {
+    const std::string whole = std::string(R"({"controls": [)") + kControl + "]}";
+    const std::string texts[] = {
+        "",
+        "{\"name\": ",
+        "{} // comment",
+        "{}{}",
+        whole.substr(0, whole.size() - 10), // ends inside a record
+        R"({"controls": [{"a": 1e999}]})",  // past the double range
+        R"({"controls": [{"a": 1,}]})",     // a comma too many
+        R"({"controls": [{"a": "\u12"}]})", // a broken escape
+        R"({"controls": [{"a": "x)"
+        "\x01"
+        R"("}]})", // a control character in a string
+        R"({"skins": [{"subControls": [{"a" 1}]}]})",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string expected;
+        try {
+            const Json parsed = Json::parse(text, nullptr, true, false);
+            ADD_FAILURE() << "parsed: " << parsed.dump();
+        } catch (const nlohmann::json::exception& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        for (const size_t piece : {size_t{0}, size_t{1}, size_t{5}}) {
+            std::string got;
+            try {
+                (void)InPieces(text, piece);
+            } catch (const nlohmann::json::exception& error) {
+                got = error.what();
+            }
+            EXPECT_EQ(got, expected) << "pieces of " << piece;
+        }
+    }
+    // A piece that cannot be read fails the document with its own error.
+    int asked = 0;
+    EXPECT_THROW(JsonSkinDocument([&asked]() -> std::string_view {
+                     if (++asked > 2)
+                         throw std::runtime_error("failed to read file");
+                     return R"({"controls": [)";
+                 }),
+                 std::runtime_error);
+}
+
+TEST(JsonSkinDocumentRecords, AControlSkinIsKnownByItsOwnClassAndSkin) {
+    const JsonSkinDocument document(std::string(R"({"controls": [)") + kControl + R"(,
+        {"skin": "B", "lookList": [], "subControls": [{"class": "Inner", "skin": "Inner"}], "class": "D"},
+        {"class": "E", "skin": "first", "skin": "second"},
+        {"class": "F", "skin": "first", "skin": 5},
+        {"class": ["G"], "skin": "G"},
+        {"skin": "H"}]})");
+    const Json& records = document.GetTree().at("controls");
+    ASSERT_EQ(records.size(), 6u);
+    const auto key = [&](size_t i) {
+        const auto noted = document.GetControlKey(records[i]);
+        return noted ? noted->className + " @ " + noted->skinName : std::string("(none)");
+    };
+    EXPECT_EQ(key(0), "C @ A \" \\ \u00e9 \t end");
+    EXPECT_EQ(key(1), "D @ B");      // the keys of sub-controls are not the record's
+    EXPECT_EQ(key(2), "E @ second"); // the later of two, as the parsed record holds
+    EXPECT_EQ(key(3), "(none)");
+    EXPECT_EQ(key(4), "(none)");
+    EXPECT_EQ(key(5), "(none)");
+    EXPECT_EQ(document.ParseRecord(records[2]).at("skin"), "second");
+}
+
+TEST(JsonSkinDocumentRecords, ARecordReadForGoodIsLetGo) {
+    JsonSkinDocument document(R"({"subControls": [{"name": "a"}, {"name": "b"}]})");
+    const Json& records = document.GetTree().at("subControls");
+    EXPECT_EQ(document.TakeRecord(records[0]).at("name"), "a");
+    EXPECT_THROW(document.ParseRecord(records[0]), std::logic_error);
+    EXPECT_THROW(document.TakeRecord(records[0]), std::logic_error);
+    EXPECT_EQ(document.ParseRecord(records[1]).at("name"), "b");
+    EXPECT_THROW(document.ParseRecord(Json::binary(Json::binary_t::container_type(), 9)), std::out_of_range);
+}
+
+// What reading a document gives: the written application with every control
+// skin read, or the error.
+class JsonSkinDocumentReading : public ReaderTest {
+protected:
+    std::string Outcome(const std::function<RCPtr<LApplicationDescriptor>(JsonSkinReader&)>& read) {
+        try {
+            JsonSkinReader reader = MakeReader();
+            const RCPtr<LApplicationDescriptor> application = read(reader);
+            reader.ReadPendingControlSkins();
+            JsonSkinWriter writer(L"", JsonSkinWriter::kCollectExternal, nullptr);
+            return JsonSkinWriter::ToText(writer.WriteApplication(application.Get()));
+        } catch (const std::exception& error) {
+            return std::string("error: ") + error.what();
+        }
+    }
+    void ExpectTheSameAsFromTheTree(const std::string& text) {
+        const Json tree = Json::parse(text);
+        const std::string fromTree =
+            Outcome([&](JsonSkinReader& reader) { return reader.ReadApplication(tree); });
+        JsonSkinDocument document(text);
+        EXPECT_EQ(Outcome([&](JsonSkinReader& reader) { return reader.ReadApplicationFrom(document); }),
+                  fromTree)
+            << text;
+    }
+};
+
+TEST_F(JsonSkinDocumentReading, ReadingFromTheTextGivesWhatReadingTheWholeTreeGives) {
+    // The unused control skin of the test descriptor fails once read.
+    ExpectTheSameAsFromTheTree(TestDescriptor().dump());
+    Json used = TestDescriptor();
+    used["controls"].erase(3); // "Test.Unused"
+    ExpectTheSameAsFromTheTree(used.dump(1, '\t'));
+    ExpectTheSameAsFromTheTree(TQTest::GeneratedSkinDescriptor::DescriptorText());
+    // Broken in every way the mutations reach: the same result or error.
+    std::mt19937 random(20260301);
+    const Json original = TestDescriptor();
+    FindEveryControlSkinFile(m_loader);
+    int failed = 0;
+    for (int round = 0; round < 300; ++round) {
+        const Json document = Mutated(original, random);
+        const std::string text = document.dump(round % 2 == 0 ? -1 : 1, '\t');
+        ExpectTheSameAsFromTheTree(text);
+        failed += Outcome([&](JsonSkinReader& reader) {
+                      return reader.ReadApplication(document);
+                  }).starts_with("error: ");
+    }
+    EXPECT_GT(failed, 0);
+}
+
+} // namespace
+} // namespace TQ

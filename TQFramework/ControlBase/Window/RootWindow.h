@@ -1,0 +1,234 @@
+// Joins one host window to one control tree: routes the window's input to the
+// controls, keeps the window-wide pointers (root control, focus, hover,
+// capture, tool tip, drop target), owns the window's key queue and
+// notification queue (worked off by the application's pump) and its dirty
+// region. Mouse input goes to the capture or to the control under the
+// pointer (which becomes the hover and tool-tip owner); keys go to the focus
+// control directly or through the queue; Tab past the tree moves the focus to
+// the next window; it takes file drags, close requests and the end of a modal
+// loop (at the next pump), installs a root control with its "GHK" hot keys,
+// paints the tree with the controls that show outside their parents on top
+// in z-order, and fits the window's client size to the root control's
+// layout. Made and held by the host window; the root control holds it too.
+// User-interface thread only, but for the two locked queues.
+#pragma once
+
+#include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
+#include "TQFramework/Notification/NotificationDistributor.h"
+#include "TQFramework/Notification/NotificationQueue.h"
+#include "TQFramework/Notification/NotificationRuntime.h"
+#include "TQFramework/ObjectBase/Mutex.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Graphics/Point.h"
+#include "TQFramework/Utilities/Graphics/Rect.h"
+#include "TQFramework/Utilities/Graphics/RectList.h"
+#include "TQFramework/Utilities/Storage/RCPtrQueue.h"
+#include "TQFramework/Utilities/Storage/String.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LControl;
+class LGlobalHotKeyManager;
+class LKeyParam;
+class LRenderer;
+
+// What the root window asks of a root control that is a dialog: closing
+// the window's close box closes the dialog with a result code, so its
+// listeners can veto it. False when the closing was cancelled.
+class IModalDialog {
+public:
+    virtual ~IModalDialog() = default;
+    virtual bool Close(int32_t result) = 0;
+};
+
+class LRootWindow : public LNotificationDistributor, public LNotificationQueue {
+public:
+    // Ring size of the key queue (it grows when full).
+    static constexpr uint32_t kKeyQueueSlots = 256;
+    // Pointers whose held buttons are kept.
+    static constexpr int32_t kPointerCount = 10;
+
+    // services: the host window's (may be null in tests; cleared on teardown).
+    LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+    ~LRootWindow() override;
+
+    const RCPtr<LRenderer>& GetRenderer() const { return m_renderer; }
+    IWindowOSServices* GetWindowServices() const { return m_services; }
+    // The host window's reference counts as one the window holds on itself:
+    // ReleaseReferences gives it up. Called once by the host that made it.
+    void HoldForHost();
+    // Adds ProcessQueues to runtime's pumps (the application does this when
+    // it lists the window); S_FALSE when added already. DetachPump takes it
+    // out again (also done by ReleaseReferences).
+    HRESULT AttachPump(NotificationRuntime& runtime);
+    HRESULT DetachPump();
+    // The window's global hot keys (the root control's "GHK" entries); their
+    // notifications are posted into the window's own queue.
+    LGlobalHotKeyManager& GetHotKeyManager() const { return *m_hotKeys; }
+    // The root window of the dialog this window runs modally (null: none).
+    void SetModalChild(const RCPtr<LRootWindow>& child) { m_modalChild = child; }
+    const RCPtr<LRootWindow>& GetModalChild() const { return m_modalChild; }
+
+    // --- Input from the host window -------------------------------------------
+    // Virtual, as are the painting and size entries the host window calls, so
+    // that the host window's tests can record what reaches its root window.
+    // action 0 press, 1 release, 2 double click; point in window coordinates.
+    virtual HRESULT OnMouseButton(int32_t action, int32_t button, uint32_t modifiers,
+                                  const PointT<int32_t>& point, int32_t pointerIndex);
+    virtual HRESULT OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex);
+    virtual HRESULT OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction);
+    virtual HRESULT DispatchKey(const RCPtr<LKeyParam>& key);
+    // Queues key for the next ProcessQueues; any thread.
+    void EnqueueKey(const RCPtr<LKeyParam>& key);
+    // The capture control's CancelMouseCapture, when there is one.
+    virtual HRESULT CancelCapture();
+    virtual HRESULT OnFocusLost();
+    virtual HRESULT RestoreFocus();
+    virtual HRESULT SetDroppedFiles(const StringArray& files);
+    virtual bool DragOver(const PointT<int32_t>& point);
+    virtual HRESULT Drop();
+    virtual HRESULT DragLeave();
+    virtual HRESULT OnCloseRequest();
+    // The root control's OnLayoutChanged with size, when there is one.
+    virtual HRESULT OnLayoutChanged(const PointT<double>& size);
+
+    // --- Services for controls -------------------------------------------------
+    // The deepest control under point (window coordinates) and the point in
+    // its coordinates; hover: make it the hover control.
+    virtual RCPtr<LControl> FindControlAt(const PointT<int32_t>& point, PointT<double>& localPoint,
+                                          bool hover);
+    HRESULT SetHoverControl(const RCPtr<LControl>& control);
+    const RCPtr<LControl>& GetHoverControl() const { return m_hoverControl; }
+    const RCPtr<LControl>& GetToolTipControl() const { return m_toolTipControl; }
+    const RCPtr<LControl>& GetDropTarget() const { return m_dropTarget; }
+    // E_INVALIDARG for null. A control holding the capture is told first.
+    HRESULT SetCaptureControl(const RCPtr<LControl>& control);
+    HRESULT ReleaseCaptureControl();
+    const RCPtr<LControl>& GetCaptureControl() const { return m_captureControl; }
+    HRESULT SetFocusControl(const RCPtr<LControl>& control);
+    HRESULT ReleaseFocusControl();
+    const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
+    const RCPtr<LControl>& GetLastFocusControl() const { return m_lastFocusControl; }
+    // A Tab that left the control tree: the focus goes to the next root
+    // window (the previous one with Shift), or around this window's tree
+    // when it is the only one.
+    HRESULT CycleWindowFocus(const RCPtr<LKeyParam>& key);
+    // Window coordinates.
+    PointT<int32_t> GetCursorPos();
+    uint32_t GetMouseButtons();
+    // 1 Control, 8 Shift, 0x40 Alt.
+    uint32_t GetModifierKeys();
+    // Null shows the default arrow. The previous cursor.
+    CursorHandle SetCursor(CursorHandle cursor);
+    HRESULT SetTextInputActive(bool on, LControl* control, int32_t parameter);
+    // Ends the modal loop with result at the next ProcessQueues, after the
+    // notification that asked for it. E_FAIL without window services.
+    HRESULT EndModal(int32_t result);
+    // One pass of the window's key and notification queues, then a pending
+    // end of the modal loop; true while entries remain.
+    bool ProcessQueues(bool firstPass);
+    // The root control of that name from the application's control factory
+    // (none for an empty name); E_FAIL, the window unchanged, when there is
+    // no factory or the skin has no such control.
+    HRESULT CreateRootControl(const WString& name);
+    // Installs control (null: none) over the whole client area: the window's
+    // pointers are cleared, the old tree is closed and its hot keys go, the
+    // new tree's "GHK" entries are loaded.
+    HRESULT SetRootControl(const RCPtr<LControl>& control);
+    const RCPtr<LControl>& GetRootControl() const { return m_rootControl; }
+
+    // --- Dirty region, painting and window size ---------------------------------
+    // Adds rect (window coordinates), clipped to the window, to the dirty
+    // region and to the host window's invalid area; S_FALSE when nothing of
+    // it lies in the window. Any thread: the region is locked, the host is
+    // called after the lock is left.
+    virtual HRESULT Invalidate(const RectT<int32_t>& rect);
+    // Moves the dirty region into out (emptied first). A pending full
+    // repaint invalidates the whole window first.
+    virtual void TakeDirtyRegion(RectListT<long>& out);
+    // The next TakeDirtyRegion covers the whole window: the host window asks
+    // for it after a resize and after a move back into the work area.
+    void RequestFullRepaint() { m_fullRepaintPending = true; }
+    bool IsFullRepaintPending() const { return m_fullRepaintPending; }
+    // Paints the root control's tree into the renderer's current context
+    // where region (window coordinates) needs it, then the controls that draw
+    // outside their parents on top, lowest zOrder first. A paint asked for
+    // while one runs on the same context becomes a full paint later.
+    virtual HRESULT PaintRegion(const RectListT<long>& region);
+    // Draws control's tree (deferredPass: control is one that draws outside
+    // its parent) and then the controls it left for later, in zOrder.
+    HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);
+    // Takes the client size and screen position from the host window and
+    // invalidates the whole window.
+    HRESULT FitToOSWindow();
+    // The client size, asked of the host window afresh.
+    PointT<int32_t> GetWindowSize();
+    // The client area: screen position of its origin and its size, asked of
+    // the host window afresh.
+    RectT<int32_t> GetWindowRect();
+    // Fits a client size the user asks for to the root control's layout
+    // (at least 1 x 1); 1 when size was changed, else 0.
+    virtual int32_t ConstrainClientSize(PointT<int32_t>& size);
+    // Places the host window so that its client area covers rect (screen
+    // coordinates) and repaints the root control; the rectangle itself is
+    // taken when the host reports the new size. S_FALSE when nothing moved.
+    HRESULT SetWindowRect(const RectT<int32_t>& rect);
+    // What a root control is laid out against, in window coordinates: the
+    // desktop's work area (the client area when the application cannot tell)
+    // and the pointer.
+    void GetLayoutReference(RectT<double>& workArea, PointT<double>& pointer);
+
+    // Drops the window services and the control pointers, then the
+    // distribution and the queue.
+    HRESULT ReleaseReferences() override;
+
+private:
+    // Stores the host window's client rectangle (under the dirty-region
+    // lock, which Invalidate reads it under); false without window services.
+    bool RefreshWindowRect();
+    RectT<int32_t> GetStoredWindowRect();
+    // The target of a press, double click or wheel: the capture control with
+    // point in its coordinates, else the control under point (made the hover
+    // control).
+    RCPtr<LControl> FindMouseTarget(const PointT<int32_t>& point, PointT<double>& localPoint);
+    PointT<double> ToCaptureCoordinates(const PointT<int32_t>& point) const;
+    void HideToolTip();
+    // Lays control over the whole client area.
+    void PlaceRootControl(LControl& control);
+
+    RCPtr<LRenderer> m_renderer;
+    IWindowOSServices* m_services = nullptr;
+    RectT<int32_t> m_windowRect{0, 0, 1024, 768};
+    // Guards the dirty region and the window rectangle.
+    Mutex m_dirtyLock;
+    RectListT<long> m_dirtyRegion;
+    bool m_fullRepaintPending = false;
+    RCPtr<LControl> m_rootControl;
+    // Bits 1 left, 2 middle, 4 right: the button whose last press was a
+    // double click.
+    uint32_t m_doubleFlags = 0;
+    RCPtr<LGlobalHotKeyManager> m_hotKeys;
+    RCPtr<LControl> m_focusControl;
+    RCPtr<LControl> m_lastFocusControl;
+    RCPtr<LControl> m_hoverControl;
+    RCPtr<LControl> m_dropTarget;
+    RCPtr<LControl> m_toolTipControl;
+    RCPtr<LControl> m_captureControl;
+    bool m_endModalRequested = false;
+    int32_t m_modalResult = 0;
+    Mutex m_keyQueueLock;
+    RCPtrQueue<LKeyParam, kKeyQueueSlots, Mutex> m_keyQueue{&m_keyQueueLock};
+    uint32_t m_pointerButtons[kPointerCount] = {};
+    StringArray m_droppedFiles;
+    bool m_dropAccepted = false;
+    RCPtr<LRootWindow> m_modalChild;
+    bool m_heldForHost = false;
+    NotificationRuntime* m_pumpRuntime = nullptr;
+    int32_t m_pumpHandle = 0;
+};
+
+} // namespace TQ
