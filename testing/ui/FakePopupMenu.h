@@ -9,9 +9,9 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/IPopupMenu.h"
-#include "TQFramework/ControlBase/MenuActivationParam.h"
-#include "TQFramework/ControlBase/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Input/IPopupMenu.h"
+#include "TQFramework/ControlBase/Input/MenuActivationParam.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/Notification/Notification.h"
 
 #include <cstdint>

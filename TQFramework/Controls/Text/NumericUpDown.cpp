@@ -1,8 +1,8 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 
-#include "TQFramework/ControlBase/ControlDescriptor.h"
-#include "TQFramework/ControlBase/CreateParamTable.h"
-#include "TQFramework/ControlBase/HotKeyMap.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
+#include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/NumberText.h"

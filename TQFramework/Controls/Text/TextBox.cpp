@@ -2,9 +2,9 @@
 
 #include "Platform/TextLocale.h"
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/FontText.h"
-#include "TQFramework/ControlBase/Look.h"
-#include "TQFramework/ControlBase/RootWindow.h"
+#include "TQFramework/ControlBase/Skin/FontText.h"
+#include "TQFramework/ControlBase/Skin/Look.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"

@@ -2,7 +2,7 @@
 // order of its notices, ranges and decimal places renewing the text, the
 // arrows and the Up and Down keys, its create parameters, and a field that
 // lacks a part.
-#include "TQFramework/ControlBase/CreateParamTable.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/ValueParam.h"
 #include "TQFramework/Controls/Text/tests/TextControlsTestSupport.h"
 #include "testing/NotificationRecorder.h"

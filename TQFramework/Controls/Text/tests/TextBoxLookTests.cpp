@@ -4,8 +4,8 @@
 // menu's edit commands, and the widths of a long text kept up to date as it
 // is edited.
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/FontText.h"
-#include "TQFramework/ControlBase/Look.h"
+#include "TQFramework/ControlBase/Skin/FontText.h"
+#include "TQFramework/ControlBase/Skin/Look.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/Controls/Text/tests/TextControlsTestSupport.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
