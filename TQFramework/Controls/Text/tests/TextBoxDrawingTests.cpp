@@ -40,7 +40,8 @@ protected:
         RegisterTextClasses(harness);
         std::string error;
         ASSERT_EQ(harness.LoadDescriptor(
-                      TextDescriptor(240, 80, TextBoxRecord("box", kDrawnBoxX, kDrawnBoxY, 200, 24, "", kCairoTextFont)),
+                      TextDescriptor(
+                          240, 80, TextBoxRecord("box", kDrawnBoxX, kDrawnBoxY, 200, 24, "", kCairoTextFont)),
                       &error),
                   S_OK)
             << error;
@@ -86,6 +87,9 @@ TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
     box->SetText(L"Corda One");
     box->SetCaretPosition(2, true);
     box->ExtendSelectionTo(5);
+    // The caret, in its blink's hidden half, leaves the highlight whole.
+    harness.Advance(500);
+    ASSERT_FALSE(box->IsCaretShown());
     ASSERT_EQ(harness.Paint(), S_OK);
     const TQ::RectT<float> first = box->GetCharRect(2);
     const TQ::RectT<float> last = box->GetCharRect(4);
@@ -94,19 +98,6 @@ TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
     const auto top = static_cast<int32_t>(std::lround(first.y));
     const auto bottom = static_cast<int32_t>(std::lround(first.y + first.height));
     ASSERT_GT(right - left, 10);
-    {
-        FILE* f = fopen("/tmp/w304-draw.ppm", "wb");
-        fprintf(f, "P6 240 80 255\n");
-        for (int32_t y = 0; y < 80; ++y) {
-            for (int32_t x = 0; x < 240; ++x) {
-                const uint32_t p = harness.Pixel(x, y);
-                fputc(int((p >> 16) & 255), f);
-                fputc(int((p >> 8) & 255), f);
-                fputc(int(p & 255), f);
-            }
-        }
-        fclose(f);
-    }
     const uint32_t highlight = kTextLookRgb[LTextBox::kLookSelection];
     const uint32_t ground = kTextLookRgb[LTextBox::kLookFocused];
     // Above the letters the highlight's edges show: its top row and the row
