@@ -56,6 +56,7 @@ inline std::vector<TQTest::StringEntry> DialogStrings() {
 constexpr uint32_t kCardRgb = 0x1E2328;
 constexpr uint32_t kGraphRgb = 0x14181C;
 constexpr uint32_t kPointRgb = 0x38B6C6;
+constexpr uint32_t kButtonRgb = 0x5AC8D6;
 
 // The test descriptor's main control (a plain ground, 800 x 600) and two
 // dialogs: the children named in leftOut are not in it.
@@ -82,12 +83,12 @@ inline std::string DialogsDescriptorJson(const DialogDescriptorSpec& spec = Dial
     const auto label = [](const std::string& name, double x, double y, double width, double height,
                           const std::string& text) {
         return Record(name, "Framework.Label", "Text", LayoutJson(x, y, width, height),
-                      TQTest::StringTable({{"LABEL", text}}));
+                      TQTest::TextControls::kTextFont + TQTest::StringTable({{"LABEL", text}}));
     };
     const auto button = [](const std::string& name, double x, double y, double width, double height,
                            const std::string& text) {
         return Record(name, "Framework.Button", "Push", LayoutJson(x, y, width, height),
-                      TQTest::StringTable({{"LABEL", text}}));
+                      TQTest::TextControls::kTextFont + TQTest::StringTable({{"LABEL", text}}));
     };
     // The About box, 400 x 230.
     add(about, label("productLogo", 24, 24, 64, 64, ""), "productLogo");
@@ -121,18 +122,22 @@ inline std::string DialogsDescriptorJson(const DialogDescriptorSpec& spec = Dial
     looks.push_back({"Card", kCardRgb});
     looks.push_back({"GraphField", kGraphRgb});
     looks.push_back({"Point", kPointRgb});
-    looks.push_back({"Text", 0xE8ECEF, true, 0x101418, 2, 1});
+    looks.push_back({"Caption", 0xE8ECEF, true, 0x000000, 2, 1});
     std::vector<std::string> boxLookNames;
     for (const TQTest::SolidLookSpec& look : boxLooks)
         boxLookNames.push_back(look.name);
+    // The push buttons show their text in every look, darker when hovered
+    // or pressed.
     std::vector<std::string> buttonLooks;
-    for (uint32_t i = 0; i < TQ::LButton::kLookCount; ++i)
-        buttonLooks.push_back("Button" + std::to_string(i));
+    for (uint32_t i = 0; i < TQ::LButton::kLookCount; ++i) {
+        buttonLooks.push_back("Push" + std::to_string(i));
+        looks.push_back({buttonLooks.back(), kButtonRgb - 0x080808 * (i % 7), true, 0x000000, 8, 7});
+    }
 
     const std::string skins = TQTest::BasicControls::ScrollBarSkinsJson() + ", " +
                               ControlSkin("Framework.TextBox", "Box", boxLookNames) +
                               TQTest::TextControls::NumberFieldSkinJson("Field") + ", " +
-                              ControlSkin("Framework.Label", "Text", {"Text"}) + ", " +
+                              ControlSkin("Framework.Label", "Text", {"Caption"}) + ", " +
                               ControlSkin("Framework.Label", "Point", {"Point"}) + ", " +
                               ControlSkin("Framework.Button", "Push", buttonLooks) + ", " +
                               ControlSkin("PresetEditor.Graph", "Graph", {"GraphField"},
