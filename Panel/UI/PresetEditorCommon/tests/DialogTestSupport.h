@@ -267,12 +267,7 @@ protected:
         RegisterFrameworkClasses(*factory);
         app->SetHostMaker(
             [this](const Platform::HostWindow::Options& options, Platform::IHostWindowClient& client) {
-                auto host = std::make_unique<TQTest::FakeHostWindow>();
-                host->client = &client;
-                host->originX = options.x;
-                host->originY = options.y;
-                host->clientWidth = options.clientWidth;
-                host->clientHeight = options.clientHeight;
+                std::unique_ptr<TQTest::FakeHostWindow> host = TQTest::MakeFakeHost(options, client);
                 windows.push_back(std::make_unique<DialogWindow>(*host, client));
                 DialogWindow* window = windows.back().get();
                 host->duringModalLoop = [this, window] {

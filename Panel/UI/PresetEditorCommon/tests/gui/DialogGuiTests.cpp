@@ -21,35 +21,16 @@ namespace {
 // GTK's accessibility bridge keeps memory to the end of the process.
 [[maybe_unused]] const bool kDialogGuiNoBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
 
-// The red, green and blue of two 0xRRGGBB colours differ by at most 2.
-bool CloseTo(uint32_t rgb, uint32_t expected) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = static_cast<int>((rgb >> shift) & 0xFF);
-        const int b = static_cast<int>((expected >> shift) & 0xFF);
-        if (a - b > 2 || b - a > 2)
-            return false;
-    }
-    return true;
-}
-
 class DialogGuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TQ_DISPLAY_OR_SKIP();
         controller = TQ::Testing::VirtualController::PlugInto(*ports);
         std::string error;
-        const RCPtr<TQ::LApplicationDescriptor> descriptor =
-            TQTest::ReadDescriptorText(DialogsDescriptorJson(), loader, &error);
-        ASSERT_TRUE(descriptor) << error;
-        factory = TQ::LControlFactory::Create(L"Dialog GUI test", noWorkspace);
-        factory->SetApplicationDescriptor(descriptor);
-        factory->SetCurrentSkinIndex(0);
-        LApplication::Services services;
-        services.midiPorts = ports;
-        services.clock = &clock;
-        services.versionInfo = &versionInfo;
-        services.midiTiming.pollPeriodMs = 20;
-        app = std::make_unique<LApplication>(services);
+        factory =
+            AppTesting::MakeDescriptorFactory(L"Dialog GUI test", DialogsDescriptorJson(), loader, error);
+        ASSERT_TRUE(factory) << error;
+        app = std::make_unique<LApplication>(AppTesting::TestServices(ports, clock, versionInfo));
         app->SetControlFactory(factory);
         ASSERT_EQ(app->RunApplicationStartup(), S_OK);
         RegisterFrameworkClasses(*factory);
@@ -101,7 +82,7 @@ protected:
         TQTest::Screenshot shot;
         EXPECT_TRUE(TQTest::PumpUntil([&] {
             return TQTest::TakeScreenshot(window.GetHost()->GetNativeWindow(), shot) && shot.width > 4 &&
-                   CloseTo(shot.At(2, 2), kCardRgb);
+                   TQTest::IsCloseColor(shot.At(2, 2), kCardRgb);
         })) << name
             << " shows its card";
         EXPECT_FALSE(shot.Keep(name).empty());
@@ -116,7 +97,6 @@ protected:
         std::make_shared<Platform::MidiLoopbackBackend>([](const std::string&) {});
     std::shared_ptr<TQ::Testing::VirtualController> controller;
     TQTest::MemorySkinLoader loader;
-    TQ::SkinWorkspace noWorkspace{WString()};
     RCPtr<TQ::LControlFactory> factory;
     std::unique_ptr<LApplication> app;
 };
@@ -129,7 +109,8 @@ TEST_F(DialogGuiTest, TheKeyCurveDialogTakesATypedValueSendsTheCurveAndClosesOnE
     const int32_t result = RunShown(*dialog, [&](TQ::OSWindow& window) {
         const TQTest::Screenshot shot = Photograph(window, "KeyCurveDialog");
         // The graph's field, away from the curve and the points.
-        EXPECT_TRUE(CloseTo(shot.At(16 + 20, 16 + 130), kGraphRgb)) << std::hex << shot.At(36, 146);
+        EXPECT_TRUE(TQTest::IsCloseColor(shot.At(16 + 20, 16 + 130), kGraphRgb))
+            << std::hex << shot.At(36, 146);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return app->GetMidiManager()->IsMidiDeviceConnected(); }));
         // V2 typed over with a value above V1, committed with Return.
         const TQ::PointT<int32_t> v2 =
