@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 using namespace TQ;
 
@@ -61,25 +62,32 @@ HRESULT LAboutDlg::Initialize() {
 }
 
 void LAboutDlg::ShowVersionTexts() {
-    const LApplication* app = LApplication::GetCurrent();
     std::wstring missing;
+    std::vector<RCPtr<LControl>> labels;
     for (const VersionLabel& label : kVersionLabels) {
-        const RCPtr<LControl>& child = FindChildByName(WString(label.childName));
-        if (!child) {
+        labels.push_back(FindChildByName(WString(label.childName)));
+        if (!labels.back())
             missing += (missing.empty() ? L"\"" : L", \"") + std::wstring(label.childName) + L"\"";
-            continue;
-        }
-        if (app == nullptr)
-            continue;
-        try {
-            child->SetText(app->GetVersionText(WString(label.versionText)));
-        } catch (const std::exception& error) {
-            DebugLog("About box: the version block cannot be read, \"" +
-                     WString(label.versionText).ToStdString() + "\" stays empty: " + error.what());
-        }
     }
     if (!missing.empty())
         DebugLog(L"About box \"" + GetName().ToStdWString() + L"\": no " + missing + L"; left out");
+    const LApplication* app = LApplication::GetCurrent();
+    if (app == nullptr)
+        return;
+    // Read whole before any label changes: a block that cannot be read
+    // leaves them all as the skin made them.
+    std::vector<WString> texts;
+    try {
+        for (const VersionLabel& label : kVersionLabels)
+            texts.push_back(app->GetVersionText(WString(label.versionText)));
+    } catch (const std::exception& error) {
+        DebugLog(std::string("About box: the version block cannot be read: ") + error.what());
+        return;
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i])
+            labels[i]->SetText(texts[i]);
+    }
 }
 
 HRESULT LAboutDlg::OnSupportButtonClicked(const RCPtr<LNotificationDistributor>& sender,

@@ -33,11 +33,11 @@ public:
                              const TQ::RCPtr<TQ::LNotification>& notification) override;
     HRESULT UnregisterNotification(TQ::LNotificationDistributor* distributor, TQ::NotificationID id) override;
     // The dialog's own (a negative result is returned at once); the labels
-    // take their version texts (a missing label is skipped, a version block
-    // that cannot be read leaves them empty, each said in one debug line);
-    // the support button is routed and shows the hand cursor. Throws
-    // "Null Pointer" without a support button, and the failed result of a
-    // failed subscription.
+    // take their version texts (missing labels are left out, and a version
+    // block that cannot be read leaves the labels as the skin made them,
+    // each said in one debug line); the support button is routed and shows
+    // the hand cursor. Throws "Null Pointer" without a support button, and
+    // the failed result of a failed subscription.
     HRESULT Initialize() override;
 
     const TQ::RCPtr<TQ::LButton>& GetSupportButton() const { return m_supportButton; }
