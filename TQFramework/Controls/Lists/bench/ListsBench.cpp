@@ -130,16 +130,16 @@ BENCHMARK(BM_PaintList)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_SetItemTexts(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
     const auto bench = OpenList(0, false);
-    Lists::ListFixture* fixture = bench->fixture.get();
-    if (!fixture->list) {
+    TQ::LListBox* list = bench->fixture->list.Get();
+    if (list == nullptr) {
         state.SkipWithError("no list");
         return;
     }
     const TQ::StringArray texts = Lists::NumberedTexts(count);
     for (auto _ : state) {
-        fixture->list->SetItemTexts(texts);
+        list->SetItemTexts(texts);
         state.PauseTiming();
-        fixture->list->RemoveAllItems();
+        list->RemoveAllItems();
         state.ResumeTiming();
     }
     state.counters["items"] = count;
@@ -157,18 +157,18 @@ BENCHMARK(BM_SetItemTexts)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_SortItems(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
     const auto bench = OpenList(0, false);
-    Lists::ListFixture* fixture = bench->fixture.get();
-    if (!fixture->list) {
+    TQ::LListBox* list = bench->fixture->list.Get();
+    if (list == nullptr) {
         state.SkipWithError("no list");
         return;
     }
     const TQ::StringArray texts = ShuffledTexts(count);
     for (auto _ : state) {
         state.PauseTiming();
-        fixture->list->SetItemTexts(texts);
-        fixture->list->SetSelection(static_cast<int32_t>(count / 3), -1, true);
+        list->SetItemTexts(texts);
+        list->SetSelection(static_cast<int32_t>(count / 3), -1, true);
         state.ResumeTiming();
-        fixture->list->SortItems();
+        list->SortItems();
     }
     state.counters["items"] = count;
     // Floor: the same texts sorted with the same comparison.
