@@ -12,4 +12,8 @@ float LMeasurementRenderer::WidthOfAdvance(double advance, const RCPtr<LFont>&) 
     return static_cast<float>(advance);
 }
 
+double LMeasurementRenderer::PenOffsetOfAdvance(double advance, const RCPtr<LFont>&) {
+    return advance;
+}
+
 } // namespace TQ

@@ -32,6 +32,12 @@ public:
     // The width MeasureText gives a non-empty one-line text whose advance is
     // advance; the base answers advance.
     virtual float WidthOfAdvance(double advance, const RCPtr<LFont>& font);
+    // Where the pen stands, right of the point DrawText is given, after a
+    // text whose advance is advance: the boundary after its last character
+    // as drawn, in MeasureText's units. A renderer that starts the first
+    // character some way in (as GDI+ does) adds that; MeasureText's width
+    // may add room beyond it. The base answers advance.
+    virtual double PenOffsetOfAdvance(double advance, const RCPtr<LFont>& font);
 };
 
 } // namespace TQ

@@ -122,7 +122,7 @@ std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks) {
                 colorizers << R"(, {"name": ")" << textPart << R"(", "type": "solid", "color": "#)"
                            << hex(look.textRgb) << R"(FF"})";
                 parts << R"(, {"name": ")" << textPart
-                      << R"(", "width": 0, "height": 0, "resize": "stretch", "colorizer": ")" << textPart
+                      << R"(", "width": 1, "height": 1, "resize": "stretch", "colorizer": ")" << textPart
                       << R"("})";
             }
         }

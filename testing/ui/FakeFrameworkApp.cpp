@@ -59,6 +59,8 @@ int32_t FakeFrameworkApp::ShowMessageBox(const TQ::WString& text, const TQ::WStr
 }
 
 TQ::CursorHandle FakeFrameworkApp::GetCursorByName(const TQ::WString& name) const {
+    if (realCursors)
+        return TQ::LFrameworkApp::GetCursorByName(name);
     const std::wstring text(name.GetString());
     for (std::wstring& known : m_cursorNames) {
         if (known == text)

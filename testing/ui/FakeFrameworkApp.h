@@ -79,8 +79,13 @@ public:
     // stand-in system cursors holding their Windows number, never
     // dereferenced.
     TQ::CursorHandle GetSystemCursor(int32_t systemCursor) const override {
-        return FakeSystemCursor(systemCursor);
+        return realCursors ? TQ::LFrameworkApp::GetSystemCursor(systemCursor)
+                           : FakeSystemCursor(systemCursor);
     }
+    // GUI tests, whose real windows show the cursors, set this: the names
+    // and numbers then give the framework's own cursors (the system's, once
+    // GTK runs), which CursorName does not know.
+    bool realCursors = false;
     static TQ::CursorHandle FakeSystemCursor(int32_t systemCursor) {
         return reinterpret_cast<TQ::CursorHandle>(static_cast<uintptr_t>(systemCursor));
     }

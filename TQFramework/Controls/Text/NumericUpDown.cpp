@@ -1,9 +1,9 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 
-#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
-#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/NumberText.h"
 #include "TQFramework/Controls/Text/TextBox.h"

@@ -269,6 +269,16 @@ double LTextBox::PrefixWidth(int32_t count) {
     return m_widths.PrefixWidth(*renderer, GetFont(), GetText(), count);
 }
 
+double LTextBox::BoundaryOffset(int32_t count) {
+    LMeasurementRenderer* renderer = Measurer();
+    if (renderer == nullptr)
+        return 0.0;
+    double advance = 0.0;
+    if (m_widths.PrefixAdvance(*renderer, GetFont(), GetText(), count, advance))
+        return renderer->PenOffsetOfAdvance(advance, GetFont());
+    return PrefixWidth(count);
+}
+
 RectT<float> LTextBox::MeasureCharacter(int32_t index) {
     LMeasurementRenderer* renderer = Measurer();
     if (renderer == nullptr)
@@ -375,18 +385,36 @@ int32_t LTextBox::GetCharIndexAt(const PointT<double>& point) {
 }
 
 RectT<float> LTextBox::GetCharRect(int32_t index) {
-    if (index < 0 || index > GetTextLength())
+    const int32_t length = GetTextLength();
+    if (index < 0 || index > length)
         return {};
     const TextFrame frame = Frame();
     const RectT<float> character = MeasureCharacter(index);
-    return {static_cast<float>(frame.left + frame.lineX + PrefixWidth(index)),
-            static_cast<float>(frame.top + frame.lineY), character.width - 1.0f, character.height};
+    double x = 0.0;
+    double width = character.width - 1.0;
+    LMeasurementRenderer* renderer = Measurer();
+    double advance = 0.0;
+    if (renderer && m_widths.PrefixAdvance(*renderer, GetFont(), GetText(), index, advance)) {
+        // The character's cell as drawn: from the pen before it to the pen
+        // after it (MeasureText's width would add the renderer's room).
+        x = renderer->PenOffsetOfAdvance(advance, GetFont());
+        if (index < length) {
+            const WString one(GetText().View().substr(static_cast<size_t>(index), 1));
+            width =
+                renderer->PenOffsetOfAdvance(advance + renderer->MeasureAdvance(one, GetFont()), GetFont()) -
+                x - 1.0;
+        }
+    } else {
+        x = PrefixWidth(index);
+    }
+    return {static_cast<float>(frame.left + frame.lineX + x), static_cast<float>(frame.top + frame.lineY),
+            static_cast<float>(width), character.height};
 }
 
 HRESULT LTextBox::UpdateCaretRect() {
     const TextFrame frame = Frame();
     m_caretRect =
-        RectT<float>(static_cast<float>(frame.left + frame.lineX + PrefixWidth(m_caret) - 1.0),
+        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret) - 1.0),
                      static_cast<float>(frame.top + frame.lineY), 1.0f, static_cast<float>(frame.lineHeight));
     return S_OK;
 }

@@ -152,8 +152,9 @@ public:
     // --- Geometry ------------------------------------------------------------------
     // The character boundary nearest to point (control coordinates).
     int32_t GetCharIndexAt(const PointT<double>& point);
-    // The rectangle of the character at index in content coordinates (the
-    // zero rectangle outside 0 .. length).
+    // The rectangle of the character at index in content coordinates, one
+    // unit narrower than the character (the zero rectangle outside
+    // 0 .. length).
     RectT<float> GetCharRect(int32_t index);
     // The caret's rectangle from its position.
     HRESULT UpdateCaretRect();
@@ -224,6 +225,11 @@ private:
     TextFrame Frame();
     // The width of the first count characters, as the renderer measures them.
     double PrefixWidth(int32_t count);
+    // Where the boundary before character count lies from the line's start:
+    // where the renderer's pen stands there when advances add up (the caret
+    // then stands in the gap between the characters as drawn, whatever room
+    // MeasureText adds), else PrefixWidth.
+    double BoundaryOffset(int32_t count);
     // The width and height of one character's measured rectangle.
     RectT<float> MeasureCharacter(int32_t index);
     // The laid-out size of the text (the client extent).

@@ -123,16 +123,16 @@ bool TextWidthIndex::HasLineFeeds(LMeasurementRenderer& renderer, const RCPtr<LF
     return m_lineFeeds > 0;
 }
 
-float TextWidthIndex::PrefixWidth(LMeasurementRenderer& renderer, const RCPtr<LFont>& font,
-                                  const WString& text, int32_t count) {
+bool TextWidthIndex::PrefixAdvance(LMeasurementRenderer& renderer, const RCPtr<LFont>& font,
+                                   const WString& text, int32_t count, double& advance) {
     count = std::clamp(count, 0, text.GetLength());
-    if (count == 0)
-        return 0.0f;
+    advance = 0.0;
     if (!Follow(renderer, font, text))
-        return renderer.MeasureText(count == text.GetLength() ? text : text.Mid(0, count), font).width;
-    double advance = 0.0;
+        return false;
     int32_t start = 0;
     for (const Run& run : m_runs) {
+        if (start >= count)
+            break;
         if (start + run.length > count) {
             advance += renderer.MeasureAdvance(
                 WString(text.View().substr(static_cast<size_t>(start), static_cast<size_t>(count - start))),
@@ -141,9 +141,18 @@ float TextWidthIndex::PrefixWidth(LMeasurementRenderer& renderer, const RCPtr<LF
         }
         advance += run.advance;
         start += run.length;
-        if (start == count)
-            break;
     }
+    return true;
+}
+
+float TextWidthIndex::PrefixWidth(LMeasurementRenderer& renderer, const RCPtr<LFont>& font,
+                                  const WString& text, int32_t count) {
+    count = std::clamp(count, 0, text.GetLength());
+    if (count == 0)
+        return 0.0f;
+    double advance = 0.0;
+    if (!PrefixAdvance(renderer, font, text, count, advance))
+        return renderer.MeasureText(count == text.GetLength() ? text : text.Mid(0, count), font).width;
     return renderer.WidthOfAdvance(advance, font);
 }
 

@@ -29,6 +29,11 @@ public:
     // the text (0 for none).
     float PrefixWidth(LMeasurementRenderer& renderer, const RCPtr<LFont>& font, const WString& text,
                       int32_t count);
+    // The pen advance of the first count characters, limited to the text;
+    // false when prefixes are measured whole (line feeds, or a renderer
+    // whose advances do not add up).
+    bool PrefixAdvance(LMeasurementRenderer& renderer, const RCPtr<LFont>& font, const WString& text,
+                       int32_t count, double& advance);
     // Whether text holds a line feed (known without reading it again while
     // it is unchanged).
     bool HasLineFeeds(LMeasurementRenderer& renderer, const RCPtr<LFont>& font, const WString& text);

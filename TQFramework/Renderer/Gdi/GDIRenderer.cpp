@@ -126,11 +126,23 @@ float LGDIRenderer::WidthOfAdvance(double advance, const RCPtr<LFont>& font) {
     return entry.font ? PaddedWidth(*entry.font, advance) : 0.0f;
 }
 
+double LGDIRenderer::PenOffsetOfAdvance(double advance, const RCPtr<LFont>& font) {
+    if (!font)
+        return advance;
+    const LGDIFontCache::Entry& entry =
+        m_fontCache.Lookup(font->GetFamily(), font->GetSize(), font->GetStyle(), LGDIFontCache::kUnitPoint);
+    return entry.font ? PenOffset(*entry.font, advance) : advance;
+}
+
+double LGDIRenderer::PenOffset(const Platform::GdiFont& font, double advance) const {
+    const double right = font.GetEmPixels() / 6.0 + advance;
+    return m_screenDpi == 96 ? right : right * 96.0 / m_screenDpi;
+}
+
 float LGDIRenderer::PaddedWidth(const Platform::GdiFont& font, double advance) const {
     // The measured range ends after the run, which starts a sixth of an em
     // into the layout box; trailing spaces count.
-    const double right = font.GetEmPixels() / 6.0 + advance;
-    const double t = m_screenDpi == 96 ? right : right * 96.0 / m_screenDpi;
+    const double t = PenOffset(font, advance);
     float width = static_cast<float>(TruncateToWhole(t + 0.9999));
     if (width > 0.0f)
         width += 3.0f;

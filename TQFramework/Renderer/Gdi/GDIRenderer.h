@@ -99,6 +99,8 @@ public:
     // measured in pieces add up. The width is MeasureText's rule.
     double MeasureAdvance(const WString& text, const RCPtr<LFont>& font) override;
     float WidthOfAdvance(double advance, const RCPtr<LFont>& font) override;
+    // DrawText starts the text a sixth of an em in.
+    double PenOffsetOfAdvance(double advance, const RCPtr<LFont>& font) override;
     int32_t GetRendererType() const override { return kGdiPlus; }
     HRESULT InitRenderContextInfo(const RectT<long>& viewport, void* window, bool offscreen,
                                   RCPtr<LRenderContextInfo>& out) override;
@@ -151,6 +153,9 @@ private:
     void PurgeWhenDue();
     // MeasureText's width of a run whose advance in font is advance.
     float PaddedWidth(const Platform::GdiFont& font, double advance) const;
+    // The pen after advance, from the point text is drawn at (a sixth of an
+    // em in), at the screen's density.
+    double PenOffset(const Platform::GdiFont& font, double advance) const;
 
     float m_scale = 1.0f;
     RCPtr<LGDIRenderContextInfo> m_current;

@@ -40,7 +40,8 @@ protected:
         RegisterTextClasses(harness);
         std::string error;
         ASSERT_EQ(harness.LoadDescriptor(
-                      TextDescriptor(240, 80, TextBoxRecord("box", kDrawnBoxX, kDrawnBoxY, 200, 24, "", kCairoTextFont)),
+                      TextDescriptor(
+                          240, 80, TextBoxRecord("box", kDrawnBoxX, kDrawnBoxY, 200, 24, "", kCairoTextFont)),
                       &error),
                   S_OK)
             << error;
@@ -86,6 +87,9 @@ TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
     box->SetText(L"Corda One");
     box->SetCaretPosition(2, true);
     box->ExtendSelectionTo(5);
+    // The caret, in its blink's hidden half, leaves the highlight whole.
+    harness.Advance(500);
+    ASSERT_FALSE(box->IsCaretShown());
     ASSERT_EQ(harness.Paint(), S_OK);
     const TQ::RectT<float> first = box->GetCharRect(2);
     const TQ::RectT<float> last = box->GetCharRect(4);
@@ -94,19 +98,6 @@ TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
     const auto top = static_cast<int32_t>(std::lround(first.y));
     const auto bottom = static_cast<int32_t>(std::lround(first.y + first.height));
     ASSERT_GT(right - left, 10);
-    {
-        FILE* f = fopen("/tmp/w304-draw.ppm", "wb");
-        fprintf(f, "P6 240 80 255\n");
-        for (int32_t y = 0; y < 80; ++y) {
-            for (int32_t x = 0; x < 240; ++x) {
-                const uint32_t p = harness.Pixel(x, y);
-                fputc(int((p >> 16) & 255), f);
-                fputc(int((p >> 8) & 255), f);
-                fputc(int(p & 255), f);
-            }
-        }
-        fclose(f);
-    }
     const uint32_t highlight = kTextLookRgb[LTextBox::kLookSelection];
     const uint32_t ground = kTextLookRgb[LTextBox::kLookFocused];
     // Above the letters the highlight's edges show: its top row and the row
@@ -120,23 +111,54 @@ TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
     EXPECT_EQ(At(right, top), ground);
     EXPECT_EQ(At(left, bottom - 1), highlight);
     EXPECT_EQ(At(right - 1, bottom - 1), highlight);
-    // The selected letters are drawn in the selection's text colour, the
-    // others in black.
+    // The selected letters are drawn in the selection's light text colour
+    // (its red far above the highlight's), the others in black.
     int32_t selectedInk = 0;
     int32_t otherInk = 0;
     for (int32_t y = top; y < bottom; ++y) {
         for (int32_t x = 0; x < 200; ++x) {
             const uint32_t rgb = At(x, y);
             const bool inside = x >= left && x < right;
-            if (inside && rgb == kSelectedTextRgb)
+            if (inside && (rgb >> 16) > 0xC0)
                 ++selectedInk;
-            if (!inside && rgb == 0x000000)
+            if (!inside && (rgb >> 16) < 0x40)
                 ++otherInk;
             EXPECT_FALSE(!inside && rgb == highlight) << "highlight outside at " << x << ", " << y;
         }
     }
-    EXPECT_GT(selectedInk, 5);
-    EXPECT_GT(otherInk, 5);
+    EXPECT_GT(selectedInk, 20);
+    EXPECT_GT(otherInk, 20);
+}
+
+// Cairo draws a text a sixth of an em in and measures it with room to
+// spare; the caret and the highlight stand where the characters are drawn,
+// not where the measured widths would put them.
+TEST_F(TextBoxDrawingTest, TheHighlightHoldsTheSelectedCharacterAsDrawn) {
+    box->SetText(L"O.O");
+    box->SetCaretPosition(1, true);
+    box->ExtendSelectionTo(2);
+    EXPECT_FLOAT_EQ(box->GetCaretRect().x + 1.0f, box->GetCharRect(2).x) << "the caret just before the O";
+    harness.Advance(500);
+    ASSERT_FALSE(box->IsCaretShown());
+    ASSERT_EQ(harness.Paint(), S_OK);
+    const TQ::RectT<float> dot = box->GetCharRect(1);
+    const auto left = static_cast<int32_t>(std::lround(dot.x));
+    const auto right = static_cast<int32_t>(std::lround(dot.x + dot.width));
+    const auto top = static_cast<int32_t>(std::lround(dot.y));
+    const auto height = static_cast<int32_t>(dot.height);
+    ASSERT_GT(right - left, 1);
+    // The full stop's ink lies low in the line; the O beside it reaches up.
+    const uint32_t highlight = kTextLookRgb[LTextBox::kLookSelection];
+    int32_t inkHigh = 0;
+    int32_t inkLow = 0;
+    for (int32_t y = top; y < top + height; ++y) {
+        for (int32_t x = left; x < right; ++x) {
+            if (At(x, y) != highlight)
+                ++(y < top + height / 2 ? inkHigh : inkLow);
+        }
+    }
+    EXPECT_EQ(inkHigh, 0) << "no part of an O in the highlight";
+    EXPECT_GT(inkLow, 0) << "the full stop in it";
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 // menu's edit commands, and the widths of a long text kept up to date as it
 // is edited.
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/FontText.h"
 #include "TQFramework/ControlBase/Skin/Look.h"
-#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/Controls/Text/tests/TextControlsTestSupport.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/System/Desktop/Clipboard.h"
@@ -33,13 +33,12 @@ protected:
     void Load(const std::string& more = "") {
         RegisterTextClasses(harness);
         std::string error;
-        ASSERT_EQ(harness.LoadDescriptor(TextDescriptor(300, 120,
-                                                        TextBoxRecord("box", kBoxX, kBoxY, 200, 24, more) +
-                                                            ", " + TextBoxRecord("other", 10, 50, 200, 24) +
-                                                            ", " +
-                                                            SubControl("button", "Framework.Button", "Arrow",
-                                                                       220, 10, 40, 20)),
-                                         &error),
+        ASSERT_EQ(harness.LoadDescriptor(
+                      TextDescriptor(300, 120,
+                                     TextBoxRecord("box", kBoxX, kBoxY, 200, 24, more) + ", " +
+                                         TextBoxRecord("other", 10, 50, 200, 24) + ", " +
+                                         SubControl("button", "Framework.Button", "Arrow", 220, 10, 40, 20)),
+                      &error),
                   S_OK)
             << error;
         ASSERT_EQ(harness.App().RunApplicationStartup(), S_OK);

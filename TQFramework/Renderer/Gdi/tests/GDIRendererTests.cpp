@@ -144,6 +144,10 @@ TEST_F(GDIRendererTest, AdvancesOfPiecesAddUpToTheMeasuredWidth) {
     const WString one(L"V");
     EXPECT_EQ(renderer->WidthOfAdvance(renderer->MeasureAdvance(one, font), font),
               renderer->MeasureText(one, font).width);
+    // The pen starts where DrawText starts the text, a sixth of an em in.
+    const RCPtr<LFont> large = Font(18);
+    EXPECT_DOUBLE_EQ(renderer->PenOffsetOfAdvance(0.0, large), 4.0) << "a sixth of 24 px";
+    EXPECT_DOUBLE_EQ(renderer->PenOffsetOfAdvance(sum, large), 4.0 + sum);
 }
 
 TEST_F(GDIRendererTest, TextInkStartsASixthOfAnEmRightAndOnePixelUp) {
