@@ -52,6 +52,15 @@ std::unique_ptr<BenchList> OpenList(uint32_t count, bool cairo) {
     return std::make_unique<BenchList>(count, cairo);
 }
 
+// The list of an empty bench; without one the benchmark is skipped (its
+// loop then does not run).
+TQ::LListBox* EmptyListOrSkip(BenchList& bench, benchmark::State& state) {
+    TQ::LListBox* list = bench.fixture->list.Get();
+    if (list == nullptr)
+        state.SkipWithError("no list");
+    return list;
+}
+
 // Texts in a shuffled order, the same for every run.
 TQ::StringArray ShuffledTexts(uint32_t count) {
     std::vector<std::string> words;
@@ -129,13 +138,9 @@ BENCHMARK(BM_PaintList)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SetItemTexts(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto bench = OpenList(0, false);
-    TQ::LListBox* list = bench->fixture->list.Get();
-    if (list == nullptr) {
-        state.SkipWithError("no list");
-        return;
-    }
     const TQ::StringArray texts = Lists::NumberedTexts(count);
+    const auto bench = OpenList(0, false);
+    TQ::LListBox* list = EmptyListOrSkip(*bench, state);
     for (auto _ : state) {
         list->SetItemTexts(texts);
         state.PauseTiming();
@@ -156,13 +161,9 @@ BENCHMARK(BM_SetItemTexts)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SortItems(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto bench = OpenList(0, false);
-    TQ::LListBox* list = bench->fixture->list.Get();
-    if (list == nullptr) {
-        state.SkipWithError("no list");
-        return;
-    }
     const TQ::StringArray texts = ShuffledTexts(count);
+    const auto bench = OpenList(0, false);
+    TQ::LListBox* list = EmptyListOrSkip(*bench, state);
     for (auto _ : state) {
         state.PauseTiming();
         list->SetItemTexts(texts);
