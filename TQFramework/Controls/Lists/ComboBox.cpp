@@ -147,21 +147,22 @@ void LComboBox::MeasureRoom(double& above, double& below) {
 
 void LComboBox::HighlightShownItem() {
     LListBox& list = *m_listBox;
-    const uint32_t count = list.GetItemCount();
-    if (count == 0)
+    if (list.GetItemCount() == 0)
         return;
-    // One pass over the texts: the first item of exactly the shown text.
-    const WString& shown = GetText();
-    uint32_t highlighted = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const RCPtr<LTaggableObject>& data = list.GetItem(i).data;
-        if (data && data->ToString() == shown) {
-            highlighted = i;
-            break;
-        }
-    }
+    const int32_t match = FindFirstExactText(list, GetText());
+    const uint32_t highlighted = match < 0 ? 0 : static_cast<uint32_t>(match);
     list.SetSelection(static_cast<int32_t>(highlighted), -1, true);
     list.EnsureItemVisible(highlighted);
+}
+
+int32_t LComboBox::FindFirstExactText(LListBox& list, const WString& text) {
+    const uint32_t count = list.GetItemCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const RCPtr<LTaggableObject>& data = list.GetItem(i).data;
+        if (data && data->ToString() == text)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 // --- Combo box -----------------------------------------------------------------------------

@@ -72,6 +72,9 @@ public:
     // descriptor's when it has one, at most the room). Room for less than a
     // row counts as one row.
     static ListPlacement PlaceList(const ListSpace& space);
+    // The first item of list whose text is exactly text (one pass over the
+    // texts), or -1.
+    static int32_t FindFirstExactText(LListBox& list, const WString& text);
 
     LComboBox(const RCPtr<LControl>& parent, const WString& name);
     ~LComboBox() override;
@@ -171,7 +174,8 @@ private:
     void PlaceListForOpening();
     // The room between the combo box and the window's top and bottom edges.
     void MeasureRoom(double& above, double& below);
-    // Selects and shows the first item of exactly the shown text, else item 0.
+    // Selects and shows the first item of exactly the shown text, else item
+    // 0; one selection whatever the number of matches.
     void HighlightShownItem();
     // The choice of a validated or set text: the item of text (case folded),
     // else, with typed texts matched, a new item of it.
