@@ -222,18 +222,8 @@ int32_t LComboBox::SetSelectedIndex(int32_t index) {
 }
 
 HRESULT LComboBox::UpdateLooks() {
-    SelectLook(ComputeLookIndex());
+    SelectLook(ComputeFieldLook());
     return S_OK;
-}
-
-uint32_t LComboBox::ComputeLookIndex() {
-    if (!IsEnabled(true))
-        return kLookDisabled;
-    const bool hovered = (GetConditions() & kConditionMouseOver) != 0;
-    if (IsDropDownOpen())
-        return hovered ? kLookOpenHoverFocused : kLookOpenFocused;
-    const uint32_t focused = HasOrContainsFocus() ? 1 : 0;
-    return (hovered ? kLookClosedHover : kLookClosed) + focused;
 }
 
 HRESULT LComboBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& data) {

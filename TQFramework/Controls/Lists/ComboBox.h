@@ -26,17 +26,8 @@ class LTextBox;
 
 class LComboBox : public LDropDownControl, public IDropDownListOwner {
 public:
-    // The looks, by index.
-    enum Look : uint32_t {
-        kLookClosed = 0,
-        kLookClosedFocused = 1,
-        kLookClosedHover = 2,
-        kLookClosedHoverFocused = 3,
-        kLookOpenFocused = 4,
-        kLookOpenHoverFocused = 5,
-        kLookDisabled = 6,
-    };
-    static constexpr uint32_t kLookCount = 7;
+    // The field looks of the drop-down base.
+    static constexpr uint32_t kLookCount = kFieldLookCount;
     static constexpr const wchar_t* kListBoxName = L"listBox";
     static constexpr const wchar_t* kTextBoxName = L"textBox";
     static constexpr const wchar_t* kDropDownOpeningNotification = L"NID_DROPDOWN_OPENING";
@@ -168,8 +159,6 @@ public:
 private:
     using ComboHandlerMap = LNotificationHandler<LComboBox>;
 
-    // The look index of the current state.
-    uint32_t ComputeLookIndex();
     // Places the list for opening (steps between the notice and the highlight).
     void PlaceListForOpening();
     // The room between the combo box and the window's top and bottom edges.
