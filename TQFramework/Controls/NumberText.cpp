@@ -103,4 +103,16 @@ double ReadReal(std::wstring_view text) {
     return negative ? -value : value;
 }
 
+std::string FormatFixed(double value, int32_t places) {
+    constexpr int32_t kMostPlaces = 30;
+    const int32_t shown = places < 0 ? 0 : (places > kMostPlaces ? kMostPlaces : places);
+    // The largest double has 309 digits before the point.
+    char digits[400];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, shown);
+    if (written.ec != std::errc())
+        return std::string();
+    return std::string(digits, written.ptr);
+}
+
 } // namespace TQ::NumberText

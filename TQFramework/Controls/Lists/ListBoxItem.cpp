@@ -6,13 +6,16 @@
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
+#include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Label.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/NumberText.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
+#include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 
 namespace TQ {
 
@@ -35,6 +38,8 @@ constexpr uint32_t kItemPressedStep = 2;
 
 constexpr const wchar_t* kItemTextBoxNotice = L"NID_TEXTBOX_VALIDATED";
 constexpr const wchar_t* kItemNumberNotice = L"NID_VALUE_CHANGE";
+constexpr const wchar_t* kItemComboNotice = L"NID_SELECTION_CHANGE";
+constexpr const wchar_t* kItemLoadingChoicesText = L"Loading Editable List Item...";
 
 bool IsItemKey(const RCPtr<LKeyParam>& key, const wchar_t* shortcut) {
     return key && HotKeyMap::Matches(KeyCode::FromString(WString(shortcut)), key->GetKey());
@@ -71,6 +76,8 @@ HRESULT LListBoxItem::SetItem(const LListBox::ItemRecord& record, bool layOut) {
         if (layOut && text == oldText)
             UpdateLayout();
     }
+    if (dataChanged && m_editorKind == EditorKind::kComboBox)
+        TakeComboData(text);
     if (dataChanged && m_editor)
         SetEditorText(text);
     ShowText(text, layOut);
@@ -110,13 +117,20 @@ HRESULT LListBoxItem::CommitEdit() {
         text = RCPtr<LRefCountedObject>(
             LWrapperStringable<WString>::Create(static_cast<LNumericUpDown*>(m_editor.Get())->FormatValue())
                 .Get());
+    } else if (m_editorKind == EditorKind::kComboBox) {
+        text = RCPtr<LRefCountedObject>(LWrapperStringable<WString>::Create(ComboChoiceText()).Get());
     }
     SendNotification(kEditedNotification, text);
+    if (m_editorKind == EditorKind::kComboBox)
+        // The list keeps the choice as the tag of the same data: the record
+        // is the one shown, so the row shows its new text itself.
+        ShowText(GetText(), true);
     return S_FALSE;
 }
 
 HRESULT LListBoxItem::SetEditorText(const WString& text) {
-    if (m_editorKind != EditorKind::kTextBox && m_editorKind != EditorKind::kNumberField)
+    if (m_editorKind != EditorKind::kTextBox && m_editorKind != EditorKind::kNumberField &&
+        m_editorKind != EditorKind::kComboBox)
         return E_FAIL;
     const RCPtr<LControl> keep(this);
     const RCPtr<LControl> editor = m_editor;
@@ -124,6 +138,10 @@ HRESULT LListBoxItem::SetEditorText(const WString& text) {
     const CAutoNotificationDisabler<LListBoxItem> quiet(m_itemHandlers, editor.Get(), EditorNotice());
     if (m_editorKind == EditorKind::kTextBox) {
         editor->SetText(text);
+    } else if (m_editorKind == EditorKind::kComboBox) {
+        LComboBox& combo = ComboEditor();
+        const RCPtr<LListBox> choices = combo.GetListBox();
+        combo.SetSelectedIndex(choices ? choices->SelectItemByText(text, -1, true) : -1);
     } else if (!text.IsEmpty()) {
         auto& field = static_cast<LNumericUpDown&>(*editor);
         field.SetValue(field.ValueToNormalized(NumberText::ReadReal(text.View())));
@@ -223,6 +241,8 @@ void LListBoxItem::FollowFocus(const LConditionsParam& param) {
         // so typing goes into it.
         editor->SetVisible(true);
         editor->SetNotFocusable(false);
+        if (m_editorKind == EditorKind::kComboBox)
+            LoadPendingChoices();
         return;
     }
     // The focus moving into the editor keeps it; any other change ends the edit.
@@ -310,6 +330,7 @@ HRESULT LListBoxItem::OnCreated() {
     m_editorKind = !m_editor                                                  ? EditorKind::kNone
                    : dynamic_cast<LTextBox*>(m_editor.Get()) != nullptr       ? EditorKind::kTextBox
                    : dynamic_cast<LNumericUpDown*>(m_editor.Get()) != nullptr ? EditorKind::kNumberField
+                   : dynamic_cast<LComboBox*>(m_editor.Get()) != nullptr      ? EditorKind::kComboBox
                                                                               : EditorKind::kOther;
     ChildControlList& children = GetChildren();
     for (uint32_t i = 0; i < children.GetCount(); ++i) {
@@ -369,6 +390,8 @@ const wchar_t* LListBoxItem::EditorNotice() const {
         return kItemTextBoxNotice;
     case EditorKind::kNumberField:
         return kItemNumberNotice;
+    case EditorKind::kComboBox:
+        return kItemComboNotice;
     default:
         return nullptr;
     }
@@ -377,6 +400,48 @@ const wchar_t* LListBoxItem::EditorNotice() const {
 HRESULT LListBoxItem::OnEditorChanged(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
     CommitEdit();
     return S_FALSE;
+}
+
+// --- Combo-box editor ------------------------------------------------------------------------
+
+LComboBox& LListBoxItem::ComboEditor() const {
+    return static_cast<LComboBox&>(*m_editor);
+}
+
+void LListBoxItem::TakeComboData(const WString& text) {
+    LComboBox& combo = ComboEditor();
+    if (dynamic_cast<LRCPtrArray<LTaggableObject>*>(m_record.data.Get()) != nullptr) {
+        m_choicesPending = true;
+    } else if (const RCPtr<LListBox> choices = combo.GetListBox()) {
+        m_choicesPending = false;
+        combo.SetSelectedIndex(-1);
+        choices->RemoveAllItems();
+    }
+    // The combo box never shows the choice of the data before.
+    combo.UpdateText(text, true);
+}
+
+void LListBoxItem::LoadPendingChoices() {
+    const RCPtr<LRCPtrArray<LTaggableObject>> choices(
+        dynamic_cast<LRCPtrArray<LTaggableObject>*>(m_record.data.Get()));
+    if (!m_choicesPending || !choices)
+        return;
+    const RCPtr<LControl> keep(this);
+    {
+        const CAutoWaitCursor wait{WString(kItemLoadingChoicesText)};
+        const CAutoNotificationDisabler<LListBoxItem> quiet(m_itemHandlers, m_editor.Get(), kItemComboNotice);
+        ComboEditor().SetItems(choices);
+    }
+    m_choicesPending = false;
+    SetEditorText(GetText());
+}
+
+WString LListBoxItem::ComboChoiceText() const {
+    LComboBox& combo = ComboEditor();
+    const int32_t chosen = combo.GetSelectedIndex();
+    const RCPtr<LTaggableObject>& data =
+        chosen >= 0 ? combo.GetItem(static_cast<uint32_t>(chosen)) : RCPtr<LTaggableObject>::Null();
+    return data ? data->ToString() : WString();
 }
 
 } // namespace TQ

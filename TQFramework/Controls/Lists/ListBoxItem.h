@@ -5,8 +5,10 @@
 // rows without data and separators disable themselves. A template with a
 // child "editable" (a text box or a number field) edits its item in place:
 // the editor shows while the row has the focus and its changes go to the
-// list as "NID_ITEM_EDITED". In a drop-down list the press that takes the
-// capture goes on to the list. Owned by its list; user-interface thread only.
+// list as "NID_ITEM_EDITED". A combo-box editor chooses among the choices
+// an item's data holds (an array whose tag is the current choice): they load
+// into the combo box when the row first takes the focus after the data came. In a drop-down list the press
+// that takes the capture goes on to the list. Owned by its list; user-interface thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
@@ -15,6 +17,8 @@
 #include <cstdint>
 
 namespace TQ {
+
+class LComboBox;
 
 class LListBoxItem : public LControl {
 public:
@@ -111,7 +115,7 @@ public:
 
 private:
     using ItemHandlerMap = LNotificationHandler<LListBoxItem>;
-    enum class EditorKind { kNone, kTextBox, kNumberField, kOther };
+    enum class EditorKind { kNone, kTextBox, kNumberField, kComboBox, kOther };
 
     // The editor's change notice (none for an editor of no known kind).
     const wchar_t* EditorNotice() const;
@@ -125,10 +129,23 @@ private:
     // Shows text; with layOut a row sized by its text takes the text's size.
     void ShowText(const WString& text, bool layOut);
 
+    // --- Combo-box editor ---------------------------------------------------------------
+    LComboBox& ComboEditor() const;
+    // New data: choices (an array) wait for the edit to start; other data
+    // empties the combo box's list.
+    void TakeComboData(const WString& text);
+    // The choices of the item's data become the combo box's items, under a
+    // wait cursor, once after new data; the current choice is chosen.
+    void LoadPendingChoices();
+    // The chosen item's text; empty without a choice or list.
+    WString ComboChoiceText() const;
+
     RCPtr<ItemHandlerMap> m_itemHandlers;
     bool m_dropDownMode = false;
     RCPtr<LControl> m_editor;
     EditorKind m_editorKind = EditorKind::kNone;
+    // The combo-box editor has still to take its choices from the data.
+    bool m_choicesPending = false;
     LListBox::ItemRecord m_record;
 };
 

@@ -1,9 +1,11 @@
 // LListBox: the records and the operations on them (count, insertion,
 // removal, data, flags, hiding), the items of a string table, the edits
-// that come from an item control, sorting and searching by text.
+// that come from an item control (a combo-box editor's choice kept in its
+// choices' tag), sorting and searching by text.
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/StringItems.h"
 #include "TQFramework/Controls/FlagScope.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 #include "TQFramework/Controls/NumberText.h"
@@ -348,7 +350,14 @@ HRESULT LListBox::OnItemEdited(const RCPtr<LNotificationDistributor>& sender,
         notification ? dynamic_cast<LWrapperStringable<WString>*>(notification->GetParam().Get()) : nullptr;
     if (text != nullptr) {
         ItemRecord record = item->GetRecord();
-        record.data = RCPtr<LTaggableObject>(text);
+        if (dynamic_cast<LComboBox*>(item->GetEditor().Get()) != nullptr) {
+            // A choice: kept as the tag of the choices it was made among,
+            // which stay the data; other data does not take a choice.
+            if (auto* choices = dynamic_cast<LRCPtrArray<LTaggableObject>*>(record.data.Get()))
+                choices->SetTag(RCPtr<LRefCountedObject>(text));
+        } else {
+            record.data = RCPtr<LTaggableObject>(text);
+        }
         item->SetItem(record, true);
         GetItemAt(index)->data = record.data;
         RefreshItem(static_cast<uint32_t>(index));

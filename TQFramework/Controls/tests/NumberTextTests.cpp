@@ -80,5 +80,22 @@ TEST(NumberText, RealsReadAsWtofReadsThem) {
     EXPECT_TRUE(std::isnan(ReadReal(L" nan")));
 }
 
+TEST(NumberText, FixedDecimalsAsPrintfWritesThemInTheCLocale) {
+    const struct {
+        double value;
+        int32_t places;
+        const char* text;
+    } rows[] = {
+        {25.0, 0, "25"},       {25.0, 2, "25.00"},
+        {24.5, 0, "24"},       {25.5, 0, "26"},
+        {0.125, 2, "0.12"},    {-0.4, 0, "-0"},
+        {12.3456, 2, "12.35"}, {1e21, 0, "1000000000000000000000"},
+        {1.5, -3, "2"},        {0.1, 40, "0.100000000000000005551115123126"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FormatFixed(row.value, row.places), row.text) << "row " << &row - rows;
+    EXPECT_EQ(FormatFixed(-std::numeric_limits<double>::infinity(), 2), "-inf");
+}
+
 } // namespace
 } // namespace TQ::NumberText

@@ -1,0 +1,79 @@
+// The simplest drop-down ("Framework.ComboView"): a field that opens any
+// scroll view or panel, its child "view", where the view's descriptor places
+// it, pushed back inside the top-level control only where it would stick
+// out, and that mirrors one value between itself and the view, showing it as
+// a number. The application's colour selector is built on it. Without a view
+// it keeps its own value and text and opens nothing. Owned by its parent;
+// user-interface thread only.
+#pragma once
+
+#include "TQFramework/Controls/Lists/DropDownControl.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LScrollView;
+
+class LComboView : public LDropDownControl {
+public:
+    // The field looks of the drop-down base.
+    static constexpr uint32_t kLookCount = kFieldLookCount;
+    static constexpr const wchar_t* kViewName = L"view";
+    static constexpr const wchar_t* kDropDownOpeningNotification = L"NID_DROPDOWN_OPENING";
+
+    LComboView(const RCPtr<LControl>& parent, const WString& name);
+    ~LComboView() override;
+
+    // --- Drop-down ---------------------------------------------------------------------
+    // The view shows with an area.
+    bool IsDropDownOpen() override;
+    // Opening sends "NID_DROPDOWN_OPENING", places the view (its descriptor's
+    // offsets, moved back inside the top-level control where it would stick
+    // out past the right or bottom edge, or start left of or above it),
+    // shows it and gives it the focus. E_FAIL without a view.
+    HRESULT ShowDropDown(bool open) override;
+
+    // --- LControl ------------------------------------------------------------------
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification) override;
+    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
+    // The view takes the value first, then the combo view.
+    double SetValue(double normalised) override;
+    // The view follows, and the text shows the value in range units with the
+    // decimal places ("%0.Nf", C locale).
+    HRESULT OnValueChanged() override;
+    // The toggle of the drop-down base, then the look.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    // "COMBO_VIEW_CLOSED" ... "COMBO_VIEW_OPEN_HOVER_FOCUSED", and
+    // "BUTTON_OFF_DISABLED" for the disabled look.
+    WString GetLookIndexName(uint32_t index) override;
+    // Binds the view, hides it and follows its value changes; the look of
+    // the state. E_FAIL only when the base fails; a missing view switches the
+    // drop-down off.
+    HRESULT Initialize() override;
+
+    // --- Combo view ----------------------------------------------------------------
+    RCPtr<LScrollView>& GetView() { return m_view; }
+    const RCPtr<LScrollView>& GetView() const { return m_view; }
+    // A negative count is ignored (S_FALSE); the text follows.
+    HRESULT SetDecimalPlaces(int32_t places);
+    int32_t GetDecimalPlaces() const { return m_decimalPlaces; }
+    // Selects the field look of the state.
+    HRESULT UpdateLook();
+
+private:
+    using ComboViewHandlerMap = LNotificationHandler<LComboView>;
+
+    // The view's value becomes the combo view's. 1.
+    HRESULT OnViewValueChanged(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification);
+    // Axis 0 (x) or 1 (y) of the view's placement for opening inside top.
+    void PlaceViewOnAxis(int32_t axis, LControl& top);
+
+    RCPtr<ComboViewHandlerMap> m_comboViewHandlers;
+    RCPtr<LScrollView> m_view;
+    int32_t m_decimalPlaces = 0;
+};
+
+} // namespace TQ

@@ -1,0 +1,77 @@
+#include "TQFramework/Controls/Lists/DropDownControl.h"
+
+#include "TQFramework/ControlBase/ConditionsParam.h"
+
+namespace TQ {
+
+LDropDownControl::LDropDownControl(const RCPtr<LControl>& parent, const WString& name)
+    : LControl(parent, name) {}
+
+LDropDownControl::~LDropDownControl() = default;
+
+void LDropDownControl::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                                           const RCPtr<LNotification>& notification) {
+    if (!DispatchAtLevel(m_dropDownHandlers, sender, notification))
+        LControl::ReceiveNotification(sender, notification);
+}
+
+HRESULT LDropDownControl::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
+    EraseAtLevel(m_dropDownHandlers, distributor, id);
+    return LControl::UnregisterNotification(distributor, id);
+}
+
+HRESULT LDropDownControl::SetFocus(bool forward) {
+    const RCPtr<LControl> keep(this);
+    const HRESULT result = LControl::SetFocus(forward);
+    if (IsDropDownOpen()) {
+        // Closing hands the focus back to this control, which comes through
+        // here again with the drop-down closed: the mark is set afterwards.
+        ShowDropDown(false);
+        m_wasOpenAtFocus = true;
+    } else {
+        m_wasOpenAtFocus = false;
+    }
+    return result;
+}
+
+HRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
+    if (param && param->TurnedOn(kConditionLeftPressed)) {
+        if (m_skipNextOpen)
+            m_skipNextOpen = false;
+        else
+            ShowDropDown(true);
+    }
+    return S_OK;
+}
+
+HRESULT LDropDownControl::Initialize() {
+    const HRESULT result = LControl::Initialize();
+    m_dropDownHandlers = RCPtr<DropDownHandlerMap>(new DropDownHandlerMap(this));
+    m_dropDownHandlers->Register(&LDropDownControl::OnOwnMouseDown, this, L"NID_MOUSE_DOWN");
+    return result;
+}
+
+bool LDropDownControl::ReleaseFocus() {
+    const RCPtr<LControl> keep(this);
+    ShowDropDown(false);
+    return LControl::ReleaseFocus();
+}
+
+uint32_t LDropDownControl::ComputeFieldLook() {
+    if (!IsEnabled(true))
+        return kLookDisabled;
+    const bool hovered = (GetConditions() & kConditionMouseOver) != 0;
+    if (IsDropDownOpen())
+        return hovered ? kLookOpenHoverFocused : kLookOpenFocused;
+    const uint32_t focused = HasOrContainsFocus() ? 1 : 0;
+    return (hovered ? kLookClosedHover : kLookClosed) + focused;
+}
+
+HRESULT LDropDownControl::OnOwnMouseDown(const RCPtr<LNotificationDistributor>&,
+                                         const RCPtr<LNotification>&) {
+    if (m_wasOpenAtFocus)
+        m_skipNextOpen = true;
+    return S_OK;
+}
+
+} // namespace TQ

@@ -1,0 +1,79 @@
+// The base of the controls that open something below or above themselves
+// when clicked (combo view, combo box, combo menu, combo slider): a left
+// press toggles the drop-down open and closed, and the focus leaving the
+// control for anywhere outside it and its children closes it. What drops
+// down and where it goes is the derived class's business. Owned by its
+// parent; user-interface thread only.
+//
+// The press order of the control base makes the toggle work: a press runs
+// SetFocus, the class's left-button handling, "NID_MOUSE_DOWN", then the
+// pressed condition. A press while open closes in SetFocus and marks the next
+// open as skipped in the "NID_MOUSE_DOWN" handler, so the pressed condition
+// only clears the mark; a press while closed opens on the pressed condition.
+#pragma once
+
+#include "TQFramework/ControlBase/Control.h"
+
+namespace TQ {
+
+class LDropDownControl : public LControl {
+public:
+    // The looks of a drop-down's field (the combo view's and the combo
+    // box's), by index.
+    enum FieldLook : uint32_t {
+        kLookClosed = 0,
+        kLookClosedFocused = 1,
+        kLookClosedHover = 2,
+        kLookClosedHoverFocused = 3,
+        kLookOpenFocused = 4,
+        kLookOpenHoverFocused = 5,
+        kLookDisabled = 6,
+    };
+    static constexpr uint32_t kFieldLookCount = 7;
+
+    LDropDownControl(const RCPtr<LControl>& parent, const WString& name);
+    ~LDropDownControl() override;
+
+    // --- Drop-down ---------------------------------------------------------------------
+    // Whether the drop-down part shows.
+    virtual bool IsDropDownOpen() = 0;
+    // Places and shows (open) or hides the drop-down part.
+    virtual HRESULT ShowDropDown(bool open) = 0;
+
+    // --- LControl ------------------------------------------------------------------
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification) override;
+    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
+    // The base's focus; an open drop-down then closes, and the next press
+    // is remembered as the one that closed it.
+    HRESULT SetFocus(bool forward) override;
+    // A new left press opens the drop-down, unless it is the press that
+    // closed it.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    // The base's, then the handler of the control's own "NID_MOUSE_DOWN".
+    HRESULT Initialize() override;
+    // The focus went outside the control and its children: the drop-down
+    // closes first.
+    bool ReleaseFocus() override;
+
+    bool WasOpenAtFocus() const { return m_wasOpenAtFocus; }
+    bool SkipsNextOpen() const { return m_skipNextOpen; }
+
+protected:
+    // The field look of the state: disabled (also through an ancestor);
+    // open, hovered or not; closed, hovered or not, with the focus in the
+    // control or not.
+    uint32_t ComputeFieldLook();
+
+private:
+    using DropDownHandlerMap = LNotificationHandler<LDropDownControl>;
+
+    HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
+                           const RCPtr<LNotification>& notification);
+
+    RCPtr<DropDownHandlerMap> m_dropDownHandlers;
+    bool m_wasOpenAtFocus = false;
+    bool m_skipNextOpen = false;
+};
+
+} // namespace TQ
