@@ -2,10 +2,12 @@
 
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
 #include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 
 namespace {
@@ -18,6 +20,12 @@ struct ApplicationControlType {
 // The program's control types, in the descriptor's names. The panels join
 // as they are built.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
+    // The key sequencer's piano roll and the containers of its descriptor.
+    {L"KeySequencer", &TQ::LControl::CreateFromDescriptor<TQ::LKeySequencerEditView>},
+    {L"KeySequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"KeySequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"keySequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"KeyStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
     {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
     {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},

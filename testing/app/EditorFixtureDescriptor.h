@@ -139,8 +139,10 @@ inline std::string NodeRecord(const Node& node, const std::string& path, double 
 
 // An application descriptor whose skin 0 has the root control root (the
 // main control) at (0, 0) and a "contextMenu", with the looks and skins of
-// the framework's controls the fixtures use.
-inline std::string Descriptor(const Node& root) {
+// the framework's controls the fixtures use, and the control skin records
+// extraSkins (each preceded by a comma) that nodes with a skin of their own
+// name.
+inline std::string Descriptor(const Node& root, const std::string& extraSkins = "") {
     std::string skins;
     double width = 0.0;
     double height = 0.0;
@@ -159,8 +161,9 @@ inline std::string Descriptor(const Node& root) {
            R"(, {"class": "Framework.TextBox", "skin": "Box", "lookList": )" + boxLookList + "}" +
            TextControls::NumberFieldSkinJson("Field") +
            Containers::PlainSkinJson("Test.PopupMenu", "Menu", "PanelLook") + Lists::ListSkinsJson() +
-           Combos::ComboSkinJson(Combos::ComboSkin()) + skins + R"(], "skins": [{"name": "Standard")" +
-           StringTable(TextControls::EditHotKeys()) + R"(, "subControls": [)" + rootRecord +
+           Combos::ComboSkinJson(Combos::ComboSkin()) + skins + extraSkins +
+           R"(], "skins": [{"name": "Standard")" + StringTable(TextControls::EditHotKeys()) +
+           R"(, "subControls": [)" + rootRecord +
            R"(, {"name": "contextMenu", "class": "Test.PopupMenu", "skin": "Menu", "layout": )" +
            LayoutJson(0, 0, 80, 60) + "}]}]}";
 }

@@ -1,0 +1,444 @@
+// The key sequencer view: building the grid and showing the model's values.
+// The note rules and the user's edits are in KeySequencerEditViewEditing.cpp.
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
+
+#include "Panel/Engine/PresetEditorCommon/NoteNames.h"
+#include "Panel/UI/PresetEditorCommon/KeySeqStepParamGenHelper.h"
+#include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Basic/Label.h"
+#include "TQFramework/Controls/Text/NumericUpDown.h"
+#include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <algorithm>
+#include <string>
+
+namespace TQ {
+
+namespace {
+
+enum KeySequencerChild : size_t {
+    kPatternViewRow,
+    kHeaderRow,
+    kStepEditorRow,
+    kVelocityFieldRow,
+    kLengthFieldRow,
+    kHeaderLabelRow,
+};
+constexpr ChildBinding kKeySequencerChildren[] = {
+    BindChild<LScrollView>(L"keySequencePatternView", "TQ::LScrollView", BindingNeed::Required),
+    BindChild<LPanel>(L"keySequenceHeader", "TQ::LPanel", BindingNeed::Required, L"keySequencePatternView"),
+    BindChild<LPanel>(L"keyStepEdit", "TQ::LPanel", BindingNeed::Required),
+    BindChild<LNumericUpDown>(L"velocityNumericUpDown", "TQ::LNumericUpDown", BindingNeed::Required,
+                              L"keyStepEdit"),
+    BindChild<LNumericUpDown>(L"lengthNumericUpDown", "TQ::LNumericUpDown", BindingNeed::Required,
+                              L"keyStepEdit"),
+    BindChild<LLabel>(L"headerLabel", "TQ::LLabel", BindingNeed::Required, L"keyStepEdit"),
+};
+enum KeySequencerText : size_t { kHeaderTextRow };
+constexpr TextBinding kKeySequencerTexts[] = {
+    {L"LABEL", TextTable::Control, L"keyStepEdit/headerLabel", "%s%d"},
+};
+constexpr BindingTable kKeySequencerBindings("TQ::LKeySequencerEditView", kKeySequencerChildren,
+                                             kKeySequencerTexts);
+
+enum KeySequencerTemplate : size_t { kLabelTemplateRow, kRowTemplateRow, kRowLabelRow, kCellTemplateRow };
+constexpr const wchar_t* kRowLabelName = L"labelName";
+constexpr const wchar_t* kCellTemplateName = L"stepTemplate";
+constexpr ChildBinding kKeySequencerTemplates[] = {
+    BindChild<LLabel>(L"labelStepName", "TQ::LLabel", BindingNeed::Required,
+                      L"keySequencePatternView/keySequenceHeader"),
+    BindChild<LPanel>(L"noteTemplate", "TQ::LPanel", BindingNeed::Required, L"keySequencePatternView"),
+    BindChild<LLabel>(kRowLabelName, "TQ::LLabel", BindingNeed::Required,
+                      L"keySequencePatternView/noteTemplate"),
+    BindChild<LButton>(kCellTemplateName, "TQ::LButton", BindingNeed::Required,
+                       L"keySequencePatternView/noteTemplate"),
+};
+constexpr BindingTable kKeySequencerTemplateBindings("TQ::LKeySequencerEditView", kKeySequencerTemplates);
+
+constexpr const wchar_t* kValueChange = L"NID_VALUE_CHANGE";
+constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
+// How note names read in the rows and the step editor: "C# (3)" for note 61.
+constexpr const wchar_t* kNoteNameFormat = L"%s (%d)";
+constexpr int8_t kNoteOctaveOffset = -2;
+constexpr int32_t kLengthDigits = 2;
+
+// Whether the first note shown puts the focus in the length field.
+bool g_focusLengthField = true;
+
+WString NoteName(uint8_t pitch) {
+    return MidiNoteToName(pitch, WString(kNoteNameFormat), false, kNoteOctaveOffset);
+}
+
+// "NOTE_61": the row of note (0 to 127) is named by its number from 1.
+WString RowName(int32_t note) {
+    return L"NOTE_" + WString::FromUInt(static_cast<uint32_t>(note + 1));
+}
+
+} // namespace
+
+// Takes the two fields' value routes away while the view sets them itself,
+// so that nothing it shows comes back as an edit; nested scopes act once.
+class LKeySequencerEditView::QuietFields {
+public:
+    explicit QuietFields(LKeySequencerEditView& view) : m_view(view) {
+        if (m_view.m_quietDepth++ > 0)
+            return;
+        for (LNumericUpDown* field : Fields())
+            m_view.UnregisterHandler(field, kValueChange);
+    }
+    ~QuietFields() {
+        if (--m_view.m_quietDepth > 0)
+            return;
+        for (LNumericUpDown* field : Fields()) {
+            if (FAILED(m_view.RegisterHandler(&LKeySequencerEditView::OnStepEditValueChange, field,
+                                              kValueChange)))
+                DebugLog("Key sequencer \"" + m_view.GetName().ToStdString() +
+                         "\" no longer follows its step editor");
+        }
+    }
+    QuietFields(const QuietFields&) = delete;
+    QuietFields& operator=(const QuietFields&) = delete;
+
+private:
+    std::vector<LNumericUpDown*> Fields() const {
+        std::vector<LNumericUpDown*> fields;
+        for (const RCPtr<LNumericUpDown>& field : {m_view.m_velocityField, m_view.m_lengthField})
+            if (field)
+                fields.push_back(field.Get());
+        return fields;
+    }
+
+    LKeySequencerEditView& m_view;
+};
+
+LKeySequencerEditView::Note LKeySequencerEditView::Note::Of(const Variant& value) {
+    uint32_t size = 0;
+    const uint8_t* bytes = value.GetDataConst(size);
+    if (bytes == nullptr || size != 3)
+        return Note();
+    return Note{bytes[0], bytes[1], bytes[2]};
+}
+
+const BindingTable& LKeySequencerEditView::GetBindingTable() {
+    return kKeySequencerBindings;
+}
+
+const BindingTable& LKeySequencerEditView::GetTemplateBindingTable() {
+    return kKeySequencerTemplateBindings;
+}
+
+bool LKeySequencerEditView::GetFocusMemory() {
+    return g_focusLengthField;
+}
+
+void LKeySequencerEditView::SetFocusMemory(bool lengthField) {
+    g_focusLengthField = lengthField;
+}
+
+LKeySequencerEditView::LKeySequencerEditView(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {
+    for (RCPtr<LKeySeqStepParamGenHelper>& step : m_steps)
+        step = RCPtr<LKeySeqStepParamGenHelper>(new LKeySeqStepParamGenHelper());
+}
+
+LKeySequencerEditView::~LKeySequencerEditView() = default;
+
+// --- Building --------------------------------------------------------------------------------
+
+HRESULT LKeySequencerEditView::Initialize() {
+    const HRESULT result = WithHandlerMap::Initialize();
+    MakeHandlerMap();
+    m_patternView = kKeySequencerBindings.Bind<LScrollView>(*this, kPatternViewRow);
+    m_header = kKeySequencerBindings.Bind<LPanel>(*this, kHeaderRow);
+    BuildGrid();
+    BindStepEditor();
+    if (m_patternView)
+        m_patternView->SetAutoClientExtent(LScrollView::kAutoExtentBoth, 0, 0);
+    m_stepEditor->SetVisible(false);
+    ScrollNoteIntoView(kDefaultRowNote);
+    return result;
+}
+
+void LKeySequencerEditView::BuildGrid() {
+    const RCPtr<LLabel> labelTemplate = kKeySequencerTemplateBindings.Bind<LLabel>(*this, kLabelTemplateRow);
+    const RCPtr<LPanel> rowTemplate = kKeySequencerTemplateBindings.Bind<LPanel>(*this, kRowTemplateRow);
+    const RCPtr<LLabel> rowLabel = kKeySequencerTemplateBindings.Bind<LLabel>(*this, kRowLabelRow);
+    const RCPtr<LButton> cellTemplate = kKeySequencerTemplateBindings.Bind<LButton>(*this, kCellTemplateRow);
+    if (!m_patternView || !m_header || !labelTemplate || !rowTemplate || !rowLabel || !cellTemplate) {
+        DebugLog("Key sequencer \"" + GetName().ToStdString() +
+                 "\": its descriptor lacks a part of the grid; "
+                 "no note can be shown");
+        return;
+    }
+    m_grid = StepGrid::FromCellTemplate(*cellTemplate);
+    m_patternView->BeginLayoutUpdate();
+    m_grid.BuildStepLabels(*labelTemplate);
+    // Highest note first, each row below the one before, so the top of the
+    // roll is note 127.
+    WString above = m_header->GetName();
+    for (int32_t note = kNoteCount - 1; note >= 0; --note) {
+        const RCPtr<LPanel> row = StepGrid::BuildRow(*rowTemplate, RowName(note), note + 1, above);
+        if (!row) {
+            DebugLog("Key sequencer \"" + GetName().ToStdString() + "\": row " + std::to_string(note + 1) +
+                     " could not be made; the grid stops there");
+            break;
+        }
+        m_rows[static_cast<size_t>(note)] = row;
+        above = row->GetName();
+        if (auto* label = dynamic_cast<LLabel*>(row->FindChildByName(kRowLabelName).Get())) {
+            label->SetText(WString::Format(L"NOTE #%d ", note + 1) + NoteName(static_cast<uint8_t>(note)));
+            if (IsBlackKey(note))
+                label->SelectLook(1);
+        }
+        const RCPtr<LControl> cells = row->FindChildByName(kCellTemplateName);
+        if (!cells)
+            continue;
+        m_grid.BuildCells(
+            *cells, RowName(note) + L"_STEP", L"_Button", [this](const RCPtr<LButton>& cell, int32_t) {
+                const HRESULT registered =
+                    RegisterHandler(&LKeySequencerEditView::OnStepButtonClick, cell.Get(), kLeftClick);
+                if (FAILED(registered))
+                    TQ_THROW_FAILED_RESULT(registered);
+                return registered;
+            });
+    }
+    rowTemplate->Close();
+    m_patternView->EndLayoutUpdate();
+    m_built = true;
+}
+
+void LKeySequencerEditView::BindStepEditor() {
+    m_stepEditor = kKeySequencerBindings.Bind<LPanel>(*this, kStepEditorRow);
+    m_velocityField = kKeySequencerBindings.Bind<LNumericUpDown>(*this, kVelocityFieldRow);
+    m_lengthField = kKeySequencerBindings.Bind<LNumericUpDown>(*this, kLengthFieldRow);
+    m_headerLabel = kKeySequencerBindings.Bind<LLabel>(*this, kHeaderLabelRow);
+    if (!m_stepEditor || !m_velocityField || !m_lengthField || !m_headerLabel)
+        TQ_THROW_RUNTIME("Null Pointer : Child Control Not Found");
+    for (LNumericUpDown* field : {m_velocityField.Get(), m_lengthField.Get()}) {
+        const HRESULT registered =
+            RegisterHandler(&LKeySequencerEditView::OnStepEditValueChange, field, kValueChange);
+        if (FAILED(registered))
+            TQ_THROW_FAILED_RESULT(registered);
+    }
+    m_velocityField->SetValueRange(0.0, 127.0, 0);
+    m_lengthField->SetValueRange(1.0, kStepCount, 0);
+    if (const RCPtr<LTextBox>& box = m_lengthField->GetTextBox())
+        box->SetMaxLength(kLengthDigits);
+}
+
+// --- The module tree -------------------------------------------------------------------------
+
+void LKeySequencerEditView::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
+                                            int32_t instanceIndex) {
+    IKeyboardSequencer::SetFirstParamID(parent, firstParamID, instanceIndex);
+    // Open where the program plays: its highest note, else C (3) as built.
+    if (const int32_t note = FindHighestPlayedNote(); note >= 0)
+        ScrollNoteIntoView(note);
+}
+
+RCPtr<IKeySeqStep> LKeySequencerEditView::GetStep(int32_t index) {
+    if (index < 0 || index >= kStepCount)
+        return RCPtr<IKeySeqStep>();
+    return RCPtr<IKeySeqStep>(m_steps[static_cast<size_t>(index)].Get());
+}
+
+RCPtr<LPanel> LKeySequencerEditView::GetRow(int32_t note) const {
+    if (note < 0 || note >= kNoteCount)
+        return RCPtr<LPanel>();
+    return m_rows[static_cast<size_t>(note)];
+}
+
+int32_t LKeySequencerEditView::FindHighestPlayedNote() {
+    const RCPtr<LRootModuleEngine> engine = LMainControl::GetApplicationEngine();
+    if (!engine || !GetParent())
+        return -1;
+    int32_t highest = -1;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const Note note = ReadNote(GetFirstParamID() + slot);
+        if (note.IsStart() && note.pitch < kNoteCount)
+            highest = std::max<int32_t>(highest, note.pitch);
+    }
+    return highest;
+}
+
+void LKeySequencerEditView::ScrollNoteIntoView(int32_t note) {
+    const RCPtr<LPanel> row = GetRow(note);
+    if (!m_built || !row)
+        return;
+    StepGrid::ScrollRowIntoView(*m_patternView, *row, m_header->GetBounds().height);
+}
+
+// --- Showing ---------------------------------------------------------------------------------
+
+RCPtr<LButton> LKeySequencerEditView::GetStepButton(int32_t note, int32_t step) const {
+    const RCPtr<LPanel> row = GetRow(note);
+    if (!row || step < 0 || step >= kStepCount)
+        return RCPtr<LButton>();
+    const WString name = WString::Format(L"NOTE_%d_STEP%d_Button", note + 1, step + 1);
+    return RCPtr<LButton>(dynamic_cast<LButton*>(row->FindChildByName(name).Get()));
+}
+
+void LKeySequencerEditView::SetCellOn(int32_t note, int32_t step, bool on) {
+    const RCPtr<LButton> cell = GetStepButton(note, step);
+    if (!cell || cell->IsOn() == on)
+        return;
+    cell->SetChecked(on);
+    cell->SetZOrder(on ? kNoteStartZOrder : 0);
+}
+
+void LKeySequencerEditView::SetCellWidth(int32_t note, int32_t step, int32_t steps) {
+    if (const RCPtr<LButton> cell = GetStepButton(note, step))
+        m_grid.SetCellSpan(*cell, steps);
+}
+
+void LKeySequencerEditView::ReleaseCell(LButton& cell) {
+    cell.SetChecked(false);
+    cell.SetZOrder(0);
+    m_grid.SetCellSpan(cell, 1);
+}
+
+void LKeySequencerEditView::RemoveCellByButtonName(const WString& name) {
+    const auto named = m_buttonIndex.find(name);
+    if (named == m_buttonIndex.end())
+        return;
+    const auto slot = m_noteIndex.find(named->second);
+    if (slot == m_noteIndex.end())
+        return;
+    m_noteIndex.erase(slot);
+    m_buttonIndex.erase(named);
+}
+
+void LKeySequencerEditView::RemoveCellByDescriptor(const ParamDescriptor& descriptor) {
+    const auto slot = m_noteIndex.find(descriptor);
+    if (slot == m_noteIndex.end())
+        return;
+    const auto named = m_buttonIndex.find(slot->second->GetName());
+    if (named != m_buttonIndex.end() && named->second == descriptor)
+        m_buttonIndex.erase(named);
+    m_noteIndex.erase(slot);
+}
+
+bool LKeySequencerEditView::ForgetShownSlot(const ParamDescriptor& slot) {
+    const auto shown = m_noteIndex.find(slot);
+    if (shown == m_noteIndex.end())
+        return false;
+    const RCPtr<LButton> cell = shown->second;
+    ReleaseCell(*cell);
+    RemoveCellByDescriptor(slot);
+    return true;
+}
+
+const ParamDescriptor* LKeySequencerEditView::FindShownSlot(const WString& cellName) const {
+    const auto named = m_buttonIndex.find(cellName);
+    return named == m_buttonIndex.end() ? nullptr : &named->second;
+}
+
+LButton* LKeySequencerEditView::FindShownCell(const ParamDescriptor& slot) const {
+    const auto shown = m_noteIndex.find(slot);
+    return shown == m_noteIndex.end() ? nullptr : shown->second.Get();
+}
+
+void LKeySequencerEditView::OnStepNoteChanged(int32_t step, const ParamDescriptor& descriptor,
+                                              const Variant& value) {
+    if (step < 0 || step >= kStepCount)
+        return;
+    const RCPtr<LControl> keep(this);
+    const Note note = Note::Of(value);
+    if (note.IsEmpty()) {
+        // A slot that showed nothing changes nothing, the step editor included.
+        if (!ForgetShownSlot(descriptor))
+            return;
+    } else if (note.pitch >= kNoteCount) {
+        // No row stands for it: the slot shows nothing.
+        DebugLog("Key sequencer \"" + GetName().ToStdString() + "\": parameter " +
+                 std::to_string(descriptor.id) + " holds the pitch " + std::to_string(note.pitch) +
+                 ", which no row shows");
+        ForgetShownSlot(descriptor);
+    } else if (note.IsContinuation()) {
+        // The step is covered by a note that starts earlier.
+        ForgetShownSlot(descriptor);
+        if (const RCPtr<LButton> cell = GetStepButton(note.pitch, step); cell && cell->IsOn())
+            ReleaseCell(*cell);
+    } else if (note.velocity != 0) {
+        ShowNoteStart(step, descriptor, note);
+    }
+    if (m_noteIndex.empty() && m_stepEditor && m_stepEditor->IsShowing(false)) {
+        g_focusLengthField = m_lengthField->HasOrContainsFocus();
+        HideStepEditor();
+    }
+}
+
+void LKeySequencerEditView::ShowNoteStart(int32_t step, const ParamDescriptor& descriptor, const Note& note) {
+    const RCPtr<LButton> cell = GetStepButton(note.pitch, step);
+    if (!cell)
+        return;
+    // The slot moved to another cell: its old cell goes dark.
+    if (LButton* shown = FindShownCell(descriptor); shown != nullptr && shown != cell.Get())
+        ForgetShownSlot(descriptor);
+    RemoveCellByButtonName(cell->GetName());
+    SetCellOn(note.pitch, step, true);
+    // A note of length 0 still shows one column, so it can be seen and
+    // picked; nothing shows past the last step.
+    m_grid.SetCellSpan(*cell, std::clamp<int32_t>(note.length, 1, kStepCount - step));
+    m_buttonIndex.try_emplace(cell->GetName(), descriptor);
+    m_noteIndex.try_emplace(descriptor, cell);
+    for (int32_t i = 1; i < note.length && step + i < kStepCount; ++i) {
+        if (const RCPtr<LButton> covered = GetStepButton(note.pitch, step + i))
+            ReleaseCell(*covered);
+    }
+    if (!m_stepEditor->IsShowing(false)) {
+        ShowStepEditor();
+        if (m_buttonIndex.size() == 1) {
+            LNumericUpDown& field = g_focusLengthField ? *m_lengthField : *m_velocityField;
+            if (field.IsShowing())
+                field.SetFocus(true);
+        }
+    }
+    SelectNote(descriptor, note.pitch);
+    ShowInStepEditor(step, note);
+}
+
+void LKeySequencerEditView::ShowInStepEditor(int32_t step, const Note& note) {
+    const QuietFields quiet(*this);
+    m_velocityField->SetScaledValue(note.velocity);
+    // The field never cuts the length it shows: an edit would write it back
+    // shorter. Its range follows the rules again when the note is clicked.
+    if (note.length > m_lengthField->GetRangeMax())
+        m_lengthField->SetValueRange(1.0, std::min<double>(note.length, kStepCount), 0);
+    m_lengthField->SetScaledValue(note.length);
+    m_headerLabel->SetText(FormatHeader(note.pitch, step));
+}
+
+WString LKeySequencerEditView::FormatHeader(uint8_t pitch, int32_t step) const {
+    WString format = kKeySequencerBindings.GetText(*this, kHeaderTextRow);
+    // The text comes from the skin: only one that takes a name and a number
+    // goes to the formatter.
+    if (BindingTable::ConversionsOf(format) != kKeySequencerTexts[kHeaderTextRow].conversions) {
+        if (!format.IsEmpty())
+            DebugLog("Key sequencer \"" + GetName().ToStdString() +
+                     "\": the step editor's \"LABEL\" does not read \"...%s...%d...\"; the default is shown");
+        format = WString(kDefaultHeaderFormat);
+    }
+    return WString::Format(format.GetString(), NoteName(pitch).ToStdString().c_str(), step + 1);
+}
+
+void LKeySequencerEditView::ShowStepEditor() {
+    if (m_stepEditor && !m_stepEditor->IsShowing(false))
+        m_stepEditor->SetVisible(true);
+}
+
+void LKeySequencerEditView::HideStepEditor() {
+    if (m_stepEditor && m_stepEditor->IsShowing(false))
+        m_stepEditor->SetVisible(false);
+}
+
+void LKeySequencerEditView::SelectNote(const ParamDescriptor& slot, uint8_t pitch) {
+    m_selected = slot;
+    m_selectedPitch = pitch;
+    m_selectedDeletedHere = false;
+}
+
+} // namespace TQ

@@ -1,0 +1,133 @@
+#include "Panel/UI/PresetEditorCommon/StepGrid.h"
+
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Basic/Label.h"
+#include "TQFramework/Controls/Containers/Panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TQ {
+
+namespace {
+
+// A copy of template's layout, placed by its own anchors at 0 on both axes
+// and not docked: the callers set what differs.
+RCPtr<LLayoutDescriptor> UndockedCopy(const LControl& source) {
+    RCPtr<LLayoutDescriptor> layout = source.GetLayout()->Copy();
+    layout->xPosition.docked = false;
+    layout->yPosition.docked = false;
+    layout->xPosition.anchor = 0.0f;
+    layout->yPosition.anchor = 0.0f;
+    return layout;
+}
+
+// The control made from source's descriptor under source's parent, named
+// name, with layout.
+RCPtr<LControl> CopyOf(const LControl& source, const RCPtr<LLayoutDescriptor>& layout, const WString& name) {
+    const RCPtr<LControlDescriptor> descriptor =
+        LControlFactory::CreateDescriptorFromTemplate(source.GetDescriptor(), layout, name);
+    return LControlFactory::CreateWithCurrentFactory(descriptor, source.GetParent().Get());
+}
+
+} // namespace
+
+StepGrid StepGrid::FromCellTemplate(const LControl& cellTemplate) {
+    PositionSpec position;
+    SizeSpec size;
+    cellTemplate.GetPlacement(0, position, size);
+    return StepGrid(position.absOffset, size.absOffset);
+}
+
+HRESULT StepGrid::BuildStepLabels(LControl& labelTemplate) const {
+    const RCPtr<LControl> keep(&labelTemplate);
+    HRESULT result = S_OK;
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        RCPtr<LLayoutDescriptor> layout = UndockedCopy(labelTemplate);
+        layout->tabStop = -1;
+        layout->xPosition.absOffset = ColumnX(step);
+        const WString number = WString::FromUInt(static_cast<uint32_t>(step + 1));
+        const RCPtr<LControl> made = CopyOf(labelTemplate, layout, L"STEP#" + number + L"Label");
+        auto* label = dynamic_cast<LLabel*>(made.Get());
+        if (label == nullptr) {
+            result = E_FAIL;
+            break;
+        }
+        label->SetText(number);
+        label->SetVisible(true);
+    }
+    labelTemplate.Close();
+    return result;
+}
+
+RCPtr<LPanel> StepGrid::BuildRow(LControl& rowTemplate, const WString& name, int32_t tabStop,
+                                 const WString& above) {
+    RCPtr<LLayoutDescriptor> layout = UndockedCopy(rowTemplate);
+    layout->tabStop = tabStop;
+    layout->xPosition.relOffset = 0.0f;
+    layout->xPosition.absOffset = 0.0;
+    // Each row hangs below the one before: the top edge on the bottom edge
+    // of the sibling above. The height stays the template's own ("self")
+    // size, which the skin gives at each density.
+    layout->yPosition.reference = PositionReference::Named;
+    layout->yPosition.referenceName = above;
+    layout->yPosition.relOffset = 1.0f;
+    layout->yPosition.absOffset = 0.0;
+    const RCPtr<LControl> made = CopyOf(rowTemplate, layout, name);
+    RCPtr<LPanel> row(dynamic_cast<LPanel*>(made.Get()));
+    if (row)
+        row->SetVisible(true);
+    return row;
+}
+
+HRESULT
+StepGrid::BuildCells(LControl& cellTemplate, const WString& prefix, const WString& suffix,
+                     const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const {
+    const RCPtr<LControl> keep(&cellTemplate);
+    HRESULT result = S_OK;
+    for (int32_t step = 0; step < kStepCount && SUCCEEDED(result); ++step) {
+        RCPtr<LLayoutDescriptor> layout = UndockedCopy(cellTemplate);
+        layout->tabStop = step;
+        layout->xPosition.relOffset = 0.0f;
+        layout->xPosition.absOffset = ColumnX(step);
+        layout->yPosition.relOffset = 0.0f;
+        const RCPtr<LControl> control = CopyOf(
+            cellTemplate, layout, prefix + WString::FromUInt(static_cast<uint32_t>(step + 1)) + suffix);
+        const RCPtr<LButton> cell(dynamic_cast<LButton*>(control.Get()));
+        if (!cell) {
+            result = E_FAIL;
+            break;
+        }
+        cell->SetVisible(true);
+        if (made)
+            result = made(cell, step);
+    }
+    cellTemplate.Close();
+    return result;
+}
+
+void StepGrid::SetCellSpan(LControl& cell, int32_t steps) const {
+    PositionSpec position;
+    SizeSpec size;
+    cell.GetPlacement(0, position, size);
+    const double width = SpanWidth(steps);
+    if (size.absOffset == width)
+        return;
+    size.absOffset = width;
+    cell.SetPlacement(0, position, size);
+}
+
+void StepGrid::ScrollRowIntoView(LScrollView& view, const LControl& row, double topBand) {
+    const RectT<double> viewport = view.GetViewportRect();
+    const RectT<double> range = view.GetScrollRange();
+    const RectT<double>& bounds = row.GetBounds();
+    const double shown = std::max(0.0, viewport.height - topBand);
+    double y = bounds.y - topBand - (shown - bounds.height) / 2.0;
+    y = std::clamp(y, range.y, range.y + range.height);
+    view.SetScrollOffset(PointT<double>(view.GetScrollOffset().x, std::round(y)));
+}
+
+} // namespace TQ

@@ -1,0 +1,73 @@
+// What the two step-sequencer grids (the key sequencer's piano roll, the drum
+// sequencer's pads) share: the columns of their 64 steps, taken from the
+// cell template of the skin (x of step 0 and one step's width, so both
+// densities line up with their header), and the building of the step
+// labels, the rows and the cells from template children, which are closed
+// once copied. A value; the building runs on the user-interface thread while
+// the grid's view initialises.
+#pragma once
+
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/Result.h"
+#include "TQFramework/Utilities/Storage/String.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace TQ {
+
+class LButton;
+class LControl;
+class LPanel;
+class LScrollView;
+
+class StepGrid {
+public:
+    static constexpr int32_t kStepCount = 64;
+
+    // Columns from x = origin, pitch wide each.
+    StepGrid(double origin, double pitch) : m_origin(origin), m_pitch(pitch) {}
+    // The columns of a grid whose cell template (the row's "stepTemplate")
+    // is cellTemplate: step 0 at its x offset, a step as wide as it.
+    static StepGrid FromCellTemplate(const LControl& cellTemplate);
+
+    double GetOrigin() const { return m_origin; }
+    double GetPitch() const { return m_pitch; }
+    // The left edge of step's column (0 to 63).
+    double ColumnX(int32_t step) const { return m_origin + m_pitch * step; }
+    // The width of a cell spanning steps columns.
+    double SpanWidth(int32_t steps) const { return m_pitch * steps; }
+
+    // One label per step in the template's parent, named "STEP#<n>Label"
+    // and reading n (n = 1 to 64), at its column, not focusable, visible;
+    // then the template is closed. E_FAIL when a label cannot be made (the
+    // ones made stay).
+    HRESULT BuildStepLabels(LControl& labelTemplate) const;
+    // A copy of rowTemplate in its parent named name, with tab stop tabStop
+    // (which carries the row's number), its top edge on the bottom edge of
+    // the sibling named above, at x 0 and as high as the template (its own
+    // size, which the skin doubles at high density). Null when it cannot be
+    // made or is no panel.
+    static RCPtr<LPanel> BuildRow(LControl& rowTemplate, const WString& name, int32_t tabStop,
+                                  const WString& above);
+    // The row's cells copied from cellTemplate (a child of row): cell s
+    // named prefix + (s + 1) + suffix, at column s with tab stop s (which
+    // carries its step), visible; made is called with each cell and its step
+    // (a failure stops the building and is returned). The template is closed.
+    // E_FAIL when a cell cannot be made or is no button.
+    HRESULT BuildCells(LControl& cellTemplate, const WString& prefix, const WString& suffix,
+                       const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const;
+    // The cell spanning steps columns (its position and height stay).
+    void SetCellSpan(LControl& cell, int32_t steps) const;
+
+    // Scrolls view vertically so that row is in the middle of what shows
+    // below the top band (a docked header) of height topBand, as far as the
+    // scroll range allows.
+    static void ScrollRowIntoView(LScrollView& view, const LControl& row, double topBand);
+
+private:
+    double m_origin;
+    double m_pitch;
+};
+
+} // namespace TQ
