@@ -29,6 +29,14 @@ public:
     // the last Restart.
     static int64_t PeakKiB() { return StatusKiB("VmHWM:"); }
 
+    // The bytes the allocator holds in live blocks now, by its own account:
+    // unlike the resident figures it does not miss memory that a freed
+    // block left resident and a new one reuses.
+    static int64_t HeapInUseBytes() {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<int64_t>(info.uordblks + info.hblkhd);
+    }
+
     // Gives freed memory back and restarts the peak at what is resident now.
     // False when the kernel keeps the peak of the whole run.
     static bool Restart() {

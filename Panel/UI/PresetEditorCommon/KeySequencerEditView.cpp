@@ -5,6 +5,7 @@
 #include "Panel/Engine/PresetEditorCommon/NoteNames.h"
 #include "Panel/UI/PresetEditorCommon/KeySeqStepParamGenHelper.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
@@ -79,41 +80,6 @@ WString RowName(int32_t note) {
 
 } // namespace
 
-// Takes the two fields' value routes away while the view sets them itself,
-// so that nothing it shows comes back as an edit; nested scopes act once.
-class LKeySequencerEditView::QuietFields {
-public:
-    explicit QuietFields(LKeySequencerEditView& view) : m_view(view) {
-        if (m_view.m_quietDepth++ > 0)
-            return;
-        for (LNumericUpDown* field : Fields())
-            m_view.UnregisterHandler(field, kValueChange);
-    }
-    ~QuietFields() {
-        if (--m_view.m_quietDepth > 0)
-            return;
-        for (LNumericUpDown* field : Fields()) {
-            if (FAILED(m_view.RegisterHandler(&LKeySequencerEditView::OnStepEditValueChange, field,
-                                              kValueChange)))
-                DebugLog("Key sequencer \"" + m_view.GetName().ToStdString() +
-                         "\" no longer follows its step editor");
-        }
-    }
-    QuietFields(const QuietFields&) = delete;
-    QuietFields& operator=(const QuietFields&) = delete;
-
-private:
-    std::vector<LNumericUpDown*> Fields() const {
-        std::vector<LNumericUpDown*> fields;
-        for (const RCPtr<LNumericUpDown>& field : {m_view.m_velocityField, m_view.m_lengthField})
-            if (field)
-                fields.push_back(field.Get());
-        return fields;
-    }
-
-    LKeySequencerEditView& m_view;
-};
-
 LKeySequencerEditView::Note LKeySequencerEditView::Note::Of(const Variant& value) {
     uint32_t size = 0;
     const uint8_t* bytes = value.GetDataConst(size);
@@ -169,13 +135,13 @@ void LKeySequencerEditView::BuildGrid() {
     const RCPtr<LButton> cellTemplate = kKeySequencerTemplateBindings.Bind<LButton>(*this, kCellTemplateRow);
     if (!m_patternView || !m_header || !labelTemplate || !rowTemplate || !rowLabel || !cellTemplate) {
         DebugLog("Key sequencer \"" + GetName().ToStdString() +
-                 "\": its descriptor lacks a part of the grid; "
-                 "no note can be shown");
+                 "\": its descriptor lacks a part of the grid; no note can be shown");
         return;
     }
     m_grid = StepGrid::FromCellTemplate(*cellTemplate);
     m_patternView->BeginLayoutUpdate();
     m_grid.BuildStepLabels(*labelTemplate);
+    const std::vector<RCPtr<LControlDescriptor>> columns = m_grid.MakeCellDescriptors(*cellTemplate);
     // Highest note first, each row below the one before, so the top of the
     // roll is note 127.
     WString above = m_header->GetName();
@@ -193,11 +159,11 @@ void LKeySequencerEditView::BuildGrid() {
             if (IsBlackKey(note))
                 label->SelectLook(1);
         }
-        const RCPtr<LControl> cells = row->FindChildByName(kCellTemplateName);
-        if (!cells)
-            continue;
+        // The row's own copy of the cell template is not used.
+        if (const RCPtr<LControl> unused = row->FindChildByName(kCellTemplateName))
+            unused->Close();
         m_grid.BuildCells(
-            *cells, RowName(note) + L"_STEP", L"_Button", [this](const RCPtr<LButton>& cell, int32_t) {
+            *row, columns, RowName(note) + L"_STEP", L"_Button", [this](const RCPtr<LButton>& cell, int32_t) {
                 const HRESULT registered =
                     RegisterHandler(&LKeySequencerEditView::OnStepButtonClick, cell.Get(), kLeftClick);
                 if (FAILED(registered))

@@ -265,8 +265,21 @@ private:
     std::map<WString, ParamDescriptor> m_buttonIndex;
     std::map<ParamDescriptor, RCPtr<LButton>, DescriptorLess> m_noteIndex;
     int32_t m_sequenceLength = kStepCount;
-    // Nested QuietFields scopes suspend the fields' routes once.
+    // Open QuietFields scopes.
     int32_t m_quietDepth = 0;
+};
+
+// While the view sets its step editor's fields itself, their value changes
+// are not edits: nothing it shows comes back as a write. Scopes nest.
+class LKeySequencerEditView::QuietFields {
+public:
+    explicit QuietFields(LKeySequencerEditView& view) : m_view(view) { ++m_view.m_quietDepth; }
+    ~QuietFields() { --m_view.m_quietDepth; }
+    QuietFields(const QuietFields&) = delete;
+    QuietFields& operator=(const QuietFields&) = delete;
+
+private:
+    LKeySequencerEditView& m_view;
 };
 
 } // namespace TQ

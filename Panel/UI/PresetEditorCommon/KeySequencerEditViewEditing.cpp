@@ -235,7 +235,7 @@ int32_t LKeySequencerEditView::PitchToEdit(const Note& current) const {
 
 HRESULT LKeySequencerEditView::OnStepEditValueChange(const RCPtr<LNotificationDistributor>&,
                                                      const RCPtr<LNotification>&) {
-    if (StepOf(m_selected) < 0 || !m_velocityField || !m_lengthField)
+    if (m_quietDepth > 0 || StepOf(m_selected) < 0 || !m_velocityField || !m_lengthField)
         return 1;
     const RCPtr<LControl> keep(this);
     const int32_t pitch = PitchToEdit(ReadNote(m_selected.id));

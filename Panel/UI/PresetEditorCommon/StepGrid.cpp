@@ -2,6 +2,7 @@
 
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
@@ -83,29 +84,37 @@ RCPtr<LPanel> StepGrid::BuildRow(LControl& rowTemplate, const WString& name, int
     return row;
 }
 
-HRESULT
-StepGrid::BuildCells(LControl& cellTemplate, const WString& prefix, const WString& suffix,
-                     const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const {
-    const RCPtr<LControl> keep(&cellTemplate);
-    HRESULT result = S_OK;
-    for (int32_t step = 0; step < kStepCount && SUCCEEDED(result); ++step) {
+std::vector<RCPtr<LControlDescriptor>> StepGrid::MakeCellDescriptors(const LControl& cellTemplate) const {
+    std::vector<RCPtr<LControlDescriptor>> columns;
+    for (int32_t step = 0; step < kStepCount; ++step) {
         RCPtr<LLayoutDescriptor> layout = UndockedCopy(cellTemplate);
         layout->tabStop = step;
         layout->xPosition.relOffset = 0.0f;
         layout->xPosition.absOffset = ColumnX(step);
         layout->yPosition.relOffset = 0.0f;
-        const RCPtr<LControl> control = CopyOf(
-            cellTemplate, layout, prefix + WString::FromUInt(static_cast<uint32_t>(step + 1)) + suffix);
+        columns.push_back(LControlFactory::CreateDescriptorFromTemplate(
+            cellTemplate.GetDescriptor(), layout,
+            L"STEP" + WString::FromUInt(static_cast<uint32_t>(step + 1))));
+    }
+    return columns;
+}
+
+HRESULT
+StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
+                     const WString& prefix, const WString& suffix,
+                     const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const {
+    HRESULT result = S_OK;
+    for (int32_t step = 0; step < static_cast<int32_t>(columns.size()) && SUCCEEDED(result); ++step) {
+        const RCPtr<LControl> control =
+            LControlFactory::CreateWithCurrentFactory(columns[static_cast<size_t>(step)], &row);
         const RCPtr<LButton> cell(dynamic_cast<LButton*>(control.Get()));
-        if (!cell) {
-            result = E_FAIL;
-            break;
-        }
+        if (!cell ||
+            FAILED(cell->SetName(prefix + WString::FromUInt(static_cast<uint32_t>(step + 1)) + suffix)))
+            return E_FAIL;
         cell->SetVisible(true);
         if (made)
             result = made(cell, step);
     }
-    cellTemplate.Close();
     return result;
 }
 

@@ -3,7 +3,9 @@
 // cell template of the skin (x of step 0 and one step's width, so both
 // densities line up with their header), and the building of the step
 // labels, the rows and the cells from template children, which are closed
-// once copied. A value; the building runs on the user-interface thread while
+// once copied. The cells of one column share one descriptor: a grid holds
+// thousands of cells, and each descriptor of its own would copy the cell's
+// look list. A value; the building runs on the user-interface thread while
 // the grid's view initialises.
 #pragma once
 
@@ -13,11 +15,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace TQ {
 
 class LButton;
 class LControl;
+class LControlDescriptor;
 class LPanel;
 class LScrollView;
 
@@ -50,12 +54,16 @@ public:
     // made or is no panel.
     static RCPtr<LPanel> BuildRow(LControl& rowTemplate, const WString& name, int32_t tabStop,
                                   const WString& above);
-    // The row's cells copied from cellTemplate (a child of row): cell s
-    // named prefix + (s + 1) + suffix, at column s with tab stop s (which
-    // carries its step), visible; made is called with each cell and its step
-    // (a failure stops the building and is returned). The template is closed.
-    // E_FAIL when a cell cannot be made or is no button.
-    HRESULT BuildCells(LControl& cellTemplate, const WString& prefix, const WString& suffix,
+    // The descriptors of a row's 64 cells, one a column, copied from
+    // cellTemplate (the row template's cell): cell s at column s with tab
+    // stop s (which carries its step). Every row's cells share them.
+    std::vector<RCPtr<LControlDescriptor>> MakeCellDescriptors(const LControl& cellTemplate) const;
+    // The cells of row made from the column descriptors, visible, cell s
+    // named prefix + (s + 1) + suffix; made is called with each cell and its
+    // step (a failure stops the building and is returned). E_FAIL when a
+    // cell cannot be made or is no button.
+    HRESULT BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
+                       const WString& prefix, const WString& suffix,
                        const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const;
     // The cell spanning steps columns (its position and height stay).
     void SetCellSpan(LControl& cell, int32_t steps) const;

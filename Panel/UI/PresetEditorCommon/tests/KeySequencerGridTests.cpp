@@ -316,3 +316,21 @@ TEST_F(KeySequencerTest, ASkinHeaderTextOfAnotherShapeIsNotFormatted) {
 
 } // namespace
 } // namespace KeySequencerTesting
+
+namespace KeySequencerTesting {
+namespace {
+
+TEST_F(KeySequencerTest, TabWalksTheCellsAndCtrlTabLeavesTheGrid) {
+    Open();
+    // The step editor shows, so something follows the grid in tab order.
+    Program({{Slot(30, 0), {72, 100, 1}}});
+    ASSERT_EQ(Cell(60, 10)->SetFocus(true), S_OK);
+    harness.Key(L"VKEY_TAB");
+    EXPECT_TRUE(Cell(60, 11)->HasFocus());
+    harness.Key(L"Ctrl+VKEY_TAB");
+    EXPECT_FALSE(view->GetPatternView()->HasOrContainsFocus());
+    EXPECT_TRUE(view->GetVelocityField()->HasOrContainsFocus());
+}
+
+} // namespace
+} // namespace KeySequencerTesting

@@ -44,14 +44,21 @@ inline TQ::Variant Value(const Bytes& bytes) {
 // Public: the tests' tables of cases call the helpers from lambdas.
 class KeySequencerTest : public testing::Test {
 public:
-    KeySequencerTest() : harness(Options()) { TQTest::KeySequencerFixture::Register(harness); }
+    // The window (1300 x 900) paints through Cairo into an offscreen surface
+    // with cairo, else into the recording renderer.
+    explicit KeySequencerTest(bool cairo = false) : harness(Options(cairo)) {
+        TQTest::KeySequencerFixture::Register(harness);
+    }
 
-    static TQTest::ControlHarness::Options Options() {
+    static TQTest::ControlHarness::Options Options(bool cairo) {
         TQTest::ControlHarness::Options options;
-        options.width = 1300;
-        options.height = 900;
+        options.width = kWindowWidth;
+        options.height = kWindowHeight;
+        options.cairo = cairo;
         return options;
     }
+    static constexpr int32_t kWindowWidth = 1300;
+    static constexpr int32_t kWindowHeight = 900;
 
     void SetUp() override { View::SetFocusMemory(true); }
     void TearDown() override { View::SetFocusMemory(true); }
