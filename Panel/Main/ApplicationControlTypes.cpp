@@ -2,6 +2,9 @@
 
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
+#include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 
@@ -18,6 +21,60 @@ constexpr ApplicationControlType kApplicationControlTypes[] = {
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
     {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
     {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
+    {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
+    {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
+};
+
+// The parameter editors: one class under every name that begins with this
+// prefix; the editors differ only in their descriptors.
+constexpr const wchar_t* kParameterEditorPrefix = L"PresetEditor.ParameterControl.";
+constexpr const wchar_t* kParameterEditorNames[] = {
+    L"ArpLatch",
+    L"ArpMode",
+    L"ArpOnOff",
+    L"CCValuePanel",
+    L"ClockSource",
+    L"GlobalPadAftertouchType",
+    L"JoystickType",
+    L"KeyboardOctave",
+    L"KeyboardTranspose",
+    L"MaxValuePanel",
+    L"MidiChannel",
+    L"MidiNote",
+    L"MinValuePanel",
+    L"Octave",
+    L"OnOff.Swing",
+    L"Tempo",
+    L"TempoTaps",
+    L"TimeDivision",
+    L"PadType",
+    L"PadToggle",
+    L"ProgramValue",
+    L"Gate",
+    L"KeyScaleMode",
+    L"KnobMode",
+    L"KeyScaleRoot",
+    L"KeyScaleType",
+    L"KeyChordModeEnabled",
+    L"KeyChordModeType",
+    L"CVTrigSource",
+    L"CVGateMode",
+    L"NotePriority",
+    L"CVBendRange",
+    L"ModSource",
+    L"CVClockInDivision",
+    L"CVClockOutDivision",
+    L"RepeatEnabled",
+    L"RepeatMode",
+    L"RepeatTimeDivision",
+    L"PadColor",
+    L"SequencerLength",
+    L"SequencerTranspose",
+    L"KeyScalePlayMode",
+    L"SequencerDestination",
+    L"KeyChordModeInversion",
+    L"SequencePadMode",
+    L"Transport",
 };
 
 } // namespace
@@ -26,6 +83,13 @@ HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
     for (const ApplicationControlType& type : kApplicationControlTypes) {
         if (const HRESULT result =
                 factory.RegisterControlCreateFunction(TQ::WString(type.typeName), type.create);
+            FAILED(result))
+            return result;
+    }
+    for (const wchar_t* name : kParameterEditorNames) {
+        if (const HRESULT result = factory.RegisterControlCreateFunction(
+                TQ::WString(kParameterEditorPrefix) + TQ::WString(name),
+                &TQ::LControl::CreateFromDescriptor<LVariantBufferSetterParameterPanel>);
             FAILED(result))
             return result;
     }
