@@ -197,13 +197,13 @@ struct ValueTree {
 };
 
 // The knob's skin "Strip" (64 frames, an empty place, the focus and the
-// disabled look) and "Bare" (no look at all).
+// disabled look) and "Bare" (no frame: an empty place, then a look).
 inline std::string KnobSkinsJson() {
     std::string frames;
     for (uint32_t i = 0; i < kKnobFrames; ++i)
         frames += (i == 0 ? "\"Frame" : ", \"Frame") + std::to_string(i) + "\"";
     return ControlSkinJson("Framework.Knob", "Strip", frames + R"(, null, "KnobFocus", "KnobDisabled")") +
-           ControlSkinJson("Framework.Knob", "Bare", "");
+           ControlSkinJson("Framework.Knob", "Bare", R"(null, "KnobFocus")");
 }
 
 // A level meter "meter" of box (skin "Meter"): the overlay along the whole
