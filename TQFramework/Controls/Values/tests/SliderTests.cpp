@@ -323,11 +323,15 @@ TEST(Slider, ASkinChangeKeepsTheMarkersHiddenAndTheThumbAtItsValue) {
     ASSERT_TRUE(tree.slider);
     tree.slider->SetValue(0.5);
     const TQ::RCPtr<TQ::LControl> thumb = tree.slider->GetThumb();
+    // A child the skin does not name and that is no thumb is not taken back.
+    const TQ::RCPtr<TQ::LControl> extra(
+        new TQ::LControl(TQ::RCPtr<TQ::LControl>(tree.slider.Get()), L"extra"));
     // The slider's skin applied again, as a change of skin does.
     ASSERT_EQ(tree.slider->ApplyDescriptor(tree.slider->GetDescriptor()), S_OK);
     EXPECT_EQ(tree.slider->GetActiveLookIndex(), LSlider::kLookNormal);
     EXPECT_EQ(tree.slider->GetThumb().Get(), thumb.Get()) << "the same thumb, given its form again";
     EXPECT_EQ(thumb->GetParent().Get(), tree.slider.Get());
+    EXPECT_FALSE(extra->GetParent());
     EXPECT_TRUE(thumb->GetLayout()->visible);
     EXPECT_FALSE(tree.slider->GetThumbStart()->GetLayout()->visible);
     EXPECT_FALSE(tree.slider->GetThumbEnd()->GetLayout()->visible);
