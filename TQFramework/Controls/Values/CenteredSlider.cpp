@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Values/CenteredSlider.h"
 
+#include "TQFramework/Controls/Values/PartPlacement.h"
 #include "TQFramework/ObjectBase/Exception.h"
 
 namespace TQ {
@@ -37,14 +38,8 @@ HRESULT LCenteredSlider::SetBoundsPosFromThumbPos() {
 
 void LCenteredSlider::PlaceBounds(int32_t axis, double centre) {
     for (const RCPtr<LControl>& bounds : {m_lowBounds, m_highBounds}) {
-        if (!bounds)
-            continue;
-        PositionSpec position;
-        SizeSpec size;
-        if (FAILED(bounds->GetPlacement(axis, position, size)))
-            continue;
-        position.absOffset = centre;
-        bounds->SetPlacement(axis, position, size);
+        if (bounds)
+            PartPlacement::SetPositionOffset(*bounds, axis, centre);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "TQFramework/ControlBase/ValueParam.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/NumberText.h"
+#include "TQFramework/Controls/Values/PartPlacement.h"
 #include "TQFramework/Controls/Values/Slider.h"
 
 #include <algorithm>
@@ -39,23 +40,18 @@ HRESULT LComboSlider::ShowDropDown(bool open) {
     if (open) {
         PositionSpec position;
         SizeSpec size;
-        if (SUCCEEDED(panel->GetPlacement(0, position, size))) {
-            // The place the skin gives; an earlier opening may have moved it.
-            double x = position.absOffset;
-            const LControlDescriptor* descriptor = panel->GetDescriptor().Get();
-            if (const LLayoutDescriptor* skin = descriptor ? descriptor->GetLayout().Get() : nullptr)
-                x = skin->xPosition.absOffset;
-            LControl* top = GetTopLevelControl();
-            const double width = panel->GetBounds().width;
-            const double topWidth = top->GetBounds().width;
-            const double inTop = top->ConvertPointFrom(this, PointT<double>(x, 0.0)).x;
-            if (inTop + width > topWidth)
-                x = ConvertPointFrom(top, PointT<double>(std::max(0.0, topWidth - width), 0.0)).x;
-            if (position.absOffset != x) {
-                position.absOffset = x;
-                panel->SetPlacement(0, position, size);
-            }
-        }
+        panel->GetPlacement(0, position, size);
+        // The place the skin gives; an earlier opening may have moved it.
+        double x = position.absOffset;
+        const LControlDescriptor* descriptor = panel->GetDescriptor().Get();
+        if (const LLayoutDescriptor* skin = descriptor ? descriptor->GetLayout().Get() : nullptr)
+            x = skin->xPosition.absOffset;
+        LControl* top = GetTopLevelControl();
+        const double width = panel->GetBounds().width;
+        const double topWidth = top->GetBounds().width;
+        if (top->ConvertPointFrom(this, PointT<double>(x, 0.0)).x + width > topWidth)
+            x = ConvertPointFrom(top, PointT<double>(std::max(0.0, topWidth - width), 0.0)).x;
+        PartPlacement::SetPositionOffset(*panel, 0, x);
     }
     panel->SetVisible(open);
     return S_OK;

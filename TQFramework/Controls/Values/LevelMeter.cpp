@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Values/LevelMeter.h"
 
+#include "TQFramework/Controls/Values/PartPlacement.h"
 #include "TQFramework/System/DebugOutput.h"
 
 #include <algorithm>
@@ -51,17 +52,7 @@ HRESULT LLevelMeter::SetLevel(double level, double peak, int32_t clipCount) {
             overlay->SetVisible(false);
         } else {
             overlay->SetVisible(true);
-            PositionSpec position;
-            SizeSpec size;
-            if (SUCCEEDED(overlay->GetPlacement(axis, position, size)) &&
-                (size.reference != SizeReference::Self || size.relOffset != 0.0f ||
-                 size.absOffset != length)) {
-                size.reference = SizeReference::Self;
-                size.referenceName = WString();
-                size.relOffset = 0.0f;
-                size.absOffset = length;
-                overlay->SetPlacement(axis, position, size);
-            }
+            PartPlacement::SetOwnLength(*overlay, axis, length);
         }
     }
     if (const RCPtr<LControl> marker = m_peakMarker) {
@@ -72,13 +63,7 @@ HRESULT LLevelMeter::SetLevel(double level, double peak, int32_t clipCount) {
             marker->SetVisible(false);
         } else {
             marker->SetVisible(true);
-            PositionSpec position;
-            SizeSpec size;
-            if (SUCCEEDED(marker->GetPlacement(axis, position, size)) &&
-                position.absOffset != m_peakBaseOffset + offset) {
-                position.absOffset = m_peakBaseOffset + offset;
-                marker->SetPlacement(axis, position, size);
-            }
+            PartPlacement::SetPositionOffset(*marker, axis, m_peakBaseOffset + offset);
         }
     }
     return S_OK;

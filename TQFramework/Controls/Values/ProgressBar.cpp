@@ -5,6 +5,7 @@
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/NumberText.h"
+#include "TQFramework/Controls/Values/PartPlacement.h"
 #include "TQFramework/System/StringTable.h"
 
 #include <string>
@@ -110,17 +111,7 @@ HRESULT LProgressBar::OnValueChanged() {
         const int32_t width = RoundToInt32(GetBounds().width * percent / 100.0);
         if (width > 0) {
             overlay->SetVisible(true);
-            PositionSpec position;
-            SizeSpec size;
-            if (SUCCEEDED(overlay->GetPlacement(0, position, size)) &&
-                (size.reference != SizeReference::Self || size.relOffset != 0.0f ||
-                 size.absOffset != width)) {
-                size.reference = SizeReference::Self;
-                size.referenceName = WString();
-                size.relOffset = 0.0f;
-                size.absOffset = width;
-                overlay->SetPlacement(0, position, size);
-            }
+            PartPlacement::SetOwnLength(*overlay, 0, width);
         } else {
             overlay->SetVisible(false);
         }

@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/ValueParam.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Values/PartPlacement.h"
 #include "TQFramework/Controls/Values/ValueSteps.h"
 #include "TQFramework/System/DebugOutput.h"
 
@@ -357,15 +358,8 @@ PointT<double> LSlider::TrackEnd() const {
 
 void LSlider::PlaceThumb(const PointT<int32_t>& at) {
     const RCPtr<LControl> thumb = m_thumb;
-    const int32_t offsets[2] = {at.x, at.y};
-    for (int32_t axis = 0; axis < 2; ++axis) {
-        PositionSpec position;
-        SizeSpec size;
-        if (FAILED(thumb->GetPlacement(axis, position, size)) || position.absOffset == offsets[axis])
-            continue;
-        position.absOffset = offsets[axis];
-        thumb->SetPlacement(axis, position, size);
-    }
+    PartPlacement::SetPositionOffset(*thumb, 0, at.x);
+    PartPlacement::SetPositionOffset(*thumb, 1, at.y);
 }
 
 RCPtr<LControlDescriptor> LSlider::MakeThumbDescriptor() const {
