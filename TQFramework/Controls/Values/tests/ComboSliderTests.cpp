@@ -86,6 +86,7 @@ TEST(ComboSlider, AfterAThumbDragTheCombosListenersHaveOneNoticeMoreThanThereWer
                                                        "value 0.9", "value 0.9", "value 0.9"}))
         << "the four moves, the value from outside, the slider applying it, and its notice at the end";
     EXPECT_EQ(combo.Count("capture on") + combo.Count("capture off"), 0u) << "the capture stays the slider's";
+    EXPECT_TRUE(tree.combo->IsDropDownOpen()) << "a drag inside keeps it open";
 }
 
 TEST(ComboSlider, DownOrEnterOpenAndEscapeClosesAsKeyAndAsHotKey) {
@@ -97,21 +98,34 @@ TEST(ComboSlider, DownOrEnterOpenAndEscapeClosesAsKeyAndAsHotKey) {
     for (const wchar_t* opening : {L"VKEY_DOWN", L"VKEY_RETURN"}) {
         EXPECT_EQ(harness.Key(opening), S_OK);
         EXPECT_TRUE(tree.combo->IsDropDownOpen()) << TQ::WString(opening).ToStdString();
+        // The panel opened inside the focused combo: its slider has the
+        // focus, and its Escape comes to the combo as a hot key.
+        EXPECT_TRUE(tree.slider->ContainsFocus());
         EXPECT_EQ(harness.Key(L"VKEY_ESCAPE"), S_OK);
         EXPECT_FALSE(tree.combo->IsDropDownOpen());
+        EXPECT_TRUE(tree.combo->HasFocus()) << "the focus back on the combo";
     }
     EXPECT_EQ(harness.Key(L"VKEY_ESCAPE"), S_FALSE) << "closed, Escape is not the combo's";
 
+    // Escape as the combo's own key.
+    harness.Key(L"VKEY_DOWN");
+    ASSERT_TRUE(tree.combo->IsDropDownOpen());
+    TQ::RCPtr<TQ::LKeyParam> escape;
+    TQ::LKeyParam::Create(escape, TQ::KeyCode::FromString(L"VKEY_ESCAPE"), 1);
+    EXPECT_EQ(tree.combo->OnKeyDown(escape), S_OK);
+    EXPECT_FALSE(tree.combo->IsDropDownOpen());
+    TQ::RCPtr<TQ::LKeyParam> other;
+    TQ::LKeyParam::Create(other, TQ::KeyCode::FromString(L"VKEY_UP"), 1);
+    EXPECT_EQ(tree.combo->OnKeyDown(other), S_FALSE);
+
     // Keys from the slider inside the open panel.
     harness.Key(L"VKEY_DOWN");
-    ASSERT_EQ(tree.slider->SetFocus(true), S_OK);
     ASSERT_TRUE(tree.combo->IsDropDownOpen());
     harness.Key(L"VKEY_RIGHT");
     EXPECT_NEAR(tree.slider->GetValue(), 1.0 / 127.0, 1e-12) << "the slider takes its arrows";
+    EXPECT_NEAR(tree.combo->GetValue(), 1.0 / 127.0, 1e-12);
     EXPECT_EQ(harness.Key(L"VKEY_F5"), S_OK) << "other keys stay inside";
     EXPECT_TRUE(tree.combo->IsDropDownOpen());
-    EXPECT_EQ(harness.Key(L"VKEY_ESCAPE"), S_OK);
-    EXPECT_FALSE(tree.combo->IsDropDownOpen());
 }
 
 TEST(ComboSlider, ThePanelOpensWhereTheSkinPutsItShiftedLeftOnlyToStayInsideTheWindow) {

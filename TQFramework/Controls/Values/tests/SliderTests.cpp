@@ -343,6 +343,49 @@ TEST(Slider, ASkinChangeKeepsTheMarkersHiddenAndTheThumbAtItsValue) {
     EXPECT_DOUBLE_EQ(tree.slider->GetValue(), 0.7) << "the thumb still drags";
 }
 
+TEST(Slider, WithAnInsetLookTheThumbStaysUnderThePointer) {
+    // The slider's look starts its content 10 right and 4 down: the track's
+    // content point p lies at window (30 + p.x, 34 + p.y).
+    const std::string inset =
+        R"(, {"name": "InsetSlider", "clientPart": {"name": "SolidSlider0", "offsetLeft": 10,
+        "offsetTop": 4, "offsetRight": 0, "offsetBottom": 0}})";
+    std::string looks = ValueLooksJson();
+    looks.insert(looks.size() - 1, inset);
+    const std::string skins =
+        ControlSkinJson("Framework.Slider", "Inset", R"("InsetSlider", "InsetSlider", "InsetSlider")",
+                        MarkerRecords({0, 0, 20, 16}, {200, 0, 20, 16}));
+    std::string descriptor = ValuesDescriptor(
+        400, 300, BoxRecord("slider", "Framework.Slider", "Inset", {20, 30, 230, 20}), skins);
+    descriptor.replace(descriptor.find(ValueLooksJson()), ValueLooksJson().size(), looks);
+    ControlHarness harness;
+    RegisterValueClasses(harness);
+    std::string error;
+    ASSERT_EQ(harness.LoadDescriptor(descriptor, &error), S_OK) << error;
+    ASSERT_TRUE(harness.Open(L"main"));
+    const TQ::RCPtr<LSlider> slider = harness.FindAs<LSlider>(L"slider");
+    ASSERT_TRUE(slider && slider->HasTrack());
+    ASSERT_EQ(slider->GetThumb()->GetWindowPosition(), PointT<double>(30, 34));
+    harness.Move({40, 42});
+    harness.Press({40, 42});
+    harness.Move({41, 42});
+    harness.Move({90, 42});
+    EXPECT_EQ(slider->GetThumb()->GetWindowPosition(), PointT<double>(80, 34))
+        << "taken 10 from its left edge";
+    EXPECT_DOUBLE_EQ(slider->GetValue(), 0.25);
+    harness.Release({90, 42});
+
+    // Held on the track: the steps stop where the thumb's middle is under
+    // the pointer.
+    const PointT<int32_t> at(30 + 150, 42);
+    harness.Move(at);
+    harness.Press(at);
+    for (int32_t i = 0; i < 20; ++i)
+        harness.Advance(100);
+    EXPECT_NEAR(slider->GetValue(), 0.7, 1e-9);
+    harness.Release(at);
+    EXPECT_EQ(slider->GetThumb()->GetWindowPosition().x + slider->GetHotPoint().x, 180.0);
+}
+
 TEST(Slider, WithoutATrackTheValueKeysAndWheelStillWork) {
     const struct {
         const char* what;
