@@ -33,7 +33,8 @@ public:
     uint32_t current = 0;
     PointT<double> point;
 
-private:
+protected:
+    // Derived records (a list's item conditions) are made by their own Create.
     LConditionsParam(uint32_t previous_, uint32_t current_, const PointT<double>& point_)
         : previous(previous_), current(current_), point(point_) {}
 };

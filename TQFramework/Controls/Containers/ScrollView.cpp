@@ -1,8 +1,9 @@
 #include "TQFramework/Controls/Containers/ScrollView.h"
 
-#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/MouseWheelParam.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Scrollbar.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Notification/NotificationHandler.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
@@ -18,19 +19,6 @@ constexpr const wchar_t* kHorizontalBarName = L"hBar";
 constexpr const wchar_t* kVerticalBarName = L"vBar";
 constexpr const wchar_t* kBarValueNotification = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kClientExtentNotification = L"NID_CLIENT_EXTENT_CHANGE";
-
-// Sets a flag for a scope and puts back what it was, also when a step throws.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_before; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    const bool m_before;
-};
 
 double AxisOf(const PointT<double>& p, int32_t axis) {
     return axis == 0 ? p.x : p.y;
