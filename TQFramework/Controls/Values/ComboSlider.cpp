@@ -54,6 +54,7 @@ HRESULT LComboSlider::ShowDropDown(bool open) {
         PartPlacement::SetPositionOffset(*panel, 0, x);
     }
     panel->SetVisible(open);
+    SelectLook(ComputeFieldLook());
     return S_OK;
 }
 
@@ -82,6 +83,13 @@ HRESULT LComboSlider::OnValueChanged() {
     if (const RCPtr<LControl> slider = GetSliderChild())
         slider->SetValue(GetValue());
     LControl::SetText(WString(NumberText::FormatFixed(NormalizedToValue(GetValue()), 0)));
+    return S_OK;
+}
+
+HRESULT LComboSlider::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
+    const RCPtr<LControl> keep(this);
+    LDropDownControl::OnConditionsChanged(param);
+    SelectLook(ComputeFieldLook());
     return S_OK;
 }
 
@@ -118,6 +126,7 @@ HRESULT LComboSlider::Initialize() {
         return E_FAIL;
     m_comboSliderHandlers = RCPtr<ComboSliderHandlerMap>(new ComboSliderHandlerMap(this));
     m_panel = RCPtr<LPanel>(dynamic_cast<LPanel*>(FindChildByName(WString(kPanelName)).Get()));
+    SelectLook(ComputeFieldLook());
     if (!m_panel)
         return S_OK;
     m_panel->SetVisible(false);

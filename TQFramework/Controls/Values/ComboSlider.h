@@ -29,7 +29,8 @@ public:
     bool IsDropDownOpen() override;
     // Opening places the panel (its descriptor's x, shifted left where it
     // would stick out past the top-level control's right edge, never left of
-    // its left edge) and shows it; closing hides it. E_FAIL without a panel.
+    // its left edge) and shows it; closing hides it; the field look follows.
+    // E_FAIL without a panel.
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
@@ -40,13 +41,15 @@ public:
     double SetValue(double normalised) override;
     // The slider follows; the text is the value in range units, "%0.0f".
     HRESULT OnValueChanged() override;
+    // The drop-down base's press toggle, then the field look of the state.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
     // Closed: Down or Enter opens (0). Open: Escape closes (0). Else 1.
     HRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
     // Keys from inside the drop-down: Escape closes it; no key goes further.
     HRESULT HandleHotKey(const RCPtr<LKeyParam>& key) override;
     // The drop-down base's; binds the panel (a panel only) and its slider,
-    // which then notifies at the end of a drag. E_FAIL only when the base
-    // fails.
+    // which then notifies at the end of a drag; the field look. E_FAIL only
+    // when the base fails.
     HRESULT Initialize() override;
     // Closed after creation.
     HRESULT OnCreated() override;

@@ -164,6 +164,23 @@ TEST(ComboSlider, APressOpensItAndThePanelClosesWhenTheFocusLeaves) {
     EXPECT_FALSE(tree.combo->IsDropDownOpen());
 }
 
+TEST(ComboSlider, TheFieldShowsTheLookOfItsState) {
+    ComboTree tree;
+    ASSERT_TRUE(tree.combo);
+    TQ::LComboSlider& combo = *tree.combo;
+    tree.harness.Find(L"other")->SetFocus(true);
+    EXPECT_EQ(combo.GetActiveLookIndex(), TQ::LDropDownControl::kLookClosed);
+    combo.SetFocus(true);
+    EXPECT_EQ(combo.GetActiveLookIndex(), TQ::LDropDownControl::kLookClosedFocused);
+    combo.ShowDropDown(true);
+    EXPECT_EQ(combo.GetActiveLookIndex(), TQ::LDropDownControl::kLookOpenFocused);
+    combo.ShowDropDown(false);
+    tree.harness.Move({40, 20});
+    EXPECT_EQ(combo.GetActiveLookIndex(), TQ::LDropDownControl::kLookClosedHoverFocused);
+    combo.SetEnabled(false);
+    EXPECT_EQ(combo.GetActiveLookIndex(), TQ::LDropDownControl::kLookDisabled);
+}
+
 TEST(ComboSlider, WithoutItsPanelTheValueWorksOnTheComboAlone) {
     ComboTree tree(10, {0, 20, 240, 30}, "ComboBare");
     ASSERT_TRUE(tree.combo);

@@ -248,8 +248,9 @@ inline std::string ProgressSkinsJson() {
            ControlSkinJson("Framework.Label", "Label1", R"("Label1")");
 }
 
-// The combo slider's skin "Combo" (a drop-down panel of panelBox holding a
-// horizontal slider "slider" at (10, 5)) and "ComboBare" without a panel.
+// The combo slider's skin "Combo" (the seven field looks, the first showing
+// the text, and a drop-down panel of panelBox holding a horizontal slider
+// "slider" at (10, 5)) and "ComboBare" without a panel.
 inline std::string ComboSliderSkinsJson(const Box& panelBox) {
     LayoutRecordJson panel;
     panel.x.offset = panelBox.x;
@@ -261,7 +262,9 @@ inline std::string ComboSliderSkinsJson(const Box& panelBox) {
         R"({"name": "dropDownPanel", "class": "Framework.ComboSlider.DropDownPanel", "skin": "DropDown",
             "layout": )" +
         LayoutJson(panel) + "}";
-    return ControlSkinJson("Framework.ComboSlider", "Combo", R"("Combo")", panelRecord) +
+    return ControlSkinJson("Framework.ComboSlider", "Combo",
+                           R"("Combo", "Button1", "Button2", "Button3", "Button4", "Button5", "Button6")",
+                           panelRecord) +
            ControlSkinJson("Framework.ComboSlider", "ComboBare", R"("Combo")") +
            ControlSkinJson("Framework.ComboSlider.DropDownPanel", "DropDown", R"("PanelLook")",
                            SubControl("slider", "Framework.Slider", "Horizontal", 10, 5, 220, 16));
