@@ -95,6 +95,32 @@ TEST(Slider, AValueSetPutsTheThumbOnTheRoundedPlaceOfThatValue) {
     EXPECT_EQ(tree.slider->GetHotPoint(), PointT<int32_t>(5, 5)) << "the middle of the start marker";
 }
 
+TEST(Slider, AnAnchoredStartMarkerAimsItsAnchorAtAPressedTrack) {
+    // The start marker's x anchored at a quarter of its 20: it stands at
+    // 10 - 5 = 5, and a press on the track aims that quarter at the pointer.
+    LayoutRecordJson start;
+    start.x = {10, 20, 0.25f};
+    start.y.size = 16;
+    const std::string markers =
+        R"({"name": "thumbStart", "class": "Framework.Button", "skin": "Thumb", "layout": )" +
+        LayoutJson(start) + "}, " + BoxRecord("thumbEnd", "Framework.Button", "Thumb", {205, 0, 20, 16});
+    SliderTree tree(
+        "Anchored", {20, 30, 230, 16},
+        ControlSkinJson("Framework.Slider", "Anchored", R"("Slider0", "Slider1", "Slider2")", markers));
+    ASSERT_TRUE(tree.slider && tree.slider->HasTrack());
+    EXPECT_EQ(tree.slider->GetHotPoint(), PointT<int32_t>(5, 8));
+    EXPECT_EQ(tree.Thumb(), PointT<int32_t>(5, 0)) << "the thumb takes no anchor: its origin on the marker's";
+    // Held at 155: the thumb stops with its quarter there, at 150 (0.725).
+    const PointT<int32_t> at = SliderTree::At(155, 8);
+    tree.harness.Move(at);
+    tree.harness.Press(at);
+    for (int32_t i = 0; i < 20; ++i)
+        tree.harness.Advance(100);
+    tree.harness.Release(at);
+    EXPECT_EQ(tree.Thumb(), PointT<int32_t>(150, 0));
+    EXPECT_NEAR(tree.slider->GetValue(), 0.725, 1e-9);
+}
+
 TEST(Slider, ATrackWithoutLengthGivesTheValueZeroEverywhere) {
     SliderTree tree("Point", {20, 30, 120, 120}, TrackSkin("Point", {30, 0}, {30, 0}));
     ASSERT_TRUE(tree.slider);
