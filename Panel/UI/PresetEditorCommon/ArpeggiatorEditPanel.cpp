@@ -60,10 +60,6 @@ const ModuleMemberTable& LArpeggiatorEditPanel::GetMemberTable() {
     return kArpeggiatorTable;
 }
 
-const TQ::BindingTable& LArpeggiatorEditPanel::GetBindingTable() {
-    return kArpeggiatorTable.GetBindings();
-}
-
 TQ::RCPtr<Editor> LArpeggiatorEditPanel::GetArpOnOffRCPtr() const {
     return Member<Editor>(ArpeggiatorRow(L"arpOnOff"));
 }

@@ -10,7 +10,6 @@
 class LArpeggiatorEditPanel : public LModuleEditPanel<LArpeggiatorEditPanel, IArpeggiator> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

@@ -30,10 +30,6 @@ const ModuleMemberTable& LCVEditPanel::GetMemberTable() {
     return kCVTable;
 }
 
-const BindingTable& LCVEditPanel::GetBindingTable() {
-    return kCVTable.GetBindings();
-}
-
 const RCPtr<LVariantBufferSetterParameterPanel>& LCVEditPanel::GetEditor(size_t member) const {
     static const RCPtr<LVariantBufferSetterParameterPanel> none;
     return member < kEditorCount ? m_editors[member] : none;

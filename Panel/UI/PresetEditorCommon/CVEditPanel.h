@@ -20,7 +20,6 @@ public:
     static constexpr const char* kMissingEditor = "Null Pointer : Child Control Not Found";
 
     static const ModuleMemberTable& GetMemberTable();
-    static const BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

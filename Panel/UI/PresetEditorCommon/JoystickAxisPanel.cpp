@@ -50,10 +50,6 @@ const ModuleMemberTable& LJoystickAxisPanel::GetMemberTable() {
     return kAxisTable;
 }
 
-const BindingTable& LJoystickAxisPanel::GetBindingTable() {
-    return kAxisTable.GetBindings();
-}
-
 HRESULT LJoystickAxisPanel::Initialize() {
     const HRESULT result = LModuleEditPanel::Initialize();
     if (FAILED(result))

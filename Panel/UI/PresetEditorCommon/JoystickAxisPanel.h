@@ -17,7 +17,6 @@ public:
     static constexpr const char* kMissingType = "Null Pointer : Cannot find child type";
 
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

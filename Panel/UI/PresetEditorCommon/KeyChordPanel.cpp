@@ -32,10 +32,6 @@ const ModuleMemberTable& LKeyChordPanel::GetMemberTable() {
     return kKeyChordTable;
 }
 
-const TQ::BindingTable& LKeyChordPanel::GetBindingTable() {
-    return kKeyChordTable.GetBindings();
-}
-
 TQ::RCPtr<LVariantBufferSetterParameterPanel> LKeyChordPanel::GetKeyChordModeEnabledRCPtr() const {
     return Member<LVariantBufferSetterParameterPanel>(KeyChordRow(L"keyChordModeEnabled"));
 }

@@ -9,7 +9,6 @@
 class LKeyChordPanel : public LModuleEditPanel<LKeyChordPanel, IKeyboardChord> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

@@ -30,10 +30,6 @@ const ModuleMemberTable& LKeyScalePanel::GetMemberTable() {
     return kKeyScaleTable;
 }
 
-const TQ::BindingTable& LKeyScalePanel::GetBindingTable() {
-    return kKeyScaleTable.GetBindings();
-}
-
 TQ::RCPtr<LVariantBufferSetterParameterPanel> LKeyScalePanel::GetKeyScaleModeRCPtr() const {
     return Member<LVariantBufferSetterParameterPanel>(KeyScaleRow(L"keyScaleMode"));
 }

@@ -9,7 +9,6 @@
 class LKeyScalePanel : public LModuleEditPanel<LKeyScalePanel, IKeyboardScale> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

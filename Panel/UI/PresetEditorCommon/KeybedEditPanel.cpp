@@ -19,10 +19,6 @@ const ModuleMemberTable& LKeybedEditPanel::GetMemberTable() {
     return kKeybedTable;
 }
 
-const TQ::BindingTable& LKeybedEditPanel::GetBindingTable() {
-    return kKeybedTable.GetBindings();
-}
-
 TQ::RCPtr<LVariantBufferSetterParameterPanel> LKeybedEditPanel::GetTransposeRCPtr() const {
     return Member<LVariantBufferSetterParameterPanel>(KeybedRow(L"transpose"));
 }

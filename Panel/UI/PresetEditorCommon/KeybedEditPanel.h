@@ -8,7 +8,6 @@
 class LKeybedEditPanel : public LModuleEditPanel<LKeybedEditPanel, IKeybed> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

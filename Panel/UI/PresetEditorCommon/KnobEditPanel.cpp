@@ -25,10 +25,6 @@ const ModuleMemberTable& LKnobEditPanel::GetMemberTable() {
     return kKnobTable;
 }
 
-const TQ::BindingTable& LKnobEditPanel::GetBindingTable() {
-    return kKnobTable.GetBindings();
-}
-
 void LKnobEditPanel::SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID,
                                      int32_t instanceIndex) {
     LModuleEditPanel::SetFirstParamID(parent, firstParamID, instanceIndex);

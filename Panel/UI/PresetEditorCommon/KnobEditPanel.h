@@ -12,7 +12,6 @@ public:
     static constexpr const wchar_t* kCaptionFormat = L"K%d";
 
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

@@ -34,10 +34,6 @@ const ModuleMemberTable& LMidiChannelsAndAftertouchPanel::GetMemberTable() {
     return kMidiChannelsTable;
 }
 
-const TQ::BindingTable& LMidiChannelsAndAftertouchPanel::GetBindingTable() {
-    return kMidiChannelsTable.GetBindings();
-}
-
 TQ::RCPtr<LVariantBufferSetterParameterPanel>
 LMidiChannelsAndAftertouchPanel::GetPadMidiChannelRCPtr() const {
     return Member<LVariantBufferSetterParameterPanel>(MidiChannelsRow(L"padMidiChannel"));

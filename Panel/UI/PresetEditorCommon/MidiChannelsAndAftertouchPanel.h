@@ -12,7 +12,6 @@ class LMidiChannelsAndAftertouchPanel
     : public LModuleEditPanel<LMidiChannelsAndAftertouchPanel, IMidiChannelsAndAftertouch> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

@@ -32,6 +32,10 @@ class LModuleEditPanel : public TQ::WithHandlerMap<Derived, TQ::LPanel>, public 
 public:
     static constexpr TQ::ModuleKind kModuleKind = TQ::ModuleKindOfV<Interface>;
 
+    // The children the panel drives and the texts it reads, from its member
+    // table: what the descriptor lint checks.
+    static const TQ::BindingTable& GetBindingTable() { return Derived::GetMemberTable().GetBindings(); }
+
     // Over a module interface: the module's parameter count.
     LModuleEditPanel(const TQ::RCPtr<TQ::LControl>& parent,
                      const TQ::WString& name) requires std::same_as<Module, Interface>

@@ -35,10 +35,6 @@ const ModuleMemberTable& LNoteRepeatEditPanel::GetMemberTable() {
     return kNoteRepeatTable;
 }
 
-const TQ::BindingTable& LNoteRepeatEditPanel::GetBindingTable() {
-    return kNoteRepeatTable.GetBindings();
-}
-
 TQ::RCPtr<LVariantBufferSetterParameterPanel> LNoteRepeatEditPanel::GetRepeatEnabledRCPtr() const {
     return Member<LVariantBufferSetterParameterPanel>(NoteRepeatRow(L"repeatEnabled"));
 }

@@ -9,7 +9,6 @@
 class LNoteRepeatEditPanel : public LModuleEditPanel<LNoteRepeatEditPanel, INoteRepeat> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

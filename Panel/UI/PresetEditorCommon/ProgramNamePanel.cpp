@@ -18,10 +18,6 @@ const ModuleMemberTable& LProgramNamePanel::GetMemberTable() {
     return kProgramNameTable;
 }
 
-const TQ::BindingTable& LProgramNamePanel::GetBindingTable() {
-    return kProgramNameTable.GetBindings();
-}
-
 TQ::RCPtr<LNameEditPanel> LProgramNamePanel::GetEditPanelRCPtr() const {
     return Member<LNameEditPanel>(ProgramNameRow(L"editPanel"));
 }

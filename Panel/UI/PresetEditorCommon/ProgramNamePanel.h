@@ -8,7 +8,6 @@
 class LProgramNamePanel : public LModuleEditPanel<LProgramNamePanel, IProgramName> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

@@ -18,10 +18,6 @@ const ModuleMemberTable& LTransportPanel::GetMemberTable() {
     return kTransportTable;
 }
 
-const TQ::BindingTable& LTransportPanel::GetBindingTable() {
-    return kTransportTable.GetBindings();
-}
-
 TQ::RCPtr<LVariantBufferSetterParameterPanel> LTransportPanel::GetTransportRCPtr() const {
     return Member<LVariantBufferSetterParameterPanel>(TransportRow(L"transport"));
 }

@@ -8,7 +8,6 @@
 class LTransportPanel : public LModuleEditPanel<LTransportPanel, ITransport> {
 public:
     static const ModuleMemberTable& GetMemberTable();
-    static const TQ::BindingTable& GetBindingTable();
 
     using LModuleEditPanel::LModuleEditPanel;
 

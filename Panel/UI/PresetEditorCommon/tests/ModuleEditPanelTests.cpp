@@ -6,7 +6,16 @@
 // edit through each kind of control reaches the engine, which takes it; a
 // child missing from a panel is said once and skipped.
 #include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/JoystickAxisPanel.h"
+#include "Panel/UI/PresetEditorCommon/KeyChordPanel.h"
+#include "Panel/UI/PresetEditorCommon/KeyScalePanel.h"
+#include "Panel/UI/PresetEditorCommon/KeybedEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/KnobEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/MidiChannelsAndAftertouchPanel.h"
+#include "Panel/UI/PresetEditorCommon/NoteRepeatEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/ProgramNamePanel.h"
+#include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/tests/ControlsPageTestSupport.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
@@ -141,6 +150,35 @@ TEST_F(ModuleEditPanelTest, EveryEditorIsBoundToItsModulesParameterInItsWidth) {
             EXPECT_EQ(entry.width, DeviceParamTable::kTextWidth) << entry.controlName;
     }
     EXPECT_EQ(byID.size(), static_cast<size_t>(pageIDs));
+}
+
+TEST_F(ModuleEditPanelTest, ThePageHoldsWhatEveryPanelsBindingTableAsks) {
+    OpenPage();
+    const struct {
+        const wchar_t* panel;
+        const TQ::BindingTable& table;
+    } panels[] = {
+        {L"presetName", LProgramNamePanel::GetBindingTable()},
+        {L"midiChannels", LMidiChannelsAndAftertouchPanel::GetBindingTable()},
+        {L"keyboard", LKeybedEditPanel::GetBindingTable()},
+        {L"transport", LTransportPanel::GetBindingTable()},
+        {L"arpeggiator", LArpeggiatorEditPanel::GetBindingTable()},
+        {L"noteRepeat", LNoteRepeatEditPanel::GetBindingTable()},
+        {L"controlVoltage", TQ::LCVEditPanel::GetBindingTable()},
+        {L"keyScale", LKeyScalePanel::GetBindingTable()},
+        {L"keyChord", LKeyChordPanel::GetBindingTable()},
+        {L"joystick/xAxis", LJoystickAxisPanel::GetBindingTable()},
+        {L"joystick/yAxis", LJoystickAxisPanel::GetBindingTable()},
+        {L"knobBank2/knob4", LKnobEditPanel::GetBindingTable()},
+    };
+    for (const auto& row : panels) {
+        const RCPtr<TQ::LControl> panel = At<TQ::LControl>(row.panel);
+        ASSERT_TRUE(panel) << WString(row.panel).ToStdString();
+        std::string problems;
+        for (const std::string& problem : row.table.Check(*panel))
+            problems += problem + "\n";
+        EXPECT_EQ(problems, "") << WString(row.panel).ToStdString();
+    }
 }
 
 TEST_F(ModuleEditPanelTest, ValuesShowAndEditsGoOutAsTheDeviceMeansThem) {
