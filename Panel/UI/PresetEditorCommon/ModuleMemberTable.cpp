@@ -1,5 +1,6 @@
 #include "Panel/UI/PresetEditorCommon/ModuleMemberTable.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
@@ -71,6 +72,7 @@ RCPtr<LControl> ModuleMemberTable::Require(const LControl& panel, Finder find, s
 }
 
 void ModuleMemberTable::Configure(const LControl& panel, Finder find, MissingLog& missing) const {
+    AssertUIThread();
     for (size_t row = 0; row < m_members.size(); ++row) {
         const ModuleMember& member = m_members[row];
         if (member.IsEditor() && member.kind != MemberKind::Name && HasConfiguration(member)) {
@@ -85,6 +87,7 @@ void ModuleMemberTable::Configure(const LControl& panel, Finder find, MissingLog
 
 void ModuleMemberTable::Bind(const LControl& panel, Finder find, int32_t firstParamID,
                              MissingLog& missing) const {
+    AssertUIThread();
     for (size_t row = 0; row < m_members.size(); ++row) {
         if (!m_members[row].IsBound())
             continue;
@@ -96,6 +99,7 @@ void ModuleMemberTable::Bind(const LControl& panel, Finder find, int32_t firstPa
 
 void ModuleMemberTable::Show(const LControl& panel, Finder find, uint32_t offset, const Variant& value,
                              MissingLog& missing) const {
+    AssertUIThread();
     const int32_t row = FindBoundRow(offset);
     if (row < 0)
         return;
