@@ -1,9 +1,20 @@
 #include "Panel/Main/ApplicationControlTypes.h"
 
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
+#include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
+#include "Panel/UI/PresetEditorCommon/JoystickAxisPanel.h"
+#include "Panel/UI/PresetEditorCommon/KeyChordPanel.h"
+#include "Panel/UI/PresetEditorCommon/KeyScalePanel.h"
+#include "Panel/UI/PresetEditorCommon/KeybedEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/KnobEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "Panel/UI/PresetEditorCommon/MidiChannelsAndAftertouchPanel.h"
 #include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/NoteRepeatEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/ProgramNamePanel.h"
+#include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Controls/Decor/Graph.h"
@@ -18,11 +29,22 @@ struct ApplicationControlType {
 // The program's control types, in the descriptor's names. The panels join
 // as they are built.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
+    {L"PresetEditor.Arpeggiator", &TQ::LControl::CreateFromDescriptor<LArpeggiatorEditPanel>},
+    {L"PresetEditor.CVPanel", &TQ::LControl::CreateFromDescriptor<TQ::LCVEditPanel>},
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
     {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
     {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
+    {L"PresetEditor.Joystick.Axis", &TQ::LControl::CreateFromDescriptor<LJoystickAxisPanel>},
+    {L"PresetEditor.KeyChord", &TQ::LControl::CreateFromDescriptor<LKeyChordPanel>},
+    {L"PresetEditor.KeyScale", &TQ::LControl::CreateFromDescriptor<LKeyScalePanel>},
+    {L"PresetEditor.Keyboard", &TQ::LControl::CreateFromDescriptor<LKeybedEditPanel>},
+    {L"PresetEditor.Knob", &TQ::LControl::CreateFromDescriptor<LKnobEditPanel>},
     {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
+    {L"PresetEditor.MidiChannels", &TQ::LControl::CreateFromDescriptor<LMidiChannelsAndAftertouchPanel>},
     {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
+    {L"PresetEditor.NoteRepeat", &TQ::LControl::CreateFromDescriptor<LNoteRepeatEditPanel>},
+    {L"PresetEditor.PresetName", &TQ::LControl::CreateFromDescriptor<LProgramNamePanel>},
+    {L"PresetEditor.Transport", &TQ::LControl::CreateFromDescriptor<LTransportPanel>},
 };
 
 // The parameter editors: one class under every name that begins with this
