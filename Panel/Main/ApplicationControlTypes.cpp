@@ -1,11 +1,18 @@
 #include "Panel/Main/ApplicationControlTypes.h"
 
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
+#include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
+#include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
+#include "Panel/UI/PresetEditorCommon/DynamicColorLabel.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "Panel/UI/PresetEditorCommon/MidiNoteSelector.h"
 #include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/PadBankPanel.h"
+#include "Panel/UI/PresetEditorCommon/PadEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 
 namespace {
@@ -18,11 +25,20 @@ struct ApplicationControlType {
 // The program's control types, in the descriptor's names. The panels join
 // as they are built.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
+    {L"ColorSelectorComboView", &TQ::LControl::CreateFromDescriptor<LColorSelectorComboView>},
+    {L"ColorSelectorComboView.View", &TQ::LControl::CreateFromDescriptor<LColorPaletteView>},
+    {L"DynamicColorLabel", &TQ::LControl::CreateFromDescriptor<LDynamicColorLabel>},
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
     {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
     {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
     {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
+    {L"PresetEditor.MidiNoteSelector", &TQ::LControl::CreateFromDescriptor<LMidiNoteSelector>},
     {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
+    {L"PresetEditor.Pad", &TQ::LControl::CreateFromDescriptor<LPadEditPanel>},
+    // A pad's two pages are plain panels the pad shows and hides.
+    {L"PresetEditor.Pad.ColorEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.Pad.MidiEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.PadBank", &TQ::LControl::CreateFromDescriptor<TQ::LPadBankPanel>},
 };
 
 // The parameter editors: one class under every name that begins with this
