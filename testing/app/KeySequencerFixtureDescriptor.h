@@ -165,7 +165,12 @@ inline EditorFixture::Node Tree(Density density, std::vector<EditorFixture::Node
 
 // The whole descriptor.
 inline std::string Descriptor(Density density, std::vector<EditorFixture::Node> morePanels = {}) {
-    return EditorFixture::Descriptor(Tree(density, std::move(morePanels)), ControlSkins(density));
+    const EditorFixture::Node root = Tree(density, std::move(morePanels));
+    std::string skins;
+    double width = 0.0;
+    double height = 0.0;
+    const std::string rootRecord = EditorFixture::NodeRecord(root, root.name, 0, 0, skins, width, height);
+    return EditorFixture::DescriptorOf(rootRecord, skins + ControlSkins(density));
 }
 
 // The harness registration the fixture needs besides the editor harness's own.

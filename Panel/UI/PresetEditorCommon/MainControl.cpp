@@ -92,6 +92,7 @@ HRESULT LMainControl::OnRootRectReapplied(const RectT<int32_t>&) {
 }
 
 int32_t LMainControl::NotifyParamChanged(const ParamDescriptor& descriptor, const Variant& value, int32_t) {
+    AssertUIThread();
     // The echo of the value being shown: the parameter, not the value, decides.
     if (descriptor == m_current)
         return 1;
@@ -118,6 +119,7 @@ RCPtr<LParameterizedModule> LMainControl::GetParamModule(int32_t id) {
 }
 
 void LMainControl::DispatchParamValue(const ParamDescriptor& descriptor, const Variant& value) {
+    AssertUIThread();
     const ShownScope shown(m_current, descriptor);
     if (IsPseudoID(descriptor.id) || value.IsEmpty())
         return;
