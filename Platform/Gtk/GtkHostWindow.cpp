@@ -65,7 +65,7 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     gtk_widget_set_can_focus(m_area, TRUE);
     gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                       GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
-                                      GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+                                      GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_LEAVE_NOTIFY_MASK);
     gtk_container_add(GTK_CONTAINER(m_window), m_area);
 
     m_im = gtk_im_context_simple_new();
@@ -75,6 +75,7 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     g_signal_connect(m_area, "button-press-event", G_CALLBACK(&GtkHostWindow::OnButton), this);
     g_signal_connect(m_area, "button-release-event", G_CALLBACK(&GtkHostWindow::OnButton), this);
     g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(&GtkHostWindow::OnMotion), this);
+    g_signal_connect(m_area, "leave-notify-event", G_CALLBACK(&GtkHostWindow::OnLeave), this);
     g_signal_connect(m_area, "scroll-event", G_CALLBACK(&GtkHostWindow::OnScroll), this);
     g_signal_connect(m_area, "grab-broken-event", G_CALLBACK(&GtkHostWindow::OnGrabBroken), this);
     g_signal_connect(m_area, "realize", G_CALLBACK(&GtkHostWindow::OnRealize), this);
@@ -645,6 +646,30 @@ gboolean GtkHostWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer sel
     window->Dispatch(window->PointerRecord(InputKind::Motion, event->x, event->y, event->x_root,
                                            event->y_root, event->state, event->time));
     return TRUE;
+}
+
+gboolean GtkHostWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+    // The client sees the pointer leave as a move to a point outside the
+    // window, as it would while holding the pointer: whatever was under the
+    // pointer is no longer hovered. A leave into a child, or one that a grab
+    // makes (the pointer is still ours), is none.
+    if (event->detail == GDK_NOTIFY_INFERIOR || event->mode == GDK_CROSSING_GRAB ||
+        event->mode == GDK_CROSSING_GTK_GRAB)
+        return FALSE;
+    GtkHostWindow* window = Self(self);
+    double x = event->x;
+    double y = event->y;
+    int32_t width = 0;
+    int32_t height = 0;
+    window->GetClientSize(width, height);
+    // The crossing may be reported on the edge's last pixel.
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+        x = -1;
+        y = -1;
+    }
+    window->Dispatch(window->PointerRecord(InputKind::Motion, x, y, event->x_root, event->y_root,
+                                           event->state, event->time));
+    return FALSE;
 }
 
 gboolean GtkHostWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {

@@ -84,6 +84,7 @@ private:
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
     static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
     static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static void OnCommit(GtkIMContext* context, gchar* text, gpointer self);
@@ -116,7 +117,7 @@ private:
     GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
     bool m_pointerHidden = false;
     bool m_textInput = false; // the input method reads the keys
-    uint32_t m_keyState = 0; // state of the key event the input method is reading
+    uint32_t m_keyState = 0;  // state of the key event the input method is reading
     GdkWindowState m_windowState = GdkWindowState(0);
     bool m_wasMaximized = false; // before it was minimised
     GdkRectangle m_normalRect{0, 0, 0, 0};

@@ -568,6 +568,14 @@ bool LControl::UpdateText(const WString& text, bool relayout) {
         if (const RCPtr<LLook>& look = *m_looks.GetAt(i))
             look->SetText(text);
     }
+    // A control whose size follows its text takes the new text's size; an
+    // axis whose minimum its children decide keeps theirs.
+    if (relayout && m_layout) {
+        const bool fitsX = m_textFitX != 0 && !m_layout->xMinSize.toControl;
+        const bool fitsY = m_textFitY != 0 && !m_layout->yMinSize.toControl;
+        if (fitsX || fitsY)
+            UpdateLayout();
+    }
     InvalidateAll();
     return true;
 }

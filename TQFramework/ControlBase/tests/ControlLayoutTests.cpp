@@ -423,6 +423,25 @@ TEST_F(ControlTextFitTest, ExpandWidensToTheTextThenWrapsAtTheMaximum) {
     EXPECT_EQ(label->GetBounds().height, lines * font->QueryMetrics());
 }
 
+// A new text lays the control out again when asked; a text set without the
+// relayout (as descriptors apply it) leaves the size to the next layout.
+TEST_F(ControlTextFitTest, ANewTextRelaysOutAControlThatFitsItsText) {
+    auto label = Label(L"Gate", 20, 0);
+    label->SetTextFit(LFontDescriptor::kOverflowExpand, LFontDescriptor::kOverflowClip);
+    label->UpdateLayout();
+    const double shortWidth = label->GetBounds().width;
+
+    label->UpdateText(L"Arpeggiator gate length", false);
+    EXPECT_EQ(label->GetBounds().width, shortWidth);
+    label->UpdateText(L"Gate", false);
+
+    label->applied = 0;
+    ASSERT_EQ(label->SetText(L"Arpeggiator gate length"), S_OK);
+    EXPECT_EQ(label->applied, 1);
+    EXPECT_EQ(label->GetBounds().width, label->GetLook(0)->GetFontText()->GetTextWidth());
+    EXPECT_GT(label->GetBounds().width, shortWidth);
+}
+
 TEST_F(ControlTextFitTest, ATextBoxThatDoesNotGrowWithTheControlLeavesItsSize) {
     auto label = Label(L"Arpeggiator gate length", 20, 0, true);
     label->SetTextFit(LFontDescriptor::kOverflowExpand, LFontDescriptor::kOverflowClip);
@@ -433,6 +452,11 @@ TEST_F(ControlTextFitTest, ATextBoxThatDoesNotGrowWithTheControlLeavesItsSize) {
 TEST_F(ControlTextFitTest, ClipKeepsTheSize) {
     auto label = Label(L"Arpeggiator gate length", 20, 0);
     label->UpdateLayout();
+    EXPECT_EQ(label->GetBounds(), RectT<double>(0, 0, 20, 14));
+    // Nor does a new text move it.
+    label->applied = 0;
+    ASSERT_EQ(label->SetText(L"Arpeggiator gate length and swing"), S_OK);
+    EXPECT_EQ(label->applied, 0);
     EXPECT_EQ(label->GetBounds(), RectT<double>(0, 0, 20, 14));
 }
 

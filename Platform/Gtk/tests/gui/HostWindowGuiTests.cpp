@@ -191,6 +191,26 @@ TEST_F(HostWindowGuiTest, ClickOnAnInactiveWindowActivatesItAndArrivesAsDownAndU
     EXPECT_FALSE(first.client->OfKind(HostMessageKind::FocusIn).empty());
 }
 
+// The pointer leaving the window arrives as a move to a point outside it, so
+// the client stops showing whatever was under the pointer as hovered.
+TEST_F(HostWindowGuiTest, ThePointerLeavingArrivesAsAMoveOutside) {
+    const Opened opened = Open(40, 40, 200, 150);
+    const ScreenPoint inside = OnScreen(*opened.window, 100, 70);
+    TQTest::MovePointer(inside.x, inside.y);
+    ASSERT_TRUE(TQTest::PumpUntil([&] {
+        const auto moves = opened.client->OfKind(HostMessageKind::MouseMove);
+        return !moves.empty() && moves.back().x == 100 && moves.back().y == 70;
+    }));
+    opened.client->messages.clear();
+
+    const ScreenPoint outside = OnScreen(*opened.window, 300, 70);
+    TQTest::MovePointer(outside.x, outside.y);
+    ASSERT_TRUE(
+        TQTest::PumpUntil([&] { return !opened.client->OfKind(HostMessageKind::MouseMove).empty(); }));
+    const HostMessage last = opened.client->OfKind(HostMessageKind::MouseMove).back();
+    EXPECT_TRUE(last.x < 0 || last.x >= 200 || last.y < 0 || last.y >= 150) << last.x << ", " << last.y;
+}
+
 TEST_F(HostWindowGuiTest, TypingArrivesAsKeysAndCharacters) {
     const Opened host = Open(40, 40, 200, 150);
     host.window->Activate();

@@ -142,7 +142,10 @@ inline std::string TextDescriptor(int32_t width, int32_t height, const std::stri
         boxLookList += (i == 0 ? "\"" : ", \"") + boxLooks[i].name + "\"";
     boxLookList += "]";
     const std::string strings = skinStrings.empty() ? "" : StringTable(skinStrings);
-    return "{" + BasicControls::AllLooksJson(looks) + R"(, "controls": [)" +
+    // Built from a named string: GCC's -O3 warns (wrongly) of an overlap in
+    // a literal joined to a temporary.
+    std::string json = "{";
+    return json + BasicControls::AllLooksJson(looks) + R"(, "controls": [)" +
            BasicControls::ScrollBarSkinsJson() +
            Containers::PlainSkinJson("Test.Ground", "Ground", "Ground", subControls) +
            R"(, {"class": "Framework.TextBox", "skin": "Box", "lookList": )" + boxLookList + "}" +
