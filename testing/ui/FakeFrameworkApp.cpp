@@ -99,7 +99,7 @@ TQ::IniFileHandle FakeFrameworkApp::UseSettingsFile(int32_t index) {
 
 HRESULT FakeFrameworkApp::SetCursorPos(int32_t x, int32_t y) {
     cursorMoves.push_back({x, y});
-    return S_OK;
+    return warpPointer ? LFrameworkApp::SetCursorPos(x, y) : S_OK;
 }
 
 int32_t FakeFrameworkApp::ShowDialog(const TQ::RCPtr<TQ::LControl>& control, uint32_t flags) {

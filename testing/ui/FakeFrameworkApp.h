@@ -102,9 +102,12 @@ public:
     TQ::IniFileHandle GetSettingsFile(int32_t index) const override;
     TQ::IniFileHandle UseSettingsFile(int32_t index);
 
-    // Pointer moves are recorded (screen coordinates), S_OK.
+    // Pointer moves are recorded (screen coordinates), S_OK. With
+    // warpPointer set (the GUI tests) they also move the display's pointer,
+    // and the framework's answer is returned.
     HRESULT SetCursorPos(int32_t x, int32_t y) override;
     std::vector<TQ::PointT<int32_t>> cursorMoves;
+    bool warpPointer = false;
 
     // A dialog runs in a root window of its own on a fake host that is
     // active and modal, listed last and made the active window's modal

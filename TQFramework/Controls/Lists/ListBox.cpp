@@ -353,6 +353,7 @@ HRESULT LListBox::CreateItemControl() {
 }
 
 HRESULT LListBox::FillViewport() {
+    AssertUIThread();
     if (m_filling || m_applyingDescriptor || !m_templateApplied || !m_templateDescriptor)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
@@ -507,6 +508,7 @@ RectT<double> LListBox::GetItemRect(uint32_t index) {
 }
 
 HRESULT LListBox::SetDropDownMode(bool on) {
+    AssertUIThread();
     m_dropDownMode = on;
     for (const RCPtr<LListBoxItem>& item : m_pool)
         item->SetDropDownMode(on);
@@ -598,6 +600,7 @@ int32_t LListBox::GetFullyVisibleRowCount() {
 }
 
 HRESULT LListBox::EnsureItemVisible(uint32_t index) {
+    AssertUIThread();
     const uint32_t count = GetItemCount();
     if (index >= count)
         return E_INVALIDARG;

@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/KeyParam.h"
@@ -53,6 +54,7 @@ LListBoxItem::~LListBoxItem() = default;
 // --- List box item -------------------------------------------------------------------------
 
 HRESULT LListBoxItem::SetItem(const LListBox::ItemRecord& record, bool layOut) {
+    AssertUIThread();
     const LListBox::ItemRecord& shown = m_record;
     if (record.data.Get() == shown.data.Get() && record.selection == shown.selection &&
         record.alternate == shown.alternate && record.separator == shown.separator &&

@@ -2,6 +2,7 @@
 // removal, data, flags, hiding), the items of a string table, the edits
 // that come from an item control (a combo-box editor's choice kept in its
 // choices' tag), sorting and searching by text.
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/StringItems.h"
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
@@ -73,6 +74,7 @@ RCPtr<LTaggableObject> LListBox::CreateItemData(const WString& text) {
 // --- Counts, insertion and removal ---------------------------------------------------------
 
 HRESULT LListBox::SetItemCount(uint32_t count) {
+    AssertUIThread();
     if (count == GetItemCount())
         return static_cast<HRESULT>(count);
     const RCPtr<LControl> keep(this);
@@ -99,6 +101,7 @@ HRESULT LListBox::SetItemTexts(const StringArray& texts) {
 }
 
 HRESULT LListBox::SetItems(const RCPtr<LRCPtrArray<LTaggableObject>>& items) {
+    AssertUIThread();
     if (!items)
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
@@ -137,6 +140,7 @@ void LListBox::ShiftSelectionMarks(uint32_t index, int32_t delta) {
 }
 
 HRESULT LListBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& data) {
+    AssertUIThread();
     if (index < 0 || static_cast<uint32_t>(index) > GetItemCount())
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
@@ -161,6 +165,7 @@ HRESULT LListBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& data) 
 }
 
 HRESULT LListBox::RemoveItem(uint32_t index) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
@@ -187,6 +192,7 @@ HRESULT LListBox::RemoveItem(uint32_t index) {
 }
 
 HRESULT LListBox::RemoveAllItems() {
+    AssertUIThread();
     const uint32_t count = GetItemCount();
     if (count == 0)
         return S_FALSE;
@@ -212,6 +218,7 @@ HRESULT LListBox::RemoveAllItems() {
 // --- Data and flags ------------------------------------------------------------------------
 
 HRESULT LListBox::SetItemData(uint32_t index, const RCPtr<LTaggableObject>& data) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return S_OK;
     const RCPtr<LControl> keep(this);
@@ -233,6 +240,7 @@ HRESULT LListBox::SetItemData(uint32_t index, const RCPtr<LTaggableObject>& data
 
 HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& data, double selection,
                                 uint8_t alternate, uint8_t separator) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return S_OK;
     const RCPtr<LControl> keep(this);
@@ -273,6 +281,7 @@ uint8_t LListBox::GetItemFlag(uint32_t index) {
 }
 
 HRESULT LListBox::SetItemHidden(uint32_t index, bool hidden) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return E_INVALIDARG;
     ItemRecord& record = *GetItemAt(static_cast<int32_t>(index));
@@ -297,6 +306,7 @@ HRESULT LListBox::SetItemHidden(uint32_t index, bool hidden) {
 }
 
 HRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table) {
+    AssertUIThread();
     if (!table)
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
@@ -367,6 +377,7 @@ bool LListBox::SortItems() {
 }
 
 HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
+    AssertUIThread();
     if (count == 0)
         return S_FALSE;
     if (static_cast<uint64_t>(start) + count > GetItemCount())

@@ -67,6 +67,7 @@ void OfferToBar(const RCPtr<LScrollbar>& bar, const RCPtr<LKeyParam>& key) {
 // --- Selection -----------------------------------------------------------------------------
 
 HRESULT LListBox::SetSelection(int32_t anchor, int32_t caret, bool exclusive) {
+    AssertUIThread();
     const auto count = static_cast<int32_t>(GetItemCount());
     if (anchor < 0 || anchor >= count)
         return E_INVALIDARG;
@@ -121,6 +122,7 @@ HRESULT LListBox::SetSelection(int32_t anchor, int32_t caret, bool exclusive) {
 }
 
 HRESULT LListBox::UnselectItem(uint32_t index) {
+    AssertUIThread();
     const uint32_t count = GetItemCount();
     if (index >= count || !IsItemSelected(index))
         return S_FALSE;
@@ -162,6 +164,7 @@ HRESULT LListBox::UnselectItem(uint32_t index) {
 }
 
 void LListBox::UnselectAll() {
+    AssertUIThread();
     const RCPtr<LControl> keep(this);
     const bool any = m_selectedCount > 0;
     if (any) {
@@ -176,6 +179,7 @@ void LListBox::UnselectAll() {
 }
 
 HRESULT LListBox::SetItemSelection(uint32_t index, double value) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return S_OK;
     ItemRecord& record = *GetItemAt(static_cast<int32_t>(index));

@@ -91,7 +91,7 @@ struct RowTemplate {
     // The font member (a comma first), with "xOverflow" or "yOverflow" added
     // where the row sizes itself from its text.
     std::string font = kRowFont;
-    // Sub-control records of the row (an "editable" editor).
+    // Sub-control records of the row's skin (an "editable" editor).
     std::string children;
     // The far edge of the row: the list's corner, so rows end at the bar.
     std::string widthReference = "corner";
@@ -105,7 +105,7 @@ inline std::string RowTemplateJson(const RowTemplate& row) {
     layout.x.size = row.width;
     layout.y.size = row.height;
     return R"({"name": "templateItem", "class": "Framework.ListBoxItem", "skin": "Row", "layout": )" +
-           LayoutJson(layout) + row.font + R"(, "subControls": [)" + row.children + "]}";
+           LayoutJson(layout) + row.font + "}";
 }
 
 // The corner docked at the bottom right, 16 x 16, and the two bars along it,
@@ -136,7 +136,8 @@ inline std::string ListSkinsJson(const RowTemplate& row = RowTemplate()) {
            R"("ListFocused"], "subControls": [)" +
            ListPartsJson() + ", " + RowTemplateJson(row) +
            R"(]}, {"class": "Framework.ListBoxItem", "skin": "Row", "lookList": )" + rowLooks +
-           R"(}, {"class": "Framework.Label", "skin": "ListCorner", "lookList": ["ListCorner"]})";
+           R"(, "subControls": [)" + row.children +
+           R"(]}, {"class": "Framework.Label", "skin": "ListCorner", "lookList": ["ListCorner"]})";
 }
 
 // A list record: name at (x, y), width x height, of skin "List", with more
