@@ -248,6 +248,14 @@ RCPtr<LRootModuleEngine> LApplication::GetEngine() {
     return RCPtr<LRootModuleEngine>(m_engine.Get());
 }
 
+LApplication* LApplication::GetCurrent() {
+    return dynamic_cast<LApplication*>(LFrameworkApp::GetCurrent());
+}
+
+WString LApplication::GetVersionText(const WString& name) const {
+    return ReadVersion().QueryStringValue(name);
+}
+
 IPresetManagerHost& LApplication::GetPresetManagerHost() {
     return *m_presetManagerHost;
 }

@@ -70,6 +70,9 @@ public:
     static constexpr int32_t kHighDensityPixelsPerInch = 144;
 
     explicit LApplication(const Services& services = Services());
+    // The program's application object while one exists (the framework
+    // application made last, when it is one), else null.
+    static LApplication* GetCurrent();
     // Releases the windows still held (their trees reach the engine), the
     // MIDI manager, then the engine; the base then saves and closes the
     // settings files.
@@ -113,6 +116,9 @@ public:
     // The current skin's string-table text of key, read at each call; empty
     // when the key or the skin's table is missing.
     TQ::WString GetStringTableText(const TQ::WString& key) const;
+    // The text called name of the executable's version block, read afresh;
+    // empty when the block has none. Throws the block's errors (900-903).
+    TQ::WString GetVersionText(const TQ::WString& name) const;
     // Set when start-up chose the high-density skin.
     bool IsHighDensity() const { return m_highDensity; }
     // The application as the program-file manager's host.

@@ -1,8 +1,9 @@
 #include "Panel/Main/ApplicationControlTypes.h"
 
+#include "Panel/UI/PresetEditorCommon/AboutDlg.h"
+#include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
-
-#include <array>
+#include "TQFramework/Controls/Decor/Graph.h"
 
 namespace {
 
@@ -13,7 +14,11 @@ struct ApplicationControlType {
 
 // The program's control types, in the descriptor's names. The panels join
 // as they are built.
-constexpr std::array<ApplicationControlType, 0> kApplicationControlTypes{};
+constexpr ApplicationControlType kApplicationControlTypes[] = {
+    {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
+    {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
+    {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
+};
 
 } // namespace
 

@@ -168,15 +168,19 @@ int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t t
                                  static_cast<int64_t>(b.pixels.size()));
     int64_t different = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i)
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int32_t ca = static_cast<int32_t>((a.pixels[i] >> shift) & 0xFF);
-            const int32_t cb = static_cast<int32_t>((b.pixels[i] >> shift) & 0xFF);
-            if (std::abs(ca - cb) > tolerance) {
-                ++different;
-                break;
-            }
-        }
+        if (!IsCloseColor(a.pixels[i], b.pixels[i], tolerance))
+            ++different;
     return different;
+}
+
+bool IsCloseColor(uint32_t rgb, uint32_t expected, int32_t tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int32_t a = static_cast<int32_t>((rgb >> shift) & 0xFF);
+        const int32_t b = static_cast<int32_t>((expected >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance)
+            return false;
+    }
+    return true;
 }
 
 void MovePointer(int32_t screenX, int32_t screenY) {

@@ -50,6 +50,9 @@ bool TakeScreenshot(void* nativeWindow, Screenshot& out);
 // The number of pixels whose red, green or blue differs by more than
 // tolerance between a and b (of one size; every pixel when the sizes differ).
 int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t tolerance);
+// Whether the red, green and blue of two 0xRRGGBB colours differ by at most
+// tolerance each.
+bool IsCloseColor(uint32_t rgb, uint32_t expected, int32_t tolerance = 2);
 
 // XTest input, in screen coordinates; each call waits until the X server took it.
 void MovePointer(int32_t screenX, int32_t screenY);

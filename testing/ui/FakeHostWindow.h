@@ -177,6 +177,20 @@ private:
     }
 };
 
+// A fake for a window made with options (its title, place and client size)
+// whose client is client.
+inline std::unique_ptr<FakeHostWindow> MakeFakeHost(const Platform::HostWindow::Options& options,
+                                                    Platform::IHostWindowClient& client) {
+    auto host = std::make_unique<FakeHostWindow>();
+    host->client = &client;
+    host->title = options.title;
+    host->originX = options.x;
+    host->originY = options.y;
+    host->clientWidth = options.clientWidth;
+    host->clientHeight = options.clientHeight;
+    return host;
+}
+
 // What a framework window is given to make its host: a fake whose toolkit
 // window is nativeWindow (none: not on the screen).
 inline std::function<std::unique_ptr<Platform::HostWindow>(Platform::IHostWindowClient&)>

@@ -148,6 +148,27 @@ HRESULT EncodeProgramDump(uint8_t program, std::span<const ParamValue> values, s
     return S_OK;
 }
 
+HRESULT BuildKeyCurveMessage(const KeyCurveTenfolds& curve, std::vector<uint8_t>& out) {
+    out.clear();
+    const int32_t times[] = {curve.v1, curve.v2, curve.v3, curve.v4};
+    for (const int32_t time : times) {
+        if (time < 0 || time > SysEx::kMaxKeyCurveTenfold)
+            return E_INVALIDARG;
+    }
+    if (curve.blackKeyBalance < 0 || curve.blackKeyBalance > 0x7F)
+        return E_INVALIDARG;
+    out.reserve(SysEx::kKeyCurveMessageSize);
+    out = {SysEx::kStart, SysEx::kManufacturer,    SysEx::kAllDevices,
+           SysEx::kModel, SysEx::kCommandKeyCurve, SysEx::kKeyCurveDataCount};
+    for (const int32_t time : times) {
+        out.push_back(static_cast<uint8_t>(time >> 7));
+        out.push_back(static_cast<uint8_t>(time & 0x7F));
+    }
+    out.push_back(static_cast<uint8_t>(curve.blackKeyBalance));
+    out.push_back(SysEx::kEnd);
+    return S_OK;
+}
+
 bool IsProgramDumpReply(std::span<const uint8_t> message) {
     return message.size() == SysEx::kDumpMessageSize && message[0] == SysEx::kStart &&
            message[1] == SysEx::kManufacturer && (message[2] == SysEx::kAllDevices || message[2] == 0x00) &&

@@ -1,6 +1,6 @@
 // The controller's System Exclusive messages: identity request and reply,
-// program-dump request, reply and write, and the framing every sent message
-// goes through. Pure functions over byte arrays: no port, thread or state, so
+// program-dump request, reply and write, the key-curve message, and the
+// framing every sent message goes through. Pure functions over byte arrays: no port, thread or state, so
 // any thread may call them.
 #pragma once
 
@@ -24,6 +24,7 @@ inline constexpr uint8_t kAllDevices = 0x7F;
 inline constexpr uint8_t kCommandDumpWrite = 0x64;
 inline constexpr uint8_t kCommandDumpRequest = 0x66;
 inline constexpr uint8_t kCommandDumpReply = 0x67;
+inline constexpr uint8_t kCommandKeyCurve = 0x13;
 
 inline constexpr size_t kIdentityRequestSize = 6;
 inline constexpr size_t kIdentityReplySize = 35;
@@ -38,6 +39,13 @@ inline constexpr size_t kDumpMessageSize = kDumpBodySize + 2;
 inline constexpr size_t kDumpDataOffset = 8;
 // The number of parameters a dump carries.
 inline constexpr size_t kDumpParamCount = 1733;
+
+// The framed key-curve message: F0, the 5 header bytes, its 9 data bytes, F7.
+inline constexpr size_t kKeyCurveMessageSize = 16;
+// Its data bytes (byte 5 of the message).
+inline constexpr uint8_t kKeyCurveDataCount = 9;
+// The largest curve time tenfold two 7-bit bytes hold.
+inline constexpr int32_t kMaxKeyCurveTenfold = 0x3FFF;
 
 // A controller whose firmware is older than this cannot be used.
 inline constexpr double kMinimumFirmwareVersion = 1.1;
@@ -78,6 +86,24 @@ HRESULT BuildProgramDumpHeader(uint8_t program, std::vector<uint8_t>& out);
 //    (a byte buffer of its parameter's width, every byte below 0x80): the
 //    controller would store a shifted, cut or corrupted program.
 HRESULT EncodeProgramDump(uint8_t program, std::span<const ParamValue> values, std::vector<uint8_t>& out);
+
+// The keybed's velocity curve as the controller takes it: the four curve
+// times V1 to V4 and the black-key balance, each as its value x 10.
+struct KeyCurveTenfolds {
+    int32_t v1 = 0;
+    int32_t v2 = 0;
+    int32_t v3 = 0;
+    int32_t v4 = 0;
+    int32_t blackKeyBalance = 0;
+
+    friend bool operator==(const KeyCurveTenfolds&, const KeyCurveTenfolds&) = default;
+};
+
+// The 16-byte framed key-curve message: F0 47 7F 54 13 09, each curve time as
+// two 7-bit bytes (high first), the balance byte, F7. S_OK with the message in
+// out; E_INVALIDARG (out emptied) for a curve time outside 0..16383 or a
+// balance outside 0..127, which no data byte can carry.
+HRESULT BuildKeyCurveMessage(const KeyCurveTenfolds& curve, std::vector<uint8_t>& out);
 
 // True when `message` is exactly 2,902 bytes and begins F0 47 (7F or 00) 54 67.
 // The length bytes, the program number and the last byte are not examined.

@@ -214,6 +214,35 @@ public:
         : EmbeddedResource("GDIPLUS", resourceName, OneColourPng(width, height, pixel)) {}
 };
 
+// A control factory named name holding the application descriptor read
+// from json (skin 0 current), with no skin workspace; null, with the reader's
+// error in error, when the text does not read.
+inline TQ::RCPtr<TQ::LControlFactory> MakeDescriptorFactory(const wchar_t* name, const std::string& json,
+                                                            TQTest::MemorySkinLoader& loader,
+                                                            std::string& error) {
+    const TQ::RCPtr<TQ::LApplicationDescriptor> descriptor = TQTest::ReadDescriptorText(json, loader, &error);
+    if (!descriptor)
+        return nullptr;
+    static const TQ::SkinWorkspace noWorkspace{TQ::WString()};
+    const TQ::RCPtr<TQ::LControlFactory> factory = TQ::LControlFactory::Create(name, noWorkspace);
+    factory->SetApplicationDescriptor(descriptor);
+    factory->SetCurrentSkinIndex(0);
+    return factory;
+}
+
+// What the application's tests run it with: the MIDI loopback ports, the
+// clock, the version block, and polls close together, so a test sees them
+// without waiting long.
+inline LApplication::Services TestServices(const std::shared_ptr<Platform::MidiLoopbackBackend>& ports,
+                                           Platform::Clock& clock, TQ::IVersionInfoReader& versionInfo) {
+    LApplication::Services services;
+    services.midiPorts = ports;
+    services.clock = &clock;
+    services.versionInfo = &versionInfo;
+    services.midiTiming.pollPeriodMs = 20;
+    return services;
+}
+
 class ApplicationTest : public ::testing::Test {
 protected:
     ApplicationTest() : ports(std::make_shared<Platform::MidiLoopbackBackend>([](const std::string&) {})) {}
@@ -227,20 +256,11 @@ protected:
         Drop();
         clock.Set(startMs);
         std::string error;
-        const TQ::RCPtr<TQ::LApplicationDescriptor> descriptor =
-            TQTest::ReadDescriptorText(json, loader, &error);
-        ASSERT_TRUE(descriptor) << error;
-        factory = TQ::LControlFactory::Create(L"Application test", noWorkspace);
-        factory->SetApplicationDescriptor(descriptor);
-        factory->SetCurrentSkinIndex(0);
+        factory = MakeDescriptorFactory(L"Application test", json, loader, error);
+        ASSERT_TRUE(factory) << error;
         if (!controller)
             controller = TQ::Testing::VirtualController::PlugInto(*ports);
-        LApplication::Services services;
-        services.midiPorts = ports;
-        services.clock = &clock;
-        services.versionInfo = &versionInfo;
-        // Polls close together, so a test sees them without waiting long.
-        services.midiTiming.pollPeriodMs = 20;
+        const LApplication::Services services = TestServices(ports, clock, versionInfo);
         app = std::make_unique<TestApplication>(services);
         app->SetControlFactory(factory);
     }
@@ -261,7 +281,6 @@ protected:
     std::shared_ptr<Platform::MidiLoopbackBackend> ports;
     std::shared_ptr<TQ::Testing::VirtualController> controller;
     TQTest::MemorySkinLoader loader;
-    TQ::SkinWorkspace noWorkspace{TQ::WString()};
     TQ::RCPtr<TQ::LControlFactory> factory;
     std::unique_ptr<TestApplication> app;
 };

@@ -166,13 +166,7 @@ protected:
         services.desktop = &backends;
         services.makeHost = [this](const Platform::HostWindow::Options& options,
                                    Platform::IHostWindowClient& client) {
-            auto host = std::make_unique<TQTest::FakeHostWindow>();
-            host->client = &client;
-            host->title = options.title;
-            host->originX = options.x;
-            host->originY = options.y;
-            host->clientWidth = options.clientWidth;
-            host->clientHeight = options.clientHeight;
+            std::unique_ptr<TQTest::FakeHostWindow> host = TQTest::MakeFakeHost(options, client);
             hosts.push_back({host.get(), options});
             return host;
         };

@@ -119,6 +119,56 @@ TEST(SysExMessages, ProgramNumbersThatAreNotDataBytesBuildNothing) {
     EXPECT_EQ(out.back(), 0x7F);
 }
 
+TEST(SysExKeyCurve, EachCurveTimeTravelsAsTwoSevenBitBytesHighFirst) {
+    const struct Row {
+        const char* name;
+        KeyCurveTenfolds curve;
+        Bytes expected;
+    } rows[] = {
+        {"96.0, 20.0, 8.0, 2.5, balance 1.0",
+         {960, 200, 80, 25, 10},
+         {0xF0, 0x47, 0x7F, 0x54, 0x13, 0x09, 0x07, 0x40, 0x01, 0x48, 0x00, 0x50, 0x00, 0x19, 0x0A, 0xF7}},
+        {"the largest V1 the dialog allows, 255.0",
+         {2550, 2540, 2530, 2520, 20},
+         {0xF0, 0x47, 0x7F, 0x54, 0x13, 0x09, 0x13, 0x76, 0x13, 0x6C, 0x13, 0x62, 0x13, 0x58, 0x14, 0xF7}},
+        {"the largest values data bytes carry",
+         {0x3FFF, 0, 0x80, 0x7F, 0x7F},
+         {0xF0, 0x47, 0x7F, 0x54, 0x13, 0x09, 0x7F, 0x7F, 0x00, 0x00, 0x01, 0x00, 0x00, 0x7F, 0x7F, 0xF7}},
+    };
+    for (const Row& row : rows) {
+        Bytes message;
+        EXPECT_EQ(BuildKeyCurveMessage(row.curve, message), S_OK) << row.name;
+        EXPECT_EQ(message, row.expected) << row.name;
+        ASSERT_EQ(message.size(), SysEx::kKeyCurveMessageSize) << row.name;
+        // The controller reads back the values that were sent.
+        VirtualController controller;
+        controller.OnMessageFromHost(message);
+        const auto curves = controller.GetKeyCurves();
+        ASSERT_EQ(curves.size(), 1u) << row.name;
+        EXPECT_EQ(curves[0], (TQ::Testing::KeyCurveSettings{
+                                 static_cast<uint32_t>(row.curve.v1), static_cast<uint32_t>(row.curve.v2),
+                                 static_cast<uint32_t>(row.curve.v3), static_cast<uint32_t>(row.curve.v4),
+                                 static_cast<uint32_t>(row.curve.blackKeyBalance)}))
+            << row.name;
+    }
+}
+
+TEST(SysExKeyCurve, ValuesNoDataByteCanCarryBuildNothing) {
+    const struct Row {
+        const char* name;
+        KeyCurveTenfolds curve;
+    } rows[] = {
+        {"V1 above 16383", {0x4000, 200, 80, 28, 9}},        {"V3 negative", {960, 200, -1, 28, 9}},
+        {"V4 above 16383", {960, 200, 80, 0x10000 + 28, 9}}, {"balance above 127", {960, 200, 80, 28, 0x80}},
+        {"balance negative", {960, 200, 80, 28, -9}},
+    };
+    for (const Row& row : rows) {
+        Bytes message = {1, 2, 3};
+        EXPECT_EQ(BuildKeyCurveMessage(row.curve, message), E_INVALIDARG) << row.name;
+        EXPECT_TRUE(message.empty()) << row.name;
+    }
+}
+
 TEST(SysExReplies, IdentityRepliesAreRecognisedByLengthAndHead) {
     VirtualController controller;
     const Bytes reply = controller.MakeIdentityReply();

@@ -46,17 +46,6 @@ private:
     TQ::LNotificationCenter* m_center;
 };
 
-// The red, green and blue of a 0xRRGGBB colour differ from expected by at most 2.
-bool CloseTo(uint32_t rgb, uint32_t expected) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = static_cast<int>((rgb >> shift) & 0xFF);
-        const int b = static_cast<int>((expected >> shift) & 0xFF);
-        if (a - b > 2 || b - a > 2)
-            return false;
-    }
-    return true;
-}
-
 class EditorGuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,11 +82,12 @@ TEST_F(EditorGuiTest, TheMainWindowShowsTheMainControlAndTheIdleRuleHoldsTwiceIn
             TQTest::Screenshot shot;
             ASSERT_TRUE(TQTest::PumpUntil([&] {
                 return TQTest::TakeScreenshot(main->GetHost()->GetNativeWindow(), shot) &&
-                       shot.width == 1166 && shot.height == 799 && CloseTo(shot.At(583, 400), kMainColor);
+                       shot.width == 1166 && shot.height == 799 &&
+                       TQTest::IsCloseColor(shot.At(583, 400), kMainColor);
             })) << "the main control fills the window";
             EXPECT_FALSE(shot.Keep("EditorMainWindow").empty());
-            EXPECT_TRUE(CloseTo(shot.At(2, 2), kMainColor));
-            EXPECT_TRUE(CloseTo(shot.At(1163, 796), kMainColor));
+            EXPECT_TRUE(TQTest::IsCloseColor(shot.At(2, 2), kMainColor));
+            EXPECT_TRUE(TQTest::IsCloseColor(shot.At(1163, 796), kMainColor));
             shown = true;
             // The pump always finds work, so every idle period runs all its passes.
             busy = TQ::RCPtr<BusyClient>(
@@ -161,8 +151,8 @@ TEST_F(EditorGuiTest, HostedTheEditorLivesInAnotherProgramsWindow) {
                 // The plug's own window: X leaves a child window out of its parent's picture.
                 TQTest::Screenshot shot;
                 state.painted = state.embedded && TQTest::TakeScreenshot(plug, shot) && shot.width == 1166 &&
-                                shot.height == 799 && CloseTo(shot.At(583, 400), kMainColor) &&
-                                CloseTo(shot.At(1, 1), kMainColor);
+                                shot.height == 799 && TQTest::IsCloseColor(shot.At(583, 400), kMainColor) &&
+                                TQTest::IsCloseColor(shot.At(1, 1), kMainColor);
                 if (state.painted)
                     shot.Keep("EditorEmbedded");
                 if ((state.embedded && state.painted) || ++state.rounds > 200) {

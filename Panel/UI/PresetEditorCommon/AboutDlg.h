@@ -1,0 +1,56 @@
+// The About box ("PresetEditor.DialogAbout"): shows the program's version and
+// legal notice from the executable's version block and opens the maker's
+// support page (the string-table text "URL_SUPPORT") from its support button,
+// which shows the hand cursor. Escape closes it with 2, the skin's "CLOSE"
+// (a standard button of the dialog) with 1. Made by the control factory each
+// time it is shown and released afterwards; user-interface thread only.
+#pragma once
+
+#include "Panel/UI/PresetEditorCommon/EscapeClosingDialog.h"
+
+#include <span>
+
+namespace TQ {
+class LButton;
+}
+
+class LAboutDlg : public LEscapeClosingDialog {
+public:
+    // A label and the version-block text it shows.
+    struct VersionLabel {
+        const wchar_t* childName;
+        const wchar_t* versionText;
+    };
+    static std::span<const VersionLabel> GetVersionLabels();
+    static constexpr const wchar_t* kSupportButtonName = L"buttonSupport";
+    static constexpr const wchar_t* kSupportAddressId = L"URL_SUPPORT";
+
+    LAboutDlg(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name);
+    ~LAboutDlg() override;
+
+    // --- LControl ------------------------------------------------------------------
+    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
+                             const TQ::RCPtr<TQ::LNotification>& notification) override;
+    HRESULT UnregisterNotification(TQ::LNotificationDistributor* distributor, TQ::NotificationID id) override;
+    // The dialog's own (a negative result is returned at once); the labels
+    // take their version texts (missing labels are left out, and a version
+    // block that cannot be read leaves the labels as the skin made them,
+    // each said in one debug line); the support button is routed and shows
+    // the hand cursor. Throws "Null Pointer" without a support button, and
+    // the failed result of a failed subscription.
+    HRESULT Initialize() override;
+
+    const TQ::RCPtr<TQ::LButton>& GetSupportButton() const { return m_supportButton; }
+
+private:
+    using AboutHandlerMap = TQ::LNotificationHandler<LAboutDlg>;
+
+    // Opens the support address with the desktop's handler; a failure is
+    // ignored and the dialog stays open. 1.
+    HRESULT OnSupportButtonClicked(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
+                                   const TQ::RCPtr<TQ::LNotification>& notification);
+    void ShowVersionTexts();
+
+    TQ::RCPtr<AboutHandlerMap> m_aboutHandlers;
+    TQ::RCPtr<TQ::LButton> m_supportButton;
+};
