@@ -770,6 +770,7 @@ public:
     const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
     // The create parameter "USE_PARENT_TOOLTIP".
     bool UsesParentToolTip() const { return m_useParentToolTip; }
+    void SetUsesParentToolTip(bool uses) { m_useParentToolTip = uses; }
     virtual WString GetToolTipText() const;
     // true: a non-empty tool-tip text shows in a child "toolTip" made from
     // the "toolTip" descriptor (E_FAIL, logged, when there is no such
