@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Lists/CheckedListBox.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
 #include "TQFramework/ControlBase/Skin/Look.h"
@@ -232,6 +233,7 @@ HRESULT LCheckedListBox::RefreshItemControl(uint32_t index, int32_t& poolPositio
 // --- Checks and icons ----------------------------------------------------------------------
 
 void LCheckedListBox::SetItemChecked(uint32_t index, bool checked) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return;
     ItemState& state = *GetItemState(static_cast<int32_t>(index));
@@ -248,6 +250,7 @@ bool LCheckedListBox::IsItemChecked(uint32_t index) {
 }
 
 HRESULT LCheckedListBox::SetItemIcon(uint32_t index, const RCPtr<LBitmap>& icon) {
+    AssertUIThread();
     if (index >= GetItemCount())
         return E_FAIL;
     GetItemState(static_cast<int32_t>(index))->icon = icon;
@@ -275,6 +278,7 @@ HRESULT LCheckedListBox::SetCheckBoxesDisplayOnly(bool displayOnly) {
 }
 
 HRESULT LCheckedListBox::SetAutoCheck(bool autoCheck) {
+    AssertUIThread();
     if (m_autoCheck == autoCheck)
         return S_FALSE;
     m_autoCheck = autoCheck;

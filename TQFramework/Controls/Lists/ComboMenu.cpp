@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Lists/ComboMenu.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
@@ -31,6 +32,7 @@ bool LComboMenu::IsDropDownOpen() {
 }
 
 HRESULT LComboMenu::ShowDropDown(bool open) {
+    AssertUIThread();
     if (!m_popupMenu)
         return E_FAIL;
     const RCPtr<LControl> keep(this);
@@ -158,6 +160,8 @@ HRESULT LComboMenu::OnCreated() {
         m_popupMenu->GetPlacement(0, position, size);
         m_popupOffset = position.absOffset;
     }
+    // Also after a new skin, whose looks come without a weight.
+    SelectLook(ComputeLookIndex());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Lists/MainMenu.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/MenuItemUpdater.h"
@@ -94,6 +95,8 @@ HRESULT LMainMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) 
     const HRESULT result = LControl::ApplyDescriptor(descriptor);
     if (!IsCreated())
         return result;
+    // The new looks come without a weight: the bar shows its look again.
+    SelectLook(0);
     for (const SavedEntry& entry : saved)
         AddMenu(entry.name);
     for (const SavedEntry& entry : saved) {
@@ -231,6 +234,7 @@ bool LMainMenu::SetMenuItemUpdater(const RCPtr<LMenuItemUpdater>& updater) {
 }
 
 HRESULT LMainMenu::AddMenu(const WString& name) {
+    AssertUIThread();
     if (FindChildByName(name))
         return E_INVALIDARG;
     LControlFactory* factory = LControlFactory::GetCurrent();
@@ -280,6 +284,7 @@ HRESULT LMainMenu::InsertMenu(uint32_t index, const WString& name, const WString
 
 HRESULT LMainMenu::InsertMenuBefore(const WString& before, const WString& name, const WString& label,
                                     const RCPtr<LMenuDescriptor>& menu) {
+    AssertUIThread();
     const RCPtr<LControl> keep(this);
     const size_t fixed = static_cast<size_t>(std::max(m_fixedMenuCount, 0));
     std::vector<RCPtr<LComboMenu>> entries = BarEntriesOf(*this);

@@ -9,6 +9,7 @@
 #include "TQFramework/ControlBase/Input/MenuItemUpdater.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
@@ -136,6 +137,9 @@ HRESULT LPopupMenu::BuildFromOwnStringTable() {
 HRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const RCPtr<LControl> keep(this);
     const HRESULT result = LCheckedListBox::ApplyDescriptor(descriptor);
+    // The new looks come without a weight: the pop-up shows its look again.
+    if (SUCCEEDED(result) && IsCreated() && GetActiveLookIndex() == 0xFFFFFFFFu)
+        SelectLook(0);
     if (SUCCEEDED(result) && m_menu) {
         UnselectAll();
         // The rows are new: their margins are measured again.
@@ -174,6 +178,7 @@ bool LPopupMenu::TakesIconsFromLook() const {
 // --- The menu ------------------------------------------------------------------------------
 
 HRESULT LPopupMenu::SetMenuDescriptor(const RCPtr<LMenuDescriptor>& menu) {
+    AssertUIThread();
     if (!menu)
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
@@ -304,8 +309,12 @@ HRESULT LPopupMenu::CreateItemControl() {
     const HRESULT result = LCheckedListBox::CreateItemControl();
     if (FAILED(result) || GetPoolSize() == before)
         return result;
-    if (const RCPtr<LListBoxItem> row = GetItemControl(GetPoolSize() - 1))
+    if (const RCPtr<LListBoxItem> row = GetItemControl(GetPoolSize() - 1)) {
         PopupHandlers()->Register(&LPopupMenu::OnEntryHoverChange, row.Get(), kPopupEntryHover);
+        // A press on the key text is a press on the entry.
+        if (LControl* label = HotKeyLabelOf(*row))
+            label->SetPassThrough(true);
+    }
     return result;
 }
 
@@ -321,6 +330,11 @@ HRESULT LPopupMenu::RefreshItemControl(uint32_t index, int32_t& poolPosition) {
         label->SetText(entry->hotKeyText);
     // The entry's own flags may have changed under the same record.
     row->UpdateAppearance();
+    // A separator has no check to show.
+    if (entry->separator) {
+        if (const RCPtr<LButton> box = row->GetCheckBox())
+            box->SetVisible(false);
+    }
     const bool hovered = (row->GetConditions() & kConditionHover) != 0;
     row->SelectCheckBoxLook(!entry->checked ? kCheckLookOff : hovered ? kCheckLookOnHover : kCheckLookOn);
     return result;
@@ -339,6 +353,7 @@ void LPopupMenu::ClearRowsFrom(uint32_t poolPosition) {
 }
 
 HRESULT LPopupMenu::LayoutEntries() {
+    AssertUIThread();
     if (!m_menu)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
@@ -359,6 +374,14 @@ HRESULT LPopupMenu::LayoutEntries() {
             right = static_cast<int32_t>(
                 TruncateToWhole(row.width - (label->GetBounds().x + label->GetBounds().width)));
         m_entryTextMargin = left + right + kEntryTextGap;
+        // Where the row's look keeps its text further in (a key label
+        // beside it, say), the label needs that room as well, or it is cut.
+        const RCPtr<LLookTextDescriptor> text = last->GetEffectiveTextDescriptor();
+        if (text) {
+            const LLookTextDescriptor::Placement& place = text->GetPlacement();
+            if (place.leftRelative == 0.0f && place.rightRelative == 1.0f)
+                m_entryTextMargin = std::max(m_entryTextMargin, place.leftAbsolute - place.rightAbsolute);
+        }
     }
     m_separatorHeight = last->MeasureSeparatorHeight();
     m_separatorCount = 0;
@@ -486,6 +509,7 @@ void LPopupMenu::PlaceOnAxis(int32_t axis, double offset) {
 }
 
 HRESULT LPopupMenu::PlaceAndShow() {
+    AssertUIThread();
     const RCPtr<LControl> keep(this);
     const RCPtr<LRootWindow> window = GetRootWindow();
     if (window && GetParent()) {
@@ -513,6 +537,7 @@ HRESULT LPopupMenu::PlaceAndShow() {
 }
 
 HRESULT LPopupMenu::OpenSubMenu(uint32_t index) {
+    AssertUIThread();
     const RCPtr<LMenuItemDescriptor> entry = GetEntry(index);
     if (!entry || !entry->HasSubItems())
         return E_INVALIDARG;

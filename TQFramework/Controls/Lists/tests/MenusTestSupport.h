@@ -46,9 +46,10 @@ inline uint32_t BarEntryRgb(uint32_t index) {
 constexpr uint32_t kMenuRgb = 0x306030;
 constexpr uint32_t kBarRgb = 0x404070;
 constexpr uint32_t kHotKeyRgb = 0xD0D0A0;
-// A row's text starts this far in, after the check box; the key text lies in
-// a label of this width at the row's right.
+// A row's text starts this far in, after the check box, and ends before the
+// label of the key text at the row's right.
 constexpr int32_t kMenuTextInsetX = 20;
+constexpr int32_t kMenuTextInsetRight = 64;
 constexpr int32_t kMenuTextInsetY = 3;
 constexpr int32_t kHotKeyWidth = 60;
 // The check box: at (4, 3), 12 x 12.
@@ -62,7 +63,9 @@ constexpr int32_t kMenuRowHeight = 13 + 2 * kMenuTextInsetY;
 // The pop-ups' own size in their skin (and so their least width).
 constexpr int32_t kMenuWidth = 120;
 constexpr int32_t kMenuHeight = 60;
-// The bar: 20 high across the ground, its entries 60 wide.
+// The bar: 20 high across the ground, its entries 60 wide, their menus at
+// least 150 wide.
+constexpr int32_t kBarMenuWidth = 150;
 constexpr int32_t kBarHeight = 20;
 constexpr int32_t kBarEntryWidth = 60;
 // The rows' font with the recording renderer (10 a character) and with Cairo.
@@ -149,12 +152,21 @@ inline std::string SpliceMenuLooks(std::string descriptor) {
     }
     insert(R"("colorizers": [)", elements(R"("colorizers": [)", true));
     insert(R"("parts": [)", icons + elements(R"("parts": [)", true));
-    insert(R"("looks": [)", elements(R"("looks": [)", false) +
+    // The rows' texts end before their key labels.
+    std::string looks = elements(R"("looks": [)", false);
+    const std::string symmetric = R"("xAbsOffset": [)" + std::to_string(kMenuTextInsetX) + ", " +
+                                  std::to_string(-kMenuTextInsetX) + "]";
+    const std::string rowInsets = R"("xAbsOffset": [)" + std::to_string(kMenuTextInsetX) + ", " +
+                                  std::to_string(-kMenuTextInsetRight) + "]";
+    for (size_t at = looks.find(symmetric); at != std::string::npos; at = looks.find(symmetric, at))
+        looks.replace(at, symmetric.size(), rowInsets);
+    insert(R"("looks": [)", looks +
                                 R"(, {"name": "IconsLook", "clientPart": {"name": "SolidListNormal", )"
                                 R"("offsetLeft": 0, "offsetTop": 0, "offsetRight": 0, "offsetBottom": 0}, )"
                                 R"("nonClientList": "IconParts"})");
-    const size_t looks = descriptor.find(R"("looks": [)");
-    descriptor.insert(looks, R"("nonClientLists": [{"name": "IconParts", "parts": [)" + iconParts + "]}],\n");
+    const size_t looksAt = descriptor.find(R"("looks": [)");
+    descriptor.insert(looksAt,
+                      R"("nonClientLists": [{"name": "IconParts", "parts": [)" + iconParts + "]}],\n");
     return descriptor;
 }
 
@@ -228,21 +240,37 @@ inline std::string MenuSkinsJson(const std::string& font = kMenuFont) {
            BasicControls::ButtonLookList() + "}";
 }
 
-// The skins of the bar ("Bar") and of its entries ("BarEntry"), whose
-// template's pop-up hangs below it at its left edge, hidden and unclipped.
-inline std::string BarSkinsJson() {
+// A bar entry skin of the four entry looks whose pop-up ("Menu") is
+// popupWidth wide in its skin, hidden, unclipped, at the entry's left edge
+// below it; or without a pop-up.
+inline std::string BarEntrySkinJson(const std::string& skin, double popupWidth, bool withPopup) {
     LayoutRecordJson popup;
-    popup.x.size = 70;
+    popup.x.size = popupWidth;
     popup.y.relOffset = 1.0f;
     popup.y.size = 71;
     popup.clip = false;
     popup.visible = false;
-    return R"(, {"class": "Framework.MainMenu", "skin": "Bar", "lookList": ["BarLook"], "subControls": [)" +
-           SubControl("templateMenu", "Framework.ComboMenu", "BarEntry", 0, 0, kBarEntryWidth, kBarHeight) +
-           R"(]}, {"class": "Framework.ComboMenu", "skin": "BarEntry", "lookList": )" +
-           LookListOf("BarEntry", TQ::LComboMenu::kLookCount) +
-           R"(, "subControls": [{"name": "popupMenu", "class": "Framework.PopupMenu", "skin": "Menu", "layout": )" +
-           LayoutJson(popup) + "}]}";
+    const std::string child =
+        withPopup ? R"({"name": "popupMenu", "class": "Framework.PopupMenu", "skin": "Menu", "layout": )" +
+                        LayoutJson(popup) + "}"
+                  : std::string();
+    return R"(, {"class": "Framework.ComboMenu", "skin": ")" + skin + R"(", "lookList": )" +
+           LookListOf("BarEntry", TQ::LComboMenu::kLookCount) + R"(, "subControls": [)" + child + "]}";
+}
+
+// A bar skin whose template entry is of entrySkin.
+inline std::string BarSkinJson(const std::string& skin, const std::string& entrySkin) {
+    return R"(, {"class": "Framework.MainMenu", "skin": ")" + skin +
+           R"(", "lookList": ["BarLook"], "subControls": [)" +
+           SubControl("templateMenu", "Framework.ComboMenu", entrySkin, 0, 0, kBarEntryWidth, kBarHeight,
+                      R"(, "font": {"family": "DejaVu Sans", "size": 8})") +
+           "]}";
+}
+
+// The skins of the bar ("Bar") and of its entries ("BarEntry"), whose
+// template's pop-up hangs below it at its left edge, hidden and unclipped.
+inline std::string BarSkinsJson() {
+    return BarSkinJson("Bar", "BarEntry") + BarEntrySkinJson("BarEntry", kBarMenuWidth, true);
 }
 
 // The string table of the program's "mainMenu": "File" and "Help".
@@ -281,10 +309,11 @@ inline std::vector<StringEntry> MainMenuStrings() {
 // subControls, with the lists', the checked lists', the menus' and the bar's
 // skins and a root "contextMenu" pop-up of skin "Menu".
 inline std::string MenuDescriptor(int32_t width, int32_t height, const std::string& subControls,
-                                  const std::string& menuFont = kMenuFont) {
+                                  const std::string& menuFont = kMenuFont,
+                                  const std::string& extraSkins = "") {
     std::string descriptor =
         Lists::ListDescriptor(width, height, subControls, Lists::RowTemplate(),
-                              CheckedSkinsJson() + MenuSkinsJson(menuFont) + BarSkinsJson());
+                              CheckedSkinsJson() + MenuSkinsJson(menuFont) + BarSkinsJson() + extraSkins);
     // The lists' context menu is a stand-in: this one is a real pop-up.
     const std::string stand = R"("name": "contextMenu", "class": "Test.PopupMenu")";
     const size_t at = descriptor.find(stand);
@@ -312,6 +341,8 @@ struct MenuFixture {
         bool cairo = false;
         std::string font = kMenuFont;
         bool bar = true;
+        // More control skin records (each preceded by a comma).
+        std::string extraSkins;
         // Runs before the tree is made (hot keys of the application, say).
         std::function<void(ControlHarness&)> beforeOpen;
     };
@@ -323,11 +354,15 @@ struct MenuFixture {
             records = MainMenuRecord(options.width) + ", " + records;
         records += options.more;
         std::string error;
-        loaded = harness.LoadDescriptor(MenuDescriptor(options.width, options.height, records, options.font),
-                                        &error) == S_OK;
+        loaded = harness.LoadDescriptor(
+                     MenuDescriptor(options.width, options.height, records, options.font, options.extraSkins),
+                     &error) == S_OK;
         EXPECT_TRUE(loaded) << error;
         if (!loaded)
             return;
+        // With Cairo, the widths and heights of texts are Cairo's too.
+        if (options.cairo)
+            harness.App().SetMeasurementRenderer(harness.Window().GetRenderer());
         if (options.beforeOpen)
             options.beforeOpen(harness);
         EXPECT_TRUE(harness.Open(L"main"));

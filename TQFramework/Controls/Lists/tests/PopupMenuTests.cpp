@@ -320,6 +320,64 @@ TEST_F(FileMenuTest, KeysAndChoicesPassOverSeparatorsAndDisabledEntries) {
     EXPECT_EQ(window->Named(L"NID_MENU_FILE_EXIT_REQ").size(), 1u) << "Enter on the caret's entry";
 }
 
+TEST(PopupMenuActivation, AContextMenusChoiceReachesItsTargetAtOnceBeforeTheMenuGoes) {
+    MenuFixture::Options options;
+    options.bar = false;
+    MenuFixture fixture(options);
+    const RCPtr<TQ::LTextBox> box = fixture.harness.FindAs<TQ::LTextBox>(L"box");
+    const RCPtr<NotificationRecorder> target = NotificationRecorder::Create();
+    box->SetNotificationTarget(RCPtr<TQ::LNotificationReceiver>(target.Get()));
+    box->SetFocus(true);
+    fixture.harness.Move({20, 100});
+    ASSERT_EQ(box->ShowContextMenu(MenuWithSubMenu()), S_OK);
+    const RCPtr<LPopupMenu> menu = fixture.harness.FindAs<LPopupMenu>(L"box/contextMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->GetTargetReceiver().Get(), static_cast<TQ::LNotificationReceiver*>(target.Get()));
+    EXPECT_EQ(menu->SwapItems(0, 2), E_NOTIMPL) << "the entries stay in menu order";
+    EXPECT_FALSE(menu->TakesIconsFromLook());
+    fixture.harness.Click(MenuFixture::EntryPoint(*menu, 2));
+    const auto received = target->Named(L"NID_C");
+    ASSERT_EQ(received.size(), 1u) << "synchronously, no idle step ran";
+    EXPECT_EQ(received[0].sender, nullptr);
+    EXPECT_TRUE(menu->IsDismissed());
+    EXPECT_TRUE(menu->GetParent()) << "it leaves at the next idle step";
+    fixture.harness.RunIdle();
+    EXPECT_FALSE(fixture.harness.Find(L"box/contextMenu"));
+}
+
+TEST(PopupMenuActivation, ATargetReceiverOnceSetStays) {
+    MenuFixture fixture;
+    const RCPtr<LPopupMenu> popup = fixture.file->GetPopupMenu();
+    const RCPtr<TQ::LNotificationReceiver> window = popup->GetTargetReceiver();
+    ASSERT_TRUE(window) << "the bar gave the window's";
+    const RCPtr<NotificationRecorder> other = NotificationRecorder::Create();
+    EXPECT_EQ(popup->SetTargetReceiver(RCPtr<TQ::LNotificationReceiver>(other.Get())), E_FAIL);
+    EXPECT_EQ(popup->SetTargetReceiver(RCPtr<TQ::LNotificationReceiver>()), E_INVALIDARG);
+    EXPECT_EQ(popup->GetTargetReceiver().Get(), window.Get());
+}
+
+TEST(PopupMenuTexts, APopupWithAStringTableShowsItsMenu) {
+    MenuFixture::Options options;
+    options.bar = false;
+    options.more = ", " + SubControl("own", "Framework.PopupMenu", "Menu", 10, 40, 120, 60,
+                                     StringTable({{"00.NID_ONE", "One|First help"},
+                                                  {"01.-", "-"},
+                                                  {"02.SUB.", "Sub"},
+                                                  {"SUB.0.NID_TWO", "Two"}}));
+    MenuFixture fixture(options);
+    const RCPtr<LPopupMenu> own = fixture.harness.FindAs<LPopupMenu>(L"own");
+    ASSERT_TRUE(own);
+    const RCPtr<LMenuDescriptor> menu = own->GetMenuDescriptor();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->GetItemCount(), 3u);
+    EXPECT_EQ(menu->GetItemAt(0)->helpText, WString(L"First help"));
+    EXPECT_TRUE(menu->GetItemAt(1)->separator);
+    EXPECT_EQ(menu->GetItemAt(2)->GetItemCount(), 1u);
+    EXPECT_FALSE(own->IsShowing(false)) << "hidden until shown";
+    EXPECT_EQ(own->GetItemCount(), 3u);
+    EXPECT_EQ(own->GetSeparatorCount(), 1);
+}
+
 // --- Texts and states ----------------------------------------------------------------------
 
 TEST(PopupMenuTexts, KeyTextsComeFromTheBindingsUnlessSetInCode) {
@@ -340,7 +398,10 @@ TEST(PopupMenuTexts, KeyTextsComeFromTheBindingsUnlessSetInCode) {
     // Its width counts the key text.
     EXPECT_EQ(popup->MeasureEntryWidth(static_cast<uint32_t>(open)),
               10 * (13 + 6) + popup->GetEntryTextMargin());
-    EXPECT_EQ(popup->GetEntryTextMargin(), kCheckX + kCheckSize + LPopupMenu::kEntryTextGap);
+    // The row keeps its text further in than the check box and the gap
+    // (kCheckX + kCheckSize + kEntryTextGap): the text's own insets count.
+    EXPECT_EQ(popup->GetEntryTextMargin(), kMenuTextInsetX + kMenuTextInsetRight);
+    EXPECT_GT(kMenuTextInsetX + kMenuTextInsetRight, kCheckX + kCheckSize + LPopupMenu::kEntryTextGap);
     // Keys set in code stay.
     const RCPtr<LMenuDescriptor> menu = MenuWithSubMenu();
     menu->GetItemAt(2)->hotKeyText = L"F5";
