@@ -265,6 +265,32 @@ TEST(MainMenu, TwoLabelsAndTwoGroupsGiveFileAndHelpLeftToRight) {
     EXPECT_FALSE(fixture.file->IsNotFocusable(true)) << "the entries take the focus under the bar";
 }
 
+TEST(MainMenu, WithoutATemplateTheFixedEntryIsTheTemplateAndRelativeIndicesStartAfterIt) {
+    MenuFixture::Options options;
+    options.bar = false;
+    options.extraSkins =
+        R"(, {"class": "Framework.MainMenu", "skin": "FixedBar", "lookList": ["BarLook"], "subControls": [)" +
+        SubControl("Tools", "Framework.ComboMenu", "BarEntry", 0, 0, kBarEntryWidth, kBarHeight,
+                   R"(, "font": {"family": "DejaVu Sans", "size": 8})") +
+        "]}";
+    options.more = ", " + SubControl("mainMenu", "Framework.MainMenu", "FixedBar", 0, 0, 400, kBarHeight,
+                                     StringTable({{"MENU_LABEL.00", "File"}, {"CONTEXT_MENU0.00.NID_A", "A"}}));
+    MenuFixture fixture(options);
+    const RCPtr<LMainMenu> bar = fixture.harness.FindAs<LMainMenu>(L"mainMenu");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->HasTemplate());
+    EXPECT_EQ(bar->GetFixedMenuCount(), 1);
+    EXPECT_EQ(ShownBarEntries(*bar), (std::vector<ShownEntry>{{L"Tools", L"", L"", 0},
+                                                              {L"File", L"File", L"A", kBarEntryWidth}}));
+    EXPECT_EQ(bar->GetMenuName(0), WString(L"File")) << "relative to the fixed entry";
+    EXPECT_EQ(bar->InsertMenu(0, L"Edit", L"Edit", OneEntryMenu(L"Copy", L"NID_EDIT_COPY_REQ")), 0);
+    EXPECT_EQ(ShownBarEntries(*bar), (std::vector<ShownEntry>{{L"Tools", L"", L"", 0},
+                                                              {L"Edit", L"Edit", L"Copy", kBarEntryWidth},
+                                                              {L"File", L"File", L"A", 2 * kBarEntryWidth}}));
+    EXPECT_EQ(bar->InsertMenuBefore(L"Tools", L"X", L"X", OneEntryMenu(L"x", L"NID_X")), E_INVALIDARG)
+        << "the fixed entry does not move";
+}
+
 TEST(MainMenu, LabelsThatDoNotMatchTheGroupsGiveNoEntriesAndALogLine) {
     MenuFixture::Options options;
     options.bar = false;

@@ -12,6 +12,7 @@
 #include "TQFramework/Controls/Lists/tests/MenusTestSupport.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "testing/NotificationRecorder.h"
+#include "testing/ui/FakeDesktop.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -343,6 +344,37 @@ TEST(PopupMenuActivation, AContextMenusChoiceReachesItsTargetAtOnceBeforeTheMenu
     EXPECT_TRUE(menu->GetParent()) << "it leaves at the next idle step";
     fixture.harness.RunIdle();
     EXPECT_FALSE(fixture.harness.Find(L"box/contextMenu"));
+}
+
+TEST(PopupMenuActivation, TheTextBoxsContextMenuAsksItsStatesAndCopiesThroughTheClipboard) {
+    FakeDesktop desktop;
+    MenuFixture::Options options;
+    options.bar = false;
+    // The edit requests' hot keys and the clipboard service, as start-up makes them.
+    options.beforeOpen = [](ControlHarness& harness) { ASSERT_EQ(harness.App().RunApplicationStartup(), S_OK); };
+    MenuFixture fixture(options);
+    const RCPtr<TQ::LTextBox> box = fixture.harness.FindAs<TQ::LTextBox>(L"box");
+    box->SetText(L"copy me");
+    ASSERT_EQ(box->SetFocus(true), S_OK);
+    box->SetCaretPosition(0, true);
+    box->ExtendSelectionTo(4);
+    fixture.harness.Click({40, 210}, ControlHarness::kRight);
+    const RCPtr<LPopupMenu> menu = fixture.harness.FindAs<LPopupMenu>(L"box/contextMenu");
+    ASSERT_TRUE(menu);
+    const wchar_t* labels[] = {L"Cut", L"Copy", L"Paste", L"Delete"};
+    const bool enabled[] = {true, true, false, true};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(menu->GetEntry(i)->label, WString(labels[i]));
+        EXPECT_EQ(menu->GetEntry(i)->enabled, enabled[i]) << "nothing on the clipboard to paste: " << i;
+        EXPECT_EQ(menu->IsItemSelectable(i), enabled[i]) << i;
+    }
+    EXPECT_FALSE(menu->GetItemControl(2)->IsEnabled(false)) << "the paste row takes no input";
+    EXPECT_EQ(menu->GetEntry(1)->hotKeyText, WString(L"Ctrl+C")) << "from the application's bindings";
+    fixture.harness.Click(MenuFixture::EntryPoint(*menu, 1));
+    fixture.harness.RunIdle();
+    EXPECT_EQ(desktop.clipboard.text, "copy");
+    EXPECT_FALSE(fixture.harness.Find(L"box/contextMenu")) << "the menu closed with the choice";
+    EXPECT_TRUE(box->HasFocus());
 }
 
 TEST(PopupMenuActivation, ATargetReceiverOnceSetStays) {
