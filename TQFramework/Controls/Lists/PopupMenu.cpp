@@ -123,15 +123,8 @@ HRESULT LPopupMenu::BuildFromOwnStringTable() {
         return S_FALSE;
     StringPairArray pairs;
     table->GetAllEntries(pairs);
-    const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(pairs);
-    if (!menu)
-        return E_INVALIDARG;
-    const RCPtr<LControl> keep(this);
-    UnselectAll();
-    CloseSubMenu();
-    m_menu = menu->Clone();
-    AssignHotKeyTexts(*m_menu);
-    return LayoutEntries();
+    // Null makes SetMenuDescriptor answer E_INVALIDARG.
+    return SetMenuDescriptor(LMenuDescriptor::CreateFromStringTable(pairs));
 }
 
 HRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {

@@ -2,11 +2,12 @@
 // key texts from the bindings, the rows, the widths measured by the Cairo
 // renderer; floor: the copy and the same texts measured); a checked list of
 // 10,000 items checked and unchecked item by item (floor: the flags set in a
-// plain array); and one scroll step of a checked list of 100 and of 10,000
-// items (floor: the nine rows taking the records of one row on), which must
-// stay within 1.2 times the 100-item figure.
+// plain array); and one scroll step, a wheel notch over a checked list of
+// 100 and of 10,000 items (floor: the nine rows taking the records of the
+// rows it moves), which must stay within 1.2 times the 100-item figure.
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/Input/MenuItemDescriptor.h"
+#include "TQFramework/ControlBase/MouseWheelParam.h"
 #include "TQFramework/Controls/Lists/tests/MenusTestSupport.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"
@@ -130,7 +131,7 @@ void BM_CheckEveryItem(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckEveryItem)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_CheckedScrollOneRow(benchmark::State& state) {
+void BM_CheckedWheelNotch(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
     const auto fixture = OpenCheckedList(count);
     const RCPtr<TQ::LCheckedListBox> list = fixture->harness.FindAs<TQ::LCheckedListBox>(L"list");
@@ -140,25 +141,32 @@ void BM_CheckedScrollOneRow(benchmark::State& state) {
     }
     for (uint32_t i = 0; i < count; i += 2)
         list->SetItemChecked(i, true);
-    // Half way down, one row on and back: every row's check changes.
-    const double lines = count - 8.0;
-    const double row = std::floor(lines / 2);
-    bool on = false;
+    // Half way down, a notch towards the user and one back, over the rows:
+    // the wheel goes through the window to the list, which shows other
+    // items, with other checks, in the same rows.
+    list->EnsureItemVisible(count / 2);
+    const uint32_t start = list->GetTopItem();
+    const TQ::PointT<int32_t> over = Lists::ListFixture::RowPoint(4);
+    bool down = false;
     for (auto _ : state) {
-        on = !on;
-        list->GetVerticalBar()->SetValue((row + (on ? 1 : 0)) / lines);
+        down = !down;
+        fixture->harness.Wheel(over, down ? TQ::LMouseWheelParam::kVerticalNegative
+                                          : TQ::LMouseWheelParam::kVerticalPositive);
     }
-    if (list->GetTopItem() != static_cast<uint32_t>(row) + (on ? 1 : 0))
-        state.SkipWithError("the bar did not scroll the list");
+    const uint32_t stop = list->GetTopItem();
+    if (down ? stop <= start : stop != start)
+        state.SkipWithError("the wheel did not scroll the list");
+    const uint32_t rows = down ? stop - start : 1;
     state.counters["items"] = count;
-    // Floor: the nine rows taking the records of one row on and back.
+    state.counters["rows"] = rows;
+    // Floor: the nine rows taking the records of a notch on and back.
     TQ::Testing::ReportFloor(state, [&] {
-        on = !on;
-        const uint32_t top = static_cast<uint32_t>(row) + (on ? 1 : 0);
+        down = !down;
+        const uint32_t top = start + (down ? rows : 0);
         for (uint32_t k = 0; k < list->GetPoolSize(); ++k)
             list->GetItemControl(k)->SetItem(list->GetItem(top + k), true);
     });
 }
-BENCHMARK(BM_CheckedScrollOneRow)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckedWheelNotch)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -145,8 +145,7 @@ TEST(ComboMenu, APressOnAClosedEntryAndAReleaseOverAnEntryChoosesIt) {
     MenuFixture fixture;
     LComboMenu& file = *fixture.file;
     const RCPtr<LPopupMenu> popup = file.GetPopupMenu();
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    window->RegisterNotification(&fixture.harness.Window(), L"NID_MENU_FILE_EXIT_REQ");
+    const RCPtr<NotificationRecorder> window = fixture.ListenAtWindow({L"NID_MENU_FILE_EXIT_REQ"});
     fixture.harness.Press(MenuFixture::Middle(file));
     ASSERT_TRUE(file.IsDropDownOpen());
     EXPECT_EQ(fixture.harness.Window().GetCaptureControl().Get(), static_cast<TQ::LControl*>(popup.Get()))
@@ -165,9 +164,8 @@ TEST(ComboMenu, AHeldPressMovesAlongTheBarAndIntoSubMenus) {
     MenuFixture fixture;
     LComboMenu& file = *fixture.file;
     LComboMenu& help = *fixture.help;
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    for (const wchar_t* id : {L"NID_MENU_HELP_ABOUT_REQ", L"NID_MENU_FILE_GET_PRESET2_TO_DEVICE"})
-        window->RegisterNotification(&fixture.harness.Window(), id);
+    const RCPtr<NotificationRecorder> window =
+        fixture.ListenAtWindow({L"NID_MENU_HELP_ABOUT_REQ", L"NID_MENU_FILE_GET_PRESET2_TO_DEVICE"});
     // Along the bar: "Help" opens under the held press, and a release on
     // "About" chooses it.
     fixture.harness.Press(MenuFixture::Middle(file));
@@ -273,15 +271,16 @@ TEST(MainMenu, WithoutATemplateTheFixedEntryIsTheTemplateAndRelativeIndicesStart
         SubControl("Tools", "Framework.ComboMenu", "BarEntry", 0, 0, kBarEntryWidth, kBarHeight,
                    R"(, "font": {"family": "DejaVu Sans", "size": 8})") +
         "]}";
-    options.more = ", " + SubControl("mainMenu", "Framework.MainMenu", "FixedBar", 0, 0, 400, kBarHeight,
-                                     StringTable({{"MENU_LABEL.00", "File"}, {"CONTEXT_MENU0.00.NID_A", "A"}}));
+    options.more =
+        ", " + SubControl("mainMenu", "Framework.MainMenu", "FixedBar", 0, 0, 400, kBarHeight,
+                          StringTable({{"MENU_LABEL.00", "File"}, {"CONTEXT_MENU0.00.NID_A", "A"}}));
     MenuFixture fixture(options);
     const RCPtr<LMainMenu> bar = fixture.harness.FindAs<LMainMenu>(L"mainMenu");
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->HasTemplate());
     EXPECT_EQ(bar->GetFixedMenuCount(), 1);
-    EXPECT_EQ(ShownBarEntries(*bar), (std::vector<ShownEntry>{{L"Tools", L"", L"", 0},
-                                                              {L"File", L"File", L"A", kBarEntryWidth}}));
+    EXPECT_EQ(ShownBarEntries(*bar),
+              (std::vector<ShownEntry>{{L"Tools", L"", L"", 0}, {L"File", L"File", L"A", kBarEntryWidth}}));
     EXPECT_EQ(bar->GetMenuName(0), WString(L"File")) << "relative to the fixed entry";
     EXPECT_EQ(bar->InsertMenu(0, L"Edit", L"Edit", OneEntryMenu(L"Copy", L"NID_EDIT_COPY_REQ")), 0);
     EXPECT_EQ(ShownBarEntries(*bar), (std::vector<ShownEntry>{{L"Tools", L"", L"", 0},
@@ -323,12 +322,8 @@ TEST(MainMenu, AnInsertedEntryMovesTheOthersOnePlaceRightWithTheirMenusAndTexts)
     EXPECT_EQ(bar.InsertMenuBefore(L"Nowhere", L"X", L"X", OneEntryMenu(L"x", L"NID_X")), E_INVALIDARG);
     EXPECT_EQ(bar.GetMenuCount(), 4u);
     // The moved menus still choose: "Exit" of "File", now the second entry.
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    window->RegisterNotification(&fixture.harness.Window(), L"NID_MENU_FILE_EXIT_REQ");
-    const RCPtr<LComboMenu> file = bar.GetMenuAt(1);
-    fixture.harness.Click(MenuFixture::Middle(*file));
-    fixture.harness.Click(MenuFixture::EntryPoint(*file->GetPopupMenu(), 8));
-    fixture.harness.RunIdle();
+    const RCPtr<NotificationRecorder> window = fixture.ListenAtWindow({L"NID_MENU_FILE_EXIT_REQ"});
+    fixture.Choose(*bar.GetMenuAt(1), 8);
     EXPECT_EQ(window->Count(), 1u);
 }
 
@@ -354,13 +349,8 @@ TEST(MainMenu, ANewSkinKeepsTheEntriesNamesTextsAndMenus) {
     EXPECT_TRUE(bar.GetTemplateDescriptor());
     EXPECT_FALSE(fixture.harness.Find(L"mainMenu/templateMenu"));
     // The new entries send their choices to the window as the old ones did.
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    window->RegisterNotification(&fixture.harness.Window(), L"NID_MENU_HELP_ABOUT_REQ");
-    const RCPtr<LComboMenu> help = bar.GetMenuAt(2);
-    fixture.harness.Click(MenuFixture::Middle(*help));
-    ASSERT_TRUE(help->IsDropDownOpen());
-    fixture.harness.Click(MenuFixture::EntryPoint(*help->GetPopupMenu(), 2));
-    fixture.harness.RunIdle();
+    const RCPtr<NotificationRecorder> window = fixture.ListenAtWindow({L"NID_MENU_HELP_ABOUT_REQ"});
+    fixture.Choose(*bar.GetMenuAt(2), 2);
     EXPECT_EQ(window->Count(), 1u);
 }
 
@@ -399,8 +389,7 @@ TEST(MainMenu, CopyFromTheMenuCopiesTheSelectionOfTheBoxFocusedBeforeIt) {
     EXPECT_EQ(bar.GetEditTarget(), static_cast<TQ::LControl*>(box.Get()));
     EXPECT_EQ(edit->GetPopupMenu()->GetEditTarget(), static_cast<TQ::LControl*>(box.Get()))
         << "asked from inside the menu";
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    window->RegisterNotification(&fixture.harness.Window(), L"NID_EDIT_COPY_REQ");
+    const RCPtr<NotificationRecorder> window = fixture.ListenAtWindow({L"NID_EDIT_COPY_REQ"});
     const RCPtr<NotificationRecorder> chosen = NotificationRecorder::Create();
     chosen->RegisterNotification(edit->GetPopupMenu().Get(), L"NID_ITEM_ACTIVATED");
     fixture.harness.Click(MenuFixture::EntryPoint(*edit->GetPopupMenu(), 0));

@@ -17,10 +17,12 @@
 #include "TQFramework/Controls/Lists/MenuListBoxItem.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
 #include "TQFramework/Controls/Lists/tests/ListsTestSupport.h"
+#include "testing/NotificationRecorder.h"
 #include "testing/ui/ControlHarness.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,22 @@ struct MenuFixture {
         EXPECT_GE(position, 0) << "entry " << index << " has a row";
         const TQ::RCPtr<TQ::LListBoxItem> row = list.GetItemControl(static_cast<uint32_t>(position));
         return row ? Middle(*row) : TQ::PointT<int32_t>(-1, -1);
+    }
+
+    // A recorder of the notifications ids that reach the root window.
+    TQ::RCPtr<NotificationRecorder> ListenAtWindow(std::initializer_list<const wchar_t*> ids) {
+        const TQ::RCPtr<NotificationRecorder> recorder = NotificationRecorder::Create();
+        for (const wchar_t* id : ids)
+            recorder->RegisterNotification(&harness.Window(), id);
+        return recorder;
+    }
+    // A click on entry opens its menu, a click on the row of entry index
+    // chooses it, and the window's queue is worked off.
+    void Choose(const TQ::LComboMenu& entry, uint32_t index) {
+        harness.Click(Middle(entry));
+        EXPECT_TRUE(const_cast<TQ::LComboMenu&>(entry).IsDropDownOpen()) << "the click opened the menu";
+        harness.Click(EntryPoint(*entry.GetPopupMenu(), index));
+        harness.RunIdle();
     }
 
     ControlHarness harness;

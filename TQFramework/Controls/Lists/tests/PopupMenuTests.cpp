@@ -275,8 +275,8 @@ TEST_F(FileMenuTest, ClickingAnEntryWithASubMenuOpensItAndAgainDoesNothing) {
 TEST_F(FileMenuTest, ChoosingAnEntryOfASubMenuSendsItsCommandToTheWindowWithTheSubMenusIndex) {
     const RCPtr<NotificationRecorder> chosen = NotificationRecorder::Create();
     chosen->RegisterNotification(popup.Get(), TQ::LListBox::kItemActivatedNotification);
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    window->RegisterNotification(&fixture.harness.Window(), L"NID_MENU_FILE_GET_PRESET3_TO_DEVICE");
+    const RCPtr<NotificationRecorder> window =
+        fixture.ListenAtWindow({L"NID_MENU_FILE_GET_PRESET3_TO_DEVICE"});
     OpenFile();
     fixture.harness.Click(Entry(L"Get Program "));
     const RCPtr<LPopupMenu> sub = popup->GetOpenSubMenu();
@@ -299,9 +299,8 @@ TEST_F(FileMenuTest, KeysAndChoicesPassOverSeparatorsAndDisabledEntries) {
     const RCPtr<StateOwner> owner(new StateOwner());
     owner->answers.push_back({L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", {false, false, L"Save Program "}});
     fixture.bar->SetMenuItemUpdater(owner->GetMenuItemUpdater());
-    const RCPtr<NotificationRecorder> window = NotificationRecorder::Create();
-    for (const wchar_t* id : {L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", L"NID_MENU_FILE_EXIT_REQ"})
-        window->RegisterNotification(&fixture.harness.Window(), id);
+    const RCPtr<NotificationRecorder> window =
+        fixture.ListenAtWindow({L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", L"NID_MENU_FILE_EXIT_REQ"});
     OpenFile();
     EXPECT_FALSE(popup->GetEntry(static_cast<uint32_t>(Index(L"Save Program ")))->enabled);
     std::vector<int32_t> carets;
@@ -351,7 +350,9 @@ TEST(PopupMenuActivation, TheTextBoxsContextMenuAsksItsStatesAndCopiesThroughThe
     MenuFixture::Options options;
     options.bar = false;
     // The edit requests' hot keys and the clipboard service, as start-up makes them.
-    options.beforeOpen = [](ControlHarness& harness) { ASSERT_EQ(harness.App().RunApplicationStartup(), S_OK); };
+    options.beforeOpen = [](ControlHarness& harness) {
+        ASSERT_EQ(harness.App().RunApplicationStartup(), S_OK);
+    };
     MenuFixture fixture(options);
     const RCPtr<TQ::LTextBox> box = fixture.harness.FindAs<TQ::LTextBox>(L"box");
     box->SetText(L"copy me");
