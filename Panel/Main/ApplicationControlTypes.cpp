@@ -1,7 +1,21 @@
 #include "Panel/Main/ApplicationControlTypes.h"
 
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
+#include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
+#include "Panel/UI/PresetEditorCommon/JoystickAxisPanel.h"
+#include "Panel/UI/PresetEditorCommon/KeyChordPanel.h"
+#include "Panel/UI/PresetEditorCommon/KeyScalePanel.h"
+#include "Panel/UI/PresetEditorCommon/KeybedEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/KnobEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "Panel/UI/PresetEditorCommon/MidiChannelsAndAftertouchPanel.h"
+#include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/NoteRepeatEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/ProgramNamePanel.h"
+#include "Panel/UI/PresetEditorCommon/TransportPanel.h"
+#include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 
@@ -15,9 +29,74 @@ struct ApplicationControlType {
 // The program's control types, in the descriptor's names. The panels join
 // as they are built.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
+    {L"PresetEditor.Arpeggiator", &TQ::LControl::CreateFromDescriptor<LArpeggiatorEditPanel>},
+    {L"PresetEditor.CVPanel", &TQ::LControl::CreateFromDescriptor<TQ::LCVEditPanel>},
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
     {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
     {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
+    {L"PresetEditor.Joystick.Axis", &TQ::LControl::CreateFromDescriptor<LJoystickAxisPanel>},
+    {L"PresetEditor.KeyChord", &TQ::LControl::CreateFromDescriptor<LKeyChordPanel>},
+    {L"PresetEditor.KeyScale", &TQ::LControl::CreateFromDescriptor<LKeyScalePanel>},
+    {L"PresetEditor.Keyboard", &TQ::LControl::CreateFromDescriptor<LKeybedEditPanel>},
+    {L"PresetEditor.Knob", &TQ::LControl::CreateFromDescriptor<LKnobEditPanel>},
+    {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
+    {L"PresetEditor.MidiChannels", &TQ::LControl::CreateFromDescriptor<LMidiChannelsAndAftertouchPanel>},
+    {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
+    {L"PresetEditor.NoteRepeat", &TQ::LControl::CreateFromDescriptor<LNoteRepeatEditPanel>},
+    {L"PresetEditor.PresetName", &TQ::LControl::CreateFromDescriptor<LProgramNamePanel>},
+    {L"PresetEditor.Transport", &TQ::LControl::CreateFromDescriptor<LTransportPanel>},
+};
+
+// The parameter editors: one class under every name that begins with this
+// prefix; the editors differ only in their descriptors.
+constexpr const wchar_t* kParameterEditorPrefix = L"PresetEditor.ParameterControl.";
+constexpr const wchar_t* kParameterEditorNames[] = {
+    L"ArpLatch",
+    L"ArpMode",
+    L"ArpOnOff",
+    L"CCValuePanel",
+    L"ClockSource",
+    L"GlobalPadAftertouchType",
+    L"JoystickType",
+    L"KeyboardOctave",
+    L"KeyboardTranspose",
+    L"MaxValuePanel",
+    L"MidiChannel",
+    L"MidiNote",
+    L"MinValuePanel",
+    L"Octave",
+    L"OnOff.Swing",
+    L"Tempo",
+    L"TempoTaps",
+    L"TimeDivision",
+    L"PadType",
+    L"PadToggle",
+    L"ProgramValue",
+    L"Gate",
+    L"KeyScaleMode",
+    L"KnobMode",
+    L"KeyScaleRoot",
+    L"KeyScaleType",
+    L"KeyChordModeEnabled",
+    L"KeyChordModeType",
+    L"CVTrigSource",
+    L"CVGateMode",
+    L"NotePriority",
+    L"CVBendRange",
+    L"ModSource",
+    L"CVClockInDivision",
+    L"CVClockOutDivision",
+    L"RepeatEnabled",
+    L"RepeatMode",
+    L"RepeatTimeDivision",
+    L"PadColor",
+    L"SequencerLength",
+    L"SequencerTranspose",
+    L"KeyScalePlayMode",
+    L"SequencerDestination",
+    L"KeyChordModeInversion",
+    L"SequencePadMode",
+    L"Transport",
 };
 
 } // namespace
@@ -26,6 +105,13 @@ HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
     for (const ApplicationControlType& type : kApplicationControlTypes) {
         if (const HRESULT result =
                 factory.RegisterControlCreateFunction(TQ::WString(type.typeName), type.create);
+            FAILED(result))
+            return result;
+    }
+    for (const wchar_t* name : kParameterEditorNames) {
+        if (const HRESULT result = factory.RegisterControlCreateFunction(
+                TQ::WString(kParameterEditorPrefix) + TQ::WString(name),
+                &TQ::LControl::CreateFromDescriptor<LVariantBufferSetterParameterPanel>);
             FAILED(result))
             return result;
     }

@@ -401,6 +401,14 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
 
     ReattachSubControls(*descriptor, previous);
     OnCreated();
+    // The new looks start unselected. The control's own look rule picks
+    // again from the conditions it is in (nothing turned on or off); a
+    // control without one shows its first look, as on creation.
+    const RCPtr<LConditionsParam> conditions = m_conditions;
+    conditions->previous = conditions->current;
+    OnConditionsChanged(conditions);
+    if (GetActiveLookIndex() == ControlInternal::kNoLook && m_looks.GetCount() > 0)
+        SelectLook(0);
     m_children.MarkChanged();
     if (isRoot) {
         // A root control fills its window again.

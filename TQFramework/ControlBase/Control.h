@@ -768,7 +768,8 @@ public:
     virtual HRESULT OnContextMenuShowing(IPopupMenu* popupMenu);
     // Created on first use; its reference back to the control counts as held.
     const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
-    // The create parameter "USE_PARENT_TOOLTIP".
+    // The create parameter "USE_PARENT_TOOLTIP": the control shows its
+    // parent's tool tip when it has none of its own.
     bool UsesParentToolTip() const { return m_useParentToolTip; }
     void SetUsesParentToolTip(bool uses) { m_useParentToolTip = uses; }
     virtual WString GetToolTipText() const;

@@ -5,6 +5,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/ControlInternal.h"
 #include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Skin/FontText.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -21,8 +22,6 @@
 namespace TQ {
 
 namespace {
-
-constexpr uint32_t kNoLook = 0xFFFFFFFFu;
 
 // The notifications of a condition change after "NID_CONDITION_CHANGE", in
 // the order they are sent, each with the bits whose change sends it.
@@ -241,7 +240,7 @@ const RCPtr<LLook>& LControl::GetLook(int32_t index) const {
     if (index >= 0 && static_cast<uint32_t>(index) < count)
         return *m_looks.GetAt(static_cast<uint32_t>(index));
     const uint32_t active = GetActiveLookIndex();
-    if (active != kNoLook)
+    if (active != ControlInternal::kNoLook)
         return *m_looks.GetAt(active);
     for (uint32_t i = 0; i < count; ++i) {
         if (*m_looks.GetAt(i))
@@ -259,7 +258,7 @@ uint32_t LControl::GetActiveLookIndex() const {
         if (*m_looks.GetAt(i) && GetLookWeight(i) > 0.0f)
             return i;
     }
-    return kNoLook;
+    return ControlInternal::kNoLook;
 }
 
 HRESULT LControl::SetLookWeight(uint32_t index, float weight, bool exclusive) {

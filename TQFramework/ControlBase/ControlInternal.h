@@ -12,6 +12,8 @@ namespace TQ::ControlInternal {
 
 inline constexpr const wchar_t* kIdleNotification = L"NID_IDLE";
 inline constexpr const wchar_t* kSiblingKeyNotification = L"NID_SIBLING_KEY";
+// What GetActiveLookIndex answers when no look is shown.
+inline constexpr uint32_t kNoLook = 0xFFFFFFFFu;
 
 // The pointer's clock: the application's milliseconds (0 without an
 // application), as the motions read them. It wraps, so stamps are compared

@@ -3,9 +3,9 @@
 #include "Platform/Graphics/GdiBitmap.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/Renderer/Gdi/GDIRendererOffscreenSurface.h"
@@ -184,6 +184,23 @@ ScreenComparison AwaitScreenShowingOffscreen(TQ::OSWindow& window, const std::st
         timeoutMs);
     KeepComparison(comparison, shot, name);
     return comparison;
+}
+
+ScreenComparison ExpectScreenShowsOffscreen(TQ::OSWindow& window, const std::string& name, int32_t width,
+                                            int32_t height, const std::vector<ScreenProbe>& probes) {
+    const ScreenComparison pictures = AwaitScreenShowingOffscreen(window, name);
+    const bool sized = pictures.screen.width == width && pictures.screen.height == height &&
+                       pictures.offscreen.width == width && pictures.offscreen.height == height;
+    EXPECT_TRUE(sized) << name << ": the screen " << pictures.screen.width << " x " << pictures.screen.height
+                       << ", offscreen " << pictures.offscreen.width << " x " << pictures.offscreen.height;
+    EXPECT_EQ(pictures.differing, 0) << name;
+    if (!sized)
+        return pictures;
+    for (const ScreenProbe& probe : probes) {
+        EXPECT_EQ(pictures.offscreen.At(probe.x, probe.y), probe.rgb) << name << ": " << probe.what;
+        EXPECT_EQ(pictures.screen.At(probe.x, probe.y), probe.rgb) << name << ": " << probe.what;
+    }
+    return pictures;
 }
 
 } // namespace TQTest

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TQ {
 class LControl;
@@ -64,6 +65,19 @@ int32_t RunDialogWindow(const TQ::RCPtr<TQ::LControl>& control,
 // Takes both pictures, keeps them as artefacts <name> and <name>Offscreen,
 // and counts the pixels that differ.
 ScreenComparison CompareScreenWithOffscreen(TQ::OSWindow& window, const std::string& name);
+// A colour the screen and the offscreen rendering must both show at (x, y).
+struct ScreenProbe {
+    int32_t x;
+    int32_t y;
+    uint32_t rgb;
+    const char* what;
+};
+// AwaitScreenShowingOffscreen as a test's expectations: both pictures of
+// the window's client size width x height, no pixel differing, and each
+// probe's colour on both (a failure names the picture and the probe). The
+// comparison.
+ScreenComparison ExpectScreenShowsOffscreen(TQ::OSWindow& window, const std::string& name, int32_t width,
+                                            int32_t height, const std::vector<ScreenProbe>& probes = {});
 // CompareScreenWithOffscreen again and again, running the main loop between,
 // until no pixel differs or timeoutMs passes: after a change the host paints
 // at its next frame, which may come after everything pending has run. The

@@ -162,29 +162,31 @@ private:
     std::vector<int32_t> m_added;
 };
 
-ControlHarness::ControlHarness(const Options& options) : m_options(options), m_clock(options.startMs) {
+ControlHarness::ControlHarness(const Options& options)
+    : m_options(options), m_clock(options.startMs),
+      m_app(options.makeApp ? options.makeApp(m_clock) : std::make_unique<FakeFrameworkApp>(m_clock)) {
     m_host.client = TQ::RectT<int32_t>(100, 50, options.width, options.height);
     m_host.active = true;
     m_host.focused = true;
-    TQ::RCPtr<TQ::LRenderer> renderer = m_app.GetRecordingRenderer();
+    TQ::RCPtr<TQ::LRenderer> renderer = m_app->GetRecordingRenderer();
     if (options.cairo) {
         m_surface = std::make_unique<OffscreenCairoSurface>(options.width, options.height);
         renderer = m_surface->renderer;
     }
     m_factory = TQ::LControlFactory::Create(L"Control harness", m_noWorkspace);
-    m_app.SetControlFactory(m_factory);
+    m_app->SetControlFactory(m_factory);
     m_window = TQ::RCPtr<TQ::LRootWindow>(new TQ::LRootWindow(renderer, &m_host));
-    m_app.AddRootWindow(m_window);
+    m_app->AddRootWindow(m_window);
     m_window->FitToOSWindow();
 }
 
 ControlHarness::~ControlHarness() {
-    m_app.RemoveRootWindow(m_window.Get());
+    m_app->RemoveRootWindow(m_window.Get());
     m_window->ReleaseReferences();
     m_window = nullptr;
-    m_app.SetControlFactory(nullptr);
+    m_app->SetControlFactory(nullptr);
     m_factory = nullptr;
-    m_app.SetStringTable(nullptr);
+    m_app->SetStringTable(nullptr);
 }
 
 void ControlHarness::Register(const wchar_t* typeName, TQ::ControlCreateFunction create) {
@@ -210,8 +212,8 @@ HRESULT ControlHarness::LoadDescriptor(std::string_view json, std::string* error
         return E_FAIL;
     m_factory->SetApplicationDescriptor(descriptor);
     m_factory->SetCurrentSkinIndex(0);
-    if (!m_app.GetStringTable())
-        m_app.SetStringTable(m_factory->GetCurrentSkinStringTable());
+    if (!m_app->GetStringTable())
+        m_app->SetStringTable(m_factory->GetCurrentSkinStringTable());
     return S_OK;
 }
 
@@ -234,7 +236,7 @@ TQ::RCPtr<TQ::LControl> ControlHarness::Find(std::wstring_view path) const {
 
 HRESULT ControlHarness::Button(int32_t action, const TQ::PointT<int32_t>& at, int32_t button,
                                uint32_t modifiers) {
-    const HeldModifiers held(m_app, modifiers);
+    const HeldModifiers held(*m_app, modifiers);
     m_host.cursorPos = at;
     const auto bit = static_cast<uint32_t>(button);
     if (action == kHarnessRelease)
@@ -253,7 +255,7 @@ HRESULT ControlHarness::Release(const TQ::PointT<int32_t>& at, int32_t button, u
 }
 
 HRESULT ControlHarness::Move(const TQ::PointT<int32_t>& at, uint32_t modifiers) {
-    const HeldModifiers held(m_app, modifiers);
+    const HeldModifiers held(*m_app, modifiers);
     m_host.cursorPos = at;
     return m_window->OnMouseMove(at, modifiers, 0);
 }
@@ -272,13 +274,13 @@ HRESULT ControlHarness::DoubleClick(const TQ::PointT<int32_t>& at, int32_t butto
 }
 
 HRESULT ControlHarness::Wheel(const TQ::PointT<int32_t>& at, int32_t direction, uint32_t modifiers) {
-    const HeldModifiers held(m_app, modifiers);
+    const HeldModifiers held(*m_app, modifiers);
     m_host.cursorPos = at;
     return m_window->OnMouseWheel(at, modifiers, direction);
 }
 
 HRESULT ControlHarness::DeliverKey(const TQ::KeyCode& key) {
-    const HeldModifiers held(m_app, ModifiersOfKey(key));
+    const HeldModifiers held(*m_app, ModifiersOfKey(key));
     TQ::RCPtr<TQ::LKeyParam> param;
     TQ::LKeyParam::Create(param, key, 1);
     return m_window->DispatchKey(param);
@@ -323,7 +325,7 @@ int32_t ControlHarness::Advance(uint64_t ms, int32_t idlePeriods) {
 int32_t ControlHarness::RunIdle(int32_t periods) {
     int32_t passes = 0;
     for (int32_t i = 0; i < periods; ++i)
-        passes += m_app.RunIdlePeriod();
+        passes += m_app->RunIdlePeriod();
     return passes;
 }
 

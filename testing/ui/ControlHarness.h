@@ -22,6 +22,7 @@
 #include "testing/ui/OffscreenCairoSurface.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,6 +114,10 @@ public:
         // client size; else the window's renderer records (RecordingRenderer).
         bool cairo = false;
         uint64_t startMs = 1000;
+        // Makes the harness's application over its clock: a FakeFrameworkApp
+        // of the test's own class (one that also hosts the program's engine,
+        // say). Empty: a plain FakeFrameworkApp.
+        std::function<std::unique_ptr<FakeFrameworkApp>(FakeClock&)> makeApp;
     };
 
     ControlHarness() : ControlHarness(Options()) {}
@@ -123,7 +128,7 @@ public:
     ControlHarness& operator=(const ControlHarness&) = delete;
 
     FakeClock& Clock() { return m_clock; }
-    FakeFrameworkApp& App() { return m_app; }
+    FakeFrameworkApp& App() { return *m_app; }
     FakeWindowOSServices& Host() { return m_host; }
     TQ::LRootWindow& Window() { return *m_window; }
     const TQ::RCPtr<TQ::LRootWindow>& WindowPtr() const { return m_window; }
@@ -200,7 +205,7 @@ private:
 
     Options m_options;
     FakeClock m_clock;
-    FakeFrameworkApp m_app{m_clock};
+    std::unique_ptr<FakeFrameworkApp> m_app;
     FakeWindowOSServices m_host;
     std::unique_ptr<OffscreenCairoSurface> m_surface;
     TQ::SkinWorkspace m_noWorkspace{TQ::WString()};

@@ -27,34 +27,22 @@ std::span<const LAboutDlg::VersionLabel> LAboutDlg::GetVersionLabels() {
     return kVersionLabels;
 }
 
-LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WString& name)
-    : LEscapeClosingDialog(parent, name) {}
+LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LAboutDlg::~LAboutDlg() = default;
-
-void LAboutDlg::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                    const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_aboutHandlers, sender, notification))
-        LEscapeClosingDialog::ReceiveNotification(sender, notification);
-}
-
-HRESULT LAboutDlg::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_aboutHandlers, distributor, id);
-    return LEscapeClosingDialog::UnregisterNotification(distributor, id);
-}
 
 HRESULT LAboutDlg::Initialize() {
     const HRESULT result = LEscapeClosingDialog::Initialize();
     if (FAILED(result))
         return result;
     ShowVersionTexts();
-    m_aboutHandlers = RCPtr<AboutHandlerMap>(new AboutHandlerMap(this));
+    MakeHandlerMap();
     m_supportButton =
         RCPtr<LButton>(dynamic_cast<LButton*>(FindChildByName(WString(kSupportButtonName)).Get()));
     if (!m_supportButton)
         TQ_THROW_RUNTIME("Null Pointer");
-    if (const HRESULT subscribed = m_aboutHandlers->Register(&LAboutDlg::OnSupportButtonClicked,
-                                                             m_supportButton.Get(), kSupportButtonClick);
+    if (const HRESULT subscribed =
+            RegisterHandler(&LAboutDlg::OnSupportButtonClicked, m_supportButton.Get(), kSupportButtonClick);
         FAILED(subscribed))
         TQ_THROW_FAILED_RESULT(subscribed);
     m_supportButton->SetCursor(GetAppCursor(WString(UI_CURSOR_HAND)));

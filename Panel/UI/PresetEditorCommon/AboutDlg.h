@@ -14,7 +14,7 @@ namespace TQ {
 class LButton;
 }
 
-class LAboutDlg : public LEscapeClosingDialog {
+class LAboutDlg : public TQ::WithHandlerMap<LAboutDlg, LEscapeClosingDialog> {
 public:
     // A label and the version-block text it shows.
     struct VersionLabel {
@@ -29,9 +29,6 @@ public:
     ~LAboutDlg() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
-                             const TQ::RCPtr<TQ::LNotification>& notification) override;
-    HRESULT UnregisterNotification(TQ::LNotificationDistributor* distributor, TQ::NotificationID id) override;
     // The dialog's own (a negative result is returned at once); the labels
     // take their version texts (missing labels are left out, and a version
     // block that cannot be read leaves the labels as the skin made them,
@@ -43,14 +40,11 @@ public:
     const TQ::RCPtr<TQ::LButton>& GetSupportButton() const { return m_supportButton; }
 
 private:
-    using AboutHandlerMap = TQ::LNotificationHandler<LAboutDlg>;
-
     // Opens the support address with the desktop's handler; a failure is
     // ignored and the dialog stays open. 1.
     HRESULT OnSupportButtonClicked(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
                                    const TQ::RCPtr<TQ::LNotification>& notification);
     void ShowVersionTexts();
 
-    TQ::RCPtr<AboutHandlerMap> m_aboutHandlers;
     TQ::RCPtr<TQ::LButton> m_supportButton;
 };

@@ -64,7 +64,7 @@ std::span<const LEditKeyCurveDialog::ValueField> LEditKeyCurveDialog::GetValueFi
 }
 
 LEditKeyCurveDialog::LEditKeyCurveDialog(const RCPtr<LControl>& parent, const WString& name)
-    : LEscapeClosingDialog(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LEditKeyCurveDialog::~LEditKeyCurveDialog() = default;
 
@@ -91,23 +91,11 @@ int32_t LEditKeyCurveDialog::ToTenfold(double value) {
 
 // --- LControl --------------------------------------------------------------------------------
 
-void LEditKeyCurveDialog::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                              const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_handlers, sender, notification))
-        LEscapeClosingDialog::ReceiveNotification(sender, notification);
-}
-
-HRESULT LEditKeyCurveDialog::UnregisterNotification(LNotificationDistributor* distributor,
-                                                    NotificationID id) {
-    EraseAtLevel(m_handlers, distributor, id);
-    return LEscapeClosingDialog::UnregisterNotification(distributor, id);
-}
-
 HRESULT LEditKeyCurveDialog::Initialize() {
     const HRESULT result = LEscapeClosingDialog::Initialize();
     if (FAILED(result))
         return result;
-    m_handlers = RCPtr<KeyCurveHandlerMap>(new KeyCurveHandlerMap(this));
+    MakeHandlerMap();
 
     std::wstring missing;
     m_graph = ChildAs<LGraph>(*this, kGraphName);
@@ -149,8 +137,8 @@ HRESULT LEditKeyCurveDialog::Initialize() {
     for (const auto& entry : buttons) {
         *entry.button = ChildAs<LButton>(*this, entry.name);
         if (*entry.button) {
-            if (const HRESULT subscribed = m_handlers->Register(&LEditKeyCurveDialog::OnButtonClick,
-                                                                entry.button->Get(), kButtonClick);
+            if (const HRESULT subscribed =
+                    RegisterHandler(&LEditKeyCurveDialog::OnButtonClick, entry.button->Get(), kButtonClick);
                 FAILED(subscribed))
                 TQ_THROW_FAILED_RESULT(subscribed);
         } else {
@@ -161,7 +149,7 @@ HRESULT LEditKeyCurveDialog::Initialize() {
         DebugLog(L"Key-curve dialog \"" + GetName().ToStdWString() + L"\": no " + missing + L"; left out");
     for (const RCPtr<LNumericUpDown>& field : m_fields) {
         if (const HRESULT subscribed =
-                m_handlers->Register(&LEditKeyCurveDialog::OnCurveValueChange, field.Get(), kValueChange);
+                RegisterHandler(&LEditKeyCurveDialog::OnCurveValueChange, field.Get(), kValueChange);
             FAILED(subscribed))
             TQ_THROW_FAILED_RESULT(subscribed);
     }
@@ -292,9 +280,10 @@ void LEditKeyCurveDialog::ShowCurve(const KeyCurveTenfolds& curve, int32_t v4Gap
     std::optional<CAutoNotificationDisabler<LEditKeyCurveDialog>> suspended[kValueCount];
     const NotificationID valueChange = InternNotificationID(kValueChange);
     for (int32_t i = 0; i < kValueCount; ++i) {
-        KeyCurveHandlerMap::Method method = nullptr;
-        if (m_handlers && m_fields[i] && m_handlers->Find(m_fields[i].Get(), valueChange, method))
-            suspended[i].emplace(m_handlers, m_fields[i].Get(), kValueChange);
+        ClassHandler method = nullptr;
+        const RCPtr<ClassHandlerMap>& handlers = GetClassHandlerMap();
+        if (handlers && m_fields[i] && handlers->Find(m_fields[i].Get(), valueChange, method))
+            suspended[i].emplace(handlers, m_fields[i].Get(), kValueChange);
     }
     SetRangesAndValues(curve, v4Gap);
     PlaceGraphPoints();

@@ -23,7 +23,7 @@ class LLabel;
 class LNumericUpDown;
 } // namespace TQ
 
-class LEditKeyCurveDialog : public LEscapeClosingDialog {
+class LEditKeyCurveDialog : public TQ::WithHandlerMap<LEditKeyCurveDialog, LEscapeClosingDialog> {
 public:
     // The values, in the order of the fields.
     enum Value : int32_t { kV1, kV2, kV3, kV4, kBlackKeyBalance, kValueCount };
@@ -89,9 +89,6 @@ public:
     static int32_t ToTenfold(double value);
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
-                             const TQ::RCPtr<TQ::LNotification>& notification) override;
-    HRESULT UnregisterNotification(TQ::LNotificationDistributor* distributor, TQ::NotificationID id) override;
     // The dialog's own (a negative result is returned at once); the graph's
     // style and range, the fields' decimals, step and text length; the stored
     // curve (the factory curve, said in one debug line, when what is stored
@@ -126,8 +123,6 @@ public:
     const TQ::RCPtr<TQ::LGraph>& GetGraph() const { return m_graph; }
 
 private:
-    using KeyCurveHandlerMap = TQ::LNotificationHandler<LEditKeyCurveDialog>;
-
     // SEND, CLOSE and SEND DEFAULTS. 1 for every sender, so the dialog's
     // standard handling of "buttonClose" does not follow.
     HRESULT OnButtonClick(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
@@ -145,7 +140,6 @@ private:
     // The stored curve, or the factory curve when what is stored cannot be shown.
     TQ::KeyCurveTenfolds ReadStoredCurve() const;
 
-    TQ::RCPtr<KeyCurveHandlerMap> m_handlers;
     TQ::RCPtr<TQ::LGraph> m_graph;
     TQ::RCPtr<TQ::LNumericUpDown> m_fields[kValueCount];
     TQ::RCPtr<TQ::LButton> m_sendButton;

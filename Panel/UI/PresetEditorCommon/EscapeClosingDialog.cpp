@@ -7,43 +7,31 @@
 using namespace TQ;
 
 LEscapeClosingDialog::LEscapeClosingDialog(const RCPtr<LControl>& parent, const WString& name)
-    : LDialog(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LEscapeClosingDialog::~LEscapeClosingDialog() = default;
 
-void LEscapeClosingDialog::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                               const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_escapeHandlers, sender, notification))
-        LDialog::ReceiveNotification(sender, notification);
-}
-
-HRESULT LEscapeClosingDialog::UnregisterNotification(LNotificationDistributor* distributor,
-                                                     NotificationID id) {
-    EraseAtLevel(m_escapeHandlers, distributor, id);
-    return LDialog::UnregisterNotification(distributor, id);
-}
-
 HRESULT LEscapeClosingDialog::Initialize() {
     const HRESULT result = LDialog::Initialize();
-    m_escapeHandlers = RCPtr<EscapeHandlerMap>(new EscapeHandlerMap(this));
+    MakeHandlerMap();
     return result;
 }
 
 HRESULT LEscapeClosingDialog::RegisterWindowNotifications() {
     const HRESULT result = LDialog::RegisterWindowNotifications();
     const RCPtr<LRootWindow>& window = GetRootWindow();
-    if (!window || !m_escapeHandlers)
+    if (!window || !HasHandlerMap())
         return result;
     static const KeyCode escape = KeyCode::FromString(WString(kEscapeKey));
     // A key the skin bound already keeps its binding.
     window->GetHotKeyManager().GetBindings().AddBinding(escape, kEscapeNotification);
-    m_escapeHandlers->Register(&LEscapeClosingDialog::OnEscape, window.Get(), kEscapeNotification);
+    RegisterHandler(&LEscapeClosingDialog::OnEscape, window.Get(), kEscapeNotification);
     return result;
 }
 
 HRESULT LEscapeClosingDialog::OnRemovingFromWindow() {
-    if (const RCPtr<LRootWindow>& window = GetRootWindow(); window && m_escapeHandlers)
-        m_escapeHandlers->Unregister(window.Get(), InternNotificationID(kEscapeNotification));
+    if (const RCPtr<LRootWindow>& window = GetRootWindow(); window && HasHandlerMap())
+        UnregisterHandler(window.Get(), kEscapeNotification);
     return LDialog::OnRemovingFromWindow();
 }
 

@@ -6,8 +6,9 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/Dialog.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
-class LEscapeClosingDialog : public TQ::LDialog {
+class LEscapeClosingDialog : public TQ::WithHandlerMap<LEscapeClosingDialog, TQ::LDialog> {
 public:
     // What Escape is bound to in the dialog's window.
     static constexpr const wchar_t* kEscapeNotification = L"NID_DIALOG_ESCAPE_REQ";
@@ -17,9 +18,6 @@ public:
     ~LEscapeClosingDialog() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
-                             const TQ::RCPtr<TQ::LNotification>& notification) override;
-    HRESULT UnregisterNotification(TQ::LNotificationDistributor* distributor, TQ::NotificationID id) override;
     // The dialog's own, then the handler map of the Escape notice.
     HRESULT Initialize() override;
     // Installed in a window: Escape is bound there to kEscapeNotification
@@ -30,11 +28,7 @@ public:
     HRESULT OnRemovingFromWindow() override;
 
 private:
-    using EscapeHandlerMap = TQ::LNotificationHandler<LEscapeClosingDialog>;
-
     // Closes the dialog with kResultCancel. 1.
     HRESULT OnEscape(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
                      const TQ::RCPtr<TQ::LNotification>& notification);
-
-    TQ::RCPtr<EscapeHandlerMap> m_escapeHandlers;
 };

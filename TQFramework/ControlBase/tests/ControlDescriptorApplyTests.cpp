@@ -122,6 +122,28 @@ TEST_F(ApplyDescriptorTest, AnEmptyLookEntryKeepsTheNextLooksIndex) {
     control->Close();
 }
 
+// A new skin's looks are shown at once: a control re-applied with new looks
+// is not left without a selected look (invisible and missed by hit tests).
+TEST_F(ApplyDescriptorTest, AReappliedControlShowsALookOfTheNewSkin) {
+    RCPtr<LControlDescriptor> first = Panel(L"Test.FirstLooks");
+    RCPtr<LSkinDescriptor::LookList> firstLooks(new LSkinDescriptor::LookList());
+    firstLooks->Add(ApplyLook(0xFFFF0000u));
+    first->GetSkinDescriptor()->SetLookList(firstLooks);
+    RCPtr<LControlDescriptor> second = Panel(L"Test.SecondLooks");
+    RCPtr<LSkinDescriptor::LookList> secondLooks(new LSkinDescriptor::LookList());
+    secondLooks->Add(ApplyLook(0xFF0000FFu));
+    secondLooks->Add(ApplyLook(0xFF00FF00u));
+    second->GetSkinDescriptor()->SetLookList(secondLooks);
+
+    const RCPtr<LControl> control = Make(first);
+    ASSERT_EQ(control->GetActiveLookIndex(), 0u);
+    ASSERT_EQ(control->ApplyDescriptor(second), S_OK);
+    ASSERT_EQ(control->GetLookCount(), 2u);
+    EXPECT_EQ(control->GetActiveLookIndex(), 0u);
+    EXPECT_EQ(control->GetLook(0)->GetDescriptor().Get(), secondLooks->GetAt(0)->Get());
+    control->Close();
+}
+
 TEST_F(ApplyDescriptorTest, ReapplyingKeepsNamedChildrenDropsTheRestAndMakesNewOnes) {
     RCPtr<LControlDescriptor> first = Panel(L"Test.First");
     SubOf(first, L"keep");

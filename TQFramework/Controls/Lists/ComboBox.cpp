@@ -147,21 +147,22 @@ void LComboBox::MeasureRoom(double& above, double& below) {
 
 void LComboBox::HighlightShownItem() {
     LListBox& list = *m_listBox;
-    const uint32_t count = list.GetItemCount();
-    if (count == 0)
+    if (list.GetItemCount() == 0)
         return;
-    // One pass over the texts: the first item of exactly the shown text.
-    const WString& shown = GetText();
-    uint32_t highlighted = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const RCPtr<LTaggableObject>& data = list.GetItem(i).data;
-        if (data && data->ToString() == shown) {
-            highlighted = i;
-            break;
-        }
-    }
+    const int32_t match = FindFirstExactText(list, GetText());
+    const uint32_t highlighted = match < 0 ? 0 : static_cast<uint32_t>(match);
     list.SetSelection(static_cast<int32_t>(highlighted), -1, true);
     list.EnsureItemVisible(highlighted);
+}
+
+int32_t LComboBox::FindFirstExactText(LListBox& list, const WString& text) {
+    const uint32_t count = list.GetItemCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const RCPtr<LTaggableObject>& data = list.GetItem(i).data;
+        if (data && data->ToString() == text)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
 }
 
 // --- Combo box -----------------------------------------------------------------------------
@@ -221,18 +222,8 @@ int32_t LComboBox::SetSelectedIndex(int32_t index) {
 }
 
 HRESULT LComboBox::UpdateLooks() {
-    SelectLook(ComputeLookIndex());
+    SelectLook(ComputeFieldLook());
     return S_OK;
-}
-
-uint32_t LComboBox::ComputeLookIndex() {
-    if (!IsEnabled(true))
-        return kLookDisabled;
-    const bool hovered = (GetConditions() & kConditionMouseOver) != 0;
-    if (IsDropDownOpen())
-        return hovered ? kLookOpenHoverFocused : kLookOpenFocused;
-    const uint32_t focused = HasOrContainsFocus() ? 1 : 0;
-    return (hovered ? kLookClosedHover : kLookClosed) + focused;
 }
 
 HRESULT LComboBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& data) {

@@ -26,17 +26,8 @@ class LTextBox;
 
 class LComboBox : public LDropDownControl, public IDropDownListOwner {
 public:
-    // The looks, by index.
-    enum Look : uint32_t {
-        kLookClosed = 0,
-        kLookClosedFocused = 1,
-        kLookClosedHover = 2,
-        kLookClosedHoverFocused = 3,
-        kLookOpenFocused = 4,
-        kLookOpenHoverFocused = 5,
-        kLookDisabled = 6,
-    };
-    static constexpr uint32_t kLookCount = 7;
+    // The field looks of the drop-down base.
+    static constexpr uint32_t kLookCount = kFieldLookCount;
     static constexpr const wchar_t* kListBoxName = L"listBox";
     static constexpr const wchar_t* kTextBoxName = L"textBox";
     static constexpr const wchar_t* kDropDownOpeningNotification = L"NID_DROPDOWN_OPENING";
@@ -72,6 +63,9 @@ public:
     // descriptor's when it has one, at most the room). Room for less than a
     // row counts as one row.
     static ListPlacement PlaceList(const ListSpace& space);
+    // The first item of list whose text is exactly text (one pass over the
+    // texts), or -1.
+    static int32_t FindFirstExactText(LListBox& list, const WString& text);
 
     LComboBox(const RCPtr<LControl>& parent, const WString& name);
     ~LComboBox() override;
@@ -165,13 +159,12 @@ public:
 private:
     using ComboHandlerMap = LNotificationHandler<LComboBox>;
 
-    // The look index of the current state.
-    uint32_t ComputeLookIndex();
     // Places the list for opening (steps between the notice and the highlight).
     void PlaceListForOpening();
     // The room between the combo box and the window's top and bottom edges.
     void MeasureRoom(double& above, double& below);
-    // Selects and shows the first item of exactly the shown text, else item 0.
+    // Selects and shows the first item of exactly the shown text, else item
+    // 0; one selection whatever the number of matches.
     void HighlightShownItem();
     // The choice of a validated or set text: the item of text (case folded),
     // else, with typed texts matched, a new item of it.

@@ -154,18 +154,8 @@ HRESULT LComboView::SetDecimalPlaces(int32_t places) {
     return OnValueChanged();
 }
 
-uint32_t LComboView::ComputeLookIndex() {
-    if (!IsEnabled(true))
-        return kLookDisabled;
-    const bool hovered = (GetConditions() & kConditionMouseOver) != 0;
-    if (IsDropDownOpen())
-        return hovered ? kLookOpenHoverFocused : kLookOpenFocused;
-    const uint32_t focused = HasOrContainsFocus() ? 1 : 0;
-    return (hovered ? kLookClosedHover : kLookClosed) + focused;
-}
-
 HRESULT LComboView::UpdateLook() {
-    SelectLook(ComputeLookIndex());
+    SelectLook(ComputeFieldLook());
     return S_OK;
 }
 

@@ -17,17 +17,8 @@ class LScrollView;
 
 class LComboView : public LDropDownControl {
 public:
-    // The looks, by index.
-    enum Look : uint32_t {
-        kLookClosed = 0,
-        kLookClosedFocused = 1,
-        kLookClosedHover = 2,
-        kLookClosedHoverFocused = 3,
-        kLookOpenFocused = 4,
-        kLookOpenHoverFocused = 5,
-        kLookDisabled = 6,
-    };
-    static constexpr uint32_t kLookCount = 7;
+    // The field looks of the drop-down base.
+    static constexpr uint32_t kLookCount = kFieldLookCount;
     static constexpr const wchar_t* kViewName = L"view";
     static constexpr const wchar_t* kDropDownOpeningNotification = L"NID_DROPDOWN_OPENING";
 
@@ -68,8 +59,7 @@ public:
     // A negative count is ignored (S_FALSE); the text follows.
     HRESULT SetDecimalPlaces(int32_t places);
     int32_t GetDecimalPlaces() const { return m_decimalPlaces; }
-    // The look index of the current state.
-    uint32_t ComputeLookIndex();
+    // Selects the field look of the state.
     HRESULT UpdateLook();
 
 private:

@@ -57,6 +57,16 @@ bool LDropDownControl::ReleaseFocus() {
     return LControl::ReleaseFocus();
 }
 
+uint32_t LDropDownControl::ComputeFieldLook() {
+    if (!IsEnabled(true))
+        return kLookDisabled;
+    const bool hovered = (GetConditions() & kConditionMouseOver) != 0;
+    if (IsDropDownOpen())
+        return hovered ? kLookOpenHoverFocused : kLookOpenFocused;
+    const uint32_t focused = HasOrContainsFocus() ? 1 : 0;
+    return (hovered ? kLookClosedHover : kLookClosed) + focused;
+}
+
 HRESULT LDropDownControl::OnOwnMouseDown(const RCPtr<LNotificationDistributor>&,
                                          const RCPtr<LNotification>&) {
     if (m_wasOpenAtFocus)

@@ -18,6 +18,19 @@ namespace TQ {
 
 class LDropDownControl : public LControl {
 public:
+    // The looks of a drop-down's field (the combo view's and the combo
+    // box's), by index.
+    enum FieldLook : uint32_t {
+        kLookClosed = 0,
+        kLookClosedFocused = 1,
+        kLookClosedHover = 2,
+        kLookClosedHoverFocused = 3,
+        kLookOpenFocused = 4,
+        kLookOpenHoverFocused = 5,
+        kLookDisabled = 6,
+    };
+    static constexpr uint32_t kFieldLookCount = 7;
+
     LDropDownControl(const RCPtr<LControl>& parent, const WString& name);
     ~LDropDownControl() override;
 
@@ -45,6 +58,12 @@ public:
 
     bool WasOpenAtFocus() const { return m_wasOpenAtFocus; }
     bool SkipsNextOpen() const { return m_skipNextOpen; }
+
+protected:
+    // The field look of the state: disabled (also through an ancestor);
+    // open, hovered or not; closed, hovered or not, with the focus in the
+    // control or not.
+    uint32_t ComputeFieldLook();
 
 private:
     using DropDownHandlerMap = LNotificationHandler<LDropDownControl>;

@@ -694,15 +694,18 @@ HRESULT LListBox::SetDropDownHeight(int32_t contentHeight) {
     const LControl* top = GetTopLevelControl();
     const double limit = std::max(TruncateToWhole(top != nullptr ? top->GetBounds().height : 0.0),
                                   static_cast<double>(m_itemHeight));
+    return SetOwnSize(1, std::min(limit, static_cast<double>(contentHeight)));
+}
+
+HRESULT LListBox::SetOwnSize(int32_t axis, double content) {
     PositionSpec position;
     SizeSpec size;
-    GetPlacement(1, position, size);
+    GetPlacement(axis, position, size);
     size.reference = SizeReference::Self;
     size.referenceName = WString();
     size.relOffset = 0.0f;
-    size.absOffset =
-        RoundHalfAwayFromZero(std::min(limit, static_cast<double>(contentHeight)) + ListBorder(*this, true));
-    return SetPlacement(1, position, size);
+    size.absOffset = RoundHalfAwayFromZero(ListBorder(*this, axis == 1) + content);
+    return SetPlacement(axis, position, size);
 }
 
 void LListBox::UpdateDropDownHeight() {
@@ -780,14 +783,7 @@ HRESULT LListBox::RecomputeMaxItemWidth() {
 }
 
 HRESULT LListBox::SetContentWidth(int32_t width) {
-    PositionSpec position;
-    SizeSpec size;
-    GetPlacement(0, position, size);
-    size.reference = SizeReference::Self;
-    size.referenceName = WString();
-    size.relOffset = 0.0f;
-    size.absOffset = RoundHalfAwayFromZero(ListBorder(*this, false) + width);
-    return SetPlacement(0, position, size);
+    return SetOwnSize(0, width);
 }
 
 } // namespace TQ

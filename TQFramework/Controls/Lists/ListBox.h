@@ -297,9 +297,15 @@ private:
     // The moves of the anchor, caret and pressed item for an insertion
     // (delta 1) or removal (delta -1) at index.
     void ShiftSelectionMarks(uint32_t index, int32_t delta);
-    // A press moves with its item to the control now showing it: capture,
-    // pointer and hover.
-    void MovePressTo(LListBoxItem& control, int32_t button, const PointT<double>& point);
+    // A press of pressed moves with its item to the control now showing it
+    // (when that is another): capture, pointer and hover.
+    void FollowWithPress(const LControl& pressed, int32_t item, int32_t button, const PointT<double>& point);
+    // selectedCount as a selection value goes from before to after.
+    void CountSelection(double before, double after);
+    // A flag of the record, refreshed; false out of range.
+    bool SetRecordFlag(uint32_t index, uint8_t ItemRecord::*flag, uint8_t value);
+    // The list's own size on axis (0 x, 1 y): content plus its border.
+    HRESULT SetOwnSize(int32_t axis, double content);
     // The event of an item control in the list's coordinates.
     RCPtr<LMouseButtonParam> ToListCoordinates(const LControl& item, const LMouseButtonParam& event) const;
     // Multiple selection's click on item d.

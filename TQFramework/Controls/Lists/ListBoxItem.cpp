@@ -199,8 +199,8 @@ HRESULT LListBoxItem::UpdateAppearance() {
 }
 
 void LListBoxItem::ShowText(const WString& text, bool layOut) {
-    if (UpdateText(text, layOut) && layOut)
-        UpdateLayout();
+    // A row whose size follows its text is laid out again by the update.
+    UpdateText(text, layOut);
 }
 
 // --- LControl ------------------------------------------------------------------------------

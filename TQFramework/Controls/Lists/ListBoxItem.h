@@ -126,7 +126,7 @@ private:
     void FollowFocus(const LConditionsParam& param);
     // Ends an edit: the editor gives the focus back to the row.
     void EndEdit();
-    // Shows text, laid out again when layOut.
+    // Shows text; with layOut a row sized by its text takes the text's size.
     void ShowText(const WString& text, bool layOut);
 
     // --- Combo-box editor ---------------------------------------------------------------

@@ -246,10 +246,7 @@ HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& da
     const RCPtr<LControl> keep(this);
     ItemRecord& record = *GetItemAt(static_cast<int32_t>(index));
     // The selected count follows a selection written here too.
-    const bool wasSelected = record.selection >= 0.5;
-    const bool selected = selection >= 0.5;
-    if (wasSelected != selected)
-        m_selectedCount += selected ? 1 : -1;
+    CountSelection(record.selection, selection);
     record.data = data;
     record.selection = selection;
     record.alternate = alternate;
@@ -258,22 +255,21 @@ HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& da
     return S_OK;
 }
 
-bool LListBox::SetItemFlag(uint32_t index, uint8_t value) {
+bool LListBox::SetRecordFlag(uint32_t index, uint8_t ItemRecord::*flag, uint8_t value) {
     if (index >= GetItemCount())
         return false;
-    GetItemAt(static_cast<int32_t>(index))->alternate = value;
+    GetItemAt(static_cast<int32_t>(index))->*flag = value;
     int32_t position = -1;
     RefreshItemControl(index, position);
     return true;
 }
 
+bool LListBox::SetItemFlag(uint32_t index, uint8_t value) {
+    return SetRecordFlag(index, &ItemRecord::alternate, value);
+}
+
 bool LListBox::SetItemSeparator(uint32_t index, uint8_t value) {
-    if (index >= GetItemCount())
-        return false;
-    GetItemAt(static_cast<int32_t>(index))->separator = value;
-    int32_t position = -1;
-    RefreshItemControl(index, position);
-    return true;
+    return SetRecordFlag(index, &ItemRecord::separator, value);
 }
 
 uint8_t LListBox::GetItemFlag(uint32_t index) {

@@ -183,14 +183,18 @@ HRESULT LListBox::SetItemSelection(uint32_t index, double value) {
     if (index >= GetItemCount())
         return S_OK;
     ItemRecord& record = *GetItemAt(static_cast<int32_t>(index));
-    const bool wasSelected = record.selection >= 0.5;
-    const bool selected = value >= 0.5;
-    if (wasSelected != selected)
-        m_selectedCount += selected ? 1 : -1;
+    CountSelection(record.selection, value);
     record.selection = value;
     int32_t position = -1;
     RefreshItemControl(index, position);
     return S_OK;
+}
+
+void LListBox::CountSelection(double before, double after) {
+    const bool wasSelected = before >= 0.5;
+    const bool selected = after >= 0.5;
+    if (wasSelected != selected)
+        m_selectedCount += selected ? 1 : -1;
 }
 
 bool LListBox::IsItemSelected(uint32_t index) {
@@ -362,9 +366,7 @@ void LListBox::HandleItemClick(const RCPtr<LControl>& control, const RCPtr<LMous
     if (!m_multipleSelection) {
         SetSelection(d, d, true);
         // The selection scrolled the list: the press moves with its item.
-        const int32_t position = GetControlIndexOfItem(static_cast<uint32_t>(d));
-        if (position >= 0 && m_pool[static_cast<size_t>(position)].Get() != control.Get())
-            MovePressTo(*m_pool[static_cast<size_t>(position)], param->button, inControl);
+        FollowWithPress(*control, d, param->button, inControl);
     } else if (m_selectionMode == kExtendedSelection) {
         ClickInMultipleSelection(*control, d, param->modifiers);
     } else {
@@ -397,23 +399,23 @@ void LListBox::ClickInMultipleSelection(const LControl& control, int32_t d, uint
 }
 
 void LListBox::HandleItemRightClick(const RCPtr<LControl>& control, const RCPtr<LMouseButtonParam>& param) {
-    if (!control || !param)
-        return;
-    const RCPtr<LControl> keep(this);
-    const PointT<double> inControl = control->ConvertPointFrom(this, PointT<double>(param->x, param->y));
-    const int32_t d = GetItemIndexOfControl(control.Get());
+    const int32_t d = control && param ? GetItemIndexOfControl(control.Get()) : -1;
     if (d < 0)
         return;
+    const RCPtr<LControl> keep(this);
     if (param->isDoubleClick == 0)
         SendNotification(kItemRightClickNotification,
                          RCPtr<LRefCountedObject>(LHolder<int>::Create(d).Get()));
-    const int32_t position = GetControlIndexOfItem(static_cast<uint32_t>(d));
-    if (position >= 0 && m_pool[static_cast<size_t>(position)].Get() != control.Get())
-        MovePressTo(*m_pool[static_cast<size_t>(position)], param->button, inControl);
+    FollowWithPress(*control, d, param->button,
+                    control->ConvertPointFrom(this, PointT<double>(param->x, param->y)));
 }
 
-void LListBox::MovePressTo(LListBoxItem& control, int32_t button, const PointT<double>& point) {
-    const RCPtr<LListBoxItem> target(&control);
+void LListBox::FollowWithPress(const LControl& pressed, int32_t item, int32_t button,
+                               const PointT<double>& point) {
+    const int32_t position = GetControlIndexOfItem(static_cast<uint32_t>(item));
+    if (position < 0 || m_pool[static_cast<size_t>(position)].Get() == &pressed)
+        return;
+    const RCPtr<LListBoxItem> target = m_pool[static_cast<size_t>(position)];
     target->BeginMouseCapture(button, RoundToInt32(point.x), RoundToInt32(point.y));
     const RCPtr<LRootWindow> window = GetRootWindow();
     if (!window)

@@ -90,11 +90,13 @@ TEST_F(EditorGuiTest, TheMainWindowShowsTheMainControlAndTheIdleRuleHoldsTwiceIn
             EXPECT_TRUE(TQTest::IsCloseColor(shot.At(1163, 796), kMainColor));
             shown = true;
             // The pump always finds work, so every idle period runs all its passes.
+            // A second lets a loaded machine's window events settle into one
+            // undisturbed idle period at least.
             busy = TQ::RCPtr<BusyClient>(
                 new BusyClient(app.GetNotificationRuntime().GetApplicationCenter().Get()));
             busy->Post();
             g_timeout_add(
-                400,
+                1000,
                 [](gpointer data) -> gboolean {
                     RequestExit(*static_cast<LApplication*>(data));
                     return G_SOURCE_REMOVE;

@@ -27,16 +27,38 @@ using TQ::RCPtr;
 using TQTest::ControlHarness;
 namespace Lists = TQTest::Lists;
 
-// The main fixture of the tests with count items; the Cairo option for painting.
-std::unique_ptr<Lists::ListFixture> OpenList(uint32_t count, bool cairo) {
-    Lists::ListFixture::Options options;
-    options.harness.cairo = cairo;
-    if (cairo)
+// The main fixture of the tests with count items, its texts measured by the
+// Cairo renderer as the program's window measures them (the tests' recording
+// renderer would mostly measure its own bookkeeping); the Cairo option for
+// painting.
+struct BenchList {
+    BenchList(uint32_t count, bool cairo) {
+        Lists::ListFixture::Options options;
+        options.harness.cairo = cairo;
         options.row.font = Lists::kCairoRowFont;
-    auto fixture = std::make_unique<Lists::ListFixture>(options);
-    if (fixture->list)
-        fixture->list->SetItemTexts(Lists::NumberedTexts(count));
-    return fixture;
+        fixture = std::make_unique<Lists::ListFixture>(options);
+        fixture->harness.App().SetMeasurementRenderer(
+            RCPtr<TQ::LMeasurementRenderer>(measurer.renderer.Get()));
+        if (fixture->list)
+            fixture->list->SetItemTexts(Lists::NumberedTexts(count));
+    }
+    ~BenchList() { fixture->harness.App().SetMeasurementRenderer(nullptr); }
+
+    TQTest::OffscreenCairoSurface measurer{16};
+    std::unique_ptr<Lists::ListFixture> fixture;
+};
+
+std::unique_ptr<BenchList> OpenList(uint32_t count, bool cairo) {
+    return std::make_unique<BenchList>(count, cairo);
+}
+
+// The list of an empty bench; without one the benchmark is skipped (its
+// loop then does not run).
+TQ::LListBox* EmptyListOrSkip(BenchList& bench, benchmark::State& state) {
+    TQ::LListBox* list = bench.fixture->list.Get();
+    if (list == nullptr)
+        state.SkipWithError("no list");
+    return list;
 }
 
 // Texts in a shuffled order, the same for every run.
@@ -53,7 +75,8 @@ TQ::StringArray ShuffledTexts(uint32_t count) {
 
 void BM_ScrollOneRow(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto fixture = OpenList(count, false);
+    const auto bench = OpenList(count, false);
+    Lists::ListFixture* fixture = bench->fixture.get();
     TQ::LListBox* list = fixture->list.Get();
     if (list == nullptr || list->GetPoolSize() != 9 || !list->IsScrollBarShown(1)) {
         state.SkipWithError("no list of nine rows");
@@ -82,7 +105,8 @@ BENCHMARK(BM_ScrollOneRow)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintList(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto fixture = OpenList(count, true);
+    const auto bench = OpenList(count, true);
+    Lists::ListFixture* fixture = bench->fixture.get();
     TQ::LListBox* list = fixture->list.Get();
     if (list == nullptr || list->GetPoolSize() != 9) {
         state.SkipWithError("no list of nine rows");
@@ -114,16 +138,13 @@ BENCHMARK(BM_PaintList)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SetItemTexts(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto fixture = OpenList(0, false);
-    if (!fixture->list) {
-        state.SkipWithError("no list");
-        return;
-    }
     const TQ::StringArray texts = Lists::NumberedTexts(count);
+    const auto bench = OpenList(0, false);
+    TQ::LListBox* list = EmptyListOrSkip(*bench, state);
     for (auto _ : state) {
-        fixture->list->SetItemTexts(texts);
+        list->SetItemTexts(texts);
         state.PauseTiming();
-        fixture->list->RemoveAllItems();
+        list->RemoveAllItems();
         state.ResumeTiming();
     }
     state.counters["items"] = count;
@@ -140,18 +161,15 @@ BENCHMARK(BM_SetItemTexts)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SortItems(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto fixture = OpenList(0, false);
-    if (!fixture->list) {
-        state.SkipWithError("no list");
-        return;
-    }
     const TQ::StringArray texts = ShuffledTexts(count);
+    const auto bench = OpenList(0, false);
+    TQ::LListBox* list = EmptyListOrSkip(*bench, state);
     for (auto _ : state) {
         state.PauseTiming();
-        fixture->list->SetItemTexts(texts);
-        fixture->list->SetSelection(static_cast<int32_t>(count / 3), -1, true);
+        list->SetItemTexts(texts);
+        list->SetSelection(static_cast<int32_t>(count / 3), -1, true);
         state.ResumeTiming();
-        fixture->list->SortItems();
+        list->SortItems();
     }
     state.counters["items"] = count;
     // Floor: the same texts sorted with the same comparison.
@@ -166,7 +184,8 @@ BENCHMARK(BM_SortItems)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_EnsureLastItemVisible(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));
-    const auto fixture = OpenList(count, false);
+    const auto bench = OpenList(count, false);
+    Lists::ListFixture* fixture = bench->fixture.get();
     TQ::LListBox* list = fixture->list.Get();
     if (list == nullptr) {
         state.SkipWithError("no list");

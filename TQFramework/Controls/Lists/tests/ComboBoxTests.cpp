@@ -465,6 +465,15 @@ TEST(ComboBoxLooks, TheLookFollowsOpenHoverFocusAndTheEnabledState) {
         EXPECT_EQ(combo.GetLookIndexName(i), TQ::WString(names[i])) << i;
 }
 
+TEST(ComboBoxLooks, ItsToolTipIsItsTooltipTextWhileItsTextFits) {
+    ComboFixture::Options options;
+    options.items = {};
+    options.more = ItemStrings({"ABSOLUTE", "RELATIVE"}, {{"TOOLTIP", "KNOB MODE"}});
+    ComboFixture fixture(options);
+    EXPECT_EQ(fixture.combo->GetText(), TQ::WString(L"ABSOLUTE"));
+    EXPECT_EQ(fixture.combo->GetToolTipText(), TQ::WString(L"KNOB MODE"));
+}
+
 TEST(ComboBoxLooks, TheListIsAtLeastAsWideAsTheFieldAndOneRowHigh) {
     ComboFixture fixture;
     TQ::SizeLimitSpec minimum;

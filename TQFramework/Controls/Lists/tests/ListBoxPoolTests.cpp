@@ -167,6 +167,65 @@ TEST(ListBoxPool, TheDropDownHeightIsTheContentUpToTheTopLevelControlPlusTheBord
     EXPECT_EQ(framed.list->GetBounds().height, 60.0 + 2 * ListFixture::kFrame);
 }
 
+TEST(ListBoxPool, ATallerListMakesMoreRowsEachAnnounced) {
+    ListFixture fixture;
+    LListBox& list = *fixture.list;
+    list.SetItemTexts(NumberedTexts(100));
+    list.GetVerticalBar()->SetValue(20.0 / 92.0);
+    const RCPtr<NotificationRecorder> recorder = NotificationRecorder::Create();
+    recorder->RegisterNotification(&list, LListBox::kItemControlCreatedNotification);
+    TQ::PositionSpec position;
+    TQ::SizeSpec size;
+    list.GetPlacement(1, position, size);
+    size.absOffset = 230;
+    list.SetPlacement(1, position, size);
+    const std::vector<NotificationRecorder::Entry> created =
+        recorder->Named(LListBox::kItemControlCreatedNotification);
+    recorder->UnregisterAll();
+    ASSERT_EQ(list.GetPoolSize(), 12u) << "11.5 rows";
+    ASSERT_EQ(created.size(), 3u);
+    EXPECT_EQ(created[2].param.Get(), static_cast<TQ::LRefCountedObject*>(list.GetItemControl(11).Get()));
+    // The new rows show the items that follow.
+    EXPECT_EQ(list.GetItemControl(11)->GetText(),
+              WString(L"Item " + std::to_wstring(list.GetTopItem() + 11)));
+    EXPECT_EQ(list.GetItemRect(list.GetTopItem() + 11), list.GetItemControl(11)->GetBounds());
+    EXPECT_EQ(list.GetItemRect(0), TQ::RectT<double>(0, 0, 0, 0)) << "no row shows it";
+}
+
+TEST(ListBoxPool, FitHeightToRowsKeepsWholeRows) {
+    const struct {
+        bool framed;
+        double height;
+        double minimum;
+        double maximum;
+        double fittedHeight;
+        double fittedMinimum;
+        double fittedMaximum;
+    } rows[] = {
+        {false, 170, 50, 0, 160, 40, 0},
+        {true, 170, 50, 230, 4 + 160, 4 + 40, 4 + 220},
+        // Never less than one row.
+        {false, 10, 0, 0, 20, 0, 0},
+    };
+    for (const auto& row : rows) {
+        ListFixture::Options options;
+        options.framed = row.framed;
+        options.height = static_cast<int32_t>(row.height);
+        ListFixture fixture(options);
+        LListBox& list = *fixture.list;
+        TQ::SizeLimitSpec minimum;
+        TQ::SizeLimitSpec maximum;
+        minimum.absOffset = row.minimum;
+        maximum.absOffset = row.maximum;
+        list.SetSizeLimits(1, minimum, maximum);
+        list.FitHeightToRows();
+        list.GetSizeLimits(1, minimum, maximum);
+        EXPECT_EQ(list.GetBounds().height, row.fittedHeight) << row.height;
+        EXPECT_EQ(minimum.absOffset, row.fittedMinimum) << row.height;
+        EXPECT_EQ(maximum.absOffset, row.fittedMaximum) << row.height;
+    }
+}
+
 TEST(ListBoxPool, FixedItemsAreThePoolInNameOrder) {
     // item2 stands before item1 in the descriptor.
     const std::string fixed = SubControl("item2", "Framework.ListBoxItem", "Row", 0, 20, 180, 20,

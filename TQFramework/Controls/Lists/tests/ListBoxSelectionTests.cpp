@@ -96,6 +96,23 @@ TEST_F(ListInput, TheKeysMoveTheSelectionFromTheCaret) {
     }
 }
 
+TEST_F(ListInput, HomeEndAndThePageKeysScrollWithoutMovingTheCaret) {
+    Open();
+    list->SetItemTexts(NumberedTexts(100));
+    list->SetSelection(3, -1, true);
+    ASSERT_EQ(list->SetFocus(true), S_OK);
+    recorder->Clear();
+    Harness().Key(L"VKEY_END");
+    EXPECT_EQ(list->GetTopItem(), 92u);
+    Harness().Key(L"VKEY_PAGEUP");
+    EXPECT_EQ(list->GetTopItem(), 84u);
+    Harness().Key(L"VKEY_HOME");
+    EXPECT_EQ(list->GetTopItem(), 0u);
+    EXPECT_EQ(list->GetCaret(), 3);
+    EXPECT_TRUE(list->IsItemSelected(3));
+    EXPECT_EQ(Count(LListBox::kSelectionChangeNotification), 0u);
+}
+
 TEST_F(ListInput, EnterActivatesTheCaretsItemOnly) {
     Open();
     list->SetItemTexts(NumberedTexts(5));

@@ -50,9 +50,12 @@ constexpr int32_t kListHeight = 170;
 // Where the main fixture's list stands in the window.
 constexpr int32_t kListX = 10;
 constexpr int32_t kListY = 10;
-// The rows' font: with the recording renderer each character is 10 wide.
-inline const std::string kRowFont = R"(, "font": {"family": "DejaVu Sans", "size": 10})";
-// The rows' font where the Cairo renderer measures.
+// The rows' font, the text boxes': with the recording renderer each
+// character is 10 wide.
+inline const std::string& kRowFont = TextControls::kTextFont;
+// The font of rows the Cairo renderer draws: a size of its own, since a font
+// keeps the metrics of the renderer that first measured it (the lists
+// measure their items' widths with the application's measuring renderer).
 inline const std::string kCairoRowFont = R"(, "font": {"family": "DejaVu Sans", "size": 9})";
 
 inline std::vector<SolidLookSpec> ListLooks() {
@@ -147,36 +150,19 @@ inline std::string ListRecord(const std::string& name, double x, double y, doubl
     return SubControl(name, "Framework.ListBox", skin, x, y, width, height, more);
 }
 
-// An application descriptor whose skin 0 has a ground "main" of width x
-// height holding subControls, with every look of the basic controls, the
-// containers, the text box and the lists, the skins of the text box ("Box"),
-// the number field ("Field"), the scroll bars and the lists (ListSkinsJson of
-// row), more control skin records extraSkins (each preceded by a comma), a
-// root "contextMenu" and the skin's string table skinStrings.
+// The text controls' descriptor (TextControls::TextDescriptor: a ground
+// "main" of width x height holding subControls, the looks and skins of the
+// basic controls, the containers, the text box and the number field, a root
+// "contextMenu" and the skin's string table skinStrings) with the looks of
+// the lists, their skins (ListSkinsJson of row), an owner's skin "Owner" and
+// more control skin records extraSkins (each preceded by a comma).
 inline std::string ListDescriptor(int32_t width, int32_t height, const std::string& subControls,
                                   const RowTemplate& row = RowTemplate(), const std::string& extraSkins = "",
                                   const std::vector<StringEntry>& skinStrings = TextControls::EditHotKeys()) {
-    std::vector<SolidLookSpec> looks = Containers::ContainerLooks();
-    for (const std::vector<SolidLookSpec>& more : {TextControls::TextBoxLooks(), ListLooks()})
-        looks.insert(looks.end(), more.begin(), more.end());
-    const std::vector<SolidLookSpec> boxLooks = TextControls::TextBoxLooks();
-    std::string boxLookList = "[";
-    for (size_t i = 0; i < boxLooks.size(); ++i)
-        boxLookList += (i == 0 ? "\"" : ", \"") + boxLooks[i].name + "\"";
-    boxLookList += "]";
-    const std::string strings = skinStrings.empty() ? "" : StringTable(skinStrings);
-    return "{" + BasicControls::AllLooksJson(looks) + R"(, "controls": [)" +
-           BasicControls::ScrollBarSkinsJson() +
-           Containers::PlainSkinJson("Test.Ground", "Ground", "Ground", subControls) +
-           Containers::PlainSkinJson("Test.ComboOwner", "Owner", "PanelLook") +
-           R"(, {"class": "Framework.TextBox", "skin": "Box", "lookList": )" + boxLookList + "}" +
-           TextControls::NumberFieldSkinJson("Field") +
-           Containers::PlainSkinJson("Test.PopupMenu", "Menu", "PanelLook") + ListSkinsJson(row) +
-           extraSkins + R"(], "skins": [{"name": "Standard")" + strings +
-           R"(, "subControls": [{"name": "main", "class": "Test.Ground", "skin": "Ground", "layout": )" +
-           LayoutJson(0, 0, width, height) +
-           R"(}, {"name": "contextMenu", "class": "Test.PopupMenu", "skin": "Menu", "layout": )" +
-           LayoutJson(0, 0, 80, 60) + "}]}]}";
+    return TextControls::TextDescriptor(width, height, subControls,
+                                        Containers::PlainSkinJson("Test.ComboOwner", "Owner", "PanelLook") +
+                                            ListSkinsJson(row) + extraSkins,
+                                        skinStrings, ListLooks());
 }
 
 // "Item 0", "Item 1" ... as many as count.

@@ -129,14 +129,16 @@ inline std::vector<StringEntry> EditHotKeys() {
 // height holding the sub-control records subControls, with every look of
 // the basic controls, the containers and the text box, the skins "Box",
 // "Field" and the scroll bars', a root "contextMenu" (a FakePopupMenu), the
-// control skin records extraSkins (each preceded by a comma), and the skin's
-// string table skinStrings.
+// control skin records extraSkins (each preceded by a comma), the skin's
+// string table skinStrings, and the looks extraLooks of other controls.
 inline std::string TextDescriptor(int32_t width, int32_t height, const std::string& subControls,
                                   const std::string& extraSkins = "",
-                                  const std::vector<StringEntry>& skinStrings = EditHotKeys()) {
+                                  const std::vector<StringEntry>& skinStrings = EditHotKeys(),
+                                  const std::vector<SolidLookSpec>& extraLooks = {}) {
     std::vector<SolidLookSpec> looks = Containers::ContainerLooks();
     const std::vector<SolidLookSpec> boxLooks = TextBoxLooks();
     looks.insert(looks.end(), boxLooks.begin(), boxLooks.end());
+    looks.insert(looks.end(), extraLooks.begin(), extraLooks.end());
     std::string boxLookList = "[";
     for (size_t i = 0; i < boxLooks.size(); ++i)
         boxLookList += (i == 0 ? "\"" : ", \"") + boxLooks[i].name + "\"";

@@ -60,22 +60,8 @@ protected:
         PressButton(1, true);
     }
     // The screen against the offscreen rendering, with colour probes on both.
-    struct Probe {
-        int32_t x;
-        int32_t y;
-        uint32_t rgb;
-        const char* what;
-    };
-    void ExpectScreenShows(const std::string& name, const std::vector<Probe>& probes) {
-        const ScreenComparison pictures = AwaitScreenShowingOffscreen(*window, name);
-        ASSERT_EQ(pictures.screen.width, kWidth);
-        ASSERT_EQ(pictures.screen.height, kHeight);
-        ASSERT_EQ(pictures.offscreen.width, kWidth);
-        EXPECT_EQ(pictures.differing, 0) << name;
-        for (const Probe& probe : probes) {
-            EXPECT_EQ(pictures.offscreen.At(probe.x, probe.y), probe.rgb) << name << ": " << probe.what;
-            EXPECT_EQ(pictures.screen.At(probe.x, probe.y), probe.rgb) << name << ": " << probe.what;
-        }
+    void ExpectScreenShows(const std::string& name, const std::vector<ScreenProbe>& probes) {
+        ExpectScreenShowsOffscreen(*window, name, kWidth, kHeight, probes);
     }
 
     ControlHarness harness;

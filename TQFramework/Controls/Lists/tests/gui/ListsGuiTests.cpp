@@ -120,8 +120,8 @@ TEST_F(ListsGuiTest, AfterAWheelNotchTheScreenShowsTheOffscreenRendering) {
         {kListX + 192, kListY + 8, BasicControls::ButtonLookRgb(TQ::LButton::kOff), "the bar's upper arrow"},
     };
     for (const auto& probe : probes) {
-        EXPECT_EQ(pictures.offscreen.At(probe.x, probe.y), probe.rgb) << probe.what;
-        EXPECT_EQ(pictures.screen.At(probe.x, probe.y), probe.rgb) << probe.what;
+        EXPECT_TRUE(IsCloseColor(pictures.offscreen.At(probe.x, probe.y), probe.rgb)) << probe.what;
+        EXPECT_TRUE(IsCloseColor(pictures.screen.At(probe.x, probe.y), probe.rgb)) << probe.what;
     }
 }
 

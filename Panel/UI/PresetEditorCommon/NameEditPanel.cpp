@@ -1,0 +1,116 @@
+#include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
+
+#include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <algorithm>
+
+using namespace TQ;
+
+namespace {
+
+enum NamePanelChild : size_t { kNamePanelTextBox };
+
+constexpr ChildBinding kNamePanelChildren[] = {
+    BindChild<LTextBox>(LNameEditPanel::kTextBoxName, "TQ::LTextBox", BindingNeed::Required),
+};
+constexpr BindingTable kNamePanelBindings("LNameEditPanel", kNamePanelChildren);
+
+bool IsAllowedCharacter(uint32_t character) {
+    return character >= LNameEditPanel::kFirstAllowed && character <= LNameEditPanel::kLastAllowed;
+}
+
+} // namespace
+
+const BindingTable& LNameEditPanel::GetBindingTable() {
+    return kNamePanelBindings;
+}
+
+LNameEditPanel::LNameEditPanel(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {}
+
+LNameEditPanel::~LNameEditPanel() = default;
+
+void LNameEditPanel::SetParamDescriptor(const ParamDescriptor& descriptor) {
+    m_param = descriptor;
+}
+
+std::array<uint8_t, LNameEditPanel::kNameLength> LNameEditPanel::EncodeName(const WString& text) {
+    // A character the keyboard would have refused can still arrive (text
+    // set by the program, a paste): its low bits would be no character of
+    // the device's, so it goes as "?".
+    std::array<uint8_t, kNameLength> field{};
+    const std::wstring_view view = text.View();
+    const size_t count = std::min<size_t>(view.size(), kNameLength);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t character = static_cast<uint32_t>(view[i]);
+        field[i] = IsAllowedCharacter(character) ? static_cast<uint8_t>(character) : kReplacement;
+    }
+    return field;
+}
+
+WString LNameEditPanel::DecodeName(const uint8_t* bytes, uint32_t count) {
+    std::wstring text;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes[i] == 0)
+            continue;
+        if (!IsAllowedCharacter(bytes[i]))
+            return WString(kInvalidName);
+        text += static_cast<wchar_t>(bytes[i]);
+    }
+    return WString(text);
+}
+
+HRESULT LNameEditPanel::Initialize() {
+    const HRESULT result = WithHandlerMap::Initialize();
+    MakeHandlerMap();
+    m_textBox = kNamePanelBindings.Bind<LTextBox>(*this, kNamePanelTextBox);
+    if (!m_textBox)
+        TQ_THROW_RUNTIME("Null Pointer : Cannot find child textBox");
+    const HRESULT subscribed =
+        RegisterHandler(&LNameEditPanel::OnTextBoxTextChange, m_textBox.Get(), kTextChange);
+    if (FAILED(subscribed))
+        TQ_THROW_FAILED_RESULT(subscribed);
+    m_textBox->SetMaxLength(static_cast<int32_t>(kNameLength));
+    m_textBox->SetAutoScroll(false, true);
+    std::wstring allowed;
+    for (wchar_t character = kFirstAllowed; character <= kLastAllowed; ++character)
+        allowed += character;
+    m_allowed = WString(allowed);
+    m_textBox->SetAcceptedCharacters(m_allowed, true);
+    return result;
+}
+
+int32_t LNameEditPanel::ShowParamValue(const Variant& value) {
+    uint32_t count = 0;
+    const uint8_t* bytes = value.GetDataConst(count);
+    const WString text = DecodeName(bytes, count);
+    if (!m_textBox)
+        return 0;
+    const RCPtr<LControl> keep(this);
+    // The box tells every change at once; the panel is not listening while
+    // it changes the text itself, so nothing is sent back.
+    UnregisterHandler(m_textBox.Get(), kTextChange);
+    m_textBox->ChangeText(text, false);
+    if (FAILED(RegisterHandler(&LNameEditPanel::OnTextBoxTextChange, m_textBox.Get(), kTextChange)))
+        DebugLog("Name editor \"" + GetName().ToStdString() + "\" no longer follows its text box");
+    return 0;
+}
+
+HRESULT LNameEditPanel::OnTextBoxTextChange(const RCPtr<LNotificationDistributor>&,
+                                            const RCPtr<LNotification>&) {
+    const RCPtr<LControl> keep(this);
+    if (m_param.id == kUnboundID || !m_textBox)
+        return S_FALSE;
+    auto* mainControl = dynamic_cast<LMainControl*>(GetTopLevelControl());
+    if (mainControl == nullptr) {
+        DebugLog("Name editor \"" + GetName().ToStdString() + "\" (parameter " + std::to_string(m_param.id) +
+                 ") is outside the main control's tree; its edit is not sent");
+        return S_FALSE;
+    }
+    const std::array<uint8_t, kNameLength> field = EncodeName(m_textBox->GetText());
+    mainControl->NotifyParamChanged(m_param, Variant::FromBytes(field.data(), kNameLength), 0);
+    return S_FALSE;
+}

@@ -1,0 +1,78 @@
+// The editor of a name parameter ("PresetEditor.NameEditPanel": the program
+// name, each knob's name): a fixed field of 16 bytes, one character a byte,
+// zeros after the text, shown in its one-line "textBox". The keyboard puts
+// only printable ASCII (32..126) into the box, at most 16 characters; after
+// every change of the text the whole field goes to the main control, every
+// character outside 32..126 (text that reached the box another way) as "?".
+// A shown field is decoded byte by byte: zero bytes are skipped wherever
+// they stand, and any byte outside 32..126 makes the text "Invalid Name".
+// Showing takes the panel's own change handler out around the change, so it
+// never sends the value back. An unbound panel, or one outside a main
+// control's tree, sends nothing. Owned by its panel; user-interface thread.
+#pragma once
+
+#include "Panel/UI/PresetEditorCommon/ParamEditor.h"
+#include "TQFramework/Controls/BindingTable.h"
+#include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
+
+#include <array>
+#include <cstdint>
+
+namespace TQ {
+class LTextBox;
+}
+
+class LNameEditPanel : public TQ::WithHandlerMap<LNameEditPanel, TQ::LPanel>, public IParamEditor {
+public:
+    static constexpr uint32_t kNameLength = 16;
+    static constexpr wchar_t kFirstAllowed = 32;
+    static constexpr wchar_t kLastAllowed = 126;
+    // What a character outside the allowed ones is sent as.
+    static constexpr uint8_t kReplacement = '?';
+    static constexpr const wchar_t* kInvalidName = L"Invalid Name";
+    static constexpr const wchar_t* kTextBoxName = L"textBox";
+    static constexpr const wchar_t* kTextChange = L"NID_TEXTBOX_TEXT_CHANGE";
+
+    // "textBox", required.
+    static const TQ::BindingTable& GetBindingTable();
+
+    LNameEditPanel(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name);
+    ~LNameEditPanel() override;
+
+    // --- IParamEditor --------------------------------------------------------------
+    void SetParamDescriptor(const TQ::ParamDescriptor& descriptor) override;
+    const TQ::ParamDescriptor& GetParamDescriptor() const override { return m_param; }
+    // The decoded text (of a value of any length) goes into the box with the
+    // change handler taken out. 0.
+    int32_t ShowParamValue(const TQ::Variant& value) override;
+
+    // --- Name editor ---------------------------------------------------------------
+    // The text box's text changed: its field goes to the main control. 1.
+    // Virtual, so the handler map calls a derived class's override.
+    virtual HRESULT OnTextBoxTextChange(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
+                                        const TQ::RCPtr<TQ::LNotification>& notification);
+    // The 95 characters 32..126, in order (filled by Initialize).
+    const TQ::WString& GetAllowedCharacters() const { return m_allowed; }
+    const TQ::RCPtr<TQ::LTextBox>& GetTextBox() const { return m_textBox; }
+
+    // The field of text: its first 16 characters, each outside 32..126 as
+    // "?", then zeros.
+    static std::array<uint8_t, kNameLength> EncodeName(const TQ::WString& text);
+    // The text of a field: the allowed bytes in order, zero bytes skipped;
+    // "Invalid Name" when any other byte is there.
+    static TQ::WString DecodeName(const uint8_t* bytes, uint32_t count);
+
+    // --- LControl ------------------------------------------------------------------
+    // The panel's (its failure does not stop the rest), then binds "textBox"
+    // (throws the runtime error "Null Pointer : Cannot find child textBox"
+    // without one), follows its text changes (a refused subscription throws
+    // the failed result), gives it 16 characters, horizontal auto-scroll and
+    // the keyboard filter of the allowed characters. The panel's result.
+    HRESULT Initialize() override;
+
+private:
+    TQ::RCPtr<TQ::LTextBox> m_textBox;
+    TQ::WString m_allowed;
+    TQ::ParamDescriptor m_param{kUnboundID};
+};

@@ -1,0 +1,169 @@
+#include "TQFramework/Controls/Values/LevelMeter.h"
+
+#include "TQFramework/Controls/Values/PartPlacement.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <algorithm>
+
+namespace TQ {
+
+namespace {
+
+double MeterAxisOf(const PointT<double>& point, bool vertical) {
+    return vertical ? point.y : point.x;
+}
+
+} // namespace
+
+LLevelMeter::LLevelMeter(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+
+LLevelMeter::~LLevelMeter() = default;
+
+// --- Level meter -----------------------------------------------------------------------------
+
+HRESULT LLevelMeter::SetLevelAndPeak(double level, double peak) {
+    return SetLevel(level, peak, m_clipCount);
+}
+
+int32_t LLevelMeter::OverlayLengthFor(double level) const {
+    // A level past the ends would draw the overlay outside the meter.
+    const double lit = std::clamp(level, 0.0, 1.0);
+    const RectT<double>& bounds = GetBounds();
+    return RoundToInt32(m_vertical ? bounds.height * (1.0 - lit) : bounds.width * lit);
+}
+
+HRESULT LLevelMeter::SetLevel(double level, double peak, int32_t clipCount) {
+    AssertUIThread();
+    const RCPtr<LControl> keep(this);
+    if (const RCPtr<LControl> clip = m_clipButton) {
+        if (clipCount != m_clipCount)
+            clip->SetValue(1.0);
+        else if (!m_clipLatch)
+            clip->SetValue(0.0);
+    }
+    m_clipCount = clipCount;
+    m_updating = true;
+    LControl::SetValue(level);
+    m_updating = false;
+    const int32_t axis = m_vertical ? 1 : 0;
+    if (const RCPtr<LControl> overlay = m_overlay) {
+        const int32_t length = OverlayLengthFor(level);
+        if (length < 1) {
+            overlay->SetVisible(false);
+        } else {
+            overlay->SetVisible(true);
+            PartPlacement::SetOwnLength(*overlay, axis, length);
+        }
+    }
+    if (const RCPtr<LControl> marker = m_peakMarker) {
+        const double travel =
+            MeterAxisOf(m_highPosition, m_vertical) - MeterAxisOf(m_lowPosition, m_vertical);
+        const int32_t offset = RoundToInt32(travel * peak);
+        if (offset == 0) {
+            marker->SetVisible(false);
+        } else {
+            marker->SetVisible(true);
+            PartPlacement::SetPositionOffset(*marker, axis, m_peakBaseOffset + offset);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT LLevelMeter::SetClipLatch(bool latch) {
+    if (!m_clipButton)
+        return E_FAIL;
+    const RCPtr<LControl> keep(this);
+    m_clipButton->SetValue(0.0);
+    if (latch == m_clipLatch)
+        return S_OK;
+    m_clipLatch = latch;
+    if (latch)
+        m_meterHandlers->Register(&LLevelMeter::OnClipButtonClick, m_clipButton.Get(), L"NID_LEFT_CLICK");
+    else
+        UnregisterNotification(m_clipButton.Get(), InternNotificationID(L"NID_LEFT_CLICK"));
+    return S_OK;
+}
+
+bool LLevelMeter::IsClipLit() const {
+    return m_clipButton && m_clipButton->GetValue() >= 0.5;
+}
+
+// --- LControl --------------------------------------------------------------------------------
+
+void LLevelMeter::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                                      const RCPtr<LNotification>& notification) {
+    if (!DispatchAtLevel(m_meterHandlers, sender, notification))
+        LControl::ReceiveNotification(sender, notification);
+}
+
+HRESULT LLevelMeter::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
+    EraseAtLevel(m_meterHandlers, distributor, id);
+    return LControl::UnregisterNotification(distributor, id);
+}
+
+HRESULT LLevelMeter::OnValueChanged() {
+    if (m_updating)
+        return S_OK;
+    return SetLevel(GetValue(), 0.0, m_clipCount);
+}
+
+HRESULT LLevelMeter::Initialize() {
+    const HRESULT result = LControl::Initialize();
+    m_meterHandlers = RCPtr<MeterHandlerMap>(new MeterHandlerMap(this));
+    m_peakMarker = FindChildByName(WString(kPeakLowName));
+    if (m_peakMarker)
+        m_peakMarker->SetUsesParentToolTip(true);
+    m_overlay = FindChildByName(WString(kOverlayName));
+    if (m_overlay)
+        m_overlay->SetUsesParentToolTip(true);
+    else
+        DebugLog(L"Level meter \"" + GetName().ToStdWString() +
+                 L"\": no \"activeOverlay\"; the level does not show");
+    m_clipButton = FindChildByName(WString(kClipButtonName));
+    return result;
+}
+
+HRESULT LLevelMeter::OnCreated() {
+    LControl::OnCreated();
+    const RCPtr<LControl> keep(this);
+    m_vertical = GetBounds().height > GetBounds().width;
+    if (m_peakMarker) {
+        m_peakMarker->SetVisible(false);
+        m_peakMarker->SetNotFocusable(true);
+        m_lowPosition = {m_peakMarker->GetBounds().x, m_peakMarker->GetBounds().y};
+        PositionSpec position;
+        SizeSpec size;
+        if (SUCCEEDED(m_peakMarker->GetPlacement(m_vertical ? 1 : 0, position, size)))
+            m_peakBaseOffset = position.absOffset;
+        if (const RCPtr<LControl>& high = FindChildByName(WString(kPeakHighName))) {
+            high->SetVisible(false);
+            high->SetNotFocusable(true);
+            m_highPosition = {high->GetBounds().x, high->GetBounds().y};
+        } else {
+            // Without the far end the marker has no travel.
+            m_peakMarker = nullptr;
+        }
+    }
+    if (m_overlay) {
+        m_overlay->SetVisible(false);
+        m_overlay->SetNotFocusable(true);
+    }
+    if (m_clipButton)
+        m_clipButton->SetNotFocusable(true);
+    SetNotFocusable(true);
+    OnValueChanged();
+    return S_OK;
+}
+
+// --- Clip light ------------------------------------------------------------------------------
+
+HRESULT LLevelMeter::OnClipButtonClick(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    if (!IsClipLit())
+        return S_FALSE;
+    const RCPtr<LControl> keep(this);
+    m_clipButton->SetValue(0.0);
+    SendNotification(kUnlatchedNotification);
+    return S_FALSE;
+}
+
+} // namespace TQ

@@ -1,0 +1,92 @@
+// Gives a control class a notification handler map of its own: one level of
+// the class chain's dispatch, written once for every panel and view.
+//
+//   class LMyPanel : public TQ::WithHandlerMap<LMyPanel, TQ::LPanel> {
+//       HRESULT Initialize() override {
+//           const HRESULT result = WithHandlerMap::Initialize(); // the base's
+//           MakeHandlerMap();
+//           RegisterHandler(&LMyPanel::OnChange, child.Get(), L"NID_VALUE_CHANGE");
+//           return result;
+//       }
+//   };
+//
+// ReceiveNotification looks (sender, notification id) up in this level's map
+// once the control is created; a handler that answers non-zero ends the
+// dispatch there, one that answers 0 (or no handler) passes the notification
+// on to Base's handling. UnregisterNotification erases the route at this
+// level, then Base's erases it at the levels below (down to LControl's own).
+// A class derived from LMyPanel that needs handlers of its own derives from
+// WithHandlerMap<LMyDerivedPanel, LMyPanel>: each level keeps its map. The
+// map is made by MakeHandlerMap (normally in Initialize); until then nothing
+// registers at this level. Owned with the control; user-interface thread.
+#pragma once
+
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Notification/NotificationHandler.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+template <class Derived, class Base>
+class WithHandlerMap : public Base {
+public:
+    using ClassHandlerMap = LNotificationHandler<Derived>;
+    // A handler of the class: (sender, notification) -> non-zero ends the dispatch.
+    using ClassHandler = typename ClassHandlerMap::Method;
+
+    using Base::Base;
+
+    // This level's handler first (once created), then Base's handling.
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification) override {
+        if (!this->DispatchAtLevel(m_classHandlers, sender, notification))
+            Base::ReceiveNotification(sender, notification);
+    }
+    // Erases the route here, then at the levels below.
+    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override {
+        LControl::EraseAtLevel(m_classHandlers, distributor, id);
+        return Base::UnregisterNotification(distributor, id);
+    }
+
+protected:
+    // Makes this level's map: S_OK, S_FALSE when it exists already.
+    HRESULT MakeHandlerMap() {
+        if (m_classHandlers)
+            return S_FALSE;
+        m_classHandlers = RCPtr<ClassHandlerMap>(new ClassHandlerMap(static_cast<Derived*>(this)));
+        return S_OK;
+    }
+    bool HasHandlerMap() const { return static_cast<bool>(m_classHandlers); }
+    const RCPtr<ClassHandlerMap>& GetClassHandlerMap() const { return m_classHandlers; }
+
+    // Registers the control for text at source and routes it to handler at
+    // this level: LNotificationHandler::Register's results; E_FAIL before
+    // MakeHandlerMap.
+    HRESULT RegisterHandler(ClassHandler handler, LNotificationDistributor* source, const wchar_t* text,
+                            uint32_t flags = 0) {
+        if (!m_classHandlers)
+            return E_FAIL;
+        return m_classHandlers->Register(handler, source, text, flags);
+    }
+    // Routes text handed to the control without a distributor (a null
+    // sender) to handler at this level; E_FAIL before MakeHandlerMap.
+    HRESULT RegisterHandlerAnySender(ClassHandler handler, const wchar_t* text) {
+        if (!m_classHandlers)
+            return E_FAIL;
+        return m_classHandlers->RegisterAnySender(handler, text);
+    }
+    // Takes this level's route for (source, text) away together with the
+    // control's registration at source; E_FAIL before MakeHandlerMap.
+    HRESULT UnregisterHandler(LNotificationDistributor* source, const wchar_t* text) {
+        if (!m_classHandlers)
+            return E_FAIL;
+        return m_classHandlers->Unregister(source, InternNotificationID(text));
+    }
+
+private:
+    RCPtr<ClassHandlerMap> m_classHandlers;
+};
+
+} // namespace TQ
