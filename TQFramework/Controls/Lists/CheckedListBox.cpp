@@ -28,29 +28,16 @@ constexpr int32_t kPresetCheckBoxSize = 16;
 } // namespace
 
 LCheckedListBox::LCheckedListBox(const RCPtr<LControl>& parent, const WString& name)
-    : LListBox(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LCheckedListBox::~LCheckedListBox() = default;
 
 const RCPtr<LCheckedListBox::CheckedHandlerMap>& LCheckedListBox::CheckedHandlers() {
-    // The base's initialisation makes the rows, and they are wired as they come.
-    if (!m_checkedHandlers)
-        m_checkedHandlers = RCPtr<CheckedHandlerMap>(new CheckedHandlerMap(this));
-    return m_checkedHandlers;
+    MakeHandlerMap();
+    return GetClassHandlerMap();
 }
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LCheckedListBox::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                          const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_checkedHandlers, sender, notification))
-        LListBox::ReceiveNotification(sender, notification);
-}
-
-HRESULT LCheckedListBox::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_checkedHandlers, distributor, id);
-    return LListBox::UnregisterNotification(distributor, id);
-}
 
 HRESULT LCheckedListBox::Initialize() {
     const HRESULT result = LListBox::Initialize();
@@ -85,7 +72,7 @@ void LCheckedListBox::TakeLookIcons() {
 }
 
 HRESULT LCheckedListBox::OnChildRemoved(LControl* child, int32_t index) {
-    if (auto* row = dynamic_cast<LCheckedListBoxItem*>(child); row != nullptr && m_checkedHandlers) {
+    if (auto* row = dynamic_cast<LCheckedListBoxItem*>(child); row != nullptr && HasHandlerMap()) {
         if (const RCPtr<LButton> box = row->GetCheckBox())
             UnwireCheckBox(*box);
     }
@@ -96,7 +83,6 @@ HRESULT LCheckedListBox::ReleaseReferences() {
     const HRESULT result = LListBox::ReleaseReferences();
     m_lookIcons.clear();
     m_itemStates.clear();
-    m_checkedHandlers = nullptr;
     return result;
 }
 
@@ -199,9 +185,9 @@ void LCheckedListBox::SetBoxValueQuietly(LButton& box, double value) {
     if (box.GetValue() == value)
         return;
     CheckedHandlerMap::Method method = nullptr;
-    if (m_autoCheck && m_checkedHandlers &&
-        m_checkedHandlers->Find(&box, InternNotificationID(kBoxValueChange), method)) {
-        const CAutoNotificationDisabler<LCheckedListBox> quiet(m_checkedHandlers, &box, kBoxValueChange);
+    const RCPtr<CheckedHandlerMap>& handlers = GetClassHandlerMap();
+    if (m_autoCheck && handlers && handlers->Find(&box, InternNotificationID(kBoxValueChange), method)) {
+        const CAutoNotificationDisabler<LCheckedListBox> quiet(handlers, &box, kBoxValueChange);
         box.SetValue(value);
         return;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Lists/ListBox.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ class LBitmap;
 class LButton;
 class LCheckedListBoxItem;
 
-class LCheckedListBox : public LListBox {
+class LCheckedListBox : public WithHandlerMap<LCheckedListBox, LListBox> {
 public:
     // One item: the list box's record, its check and its own icon.
     struct ItemState : ItemRecord {
@@ -38,9 +39,6 @@ public:
     ~LCheckedListBox() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The list box's; then, where the class takes its icons from the fourth
     // look and there is one, its images become the icons and the check boxes
     // display only.
@@ -98,8 +96,10 @@ public:
     uint32_t GetLookIconCount() const { return static_cast<uint32_t>(m_lookIcons.size()); }
 
 private:
-    using CheckedHandlerMap = LNotificationHandler<LCheckedListBox>;
+    using CheckedHandlerMap = ClassHandlerMap;
 
+    // This level's map, made on first use: the base's initialisation makes
+    // the rows, which are wired as they come.
     const RCPtr<CheckedHandlerMap>& CheckedHandlers();
     // The routes of a row's check box for the current auto-check mode.
     void WireCheckBox(LButton& box, bool autoCheck);
@@ -120,7 +120,6 @@ private:
     HRESULT OnCheckBoxClicked(const RCPtr<LNotificationDistributor>& sender,
                               const RCPtr<LNotification>& notification);
 
-    RCPtr<CheckedHandlerMap> m_checkedHandlers;
     std::vector<ItemState> m_itemStates;
     bool m_checkBoxFollowsLook = false;
     bool m_checkBoxesDisplayOnly = false;

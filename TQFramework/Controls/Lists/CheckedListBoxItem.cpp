@@ -11,6 +11,12 @@ namespace {
 
 constexpr const wchar_t* kCheckBoxHoverNotice = L"NID_HOVER_CONDITION_CHANGE";
 
+enum CheckedRowChild : size_t { kCheckedRowBox };
+constexpr ChildBinding kCheckedRowChildren[] = {
+    BindChild<LButton>(LCheckedListBoxItem::kCheckBoxName, "TQ::LButton", BindingNeed::Optional),
+};
+constexpr BindingTable kCheckedRowBindings("LCheckedListBoxItem", kCheckedRowChildren);
+
 bool IsEmptyRecord(const LListBox::ItemRecord& record) {
     return !record.data && record.selection == 0.0 && record.alternate == 0 && record.separator == 0 &&
            record.hidden == 0;
@@ -19,7 +25,7 @@ bool IsEmptyRecord(const LListBox::ItemRecord& record) {
 } // namespace
 
 LCheckedListBoxItem::LCheckedListBoxItem(const RCPtr<LControl>& parent, const WString& name)
-    : LListBoxItem(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LCheckedListBoxItem::~LCheckedListBoxItem() = default;
 
@@ -39,40 +45,25 @@ HRESULT LCheckedListBoxItem::SetItem(const LListBox::ItemRecord& record, bool la
 
 // --- LControl ------------------------------------------------------------------------------
 
-void LCheckedListBoxItem::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                              const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_checkedItemHandlers, sender, notification))
-        LListBoxItem::ReceiveNotification(sender, notification);
-}
-
-HRESULT LCheckedListBoxItem::UnregisterNotification(LNotificationDistributor* distributor,
-                                                    NotificationID id) {
-    EraseAtLevel(m_checkedItemHandlers, distributor, id);
-    return LListBoxItem::UnregisterNotification(distributor, id);
-}
-
 HRESULT LCheckedListBoxItem::Initialize() {
-    const HRESULT result = LListBoxItem::Initialize();
-    m_checkedItemHandlers = RCPtr<CheckedItemHandlerMap>(new CheckedItemHandlerMap(this));
+    const HRESULT result = WithHandlerMap::Initialize();
+    MakeHandlerMap();
     if (const RCPtr<LButton> box = GetCheckBox()) {
-        m_checkedItemHandlers->Register(&LCheckedListBoxItem::OnCheckBoxHoverChange, box.Get(),
-                                        kCheckBoxHoverNotice);
+        RegisterHandler(&LCheckedListBoxItem::OnCheckBoxHoverChange, box.Get(), kCheckBoxHoverNotice);
         box->SetNotFocusable(true);
         box->SetUsesParentToolTip(true);
     }
     return result;
 }
 
-HRESULT LCheckedListBoxItem::ReleaseReferences() {
-    const HRESULT result = LListBoxItem::ReleaseReferences();
-    m_checkedItemHandlers = nullptr;
-    return result;
-}
-
 // --- Checked row ---------------------------------------------------------------------------
 
+const BindingTable& LCheckedListBoxItem::GetBindingTable() {
+    return kCheckedRowBindings;
+}
+
 RCPtr<LButton> LCheckedListBoxItem::GetCheckBox() const {
-    return RCPtr<LButton>(dynamic_cast<LButton*>(FindChildByName(WString(kCheckBoxName)).Get()));
+    return kCheckedRowBindings.Bind<LButton>(*this, kCheckedRowBox);
 }
 
 bool LCheckedListBoxItem::SelectRowLook(uint32_t look) {

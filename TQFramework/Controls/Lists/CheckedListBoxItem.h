@@ -6,7 +6,9 @@
 // user-interface thread only.
 #pragma once
 
+#include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -14,7 +16,7 @@ namespace TQ {
 
 class LButton;
 
-class LCheckedListBoxItem : public LListBoxItem {
+class LCheckedListBoxItem : public WithHandlerMap<LCheckedListBoxItem, LListBoxItem> {
 public:
     static constexpr const wchar_t* kCheckBoxName = L"checkBox";
 
@@ -27,14 +29,13 @@ public:
     HRESULT SetItem(const LListBox::ItemRecord& record, bool layOut) override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The check box: its hover lights the row; not focusable; the row's tool tip.
     HRESULT Initialize() override;
-    HRESULT ReleaseReferences() override;
 
     // --- Checked row -------------------------------------------------------------------
+    // The child the row binds: "checkBox" (optional: a row without one
+    // shows no check).
+    static const BindingTable& GetBindingTable();
     // The row's look alone at weight 1 (and, when the check box follows the
     // look, the same look of the box): whether the last step succeeded.
     virtual bool SelectRowLook(uint32_t look);
@@ -47,13 +48,10 @@ public:
     bool CheckBoxFollowsLook() const { return m_checkBoxFollowsLook; }
 
 private:
-    using CheckedItemHandlerMap = LNotificationHandler<LCheckedListBoxItem>;
-
     // The row's forced hover follows the pointer entering the check box.
     HRESULT OnCheckBoxHoverChange(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification);
 
-    RCPtr<CheckedItemHandlerMap> m_checkedItemHandlers;
     bool m_checkBoxFollowsLook = false;
 };
 

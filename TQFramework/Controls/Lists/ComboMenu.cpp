@@ -4,7 +4,6 @@
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
-#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
 #include <algorithm>
@@ -16,9 +15,15 @@ namespace {
 constexpr const wchar_t* kComboMenuPopupVisibility = L"NID_VISIBLITY_CONDITION_CHANGE";
 constexpr const wchar_t* kComboMenuItemActivated = L"NID_ITEM_ACTIVATED";
 
+enum ComboMenuChild : size_t { kComboMenuPopup };
+constexpr ChildBinding kComboMenuChildren[] = {
+    BindChild<LPopupMenu>(LComboMenu::kPopupMenuName, "TQ::LPopupMenu", BindingNeed::Required),
+};
+constexpr BindingTable kComboMenuBindings("LComboMenu", kComboMenuChildren);
+
 } // namespace
 
-LComboMenu::LComboMenu(const RCPtr<LControl>& parent, const WString& name) : LDropDownControl(parent, name) {}
+LComboMenu::LComboMenu(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LComboMenu::~LComboMenu() = default;
 
@@ -60,7 +65,7 @@ HRESULT LComboMenu::ShowDropDown(bool open) {
     }
     popup->SetVisible(true);
     popup->SetFocus(true);
-    SelectLook(kLookOpen);
+    SelectLook(kEntryLookOpen);
     if ((GetConditions() & kConditionLeftPressed) != 0) {
         // The press goes on in the menu: a drag into it and a release over
         // an entry chooses that entry. The pop-up may have moved since the
@@ -73,23 +78,12 @@ HRESULT LComboMenu::ShowDropDown(bool open) {
 
 // --- LControl ------------------------------------------------------------------------------
 
-void LComboMenu::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                     const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_comboMenuHandlers, sender, notification))
-        LDropDownControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LComboMenu::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_comboMenuHandlers, distributor, id);
-    return LDropDownControl::UnregisterNotification(distributor, id);
-}
-
 uint32_t LComboMenu::ComputeLookIndex() {
     if (!IsEnabled(true))
-        return kLookDisabled;
+        return kEntryLookDisabled;
     if (IsDropDownOpen())
-        return kLookOpen;
-    return (GetConditions() & kConditionMouseOver) != 0 ? kLookHover : kLookClosed;
+        return kEntryLookOpen;
+    return (GetConditions() & kConditionMouseOver) != 0 ? kEntryLookHover : kEntryLookClosed;
 }
 
 LComboMenu* LComboMenu::FindOpenSibling() const {
@@ -119,7 +113,7 @@ HRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
             }
         }
     } else {
-        SelectLook(kLookDisabled);
+        SelectLook(kEntryLookDisabled);
     }
     if (param && param->TurnedOn(kConditionLeftPressed) && m_popupMenu) {
         // The condition's point is the press in the parent's coordinates.
@@ -132,20 +126,15 @@ HRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
 }
 
 HRESULT LComboMenu::Initialize() {
-    if (FAILED(LDropDownControl::Initialize()))
+    if (FAILED(WithHandlerMap::Initialize()))
         return E_FAIL;
     const RCPtr<LControl> keep(this);
-    m_popupMenu =
-        RCPtr<LPopupMenu>(dynamic_cast<LPopupMenu*>(FindChildByName(WString(kPopupMenuName)).Get()));
-    m_comboMenuHandlers = RCPtr<ComboMenuHandlerMap>(new ComboMenuHandlerMap(this));
-    if (!m_popupMenu) {
-        DebugLog(L"Menu-bar entry \"" + GetName().ToStdWString() +
-                 L"\": no \"popupMenu\" pop-up menu; the entry opens nothing");
-    } else {
-        m_comboMenuHandlers->Register(&LComboMenu::OnPopupVisibility, m_popupMenu.Get(),
-                                      kComboMenuPopupVisibility);
-        m_comboMenuHandlers->Register(&LComboMenu::OnPopupItemActivated, m_popupMenu.Get(),
-                                      kComboMenuItemActivated);
+    MakeHandlerMap();
+    // A missing pop-up is reported by the binding: the entry opens nothing.
+    m_popupMenu = kComboMenuBindings.Bind<LPopupMenu>(*this, kComboMenuPopup);
+    if (m_popupMenu) {
+        RegisterHandler(&LComboMenu::OnPopupVisibility, m_popupMenu.Get(), kComboMenuPopupVisibility);
+        RegisterHandler(&LComboMenu::OnPopupItemActivated, m_popupMenu.Get(), kComboMenuItemActivated);
         m_popupMenu->SetClosesItself(false);
     }
     SelectLook(ComputeLookIndex());
@@ -160,19 +149,20 @@ HRESULT LComboMenu::OnCreated() {
         m_popupMenu->GetPlacement(0, position, size);
         m_popupOffset = position.absOffset;
     }
-    // Also after a new skin, whose looks come without a weight.
-    SelectLook(ComputeLookIndex());
     return result;
 }
 
 HRESULT LComboMenu::ReleaseReferences() {
     const HRESULT result = LDropDownControl::ReleaseReferences();
-    m_comboMenuHandlers = nullptr;
     m_popupMenu = nullptr;
     return result;
 }
 
 // --- Combo menu ----------------------------------------------------------------------------
+
+const BindingTable& LComboMenu::GetBindingTable() {
+    return kComboMenuBindings;
+}
 
 RCPtr<LMenuDescriptor> LComboMenu::GetMenuDescriptor() const {
     return m_popupMenu ? m_popupMenu->GetMenuDescriptor() : RCPtr<LMenuDescriptor>();

@@ -8,8 +8,10 @@
 // thread only.
 #pragma once
 
+#include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Lists/DropDownControl.h"
 #include "TQFramework/Controls/Lists/DropDownListOwner.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -19,16 +21,16 @@ class LMenuDescriptor;
 class LMenuItemUpdater;
 class LPopupMenu;
 
-class LComboMenu : public LDropDownControl, public IDropDownListOwner {
+class LComboMenu : public WithHandlerMap<LComboMenu, LDropDownControl>, public IDropDownListOwner {
 public:
-    // The looks, by index.
-    enum Look : uint32_t {
-        kLookClosed = 0,
-        kLookHover = 1,
-        kLookOpen = 2,
-        kLookDisabled = 3,
+    // The entry's looks, by index (not the drop-down field's seven).
+    enum EntryLook : uint32_t {
+        kEntryLookClosed = 0,
+        kEntryLookHover = 1,
+        kEntryLookOpen = 2,
+        kEntryLookDisabled = 3,
     };
-    static constexpr uint32_t kLookCount = 4;
+    static constexpr uint32_t kEntryLookCount = 4;
     static constexpr const wchar_t* kPopupMenuName = L"popupMenu";
 
     LComboMenu(const RCPtr<LControl>& parent, const WString& name);
@@ -44,9 +46,6 @@ public:
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The look; the pointer reaching this entry while another of the bar is
     // open opens this one instead; a new left press keeps its point; then
     // the drop-down base's toggle.
@@ -59,6 +58,9 @@ public:
     HRESULT ReleaseReferences() override;
 
     // --- Combo menu --------------------------------------------------------------------
+    // The child the entry binds: "popupMenu" (required: without it the
+    // entry opens nothing).
+    static const BindingTable& GetBindingTable();
     const RCPtr<LPopupMenu>& GetPopupMenu() const { return m_popupMenu; }
     // The menu the pop-up shows, or null.
     RCPtr<LMenuDescriptor> GetMenuDescriptor() const;
@@ -72,8 +74,6 @@ public:
     const PointT<double>& GetPressPoint() const { return m_pressPoint; }
 
 private:
-    using ComboMenuHandlerMap = LNotificationHandler<LComboMenu>;
-
     HRESULT OnPopupVisibility(const RCPtr<LNotificationDistributor>& sender,
                               const RCPtr<LNotification>& notification);
     HRESULT OnPopupItemActivated(const RCPtr<LNotificationDistributor>& sender,
@@ -81,7 +81,6 @@ private:
     // The open entry among the parent's entries (last first), or null.
     LComboMenu* FindOpenSibling() const;
 
-    RCPtr<ComboMenuHandlerMap> m_comboMenuHandlers;
     RCPtr<LPopupMenu> m_popupMenu;
     double m_popupOffset = 0.0;
     PointT<double> m_pressPoint;

@@ -95,8 +95,6 @@ HRESULT LMainMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) 
     const HRESULT result = LControl::ApplyDescriptor(descriptor);
     if (!IsCreated())
         return result;
-    // The new looks come without a weight: the bar shows its look again.
-    SelectLook(0);
     for (const SavedEntry& entry : saved)
         AddMenu(entry.name);
     for (const SavedEntry& entry : saved) {

@@ -52,16 +52,9 @@ KeyCode FirstKeyOf(const wchar_t* id, const LControl* control, const LGlobalHotK
 
 } // namespace
 
-LPopupMenu::LPopupMenu(const RCPtr<LControl>& parent, const WString& name) : LCheckedListBox(parent, name) {}
+LPopupMenu::LPopupMenu(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LPopupMenu::~LPopupMenu() = default;
-
-const RCPtr<LPopupMenu::PopupHandlerMap>& LPopupMenu::PopupHandlers() {
-    // The checked list's initialisation makes the rows, which register here.
-    if (!m_popupHandlers)
-        m_popupHandlers = RCPtr<PopupHandlerMap>(new PopupHandlerMap(this));
-    return m_popupHandlers;
-}
 
 // --- Creation ------------------------------------------------------------------------------
 
@@ -69,7 +62,7 @@ HRESULT LPopupMenu::Initialize() {
     if (FAILED(LCheckedListBox::Initialize()))
         return E_FAIL;
     const RCPtr<LControl> keep(this);
-    PopupHandlers();
+    MakeHandlerMap();
     InitSizeLimits();
     // A pop-up takes the focus also under a bar that never does.
     SetStopsNotFocusableInheritance(true);
@@ -130,9 +123,6 @@ HRESULT LPopupMenu::BuildFromOwnStringTable() {
 HRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const RCPtr<LControl> keep(this);
     const HRESULT result = LCheckedListBox::ApplyDescriptor(descriptor);
-    // The new looks come without a weight: the pop-up shows its look again.
-    if (SUCCEEDED(result) && IsCreated() && GetActiveLookIndex() == 0xFFFFFFFFu)
-        SelectLook(0);
     if (SUCCEEDED(result) && m_menu) {
         UnselectAll();
         // The rows are new: their margins are measured again.
@@ -142,20 +132,8 @@ HRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor)
     return result;
 }
 
-void LPopupMenu::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                     const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_popupHandlers, sender, notification))
-        LCheckedListBox::ReceiveNotification(sender, notification);
-}
-
-HRESULT LPopupMenu::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_popupHandlers, distributor, id);
-    return LCheckedListBox::UnregisterNotification(distributor, id);
-}
-
 HRESULT LPopupMenu::ReleaseReferences() {
     const HRESULT result = LCheckedListBox::ReleaseReferences();
-    m_popupHandlers = nullptr;
     m_menu = nullptr;
     m_openSubMenu = nullptr;
     m_openSubMenuEntry = nullptr;
@@ -303,7 +281,10 @@ HRESULT LPopupMenu::CreateItemControl() {
     if (FAILED(result) || GetPoolSize() == before)
         return result;
     if (const RCPtr<LListBoxItem> row = GetItemControl(GetPoolSize() - 1)) {
-        PopupHandlers()->Register(&LPopupMenu::OnEntryHoverChange, row.Get(), kPopupEntryHover);
+        // The checked list's initialisation makes rows before this level's
+        // own initialisation runs.
+        MakeHandlerMap();
+        RegisterHandler(&LPopupMenu::OnEntryHoverChange, row.Get(), kPopupEntryHover);
         // A press on the key text is a press on the entry.
         if (LControl* label = HotKeyLabelOf(*row))
             label->SetPassThrough(true);

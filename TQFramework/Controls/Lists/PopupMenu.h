@@ -17,6 +17,7 @@
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Input/MenuItemUpdater.h"
 #include "TQFramework/Controls/Lists/CheckedListBox.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/Notification/NotificationReceiver.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ namespace TQ {
 class LGlobalHotKeyManager;
 class LMenuListBoxItem;
 
-class LPopupMenu : public LCheckedListBox, public IPopupMenu {
+class LPopupMenu : public WithHandlerMap<LPopupMenu, LCheckedListBox>, public IPopupMenu {
 public:
     // The child a sub-menu is made as.
     static constexpr const wchar_t* kSubMenuName = L"submenu";
@@ -113,9 +114,6 @@ public:
     HRESULT BuildFromOwnStringTable();
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Focus coming back to a pop-up that has it closes the chain, unless the
     // focus only moved between the pop-up and its sub-menu.
     HRESULT SetFocus(bool forward) override;
@@ -155,9 +153,6 @@ public:
     bool TakesIconsFromLook() const override;
 
 private:
-    using PopupHandlerMap = LNotificationHandler<LPopupMenu>;
-
-    const RCPtr<PopupHandlerMap>& PopupHandlers();
     // Key texts of menu's entries from the three sources.
     static void AssignTextsFrom(LMenuDescriptor& menu, const LControl* control,
                                 const LGlobalHotKeyManager* window, const LGlobalHotKeyManager* app);
@@ -185,7 +180,6 @@ private:
     HRESULT OnEntryHoverChange(const RCPtr<LNotificationDistributor>& sender,
                                const RCPtr<LNotification>& notification);
 
-    RCPtr<PopupHandlerMap> m_popupHandlers;
     RCPtr<LMenuDescriptor> m_menu;
     RCPtr<LPopupMenu> m_openSubMenu;
     RCPtr<LMenuDescriptor> m_openSubMenuEntry;

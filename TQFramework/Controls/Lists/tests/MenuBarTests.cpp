@@ -105,17 +105,17 @@ TEST(ComboMenu, WithAMenuOpenThePointerOnAnotherEntryOpensItsMenuElseOnlyTheLook
     LComboMenu& help = *fixture.help;
     fixture.harness.Move(MenuFixture::Middle(help));
     EXPECT_FALSE(help.IsDropDownOpen());
-    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kLookHover);
+    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kEntryLookHover);
     fixture.harness.Click(MenuFixture::Middle(file));
     ASSERT_TRUE(file.IsDropDownOpen());
-    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kLookOpen);
-    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kLookClosed);
+    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kEntryLookOpen);
+    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kEntryLookClosed);
     fixture.harness.Move(MenuFixture::Middle(help));
     EXPECT_FALSE(file.IsDropDownOpen());
     EXPECT_TRUE(help.IsDropDownOpen());
     EXPECT_TRUE(help.GetPopupMenu()->HasFocus());
-    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kLookClosed);
-    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kLookOpen);
+    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kEntryLookClosed);
+    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kEntryLookOpen);
     fixture.harness.Move(MenuFixture::Middle(file));
     EXPECT_TRUE(file.IsDropDownOpen());
     EXPECT_FALSE(help.IsDropDownOpen());
@@ -132,13 +132,13 @@ TEST(ComboMenu, AChoiceHidesTheMenuAndTheEntryShowsWhereThePointerIs) {
     ASSERT_EQ(popup->GetCaret(), 8) << "Exit";
     fixture.harness.Key(L"VKEY_RETURN");
     EXPECT_FALSE(file.IsDropDownOpen());
-    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kLookHover) << "under the pointer";
+    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kEntryLookHover) << "under the pointer";
     // By a click in the menu, the pointer there.
     fixture.harness.Click(MenuFixture::Middle(file));
     ASSERT_TRUE(file.IsDropDownOpen());
     fixture.harness.Click(MenuFixture::EntryPoint(*popup, 8));
     EXPECT_FALSE(file.IsDropDownOpen());
-    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kLookClosed);
+    EXPECT_EQ(file.GetActiveLookIndex(), LComboMenu::kEntryLookClosed);
 }
 
 TEST(ComboMenu, APressOnAClosedEntryAndAReleaseOverAnEntryChoosesIt) {
@@ -214,12 +214,12 @@ TEST(ComboMenu, ADisabledEntryShowsItsLookAndTakesNoPartInTheSwitch) {
     LComboMenu& file = *fixture.file;
     LComboMenu& help = *fixture.help;
     help.SetEnabled(false);
-    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kLookDisabled);
+    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kEntryLookDisabled);
     fixture.harness.Click(MenuFixture::Middle(file));
     fixture.harness.Move(MenuFixture::Middle(help));
     EXPECT_TRUE(file.IsDropDownOpen());
     EXPECT_FALSE(help.IsDropDownOpen());
-    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kLookDisabled);
+    EXPECT_EQ(help.GetActiveLookIndex(), LComboMenu::kEntryLookDisabled);
 }
 
 TEST(ComboMenu, AnEntryWithoutAPopupStaysClosedAndSaysSo) {
@@ -239,7 +239,7 @@ TEST(ComboMenu, AnEntryWithoutAPopupStaysClosedAndSaysSo) {
     EXPECT_EQ(bare->SetMenuItemUpdater(RCPtr<TQ::LMenuItemUpdater>()), E_FAIL);
     fixture.harness.Click({30, 20});
     EXPECT_FALSE(bare->IsDropDownOpen());
-    EXPECT_EQ(bare->GetActiveLookIndex(), LComboMenu::kLookHover);
+    EXPECT_EQ(bare->GetActiveLookIndex(), LComboMenu::kEntryLookHover);
 }
 
 // --- The menu bar --------------------------------------------------------------------------

@@ -74,9 +74,9 @@ TEST(MenuDrawing, TheOpenFileMenuShowsItsRowsSeparatorsAndCheckMark) {
     const int32_t bottom = static_cast<int32_t>(origin.y + popup->GetBounds().height);
     EXPECT_EQ(harness.Pixel(static_cast<int32_t>(origin.x) + 1, bottom),
               OpaqueMenuPixel(BasicControls::kGroundRgb));
-    EXPECT_EQ(harness.Pixel(2, 2), OpaqueMenuPixel(BarEntryRgb(TQ::LComboMenu::kLookOpen)));
+    EXPECT_EQ(harness.Pixel(2, 2), OpaqueMenuPixel(BarEntryRgb(TQ::LComboMenu::kEntryLookOpen)));
     EXPECT_EQ(harness.Pixel(kBarEntryWidth + 2, 2),
-              OpaqueMenuPixel(BarEntryRgb(TQ::LComboMenu::kLookClosed)));
+              OpaqueMenuPixel(BarEntryRgb(TQ::LComboMenu::kEntryLookClosed)));
 }
 
 } // namespace

@@ -101,7 +101,7 @@ inline std::vector<SolidLookSpec> MenuLooks() {
         look.textInsetY = kMenuTextInsetY;
         looks.push_back(look);
     }
-    for (uint32_t i = 0; i < TQ::LComboMenu::kLookCount; ++i) {
+    for (uint32_t i = 0; i < TQ::LComboMenu::kEntryLookCount; ++i) {
         SolidLookSpec look{"BarEntry" + std::to_string(i), BarEntryRgb(i), true};
         look.textInsetX = 4;
         look.textInsetY = 3;
@@ -257,7 +257,7 @@ inline std::string BarEntrySkinJson(const std::string& skin, double popupWidth, 
                         LayoutJson(popup) + "}"
                   : std::string();
     return R"(, {"class": "Framework.ComboMenu", "skin": ")" + skin + R"(", "lookList": )" +
-           LookListOf("BarEntry", TQ::LComboMenu::kLookCount) + R"(, "subControls": [)" + child + "]}";
+           LookListOf("BarEntry", TQ::LComboMenu::kEntryLookCount) + R"(, "subControls": [)" + child + "]}";
 }
 
 // A bar skin whose template entry is of entrySkin.

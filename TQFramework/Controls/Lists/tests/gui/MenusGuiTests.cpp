@@ -138,8 +138,8 @@ TEST_F(MenusGuiTest, WithFileOpenTheScreenShowsTheOffscreenRendering) {
         uint32_t rgb;
         const char* what;
     } probes[] = {
-        {2, 2, BarEntryRgb(TQ::LComboMenu::kLookOpen), "the open bar entry"},
-        {kBarEntryWidth + 2, 2, BarEntryRgb(TQ::LComboMenu::kLookClosed), "the closed one"},
+        {2, 2, BarEntryRgb(TQ::LComboMenu::kEntryLookOpen), "the open bar entry"},
+        {kBarEntryWidth + 2, 2, BarEntryRgb(TQ::LComboMenu::kEntryLookClosed), "the closed one"},
         {x, rowTop(0) + 2, MenuRowRgb(TQ::LListBoxItem::kUnselectedAlt), "an entry with a sub-menu"},
         {x, rowTop(2) + 2, MenuRowRgb(TQ::LListBoxItem::kSelectedDisabled), "a separator"},
         {x, rowTop(3) + 2, MenuRowRgb(TQ::LListBoxItem::kUnselected), "a plain entry"},
