@@ -3,6 +3,9 @@
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
 #include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
+#include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
+#include "Panel/UI/PresetEditorCommon/DynamicColorLabel.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
 #include "Panel/UI/PresetEditorCommon/JoystickAxisPanel.h"
 #include "Panel/UI/PresetEditorCommon/KeyChordPanel.h"
@@ -11,12 +14,16 @@
 #include "Panel/UI/PresetEditorCommon/KnobEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
 #include "Panel/UI/PresetEditorCommon/MidiChannelsAndAftertouchPanel.h"
+#include "Panel/UI/PresetEditorCommon/MidiNoteSelector.h"
 #include "Panel/UI/PresetEditorCommon/NameEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/NoteRepeatEditPanel.h"
+#include "Panel/UI/PresetEditorCommon/PadBankPanel.h"
+#include "Panel/UI/PresetEditorCommon/PadEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/ProgramNamePanel.h"
 #include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 
 namespace {
@@ -29,6 +36,9 @@ struct ApplicationControlType {
 // The program's control types, in the descriptor's names. The panels join
 // as they are built.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
+    {L"ColorSelectorComboView", &TQ::LControl::CreateFromDescriptor<LColorSelectorComboView>},
+    {L"ColorSelectorComboView.View", &TQ::LControl::CreateFromDescriptor<LColorPaletteView>},
+    {L"DynamicColorLabel", &TQ::LControl::CreateFromDescriptor<LDynamicColorLabel>},
     {L"PresetEditor.Arpeggiator", &TQ::LControl::CreateFromDescriptor<LArpeggiatorEditPanel>},
     {L"PresetEditor.CVPanel", &TQ::LControl::CreateFromDescriptor<TQ::LCVEditPanel>},
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
@@ -41,8 +51,14 @@ constexpr ApplicationControlType kApplicationControlTypes[] = {
     {L"PresetEditor.Knob", &TQ::LControl::CreateFromDescriptor<LKnobEditPanel>},
     {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
     {L"PresetEditor.MidiChannels", &TQ::LControl::CreateFromDescriptor<LMidiChannelsAndAftertouchPanel>},
+    {L"PresetEditor.MidiNoteSelector", &TQ::LControl::CreateFromDescriptor<LMidiNoteSelector>},
     {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
     {L"PresetEditor.NoteRepeat", &TQ::LControl::CreateFromDescriptor<LNoteRepeatEditPanel>},
+    {L"PresetEditor.Pad", &TQ::LControl::CreateFromDescriptor<LPadEditPanel>},
+    // A pad's two pages are plain panels the pad shows and hides.
+    {L"PresetEditor.Pad.ColorEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.Pad.MidiEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.PadBank", &TQ::LControl::CreateFromDescriptor<TQ::LPadBankPanel>},
     {L"PresetEditor.PresetName", &TQ::LControl::CreateFromDescriptor<LProgramNamePanel>},
     {L"PresetEditor.Transport", &TQ::LControl::CreateFromDescriptor<LTransportPanel>},
 };

@@ -137,15 +137,14 @@ inline std::string NodeRecord(const Node& node, const std::string& path, double 
     return BasicControls::SubControl(node.name, node.typeName, skin, x, y, width, height, node.more);
 }
 
-// An application descriptor whose skin 0 has the root control root (the
-// main control) at (0, 0) and a "contextMenu", with the looks and skins of
-// the framework's controls the fixtures use.
-inline std::string Descriptor(const Node& root) {
-    std::string skins;
-    double width = 0.0;
-    double height = 0.0;
-    const std::string rootRecord = NodeRecord(root, root.name, 0, 0, skins, width, height);
+// An application descriptor whose skin 0 has the root control record
+// rootRecord (the main control's) and a "contextMenu", with the looks and
+// skins of the framework's controls the fixtures use, more looks and the
+// control skin records skins (each preceded by a comma).
+inline std::string DescriptorOf(const std::string& rootRecord, const std::string& skins,
+                                const std::vector<SolidLookSpec>& moreLooks = {}) {
     std::vector<SolidLookSpec> looks = Containers::ContainerLooks();
+    looks.insert(looks.end(), moreLooks.begin(), moreLooks.end());
     for (const std::vector<SolidLookSpec>& more : {TextControls::TextBoxLooks(), Lists::ListLooks()})
         looks.insert(looks.end(), more.begin(), more.end());
     const std::vector<SolidLookSpec> boxLooks = TextControls::TextBoxLooks();
@@ -163,6 +162,17 @@ inline std::string Descriptor(const Node& root) {
            StringTable(TextControls::EditHotKeys()) + R"(, "subControls": [)" + rootRecord +
            R"(, {"name": "contextMenu", "class": "Test.PopupMenu", "skin": "Menu", "layout": )" +
            LayoutJson(0, 0, 80, 60) + "}]}]}";
+}
+
+// An application descriptor whose skin 0 has the root control root (the
+// main control) at (0, 0) and a "contextMenu", with the looks and skins of
+// the framework's controls the fixtures use.
+inline std::string Descriptor(const Node& root) {
+    std::string skins;
+    double width = 0.0;
+    double height = 0.0;
+    const std::string rootRecord = NodeRecord(root, root.name, 0, 0, skins, width, height);
+    return DescriptorOf(rootRecord, skins);
 }
 
 } // namespace TQTest::EditorFixture

@@ -109,8 +109,10 @@ std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks) {
     for (size_t i = 0; i < looks.size(); ++i) {
         const SolidLookSpec& look = looks[i];
         const std::string fill = "Solid" + look.name;
+        char alpha[8];
+        std::snprintf(alpha, sizeof alpha, "%02X", static_cast<unsigned>(look.alpha));
         colorizers << R"(, {"name": ")" << fill << R"(", "type": "solid", "color": "#)" << hex(look.rgb)
-                   << R"(FF"})";
+                   << alpha << R"("})";
         parts << R"(, {"name": ")" << fill
               << R"(", "width": 1, "height": 1, "resize": "stretch", "colorizer": ")" << fill << R"("})";
         // Black text has the first part; each other colour one of its own.

@@ -76,10 +76,10 @@ std::string StringTable(const std::vector<StringEntry>& entries);
 // (#808080). A control is hit only where a look of it shows, and its
 // children only inside its looks' content.
 std::string PlainLookJson();
-// One look of SolidLooksJson: the control filled with one opaque colour
-// (0xRRGGBB), with its text when showsText: in textRgb, left-aligned over
-// the whole look less textInsetX at the left and right and textInsetY at the
-// top and bottom.
+// One look of SolidLooksJson: the control filled with one colour (0xRRGGBB
+// of opacity alpha, opaque unless given), with its text when showsText: in
+// textRgb, left-aligned over the whole look less textInsetX at the left and
+// right and textInsetY at the top and bottom.
 struct SolidLookSpec {
     std::string name;
     uint32_t rgb = 0x808080;
@@ -87,6 +87,7 @@ struct SolidLookSpec {
     uint32_t textRgb = 0x000000;
     int32_t textInsetX = 0;
     int32_t textInsetY = 0;
+    uint8_t alpha = 0xFF;
 };
 // The "colorizers", "parts" and "looks" members of a descriptor (no braces)
 // giving these looks, for controls whose looks a test tells apart by name or

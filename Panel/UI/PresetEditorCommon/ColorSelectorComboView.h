@@ -1,0 +1,38 @@
+// The pad colour selector ("ColorSelectorComboView"): a combo view whose
+// drop-down "view" is the colour palette and whose value is the palette
+// index 0..32 the colour editor around it sends and shows. The two mirror
+// one normalised value, so the index agrees only while both ranges are
+// 0..32 (the pad sets the selector's back after its editor set 0..127).
+// Opening, placing (where the palette's descriptor puts it, pushed back
+// inside the window only where it would stick out) and closing are the combo
+// view's. Closed, it shows its picture and no text. Owned by its editor;
+// user-interface thread only.
+#pragma once
+
+#include "TQFramework/Controls/BindingTable.h"
+#include "TQFramework/Controls/Lists/ComboView.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
+
+class LColorPaletteView;
+
+class LColorSelectorComboView : public TQ::WithHandlerMap<LColorSelectorComboView, TQ::LComboView> {
+public:
+    // "view", the palette (required).
+    static const TQ::BindingTable& GetBindingTable();
+
+    LColorSelectorComboView(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name);
+    ~LColorSelectorComboView() override;
+
+    // --- LControl ------------------------------------------------------------------
+    // The combo view's (a negative result returned at once), then the range
+    // 0..32. A view that is no palette is logged.
+    HRESULT Initialize() override;
+    // Empties the text and repaints: the swatch beside the selector shows
+    // the colour, never a number. The palette follows the value through the
+    // combo view's SetValue, which hands it over first.
+    HRESULT OnValueChanged() override;
+
+    // --- Selector ------------------------------------------------------------------
+    // The view as the palette; null without one.
+    TQ::RCPtr<LColorPaletteView> GetPalette() const;
+};
