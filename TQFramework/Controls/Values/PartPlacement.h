@@ -1,6 +1,6 @@
 // How the value controls move and size their parts (a thumb, the bounds of
 // a centred slider, a meter's overlay and peak marker, a progress bar's
-// overlay, a drop-down panel): one specification of one axis of the part's
+// overlay, a drop-down panel): the position or size spec of one axis of the part's
 // layout changed, the rest as the skin gave it, and the part laid out again.
 // Free functions; user-interface thread only.
 #pragma once
