@@ -2,6 +2,7 @@
 // text, the row metrics it measures for the list, the texts it refuses, and
 // SetItem doing nothing for the same record.
 #include "TQFramework/Controls/Lists/tests/ListsTestSupport.h"
+#include "TQFramework/ObjectBase/WrapperStringable.h"
 
 #include <gtest/gtest.h>
 #include <string>
