@@ -10,7 +10,6 @@
 #include "TQFramework/System/DebugOutput.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace TQ {
@@ -19,10 +18,6 @@ namespace {
 
 constexpr const wchar_t* kArrowRepeatNotification = L"NID_BUTTON_AUTOREPEAT";
 constexpr const wchar_t* kArrowClickNotification = L"NID_SIMULATE_CLICK";
-// More decimal places than a double holds digits only make the text long: a
-// descriptor asking for millions gets this many.
-constexpr int32_t kMaxShownDecimalPlaces = 30;
-
 // What the form rules refuse outright: a minus after the first place, a lone
 // minus or point, two points, nothing.
 bool IsRefusedForm(std::wstring_view text) {
@@ -183,14 +178,7 @@ HRESULT LNumericUpDown::SetDecimalPlaces(int32_t count) {
 }
 
 WString LNumericUpDown::FormatValue() const {
-    const int32_t places = std::min(m_decimalPlaces, kMaxShownDecimalPlaces);
-    // Fixed notation as printf's "%0.Nf" writes it, never in the user's locale.
-    char digits[400];
-    const std::to_chars_result written =
-        std::to_chars(digits, digits + sizeof digits, CurrentValue(), std::chars_format::fixed, places);
-    if (written.ec != std::errc())
-        return WString();
-    return WString(std::string(digits, written.ptr));
+    return WString(NumberText::FormatFixed(CurrentValue(), m_decimalPlaces));
 }
 
 HRESULT LNumericUpDown::ShowValueText() {

@@ -311,17 +311,13 @@ HRESULT LSlider::AttachSubControl(LControl* child, const RCPtr<LControlDescripto
     }
     const HRESULT result = LPanel::AttachSubControl(child, thumbDescriptor);
     child->SetVisible(true);
-    // The new looks show the thumb's state (none is selected by the change).
-    if (auto* button = dynamic_cast<LButton*>(child))
-        button->UpdateLook();
     return result;
 }
 
 HRESULT LSlider::OnCreated() {
     LPanel::OnCreated();
     const RCPtr<LControl> keep(this);
-    // Also after a skin change, which shows the markers again and leaves no
-    // look selected.
+    // Also after a skin change, which shows the markers again.
     BindMarkers();
     HideMarkersAndTakeHotPoint();
     EndLayoutUpdate();
