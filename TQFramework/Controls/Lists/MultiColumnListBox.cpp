@@ -137,7 +137,7 @@ void LMultiColumnListBox::CompleteColumnSizeLimits(LListBox& column) {
 }
 
 HRESULT LMultiColumnListBox::OnScrollOffsetChanged(const PointT<double>& oldOffset) {
-    if (m_columns.empty() || !IsRouted(*m_columns[0], kColumnScrolled))
+    if (m_columns.empty() || !HasRoute(m_columns[0].Get(), kColumnScrolled))
         return WithHandlerMap::OnScrollOffsetChanged(oldOffset);
     const RCPtr<LControl> keep(this);
     const double y = GetScrollOffset().y;
@@ -340,7 +340,7 @@ HRESULT LMultiColumnListBox::SortByColumn(uint32_t column, bool ascending) {
 HRESULT LMultiColumnListBox::UnrouteColumnSelections() {
     for (size_t c = m_columns.size(); c-- > 0;) {
         LListBox* column = m_columns[c].Get();
-        const HRESULT result = IsRouted(*column, kSelectionChangeNotification)
+        const HRESULT result = HasRoute(column, kSelectionChangeNotification)
                                    ? UnregisterHandler(column, kSelectionChangeNotification)
                                    : E_FAIL;
         if (FAILED(result)) {
@@ -468,11 +468,6 @@ HRESULT LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDi
     return S_FALSE;
 }
 
-bool LMultiColumnListBox::IsRouted(const LListBox& column, const wchar_t* notice) const {
-    ClassHandlerMap::Method method = nullptr;
-    return HasHandlerMap() && GetClassHandlerMap()->Find(&column, InternNotificationID(notice), method);
-}
-
 void LMultiColumnListBox::FollowSelection(LListBox& column, uint32_t row, bool selected, bool multiple) {
     const auto follow = [&] {
         if (selected)
@@ -482,7 +477,7 @@ void LMultiColumnListBox::FollowSelection(LListBox& column, uint32_t row, bool s
     };
     // The column follows without its notice coming back here (a column
     // whose route is gone sends none here anyway).
-    if (!IsRouted(column, kSelectionChangeNotification)) {
+    if (!HasRoute(&column, kSelectionChangeNotification)) {
         follow();
         return;
     }

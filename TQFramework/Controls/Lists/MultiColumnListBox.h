@@ -103,8 +103,6 @@ public:
     HRESULT UpdateClientExtent();
 
 private:
-    // Whether this level routes the column's notice.
-    bool IsRouted(const LListBox& column, const wchar_t* notice) const;
     // The column selects or unselects row as the sending column has it.
     void FollowSelection(LListBox& column, uint32_t row, bool selected, bool multiple);
     // The column that sent a notice, or -1.
