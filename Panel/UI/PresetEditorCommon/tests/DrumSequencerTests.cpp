@@ -53,12 +53,17 @@ protected:
 
 class DrumSequencerTest : public testing::Test {
 protected:
-    DrumSequencerTest() : harness(Options()) { TQTest::DrumSequencerFixture::Register(harness); }
+    // The window paints through Cairo into an offscreen surface with
+    // cairo, else into the recording renderer.
+    explicit DrumSequencerTest(bool cairo = false) : harness(Options(cairo)) {
+        TQTest::DrumSequencerFixture::Register(harness);
+    }
 
-    static TQTest::ControlHarness::Options Options() {
+    static TQTest::ControlHarness::Options Options(bool cairo) {
         TQTest::ControlHarness::Options options;
         options.width = 1300;
         options.height = 900;
+        options.cairo = cairo;
         return options;
     }
 
@@ -233,6 +238,43 @@ INSTANTIATE_TEST_SUITE_P(Densities, DrumSequencerDensityTest,
                          [](const testing::TestParamInfo<Density>& info) {
                              return info.param == Density::High ? "HighDensity" : "StandardDensity";
                          });
+
+class DrumSequencerCairoTest : public DrumSequencerTest {
+protected:
+    DrumSequencerCairoTest() : DrumSequencerTest(true) {}
+
+    // The pixel at (dx, dy) inside control, after a paint.
+    uint32_t PixelIn(const TQ::LControl& control, double dx, double dy) {
+        const TQ::PointT<double> at = control.GetWindowPosition();
+        return harness.Pixel(static_cast<int32_t>(at.x + dx), static_cast<int32_t>(at.y + dy));
+    }
+};
+
+TEST_F(DrumSequencerCairoTest, LitStepsDrawInTheCellsOnLookAndPadOneShowsAtTheBottom) {
+    using TQTest::BasicControls::ButtonLookRgb;
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    Open();
+    Program({{StepID(1, 1), {100}}, {StepID(1, 3), {1}}, {StepID(2, 2), {127}}});
+    ASSERT_EQ(harness.Paint(), S_OK);
+    const uint32_t on = kOpaque | ButtonLookRgb(TQ::LButton::kOn);
+    const uint32_t off = kOpaque | ButtonLookRgb(TQ::LButton::kOff);
+    EXPECT_EQ(PixelIn(*Cell(1, 1), 12, 12), on);
+    EXPECT_EQ(PixelIn(*Cell(1, 2), 12, 12), off);
+    EXPECT_EQ(PixelIn(*Cell(1, 3), 12, 12), on);
+    EXPECT_EQ(PixelIn(*Cell(2, 2), 12, 12), on);
+    EXPECT_EQ(PixelIn(*Cell(2, 1), 12, 12), off);
+    // Pad 1's row is the lowest the pattern view shows: right above its
+    // horizontal bar.
+    TQ::LScrollView& pattern = *view->GetPatternView();
+    const double viewportBottom = pattern.GetWindowPosition().y + pattern.GetViewportRect().height;
+    const TQ::LPanel& padOne = *view->GetRow(0);
+    EXPECT_NEAR(padOne.GetWindowPosition().y + padOne.GetBounds().height, viewportBottom, 1.0);
+
+    // Switched off by the model, the cell goes dark.
+    Program({{StepID(1, 1), {0}}});
+    ASSERT_EQ(harness.Paint(), S_OK);
+    EXPECT_EQ(PixelIn(*Cell(1, 1), 12, 12), off);
+}
 
 TEST_F(DrumSequencerTest, TheViewIsTheDrumSequencerModuleOfTheIds709To1732) {
     Open();
