@@ -479,15 +479,18 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
     m_textFitY =
         font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
     m_looks.RemoveAll();
+    m_unmadeLooks.clear();
     m_lookWeights.clear();
     const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
     const LSkinDescriptor::LookList* list = skin ? skin->GetLookList().Get() : nullptr;
-    const bool wrap = m_textFitX == LFontDescriptor::kOverflowWrap;
-    for (uint32_t i = 0; list && i < list->GetCount(); ++i) {
-        const RCPtr<LLookDescriptor>& entry = *list->GetAt(i);
+    const uint32_t count = list ? list->GetCount() : 0;
+    m_unmadeLooks.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
         // An empty entry keeps its condition index.
-        AddLook(entry ? LLook::Create(entry, wrap) : RCPtr<LLook>());
+        if (m_looks.Add(RCPtr<LLook>()) >= 0)
+            m_unmadeLooks.push_back(*list->GetAt(i));
     }
+    m_lookWeights.resize(m_looks.GetCount(), 0.0f);
 }
 
 void LControl::ApplyDescriptorFont(const LControlDescriptor& descriptor) {

@@ -884,6 +884,11 @@ private:
                                bool& anyChanged);
     // The look at index with GetLook's fallback, or null.
     LLook* LookAt(int32_t index) const;
+    // Whether index holds a look, made or still to be made.
+    bool HasLookAt(uint32_t index) const;
+    // The look at index (in range), made now from its descriptor when it is
+    // asked for the first time, with the control's font, text and size.
+    const RCPtr<LLook>& MakeLook(uint32_t index) const;
 
     // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
@@ -999,7 +1004,11 @@ private:
     int32_t m_rangeType = 0;
     // One look per condition index (entries may be null), and the weight
     // each is drawn with; a look shows only while its weight is above 0.
-    RCPtrArray<LLook> m_looks;
+    // A look the descriptor names is made only when it is first asked for
+    // or drawn (until then its descriptor waits beside it): a grid cell has
+    // fourteen looks and most cells only ever show one.
+    mutable RCPtrArray<LLook> m_looks;
+    mutable std::vector<RCPtr<LLookDescriptor>> m_unmadeLooks;
     std::vector<float> m_lookWeights;
     float m_opacity = 1.0f;
     RCPtr<LControl> m_parent;
