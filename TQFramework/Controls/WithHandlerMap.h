@@ -60,6 +60,8 @@ protected:
         return S_OK;
     }
     bool HasHandlerMap() const { return static_cast<bool>(m_classHandlers); }
+    // Forgets this level's routes, as a control letting go of its children does.
+    void DropHandlerMap() { m_classHandlers = nullptr; }
     const RCPtr<ClassHandlerMap>& GetClassHandlerMap() const { return m_classHandlers; }
 
     // Registers the control for text at source and routes it to handler at

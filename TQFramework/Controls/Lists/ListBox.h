@@ -14,6 +14,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
@@ -27,7 +28,7 @@ class LListBoxItem;
 class LMouseButtonParam;
 class LStringTable;
 
-class LListBox : public LScrollView {
+class LListBox : public WithHandlerMap<LListBox, LScrollView> {
 public:
     // One item.
     struct ItemRecord {
@@ -68,9 +69,6 @@ public:
     ~LListBox() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The scroll view's, then the view is filled and the top item kept in sight.
     HRESULT EndLayoutUpdate() override;
     // A vertical move shows the items of the new top row in the same controls.
@@ -287,9 +285,7 @@ protected:
     void RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& newPlace);
 
 private:
-    using ListHandlerMap = LNotificationHandler<LListBox>;
-
-    const RCPtr<ListHandlerMap>& Handlers();
+    const RCPtr<ClassHandlerMap>& Handlers();
     // The handlers of an item control's notices.
     void RegisterItemControl(LListBoxItem& item);
     // A sample of the template gives the row metrics; the scroll step follows.
@@ -345,7 +341,6 @@ private:
     HRESULT ForwardItemConditions(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification, const wchar_t* name, bool hover);
 
-    RCPtr<ListHandlerMap> m_listHandlers;
     int32_t m_itemTextMargin = 0;
     int32_t m_widestItem = 0;
     RCPtr<LControlDescriptor> m_templateDescriptor;
