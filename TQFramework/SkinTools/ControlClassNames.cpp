@@ -1,0 +1,94 @@
+#include "TQFramework/SkinTools/ControlClassNames.h"
+
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+
+namespace TQ::SkinUtils {
+
+namespace {
+
+struct BaseClassRule {
+    const wchar_t* contains;
+    const char* baseClass;
+};
+
+// Tested in this order: a "DialogPanel" type is a dialog.
+constexpr BaseClassRule kBaseClassRules[] = {
+    {L"Dialog", "LDialog"},
+    {L"Panel", "LPanel"},
+    {L"View", "LScrollView"},
+    {L"TabControl", "LTabControl"},
+};
+constexpr char kDefaultBaseClass[] = "LControl";
+
+bool IsIdentifierByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+} // namespace
+
+void MakeControlClassInfo(const WString& typeName, const ControlClassInfoArray& registry,
+                          ControlClassInfo& out) {
+    out.name = typeName.ToNarrowString();
+    out.className.Empty();
+    out.baseClassName.Empty();
+    for (const ControlClassInfo& record : registry.Items()) {
+        if (record.name.IsEqual(out.name)) {
+            out.className = record.className;
+            out.baseClassName = record.baseClassName;
+            break;
+        }
+    }
+    if (!out.className.IsEmpty())
+        return;
+    out.className = SanitizeIdentifier(NString("L") + out.name);
+    out.baseClassName = kDefaultBaseClass;
+    for (const BaseClassRule& rule : kBaseClassRules) {
+        if (typeName.Find(WString(rule.contains)) >= 0) {
+            out.baseClassName = rule.baseClass;
+            break;
+        }
+    }
+}
+
+NString SanitizeIdentifier(const NString& text) {
+    std::string result;
+    result.reserve(static_cast<size_t>(text.GetLength()) + 1);
+    for (const char c : text.View())
+        result += IsIdentifierByte(c) ? c : '_';
+    if (result.empty() || static_cast<unsigned char>(result[0]) <= '9')
+        result.insert(result.begin(), '_');
+    return NString(result);
+}
+
+void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view replacement) {
+    if (placeholder.empty())
+        return;
+    size_t at = text.find(placeholder);
+    while (at != std::string::npos) {
+        text.replace(at, placeholder.size(), replacement);
+        at = text.find(placeholder, at + replacement.size());
+    }
+}
+
+void ReplaceAll(NString& text, const NString& placeholder, const NString& replacement) {
+    std::string work = text.ToStdString();
+    ReplaceAll(work, placeholder.View(), replacement.View());
+    text = NString(work);
+}
+
+void CollectDescriptorsOfClass(const RCPtr<LControlDescriptor>& descriptor, const WString& className,
+                               LSkinDescriptor::ControlDescriptorArray& out) {
+    if (!descriptor)
+        return;
+    if (descriptor->GetClassName().IsEqual(className)) {
+        out.Add(descriptor);
+        return;
+    }
+    const RCPtr<LSkinDescriptor>& skin = descriptor->GetSkinDescriptor();
+    if (!skin || !skin->GetSubControls())
+        return;
+    for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+        CollectDescriptorsOfClass(child, className, out);
+}
+
+} // namespace TQ::SkinUtils
