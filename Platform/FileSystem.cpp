@@ -8,6 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,30 +85,41 @@ std::optional<std::string> FollowLinks(std::string path) {
     return std::nullopt;
 }
 
-// Removes what earlier saves of path left behind when they were killed half
-// way: its temporaries that no save is writing now (a writer holds a lock on
-// its temporary until the rename, and a killed one holds none).
-void RemoveStaleTemporaries(const std::string& path) {
-    const std::string folder = FileSystem::FolderOf(path);
-    const std::string prefix = "." + NameOf(path) + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + kTempSuffixLength && name.compare(0, prefix.size(), prefix) == 0)
-            stale.push_back(folder + "/" + name);
-    }
-    ::closedir(dir);
-    for (const std::string& candidate : stale) {
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-        if (fd < 0)
+// Removes what earlier saves of the files of paths left behind when they
+// were killed half way: their temporaries that no save is writing now (a
+// writer holds a lock on its temporary until the rename, and a killed one
+// holds none). Each folder is read once, however many of its files are saved.
+void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
+    std::map<std::string, std::set<std::string, std::less<>>> namesByFolder;
+    for (const std::string& path : paths)
+        namesByFolder[FileSystem::FolderOf(path)].insert(NameOf(path));
+    constexpr std::string_view kTempMark = ".tmp-";
+    // "." + a saved file's name + ".tmp-" + the six characters.
+    constexpr size_t kExtra = 1 + kTempMark.size() + kTempSuffixLength;
+    for (const auto& [folder, names] : namesByFolder) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr)
             continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(candidate.c_str());
-        ::close(fd);
+        std::vector<std::string> stale;
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() <= kExtra || name.front() != '.' ||
+                name.substr(name.size() - kTempSuffixLength - kTempMark.size(), kTempMark.size()) !=
+                    kTempMark)
+                continue;
+            if (names.find(name.substr(1, name.size() - kExtra)) != names.end())
+                stale.push_back(folder + "/" + std::string(name));
+        }
+        ::closedir(dir);
+        for (const std::string& candidate : stale) {
+            const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(candidate.c_str());
+            ::close(fd);
+        }
     }
 }
 
@@ -286,14 +301,15 @@ void Abandon(StagedFile& staged) {
 // the old file's mode, synced unless told otherwise. On failure nothing is
 // left and errorText says why.
 bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
-           bool synced, StagedFile& staged, std::string* errorText) {
+           bool synced, bool removeStale, StagedFile& staged, std::string* errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
     const std::optional<std::string> resolved = FollowLinks(givenPath);
     if (!resolved)
         return Failed(errorText, "cannot follow the links of", givenPath, errno);
     const std::string& path = *resolved;
-    RemoveStaleTemporaries(path);
+    if (removeStale)
+        RemoveStaleTemporaries({path});
     mode_t mode = 0644;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
@@ -357,7 +373,8 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
                                  std::string* errorText, WriteFailPoint failAt, WriteSync sync) {
     const bool synced = sync == WriteSync::Synced;
     StagedFile staged;
-    if (!Stage(givenPath, bytes, failAt, synced, staged, errorText) || !Commit(staged, failAt, errorText))
+    if (!Stage(givenPath, bytes, failAt, synced, true, staged, errorText) ||
+        !Commit(staged, failAt, errorText))
         return false;
     if (synced)
         SyncFolder(FolderOf(staged.path));
@@ -370,9 +387,16 @@ bool FileSystem::WriteFilesAtomic(const std::vector<FileContent>& files, std::st
     const auto failAt = [&fault](size_t index) {
         return index == fault.file ? fault.point : WriteFailPoint::None;
     };
+    // The leftovers of all the files first, one pass over each folder.
+    std::vector<std::string> resolved;
+    for (const FileContent& file : files) {
+        if (const std::optional<std::string> path = FollowLinks(file.path))
+            resolved.push_back(*path);
+    }
+    RemoveStaleTemporaries(resolved);
     std::vector<StagedFile> staged(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, staged[i], errorText)) {
+        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, staged[i], errorText)) {
             for (size_t done = 0; done < i; ++done)
                 Abandon(staged[done]);
             return false;

@@ -182,6 +182,18 @@ TEST(FileSystemTests, AtomicWriteRemovesTheLeftoversOfKilledSaves) {
                      ".program.cordaone.tmp-inwork", "program.cordaone", "program.cordaone.tmp-a1B2c3"}));
 }
 
+// A save of several files in one folder removes the leftovers of each of
+// them (the folder read once), and still only theirs.
+TEST(FileSystemTests, AtomicWriteOfSeveralFilesRemovesTheLeftoversOfEach) {
+    TempFolder folder;
+    for (const char* name : {".a.h.tmp-a1B2c3", ".b.cpp.tmp-zzzzzz", ".c.h.tmp-a1B2c3", ".a.h.tmp-toolong",
+                             ".tmp-a1B2c3", "..tmp-a1B2c3"})
+        WriteText(folder / name, "half");
+    ASSERT_TRUE(FileSystem::WriteFilesAtomic({{folder / "a.h", {'a'}}, {folder / "b.cpp", {'b'}}}));
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (Names{"..tmp-a1B2c3", ".a.h.tmp-toolong", ".c.h.tmp-a1B2c3", ".tmp-a1B2c3", "a.h", "b.cpp"}));
+}
+
 // Saving through a symbolic link replaces the file it leads to, beside that
 // file; the link stays a link (also through a chain, to another folder, and
 // to a file that does not exist yet).
