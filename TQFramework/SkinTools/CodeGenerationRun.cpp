@@ -1,5 +1,6 @@
 #include "TQFramework/SkinTools/CodeGenerationRun.h"
 
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -10,8 +11,23 @@
 
 namespace TQ::SkinUtils {
 
+std::string DescribeSkeletonConflicts(const std::vector<std::string>& fileNames) {
+    std::string text = "The skeleton sources below were changed after they were generated:\n";
+    for (const std::string& name : fileNames)
+        text += "\n    " + name;
+    text +=
+        "\n\nReplace them with newly generated ones? No keeps your files and writes the new skeletons beside "
+        "them as .new files.";
+    return text;
+}
+
 CodeGenerationRun::CodeGenerationRun(CodeGenerationInput input) : m_input(std::move(input)) {
-    for (const WString& name : m_input.frameworkClassNames)
+    if (!m_input.frameworkClassNames) {
+        const LFrameworkApp* application = LFrameworkApp::GetCurrent();
+        m_input.frameworkClassNames =
+            application != nullptr ? application->GetFrameworkClassNames() : StringArray();
+    }
+    for (const WString& name : *m_input.frameworkClassNames)
         m_frameworkClasses.insert(name.ToStdString());
 }
 
@@ -49,12 +65,30 @@ bool CodeGenerationRun::Write(const std::string& path, const std::string& text) 
         m_writes == m_input.writeFault.file ? m_input.writeFault.point : Platform::WriteFailPoint::None;
     ++m_writes;
     std::string reason;
-    if (!GeneratedTextFile::Write(path, text, &reason, failAt)) {
+    if (!GeneratedTextFile::Write(path, text, &reason, failAt, m_input.writeSync)) {
         Note(GenerationNote::Kind::Failed, path, reason);
         return false;
     }
     Note(GenerationNote::Kind::Written, path);
     return true;
+}
+
+bool CodeGenerationRun::WriteAll(const std::vector<GeneratedTextFile::Content>& files) {
+    if (files.empty())
+        return true;
+    Platform::WriteFault fault;
+    if (m_input.writeFault.file >= m_writes && m_input.writeFault.file - m_writes < files.size())
+        fault = Platform::WriteFault(m_input.writeFault.point, m_input.writeFault.file - m_writes);
+    m_writes += files.size();
+    std::string reason;
+    const bool written = GeneratedTextFile::WriteAll(files, &reason, fault, m_input.writeSync);
+    for (const GeneratedTextFile::Content& file : files) {
+        if (written)
+            Note(GenerationNote::Kind::Written, file.path);
+        else
+            Note(GenerationNote::Kind::Failed, file.path, "not written, as none of its batch: " + reason);
+    }
+    return written;
 }
 
 HRESULT CodeGenerationRun::WriteIfChanged(const std::string& path, const std::string& text,

@@ -34,6 +34,8 @@ enum class SkeletonConflictAnswer {
 // Asked once per run with the names of such files (in the skeleton folder).
 using SkeletonConflictResolver =
     std::function<SkeletonConflictAnswer(const std::vector<std::string>& fileNames)>;
+// The Yes/No question a resolver puts to the user about fileNames (Yes: replace).
+std::string DescribeSkeletonConflicts(const std::vector<std::string>& fileNames);
 
 struct CodeGenerationInput {
     // The workspace written into; null: the process-wide one.
@@ -45,14 +47,16 @@ struct CodeGenerationInput {
     // class name (GetRegisteredControlClassNames).
     std::optional<StringArray> typeNamesInUse;
     // The class names the framework registered its own types with at
-    // start-up (LFrameworkApp::GetFrameworkClassNames): no skeleton is
-    // generated for them.
-    StringArray frameworkClassNames;
+    // start-up: no skeleton is generated for them. None: the current
+    // application's (LFrameworkApp::GetFrameworkClassNames), empty without one.
+    std::optional<StringArray> frameworkClassNames;
     // Empty: every edited skeleton is kept (tools and tests have no one to ask).
     SkeletonConflictResolver resolveConflicts;
     // Makes the run's write number fault.file (counted from 0) fail at
     // fault.point, so tests prove the other files survive.
     Platform::WriteFault writeFault;
+    // Whether each write waits for the disk (Unsynced: benchmarks only).
+    Platform::WriteSync writeSync = Platform::WriteSync::Synced;
 };
 
 // One line of the report: a file (or a registry record) and what happened.
@@ -79,6 +83,9 @@ public:
     // Replaces path with text atomically (made with its folders); notes it
     // written, or failed with the reason. Counts toward the write fault.
     bool Write(const std::string& path, const std::string& text);
+    // Replaces every file of files atomically, all or none; notes each
+    // written, or failed with the reason. Counts one write per file.
+    bool WriteAll(const std::vector<GeneratedTextFile::Content>& files);
     // Write unless the file already holds text (compared as extent says):
     // S_OK written, S_FALSE unchanged (noted, no write), E_FAIL (noted).
     HRESULT WriteIfChanged(const std::string& path, const std::string& text,

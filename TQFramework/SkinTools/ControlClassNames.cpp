@@ -24,22 +24,16 @@ bool IsIdentifierByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-} // namespace
-
-void MakeControlClassInfo(const WString& typeName, const ControlClassInfoArray& registry,
-                          ControlClassInfo& out) {
+// out for typeName, whose first registry record is record (null: none).
+void MakeFromRecord(const WString& typeName, const ControlClassInfo* record, ControlClassInfo& out) {
     out.name = typeName.ToNarrowString();
     out.className.Empty();
     out.baseClassName.Empty();
-    for (const ControlClassInfo& record : registry.Items()) {
-        if (record.name.IsEqual(out.name)) {
-            out.className = record.className;
-            out.baseClassName = record.baseClassName;
-            break;
-        }
-    }
-    if (!out.className.IsEmpty())
+    if (record != nullptr && !record->className.IsEmpty()) {
+        out.className = record->className;
+        out.baseClassName = record->baseClassName;
         return;
+    }
     out.className = SanitizeIdentifier(NString("L") + out.name);
     out.baseClassName = kDefaultBaseClass;
     for (const BaseClassRule& rule : kBaseClassRules) {
@@ -48,6 +42,36 @@ void MakeControlClassInfo(const WString& typeName, const ControlClassInfoArray& 
             break;
         }
     }
+}
+
+} // namespace
+
+void MakeControlClassInfo(const WString& typeName, const ControlClassInfoArray& registry,
+                          ControlClassInfo& out) {
+    const NString name = typeName.ToNarrowString();
+    const ControlClassInfo* first = nullptr;
+    for (const ControlClassInfo& record : registry.Items()) {
+        if (record.name.IsEqual(name)) {
+            first = &record;
+            break;
+        }
+    }
+    MakeFromRecord(typeName, first, out);
+}
+
+ControlClassLookup::ControlClassLookup(const ControlClassInfoArray& registry) {
+    for (const ControlClassInfo& record : registry.Items())
+        m_first.emplace(record.name.View(), &record);
+}
+
+const ControlClassInfo* ControlClassLookup::Find(std::string_view name) const {
+    const auto found = m_first.find(name);
+    return found != m_first.end() ? found->second : nullptr;
+}
+
+void ControlClassLookup::Make(const WString& typeName, ControlClassInfo& out) const {
+    const NString name = typeName.ToNarrowString();
+    MakeFromRecord(typeName, Find(name.View()), out);
 }
 
 NString SanitizeIdentifier(const NString& text) {

@@ -13,6 +13,8 @@
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace TQ {
 
@@ -37,6 +39,21 @@ using ControlClassInfoArray = Array<ControlClassInfo>;
 // "LControl".
 void MakeControlClassInfo(const WString& typeName, const ControlClassInfoArray& registry,
                           ControlClassInfo& out);
+
+// The first record of each type name of a registry, for the generator's many
+// look-ups. Refers to the registry's records: the registry must outlive it
+// and stay unchanged.
+class ControlClassLookup {
+public:
+    explicit ControlClassLookup(const ControlClassInfoArray& registry);
+    // The first record named name, or null.
+    const ControlClassInfo* Find(std::string_view name) const;
+    // MakeControlClassInfo over the registry.
+    void Make(const WString& typeName, ControlClassInfo& out) const;
+
+private:
+    std::unordered_map<std::string_view, const ControlClassInfo*> m_first;
+};
 
 // text with every byte outside A-Z, a-z, 0-9 and "_" made "_" (each byte of
 // a multi-byte character apart), and "_" put in front when the result is

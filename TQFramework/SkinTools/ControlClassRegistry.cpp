@@ -93,13 +93,14 @@ void OrderTypeNamesByRegistry(const ControlClassInfoArray& registry, StringArray
 
 std::string BuildControlClassRegistryText(const StringArray& typeNames,
                                           const ControlClassInfoArray& registry) {
+    const ControlClassLookup lookup(registry);
     std::string text = "{\n \"version\": 1,\n \"classes\":\n [\n";
     bool first = true;
     for (const WString& typeName : typeNames) {
         if (typeName.View().substr(0, kFrameworkPrefixLength) == std::wstring_view(L"Framework."))
             continue;
         ControlClassInfo info;
-        MakeControlClassInfo(typeName, registry, info);
+        lookup.Make(typeName, info);
         if (!first)
             text += ",\n";
         first = false;

@@ -38,7 +38,7 @@ struct ChildNames {
 };
 
 std::vector<ChildNames> ChildrenOf(const LSkinDescriptor::ControlDescriptorArray& matches,
-                                   const ControlClassInfoArray& registry, const CodeGenerationRun& run) {
+                                   const ControlClassLookup& registry, const CodeGenerationRun& run) {
     std::vector<ChildNames> children;
     if (matches.GetCount() == 0)
         return children;
@@ -50,10 +50,8 @@ std::vector<ChildNames> ChildrenOf(const LSkinDescriptor::ControlDescriptorArray
             continue;
         ChildNames names;
         ControlClassInfo info;
-        MakeControlClassInfo(child->GetClassName(), registry, info);
-        bool listed = false;
-        for (const ControlClassInfo& record : registry.Items())
-            listed = listed || record.name.IsEqual(info.name);
+        registry.Make(child->GetClassName(), info);
+        const bool listed = registry.Find(info.name.View()) != nullptr;
         names.applicationClass =
             listed && IsGeneratedClass(info, run) && IsPlainIdentifier(WithoutFirst(info.className));
         names.memberClass = names.applicationClass ? info.className.ToStdString() : kAnyControlClass;
@@ -155,30 +153,20 @@ void WriteSkeletonFiles(CodeGenerationRun& run, const WString& folder,
             }
         }
     }
-    for (const PlannedFile* file : toWrite) {
-        if (run.Write(ToSystemPath(JoinPath(folder, WString(file->fileName))), file->text))
+    // The skeletons change together or not at all.
+    std::vector<GeneratedTextFile::Content> contents;
+    for (const PlannedFile* file : toWrite)
+        contents.push_back({ToSystemPath(JoinPath(folder, WString(file->fileName))), file->text});
+    if (run.WriteAll(contents)) {
+        for (const PlannedFile* file : toWrite)
             manifest.Set(file->fileName, file->text);
     }
     if (!manifest.IsEmpty())
         run.WriteIfChanged(manifestPath, manifest.ToText(), GeneratedTextFile::Extent::WholeFile);
 }
 
-} // namespace
-
-bool PassesClassNameConditions(const ControlClassInfo& entry) {
-    const std::string_view className = entry.className.View();
-    return className.starts_with('L') && className.find('<') == std::string_view::npos &&
-           className.find("::") == std::string_view::npos && entry.baseClassName.View().starts_with('L');
-}
-
-bool IsGeneratedClass(const ControlClassInfo& entry, const CodeGenerationRun& run) {
-    return PassesClassNameConditions(entry) && !run.IsFrameworkClass(entry.className.View());
-}
-
-HRESULT WriteSkeletonSource(const NString& sourceTemplate, const ControlClassInfo& entry,
-                            const LSkinDescriptor::ControlDescriptorArray& matches,
-                            const ControlClassInfoArray& registry, const CodeGenerationRun& run,
-                            std::string& text) {
+HRESULT FillSourceTemplate(const NString& sourceTemplate, const ControlClassInfo& entry,
+                           const std::vector<ChildNames>& children, std::string& text) {
     if (sourceTemplate.IsEmpty())
         return E_FAIL;
     std::string out = sourceTemplate.ToStdString();
@@ -188,7 +176,7 @@ HRESULT WriteSkeletonSource(const NString& sourceTemplate, const ControlClassInf
     std::string definitions;
     std::string registrations;
     std::string methods;
-    for (const ChildNames& child : ChildrenOf(matches, registry, run)) {
+    for (const ChildNames& child : children) {
         const std::string member = "m" + child.identifier + "RCPtr";
         const std::string handler = "On" + child.identifier + "Notification";
         definitions += "\t\tif (!(" + member + " = TQ::RCPtr<" + child.memberClass + ">(dynamic_cast<" +
@@ -209,10 +197,9 @@ HRESULT WriteSkeletonSource(const NString& sourceTemplate, const ControlClassInf
     return S_OK;
 }
 
-HRESULT WriteSkeletonHeader(const NString& headerTemplate, const ControlClassInfo& entry,
-                            const LSkinDescriptor::ControlDescriptorArray& matches,
-                            const ControlClassInfoArray& registry, const CodeGenerationRun& run,
-                            std::string& text) {
+HRESULT FillHeaderTemplate(const NString& headerTemplate, const ControlClassInfo& entry,
+                           const std::vector<ChildNames>& children, const CodeGenerationRun& run,
+                           std::string& text) {
     if (headerTemplate.IsEmpty())
         return E_FAIL;
     std::string out = headerTemplate.ToStdString();
@@ -226,7 +213,7 @@ HRESULT WriteSkeletonHeader(const NString& headerTemplate, const ControlClassInf
     ReplaceAll(out, "$BaseName$", entry.baseClassName.View());
     std::string declarations;
     std::string notificationDeclarations;
-    for (const ChildNames& child : ChildrenOf(matches, registry, run)) {
+    for (const ChildNames& child : children) {
         declarations += "\tTQ::RCPtr<" + std::string(child.applicationClass ? "class " : "") +
                         child.memberClass + ">\t\t\t\tm" + child.identifier + "RCPtr;\n";
         notificationDeclarations +=
@@ -238,6 +225,38 @@ HRESULT WriteSkeletonHeader(const NString& headerTemplate, const ControlClassInf
     ReplaceAll(out, "$ChildrenNotificationDeclarations$", notificationDeclarations);
     text = std::move(out);
     return S_OK;
+}
+
+} // namespace
+
+bool PassesClassNameConditions(const ControlClassInfo& entry) {
+    const std::string_view className = entry.className.View();
+    return className.starts_with('L') && className.find('<') == std::string_view::npos &&
+           className.find("::") == std::string_view::npos && entry.baseClassName.View().starts_with('L');
+}
+
+bool IsGeneratedClass(const ControlClassInfo& entry, const CodeGenerationRun& run) {
+    return PassesClassNameConditions(entry) && !run.IsFrameworkClass(entry.className.View());
+}
+
+HRESULT WriteSkeletonSource(const NString& sourceTemplate, const ControlClassInfo& entry,
+                            const LSkinDescriptor::ControlDescriptorArray& matches,
+                            const ControlClassInfoArray& registry, const CodeGenerationRun& run,
+                            std::string& text) {
+    if (sourceTemplate.IsEmpty())
+        return E_FAIL;
+    return FillSourceTemplate(sourceTemplate, entry, ChildrenOf(matches, ControlClassLookup(registry), run),
+                              text);
+}
+
+HRESULT WriteSkeletonHeader(const NString& headerTemplate, const ControlClassInfo& entry,
+                            const LSkinDescriptor::ControlDescriptorArray& matches,
+                            const ControlClassInfoArray& registry, const CodeGenerationRun& run,
+                            std::string& text) {
+    if (headerTemplate.IsEmpty())
+        return E_FAIL;
+    return FillHeaderTemplate(headerTemplate, entry, ChildrenOf(matches, ControlClassLookup(registry), run),
+                              run, text);
 }
 
 std::string BuildAppControlsHeaderText(const ControlClassInfoArray& registry, const CodeGenerationRun& run) {
@@ -285,6 +304,7 @@ HRESULT GenerateSkeletonSources(CodeGenerationRun& run) {
     const NString headerTemplate = workspace.ReadSkeletonHeaderTemplate();
     const NString sourceTemplate = workspace.ReadSkeletonSourceTemplate();
     const FirstDescriptors first = IndexApplication(run.GetApplication().Get());
+    const ControlClassLookup lookup(registry);
     std::vector<PlannedFile> planned;
     std::set<std::string> plannedNames;
     const auto plan = [&](std::string fileName, std::string text) {
@@ -306,15 +326,16 @@ HRESULT GenerateSkeletonSources(CodeGenerationRun& run) {
         }
         LSkinDescriptor::ControlDescriptorArray matches;
         matches.Add(found->second);
+        const std::vector<ChildNames> children = ChildrenOf(matches, lookup, run);
         std::string source;
-        if (WriteSkeletonSource(sourceTemplate, entry, matches, registry, run, source) < 0) {
+        if (FillSourceTemplate(sourceTemplate, entry, children, source) < 0) {
             run.Note(GenerationNote::Kind::Failed, ToSystemPath(JoinPath(folder, WString(noL + ".cpp"))),
                      "the source template is missing or empty; neither skeleton of the class written");
             continue;
         }
         plan(noL + ".cpp", std::move(source));
         std::string header;
-        if (WriteSkeletonHeader(headerTemplate, entry, matches, registry, run, header) < 0) {
+        if (FillHeaderTemplate(headerTemplate, entry, children, run, header) < 0) {
             run.Note(GenerationNote::Kind::Failed, ToSystemPath(JoinPath(folder, WString(noL + ".h"))),
                      "the header template is missing or empty");
             continue;

@@ -30,7 +30,7 @@ State Compare(const std::string& path, const std::string& text, Extent extent, s
 }
 
 bool Write(const std::string& path, const std::string& text, std::string* reason,
-           Platform::WriteFailPoint failAt) {
+           Platform::WriteFailPoint failAt, Platform::WriteSync sync) {
     const std::string folder = Platform::FileSystem::FolderOf(path);
     if (!Platform::FileSystem::CreateFolders(folder)) {
         if (reason != nullptr)
@@ -39,9 +39,32 @@ bool Write(const std::string& path, const std::string& text, std::string* reason
     }
     std::string why;
     if (!Platform::FileSystem::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), &why,
-                                               failAt)) {
+                                               failAt, sync)) {
         if (reason != nullptr)
             *reason = "cannot write \"" + path + "\": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(const std::vector<Content>& files, std::string* reason, Platform::WriteFault fault,
+              Platform::WriteSync sync) {
+    std::vector<Platform::FileSystem::FileContent> contents;
+    std::string madeFolder;
+    for (const Content& file : files) {
+        const std::string folder = Platform::FileSystem::FolderOf(file.path);
+        if (folder != madeFolder && !Platform::FileSystem::CreateFolders(folder)) {
+            if (reason != nullptr)
+                *reason = "cannot create the folder \"" + folder + "\"";
+            return false;
+        }
+        madeFolder = folder;
+        contents.push_back({file.path, std::vector<uint8_t>(file.text.begin(), file.text.end())});
+    }
+    std::string why;
+    if (!Platform::FileSystem::WriteFilesAtomic(contents, &why, fault, sync)) {
+        if (reason != nullptr)
+            *reason = why;
         return false;
     }
     return true;

@@ -33,9 +33,22 @@ State Compare(const std::string& path, const std::string& text, Extent extent, s
 
 // Makes the folder of path (with its parents) and replaces path with text
 // atomically (Platform::FileSystem::WriteFileAtomic). False with reason set
-// when it could not; the old file is then whole.
+// when it could not; the old file is then whole. Unsynced is for benchmarks
+// that time the program's own work apart from the disk's.
 bool Write(const std::string& path, const std::string& text, std::string* reason,
-           Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None);
+           Platform::WriteFailPoint failAt = Platform::WriteFailPoint::None,
+           Platform::WriteSync sync = Platform::WriteSync::Synced);
+
+// One file of WriteAll: where, and its whole new text.
+struct Content {
+    std::string path;
+    std::string text;
+};
+// Makes the files' folders and replaces every file of files so that all of
+// them change or none (Platform::FileSystem::WriteFilesAtomic): false with
+// reason set when they could not, every old file then whole.
+bool WriteAll(const std::vector<Content>& files, std::string* reason, Platform::WriteFault fault = {},
+              Platform::WriteSync sync = Platform::WriteSync::Synced);
 
 // Compare, then Write when the text differs: S_OK when written, S_FALSE when
 // the file already held the text, E_FAIL (reason set, nothing written) when

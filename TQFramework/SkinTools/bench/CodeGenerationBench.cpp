@@ -58,12 +58,16 @@ public:
         for (const char* folder : {"AppSkins", "GeneratedCode"})
             std::filesystem::remove_all(std::filesystem::path(m_folder.Path()) / folder);
     }
-    SkinUtils::CodeGenerationRun MakeRun(const RCPtr<LApplicationDescriptor>& application) const {
+    SkinUtils::CodeGenerationRun MakeRun(const RCPtr<LApplicationDescriptor>& application,
+                                         Platform::WriteSync sync = Platform::WriteSync::Unsynced) const {
         SkinUtils::CodeGenerationInput input;
         input.workspace = &m_workspace;
         input.application = application;
+        input.writeSync = sync;
+        StringArray names;
         for (const wchar_t* name : {L"LControl", L"LPanel", L"LDialog", L"LScrollView", L"LTabControl"})
-            input.frameworkClassNames.Add(name);
+            names.Add(name);
+        input.frameworkClassNames = names;
         return SkinUtils::CodeGenerationRun(std::move(input));
     }
     size_t CountFiles() const {
@@ -78,22 +82,29 @@ private:
     SkinWorkspace m_workspace;
 };
 
+// The program's own work, without waiting for the disk (as the other save
+// benchmarks time it), and with every file synced as an export writes it.
 void BM_GenerateEveryFileNew(benchmark::State& state) {
+    const auto sync = static_cast<Platform::WriteSync>(state.range(0));
     const RCPtr<LApplicationDescriptor> application = ReadApplication();
     const Workspace workspace;
     for (auto _ : state) {
         state.PauseTiming();
         workspace.RemoveGenerated();
         state.ResumeTiming();
-        SkinUtils::CodeGenerationRun run = workspace.MakeRun(application);
+        SkinUtils::CodeGenerationRun run = workspace.MakeRun(application, sync);
         const SkinUtils::CodeGenerationResults results = SkinUtils::GenerateApplicationCode(run);
         if (results.skeletons != S_OK)
             state.SkipWithError(run.GetReportText().c_str());
     }
     state.counters["files"] = static_cast<double>(workspace.CountFiles());
-    state.SetLabel("target: at most 50 ms CPU");
+    state.SetLabel(sync == Platform::WriteSync::Unsynced ? "unsynced; target: at most 50 ms CPU"
+                                                         : "synced, as an export writes");
 }
-BENCHMARK(BM_GenerateEveryFileNew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateEveryFileNew)
+    ->Arg(static_cast<int>(Platform::WriteSync::Unsynced))
+    ->Arg(static_cast<int>(Platform::WriteSync::Synced))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GenerateNothingChanged(benchmark::State& state) {
     const RCPtr<LApplicationDescriptor> application = ReadApplication();

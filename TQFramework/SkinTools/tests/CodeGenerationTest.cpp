@@ -140,13 +140,22 @@ TEST_F(CodeGenerationTest, AFailedWriteLeavesEveryOtherFileWhole) {
         EXPECT_TRUE(m_failed);
         EXPECT_EQ(Read(kRegistry).substr(0, 2), "{\n");
         EXPECT_NE(Read(kHeader).find("LFooRenamed"), std::string::npos);
+        // The skeletons are written together: none of them.
         EXPECT_FALSE(Exists(renamed));
-        EXPECT_TRUE(Exists("AppSkins/SkeletonSources/FooRenamed.h"));
+        EXPECT_FALSE(Exists("AppSkins/SkeletonSources/FooRenamed.h"));
         EXPECT_EQ(Read(kFooPanelSource), oldSource);
         EXPECT_NE(m_report.find("failed " + PathOf(renamed)), std::string::npos) << m_report;
         for (const auto& entry : std::filesystem::directory_iterator(PathOf("AppSkins/SkeletonSources")))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
     }
+}
+
+TEST(SkeletonConflicts, TheQuestionNamesEveryFile) {
+    const std::string text = DescribeSkeletonConflicts({"FooPanel.cpp", "FooPanel.h"});
+    EXPECT_EQ(text,
+              "The skeleton sources below were changed after they were generated:\n\n    FooPanel.cpp\n    "
+              "FooPanel.h\n\nReplace them with newly generated ones? No keeps your files and writes the new "
+              "skeletons beside them as .new files.");
 }
 
 } // namespace

@@ -84,9 +84,11 @@ protected:
         for (const wchar_t* type : typesInUse)
             types.Add(type);
         input.typeNamesInUse = types;
+        TQ::StringArray names;
         for (const wchar_t* name :
              {L"LControl", L"LPanel", L"LDialog", L"LScrollView", L"LTabControl", L"LButton"})
-            input.frameworkClassNames.Add(name);
+            names.Add(name);
+        input.frameworkClassNames = names;
         input.resolveConflicts = std::move(resolver);
         input.writeFault = fault;
         return TQ::SkinUtils::CodeGenerationRun(std::move(input));

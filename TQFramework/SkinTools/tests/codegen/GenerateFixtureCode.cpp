@@ -33,8 +33,10 @@ int main(int argc, char** argv) {
         TQ::SkinUtils::CodeGenerationInput input;
         input.workspace = &workspace;
         input.application = TQTest::MakeFixtureApplication(panel);
+        TQ::StringArray names;
         for (const wchar_t* name : TQTest::kFixtureFrameworkClasses)
-            input.frameworkClassNames.Add(name);
+            names.Add(name);
+        input.frameworkClassNames = names;
         TQ::SkinUtils::CodeGenerationRun run(std::move(input));
         TQ::SkinUtils::GenerateApplicationCode(run);
         failed = run.HasFailures();

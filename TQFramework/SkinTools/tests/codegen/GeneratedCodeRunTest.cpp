@@ -1,8 +1,6 @@
 // Runs the code the generator wrote at build time for the fixture
 // application: the registration function, the umbrella header and the two
 // skeleton classes, compiled here with the project's flags.
-#include "AppControls_pch.h"
-#include "ControlClassRegistrations.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/SkinTools/tests/codegen/FixtureApplication.h"
@@ -13,6 +11,10 @@
 
 #include <gtest/gtest.h>
 #include <type_traits>
+
+// The generated code, as an application includes it: after the framework.
+#include "AppControls_pch.h"
+#include "ControlClassRegistrations.h"
 
 namespace {
 
