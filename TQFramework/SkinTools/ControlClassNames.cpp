@@ -2,6 +2,9 @@
 
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace TQ::SkinUtils {
 
 namespace {
@@ -100,8 +103,14 @@ void ReplaceAll(NString& text, const NString& placeholder, const NString& replac
     text = NString(work);
 }
 
-void CollectDescriptorsOfClass(const RCPtr<LControlDescriptor>& descriptor, const WString& className,
-                               LSkinDescriptor::ControlDescriptorArray& out) {
+namespace {
+
+// The walk of CollectDescriptorsOfClass; path holds the sub-control lists
+// being walked, so a skin whose lists hold each other ends instead of
+// recursing for ever.
+void CollectBelow(const RCPtr<LControlDescriptor>& descriptor, const WString& className,
+                  LSkinDescriptor::ControlDescriptorArray& out,
+                  std::vector<const LSkinDescriptor::SubControlList*>& path) {
     if (!descriptor)
         return;
     if (descriptor->GetClassName().IsEqual(className)) {
@@ -109,10 +118,21 @@ void CollectDescriptorsOfClass(const RCPtr<LControlDescriptor>& descriptor, cons
         return;
     }
     const RCPtr<LSkinDescriptor>& skin = descriptor->GetSkinDescriptor();
-    if (!skin || !skin->GetSubControls())
+    if (!skin || !skin->GetSubControls() ||
+        std::find(path.begin(), path.end(), skin->GetSubControls().Get()) != path.end())
         return;
+    path.push_back(skin->GetSubControls().Get());
     for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
-        CollectDescriptorsOfClass(child, className, out);
+        CollectBelow(child, className, out, path);
+    path.pop_back();
+}
+
+} // namespace
+
+void CollectDescriptorsOfClass(const RCPtr<LControlDescriptor>& descriptor, const WString& className,
+                               LSkinDescriptor::ControlDescriptorArray& out) {
+    std::vector<const LSkinDescriptor::SubControlList*> path;
+    CollectBelow(descriptor, className, out, path);
 }
 
 } // namespace TQ::SkinUtils

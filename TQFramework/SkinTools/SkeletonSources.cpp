@@ -68,26 +68,31 @@ std::vector<ChildNames> ChildrenOf(const LSkinDescriptor::ControlDescriptorArray
 // top-level controls (what CollectDescriptorsOfClass finds first for it).
 using FirstDescriptors = std::unordered_map<WString, RCPtr<LControlDescriptor>>;
 
-void IndexFirstDescriptors(const RCPtr<LControlDescriptor>& descriptor, FirstDescriptors& first) {
+// Descriptors share their definitions' sub-control lists: each list is
+// walked once, since every class below it was indexed the first time (which
+// also ends the walk of a skin whose definitions hold each other).
+void IndexFirstDescriptors(const RCPtr<LControlDescriptor>& descriptor, FirstDescriptors& first,
+                           std::set<const LSkinDescriptor::SubControlList*>& walked) {
     if (!descriptor)
         return;
     first.emplace(descriptor->GetClassName(), descriptor);
     const RCPtr<LSkinDescriptor>& skin = descriptor->GetSkinDescriptor();
-    if (!skin || !skin->GetSubControls())
+    if (!skin || !skin->GetSubControls() || !walked.insert(skin->GetSubControls().Get()).second)
         return;
     for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
-        IndexFirstDescriptors(child, first);
+        IndexFirstDescriptors(child, first, walked);
 }
 
 FirstDescriptors IndexApplication(const LApplicationDescriptor* application) {
     FirstDescriptors first;
     if (application == nullptr)
         return first;
+    std::set<const LSkinDescriptor::SubControlList*> walked;
     for (const RCPtr<LAppSkin>& skin : application->GetSkins()) {
         if (!skin)
             continue;
         for (const RCPtr<LControlDescriptor>& control : skin->GetControls())
-            IndexFirstDescriptors(control, first);
+            IndexFirstDescriptors(control, first, walked);
     }
     return first;
 }

@@ -95,6 +95,23 @@ TEST_F(CollectDescriptors, AMatchEndsTheWalkBelowIt) {
     EXPECT_EQ(inOrder.GetAt(1)->Get(), b.Get());
 }
 
+TEST_F(CollectDescriptors, ASkinWhoseDefinitionHoldsItselfEndsTheWalk) {
+    RCPtr<LControlDescriptor> loop = Control(L"Loop", L"loop");
+    RCPtr<LControlDescriptor> again = LControlDescriptor::Create(L"Loop", L"again", loop.Get());
+    again->SetSkinDescriptor(loop->GetSkinDescriptor());
+    ASSERT_GE(loop->AddSubControl(again), 0);
+    // The definition's copy shares its sub-control list, which now holds it.
+    const bool ring = again->GetSkinDescriptor()->GetSubControls().Get() ==
+                      loop->GetSkinDescriptor()->GetSubControls().Get();
+    LSkinDescriptor::ControlDescriptorArray found;
+    CollectDescriptorsOfClass(loop, L"Other", found);
+    EXPECT_EQ(found.GetCount(), 0u);
+    // Break the ring so the test leaves nothing behind.
+    RCPtr<LControlDescriptor> removed;
+    loop->RemoveSubControl(0, removed);
+    EXPECT_TRUE(ring);
+}
+
 TEST(GeneratedCodeText, NamesBecomeSafeLiteralsAndJsonStrings) {
     EXPECT_EQ(CppStringLiteralBody("okButton", "L"), "okButton");
     EXPECT_EQ(CppStringLiteralBody("say \"hi\" \\ now", "L"), "say \\\"hi\\\" \\\\ now");
