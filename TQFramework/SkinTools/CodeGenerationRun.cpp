@@ -35,6 +35,15 @@ const SkinWorkspace& CodeGenerationRun::GetWorkspace() const {
     return m_input.workspace != nullptr ? *m_input.workspace : SkinWorkspace::Get();
 }
 
+bool CodeGenerationRun::RequireWorkspace(const std::string& what) {
+    if (GetWorkspace().HasRoot())
+        return true;
+    Note(GenerationNote::Kind::Failed, what,
+         std::string("not written: no skin workspace (") + SkinUtils::kWorkspaceRootVariable +
+             " is not set)");
+    return false;
+}
+
 RCPtr<LApplicationDescriptor> CodeGenerationRun::GetApplication() const {
     if (m_input.application)
         return m_input.application;

@@ -72,6 +72,9 @@ public:
     explicit CodeGenerationRun(CodeGenerationInput input = {});
 
     const SkinWorkspace& GetWorkspace() const;
+    // True when the workspace has a root; else notes that what failed
+    // (nothing is written without one: the paths would lie below "/").
+    bool RequireWorkspace(const std::string& what);
     // The input's descriptor, or the current factory's; may be null.
     RCPtr<LApplicationDescriptor> GetApplication() const;
     // The input's type names, or those of every registered descriptor.

@@ -113,6 +113,8 @@ std::string BuildControlClassRegistryText(const StringArray& typeNames,
 }
 
 HRESULT WriteControlClassRegistry(CodeGenerationRun& run) {
+    if (!run.RequireWorkspace(WString(kControlClassRegistryFileName).ToStdString()))
+        return E_FAIL;
     const SkinWorkspace& workspace = run.GetWorkspace();
     const std::string path = RegistryPath(workspace);
     ControlClassInfoArray registry;
@@ -150,6 +152,8 @@ std::optional<std::string> BuildControlClassRegistrationsText(const ControlClass
 }
 
 HRESULT WriteControlClassRegistrations(CodeGenerationRun& run) {
+    if (!run.RequireWorkspace(WString(kRegistrationHeaderFileName).ToStdString()))
+        return E_FAIL;
     const SkinWorkspace& workspace = run.GetWorkspace();
     const std::string path = HeaderPath(workspace);
     ControlClassInfoArray registry;

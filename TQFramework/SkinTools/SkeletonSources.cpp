@@ -292,6 +292,8 @@ HRESULT WriteAppControlsHeader(CodeGenerationRun& run, const ControlClassInfoArr
 }
 
 HRESULT GenerateSkeletonSources(CodeGenerationRun& run) {
+    if (!run.RequireWorkspace("skeleton sources"))
+        return E_FAIL;
     const SkinWorkspace& workspace = run.GetWorkspace();
     const size_t firstNote = run.GetNotes().size();
     ControlClassInfoArray registry;

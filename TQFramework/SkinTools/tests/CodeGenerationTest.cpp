@@ -150,6 +150,22 @@ TEST_F(CodeGenerationTest, AFailedWriteLeavesEveryOtherFileWhole) {
     }
 }
 
+TEST_F(CodeGenerationTest, NothingIsWrittenWithoutAWorkspace) {
+    const SkinWorkspace none{WString()};
+    CodeGenerationInput input;
+    input.workspace = &none;
+    input.application = m_application;
+    input.typeNamesInUse = StringArray();
+    input.frameworkClassNames = StringArray();
+    CodeGenerationRun run(std::move(input));
+    const CodeGenerationResults results = GenerateApplicationCode(run);
+    EXPECT_EQ(results.registry, E_FAIL);
+    EXPECT_EQ(results.registrations, E_FAIL);
+    EXPECT_EQ(results.skeletons, E_FAIL);
+    EXPECT_EQ(run.GetReportText().find("wrote"), std::string::npos);
+    EXPECT_NE(run.GetReportText().find("CORDA_SKIN_WORKSPACE"), std::string::npos) << run.GetReportText();
+}
+
 TEST(SkeletonConflicts, TheQuestionNamesEveryFile) {
     const std::string text = DescribeSkeletonConflicts({"FooPanel.cpp", "FooPanel.h"});
     EXPECT_EQ(text,
