@@ -123,6 +123,37 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
     }
 }
 
+// Opens path read-only without ever blocking and answers the descriptor
+// when it is a regular file, with its status in info (blocking: reads block
+// from then on); else -1 with errno set (EISDIR for a folder, EINVAL for any
+// other kind of file).
+int OpenRegular(const std::string& path, bool blocking, struct stat& info) {
+    int fd;
+    do {
+        // Without blocking: opening a FIFO that no one writes would wait for ever.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    int code = 0;
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (S_ISDIR(info.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        code = EINVAL;
+    else if (!blocking)
+        return fd;
+    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code != 0) {
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 bool FileSystem::FileExists(const std::string& path) {
@@ -209,26 +240,33 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
             *error = code;
         return std::nullopt;
     };
-    int fd = path.empty() ? -1 : OpenRegularForReading(path);
+    struct stat info {};
+    // Left without blocking: a regular file's reads do not wait anyway, and
+    // one that answers EAGAIN (some network file systems) is switched over.
+    int fd = path.empty() ? -1 : OpenRegular(path, false, info);
     if (fd < 0)
         return fail(path.empty() ? ENOENT : errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        int code = errno;
-        ::close(fd);
-        return fail(code);
-    }
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
         return fail(EFBIG);
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    uint8_t chunk[65536];
+    // Read straight into the result, with one byte to spare, so the read
+    // that finds the end needs no more room; a file that grows meanwhile is
+    // read on in larger steps, up to the cap.
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
     for (;;) {
-        ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        if (filled == bytes.size())
+            bytes.resize(static_cast<size_t>(
+                std::min<uint64_t>(std::max<uint64_t>(2 * bytes.size(), 65536), maxBytes + 1)));
+        ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (count < 0 && errno == EINTR)
             continue;
+        if (count < 0 && errno == EAGAIN) {
+            if (int flags = ::fcntl(fd, F_GETFL);
+                flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                continue;
+        }
         if (count < 0) {
             int code = errno;
             ::close(fd);
@@ -236,42 +274,22 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
         }
         if (count == 0)
             break;
-        if (bytes.size() + static_cast<size_t>(count) > maxBytes) {
+        filled += static_cast<size_t>(count);
+        if (filled > maxBytes) {
             ::close(fd);
             return fail(EFBIG);
         }
-        bytes.insert(bytes.end(), chunk, chunk + count);
     }
     ::close(fd);
+    bytes.resize(filled);
     if (error != nullptr)
         *error = 0;
     return bytes;
 }
 
 int FileSystem::OpenRegularForReading(const std::string& path) {
-    int fd;
-    do {
-        // Without blocking: opening a FIFO that no one writes would wait for ever.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
     struct stat info {};
-    int code = 0;
-    if (::fstat(fd, &info) != 0)
-        code = errno;
-    else if (S_ISDIR(info.st_mode))
-        code = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        code = EINVAL;
-    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        code = errno;
-    if (code != 0) {
-        ::close(fd);
-        errno = code;
-        return -1;
-    }
-    return fd;
+    return OpenRegular(path, true, info);
 }
 
 namespace {

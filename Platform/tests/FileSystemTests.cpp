@@ -149,6 +149,15 @@ TEST(FileSystemTests, ReadFileTakesOnlyRegularFilesUpToTheCap) {
         EXPECT_EQ(error, row.error) << row.path << " cap " << row.cap;
         EXPECT_EQ(bytes.has_value(), row.error == 0) << row.path;
     }
+    // A file that holds more than its size said when it was opened (as
+    // /proc's files, whose size reads 0) is read to its end, up to the cap.
+    int32_t error = -1;
+    const auto status = FileSystem::ReadFile("/proc/self/status", &error);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_GT(status->size(), 100u);
+    EXPECT_EQ(std::string(status->begin(), status->begin() + 5), "Name:");
+    EXPECT_EQ(FileSystem::ReadFile("/proc/self/status", &error, 10), std::nullopt);
+    EXPECT_EQ(error, EFBIG);
     const int fd = FileSystem::OpenRegularForReading(folder / "data");
     ASSERT_GE(fd, 0);
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads block as usual once opened";
