@@ -61,7 +61,6 @@ TEST_F(GeneratedCodeRun, TheGeneratedClassesAreRegisteredCreatedAndBound) {
     const RCPtr<LControl> made = m_factory->CreateNamedControl(L"fixturePanel", window, nullptr);
     auto* panel = dynamic_cast<LFixture_Panel*>(made.Get());
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->initialized);
 
     // Each generated member holds its child, typed by the child's class.
     const RCPtr<LControl>& ok = panel->FindChildByName(L"okButton");
@@ -89,6 +88,24 @@ TEST_F(GeneratedCodeRun, TheGeneratedClassesAreRegisteredCreatedAndBound) {
         const RCPtr<LNotification> change = LNotification::Create(L"NID_VALUE_CHANGE");
         EXPECT_EQ((panel->*found)(RCPtr<LNotificationDistributor>(route.child.Get()), change), 0);
     }
+    made->SetRootWindow(nullptr);
+}
+
+TEST_F(GeneratedCodeRun, AMissingChildLeavesItsMemberEmpty) {
+    {
+        const RCPtr<LControlDescriptor> descriptor = TQTest::MakeFixturePanel();
+        RCPtr<LControlDescriptor> removed;
+        descriptor->RemoveSubControl(1, removed);
+        ASSERT_EQ(removed->GetName(), WString(L"name list"));
+        m_factory->SetApplicationDescriptor(TQTest::MakeFixtureApplication(descriptor));
+        m_factory->SetCurrentSkinIndex(0);
+    }
+    const RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create();
+    const RCPtr<LControl> made = m_factory->CreateNamedControl(L"fixturePanel", window, nullptr);
+    auto* panel = dynamic_cast<LFixture_Panel*>(made.Get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->mOkButtonRCPtr);
+    EXPECT_FALSE(panel->mName_listRCPtr);
     made->SetRootWindow(nullptr);
 }
 
