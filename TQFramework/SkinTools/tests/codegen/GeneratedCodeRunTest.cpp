@@ -35,14 +35,29 @@ protected:
         m_app.SetControlFactory(m_factory);
     }
     void TearDown() override {
+        if (m_made)
+            m_made->SetRootWindow(nullptr);
+        m_made = nullptr;
+        m_window = nullptr;
         m_app.SetControlFactory(nullptr);
         m_factory = nullptr;
         SkinModelFixture::TearDown();
+    }
+    // The panel made by name from the application holding descriptor, as
+    // its generated class; null when it is not one.
+    LFixture_Panel* MakePanel(const RCPtr<LControlDescriptor>& descriptor) {
+        m_factory->SetApplicationDescriptor(TQTest::MakeFixtureApplication(descriptor));
+        m_factory->SetCurrentSkinIndex(0);
+        m_window = TQTest::FakeRootWindow::Create();
+        m_made = m_factory->CreateNamedControl(L"fixturePanel", m_window, nullptr);
+        return dynamic_cast<LFixture_Panel*>(m_made.Get());
     }
 
     TQTest::FakeClock m_clock;
     TQTest::FakeFrameworkApp m_app{m_clock};
     RCPtr<LControlFactory> m_factory;
+    RCPtr<TQTest::FakeRootWindow> m_window;
+    RCPtr<LControl> m_made;
 };
 
 TEST_F(GeneratedCodeRun, TheGeneratedClassesAreRegisteredCreatedAndBound) {
@@ -52,14 +67,7 @@ TEST_F(GeneratedCodeRun, TheGeneratedClassesAreRegisteredCreatedAndBound) {
     EXPECT_EQ(m_factory->GetControlCreateFunction(TQTest::kFixtureThingType, create), S_OK);
     EXPECT_EQ(create, &LControl::CreateFromDescriptor<LFixture_Thing>);
 
-    {
-        const RCPtr<LControlDescriptor> descriptor = TQTest::MakeFixturePanel();
-        m_factory->SetApplicationDescriptor(TQTest::MakeFixtureApplication(descriptor));
-        m_factory->SetCurrentSkinIndex(0);
-    }
-    const RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create();
-    const RCPtr<LControl> made = m_factory->CreateNamedControl(L"fixturePanel", window, nullptr);
-    auto* panel = dynamic_cast<LFixture_Panel*>(made.Get());
+    LFixture_Panel* panel = MakePanel(TQTest::MakeFixturePanel());
     ASSERT_NE(panel, nullptr);
 
     // Each generated member holds its child, typed by the child's class.
@@ -88,25 +96,20 @@ TEST_F(GeneratedCodeRun, TheGeneratedClassesAreRegisteredCreatedAndBound) {
         const RCPtr<LNotification> change = LNotification::Create(L"NID_VALUE_CHANGE");
         EXPECT_EQ((panel->*found)(RCPtr<LNotificationDistributor>(route.child.Get()), change), 0);
     }
-    made->SetRootWindow(nullptr);
 }
 
 TEST_F(GeneratedCodeRun, AMissingChildLeavesItsMemberEmpty) {
+    LFixture_Panel* panel = nullptr;
     {
         const RCPtr<LControlDescriptor> descriptor = TQTest::MakeFixturePanel();
         RCPtr<LControlDescriptor> removed;
         descriptor->RemoveSubControl(1, removed);
         ASSERT_EQ(removed->GetName(), WString(L"name list"));
-        m_factory->SetApplicationDescriptor(TQTest::MakeFixtureApplication(descriptor));
-        m_factory->SetCurrentSkinIndex(0);
+        panel = MakePanel(descriptor);
     }
-    const RCPtr<TQTest::FakeRootWindow> window = TQTest::FakeRootWindow::Create();
-    const RCPtr<LControl> made = m_factory->CreateNamedControl(L"fixturePanel", window, nullptr);
-    auto* panel = dynamic_cast<LFixture_Panel*>(made.Get());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->mOkButtonRCPtr);
     EXPECT_FALSE(panel->mName_listRCPtr);
-    made->SetRootWindow(nullptr);
 }
 
 } // namespace
