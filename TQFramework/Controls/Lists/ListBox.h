@@ -106,9 +106,12 @@ public:
     // Appends empty items or removes items from the end until there are
     // count: count, or minus the count reached when it could not.
     virtual HRESULT SetItemCount(uint32_t count);
-    // E_INVALIDARG out of range; else the new count.
+    // E_INVALIDARG out of range; else the new count. Every record that
+    // EraseItemRecord takes with the item (a tree's subtree) leaves the
+    // selection marks, the hidden rows and the widths with it.
     virtual HRESULT RemoveItem(uint32_t index);
-    virtual bool SortItems();
+    // SortRange over every item.
+    virtual HRESULT SortItems();
     // Adds one item control to the pool.
     virtual HRESULT CreateItemControl();
     // The control showing index takes its record: 0 and its pool position;
@@ -142,6 +145,10 @@ public:
     HRESULT RemoveAllItems();
     // 0, nothing changed, out of range.
     HRESULT SetItemData(uint32_t index, const RCPtr<LTaggableObject>& data);
+    // Row r takes the data that row formerRows[r] had; selection and flags
+    // stay at their rows. The same data in another order keeps the widths.
+    // E_INVALIDARG unless formerRows orders every item once.
+    HRESULT SetItemDataOrder(const std::vector<uint32_t>& formerRows);
     // Data, selection and two flags (not hidden).
     HRESULT SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& data, double selection,
                           uint8_t alternate, uint8_t separator);
@@ -168,7 +175,7 @@ public:
     // ASCII folding (equal keys in any order); selection values, the anchor
     // and the caret move with their items. 1 for count 0, E_INVALIDARG past
     // the end.
-    HRESULT SortRange(uint32_t start, uint32_t count);
+    virtual HRESULT SortRange(uint32_t start, uint32_t count);
     // The last item whose text is text (exact: ordinal, else ASCII case
     // folded), or -1; items without data never match.
     int32_t FindItemByText(const WString& text, bool exact);
@@ -269,6 +276,16 @@ public:
     void SetSelectionMode(uint32_t mode) { m_selectionMode = mode; }
     uint32_t GetSelectionMode() const { return m_selectionMode; }
 
+protected:
+    // The moves of the anchor, caret and pressed item for an insertion of
+    // delta items (delta > 0) or a removal of -delta items (a mark on a
+    // removed item becomes -1) at index.
+    void ShiftSelectionMarks(uint32_t index, int32_t delta);
+    // The anchor, caret and pressed item between start and start +
+    // newPlace's size go where their records went: the record at start + o
+    // is now at start + newPlace[o].
+    void RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& newPlace);
+
 private:
     using ListHandlerMap = LNotificationHandler<LListBox>;
 
@@ -294,9 +311,8 @@ private:
     void UpdateDropDownHeight();
     // The template's horizontal text overflow.
     int32_t TemplateOverflowX() const;
-    // The moves of the anchor, caret and pressed item for an insertion
-    // (delta 1) or removal (delta -1) at index.
-    void ShiftSelectionMarks(uint32_t index, int32_t delta);
+    // m_hiddenCount from the records.
+    void RecountHiddenItems();
     // A press of pressed moves with its item to the control now showing it
     // (when that is another): capture, pointer and hover.
     void FollowWithPress(const LControl& pressed, int32_t item, int32_t button, const PointT<double>& point);
