@@ -19,6 +19,7 @@
 #include "TQFramework/Controls/Decor/SplitterV.h"
 #include "TQFramework/Controls/Decor/StatusBar.h"
 #include "TQFramework/Controls/Decor/ToolTip.h"
+#include "TQFramework/Controls/Lists/CheckedComboBox.h"
 #include "TQFramework/Controls/Lists/CheckedListBox.h"
 #include "TQFramework/Controls/Lists/CheckedListBoxItem.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
@@ -28,7 +29,10 @@
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 #include "TQFramework/Controls/Lists/MainMenu.h"
 #include "TQFramework/Controls/Lists/MenuListBoxItem.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
+#include "TQFramework/Controls/Lists/TreeView.h"
+#include "TQFramework/Controls/Lists/TreeViewItem.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/Controls/Values/CenteredSlider.h"
@@ -109,11 +113,14 @@ constexpr FrameworkControlType kFrameworkControlTypes[] = {
     {L"Framework.ListBoxWithIcons", kCreate<LCheckedListBox>, L"LCheckedListBox"},
     {L"Framework.CheckedListBoxItem", kCreate<LCheckedListBoxItem>},
     {L"Framework.ListBoxItemWithIcons", kCreate<LCheckedListBoxItem>, L"LCheckedListBoxItem"},
+    {L"Framework.listbox2ColumnSortable", kCreate<LMultiColumnListBox>, L"LMultiColumnListBox"},
     {L"Framework.ScrollBar", kCreate<LScrollbar>, L"LScrollbar"},
     {L"Framework.ScrollChannel", kCreate<LPanel>, L"LPanel"},
     {L"Framework.ComboBox", kCreate<LComboBox>},
     {L"Framework.ComboTextBox", kCreate<LComboBox>, L"LComboBox"},
     {L"Framework.ComboView", kCreate<LComboView>, L"LComboView"},
+    {L"Framework.CheckedComboBox", kCreate<LCheckedComboBox>},
+    {L"Framework.ComboBoxWithIcons", kCreate<LCheckedComboBox>, L"LCheckedComboBox"},
     {L"Framework.ComboSlider", kCreate<LComboSlider>, L"LComboSlider"},
     {L"Framework.Slider", kCreate<LSlider>, L"LSlider"},
     {L"Framework.CenteredSlider", kCreate<LCenteredSlider>, L"LCenteredSlider"},
@@ -133,6 +140,8 @@ constexpr FrameworkControlType kFrameworkControlTypes[] = {
     {L"Framework.SplitterV", kCreate<LSplitterV>, L"LSplitterV"},
     {L"Framework.LevelMeter", kCreate<LLevelMeter>, L"LLevelMeter"},
     {L"Framework.ProgressBar", kCreate<LProgressBar>, L"LProgressBar"},
+    {L"Framework.TreeView", kCreate<LTreeView>, L"LTreeView"},
+    {L"Framework.TreeViewItem", kCreate<LTreeViewItem>, L"LTreeViewItem"},
     {L"Framework.Dropper", kCreate<LDropper>, L"LDropper"},
     {L"Framework.ScrollView", kCreate<LScrollView>, L"LScrollView"},
     {L"Framework.Dialog", kCreate<LDialog>, L"LDialog"},
@@ -158,6 +167,7 @@ constexpr FrameworkControlType kFrameworkControlTypes[] = {
      kEditor<kSizeOrPositionPanel>},
     {L"Framework.ControlEditorDialog.LayoutEditPanel.PositionPanel", kEditor<kSizeOrPositionPanel>},
     {L"Framework.ControlEditorDialog.LayoutEditPanel.SizeToControlPanel", kEditor<kSizeOrPositionPanel>},
+    {L"Framework.ListBox2ColumnSortableEditable", kCreate<LMultiColumnListBox>},
     {L"Framework.ListBox.NoScrollEditableText", kCreate<LListBox>},
     {L"Framework.EditableListBoxItem", kCreate<LListBoxItem>},
     {L"Framework.listboxNoScrollEditable", kCreate<LListBox>},
@@ -195,6 +205,8 @@ constexpr FrameworkControlType kFrameworkControlTypes[] = {
     {L"Framework.Skinning.DialogAddEditStringTableEntry", kEditor<kAddEditStringTableEntryDlg>},
     {L"Framework.Skinning.DialogAddEditCreateParam", kEditor<kAddEditCreateParamEntryDlg>},
     {L"Framework.Skinning.DialogAddEditChildControl", kEditor<kAddEditControlDlg>},
+    {L"Framework.ControlEditorDialog.ChildViewPanel.ChildViewMultiColumnListBox",
+     kCreate<LMultiColumnListBox>},
     {L"Framework.ControlEditorDialog.LookListEditorPanel.AddRemoveSelectLookPanel", kCreate<LPanel>},
     {L"Framework.NonClientListPanel.DockedPartSelectionPanel", kCreate<LPanel>},
     {L"Framework.TextDescriptorPanel", kCreate<LPanel>},
@@ -212,11 +224,13 @@ constexpr FrameworkControlType kFrameworkControlTypes[] = {
     {L"Framework.NonClientListPanel.NameAndCollapseButtonPanel", kCreate<LPanel>},
     {L"Framework.DiaplogAppSkinEditor.SkinsPanel", kEditor<kAppSkinsPanel>},
     {L"Framework.AppChildrenPanel", kEditor<kAppChildrenPanel>},
+    {L"Framework.AppChildrenPanel.MultiColumnListBox2ndColumnTextBoxEditable", kCreate<LMultiColumnListBox>},
     {L"Framework.Skinning.DialogAddEditSkin", kEditor<kAddEditAppSkinDlg>},
     {L"Framework.DialogAppSkinEditor.PanelAppName", kCreate<LPanel>},
     {L"Framework.ControlEditorDialog.LookEditorPanel.PartEditorPanel.AlphaMaskHeaderPanel", kCreate<LPanel>},
     {L"Framework.ColorizorPanel.AlphaModPanel", kCreate<LPanel>},
     {L"Framework.Skinning.DialogEditLookList", kEditor<kEditLookListDlg>},
+    {L"Framework.AppChildrenPanel.MultiColumnListBox2ndColumnComboBoxEditable", kCreate<LMultiColumnListBox>},
     {L"Framework.ListBox.NoScrollEditableComboBox", kCreate<LListBox>},
     {L"Framework.ComboBoxEditableListBoxItem", kCreate<LListBoxItem>},
     {L"Framework.ControlEditorDialog.LookEditorPanel.ClientAreaDefinitionPanel", kCreate<LPanel>},

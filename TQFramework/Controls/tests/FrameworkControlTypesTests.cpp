@@ -25,6 +25,7 @@
 #include "TQFramework/Controls/Decor/StatusBar.h"
 #include "TQFramework/Controls/Decor/ToolTip.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
+#include "TQFramework/Controls/Lists/CheckedComboBox.h"
 #include "TQFramework/Controls/Lists/CheckedListBox.h"
 #include "TQFramework/Controls/Lists/CheckedListBoxItem.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
@@ -34,7 +35,10 @@
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 #include "TQFramework/Controls/Lists/MainMenu.h"
 #include "TQFramework/Controls/Lists/MenuListBoxItem.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
+#include "TQFramework/Controls/Lists/TreeView.h"
+#include "TQFramework/Controls/Lists/TreeViewItem.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/Controls/Values/CenteredSlider.h"
@@ -87,11 +91,14 @@ const ExpectedRow kExpectedRows[] = {
     {7, L"Framework.ListBoxWithIcons", IsExactly<LCheckedListBox>},
     {8, L"Framework.CheckedListBoxItem", IsExactly<LCheckedListBoxItem>},
     {9, L"Framework.ListBoxItemWithIcons", IsExactly<LCheckedListBoxItem>},
+    {10, L"Framework.listbox2ColumnSortable", IsExactly<LMultiColumnListBox>},
     {11, L"Framework.ScrollBar", IsExactly<LScrollbar>},
     {12, L"Framework.ScrollChannel", IsExactly<LPanel>},
     {13, L"Framework.ComboBox", IsExactly<LComboBox>},
     {14, L"Framework.ComboTextBox", IsExactly<LComboBox>},
     {15, L"Framework.ComboView", IsExactly<LComboView>},
+    {16, L"Framework.CheckedComboBox", IsExactly<LCheckedComboBox>},
+    {17, L"Framework.ComboBoxWithIcons", IsExactly<LCheckedComboBox>},
     {18, L"Framework.ComboSlider", IsExactly<LComboSlider>},
     {19, L"Framework.Slider", IsExactly<LSlider>},
     {20, L"Framework.CenteredSlider", IsExactly<LCenteredSlider>},
@@ -111,6 +118,8 @@ const ExpectedRow kExpectedRows[] = {
     {34, L"Framework.SplitterV", IsExactly<LSplitterV>},
     {35, L"Framework.LevelMeter", IsExactly<LLevelMeter>},
     {36, L"Framework.ProgressBar", IsExactly<LProgressBar>},
+    {37, L"Framework.TreeView", IsExactly<LTreeView>},
+    {38, L"Framework.TreeViewItem", IsExactly<LTreeViewItem>},
     {39, L"Framework.Dropper", IsExactly<LDropper>},
     {40, L"Framework.ScrollView", IsExactly<LScrollView>},
     {41, L"Framework.Dialog", IsExactly<LDialog>},
@@ -138,6 +147,7 @@ const ExpectedRow kExpectedRows[] = {
     {61, L"Framework.ControlEditorDialog.LayoutEditPanel.PositionPanel", nullptr, L"LSizeOrPositionPanel"},
     {62, L"Framework.ControlEditorDialog.LayoutEditPanel.SizeToControlPanel", nullptr,
      L"LSizeOrPositionPanel"},
+    {63, L"Framework.ListBox2ColumnSortableEditable", IsExactly<LMultiColumnListBox>},
     {64, L"Framework.ListBox.NoScrollEditableText", IsExactly<LListBox>},
     {65, L"Framework.EditableListBoxItem", IsExactly<LListBoxItem>},
     {66, L"Framework.listboxNoScrollEditable", IsExactly<LListBox>},
@@ -177,6 +187,8 @@ const ExpectedRow kExpectedRows[] = {
     {96, L"Framework.Skinning.DialogAddEditStringTableEntry", nullptr, L"LAddEditStringTableEntryDlg"},
     {97, L"Framework.Skinning.DialogAddEditCreateParam", nullptr, L"LAddEditCreateParamEntryDlg"},
     {98, L"Framework.Skinning.DialogAddEditChildControl", nullptr, L"LAddEditControlDlg"},
+    {99, L"Framework.ControlEditorDialog.ChildViewPanel.ChildViewMultiColumnListBox",
+     IsExactly<LMultiColumnListBox>},
     {100, L"Framework.ControlEditorDialog.LookListEditorPanel.AddRemoveSelectLookPanel", IsExactly<LPanel>},
     {101, L"Framework.NonClientListPanel.DockedPartSelectionPanel", IsExactly<LPanel>},
     {102, L"Framework.TextDescriptorPanel", IsExactly<LPanel>},
@@ -195,12 +207,16 @@ const ExpectedRow kExpectedRows[] = {
     {114, L"Framework.NonClientListPanel.NameAndCollapseButtonPanel", IsExactly<LPanel>},
     {115, L"Framework.DiaplogAppSkinEditor.SkinsPanel", nullptr, L"LAppSkinsPanel"},
     {116, L"Framework.AppChildrenPanel", nullptr, L"LAppChildrenPanel"},
+    {117, L"Framework.AppChildrenPanel.MultiColumnListBox2ndColumnTextBoxEditable",
+     IsExactly<LMultiColumnListBox>},
     {118, L"Framework.Skinning.DialogAddEditSkin", nullptr, L"LAddEditAppSkinDlg"},
     {119, L"Framework.DialogAppSkinEditor.PanelAppName", IsExactly<LPanel>},
     {120, L"Framework.ControlEditorDialog.LookEditorPanel.PartEditorPanel.AlphaMaskHeaderPanel",
      IsExactly<LPanel>},
     {121, L"Framework.ColorizorPanel.AlphaModPanel", IsExactly<LPanel>},
     {122, L"Framework.Skinning.DialogEditLookList", nullptr, L"LEditLookListDlg"},
+    {123, L"Framework.AppChildrenPanel.MultiColumnListBox2ndColumnComboBoxEditable",
+     IsExactly<LMultiColumnListBox>},
     {124, L"Framework.ListBox.NoScrollEditableComboBox", IsExactly<LListBox>},
     {125, L"Framework.ComboBoxEditableListBoxItem", IsExactly<LListBoxItem>},
     {126, L"Framework.ControlEditorDialog.LookEditorPanel.ClientAreaDefinitionPanel", IsExactly<LPanel>},
@@ -218,10 +234,12 @@ const std::pair<int, const wchar_t*> kExpectedClassNames[] = {
     {5, L"LListBoxItem"},
     {7, L"LCheckedListBox"},
     {9, L"LCheckedListBoxItem"},
+    {10, L"LMultiColumnListBox"},
     {11, L"LScrollbar"},
     {12, L"LPanel"},
     {14, L"LComboBox"},
     {15, L"LComboView"},
+    {17, L"LCheckedComboBox"},
     {18, L"LComboSlider"},
     {19, L"LSlider"},
     {20, L"LCenteredSlider"},
@@ -241,6 +259,8 @@ const std::pair<int, const wchar_t*> kExpectedClassNames[] = {
     {34, L"LSplitterV"},
     {35, L"LLevelMeter"},
     {36, L"LProgressBar"},
+    {37, L"LTreeView"},
+    {38, L"LTreeViewItem"},
     {39, L"LDropper"},
     {40, L"LScrollView"},
     {41, L"LDialog"},
@@ -358,7 +378,10 @@ std::string Narrow(const wchar_t* text) {
 
 TEST_F(FrameworkControlTypesTest, TheTableHoldsEveryNameInOrder) {
     const std::span<const FrameworkControlType> table = GetFrameworkControlTypes();
+    ASSERT_EQ(std::size(kExpectedRows), 129u);
     ASSERT_EQ(table.size(), std::size(kExpectedRows));
+    for (size_t i = 0; i < table.size(); ++i)
+        ASSERT_EQ(kExpectedRows[i].number, static_cast<int>(i) + 1);
     for (size_t i = 0; i < table.size(); ++i)
         EXPECT_EQ(WString(table[i].typeName), WString(kExpectedRows[i].typeName))
             << "row " << kExpectedRows[i].number;
@@ -432,6 +455,7 @@ TEST_F(FrameworkControlTypesTest, ANameThatComesAgainKeepsItsFirstFunction) {
 
 TEST_F(FrameworkControlTypesTest, TheClassNameListHoldsTheFrameworkClassesInOrder) {
     const StringArray& names = harness.App().GetFrameworkClassNames();
+    ASSERT_EQ(std::size(kExpectedClassNames), 39u);
     ASSERT_EQ(names.GetCount(), std::size(kExpectedClassNames));
     int panels = 0;
     for (uint32_t i = 0; i < names.GetCount(); ++i) {
