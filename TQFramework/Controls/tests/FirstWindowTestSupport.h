@@ -39,7 +39,7 @@ constexpr int32_t kWidth = 480;
 constexpr int32_t kHeight = 320;
 
 // Where the controls stand in the window.
-constexpr TQ::RectT<int32_t> kToggle{10, 30, 40, 20};
+constexpr TQ::RectT<int32_t> kToggle{10, 200, 40, 20};
 constexpr TQ::RectT<int32_t> kRadios{60, 30, 90, 20};
 constexpr int32_t kRadioWidth = 40;
 constexpr int32_t kRadioGap = 50;
@@ -157,6 +157,40 @@ inline HRESULT StartApplication(ControlHarness& harness, const std::string& desc
 // The window point in the middle of a rectangle.
 inline TQ::PointT<int32_t> MiddleOf(const TQ::RectT<int32_t>& at) {
     return {at.x + at.width / 2, at.y + at.height / 2};
+}
+
+// The smoke actions every test of the window runs, in order, with the
+// notices each gives: click the toggle, click the second radio button, type
+// "42" and Enter in the number field, choose "High" in the combo box, choose
+// "Exit" in "File", and rest the pointer on the toggle (its tool tip shows;
+// no notice).
+struct SmokeStep {
+    const char* what;
+    std::vector<std::string> notices;
+};
+inline const std::vector<SmokeStep>& SmokeSteps() {
+    static const std::vector<SmokeStep> steps = {
+        {"click the toggle", {"toggle NID_VALUE_CHANGE 1", "toggle NID_LEFT_CLICK"}},
+        {"click the second radio button", {"radios NID_SELECTION_CHANGE 1"}},
+        {"type 42 and Enter in the number field", {"number NID_VALUE_CHANGE 42"}},
+        {"choose High in the combo box", {"combo NID_SELECTION_CHANGE High"}},
+        {"choose Exit in File", {"window NID_MENU_FILE_EXIT_REQ 8"}},
+        {"rest the pointer on the toggle", {}},
+    };
+    return steps;
+}
+// Where in the number field's text a click puts the caret.
+inline TQ::PointT<int32_t> NumberTextPoint() {
+    return {kNumber.x + 40, kNumber.y + kNumber.height / 2};
+}
+// The middle of the second radio button.
+inline TQ::PointT<int32_t> SecondRadioPoint() {
+    return {kRadios.x + kRadioGap + kRadioWidth / 2, kRadios.y + kRadios.height / 2};
+}
+// The middle of row k of the combo box's open list.
+inline TQ::PointT<int32_t> ComboRowPoint(const TQ::LComboBox& combo, int32_t k) {
+    const TQ::PointT<double> list = combo.GetListBox()->GetWindowPosition();
+    return {static_cast<int32_t>(list.x) + 30, static_cast<int32_t>(list.y + k * Lists::kRowHeight) + 10};
 }
 
 // Records, as lines "<control> <notice> <detail>", what the window's

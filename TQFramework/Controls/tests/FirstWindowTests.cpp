@@ -79,61 +79,40 @@ TEST_F(FirstWindowTest, TheDescriptorBuildsTheWindowOfFrameworkClasses) {
 }
 
 TEST_F(FirstWindowTest, SmokeActionsGiveTheNoticesTheProgramListensFor) {
-    const TQ::PointT<int32_t> numberText{kNumber.x + 40, kNumber.y + kNumber.height / 2};
-    const struct Action {
-        const char* what;
-        std::function<void()> act;
-        std::vector<std::string> notices;
-    } actions[] = {
-        {"click the toggle",
-         [&] { harness.Click(MiddleOf(kToggle)); },
-         {"toggle NID_VALUE_CHANGE 1", "toggle NID_LEFT_CLICK"}},
-        {"click the second radio button",
-         [&] {
-             harness.Click({kRadios.x + kRadioGap + kRadioWidth / 2, kRadios.y + kRadios.height / 2});
-         },
-         {"radios NID_SELECTION_CHANGE 1"}},
-        {"type 42 and Enter in the number field",
-         [&] {
-             harness.Click(numberText);
-             harness.Key(L"VKEY_END");
-             harness.Key(L"VKEY_BACK");
-             harness.Type(L"42");
-             harness.Key(L"VKEY_RETURN");
-         },
-         {"number NID_VALUE_CHANGE 42"}},
-        {"choose High in the combo box",
-         [&] {
-             harness.Click(MiddleOf(kCombo));
-             const TQ::RCPtr<TQ::LComboBox> combo = harness.FindAs<TQ::LComboBox>(L"combo");
-             ASSERT_TRUE(combo->IsDropDownOpen());
-             const TQ::PointT<double> list = combo->GetListBox()->GetWindowPosition();
-             harness.Click({static_cast<int32_t>(list.x) + 30,
-                            static_cast<int32_t>(list.y + 2 * Lists::kRowHeight) + 10});
-         },
-         {"combo NID_SELECTION_CHANGE High"}},
-        {"choose Exit in File",
-         [&] {
-             harness.Click(Menus::MenuFixture::Middle(*File()));
-             ASSERT_TRUE(File()->IsDropDownOpen());
-             harness.Click(Menus::MenuFixture::EntryPoint(*File()->GetPopupMenu(), 8));
-             harness.RunIdle();
-         },
-         {"window NID_MENU_FILE_EXIT_REQ 8"}},
-        {"rest the pointer on the toggle",
-         [&] {
-             harness.Move(MiddleOf(kToggle));
-             harness.RunIdle();
-             harness.Advance(TQ::LToolTip::kShowDelayMs + 100);
-         },
-         {}},
+    const std::function<void()> actions[] = {
+        [&] { harness.Click(MiddleOf(kToggle)); },
+        [&] { harness.Click(SecondRadioPoint()); },
+        [&] {
+            harness.Click(NumberTextPoint());
+            harness.Key(L"VKEY_END");
+            harness.Key(L"VKEY_BACK");
+            harness.Type(L"42");
+            harness.Key(L"VKEY_RETURN");
+        },
+        [&] {
+            harness.Click(MiddleOf(kCombo));
+            const TQ::RCPtr<TQ::LComboBox> combo = harness.FindAs<TQ::LComboBox>(L"combo");
+            ASSERT_TRUE(combo->IsDropDownOpen());
+            harness.Click(ComboRowPoint(*combo, 2));
+        },
+        [&] {
+            harness.Click(Menus::MenuFixture::Middle(*File()));
+            ASSERT_TRUE(File()->IsDropDownOpen());
+            harness.Click(Menus::MenuFixture::EntryPoint(*File()->GetPopupMenu(), 8));
+        },
+        [&] {
+            harness.Move(MiddleOf(kToggle));
+            harness.RunIdle();
+            harness.Advance(TQ::LToolTip::kShowDelayMs + 100);
+        },
     };
-    for (const Action& action : actions) {
-        SCOPED_TRACE(action.what);
+    ASSERT_EQ(std::size(actions), SmokeSteps().size());
+    for (size_t i = 0; i < std::size(actions); ++i) {
+        SCOPED_TRACE(SmokeSteps()[i].what);
         log->Clear();
-        action.act();
+        actions[i]();
         harness.RunIdle();
-        EXPECT_EQ(log->Lines(), action.notices);
+        EXPECT_EQ(log->Lines(), SmokeSteps()[i].notices);
     }
     EXPECT_EQ(harness.FindAs<TQ::LNumericUpDown>(L"number")->GetTextBox()->GetText(), TQ::WString(L"42"));
     EXPECT_EQ(harness.FindAs<TQ::LComboBox>(L"combo")->GetText(), TQ::WString(L"High"));
