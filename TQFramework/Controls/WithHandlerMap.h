@@ -26,6 +26,7 @@
 #include "TQFramework/ObjectBase/RCPtr.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace TQ {
 
@@ -83,6 +84,20 @@ protected:
         if (!m_classHandlers)
             return E_FAIL;
         return m_classHandlers->Unregister(source, InternNotificationID(text));
+    }
+
+    // Whether this level routes text from source.
+    bool HasRoute(const LNotificationDistributor* source, const wchar_t* text) const {
+        typename ClassHandlerMap::Method method = nullptr;
+        return m_classHandlers && m_classHandlers->Find(source, InternNotificationID(text), method);
+    }
+    // UnregisterHandler of each text that this level routes from source.
+    void UnregisterRoutedHandlers(LNotificationDistributor* source,
+                                  std::initializer_list<const wchar_t*> texts) {
+        for (const wchar_t* text : texts) {
+            if (HasRoute(source, text))
+                UnregisterHandler(source, text);
+        }
     }
 
 private:

@@ -176,23 +176,14 @@ void LCheckedListBox::WireCheckBox(LButton& box, bool autoCheck) {
 }
 
 void LCheckedListBox::UnwireCheckBox(LButton& box) {
-    if (!HasHandlerMap())
-        return;
-    CheckedHandlerMap& handlers = *CheckedHandlers();
-    for (const wchar_t* notice : {kBoxValueChange, kBoxLeftClick}) {
-        CheckedHandlerMap::Method method = nullptr;
-        if (handlers.Find(&box, InternNotificationID(notice), method))
-            handlers.Unregister(&box, InternNotificationID(notice));
-    }
+    UnregisterRoutedHandlers(&box, {kBoxValueChange, kBoxLeftClick});
 }
 
 void LCheckedListBox::SetBoxValueQuietly(LButton& box, double value) {
     if (box.GetValue() == value)
         return;
-    CheckedHandlerMap::Method method = nullptr;
-    const RCPtr<CheckedHandlerMap>& handlers = GetClassHandlerMap();
-    if (m_autoCheck && handlers && handlers->Find(&box, InternNotificationID(kBoxValueChange), method)) {
-        const CAutoNotificationDisabler<LCheckedListBox> quiet(handlers, &box, kBoxValueChange);
+    if (m_autoCheck && HasRoute(&box, kBoxValueChange)) {
+        const CAutoNotificationDisabler<LCheckedListBox> quiet(GetClassHandlerMap(), &box, kBoxValueChange);
         box.SetValue(value);
         return;
     }

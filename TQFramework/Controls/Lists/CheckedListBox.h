@@ -105,6 +105,8 @@ protected:
     // its own level instead.
     virtual void WireCheckBox(LButton& box, bool autoCheck);
     virtual void UnwireCheckBox(LButton& box);
+    // The item shown by the check box's row, or -1.
+    int32_t ItemOfCheckBox(const RCPtr<LNotificationDistributor>& sender);
     // For lists that keep records of their own: the checked count moves
     // with a check they change.
     void AddToCheckedCount(int32_t delta) { m_checkedCount += delta; }
@@ -119,8 +121,6 @@ private:
     void SetBoxValueQuietly(LButton& box, double value);
     // The images of the fourth look's parts, in part order.
     void TakeLookIcons();
-    // The item shown by the check box's row, or -1.
-    int32_t ItemOfCheckBox(const RCPtr<LNotificationDistributor>& sender);
     // Both handlers' steps; count: the checked flag and the count follow.
     void OnCheckBoxInput(const RCPtr<LNotificationDistributor>& sender, bool count, const wchar_t* notice);
 

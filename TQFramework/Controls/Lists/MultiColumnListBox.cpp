@@ -137,7 +137,7 @@ void LMultiColumnListBox::CompleteColumnSizeLimits(LListBox& column) {
 }
 
 HRESULT LMultiColumnListBox::OnScrollOffsetChanged(const PointT<double>& oldOffset) {
-    if (m_columns.empty() || !HasHandlerMap())
+    if (m_columns.empty() || !HasRoute(m_columns[0].Get(), kColumnScrolled))
         return WithHandlerMap::OnScrollOffsetChanged(oldOffset);
     const RCPtr<LControl> keep(this);
     const double y = GetScrollOffset().y;
@@ -339,11 +339,10 @@ HRESULT LMultiColumnListBox::SortByColumn(uint32_t column, bool ascending) {
 
 HRESULT LMultiColumnListBox::UnrouteColumnSelections() {
     for (size_t c = m_columns.size(); c-- > 0;) {
-        ClassHandlerMap::Method method = nullptr;
         LListBox* column = m_columns[c].Get();
-        const bool routed =
-            GetClassHandlerMap()->Find(column, InternNotificationID(kSelectionChangeNotification), method);
-        const HRESULT result = routed ? UnregisterHandler(column, kSelectionChangeNotification) : E_FAIL;
+        const HRESULT result = HasRoute(column, kSelectionChangeNotification)
+                                   ? UnregisterHandler(column, kSelectionChangeNotification)
+                                   : E_FAIL;
         if (FAILED(result)) {
             // The routes taken away so far come back before the sort fails.
             for (size_t done = c + 1; done < m_columns.size(); ++done)
@@ -462,17 +461,29 @@ HRESULT LMultiColumnListBox::OnColumnSelectionChange(const RCPtr<LNotificationDi
             LListBox& other = *m_columns[k];
             if (r >= other.GetItemCount() || other.IsItemSelected(r) == selected)
                 continue;
-            // The column follows without its notice coming back here.
-            const CAutoNotificationDisabler<LMultiColumnListBox> quiet(GetClassHandlerMap(), &other,
-                                                                       kSelectionChangeNotification);
-            if (selected)
-                other.SetSelection(static_cast<int32_t>(r), -1, !multiple);
-            else
-                other.UnselectItem(r);
+            FollowSelection(other, r, selected, multiple);
         }
     }
     SendNotification(kSelectionChangeNotification);
     return S_FALSE;
+}
+
+void LMultiColumnListBox::FollowSelection(LListBox& column, uint32_t row, bool selected, bool multiple) {
+    const auto follow = [&] {
+        if (selected)
+            column.SetSelection(static_cast<int32_t>(row), -1, !multiple);
+        else
+            column.UnselectItem(row);
+    };
+    // The column follows without its notice coming back here (a column
+    // whose route is gone sends none here anyway).
+    if (!HasRoute(&column, kSelectionChangeNotification)) {
+        follow();
+        return;
+    }
+    const CAutoNotificationDisabler<LMultiColumnListBox> quiet(GetClassHandlerMap(), &column,
+                                                               kSelectionChangeNotification);
+    follow();
 }
 
 HRESULT LMultiColumnListBox::OnColumnHover(const RCPtr<LNotificationDistributor>& sender,
@@ -484,8 +495,8 @@ HRESULT LMultiColumnListBox::OnColumnHover(const RCPtr<LNotificationDistributor>
         return S_FALSE;
     const RCPtr<LControl> keep(this);
     const auto row = static_cast<uint32_t>(param->itemIndex);
-    const bool appeared = param->TurnedOn(kConditionMouseOver);
-    const bool disappeared = param->TurnedOff(kConditionMouseOver);
+    const bool appeared = param->TurnedOn(kConditionHover);
+    const bool disappeared = param->TurnedOff(kConditionHover);
     // A row lit by the pointer lights its other cells; their own lighting
     // carries no pointer and goes no further.
     if (appeared && param->mouseOver == 0)

@@ -103,6 +103,8 @@ public:
     HRESULT UpdateClientExtent();
 
 private:
+    // The column selects or unselects row as the sending column has it.
+    void FollowSelection(LListBox& column, uint32_t row, bool selected, bool multiple);
     // The column that sent a notice, or -1.
     int32_t ColumnOf(const RCPtr<LNotificationDistributor>& sender) const;
     // The size limits of a column kept from its descriptor (see OnCreated).

@@ -5,6 +5,7 @@
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Lists/IndexedDataParam.h"
 #include "TQFramework/Controls/Lists/TreeViewItem.h"
+#include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include <algorithm>
 #include <utility>
@@ -360,25 +361,12 @@ void LTreeView::WireCheckBox(LButton& box, bool autoCheck) {
 }
 
 void LTreeView::UnwireCheckBox(LButton& box) {
-    if (!HasHandlerMap())
-        return;
-    ClassHandlerMap& handlers = *GetClassHandlerMap();
-    for (const wchar_t* notice : {kExpanderValueChange, kExpanderLeftClick}) {
-        ClassHandlerMap::Method method = nullptr;
-        if (handlers.Find(&box, InternNotificationID(notice), method))
-            handlers.Unregister(&box, InternNotificationID(notice));
-    }
-}
-
-int32_t LTreeView::NodeOfExpander(const RCPtr<LNotificationDistributor>& sender) {
-    const auto* expander = dynamic_cast<const LControl*>(sender.Get());
-    const LControl* row = expander ? expander->GetParent().Get() : nullptr;
-    return row ? GetItemIndexOfControl(row) : -1;
+    UnregisterRoutedHandlers(&box, {kExpanderValueChange, kExpanderLeftClick});
 }
 
 void LTreeView::OnExpanderInput(const RCPtr<LNotificationDistributor>& sender, bool count,
                                 const wchar_t* notice) {
-    const int32_t index = NodeOfExpander(sender);
+    const int32_t index = ItemOfCheckBox(sender);
     if (index < 0 || static_cast<uint32_t>(index) >= GetItemCount())
         return;
     const RCPtr<LControl> keep(this);

@@ -111,8 +111,6 @@ private:
     std::vector<uint8_t> MarkSubtree(uint32_t index) const;
     // The rows show the records again and the extent follows the rows.
     void RefreshRows();
-    // The node of an expander's row, or -1.
-    int32_t NodeOfExpander(const RCPtr<LNotificationDistributor>& sender);
     // Both handlers: count: the expanded flag and the count follow the box.
     void OnExpanderInput(const RCPtr<LNotificationDistributor>& sender, bool count, const wchar_t* notice);
 
