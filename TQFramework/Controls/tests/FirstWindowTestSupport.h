@@ -121,13 +121,15 @@ inline std::string WindowRecords(const Fonts& fonts) {
            ", " + Record("list", "Framework.ListBox", "List", kList, Combos::ItemStrings(listItems));
 }
 
-// The application descriptor: the menus' (with the lists, the text
-// controls, the containers and the basic controls), the combo box's skin,
+// The application descriptor of a ground "main" of width x height holding
+// records: the menus' (with the lists, the text controls, the containers
+// and the basic controls), the combo box's skin,
 // the window's own skins, and beside the window's ground the tool tip every
 // control shows its "TOOLTIP" in.
-inline std::string FirstWindowDescriptor(const Fonts& fonts, const std::string& records) {
+inline std::string FirstWindowDescriptor(const Fonts& fonts, const std::string& records,
+                                         int32_t width = kWidth, int32_t height = kHeight) {
     std::string descriptor =
-        Menus::MenuDescriptor(kWidth, kHeight, records, fonts.menu,
+        Menus::MenuDescriptor(width, height, records, fonts.menu,
                               Combos::ComboSkinJson(Combos::ComboSkin()) + WindowSkinsJson(fonts));
     const std::string contextMenu = R"({"name": "contextMenu")";
     const size_t at = descriptor.find(contextMenu);
