@@ -48,6 +48,7 @@
 #include "TQFramework/Controls/Values/ProgressBar.h"
 #include "TQFramework/Controls/Values/Slider.h"
 #include "TQFramework/Controls/Values/tests/ValuesTestSupport.h"
+#include "testing/ErrorText.h"
 #include "testing/ui/ControlHarness.h"
 #include "testing/ui/RecordingControl.h"
 
@@ -486,7 +487,10 @@ TEST_F(FrameworkControlTypesTest, AnApplicationRegistrationOfAFrameworkNameAfter
 }
 
 TEST_F(FrameworkControlTypesTest, AnUnknownNameIsTheFactorysError) {
-    EXPECT_THROW(Make(L"Framework.NoSuchControl"), std::runtime_error);
+    const std::string what =
+        Testing::MessageOf<std::runtime_error>([&] { Make(L"Framework.NoSuchControl"); });
+    EXPECT_TRUE(Testing::StartsWith(what, "Runtime Error : TQ::LControlFactory::GetControlCreateFunction"))
+        << what;
 }
 
 // --- The creation protocol ------------------------------------------------------------------------------
