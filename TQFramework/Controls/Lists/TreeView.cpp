@@ -8,6 +8,7 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace TQ {
@@ -187,16 +188,27 @@ int32_t LTreeView::GetParentIndex(uint32_t index) {
     return index < GetItemCount() ? m_nodeStates[index].parent : -1;
 }
 
+bool LTreeView::FindAncestor(uint32_t index, const std::function<bool(uint32_t)>& found) const {
+    const auto count = static_cast<uint32_t>(m_nodeStates.size());
+    // At most count steps, whatever the parents say.
+    uint32_t steps = 0;
+    for (int32_t parent = m_nodeStates[index].parent;
+         parent >= 0 && static_cast<uint32_t>(parent) < count && steps < count;
+         parent = m_nodeStates[static_cast<uint32_t>(parent)].parent, ++steps) {
+        if (found(static_cast<uint32_t>(parent)))
+            return true;
+    }
+    return false;
+}
+
 uint32_t LTreeView::GetItemLevel(uint32_t index) {
-    const uint32_t count = GetItemCount();
-    if (index >= count)
+    if (index >= GetItemCount())
         return 0;
     uint32_t level = 0;
-    // At most count steps, whatever the parents say.
-    for (int32_t parent = m_nodeStates[index].parent;
-         parent >= 0 && static_cast<uint32_t>(parent) < count && level < count;
-         parent = m_nodeStates[static_cast<uint32_t>(parent)].parent)
+    FindAncestor(index, [&level](uint32_t) {
         ++level;
+        return false;
+    });
     return level;
 }
 
@@ -216,28 +228,12 @@ uint32_t LTreeView::GetDescendantCount(uint32_t index) {
 
 bool LTreeView::IsAncestorOf(uint32_t ancestor, uint32_t index) {
     const uint32_t count = GetItemCount();
-    if (ancestor >= count || index >= count)
-        return false;
-    uint32_t steps = 0;
-    for (int32_t parent = m_nodeStates[index].parent;
-         parent >= 0 && static_cast<uint32_t>(parent) < count && steps < count;
-         parent = m_nodeStates[static_cast<uint32_t>(parent)].parent, ++steps) {
-        if (static_cast<uint32_t>(parent) == ancestor)
-            return true;
-    }
-    return false;
+    return ancestor < count && index < count &&
+           FindAncestor(index, [ancestor](uint32_t parent) { return parent == ancestor; });
 }
 
 bool LTreeView::HasCollapsedAncestor(uint32_t index) const {
-    const auto count = static_cast<uint32_t>(m_nodeStates.size());
-    uint32_t steps = 0;
-    for (int32_t parent = m_nodeStates[index].parent;
-         parent >= 0 && static_cast<uint32_t>(parent) < count && steps < count;
-         parent = m_nodeStates[static_cast<uint32_t>(parent)].parent, ++steps) {
-        if (!m_nodeStates[static_cast<uint32_t>(parent)].checked)
-            return true;
-    }
-    return false;
+    return FindAncestor(index, [this](uint32_t parent) { return !m_nodeStates[parent].checked; });
 }
 
 // --- Tree changes --------------------------------------------------------------------------

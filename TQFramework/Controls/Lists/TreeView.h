@@ -12,6 +12,7 @@
 #include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace TQ {
@@ -104,6 +105,9 @@ private:
     // The end (one past the last node) of the subtree of index, from the
     // parent indexes: the nodes after index whose parent lies inside.
     uint32_t SubtreeEnd(uint32_t index) const;
+    // Whether found answers true for a node on the way up from index (its
+    // parent first).
+    bool FindAncestor(uint32_t index, const std::function<bool(uint32_t)>& found) const;
     // Whether a node above index (from its parent up) is collapsed.
     bool HasCollapsedAncestor(uint32_t index) const;
     // Which nodes from index to the end lie in the subtree of index (the
