@@ -18,12 +18,14 @@
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/StringTable.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ namespace TQ {
 LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
     : m_name(name), m_layout(new LLayoutDescriptor()), m_children(this) {
     LConditionsParam::Create(m_conditions, 0, 0, PointT<double>(0.0, 0.0));
+    JoinParent(parent);
+}
+
+void LControl::JoinParent(const RCPtr<LControl>& parent) {
     if (!parent)
         return;
     const HRESULT result = SetParent(parent);
@@ -56,11 +62,22 @@ WString LControl::NameOf(const RCPtr<LControlDescriptor>& descriptor) {
 
 void LControl::FinishCreation(const RCPtr<LControlDescriptor>& descriptor) {
     SetStringTable(descriptor);
-    ApplyDescriptor(descriptor);
-    CreateSubControls(descriptor);
-    Initialize();
-    OnCreated();
+    ReportCreationStep("ApplyDescriptor", ApplyDescriptor(descriptor));
+    ReportCreationStep("CreateSubControls", CreateSubControls(descriptor));
+    ReportCreationStep("Initialize", Initialize());
+    ReportCreationStep("OnCreated", OnCreated());
     SetCreated();
+}
+
+void LControl::ReportCreationStep(const char* step, HRESULT result) const {
+    // The control is kept (a control missing what the step gave still
+    // works), but a failure must not pass for a clean creation.
+    if (!FAILED(result))
+        return;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08x", static_cast<uint32_t>(result));
+    DebugLog("Creating " + ClassTypeName(typeid(*this)) + " \"" + m_name.ToStdString() + "\": " + step +
+             " answered " + code + "; the control is kept");
 }
 
 bool LControl::GetCreateParamFlag(const LControlDescriptor* descriptor, const wchar_t* id, bool& value) {

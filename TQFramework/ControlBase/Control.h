@@ -171,7 +171,10 @@ public:
     template <class T>
     static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
                                                  const RCPtr<LControlDescriptor>& descriptor) {
-        RCPtr<LControl> control(new T(RCPtr<LControl>(parent), NameOf(descriptor)));
+        // Constructed first and attached after: a constructor that throws
+        // then leaves no freed control in the parent's list.
+        RCPtr<LControl> control(new T(RCPtr<LControl>(), NameOf(descriptor)));
+        control->JoinParent(RCPtr<LControl>(parent));
         control->FinishCreation(descriptor);
         out = control;
         return out;
@@ -783,7 +786,13 @@ protected:
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
+    // A step answering a failure is logged with the class, the name and the
+    // result; the protocol goes on and the control is kept.
     void FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
+    void ReportCreationStep(const char* step, HRESULT result) const;
+    // Joins parent (none for null) as a new control does; a refusal (a
+    // sibling has the name) is logged and leaves the control without one.
+    void JoinParent(const RCPtr<LControl>& parent);
     // The descriptor's name; empty without a descriptor or identifier.
     static WString NameOf(const RCPtr<LControlDescriptor>& descriptor);
     // The dispatch of a derived class level with a map of its own: true when
