@@ -263,7 +263,9 @@ inline std::string DeviceViewDescriptorJson(const DeviceViewSpec& spec = DeviceV
                 SubControl("viewDevice", "PresetEditor.MainControl.DeviceView", "DeviceView", 0, kMenuHeight,
                            spec.windowWidth, spec.windowHeight - kMenuHeight));
     // Two dialogs the view runs; what they hold is their own tests' matter.
-    skins += TQTest::Containers::PlainSkinJson("PresetEditor.DialogAbout", "About", "PanelLook") +
+    skins += TQTest::Containers::PlainSkinJson(
+                 "PresetEditor.DialogAbout", "About", "PanelLook",
+                 SubControl("buttonSupport", "Framework.Button", "Arrow", 24, 176, 160, 30)) +
              TQTest::Containers::PlainSkinJson("PresetEditor.DialogEditKeyCurve", "KeyCurve", "PanelLook");
     skins += PadTesting::PadSkins() + PadTesting::BankSkins();
     const std::string roots =
@@ -437,9 +439,12 @@ protected:
         return static_cast<bool>(view);
     }
 
-    // The notification queues worked off, as the idle passes do.
+    // The notification queues worked off, as a few idle periods do (what a
+    // handler posts is taken by the next period).
     void Pump() {
-        for (int32_t pass = 0; pass < 4 && app->PumpNotifications(pass == 0); ++pass) {
+        for (int32_t period = 0; period < 3; ++period) {
+            for (int32_t pass = 0; pass < 4 && app->PumpNotifications(pass == 0); ++pass) {
+            }
         }
     }
     // The control at path below the view.
