@@ -5,6 +5,8 @@
 #include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
 #include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
+#include "Panel/UI/PresetEditorCommon/DeviceView.h"
+#include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/DynamicColorLabel.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
 #include "Panel/UI/PresetEditorCommon/JoystickAxisPanel.h"
@@ -21,11 +23,15 @@
 #include "Panel/UI/PresetEditorCommon/PadBankPanel.h"
 #include "Panel/UI/PresetEditorCommon/PadEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/ProgramNamePanel.h"
+#include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Decor/Graph.h"
+#include "TQFramework/ObjectBase/Exception.h"
 
 namespace {
 
@@ -34,39 +40,53 @@ struct ApplicationControlType {
     TQ::ControlCreateFunction create;
 };
 
-// The program's control types, in the descriptor's names. The panels join
-// as they are built.
+// The program's control types by their names in the descriptor, sorted by
+// name without regard to case.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
     {L"ColorSelectorComboView", &TQ::LControl::CreateFromDescriptor<LColorSelectorComboView>},
     {L"ColorSelectorComboView.View", &TQ::LControl::CreateFromDescriptor<LColorPaletteView>},
+    {L"DrumSequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"DrumSequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"DrumSequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"DrumSequencer", &TQ::LControl::CreateFromDescriptor<TQ::LDrumSequencerEditView>},
+    {L"DrumStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"DynamicColorLabel", &TQ::LControl::CreateFromDescriptor<LDynamicColorLabel>},
-    // The key sequencer's piano roll and the containers of its descriptor.
-    {L"KeySequencer", &TQ::LControl::CreateFromDescriptor<TQ::LKeySequencerEditView>},
-    {L"KeySequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
     {L"KeySequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"keySequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"KeySequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"KeySequencer", &TQ::LControl::CreateFromDescriptor<TQ::LKeySequencerEditView>},
     {L"KeyStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.Arpeggiator", &TQ::LControl::CreateFromDescriptor<LArpeggiatorEditPanel>},
+    {L"PresetEditor.ControlsView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
     {L"PresetEditor.CVPanel", &TQ::LControl::CreateFromDescriptor<TQ::LCVEditPanel>},
     {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
     {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
+    {L"PresetEditor.FavoriteBankPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.FavoriteBankPanel.FavoritePanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.FavoritesView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
     {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
+    {L"PresetEditor.Joystick", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.Joystick.Axis", &TQ::LControl::CreateFromDescriptor<LJoystickAxisPanel>},
+    {L"PresetEditor.Keyboard", &TQ::LControl::CreateFromDescriptor<LKeybedEditPanel>},
     {L"PresetEditor.KeyChord", &TQ::LControl::CreateFromDescriptor<LKeyChordPanel>},
     {L"PresetEditor.KeyScale", &TQ::LControl::CreateFromDescriptor<LKeyScalePanel>},
-    {L"PresetEditor.Keyboard", &TQ::LControl::CreateFromDescriptor<LKeybedEditPanel>},
     {L"PresetEditor.Knob", &TQ::LControl::CreateFromDescriptor<LKnobEditPanel>},
+    {L"PresetEditor.KnobBank", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
+    {L"PresetEditor.MainControl.DeviceView", &TQ::LControl::CreateFromDescriptor<LDeviceView>},
     {L"PresetEditor.MidiChannels", &TQ::LControl::CreateFromDescriptor<LMidiChannelsAndAftertouchPanel>},
     {L"PresetEditor.MidiNoteSelector", &TQ::LControl::CreateFromDescriptor<LMidiNoteSelector>},
     {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
     {L"PresetEditor.NoteRepeat", &TQ::LControl::CreateFromDescriptor<LNoteRepeatEditPanel>},
     {L"PresetEditor.Pad", &TQ::LControl::CreateFromDescriptor<LPadEditPanel>},
-    // A pad's two pages are plain panels the pad shows and hides.
     {L"PresetEditor.Pad.ColorEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.Pad.MidiEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.PadBank", &TQ::LControl::CreateFromDescriptor<TQ::LPadBankPanel>},
     {L"PresetEditor.PresetName", &TQ::LControl::CreateFromDescriptor<LProgramNamePanel>},
+    {L"PresetEditor.SequencerView", &TQ::LControl::CreateFromDescriptor<TQ::LSequencerView>},
+    {L"PresetEditor.TabControl", &TQ::LControl::CreateFromDescriptor<TQ::LTabControl>},
+    {L"PresetEditor.TabControl.ButtonHolder", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.TabControl.PageHolder", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
     {L"PresetEditor.Transport", &TQ::LControl::CreateFromDescriptor<LTransportPanel>},
 };
 
