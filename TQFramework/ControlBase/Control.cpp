@@ -54,13 +54,14 @@ WString LControl::NameOf(const RCPtr<LControlDescriptor>& descriptor) {
     return descriptor ? descriptor->GetName() : WString();
 }
 
-void LControl::FinishCreation(const RCPtr<LControlDescriptor>& descriptor) {
+HRESULT LControl::FinishCreation(const RCPtr<LControlDescriptor>& descriptor) {
     SetStringTable(descriptor);
     ApplyDescriptor(descriptor);
     CreateSubControls(descriptor);
-    Initialize();
+    const HRESULT initialized = Initialize();
     OnCreated();
     SetCreated();
+    return initialized;
 }
 
 bool LControl::GetCreateParamFlag(const LControlDescriptor* descriptor, const wchar_t* id, bool& value) {

@@ -171,8 +171,17 @@ public:
     template <class T>
     static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
                                                  const RCPtr<LControlDescriptor>& descriptor) {
+        HRESULT initialized = S_OK;
+        return CreateFromDescriptor<T>(out, parent, descriptor, initialized);
+    }
+    // The same, telling what Initialize answered: a control whose
+    // initialisation failed is still made and returned.
+    template <class T>
+    static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
+                                                 const RCPtr<LControlDescriptor>& descriptor,
+                                                 HRESULT& initialized) {
         RCPtr<LControl> control(new T(RCPtr<LControl>(parent), NameOf(descriptor)));
-        control->FinishCreation(descriptor);
+        initialized = control->FinishCreation(descriptor);
         out = control;
         return out;
     }
@@ -783,7 +792,8 @@ protected:
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
-    void FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
+    // What Initialize answered.
+    HRESULT FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
     // The descriptor's name; empty without a descriptor or identifier.
     static WString NameOf(const RCPtr<LControlDescriptor>& descriptor);
     // The dispatch of a derived class level with a map of its own: true when

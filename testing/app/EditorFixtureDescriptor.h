@@ -140,9 +140,13 @@ inline std::string NodeRecord(const Node& node, const std::string& path, double 
 // An application descriptor whose skin 0 has the root control record
 // rootRecord (the main control's) and a "contextMenu", with the looks and
 // skins of the framework's controls the fixtures use, more looks and the
-// control skin records skins (each preceded by a comma).
+// control skin records skins (each preceded by a comma). The skin's string
+// table holds the edit hot keys and moreStrings.
 inline std::string DescriptorOf(const std::string& rootRecord, const std::string& skins,
-                                const std::vector<SolidLookSpec>& moreLooks = {}) {
+                                const std::vector<SolidLookSpec>& moreLooks = {},
+                                const std::vector<StringEntry>& moreStrings = {}) {
+    std::vector<StringEntry> strings = TextControls::EditHotKeys();
+    strings.insert(strings.end(), moreStrings.begin(), moreStrings.end());
     std::vector<SolidLookSpec> looks = Containers::ContainerLooks();
     looks.insert(looks.end(), moreLooks.begin(), moreLooks.end());
     for (const std::vector<SolidLookSpec>& more : {TextControls::TextBoxLooks(), Lists::ListLooks()})
@@ -159,7 +163,7 @@ inline std::string DescriptorOf(const std::string& rootRecord, const std::string
            TextControls::NumberFieldSkinJson("Field") +
            Containers::PlainSkinJson("Test.PopupMenu", "Menu", "PanelLook") + Lists::ListSkinsJson() +
            Combos::ComboSkinJson(Combos::ComboSkin()) + skins + R"(], "skins": [{"name": "Standard")" +
-           StringTable(TextControls::EditHotKeys()) + R"(, "subControls": [)" + rootRecord +
+           StringTable(strings) + R"(, "subControls": [)" + rootRecord +
            R"(, {"name": "contextMenu", "class": "Test.PopupMenu", "skin": "Menu", "layout": )" +
            LayoutJson(0, 0, 80, 60) + "}]}]}";
 }

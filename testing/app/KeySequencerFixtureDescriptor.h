@@ -90,8 +90,19 @@ inline std::string ScrollParts(Density density) {
            record("hBar", "Framework.ScrollBar", "Horizontal", alongStart, acrossFromCorner, -3);
 }
 
-// The control skins of the view and its parts.
-inline std::string ControlSkins(Density density) {
+// The skins both step-sequencer grids share: the labels, the row labels,
+// the cells (the 14 button looks) and the pattern view's corner.
+inline std::string GridSkins(Density density) {
+    return Containers::PlainSkinJson("Framework.Label", SkinName("GridLabel", density), "Label0") +
+           R"(, {"class": "Framework.Label", "skin": ")" + SkinName("NoteNameLabel", density) +
+           R"(", "lookList": ["Label0", "Label1"]})" + R"(, {"class": "Framework.Button", "skin": ")" +
+           SkinName("StepCell", density) + R"(", "lookList": )" + BasicControls::ButtonLookList() + "}" +
+           Containers::PlainSkinJson("Test.Ground", "Corner", "Corner");
+}
+
+// The control skins of the view ("KeySequencer" of the density) and its
+// parts, without GridSkins.
+inline std::string ViewSkins(Density density) {
     const std::string label = SkinName("GridLabel", density);
     const std::string header = SkinName("KeySequenceHeader", density);
     const std::string row = SkinName("keySequenceNote", density);
@@ -136,12 +147,12 @@ inline std::string ControlSkins(Density density) {
            Containers::PlainSkinJson("KeySequencePatternView", pattern, "View", patternChildren) +
            Containers::PlainSkinJson("KeySequenceHeader", header, "Page", headerChildren) +
            Containers::PlainSkinJson("keySequenceNote", row, "Content", rowChildren) +
-           Containers::PlainSkinJson("KeyStepEdit", editor, "PanelLook", editorChildren) +
-           Containers::PlainSkinJson("Framework.Label", label, "Label0") +
-           R"(, {"class": "Framework.Label", "skin": ")" + SkinName("NoteNameLabel", density) +
-           R"(", "lookList": ["Label0", "Label1"]})" + R"(, {"class": "Framework.Button", "skin": ")" +
-           SkinName("StepCell", density) + R"(", "lookList": )" + BasicControls::ButtonLookList() + "}" +
-           Containers::PlainSkinJson("Test.Ground", "Corner", "Corner") +
+           Containers::PlainSkinJson("KeyStepEdit", editor, "PanelLook", editorChildren);
+}
+
+// The control skins of the view, its parts and the stand-in page holding it.
+inline std::string ControlSkins(Density density) {
+    return ViewSkins(density) + GridSkins(density) +
            Containers::PlainSkinJson(
                "Test.SequencerSettings", SkinName("SequencerPage", density), "PanelLook",
                Child("keySequencer", "KeySequencer", SkinName("KeySequencer", density), EditorFixture::kGap,

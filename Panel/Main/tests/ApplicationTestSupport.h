@@ -260,9 +260,13 @@ protected:
         ASSERT_TRUE(factory) << error;
         if (!controller)
             controller = TQ::Testing::VirtualController::PlugInto(*ports);
-        const LApplication::Services services = TestServices(ports, clock, versionInfo);
-        app = std::make_unique<TestApplication>(services);
+        app = MakeApplication(TestServices(ports, clock, versionInfo));
         app->SetControlFactory(factory);
+    }
+    // The application Make makes over services; a fixture may make one of
+    // its own (other stand-ins, other times).
+    virtual std::unique_ptr<TestApplication> MakeApplication(const LApplication::Services& services) {
+        return std::make_unique<TestApplication>(services);
     }
     // Make, then the application's start-up, which must succeed.
     void Start(const std::string& json = TwoSkinDescriptor()) {

@@ -8,7 +8,9 @@
 // its offset. Edits do not pass through the panel: each editor sends its own.
 // The module kind, and with it the parameter count, comes from Interface
 // (ModuleKindOf). Notifications dispatch through the panel's handler map
-// (WithHandlerMap). Owned by its parent control; user-interface thread only.
+// (WithHandlerMap). The control is a TQ::LPanel unless Container names
+// another (the sequencer page is a scroll view). Owned by its parent
+// control; user-interface thread only.
 //
 //   class LKeybedEditPanel : public LModuleEditPanel<LKeybedEditPanel, IKeybed> {
 //   public:
@@ -25,9 +27,9 @@
 #include <concepts>
 #include <cstdint>
 
-template <class Derived, class Interface, class Module = Interface>
-class LModuleEditPanel : public TQ::WithHandlerMap<Derived, TQ::LPanel>, public Module {
-    using PanelBase = TQ::WithHandlerMap<Derived, TQ::LPanel>;
+template <class Derived, class Interface, class Module = Interface, class Container = TQ::LPanel>
+class LModuleEditPanel : public TQ::WithHandlerMap<Derived, Container>, public Module {
+    using PanelBase = TQ::WithHandlerMap<Derived, Container>;
 
 public:
     static constexpr TQ::ModuleKind kModuleKind = TQ::ModuleKindOfV<Interface>;
@@ -64,7 +66,7 @@ public:
     using TQ::LControl::GetParent;
 
 protected:
-    // The panel's own Initialize (TQ::LPanel's).
+    // The panel's own Initialize (Container's).
     virtual HRESULT InitializePanel() { return PanelBase::Initialize(); }
     // Runs after the handler map is made, before the members are configured.
     virtual void TakeMembers() {}
@@ -96,8 +98,8 @@ private:
 
 // -----------------------------------------------------------------------------------
 
-template <class Derived, class Interface, class Module>
-HRESULT LModuleEditPanel<Derived, Interface, Module>::Initialize() {
+template <class Derived, class Interface, class Module, class Container>
+HRESULT LModuleEditPanel<Derived, Interface, Module, Container>::Initialize() {
     const HRESULT result = InitializePanel();
     if (FAILED(result))
         return result;
@@ -109,18 +111,17 @@ HRESULT LModuleEditPanel<Derived, Interface, Module>::Initialize() {
     return result;
 }
 
-template <class Derived, class Interface, class Module>
-void LModuleEditPanel<Derived, Interface, Module>::SetFirstParamID(LParameterizedModule* parent,
-                                                                   int32_t firstParamID,
-                                                                   int32_t instanceIndex) {
+template <class Derived, class Interface, class Module, class Container>
+void LModuleEditPanel<Derived, Interface, Module, Container>::SetFirstParamID(LParameterizedModule* parent,
+                                                                              int32_t firstParamID,
+                                                                              int32_t instanceIndex) {
     Module::SetFirstParamID(parent, firstParamID, instanceIndex);
     Derived::GetMemberTable().Bind(*this, &FindThrough, firstParamID, m_missing);
 }
 
-template <class Derived, class Interface, class Module>
-int32_t
-LModuleEditPanel<Derived, Interface, Module>::SetParamValueLocal(const TQ::ParamDescriptor& descriptor,
-                                                                 const TQ::Variant& value, bool) {
+template <class Derived, class Interface, class Module, class Container>
+int32_t LModuleEditPanel<Derived, Interface, Module, Container>::SetParamValueLocal(
+    const TQ::ParamDescriptor& descriptor, const TQ::Variant& value, bool) {
     // Unsigned, so an id below the first id is far outside as well.
     const uint32_t offset =
         static_cast<uint32_t>(descriptor.id) - static_cast<uint32_t>(this->GetFirstParamID());
