@@ -440,10 +440,13 @@ std::string SkinTree::NumberSkin() {
     box.x.sizeRelOffset = box.y.sizeRelOffset = 1.0;
     box.tabStop = 0;
     // The steppers stand kStepperRight from the right edge, one above the other.
-    const auto stepper = [](int top) {
+    // Drawn over the box.
+    const auto stepper = [](int top, int order) {
         LayoutSpec spec = At(-kStepperRight, top, kStepperWidth, kStepperHeight);
         spec.x.relOffset = 1.0;
         spec.tabStop = -1;
+        spec.zOrder = 1;
+        spec.lOrder = order;
         return spec;
     };
     const std::string boxSkin =
@@ -455,9 +458,9 @@ std::string SkinTree::NumberSkin() {
     Json children =
         Json::array({SubControl("textBox", "Framework.TextBox", boxSkin, {}, {}, Layout(box),
                                 FontOf(number.value("font", std::string("base")))),
-                     SubControl("buttonUp", "Framework.Button", up, {}, {}, Layout(stepper(2)), {}),
+                     SubControl("buttonUp", "Framework.Button", up, {}, {}, Layout(stepper(2, 1)), {}),
                      SubControl("buttonDown", "Framework.Button", down, {}, {},
-                                Layout(stepper(2 + kStepperHeight)), {})});
+                                Layout(stepper(2 + kStepperHeight, 2)), {})});
     return m_factory.ControlSkin("Framework.NumericUpDown", "CO1.NumericUpDown", m_kinds.Plain("panel"),
                                  children);
 }
