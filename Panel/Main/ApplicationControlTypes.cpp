@@ -6,6 +6,7 @@
 #include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
 #include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
 #include "Panel/UI/PresetEditorCommon/DeviceView.h"
+#include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/DynamicColorLabel.h"
 #include "Panel/UI/PresetEditorCommon/EditKeyCurveDialog.h"
 #include "Panel/UI/PresetEditorCommon/JoystickAxisPanel.h"
@@ -22,6 +23,7 @@
 #include "Panel/UI/PresetEditorCommon/PadBankPanel.h"
 #include "Panel/UI/PresetEditorCommon/PadEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/ProgramNamePanel.h"
+#include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
@@ -67,6 +69,7 @@ constexpr ApplicationControlType kApplicationControlTypes[] = {
     {L"DrumSequenceHeader", &CreateApplicationControl<TQ::LPanel>},
     {L"DrumSequenceNote", &CreateApplicationControl<TQ::LPanel>},
     {L"DrumSequencePatternView", &CreateApplicationControl<TQ::LScrollView>},
+    {L"DrumSequencer", &CreateApplicationControl<TQ::LDrumSequencerEditView>},
     {L"DrumStepEdit", &CreateApplicationControl<TQ::LPanel>},
     {L"DynamicColorLabel", &CreateApplicationControl<LDynamicColorLabel>},
     {L"KeySequenceHeader", &CreateApplicationControl<TQ::LPanel>},
@@ -101,6 +104,7 @@ constexpr ApplicationControlType kApplicationControlTypes[] = {
     {L"PresetEditor.Pad.MidiEditPanel", &CreateApplicationControl<TQ::LPanel>},
     {L"PresetEditor.PadBank", &CreateApplicationControl<TQ::LPadBankPanel>},
     {L"PresetEditor.PresetName", &CreateApplicationControl<LProgramNamePanel>},
+    {L"PresetEditor.SequencerView", &CreateApplicationControl<TQ::LSequencerView>},
     {L"PresetEditor.TabControl", &CreateApplicationControl<TQ::LTabControl>},
     {L"PresetEditor.TabControl.ButtonHolder", &CreateApplicationControl<TQ::LPanel>},
     {L"PresetEditor.TabControl.PageHolder", &CreateApplicationControl<TQ::LPanel>},

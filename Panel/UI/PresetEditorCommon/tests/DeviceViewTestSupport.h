@@ -34,6 +34,7 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "testing/app/FixtureSequencerSettings.h"
+#include "testing/app/SequencerPageFixtureDescriptor.h"
 #include "testing/ui/FakePopupMenu.h"
 
 #include <atomic>
@@ -46,6 +47,7 @@
 
 namespace DeviceViewTesting {
 
+namespace SequencerPageFixture = TQTest::SequencerPageFixture;
 using TQ::RCPtr;
 using TQ::WString;
 using TQTest::StringEntry;
@@ -128,8 +130,9 @@ inline std::vector<StringEntry> ApplicationStrings() {
 struct DeviceViewSpec {
     int32_t windowWidth = kWindowWidth;
     int32_t windowHeight = kWindowHeight;
-    // The class of the "sequencer" page.
-    std::string sequencerType = WString(TQTest::FixtureSequencerSettings::kTypeName).ToStdString();
+    // The program's sequencer page with both grids; false: a stand-in page
+    // without grids (the panels' tests' fixture sequencer settings).
+    bool sequencerPage = true;
     bool favorites = true;
     // Paths below the view left out ("favorites/favoriteBankPanel/fav3/recButton").
     std::set<std::string> leftOut;
@@ -198,9 +201,14 @@ inline std::string DeviceViewDescriptorJson(const DeviceViewSpec& spec = DeviceV
     using TQTest::EditorFixture::NodeRecord;
     std::string skins;
     // The pages, as big as their children need, at the pageHolder's origin.
-    std::vector<Node> pages = {ControlsPage(),
-                               TQTest::EditorFixture::Panel("sequencer", spec.sequencerType, {}),
-                               FavoritesPage(spec.favorites)};
+    const Node sequencer =
+        spec.sequencerPage
+            ? TQTest::EditorFixture::Panel(
+                  "sequencer", WString(TQ::LSequencerView::kTypeName).ToStdString(),
+                  SequencerPageFixture::PageChildren(SequencerPageFixture::Density::Standard))
+            : TQTest::EditorFixture::Panel(
+                  "sequencer", WString(TQTest::FixtureSequencerSettings::kTypeName).ToStdString(), {});
+    std::vector<Node> pages = {ControlsPage(), sequencer, FavoritesPage(spec.favorites)};
     Node header = TQTest::EditorFixture::Panel("presetName", "PresetEditor.PresetName",
                                                {ControlsPageTesting::Label("label", "PROGRAM NAME"),
                                                 TQTest::EditorFixture::NameEditor("editPanel")});
@@ -251,8 +259,7 @@ inline std::string DeviceViewDescriptorJson(const DeviceViewSpec& spec = DeviceV
         viewChildren +=
             (viewChildren.empty() ? "" : ", ") + SubControl("tabControl", "PresetEditor.TabControl", "Tabs",
                                                             0, 0, tabWidth, kHeaderHeight + pagesHeight);
-    skins += TQTest::Containers::PlainSkinJson("Test.Ground", "Corner", "Corner") +
-             TQTest::Containers::ScrollViewSkinJson("PresetEditor.MainControl.DeviceView", "DeviceView",
+    skins += TQTest::Containers::ScrollViewSkinJson("PresetEditor.MainControl.DeviceView", "DeviceView",
                                                     viewChildren);
     // The main control: the menu bar over the view.
     skins +=
@@ -268,6 +275,15 @@ inline std::string DeviceViewDescriptorJson(const DeviceViewSpec& spec = DeviceV
                  SubControl("buttonSupport", "Framework.Button", "Arrow", 24, 176, 160, 30)) +
              TQTest::Containers::PlainSkinJson("PresetEditor.DialogEditKeyCurve", "KeyCurve", "PanelLook");
     skins += PadTesting::PadSkins() + PadTesting::BankSkins();
+    // The grids' skins bring the corner's skin the view's bars share.
+    if (spec.sequencerPage) {
+        using SequencerPageFixture::Density;
+        skins += TQTest::KeySequencerFixture::ViewSkins(Density::Standard) +
+                 TQTest::DrumSequencerFixture::ViewSkins(Density::Standard) +
+                 TQTest::KeySequencerFixture::GridSkins(Density::Standard);
+    } else {
+        skins += TQTest::Containers::PlainSkinJson("Test.Ground", "Corner", "Corner");
+    }
     const std::string roots =
         SubControl("mainControl", "PresetEditor.MainControl", "Main", 0, 0, spec.windowWidth,
                    spec.windowHeight) +
@@ -388,7 +404,9 @@ protected:
     // A reply that does not come is given up soon.
     static constexpr uint32_t kReplyWaitMs = 300;
 
-    void SetUp() override { Open(DeviceViewSpec()); }
+    void SetUp() override { Open(FixtureSpec()); }
+    // The descriptor a test starts with: the whole view.
+    virtual DeviceViewSpec FixtureSpec() const { return DeviceViewSpec(); }
     void TearDown() override {
         if (application())
             application()->shownDialogs.clear();

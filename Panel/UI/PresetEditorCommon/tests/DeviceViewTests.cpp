@@ -4,6 +4,8 @@
 // to the tab control, the banks' captions and the menu bar, the favourites'
 // panel missing or incomplete, the file dialog's first folder, and the view
 // scrolling in a window smaller than the program's.
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
+#include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "Panel/UI/PresetEditorCommon/tests/DeviceViewTestSupport.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/System/Desktop/FileDialog.h"
@@ -29,7 +31,7 @@ TEST_F(DeviceViewTest, TheMainControlHoldsTheDeviceViewAndEveryIdFindsItsModule)
     EXPECT_EQ(mainControl->GetDevice().Get(), static_cast<IDevice*>(view.Get()));
     int32_t without = 0;
     int32_t first = -1;
-    for (int32_t id = 0; id < LDeviceView::kRefreshFirstID + 6; ++id) {
+    for (int32_t id = 0; id < LRootModuleEngine::kParamCount; ++id) {
         if (!mainControl->GetParamModule(id)) {
             ++without;
             if (first < 0)
@@ -120,8 +122,23 @@ TEST_F(DeviceViewTest, StartUpPressesTheControlsTabNamesTheSecondBanksAndLinksTh
     EXPECT_TRUE(app->GetMidiManager()->IsStatusPollingActive());
 }
 
+TEST_F(DeviceViewTest, TheKeySequencerIsTheSequencerPagesPianoRoll) {
+    const RCPtr<TQ::LControl> keys = At(L"tabControl/pageHolder/sequencer/keySequencer");
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(static_cast<TQ::LControl*>(view->GetKeySequencerEditView().Get()), keys.Get());
+    EXPECT_TRUE(dynamic_cast<TQ::LSequencerView*>(view->GetSequencerSettings().Get()));
+
+    // A sequencer page without a piano roll.
+    DeviceViewSpec spec;
+    spec.sequencerPage = false;
+    ASSERT_TRUE(Open(spec));
+    EXPECT_FALSE(view->GetKeySequencerEditView());
+    EXPECT_TRUE(view->GetSequencerSettings());
+}
+
 TEST_F(DeviceViewTest, WithoutTheFavoritesPanelStartUpSucceeds) {
     DeviceViewSpec spec;
+    spec.sequencerPage = false;
     spec.favorites = false;
     ASSERT_TRUE(Open(spec));
     EXPECT_FALSE(At(L"tabControl/pageHolder/favorites/favoriteBankPanel"));
@@ -140,6 +157,7 @@ TEST_F(DeviceViewTest, AFavoriteWithoutItsGetButtonStopsStartUp) {
     };
     for (const auto& entry : cases) {
         DeviceViewSpec spec;
+        spec.sequencerPage = false;
         spec.leftOut = {entry.leftOut};
         Start(DeviceViewDescriptorJson(spec));
         RegisterFixtureClasses(*factory);
@@ -162,6 +180,7 @@ TEST_F(DeviceViewTest, AFavoriteWithoutItsGetButtonStopsStartUp) {
 TEST_F(DeviceViewTest, MissingPartsOfTheScreenAreLeftOutNotFollowed) {
     // Without the tab control nothing can be found, yet the view starts.
     DeviceViewSpec spec;
+    spec.sequencerPage = false;
     spec.leftOut = {"tabControl"};
     ASSERT_TRUE(Open(spec));
     EXPECT_FALSE(view->GetTabControl());
@@ -201,7 +220,9 @@ TEST_F(DeviceViewTest, TheFileDialogStartsInTheStoredFolderOrInTheUserPrograms) 
     ASSERT_EQ(
         settings->SetString(app->GetSettingsFile(1), WString(LDeviceView::kLastFolderKey), WString(stored)),
         0);
-    ASSERT_TRUE(Open(DeviceViewSpec()));
+    DeviceViewSpec again;
+    again.sequencerPage = false;
+    ASSERT_TRUE(Open(again));
     desktop.fileChooser.answers.push_back({});
     EXPECT_EQ(view->ShowSaveProgramDialog(path), E_FAIL);
     ASSERT_FALSE(desktop.fileChooser.requests.empty());

@@ -29,6 +29,12 @@ constexpr int32_t kDumpWriteSize = 2902;
 
 class DeviceViewTransfersTest : public DeviceViewTest {
 protected:
+    // The commands do not need the sequencer grids, which take long to build.
+    DeviceViewSpec FixtureSpec() const override {
+        DeviceViewSpec spec;
+        spec.sequencerPage = false;
+        return spec;
+    }
     // A fresh loopback with one controller, which setUp may change, and the
     // application started over it.
     void Restart(const std::function<void()>& setUp) {
@@ -41,7 +47,7 @@ protected:
         faults = std::make_shared<CommFaults>();
         if (setUp)
             setUp();
-        ASSERT_TRUE(Open(DeviceViewSpec()));
+        ASSERT_TRUE(Open(FixtureSpec()));
     }
     // The program numbers of the dump requests and writes the controller got.
     std::vector<int32_t> Programs(ControllerMessageKind kind) const {
@@ -211,7 +217,7 @@ TEST_F(DeviceViewTransfersTest, AGetWhoseRequestCannotBeTakenBackEndsInTheErrorB
 }
 
 TEST_F(DeviceViewTransfersTest, AnEmptyTextShowsNoBox) {
-    DeviceViewSpec spec;
+    DeviceViewSpec spec = FixtureSpec();
     spec.stringsLeftOut = {"LABEL_GET_PRESET_SUCEESS_MSGBOX_TEXT"};
     ASSERT_TRUE(Open(spec));
     EXPECT_EQ(view->GetProgramFromDevice(1), 0);
