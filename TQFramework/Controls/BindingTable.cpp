@@ -82,6 +82,17 @@ WString BindingTable::GetText(const LControl& owner, size_t row) const {
     return text;
 }
 
+WString BindingTable::GetFormat(const LControl& owner, size_t row, const wchar_t* fallback) const {
+    const WString text = GetText(owner, row);
+    if (row < m_texts.size() && ConversionsOf(text) == m_texts[row].conversions)
+        return text;
+    if (!text.IsEmpty())
+        DebugLog(std::string(m_ownerClass) + " \"" + owner.GetName().ToStdString() + "\": the text \"" +
+                 Narrow(m_texts[row].id) + "\" does not take \"" + m_texts[row].conversions +
+                 "\"; the default is shown");
+    return WString(fallback);
+}
+
 std::wstring BindingTable::PathOf(const ChildBinding& child) {
     std::wstring path = child.under ? child.under : L"";
     if (!path.empty())

@@ -107,6 +107,10 @@ public:
     // The text of text row's id in its table; empty when the table, its
     // control or the id is missing.
     WString GetText(const LControl& owner, size_t row) const;
+    // GetText when the text takes exactly the row's conversions, so it can
+    // go to a formatter with the code's arguments; otherwise fallback (one
+    // debug-output line when a text was there but took others).
+    WString GetFormat(const LControl& owner, size_t row, const wchar_t* fallback) const;
 
     // What the descriptor lint reports about owner's tree, one line each: a
     // required child missing, a child of another class, a text id missing

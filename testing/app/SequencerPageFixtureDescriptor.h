@@ -110,12 +110,4 @@ inline void Register(ControlHarness& harness) {
     harness.Register<TQ::LSequencerView>(TQ::LSequencerView::kTypeName);
 }
 
-// Window options the page fits in.
-inline ControlHarness::Options WindowOptions() {
-    ControlHarness::Options options;
-    options.width = kWindowWidth;
-    options.height = kWindowHeight;
-    return options;
-}
-
 } // namespace TQTest::SequencerPageFixture

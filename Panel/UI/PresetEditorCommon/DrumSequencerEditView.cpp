@@ -95,19 +95,6 @@ constexpr const wchar_t* kDrumCellSuffix = L"_Button";
 
 } // namespace
 
-// While the view sets its velocity field itself, the field's value changes
-// are not edits: nothing it shows goes back to the model. Scopes nest.
-class LDrumSequencerEditView::QuietField {
-public:
-    explicit QuietField(LDrumSequencerEditView& view) : m_view(view) { ++m_view.m_quietDepth; }
-    ~QuietField() { --m_view.m_quietDepth; }
-    QuietField(const QuietField&) = delete;
-    QuietField& operator=(const QuietField&) = delete;
-
-private:
-    LDrumSequencerEditView& m_view;
-};
-
 const BindingTable& LDrumSequencerEditView::GetBindingTable() {
     return kDrumSequencerBindings;
 }
@@ -185,6 +172,7 @@ void LDrumSequencerEditView::BuildGrid() {
         m_grid.BuildCells(*row, columns, PadCellPrefix(pad), kDrumCellSuffix,
                           [this, pad](const RCPtr<LButton>& cell, int32_t step) {
                               m_buttonIndex.insert_or_assign(cell->GetName(), std::make_pair(pad, step));
+                              m_cells[static_cast<size_t>(kPadCount * step + pad)] = cell;
                               const HRESULT registered = RegisterHandler(
                                   &LDrumSequencerEditView::OnStepButtonClick, cell.Get(), kDrumLeftClick);
                               CheckSubscription(registered, kCellSubscriptionLine);
@@ -237,12 +225,9 @@ RCPtr<LPanel> LDrumSequencerEditView::GetRow(int32_t pad) const {
 }
 
 RCPtr<LButton> LDrumSequencerEditView::GetStepButton(int32_t pad, int32_t step) const {
-    const RCPtr<LPanel> row = GetRow(pad);
-    if (!row || step < 0 || step >= kStepCount)
+    if (pad < 0 || pad >= kPadCount || step < 0 || step >= kStepCount)
         return RCPtr<LButton>();
-    const WString name =
-        PadCellPrefix(pad) + WString::FromUInt(static_cast<uint32_t>(step + 1)) + kDrumCellSuffix;
-    return RCPtr<LButton>(dynamic_cast<LButton*>(row->FindChildByName(name).Get()));
+    return m_cells[static_cast<size_t>(kPadCount * step + pad)];
 }
 
 std::pair<int32_t, int32_t> LDrumSequencerEditView::FindCell(const WString& name) const {
@@ -276,21 +261,15 @@ void LDrumSequencerEditView::ShowInStepEditor(int32_t pad, int32_t step, int8_t 
     if (m_headerLabel)
         m_headerLabel->SetText(FormatHeader(pad, step));
     if (m_velocityField) {
-        const QuietField quiet(*this);
+        const StepGrid::Quiet quiet(m_quietDepth);
         m_velocityField->SetScaledValue(velocity);
     }
 }
 
 WString LDrumSequencerEditView::FormatHeader(int32_t pad, int32_t step) const {
-    WString format = kDrumSequencerBindings.GetText(*this, kDrumHeaderTextRow);
     // The text comes from the skin: only one that takes two numbers goes to
     // the formatter.
-    if (BindingTable::ConversionsOf(format) != kDrumSequencerTexts[kDrumHeaderTextRow].conversions) {
-        if (!format.IsEmpty())
-            DebugLog("Drum sequencer \"" + GetName().ToStdString() +
-                     "\": the step editor's \"LABEL\" does not read \"...%d...%d...\"; the default is shown");
-        format = WString(kDefaultHeaderFormat);
-    }
+    const WString format = kDrumSequencerBindings.GetFormat(*this, kDrumHeaderTextRow, kDefaultHeaderFormat);
     return WString::Format(format.GetString(), pad + 1, step + 1);
 }
 

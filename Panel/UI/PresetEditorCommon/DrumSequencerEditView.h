@@ -96,8 +96,8 @@ public:
     int32_t SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool localOnly) override;
 
     // --- State -------------------------------------------------------------------------
-    // The cell of pad (0 to 15) at step (0 to 63), found in that pad's row
-    // only; null outside the grid or before it is built.
+    // The cell of pad (0 to 15) at step (0 to 63); null outside the grid or
+    // before it is built.
     RCPtr<LButton> GetStepButton(int32_t pad, int32_t step) const;
     // Row of pad (0 to 15); null outside or before the grid is built.
     RCPtr<LPanel> GetRow(int32_t pad) const;
@@ -133,8 +133,6 @@ protected:
     virtual HRESULT PrepareHandlerMap();
 
 private:
-    class QuietField;
-
     void BuildGrid();
     void BindStepEditor();
     void ScrollToFirstPad();
@@ -152,13 +150,16 @@ private:
     std::array<RCPtr<LPanel>, kPadCount> m_rows;
     StepGrid m_grid{0.0, 0.0};
     bool m_built = false;
-    // Cell name -> (pad, step).
+    // Cell name -> (pad, step), for the clicks.
     std::map<WString, std::pair<int32_t, int32_t>> m_buttonIndex;
+    // The cells in id order (16 s + p), for the model's values: a whole
+    // program's 1,024 values find their cells without building a name each.
+    std::array<RCPtr<LButton>, kCellCount> m_cells;
     ParamDescriptor m_selected{kNoStep};
     RCPtr<LPanel> m_stepEditor;
     RCPtr<LNumericUpDown> m_velocityField;
     RCPtr<LLabel> m_headerLabel;
-    // Open QuietField scopes.
+    // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };
 

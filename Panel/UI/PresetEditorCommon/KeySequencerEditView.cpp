@@ -368,7 +368,7 @@ void LKeySequencerEditView::ShowNoteStart(int32_t step, const ParamDescriptor& d
 }
 
 void LKeySequencerEditView::ShowInStepEditor(int32_t step, const Note& note) {
-    const QuietFields quiet(*this);
+    const StepGrid::Quiet quiet(m_quietDepth);
     m_velocityField->SetScaledValue(note.velocity);
     // The field never cuts the length it shows: an edit would write it back
     // shorter. Its range follows the rules again when the note is clicked.
@@ -379,15 +379,9 @@ void LKeySequencerEditView::ShowInStepEditor(int32_t step, const Note& note) {
 }
 
 WString LKeySequencerEditView::FormatHeader(uint8_t pitch, int32_t step) const {
-    WString format = kKeySequencerBindings.GetText(*this, kHeaderTextRow);
     // The text comes from the skin: only one that takes a name and a number
     // goes to the formatter.
-    if (BindingTable::ConversionsOf(format) != kKeySequencerTexts[kHeaderTextRow].conversions) {
-        if (!format.IsEmpty())
-            DebugLog("Key sequencer \"" + GetName().ToStdString() +
-                     "\": the step editor's \"LABEL\" does not read \"...%s...%d...\"; the default is shown");
-        format = WString(kDefaultHeaderFormat);
-    }
+    const WString format = kKeySequencerBindings.GetFormat(*this, kHeaderTextRow, kDefaultHeaderFormat);
     return WString::Format(format.GetString(), NoteName(pitch).ToStdString().c_str(), step + 1);
 }
 

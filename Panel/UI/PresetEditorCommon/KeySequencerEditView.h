@@ -199,7 +199,6 @@ public:
                                       const RCPtr<LNotification>& notification);
 
 private:
-    class QuietFields;
     struct DescriptorLess {
         bool operator()(const ParamDescriptor& a, const ParamDescriptor& b) const {
             return a.id != b.id ? a.id < b.id : a.subAddress < b.subAddress;
@@ -265,21 +264,8 @@ private:
     std::map<WString, ParamDescriptor> m_buttonIndex;
     std::map<ParamDescriptor, RCPtr<LButton>, DescriptorLess> m_noteIndex;
     int32_t m_sequenceLength = kStepCount;
-    // Open QuietFields scopes.
+    // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
-};
-
-// While the view sets its step editor's fields itself, their value changes
-// are not edits: nothing it shows comes back as a write. Scopes nest.
-class LKeySequencerEditView::QuietFields {
-public:
-    explicit QuietFields(LKeySequencerEditView& view) : m_view(view) { ++m_view.m_quietDepth; }
-    ~QuietFields() { --m_view.m_quietDepth; }
-    QuietFields(const QuietFields&) = delete;
-    QuietFields& operator=(const QuietFields&) = delete;
-
-private:
-    LKeySequencerEditView& m_view;
 };
 
 } // namespace TQ

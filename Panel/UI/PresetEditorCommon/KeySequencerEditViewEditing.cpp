@@ -190,7 +190,7 @@ void LKeySequencerEditView::UpdateLengthRange() {
             break;
         }
     }
-    const QuietFields quiet(*this);
+    const StepGrid::Quiet quiet(m_quietDepth);
     const double shown = m_lengthField->NormalizedToValue(m_lengthField->GetValue());
     m_lengthField->SetValueRange(1.0, upper, 0);
     m_lengthField->SetScaledValue(std::min<double>(shown, upper));
@@ -297,7 +297,7 @@ void LKeySequencerEditView::OnDoubleClick(LButton& cell, int32_t note, int32_t s
     }
     const uint8_t pitch = static_cast<uint8_t>(note);
     SelectNote(slot, pitch);
-    const QuietFields quiet(*this);
+    const StepGrid::Quiet quiet(m_quietDepth);
     if (!on) {
         WriteNote(pitch, kNewNoteVelocity, 1, slot);
         ShowStepEditor();

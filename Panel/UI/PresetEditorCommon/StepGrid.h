@@ -29,6 +29,21 @@ class StepGrid {
 public:
     static constexpr int32_t kStepCount = 64;
 
+    // While a grid's view sets its step editor's fields itself, their value
+    // changes are not edits: nothing it shows goes back to the model. The
+    // view's field handlers do nothing while its depth is above 0. Scopes
+    // nest.
+    class Quiet {
+    public:
+        explicit Quiet(int32_t& depth) : m_depth(depth) { ++m_depth; }
+        ~Quiet() { --m_depth; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        int32_t& m_depth;
+    };
+
     // Columns from x = origin, pitch wide each.
     StepGrid(double origin, double pitch) : m_origin(origin), m_pitch(pitch) {}
     // The columns of a grid whose cell template (the row's "stepTemplate")

@@ -12,9 +12,9 @@
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "testing/BenchFloor.h"
-#include "testing/PeakMemory.h"
 #include "testing/app/DrumSequencerFixtureDescriptor.h"
 #include "testing/app/EditorHarness.h"
+#include "testing/app/GridBuildBench.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -24,7 +24,6 @@
 namespace {
 
 using TQ::RCPtr;
-using TQ::Testing::PeakMemory;
 using TQTest::DrumSequencerFixture::Density;
 using View = TQ::LDrumSequencerEditView;
 
@@ -42,52 +41,14 @@ TQTest::ControlHarness::Options DrumWindowOptions() {
 
 void BM_DrumSequencerGridBuilt(benchmark::State& state) {
     const Density density = state.range(0) != 0 ? Density::High : Density::Standard;
-    const std::string descriptor = TQTest::DrumSequencerFixture::Descriptor(density);
-    int64_t heapBytes = 0;
-    int64_t firstRiseKiB = -1;
-    int64_t residentKiB = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            TQTest::EditorHarness harness(DrumWindowOptions());
-            TQTest::DrumSequencerFixture::Register(harness);
-            if (harness.LoadDescriptor(descriptor) != S_OK) {
-                state.SkipWithError("the fixture descriptor does not read");
-                break;
-            }
-            PeakMemory::Restart();
-            const int64_t residentBefore = PeakMemory::ResidentKiB();
-            const int64_t heapBefore = PeakMemory::HeapInUseBytes();
-            state.ResumeTiming();
-            const RCPtr<TQ::LControl> root = harness.Open(L"mainControl");
-            state.PauseTiming();
-            const auto view = harness.FindAs<View>(L"viewDevice/sequencer/drumSequencer");
-            if (!view || !view->GetStepButton(15, 63)) {
-                state.SkipWithError("no grid was built");
-                break;
-            }
-            heapBytes = std::max(heapBytes, PeakMemory::HeapInUseBytes() - heapBefore);
-            residentKiB = PeakMemory::ResidentKiB();
-            if (firstRiseKiB < 0)
-                firstRiseKiB = residentKiB - residentBefore;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["controls"] = kGridControls;
-    // The heap the built tree holds (the whole main control's, the drum
-    // grid nearly all of it).
-    state.counters["heap_MB"] = static_cast<double>(heapBytes) / (1024.0 * 1024.0);
-    // The resident rise of the first build in this process: later builds
-    // reuse pages an earlier one left.
-    state.counters["first_rise_MB"] = static_cast<double>(firstRiseKiB) / 1024.0;
-    state.counters["resident_MB"] = static_cast<double>(residentKiB) / 1024.0;
-    TQ::Testing::ReportFloor(state, [] {
-        const RCPtr<TQ::LControl> parent(new TQ::LControl(RCPtr<TQ::LControl>(), L"parent"));
-        for (int32_t i = 0; i < kGridControls; ++i)
-            benchmark::DoNotOptimize(
-                new TQ::LControl(parent, TQ::WString::FromUInt(static_cast<uint32_t>(i))));
-        parent->ReleaseReferences();
-    });
+    TQTest::MeasureGridBuild(
+        state, {TQTest::DrumSequencerFixture::Descriptor(density), DrumWindowOptions(),
+                [](TQTest::ControlHarness& harness) { TQTest::DrumSequencerFixture::Register(harness); },
+                [](const TQTest::ControlHarness& harness) {
+                    const auto view = harness.FindAs<View>(L"viewDevice/sequencer/drumSequencer");
+                    return view && view->GetStepButton(15, 63);
+                },
+                kGridControls});
 }
 BENCHMARK(BM_DrumSequencerGridBuilt)
     ->ArgName("highDensity")

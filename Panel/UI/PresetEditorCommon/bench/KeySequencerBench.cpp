@@ -11,8 +11,8 @@
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "testing/BenchFloor.h"
-#include "testing/PeakMemory.h"
 #include "testing/app/EditorHarness.h"
+#include "testing/app/GridBuildBench.h"
 #include "testing/app/KeySequencerFixtureDescriptor.h"
 
 #include <algorithm>
@@ -23,7 +23,6 @@
 namespace {
 
 using TQ::RCPtr;
-using TQ::Testing::PeakMemory;
 using TQTest::KeySequencerFixture::Density;
 
 constexpr int32_t kFirstSlotID = 197;
@@ -40,52 +39,15 @@ TQTest::ControlHarness::Options WindowOptions() {
 
 void BM_KeySequencerGridBuilt(benchmark::State& state) {
     const Density density = state.range(0) != 0 ? Density::High : Density::Standard;
-    const std::string descriptor = TQTest::KeySequencerFixture::Descriptor(density);
-    int64_t heapBytes = 0;
-    int64_t firstRiseKiB = -1;
-    int64_t residentKiB = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            TQTest::EditorHarness harness(WindowOptions());
-            TQTest::KeySequencerFixture::Register(harness);
-            if (harness.LoadDescriptor(descriptor) != S_OK) {
-                state.SkipWithError("the fixture descriptor does not read");
-                break;
-            }
-            PeakMemory::Restart();
-            const int64_t residentBefore = PeakMemory::ResidentKiB();
-            const int64_t heapBefore = PeakMemory::HeapInUseBytes();
-            state.ResumeTiming();
-            const RCPtr<TQ::LControl> root = harness.Open(L"mainControl");
-            state.PauseTiming();
-            const auto view = harness.FindAs<TQ::LKeySequencerEditView>(L"viewDevice/sequencer/keySequencer");
-            if (!view || !view->GetStepButton(0, 63)) {
-                state.SkipWithError("no grid was built");
-                break;
-            }
-            heapBytes = std::max(heapBytes, PeakMemory::HeapInUseBytes() - heapBefore);
-            residentKiB = PeakMemory::ResidentKiB();
-            if (firstRiseKiB < 0)
-                firstRiseKiB = residentKiB - residentBefore;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["controls"] = kGridControls;
-    // The heap the built tree holds (the whole main control's, the grid
-    // nearly all of it).
-    state.counters["heap_MB"] = static_cast<double>(heapBytes) / (1024.0 * 1024.0);
-    // The resident rise of the first build in this process: later builds
-    // reuse pages an earlier one left.
-    state.counters["first_rise_MB"] = static_cast<double>(firstRiseKiB) / 1024.0;
-    state.counters["resident_MB"] = static_cast<double>(residentKiB) / 1024.0;
-    TQ::Testing::ReportFloor(state, [] {
-        const RCPtr<TQ::LControl> parent(new TQ::LControl(RCPtr<TQ::LControl>(), L"parent"));
-        for (int32_t i = 0; i < kGridControls; ++i)
-            benchmark::DoNotOptimize(
-                new TQ::LControl(parent, TQ::WString::FromUInt(static_cast<uint32_t>(i))));
-        parent->ReleaseReferences();
-    });
+    TQTest::MeasureGridBuild(
+        state, {TQTest::KeySequencerFixture::Descriptor(density), WindowOptions(),
+                [](TQTest::ControlHarness& harness) { TQTest::KeySequencerFixture::Register(harness); },
+                [](const TQTest::ControlHarness& harness) {
+                    const auto view =
+                        harness.FindAs<TQ::LKeySequencerEditView>(L"viewDevice/sequencer/keySequencer");
+                    return view && view->GetStepButton(0, 63);
+                },
+                kGridControls});
 }
 BENCHMARK(BM_KeySequencerGridBuilt)
     ->ArgName("highDensity")

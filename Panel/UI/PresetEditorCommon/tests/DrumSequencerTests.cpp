@@ -6,13 +6,13 @@
 #include "DeviceControl/GeneratedCode/Engine/Inc/LeafModules.h"
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "Panel/UI/PresetEditorCommon/tests/SequencerGridTestSupport.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "testing/ErrorText.h"
 #include "testing/app/DrumSequencerFixtureDescriptor.h"
-#include "testing/app/EditorHarness.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -38,9 +38,7 @@ constexpr int32_t StepID(int32_t pad, int32_t step) {
     return kFirstStepID + 16 * (step - 1) + (pad - 1);
 }
 
-TQ::Variant Value(const Bytes& bytes) {
-    return TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
+using SequencerGridTesting::GridValue;
 
 // A drum view whose handler map cannot be made.
 class NoHandlerMapDrumView : public View {
@@ -51,44 +49,20 @@ protected:
     HRESULT PrepareHandlerMap() override { return E_OUTOFMEMORY; }
 };
 
-class DrumSequencerTest : public testing::Test {
+class DrumSequencerTest : public SequencerGridTesting::GridTest {
 protected:
     // The window paints through Cairo into an offscreen surface with
     // cairo, else into the recording renderer.
-    explicit DrumSequencerTest(bool cairo = false) : harness(Options(cairo)) {
+    explicit DrumSequencerTest(bool cairo = false) : GridTest(WindowOptions(1300, 900, cairo)) {
         TQTest::DrumSequencerFixture::Register(harness);
-    }
-
-    static TQTest::ControlHarness::Options Options(bool cairo) {
-        TQTest::ControlHarness::Options options;
-        options.width = 1300;
-        options.height = 900;
-        options.cairo = cairo;
-        return options;
     }
 
     // Opens the fixture, hands the engine's first report to the view and
     // forgets the writes so far.
     void Open(Density density = Density::Standard, const Parts& parts = {}) {
-        ASSERT_TRUE(harness.OpenMainControl(TQTest::DrumSequencerFixture::Descriptor(density, parts)));
-        mainControl = harness.MainControl();
+        OpenTree(TQTest::DrumSequencerFixture::Descriptor(density, parts));
         view = harness.FindAs<View>(L"viewDevice/sequencer/drumSequencer");
         ASSERT_TRUE(view);
-        harness.Pump();
-        harness.Engine().ClearWrites();
-    }
-
-    // Writes a value into the engine as the program's other parts do; the
-    // report waits for Pump.
-    void SetModel(int32_t id, const Bytes& bytes) {
-        ASSERT_EQ(harness.Engine().SetParamValue(TQ::ParamDescriptor(id), Value(bytes)), 0) << "id " << id;
-        harness.Engine().ClearWrites();
-    }
-    void Program(const std::vector<std::pair<int32_t, Bytes>>& values) {
-        for (const auto& [id, bytes] : values)
-            SetModel(id, bytes);
-        harness.Pump();
-        harness.Engine().ClearWrites();
     }
 
     // Pad and step counted from 1.
@@ -112,49 +86,18 @@ protected:
     bool StepEditorShown() const { return view->GetStepEditor()->IsShowing(false); }
     std::string Header() const { return view->GetHeaderLabel()->GetText().ToStdString(); }
 
-    // The user's mouse in the middle of a cell (window coordinates).
-    TQ::PointT<int32_t> Middle(const TQ::LControl& control) const {
-        const TQ::PointT<double> at = control.GetWindowPosition();
-        const TQ::RectT<double>& bounds = control.GetBounds();
-        return {static_cast<int32_t>(at.x + bounds.width / 2),
-                static_cast<int32_t>(at.y + bounds.height / 2)};
-    }
     void ClickCell(int32_t pad, int32_t step) { harness.Click(Middle(*Cell(pad, step))); }
     void DoubleClickCell(int32_t pad, int32_t step) { harness.DoubleClick(Middle(*Cell(pad, step))); }
-    void TypeVelocity(const std::wstring& text) {
-        TQ::LNumericUpDown& field = *view->GetVelocityField();
-        ASSERT_EQ(field.SetFocus(true), S_OK);
-        ASSERT_TRUE(field.GetTextBox()->HasFocus());
-        field.GetTextBox()->SetSelection(0, -1);
-        harness.Type(text);
-        harness.Key(L"VKEY_RETURN");
-    }
+    void TypeVelocity(const std::wstring& text) { TypeInto(*view->GetVelocityField(), text); }
 
-    // The writes the view made; each must be one drum step of one 7-bit
-    // byte that the engine took.
-    std::vector<TQTest::RecordingEngine::Write> Writes() {
-        const std::vector<TQTest::RecordingEngine::Write> writes = harness.Engine().GetEdits();
-        for (const TQTest::RecordingEngine::Write& write : writes) {
-            EXPECT_GE(write.id, kFirstStepID);
-            EXPECT_LE(write.id, kLastStepID);
-            EXPECT_EQ(write.bytes.size(), 1u) << "id " << write.id;
-            if (!write.bytes.empty()) {
-                EXPECT_LT(write.bytes[0], 0x80) << "id " << write.id;
-            }
-            EXPECT_GE(write.result, 0) << "the engine refused id " << write.id;
-        }
-        return writes;
-    }
+    // The writes the view made, as (id, bytes); each must be one drum step
+    // of one 7-bit byte that the engine took.
     using Sent = std::vector<std::pair<int32_t, Bytes>>;
-    Sent SentValues() {
-        Sent sent;
-        for (const TQTest::RecordingEngine::Write& write : Writes())
-            sent.emplace_back(write.id, write.bytes);
-        return sent;
+    std::vector<TQTest::RecordingEngine::Write> Writes() {
+        return CheckedWrites(kFirstStepID, kLastStepID, 1);
     }
+    Sent SentValues() { return GridTest::Sent(kFirstStepID, kLastStepID, 1); }
 
-    TQTest::EditorHarness harness;
-    RCPtr<TQ::LMainControl> mainControl;
     RCPtr<View> view;
 };
 
@@ -330,19 +273,19 @@ TEST_F(DrumSequencerTest, AVelocityAboveZeroAsASignedByteShowsTheCellOn) {
     // another width changes nothing.
     Program({{StepID(5, 9), {60}}});
     ASSERT_TRUE(On(5, 9));
-    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), Value({60, 1}), true), 0);
+    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), GridValue({60, 1}), true), 0);
     EXPECT_TRUE(On(5, 9));
-    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), Value({}), true), 0);
+    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), GridValue({}), true), 0);
     EXPECT_TRUE(On(5, 9));
-    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), Value({128}), true), 0);
+    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), GridValue({128}), true), 0);
     EXPECT_FALSE(On(5, 9));
-    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), Value({127}), true), 0);
+    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), GridValue({127}), true), 0);
     EXPECT_TRUE(On(5, 9));
-    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), Value({255}), true), 0);
+    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(5, 9)), GridValue({255}), true), 0);
     EXPECT_FALSE(On(5, 9));
     // Ids outside the grid show nothing.
     for (const int32_t id : {708, 1733, -1})
-        EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(id), Value({100}), true), 0) << id;
+        EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(id), GridValue({100}), true), 0) << id;
     EXPECT_TRUE(LitCells().empty());
     EXPECT_TRUE(Writes().empty());
 }
@@ -506,7 +449,7 @@ TEST_F(DrumSequencerTest, WithoutAHandlerMapTheViewBindsAndShowsNothing) {
     EXPECT_FALSE(view->GetStep(0));
     EXPECT_FALSE(harness.MainControl()->GetParamModule(StepID(1, 1)));
     EXPECT_FALSE(view->GetRow(0));
-    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(1, 1)), Value({100}), true), 0);
+    EXPECT_EQ(view->SetParamValue(TQ::ParamDescriptor(StepID(1, 1)), GridValue({100}), true), 0);
     Program({{StepID(1, 1), {100}}});
     EXPECT_FALSE(view->GetStepEditor());
 }

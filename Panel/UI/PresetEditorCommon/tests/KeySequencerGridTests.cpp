@@ -201,7 +201,7 @@ TEST_F(KeySequencerTest, ValuesTheGridCannotShowChangeNothing) {
     // The module stays with its step: a plain pointer is enough here.
     auto* slot = dynamic_cast<TQ::LStepNoteParamGenHelper*>(view->GetStep(9)->GetStep(1).Get());
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(slot->SetParamValueLocal(TQ::ParamDescriptor(Slot(9, 1)), Value({200, 100, 3}), true), 0);
+    EXPECT_EQ(slot->SetParamValueLocal(TQ::ParamDescriptor(Slot(9, 1)), GridValue({200, 100, 3}), true), 0);
     EXPECT_EQ(view->GetShownNoteCount(), 1u);
     EXPECT_EQ(LitCells().size(), 1u);
     EXPECT_TRUE(Writes().empty());

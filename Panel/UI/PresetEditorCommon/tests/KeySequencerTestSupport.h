@@ -6,14 +6,12 @@
 #pragma once
 
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
-#include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "Panel/UI/PresetEditorCommon/tests/SequencerGridTestSupport.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
-#include "testing/app/EditorHarness.h"
 #include "testing/app/KeySequencerFixtureDescriptor.h"
-#include "testing/ui/FakeDesktop.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -37,25 +35,16 @@ constexpr int32_t Slot(int32_t step, int32_t slot) {
     return kFirstSlotID + 8 * step + slot;
 }
 
-inline TQ::Variant Value(const Bytes& bytes) {
-    return TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
+using SequencerGridTesting::GridValue;
 
 // Public: the tests' tables of cases call the helpers from lambdas.
-class KeySequencerTest : public testing::Test {
+class KeySequencerTest : public SequencerGridTesting::GridTest {
 public:
     // The window (1300 x 900) paints through Cairo into an offscreen surface
     // with cairo, else into the recording renderer.
-    explicit KeySequencerTest(bool cairo = false) : harness(Options(cairo)) {
+    explicit KeySequencerTest(bool cairo = false)
+        : GridTest(WindowOptions(kWindowWidth, kWindowHeight, cairo)) {
         TQTest::KeySequencerFixture::Register(harness);
-    }
-
-    static TQTest::ControlHarness::Options Options(bool cairo) {
-        TQTest::ControlHarness::Options options;
-        options.width = kWindowWidth;
-        options.height = kWindowHeight;
-        options.cairo = cairo;
-        return options;
     }
     static constexpr int32_t kWindowWidth = 1300;
     static constexpr int32_t kWindowHeight = 900;
@@ -66,31 +55,9 @@ public:
     // Opens the fixture, hands the engine's reports to the view and forgets
     // the writes so far; the values set before are the program's.
     void Open(Density density = Density::Standard) {
-        ASSERT_TRUE(harness.OpenMainControl(TQTest::KeySequencerFixture::Descriptor(density)));
-        mainControl = harness.MainControl();
+        OpenTree(TQTest::KeySequencerFixture::Descriptor(density));
         view = harness.FindAs<View>(L"viewDevice/sequencer/keySequencer");
         ASSERT_TRUE(view);
-        harness.Pump();
-        harness.Engine().ClearWrites();
-    }
-
-    // Writes a value into the engine as the program's other parts do; the
-    // report waits for Pump.
-    void SetModel(int32_t id, const Bytes& bytes) {
-        ASSERT_EQ(harness.Engine().SetParamValue(TQ::ParamDescriptor(id), Value(bytes)), 0) << "id " << id;
-        harness.Engine().ClearWrites();
-    }
-    // A program: the values written, then shown.
-    void Program(const std::vector<std::pair<int32_t, Bytes>>& values) {
-        for (const auto& [id, bytes] : values)
-            SetModel(id, bytes);
-        harness.Pump();
-        harness.Engine().ClearWrites();
-    }
-    Bytes Model(int32_t id) { return harness.Engine().GetBytes(id); }
-    // Hands a value to the view as the main control hands a changed one.
-    void Show(int32_t id, const Bytes& bytes) {
-        mainControl->DispatchParamValue(TQ::ParamDescriptor(id), Value(bytes));
     }
 
     RCPtr<TQ::LButton> Cell(int32_t note, int32_t step) const { return view->GetStepButton(note, step); }
@@ -111,42 +78,15 @@ public:
     bool StepEditorShown() const { return view->GetStepEditor()->IsShowing(false); }
     std::string Header() const { return view->GetHeaderLabel()->GetText().ToStdString(); }
 
-    // The user's mouse on a cell (its middle, in window coordinates).
-    TQ::PointT<int32_t> Middle(const TQ::LControl& control) const {
-        const TQ::PointT<double> at = control.GetWindowPosition();
-        const TQ::RectT<double>& bounds = control.GetBounds();
-        return {static_cast<int32_t>(at.x + std::min(bounds.width, bounds.height) / 2),
-                static_cast<int32_t>(at.y + bounds.height / 2)};
-    }
     void ClickCell(int32_t note, int32_t step) { harness.Click(Middle(*Cell(note, step))); }
     void DoubleClickCell(int32_t note, int32_t step) { harness.DoubleClick(Middle(*Cell(note, step))); }
-    // The user types text into a field of the step editor and presses Enter.
-    void TypeInto(TQ::LNumericUpDown& field, const std::wstring& text) {
-        ASSERT_EQ(field.SetFocus(true), S_OK);
-        ASSERT_TRUE(field.GetTextBox()->HasFocus());
-        field.GetTextBox()->SetSelection(0, -1);
-        harness.Type(text);
-        harness.Key(L"VKEY_RETURN");
-    }
 
     // The writes the view made; each must be a step note of three 7-bit
     // bytes that the engine took.
     std::vector<TQTest::RecordingEngine::Write> Writes() {
-        const std::vector<TQTest::RecordingEngine::Write> writes = harness.Engine().GetEdits();
-        for (const TQTest::RecordingEngine::Write& write : writes) {
-            EXPECT_GE(write.id, kFirstSlotID);
-            EXPECT_LE(write.id, kLastSlotID);
-            EXPECT_EQ(write.bytes.size(), 3u) << "id " << write.id;
-            for (const uint8_t byte : write.bytes)
-                EXPECT_LT(byte, 0x80) << "id " << write.id;
-            EXPECT_GE(write.result, 0) << "the engine refused id " << write.id;
-        }
-        return writes;
+        return CheckedWrites(kFirstSlotID, kLastSlotID, 3);
     }
 
-    TQTest::FakeDesktop desktop;
-    TQTest::EditorHarness harness;
-    RCPtr<TQ::LMainControl> mainControl;
     RCPtr<View> view;
 };
 

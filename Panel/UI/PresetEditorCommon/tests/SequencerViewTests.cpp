@@ -8,13 +8,13 @@
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "Panel/UI/PresetEditorCommon/StepNoteParamGenHelper.h"
+#include "Panel/UI/PresetEditorCommon/tests/SequencerGridTestSupport.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "testing/ErrorText.h"
-#include "testing/app/EditorHarness.h"
 #include "testing/app/SequencerPageFixtureDescriptor.h"
 
 #include <cstdint>
@@ -31,9 +31,7 @@ using TQTest::SequencerPageFixture::Density;
 using Bytes = std::vector<uint8_t>;
 using View = TQ::LSequencerView;
 
-TQ::Variant PageValue(const Bytes& bytes) {
-    return TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
+using SequencerGridTesting::GridValue;
 
 // A sequencer view whose own start fails.
 class FailingStartSequencerView : public View {
@@ -47,29 +45,18 @@ protected:
     }
 };
 
-class SequencerViewTest : public testing::Test {
+class SequencerViewTest : public SequencerGridTesting::GridTest {
 protected:
-    SequencerViewTest() : harness(TQTest::SequencerPageFixture::WindowOptions()) {
+    SequencerViewTest()
+        : GridTest(WindowOptions(TQTest::SequencerPageFixture::kWindowWidth,
+                                 TQTest::SequencerPageFixture::kWindowHeight)) {
         TQTest::SequencerPageFixture::Register(harness);
     }
 
     void Open(Density density = Density::Standard) {
-        ASSERT_TRUE(harness.OpenMainControl(TQTest::SequencerPageFixture::Descriptor(density)));
-        mainControl = harness.MainControl();
+        OpenTree(TQTest::SequencerPageFixture::Descriptor(density));
         view = harness.FindAs<View>(L"viewDevice/sequencer");
         ASSERT_TRUE(view);
-        harness.Pump();
-        harness.Engine().ClearWrites();
-    }
-    void SetModel(int32_t id, const Bytes& bytes) {
-        ASSERT_EQ(harness.Engine().SetParamValue(TQ::ParamDescriptor(id), PageValue(bytes)), 0)
-            << "id " << id;
-    }
-    void Program(const std::vector<std::pair<int32_t, Bytes>>& values) {
-        for (const auto& [id, bytes] : values)
-            SetModel(id, bytes);
-        harness.Pump();
-        harness.Engine().ClearWrites();
     }
     RCPtr<LVariantBufferSetterParameterPanel> Editor(const wchar_t* name) const {
         return harness.FindAs<LVariantBufferSetterParameterPanel>(std::wstring(L"viewDevice/sequencer/") +
@@ -80,17 +67,9 @@ protected:
         const TQ::LControl& field = *Editor(L"sequencerLength")->GetParameterControl();
         return field.NormalizedToValue(field.GetValue());
     }
-    std::vector<std::pair<int32_t, Bytes>> Sent() {
-        std::vector<std::pair<int32_t, Bytes>> sent;
-        for (const TQTest::RecordingEngine::Write& write : harness.Engine().GetEdits()) {
-            EXPECT_GE(write.result, 0) << "the engine refused id " << write.id;
-            sent.emplace_back(write.id, write.bytes);
-        }
-        return sent;
-    }
+    // The page's own values sent, each one byte the engine took.
+    std::vector<std::pair<int32_t, Bytes>> Sent() { return GridTest::Sent(191, 196, 1); }
 
-    TQTest::EditorHarness harness;
-    RCPtr<TQ::LMainControl> mainControl;
     RCPtr<View> view;
 };
 
@@ -167,7 +146,7 @@ TEST_F(SequencerViewTest, ALengthReachesTheKeyGridWhileTheDrumGridKeepsItsSixtyF
     EXPECT_TRUE(drum->GetStepButton(0, 63)->IsOn());
     EXPECT_EQ(harness.Engine().GetBytes(709 + 16 * 63), Bytes{90});
     // A length of another width is no length.
-    view->SetParamValueLocal(TQ::ParamDescriptor(191), PageValue({0, 8}), true);
+    view->SetParamValueLocal(TQ::ParamDescriptor(191), GridValue({0, 8}), true);
     EXPECT_EQ(view->GetKeySequencerView()->GetSequenceLength(), 16);
 }
 
@@ -184,7 +163,7 @@ TEST_F(SequencerViewTest, IdsOfTheGridsHandedToTheViewChangeNothing) {
     Program({{191, {40}}});
     for (const auto& [id, bytes] : std::vector<std::pair<int32_t, Bytes>>{
              {197, {60, 100, 1}}, {709, {100}}, {1732, {100}}, {1733, {1}}, {190, {1}}}) {
-        EXPECT_EQ(view->SetParamValueLocal(TQ::ParamDescriptor(id), PageValue(bytes), true), 0) << id;
+        EXPECT_EQ(view->SetParamValueLocal(TQ::ParamDescriptor(id), GridValue(bytes), true), 0) << id;
     }
     EXPECT_EQ(view->GetKeySequencerView()->GetShownNoteCount(), 0u);
     EXPECT_FALSE(view->GetDrumSequencerView()->GetStepButton(0, 0)->IsOn());
@@ -261,7 +240,7 @@ TEST_F(SequencerViewTest, AViewWhoseStartFailedBindsAndShowsNothing) {
     EXPECT_FALSE(view->GetEditor(0));
     EXPECT_EQ(Editor(L"sequencerLength")->GetParamDescriptor().id, IParamEditor::kUnboundID);
     EXPECT_FALSE(harness.MainControl()->GetParamModule(709));
-    EXPECT_EQ(view->SetParamValueLocal(TQ::ParamDescriptor(191), PageValue({16}), true), 0);
+    EXPECT_EQ(view->SetParamValueLocal(TQ::ParamDescriptor(191), GridValue({16}), true), 0);
     EXPECT_EQ(
         harness.FindAs<TQ::LKeySequencerEditView>(L"viewDevice/sequencer/keySequencer")->GetSequenceLength(),
         64);
