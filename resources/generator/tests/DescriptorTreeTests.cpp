@@ -79,19 +79,6 @@ const TQ::BindingTable* TableOf(const std::wstring& className) {
     return found == tables.end() ? nullptr : found->second;
 }
 
-// Types whose classes have landed but which the program's table does not
-// register yet: the tree tests register them after the program's own (a
-// registration of a name already there changes nothing), and the
-// registration test says they are still awaited.
-struct AwaitedType {
-    const wchar_t* typeName;
-    TQ::ControlCreateFunction create;
-};
-const AwaitedType kAwaitedTypes[] = {
-    {L"PresetEditor.SequencerView", &TQ::LControl::CreateFromDescriptor<TQ::LSequencerView>},
-    {L"DrumSequencer", &TQ::LControl::CreateFromDescriptor<TQ::LDrumSequencerEditView>},
-};
-
 // Whether factory makes controls of typeName (it throws for a name it does not know).
 bool IsRegistered(const TQ::LControlFactory& factory, const std::wstring& typeName) {
     TQ::ControlCreateFunction create = nullptr;
@@ -126,8 +113,6 @@ protected:
         ::testing::internal::CaptureStderr();
         Start(EmbeddedText());
         if (app) {
-            for (const AwaitedType& type : kAwaitedTypes)
-                factory->RegisterControlCreateFunction(TQ::WString(type.typeName), type.create);
             EXPECT_EQ(app->SetSkin(GetParam().index), S_OK);
             app->SetHostMaker(
                 [this](const Platform::HostWindow::Options& options, Platform::IHostWindowClient& client) {
@@ -171,14 +156,7 @@ TEST_P(DescriptorClasses, EveryClassIsRegisteredAndEveryProgramTypeIsUsed) {
         if (!framework.count(name) && !application.count(name))
             unknown.insert(control["class"].get<std::string>());
     }
-    std::set<std::string> awaited;
-    for (const AwaitedType& type : kAwaitedTypes)
-        if (unknown.erase(TQ::WString(type.typeName).ToStdString()))
-            awaited.insert(TQ::WString(type.typeName).ToStdString());
     EXPECT_TRUE(unknown.empty()) << "not registered: " << ::testing::PrintToString(unknown);
-    if (!awaited.empty())
-        GTEST_SKIP() << "the program does not register these types yet: "
-                     << ::testing::PrintToString(awaited);
     // The program's 91 type names all occur.
     const TQ::RCPtr<TQ::LControlFactory> factory = TQ::LControlFactory::Create(L"Count");
     ASSERT_EQ(RegisterApplicationControlTypes(*factory), S_OK);

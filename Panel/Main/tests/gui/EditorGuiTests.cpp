@@ -4,9 +4,7 @@
 // into another program's window, the program itself opening its window from
 // its embedded skin, and a later start of the editor as a process handing its
 // command line to the first.
-#include "Panel/Main/ApplicationControlTypes.h"
 #include "Panel/Main/tests/EditorTestSupport.h"
-#include "TQFramework/ControlBase/ControlFactory.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/UdpReceiver.h"
 #include "TQFramework/Notification/NotificationClient.h"
@@ -192,28 +190,7 @@ TQ::Testing::ChildProcess::Environment ChildEnvironment(const EntryHome& home) {
     };
 }
 
-// The types of its skin that the program does not register yet; until it
-// does, the program cannot build its main window.
-std::vector<std::string> TypesAwaited() {
-    const TQ::RCPtr<TQ::LControlFactory> factory = TQ::LControlFactory::Create(L"Awaited types");
-    EXPECT_EQ(RegisterApplicationControlTypes(*factory), S_OK);
-    std::vector<std::string> awaited;
-    for (const wchar_t* typeName : {L"PresetEditor.SequencerView", L"DrumSequencer"}) {
-        TQ::ControlCreateFunction create = nullptr;
-        try {
-            factory->GetControlCreateFunction(TQ::WString(typeName), create);
-        } catch (const std::exception&) {
-            create = nullptr;
-        }
-        if (!create)
-            awaited.push_back(TQ::WString(typeName).ToStdString());
-    }
-    return awaited;
-}
-
 TEST_F(EditorGuiTest, TheProgramOpensItsMainWindowFromItsEmbeddedSkinAndItsCloseBoxEndsItWithZero) {
-    if (const std::vector<std::string> awaited = TypesAwaited(); !awaited.empty())
-        GTEST_SKIP() << "the program does not register " << ::testing::PrintToString(awaited) << " yet";
     TQ::Testing::ChildProcess editor;
     ASSERT_TRUE(editor.Start(CORDA_EDITOR_PROGRAM, {}, ChildEnvironment(home)));
     std::vector<unsigned long> windows;
