@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+struct _cairo;
+struct _cairo_surface;
+
 namespace Platform {
 
 class ImageCanvas {
@@ -62,8 +65,8 @@ private:
 
     int32_t m_width = 0;
     int32_t m_height = 0;
-    struct _cairo_surface* m_surface = nullptr;
-    struct _cairo* m_context = nullptr;
+    _cairo_surface* m_surface = nullptr;
+    _cairo* m_context = nullptr;
 };
 
 } // namespace Platform

@@ -254,6 +254,21 @@ std::string DesignData::LookColour(const Json& look, const char* field, const st
 void DesignData::ReadControls(const Json& document) {
     std::map<std::string, Control*> byId;
     AddEntries(document.value("controls", Json::array()), "", nullptr, {}, byId);
+    // A parent refuses a second child of a name: siblings that share a name
+    // (the key-curve dialog's "ms" labels) take their ids' last parts. The
+    // menu bar's entries stay: they are one template.
+    for (const Control* control : m_all) {
+        std::map<std::string, int> names;
+        for (const std::unique_ptr<Control>& child : control->children)
+            if (child->kind != "menuentry")
+                ++names[child->name];
+        for (const std::unique_ptr<Control>& child : control->children) {
+            if (child->kind == "menuentry" || names[child->name] < 2)
+                continue;
+            const size_t slash = child->id.find_last_of('/');
+            child->name = slash == std::string::npos ? child->id : child->id.substr(slash + 1);
+        }
+    }
     for (const std::unique_ptr<Control>& root : m_roots)
         Check(*root);
 }

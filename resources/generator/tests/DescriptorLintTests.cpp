@@ -153,6 +153,21 @@ TEST_F(DescriptorLint, TabPagesAreInTheTabButtonsOrderWithControlsFirst) {
     }
 }
 
+// A parent refuses a second child of one name, so no two siblings share one.
+TEST_F(DescriptorLint, NoTwoSiblingsShareAName) {
+    ASSERT_TRUE(Read().application) << Read().error;
+    for (const SkinCase& skinCase : kSkins) {
+        ForEachControl(*Read().Skin(skinCase.index), [&](const std::wstring& path,
+                                                         const TQ::LControlDescriptor& control) {
+            std::set<std::wstring> names;
+            for (const TQ::LControlDescriptor* child : ChildrenOf(control))
+                EXPECT_TRUE(names.insert(child->GetName().ToStdWString()).second)
+                    << skinCase.name << " " << TQ::WString(path).ToStdString() << ": two children named "
+                    << child->GetName().ToStdString();
+        });
+    }
+}
+
 TEST_F(DescriptorLint, StepGridRowTemplatesTakeTheirHeightFromThemselves) {
     ASSERT_TRUE(Read().application) << Read().error;
     for (const SkinCase& skinCase : kSkins) {
