@@ -588,11 +588,24 @@ Json LookKinds::Graph(const std::vector<int>& gridX, const std::vector<int>& gri
     return List({m_factory.Write(look)});
 }
 
+namespace {
+
+// A step grid's fixed numbers: the row-label column, the step pitch, the steps.
+struct GridNumbers {
+    int labelWidth;
+    int pitch;
+    int steps;
+};
+
+GridNumbers GridNumbersOf(const Json& grid) {
+    return {grid.value("labelW", 120), grid.value("pitch", 25), grid.value("steps", 64)};
+}
+
+} // namespace
+
 Json LookKinds::GridHeader(const Json& grid) {
     const Json& view = m_data.GetLook("patternview", "looks/patternview");
-    const int labelWidth = grid.value("labelW", 120);
-    const int pitch = grid.value("pitch", 25);
-    const int steps = grid.value("steps", 64);
+    const auto [labelWidth, pitch, steps] = GridNumbersOf(grid);
     LookSpec look;
     look.name = "CO1.GridHeader";
     m_factory.AddBox(look, m_data.LookColour(view, "headFill", "patternview"), 0);
@@ -608,9 +621,7 @@ Json LookKinds::GridHeader(const Json& grid) {
 
 Json LookKinds::GridRow(const Json& grid) {
     const Json& view = m_data.GetLook("patternview", "looks/patternview");
-    const int labelWidth = grid.value("labelW", 120);
-    const int pitch = grid.value("pitch", 25);
-    const int steps = grid.value("steps", 64);
+    const auto [labelWidth, pitch, steps] = GridNumbersOf(grid);
     LookSpec look;
     look.name = "CO1.GridRow";
     m_factory.AddBox(look, m_data.LookColour(view, "fill", "patternview"), 0);
