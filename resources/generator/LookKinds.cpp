@@ -266,12 +266,18 @@ Json LookKinds::TextBox(const std::string& kind) {
 Json LookKinds::Stepper(bool up) {
     const Json& base = m_data.GetLook("number", "looks/number");
     const std::string rest = m_data.LookColour(base, "stepper", "number");
-    const int glyph = up ? kSmallChevronUp : kSmallChevronDown;
-    const std::string stem = up ? "CO1.StepUp" : "CO1.StepDown";
+    return GlyphButton(up ? "CO1.StepUp" : "CO1.StepDown", up ? kSmallChevronUp : kSmallChevronDown, rest,
+                       "Accent");
+}
+
+// The fourteen looks of a small button that shows only a glyph: the glyph
+// in rest at rest, on a hover or pressed fill otherwise.
+Json LookKinds::GlyphButton(const std::string& stem, int glyph, const std::string& rest,
+                            const std::string& pressedGlyph) {
     const LookSpec none;
     Face normal{"", "", "", "", rest};
     Face hover{"RaisedHover", "", "", "", "Text"};
-    Face pressed{"RaisedPressed", "", "", "", "Accent"};
+    Face pressed{"RaisedPressed", "", "", "", pressedGlyph};
     Face disabled{"", "", "", "", "TextDisabled"};
     for (Face* face : {&hover, &pressed})
         face->roundFill = false;
@@ -357,19 +363,7 @@ Json LookKinds::ScrollArrow(char direction) {
                       : direction == 'd' ? kSmallChevronDown
                       : direction == 'l' ? kChevronLeft
                                          : kChevronRight;
-    const std::string stem = std::string("CO1.Arrow.") + direction;
-    const LookSpec none;
-    Face normal{"", "", "", "", "TextMuted"};
-    Face hover{"RaisedHover", "", "", "", "Text"};
-    Face pressed{"RaisedPressed", "", "", "", "Text"};
-    Face disabled{"", "", "", "", "TextDisabled"};
-    for (Face* face : {&hover, &pressed})
-        face->roundFill = false;
-    std::vector<std::string> names;
-    int index = 0;
-    for (const Face& face : {normal, hover, pressed, normal, hover, pressed, disabled})
-        names.push_back(MakeFace(Indexed(stem, index++), face, 0, true, none, glyph));
-    return List(Twice(names));
+    return GlyphButton(std::string("CO1.Arrow.") + direction, glyph, "TextMuted", "Text");
 }
 
 Json LookKinds::Thumb(bool vertical) {

@@ -59,6 +59,10 @@ public:
     Json Plain(const std::string& kind);
 
 private:
+    // A small glyph-only button's 14 looks, its glyph in rest at rest and in
+    // pressedGlyph while pressed.
+    Json GlyphButton(const std::string& stem, int glyph, const std::string& rest,
+                     const std::string& pressedGlyph);
     // One drawn state of a box-shaped control.
     struct Face {
         Face(std::string fillColour = {}, std::string borderColour = {}, std::string ringColour = {},
