@@ -15,8 +15,7 @@ enum Glyph : int {
     kDot = 6,
 };
 
-// Look-list indexes of buttons (and of list rows, which share them).
-constexpr int kButtonLooks = 14;
+// Look counts of the kinds whose lists are not the buttons' fourteen.
 constexpr int kComboLooks = 7;
 constexpr int kMenuEntryLooks = 4;
 
