@@ -115,7 +115,7 @@ protected:
         if (app) {
             EXPECT_EQ(app->SetSkin(GetParam().index), S_OK);
             app->SetHostMaker(
-                [this](const Platform::HostWindow::Options& options, Platform::IHostWindowClient& client) {
+                [](const Platform::HostWindow::Options& options, Platform::IHostWindowClient& client) {
                     return TQTest::MakeFakeHost(options, client);
                 });
             try {
