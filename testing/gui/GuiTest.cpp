@@ -347,6 +347,13 @@ bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
     return true;
 }
 
+void FocusWindow(unsigned long window, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
 void RequestWindowClose(unsigned long window, void* on) {
     const ErrorTrap trap(on);
     Display* display = XDisplay(on);

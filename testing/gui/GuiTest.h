@@ -80,6 +80,9 @@ bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& 
 // The area of any process's window (by its X11 id) as the X server shows
 // it; false when the window is gone or not on the screen.
 bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display = nullptr);
+// Gives a shown window the keyboard focus, as a window manager does when
+// the user clicks it (Xvfb runs none).
+void FocusWindow(unsigned long window, void* display = nullptr);
 // Asks a window to close as its close box does (WM_DELETE_WINDOW).
 void RequestWindowClose(unsigned long window, void* display = nullptr);
 

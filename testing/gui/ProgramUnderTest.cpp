@@ -87,9 +87,12 @@ std::optional<ProgramUnderTest::Rect> ProgramUnderTest::WindowRect(unsigned long
     return rect;
 }
 
-void ProgramUnderTest::Click(unsigned long window, int32_t x, int32_t y) const {
-    if (const std::optional<Rect> rect = WindowRect(window))
-        TQTest::Click(rect->x + x, rect->y + y, 1, Display());
+void ProgramUnderTest::Click(unsigned long window, int32_t x, int32_t y, uint32_t button) const {
+    const std::optional<Rect> rect = WindowRect(window);
+    if (!rect)
+        return;
+    FocusWindow(window, Display());
+    TQTest::Click(rect->x + x, rect->y + y, button, Display());
 }
 
 bool ProgramUnderTest::Screenshot(unsigned long window, TQTest::Screenshot& out) const {

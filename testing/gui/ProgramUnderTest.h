@@ -55,8 +55,10 @@ public:
     std::vector<unsigned long> ShownWindows(const std::string& instanceName) const;
     // A window's area on the screen; nothing when it is gone.
     std::optional<Rect> WindowRect(unsigned long window) const;
-    // Clicks (XTest) at x, y of a window's area.
-    void Click(unsigned long window, int32_t x, int32_t y) const;
+    // Clicks (XTest) at x, y of a window's area with button (1 left, 2
+    // middle, 3 right, 4 and 5 the wheel up and down), the window given the
+    // keyboard focus first as a window manager would.
+    void Click(unsigned long window, int32_t x, int32_t y, uint32_t button = 1) const;
     // A window's area as the screen shows it; false when it is not shown.
     bool Screenshot(unsigned long window, TQTest::Screenshot& out) const;
 
