@@ -8,6 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,31 +85,73 @@ std::optional<std::string> FollowLinks(std::string path) {
     return std::nullopt;
 }
 
-// Removes what earlier saves of path left behind when they were killed half
-// way: its temporaries that no save is writing now (a writer holds a lock on
-// its temporary until the rename, and a killed one holds none).
-void RemoveStaleTemporaries(const std::string& path) {
-    const std::string folder = FileSystem::FolderOf(path);
-    const std::string prefix = "." + NameOf(path) + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() == prefix.size() + kTempSuffixLength && name.compare(0, prefix.size(), prefix) == 0)
-            stale.push_back(folder + "/" + name);
-    }
-    ::closedir(dir);
-    for (const std::string& candidate : stale) {
-        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-        if (fd < 0)
+// Removes what earlier saves of the files of paths left behind when they
+// were killed half way: their temporaries that no save is writing now (a
+// writer holds a lock on its temporary until the rename, and a killed one
+// holds none). Each folder is read once, however many of its files are saved.
+void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
+    std::map<std::string, std::set<std::string, std::less<>>> namesByFolder;
+    for (const std::string& path : paths)
+        namesByFolder[FileSystem::FolderOf(path)].insert(NameOf(path));
+    constexpr std::string_view kTempMark = ".tmp-";
+    // "." + a saved file's name + ".tmp-" + the six characters.
+    constexpr size_t kExtra = 1 + kTempMark.size() + kTempSuffixLength;
+    for (const auto& [folder, names] : namesByFolder) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr)
             continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(candidate.c_str());
-        ::close(fd);
+        std::vector<std::string> stale;
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.size() <= kExtra || name.front() != '.' ||
+                name.substr(name.size() - kTempSuffixLength - kTempMark.size(), kTempMark.size()) !=
+                    kTempMark)
+                continue;
+            if (names.find(name.substr(1, name.size() - kExtra)) != names.end())
+                stale.push_back(folder + "/" + std::string(name));
+        }
+        ::closedir(dir);
+        for (const std::string& candidate : stale) {
+            const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(candidate.c_str());
+            ::close(fd);
+        }
     }
+}
+
+// Opens path read-only without ever blocking and answers the descriptor
+// when it is a regular file, with its status in info (blocking: reads block
+// from then on); else -1 with errno set (EISDIR for a folder, EINVAL for any
+// other kind of file).
+int OpenRegular(const std::string& path, bool blocking, struct stat& info) {
+    int fd;
+    do {
+        // Without blocking: opening a FIFO that no one writes would wait for ever.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    int code = 0;
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (S_ISDIR(info.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        code = EINVAL;
+    else if (!blocking)
+        return fd;
+    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code != 0) {
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -194,26 +240,33 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
             *error = code;
         return std::nullopt;
     };
-    int fd = path.empty() ? -1 : OpenRegularForReading(path);
+    struct stat info {};
+    // Left without blocking: a regular file's reads do not wait anyway, and
+    // one that answers EAGAIN (some network file systems) is switched over.
+    int fd = path.empty() ? -1 : OpenRegular(path, false, info);
     if (fd < 0)
         return fail(path.empty() ? ENOENT : errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        int code = errno;
-        ::close(fd);
-        return fail(code);
-    }
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
         return fail(EFBIG);
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    uint8_t chunk[65536];
+    // Read straight into the result, with one byte to spare, so the read
+    // that finds the end needs no more room; a file that grows meanwhile is
+    // read on in larger steps, up to the cap.
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
     for (;;) {
-        ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        if (filled == bytes.size())
+            bytes.resize(static_cast<size_t>(
+                std::min<uint64_t>(std::max<uint64_t>(2 * bytes.size(), 65536), maxBytes + 1)));
+        ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (count < 0 && errno == EINTR)
             continue;
+        if (count < 0 && errno == EAGAIN) {
+            if (int flags = ::fcntl(fd, F_GETFL);
+                flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                continue;
+        }
         if (count < 0) {
             int code = errno;
             ::close(fd);
@@ -221,42 +274,22 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
         }
         if (count == 0)
             break;
-        if (bytes.size() + static_cast<size_t>(count) > maxBytes) {
+        filled += static_cast<size_t>(count);
+        if (filled > maxBytes) {
             ::close(fd);
             return fail(EFBIG);
         }
-        bytes.insert(bytes.end(), chunk, chunk + count);
     }
     ::close(fd);
+    bytes.resize(filled);
     if (error != nullptr)
         *error = 0;
     return bytes;
 }
 
 int FileSystem::OpenRegularForReading(const std::string& path) {
-    int fd;
-    do {
-        // Without blocking: opening a FIFO that no one writes would wait for ever.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
     struct stat info {};
-    int code = 0;
-    if (::fstat(fd, &info) != 0)
-        code = errno;
-    else if (S_ISDIR(info.st_mode))
-        code = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        code = EINVAL;
-    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        code = errno;
-    if (code != 0) {
-        ::close(fd);
-        errno = code;
-        return -1;
-    }
-    return fd;
+    return OpenRegular(path, true, info);
 }
 
 namespace {
@@ -286,14 +319,15 @@ void Abandon(StagedFile& staged) {
 // the old file's mode, synced unless told otherwise. On failure nothing is
 // left and errorText says why.
 bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
-           bool synced, StagedFile& staged, std::string* errorText) {
+           bool synced, bool removeStale, StagedFile& staged, std::string* errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
     const std::optional<std::string> resolved = FollowLinks(givenPath);
     if (!resolved)
         return Failed(errorText, "cannot follow the links of", givenPath, errno);
     const std::string& path = *resolved;
-    RemoveStaleTemporaries(path);
+    if (removeStale)
+        RemoveStaleTemporaries({path});
     mode_t mode = 0644;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
@@ -357,7 +391,8 @@ bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector
                                  std::string* errorText, WriteFailPoint failAt, WriteSync sync) {
     const bool synced = sync == WriteSync::Synced;
     StagedFile staged;
-    if (!Stage(givenPath, bytes, failAt, synced, staged, errorText) || !Commit(staged, failAt, errorText))
+    if (!Stage(givenPath, bytes, failAt, synced, true, staged, errorText) ||
+        !Commit(staged, failAt, errorText))
         return false;
     if (synced)
         SyncFolder(FolderOf(staged.path));
@@ -370,9 +405,16 @@ bool FileSystem::WriteFilesAtomic(const std::vector<FileContent>& files, std::st
     const auto failAt = [&fault](size_t index) {
         return index == fault.file ? fault.point : WriteFailPoint::None;
     };
+    // The leftovers of all the files first, one pass over each folder.
+    std::vector<std::string> resolved;
+    for (const FileContent& file : files) {
+        if (const std::optional<std::string> path = FollowLinks(file.path))
+            resolved.push_back(*path);
+    }
+    RemoveStaleTemporaries(resolved);
     std::vector<StagedFile> staged(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, staged[i], errorText)) {
+        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, staged[i], errorText)) {
             for (size_t done = 0; done < i; ++done)
                 Abandon(staged[done]);
             return false;

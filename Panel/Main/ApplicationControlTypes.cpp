@@ -32,29 +32,8 @@
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 #include "TQFramework/ObjectBase/Exception.h"
-#include "TQFramework/System/DebugOutput.h"
-
-#include <string>
 
 namespace {
-
-// The create function of every class of the program: the control is made
-// whatever its initialisation answers, so one control that cannot start
-// leaves the rest of its window usable; a failed one is said in one line.
-template <class T>
-TQ::RCPtr<TQ::LControl>& CreateApplicationControl(TQ::RCPtr<TQ::LControl>& out, TQ::LControl* parent,
-                                                  const TQ::RCPtr<TQ::LControlDescriptor>& descriptor) {
-    HRESULT initialized = S_OK;
-    TQ::LControl::CreateFromDescriptor<T>(out, parent, descriptor, initialized);
-    if (FAILED(initialized)) {
-        const std::wstring typeName = descriptor ? descriptor->GetClassName().ToStdWString() : std::wstring();
-        const std::wstring name = out ? out->GetName().ToStdWString() : std::wstring();
-        TQ::DebugLog(L"The control \"" + name + L"\" of class \"" + typeName + L"\" did not initialise (" +
-                     TQ::WString(TQ::FormatFailedResult(initialized)).ToStdWString() +
-                     L"); it stays in its window without what it could not set up.");
-    }
-    return out;
-}
 
 struct ApplicationControlType {
     const wchar_t* typeName;
@@ -64,51 +43,51 @@ struct ApplicationControlType {
 // The program's control types by their names in the descriptor, sorted by
 // name without regard to case.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
-    {L"ColorSelectorComboView", &CreateApplicationControl<LColorSelectorComboView>},
-    {L"ColorSelectorComboView.View", &CreateApplicationControl<LColorPaletteView>},
-    {L"DrumSequenceHeader", &CreateApplicationControl<TQ::LPanel>},
-    {L"DrumSequenceNote", &CreateApplicationControl<TQ::LPanel>},
-    {L"DrumSequencePatternView", &CreateApplicationControl<TQ::LScrollView>},
-    {L"DrumSequencer", &CreateApplicationControl<TQ::LDrumSequencerEditView>},
-    {L"DrumStepEdit", &CreateApplicationControl<TQ::LPanel>},
-    {L"DynamicColorLabel", &CreateApplicationControl<LDynamicColorLabel>},
-    {L"KeySequenceHeader", &CreateApplicationControl<TQ::LPanel>},
-    {L"keySequenceNote", &CreateApplicationControl<TQ::LPanel>},
-    {L"KeySequencePatternView", &CreateApplicationControl<TQ::LScrollView>},
-    {L"KeySequencer", &CreateApplicationControl<TQ::LKeySequencerEditView>},
-    {L"KeyStepEdit", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.Arpeggiator", &CreateApplicationControl<LArpeggiatorEditPanel>},
-    {L"PresetEditor.ControlsView", &CreateApplicationControl<TQ::LScrollView>},
-    {L"PresetEditor.CVPanel", &CreateApplicationControl<TQ::LCVEditPanel>},
-    {L"PresetEditor.DialogAbout", &CreateApplicationControl<LAboutDlg>},
-    {L"PresetEditor.DialogEditKeyCurve", &CreateApplicationControl<LEditKeyCurveDialog>},
-    {L"PresetEditor.FavoriteBankPanel", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.FavoriteBankPanel.FavoritePanel", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.FavoritesView", &CreateApplicationControl<TQ::LScrollView>},
-    {L"PresetEditor.Graph", &CreateApplicationControl<TQ::LGraph>},
-    {L"PresetEditor.Joystick", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.Joystick.Axis", &CreateApplicationControl<LJoystickAxisPanel>},
-    {L"PresetEditor.Keyboard", &CreateApplicationControl<LKeybedEditPanel>},
-    {L"PresetEditor.KeyChord", &CreateApplicationControl<LKeyChordPanel>},
-    {L"PresetEditor.KeyScale", &CreateApplicationControl<LKeyScalePanel>},
-    {L"PresetEditor.Knob", &CreateApplicationControl<LKnobEditPanel>},
-    {L"PresetEditor.KnobBank", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.MainControl", &CreateApplicationControl<TQ::LMainControl>},
-    {L"PresetEditor.MainControl.DeviceView", &CreateApplicationControl<LDeviceView>},
-    {L"PresetEditor.MidiChannels", &CreateApplicationControl<LMidiChannelsAndAftertouchPanel>},
-    {L"PresetEditor.MidiNoteSelector", &CreateApplicationControl<LMidiNoteSelector>},
-    {L"PresetEditor.NameEditPanel", &CreateApplicationControl<LNameEditPanel>},
-    {L"PresetEditor.NoteRepeat", &CreateApplicationControl<LNoteRepeatEditPanel>},
-    {L"PresetEditor.Pad", &CreateApplicationControl<LPadEditPanel>},
-    {L"PresetEditor.Pad.ColorEditPanel", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.Pad.MidiEditPanel", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.PadBank", &CreateApplicationControl<TQ::LPadBankPanel>},
-    {L"PresetEditor.PresetName", &CreateApplicationControl<LProgramNamePanel>},
-    {L"PresetEditor.SequencerView", &CreateApplicationControl<TQ::LSequencerView>},
-    {L"PresetEditor.TabControl", &CreateApplicationControl<TQ::LTabControl>},
-    {L"PresetEditor.TabControl.ButtonHolder", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.TabControl.PageHolder", &CreateApplicationControl<TQ::LPanel>},
-    {L"PresetEditor.Transport", &CreateApplicationControl<LTransportPanel>},
+    {L"ColorSelectorComboView", &TQ::LControl::CreateFromDescriptor<LColorSelectorComboView>},
+    {L"ColorSelectorComboView.View", &TQ::LControl::CreateFromDescriptor<LColorPaletteView>},
+    {L"DrumSequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"DrumSequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"DrumSequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"DrumSequencer", &TQ::LControl::CreateFromDescriptor<TQ::LDrumSequencerEditView>},
+    {L"DrumStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"DynamicColorLabel", &TQ::LControl::CreateFromDescriptor<LDynamicColorLabel>},
+    {L"KeySequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"keySequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"KeySequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"KeySequencer", &TQ::LControl::CreateFromDescriptor<TQ::LKeySequencerEditView>},
+    {L"KeyStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.Arpeggiator", &TQ::LControl::CreateFromDescriptor<LArpeggiatorEditPanel>},
+    {L"PresetEditor.ControlsView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"PresetEditor.CVPanel", &TQ::LControl::CreateFromDescriptor<TQ::LCVEditPanel>},
+    {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
+    {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
+    {L"PresetEditor.FavoriteBankPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.FavoriteBankPanel.FavoritePanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.FavoritesView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
+    {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
+    {L"PresetEditor.Joystick", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.Joystick.Axis", &TQ::LControl::CreateFromDescriptor<LJoystickAxisPanel>},
+    {L"PresetEditor.Keyboard", &TQ::LControl::CreateFromDescriptor<LKeybedEditPanel>},
+    {L"PresetEditor.KeyChord", &TQ::LControl::CreateFromDescriptor<LKeyChordPanel>},
+    {L"PresetEditor.KeyScale", &TQ::LControl::CreateFromDescriptor<LKeyScalePanel>},
+    {L"PresetEditor.Knob", &TQ::LControl::CreateFromDescriptor<LKnobEditPanel>},
+    {L"PresetEditor.KnobBank", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
+    {L"PresetEditor.MainControl.DeviceView", &TQ::LControl::CreateFromDescriptor<LDeviceView>},
+    {L"PresetEditor.MidiChannels", &TQ::LControl::CreateFromDescriptor<LMidiChannelsAndAftertouchPanel>},
+    {L"PresetEditor.MidiNoteSelector", &TQ::LControl::CreateFromDescriptor<LMidiNoteSelector>},
+    {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
+    {L"PresetEditor.NoteRepeat", &TQ::LControl::CreateFromDescriptor<LNoteRepeatEditPanel>},
+    {L"PresetEditor.Pad", &TQ::LControl::CreateFromDescriptor<LPadEditPanel>},
+    {L"PresetEditor.Pad.ColorEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.Pad.MidiEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.PadBank", &TQ::LControl::CreateFromDescriptor<TQ::LPadBankPanel>},
+    {L"PresetEditor.PresetName", &TQ::LControl::CreateFromDescriptor<LProgramNamePanel>},
+    {L"PresetEditor.SequencerView", &TQ::LControl::CreateFromDescriptor<TQ::LSequencerView>},
+    {L"PresetEditor.TabControl", &TQ::LControl::CreateFromDescriptor<TQ::LTabControl>},
+    {L"PresetEditor.TabControl.ButtonHolder", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.TabControl.PageHolder", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
+    {L"PresetEditor.Transport", &TQ::LControl::CreateFromDescriptor<LTransportPanel>},
 };
 
 // The parameter editors: one class under every name that begins with this
@@ -175,7 +154,7 @@ HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
     for (const wchar_t* name : kParameterEditorNames) {
         if (const HRESULT result = factory.RegisterControlCreateFunction(
                 TQ::WString(kParameterEditorPrefix) + TQ::WString(name),
-                &CreateApplicationControl<LVariantBufferSetterParameterPanel>);
+                &TQ::LControl::CreateFromDescriptor<LVariantBufferSetterParameterPanel>);
             FAILED(result))
             return result;
     }

@@ -52,19 +52,44 @@ void GdiGraphics::SetClip(float x, float y, float width, float height) {
     // Cairo keeps coordinates in 24.8 fixed point: edges beyond any surface
     // (the "no clip" rectangle of a fresh state) are limited first.
     constexpr double kLimit = 4194304.0;
-    const double left = std::clamp(static_cast<double>(x), -kLimit, kLimit);
-    const double top = std::clamp(static_cast<double>(y), -kLimit, kLimit);
-    const double right = std::clamp(static_cast<double>(x) + width, -kLimit, kLimit);
-    const double bottom = std::clamp(static_cast<double>(y) + height, -kLimit, kLimit);
-    cairo_reset_clip(m_cr);
-    cairo_new_path(m_cr);
+    // Only translations reach the world transform, so the device rectangle
+    // is the world one moved by the current offset.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cr, &matrix);
+    const double left = std::clamp(static_cast<double>(x) + matrix.x0, -kLimit, kLimit);
+    const double top = std::clamp(static_cast<double>(y) + matrix.y0, -kLimit, kLimit);
+    const double right = std::clamp(static_cast<double>(x) + width + matrix.x0, -kLimit, kLimit);
+    const double bottom = std::clamp(static_cast<double>(y) + height + matrix.y0, -kLimit, kLimit);
     // An inverted rectangle clips everything away, as an empty one does.
-    cairo_rectangle(m_cr, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
-    cairo_clip(m_cr);
+    m_wantedClip = DeviceClip{true, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
 }
 
 void GdiGraphics::ResetClip() {
+    m_wantedClip = DeviceClip();
+}
+
+// Renderers set and restore a clip for every control they visit, most of
+// which draw nothing or draw under the clip already in force: Cairo's clip
+// is only rebuilt when something is drawn under a different one.
+void GdiGraphics::ApplyClip() {
+    if (m_wantedClip == m_appliedClip)
+        return;
     cairo_reset_clip(m_cr);
+    if (m_wantedClip.active) {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(m_cr, &matrix);
+        cairo_identity_matrix(m_cr);
+        cairo_new_path(m_cr);
+        cairo_rectangle(m_cr, m_wantedClip.x, m_wantedClip.y, m_wantedClip.width, m_wantedClip.height);
+        cairo_clip(m_cr);
+        cairo_set_matrix(m_cr, &matrix);
+    }
+    m_appliedClip = m_wantedClip;
+}
+
+void* GdiGraphics::GetNativeContext() {
+    ApplyClip();
+    return m_cr;
 }
 
 void GdiGraphics::SetTranslation(double x, double y) {
@@ -91,6 +116,7 @@ void GdiGraphics::Clear(uint32_t argb) {
 }
 
 void GdiGraphics::FillRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
+    ApplyClip();
     if (width <= 0 || height <= 0)
         return;
     SetColor(argb);
@@ -101,6 +127,7 @@ void GdiGraphics::FillRectangle(int32_t x, int32_t y, int32_t width, int32_t hei
 
 void GdiGraphics::DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb,
                                 float penWidth) {
+    ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
     const double offset = StrokeOffset(pen);
     SetColor(argb);
@@ -111,6 +138,7 @@ void GdiGraphics::DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 void GdiGraphics::DrawLine(float x0, float y0, float x1, float y1, uint32_t argb, float penWidth) {
+    ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
     const double offset = StrokeOffset(pen);
     SetColor(argb);
@@ -140,6 +168,7 @@ void GdiGraphics::AddPath(const GdiPath& path, float scaleX, float scaleY, doubl
 }
 
 void GdiGraphics::DrawPath(const GdiPath& path, uint32_t argb, float penWidth, float scaleX, float scaleY) {
+    ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
     AddPath(path, scaleX, scaleY, StrokeOffset(pen));
     SetColor(argb);
@@ -148,6 +177,7 @@ void GdiGraphics::DrawPath(const GdiPath& path, uint32_t argb, float penWidth, f
 }
 
 void GdiGraphics::FillPath(const GdiPath& path, uint32_t argb, float scaleX, float scaleY) {
+    ApplyClip();
     AddPath(path, scaleX, scaleY, kFillOffset);
     SetColor(argb);
     cairo_fill(m_cr);
@@ -155,6 +185,7 @@ void GdiGraphics::FillPath(const GdiPath& path, uint32_t argb, float scaleX, flo
 
 void GdiGraphics::DrawImage(const GdiBitmap& image, float dstX, float dstY, float dstWidth, float dstHeight,
                             float srcX, float srcY, float srcWidth, float srcHeight) {
+    ApplyClip();
     if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return;
     if (&image == &m_target) {
@@ -194,6 +225,7 @@ void GdiGraphics::DrawSurface(_cairo_surface* surface, float dstX, float dstY, f
 }
 
 void GdiGraphics::DrawImageAt(const GdiBitmap& image, int32_t x, int32_t y) {
+    ApplyClip();
     cairo_set_source_surface(m_cr, image.GetSurface(), x, y);
     cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
     cairo_new_path(m_cr);
@@ -203,6 +235,7 @@ void GdiGraphics::DrawImageAt(const GdiBitmap& image, int32_t x, int32_t y) {
 
 void GdiGraphics::FillTexture(const GdiBitmap& image, int32_t srcX, int32_t srcY, int32_t srcWidth,
                               int32_t srcHeight, float width, float height) {
+    ApplyClip();
     if (srcWidth <= 0 || srcHeight <= 0 || width <= 0 || height <= 0)
         return;
     // The tile as an image of its own, so that repeating wraps at its edges.
@@ -225,6 +258,7 @@ void GdiGraphics::FillTexture(const GdiBitmap& image, int32_t srcX, int32_t srcY
 }
 
 void GdiGraphics::DrawString(const GdiFont& font, const std::string& utf8, float x, float y, uint32_t argb) {
+    ApplyClip();
     if (utf8.empty() || !font.GetScaledFont())
         return;
     const double em = font.GetEmPixels();

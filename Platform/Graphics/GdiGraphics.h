@@ -65,9 +65,21 @@ public:
     void Flush();
 
     // The cairo_t, as the opaque drawing target a window paint hands over.
-    void* GetNativeContext() const { return m_cr; }
+    // The clip last set is in force on it.
+    void* GetNativeContext();
 
 private:
+    // A device-space clip rectangle, or none.
+    struct DeviceClip {
+        bool active = false;
+        double x = 0.0;
+        double y = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        bool operator==(const DeviceClip&) const = default;
+    };
+
+    void ApplyClip();
     void SetColor(uint32_t argb);
     void DrawSurface(_cairo_surface* surface, float dstX, float dstY, float dstWidth, float dstHeight,
                      float srcX, float srcY, float srcWidth, float srcHeight);
@@ -75,6 +87,8 @@ private:
 
     GdiBitmap& m_target;
     _cairo* m_cr;
+    DeviceClip m_wantedClip;
+    DeviceClip m_appliedClip;
 };
 
 } // namespace Platform

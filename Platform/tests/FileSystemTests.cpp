@@ -149,6 +149,15 @@ TEST(FileSystemTests, ReadFileTakesOnlyRegularFilesUpToTheCap) {
         EXPECT_EQ(error, row.error) << row.path << " cap " << row.cap;
         EXPECT_EQ(bytes.has_value(), row.error == 0) << row.path;
     }
+    // A file that holds more than its size said when it was opened (as
+    // /proc's files, whose size reads 0) is read to its end, up to the cap.
+    int32_t error = -1;
+    const auto status = FileSystem::ReadFile("/proc/self/status", &error);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_GT(status->size(), 100u);
+    EXPECT_EQ(std::string(status->begin(), status->begin() + 5), "Name:");
+    EXPECT_EQ(FileSystem::ReadFile("/proc/self/status", &error, 10), std::nullopt);
+    EXPECT_EQ(error, EFBIG);
     const int fd = FileSystem::OpenRegularForReading(folder / "data");
     ASSERT_GE(fd, 0);
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads block as usual once opened";
@@ -180,6 +189,18 @@ TEST(FileSystemTests, AtomicWriteRemovesTheLeftoversOfKilledSaves) {
     EXPECT_EQ(FolderEntries(folder.Path()),
               (Names{".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
                      ".program.cordaone.tmp-inwork", "program.cordaone", "program.cordaone.tmp-a1B2c3"}));
+}
+
+// A save of several files in one folder removes the leftovers of each of
+// them (the folder read once), and still only theirs.
+TEST(FileSystemTests, AtomicWriteOfSeveralFilesRemovesTheLeftoversOfEach) {
+    TempFolder folder;
+    for (const char* name : {".a.h.tmp-a1B2c3", ".b.cpp.tmp-zzzzzz", ".c.h.tmp-a1B2c3", ".a.h.tmp-toolong",
+                             ".tmp-a1B2c3", "..tmp-a1B2c3"})
+        WriteText(folder / name, "half");
+    ASSERT_TRUE(FileSystem::WriteFilesAtomic({{folder / "a.h", {'a'}}, {folder / "b.cpp", {'b'}}}));
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              (Names{"..tmp-a1B2c3", ".a.h.tmp-toolong", ".c.h.tmp-a1B2c3", ".tmp-a1B2c3", "a.h", "b.cpp"}));
 }
 
 // Saving through a symbolic link replaces the file it leads to, beside that

@@ -25,8 +25,9 @@ struct SkinEditorHooks {
     // What asking a window's application editor to close gave.
     enum class CloseAnswer { NoAppEditor, Closed, Refused };
 
-    // The create functions the framework's control types that name editor
-    // classes are registered with.
+    // The create functions of the editor's classes. The framework's control
+    // types that name an editor class look its creator up here each time
+    // they create one, so the editor's library may fill this after start-up.
     std::vector<Creator> creators;
     // Whether window is one of the editor's own: a skin change leaves it alone.
     std::function<bool(const LRootWindow& window)> isEditorWindow;

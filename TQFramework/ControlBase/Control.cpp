@@ -18,12 +18,14 @@
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/StringTable.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ namespace TQ {
 LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
     : m_name(name), m_layout(new LLayoutDescriptor()), m_children(this) {
     LConditionsParam::Create(m_conditions, 0, 0, PointT<double>(0.0, 0.0));
+    JoinParent(parent);
+}
+
+void LControl::JoinParent(const RCPtr<LControl>& parent) {
     if (!parent)
         return;
     const HRESULT result = SetParent(parent);
@@ -54,14 +60,24 @@ WString LControl::NameOf(const RCPtr<LControlDescriptor>& descriptor) {
     return descriptor ? descriptor->GetName() : WString();
 }
 
-HRESULT LControl::FinishCreation(const RCPtr<LControlDescriptor>& descriptor) {
+void LControl::FinishCreation(const RCPtr<LControlDescriptor>& descriptor) {
     SetStringTable(descriptor);
-    ApplyDescriptor(descriptor);
-    CreateSubControls(descriptor);
-    const HRESULT initialized = Initialize();
-    OnCreated();
+    ReportCreationStep("ApplyDescriptor", ApplyDescriptor(descriptor));
+    ReportCreationStep("CreateSubControls", CreateSubControls(descriptor));
+    ReportCreationStep("Initialize", Initialize());
+    ReportCreationStep("OnCreated", OnCreated());
     SetCreated();
-    return initialized;
+}
+
+void LControl::ReportCreationStep(const char* step, HRESULT result) const {
+    // The control is kept (a control missing what the step gave still
+    // works), but a failure must not pass for a clean creation.
+    if (!FAILED(result))
+        return;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08x", static_cast<uint32_t>(result));
+    DebugLog("Creating " + ClassTypeName(typeid(*this)) + " \"" + m_name.ToStdString() + "\": " + step +
+             " answered " + code + "; the control is kept");
 }
 
 bool LControl::GetCreateParamFlag(const LControlDescriptor* descriptor, const wchar_t* id, bool& value) {
@@ -480,15 +496,18 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
     m_textFitY =
         font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
     m_looks.RemoveAll();
+    m_unmadeLooks.clear();
     m_lookWeights.clear();
     const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
     const LSkinDescriptor::LookList* list = skin ? skin->GetLookList().Get() : nullptr;
-    const bool wrap = m_textFitX == LFontDescriptor::kOverflowWrap;
-    for (uint32_t i = 0; list && i < list->GetCount(); ++i) {
-        const RCPtr<LLookDescriptor>& entry = *list->GetAt(i);
+    const uint32_t count = list ? list->GetCount() : 0;
+    m_unmadeLooks.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
         // An empty entry keeps its condition index.
-        AddLook(entry ? LLook::Create(entry, wrap) : RCPtr<LLook>());
+        if (m_looks.Add(RCPtr<LLook>()) >= 0)
+            m_unmadeLooks.push_back(*list->GetAt(i));
     }
+    m_lookWeights.resize(m_looks.GetCount(), 0.0f);
 }
 
 void LControl::ApplyDescriptorFont(const LControlDescriptor& descriptor) {

@@ -171,17 +171,11 @@ public:
     template <class T>
     static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
                                                  const RCPtr<LControlDescriptor>& descriptor) {
-        HRESULT initialized = S_OK;
-        return CreateFromDescriptor<T>(out, parent, descriptor, initialized);
-    }
-    // The same, telling what Initialize answered: a control whose
-    // initialisation failed is still made and returned.
-    template <class T>
-    static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
-                                                 const RCPtr<LControlDescriptor>& descriptor,
-                                                 HRESULT& initialized) {
-        RCPtr<LControl> control(new T(RCPtr<LControl>(parent), NameOf(descriptor)));
-        initialized = control->FinishCreation(descriptor);
+        // Constructed first and attached after: a constructor that throws
+        // then leaves no freed control in the parent's list.
+        RCPtr<LControl> control(new T(RCPtr<LControl>(), NameOf(descriptor)));
+        control->JoinParent(RCPtr<LControl>(parent));
+        control->FinishCreation(descriptor);
         out = control;
         return out;
     }
@@ -792,8 +786,13 @@ protected:
     // Sets the flag that lets notifications through: the last step of creation.
     void SetCreated() { m_created = true; }
     // The creation protocol after construction (string table to created).
-    // What Initialize answered.
-    HRESULT FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
+    // A step answering a failure is logged with the class, the name and the
+    // result; the protocol goes on and the control is kept.
+    void FinishCreation(const RCPtr<LControlDescriptor>& descriptor);
+    void ReportCreationStep(const char* step, HRESULT result) const;
+    // Joins parent (none for null) as a new control does; a refusal (a
+    // sibling has the name) is logged and leaves the control without one.
+    void JoinParent(const RCPtr<LControl>& parent);
     // The descriptor's name; empty without a descriptor or identifier.
     static WString NameOf(const RCPtr<LControlDescriptor>& descriptor);
     // The dispatch of a derived class level with a map of its own: true when
@@ -894,6 +893,11 @@ private:
                                bool& anyChanged);
     // The look at index with GetLook's fallback, or null.
     LLook* LookAt(int32_t index) const;
+    // Whether index holds a look, made or still to be made.
+    bool HasLookAt(uint32_t index) const;
+    // The look at index (in range), made now from its descriptor when it is
+    // asked for the first time, with the control's font, text and size.
+    const RCPtr<LLook>& MakeLook(uint32_t index) const;
 
     // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
@@ -1009,7 +1013,11 @@ private:
     int32_t m_rangeType = 0;
     // One look per condition index (entries may be null), and the weight
     // each is drawn with; a look shows only while its weight is above 0.
-    RCPtrArray<LLook> m_looks;
+    // A look the descriptor names is made only when it is first asked for
+    // or drawn (until then its descriptor waits beside it): a grid cell has
+    // fourteen looks and most cells only ever show one.
+    mutable RCPtrArray<LLook> m_looks;
+    mutable std::vector<RCPtr<LLookDescriptor>> m_unmadeLooks;
     std::vector<float> m_lookWeights;
     float m_opacity = 1.0f;
     RCPtr<LControl> m_parent;

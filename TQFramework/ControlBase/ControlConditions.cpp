@@ -238,15 +238,35 @@ LLook* LControl::LookAt(int32_t index) const {
 const RCPtr<LLook>& LControl::GetLook(int32_t index) const {
     const uint32_t count = m_looks.GetCount();
     if (index >= 0 && static_cast<uint32_t>(index) < count)
-        return *m_looks.GetAt(static_cast<uint32_t>(index));
+        return MakeLook(static_cast<uint32_t>(index));
     const uint32_t active = GetActiveLookIndex();
     if (active != ControlInternal::kNoLook)
-        return *m_looks.GetAt(active);
+        return MakeLook(active);
     for (uint32_t i = 0; i < count; ++i) {
-        if (*m_looks.GetAt(i))
-            return *m_looks.GetAt(i);
+        if (HasLookAt(i))
+            return MakeLook(i);
     }
     return RCPtr<LLook>::Null();
+}
+
+bool LControl::HasLookAt(uint32_t index) const {
+    return index < m_looks.GetCount() && (*m_looks.GetAt(index) || m_unmadeLooks[index]);
+}
+
+const RCPtr<LLook>& LControl::MakeLook(uint32_t index) const {
+    RCPtr<LLook>& look = *m_looks.GetAt(index);
+    RCPtr<LLookDescriptor>& source = m_unmadeLooks[index];
+    if (look || !source)
+        return look;
+    // The steps a look made with the others would have gone through: the
+    // font, the text, then the size.
+    look = LLook::Create(source, m_textFitX == LFontDescriptor::kOverflowWrap);
+    source = nullptr;
+    if (m_font)
+        look->SetFont(m_font);
+    look->SetText(m_text);
+    look->SetSize(RoundToInt32(m_bounds.width), RoundToInt32(m_bounds.height));
+    return look;
 }
 
 float LControl::GetLookWeight(uint32_t index) const {
@@ -255,7 +275,7 @@ float LControl::GetLookWeight(uint32_t index) const {
 
 uint32_t LControl::GetActiveLookIndex() const {
     for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
-        if (*m_looks.GetAt(i) && GetLookWeight(i) > 0.0f)
+        if (GetLookWeight(i) > 0.0f && HasLookAt(i))
             return i;
     }
     return ControlInternal::kNoLook;
@@ -306,8 +326,8 @@ HRESULT LControl::SetLookClipRects(int32_t index, const RectListT<long>& rects) 
 
 HRESULT LControl::SetLookClipToComplement(uint32_t a, uint32_t b) {
     const uint32_t count = m_looks.GetCount();
-    LLook* target = a < count ? m_looks.GetAt(a)->Get() : nullptr;
-    const LLook* other = b < count ? m_looks.GetAt(b)->Get() : nullptr;
+    LLook* target = a < count ? MakeLook(a).Get() : nullptr;
+    const LLook* other = b < count ? MakeLook(b).Get() : nullptr;
     if (!target || !other)
         return E_INVALIDARG;
     RectListT<long> region;
@@ -323,7 +343,7 @@ HRESULT LControl::SetLookClipToComplement(uint32_t a, uint32_t b) {
 HRESULT LControl::UpdateLookPart(const RCPtr<LBitmap>& bitmap, ResizeType resize, int32_t index,
                                  bool replacesClient) {
     LLook* look = index >= 0 && static_cast<uint32_t>(index) < m_looks.GetCount()
-                      ? m_looks.GetAt(static_cast<uint32_t>(index))->Get()
+                      ? MakeLook(static_cast<uint32_t>(index)).Get()
                       : nullptr;
     if (!look)
         return E_FAIL;
@@ -350,7 +370,7 @@ HRESULT LControl::SetAllLookOverlays(const RCPtr<LBitmap>& bitmap, ResizeType re
     bool activeChanged = false;
     const uint32_t active = GetActiveLookIndex();
     for (uint32_t i = m_looks.GetCount(); i-- > 0;) {
-        const RCPtr<LLook>& look = *m_looks.GetAt(i);
+        const RCPtr<LLook>& look = MakeLook(i);
         if (!look)
             continue;
         answer = SetLookOverlay(*look, bitmap, resize, replacesClient);
@@ -406,9 +426,10 @@ RCPtr<LLookTextDescriptor> LControl::GetEffectiveTextDescriptor() const {
     controlFont->yOverflow = m_textFitY;
     for (uint32_t i = m_looks.GetCount(); i-- > 0;) {
         const LLook* look = m_looks.GetAt(i)->Get();
-        if (GetLookWeight(i) == 0.0f || !look || !look->GetDescriptor())
+        const LLookDescriptor* descriptor = look ? look->GetDescriptor().Get() : m_unmadeLooks[i].Get();
+        if (GetLookWeight(i) == 0.0f || !descriptor)
             continue;
-        const RCPtr<LLookTextDescriptor> text = look->GetDescriptor()->GetEffectiveText();
+        const RCPtr<LLookTextDescriptor> text = descriptor->GetEffectiveText();
         if (!text || text.Get() == LLookTextDescriptor::Default().Get())
             continue;
         const RCPtr<LFontDescriptor> font =
@@ -420,7 +441,7 @@ RCPtr<LLookTextDescriptor> LControl::GetEffectiveTextDescriptor() const {
 
 uint32_t LControl::GetLookColor(const PointT<double>& point, int32_t index) {
     const LLook* look = index >= 0 && static_cast<uint32_t>(index) < m_looks.GetCount()
-                            ? m_looks.GetAt(static_cast<uint32_t>(index))->Get()
+                            ? MakeLook(static_cast<uint32_t>(index)).Get()
                             : nullptr;
     if (!look)
         return 0x00FFFFFFu;
@@ -440,6 +461,8 @@ HRESULT LControl::SelectLook(uint32_t index) {
 
 int32_t LControl::AddLook(const RCPtr<LLook>& look) {
     const int32_t answer = m_looks.Add(look);
+    if (answer >= 0)
+        m_unmadeLooks.push_back(RCPtr<LLookDescriptor>());
     if (m_lookWeights.size() < m_looks.GetCount())
         m_lookWeights.push_back(0.0f);
     // Laid out at once, as SetBounds lays out the looks already there.

@@ -203,9 +203,9 @@ HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrA
     DrawHookPerDirtyRect(renderer, dirty, false);
     const PointT<double> labelOffset = m_labelScrollsWithContent ? m_scrollOffset : PointT<double>();
     for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
-        LLook* look = m_looks.GetAt(i)->Get();
         const float weight = GetLookWeight(i);
-        if (!look || !(weight > 0.0f))
+        LLook* look = weight > 0.0f ? MakeLook(i).Get() : nullptr;
+        if (!look)
             continue;
         std::optional<CAutoClip> lookState;
         if (weight != 1.0f) {
@@ -227,10 +227,10 @@ HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrA
 
 void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass) {
     for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
-        LLook* look = m_looks.GetAt(i)->Get();
         const float weight = GetLookWeight(i);
+        LLook* look = weight > 0.0f ? MakeLook(i).Get() : nullptr;
         // Without docked parts the part-list pass draws nothing.
-        if (!look || !(weight > 0.0f) || (pass == 1 && look->GetDockedRects().GetCount() == 0))
+        if (!look || (pass == 1 && look->GetDockedRects().GetCount() == 0))
             continue;
         // A look restores the states it pushes: at full weight the alpha
         // needs no state of its own.

@@ -1,8 +1,13 @@
 // The framework's control types: each "Framework." type name of the
-// application descriptor with the class that makes it, one table for all of
-// them, registered with the control factory by the framework application's
-// start-up once this library has installed its registration. The table is
-// filled as the control classes land. User-interface thread.
+// application descriptor with the function that creates its control, one
+// table in registration order, registered with the control factory by the
+// framework application's start-up once this library has installed its
+// registration (before the application registers its own names, so a
+// framework name always keeps the framework's class). Several names share a
+// class; a few names come twice, and the second registration changes
+// nothing. The names of the skin editor's windows and panels create through
+// the skin-editor hooks, whose creators the editor's library gives. User-
+// interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -18,19 +23,20 @@ class LControlFactory;
 struct FrameworkControlType {
     // "Framework.Button"
     const wchar_t* typeName;
-    // "LButton": listed in the application's framework class names, and how
-    // a skin-editor class is found among the skin editor's creators.
-    const wchar_t* className;
-    // Null for the skin editor's classes, which its library gives.
     ControlCreateFunction create;
+    // On the row after which a framework class joins the application's list
+    // of framework class names ("LButton"); null on the others. The skin
+    // editor's code generation tells framework classes from the program's
+    // by this list.
+    const wchar_t* listedClassName = nullptr;
 };
 
 // The table, in registration order.
 std::span<const FrameworkControlType> GetFrameworkControlTypes();
 
-// Registers every type of types with factory and appends each class name to
-// classNames. A skin-editor class the editor's library gave no creator is
-// left out. S_OK, or the first failed registration's result.
+// Registers each row of types with factory in order, and appends the row's
+// listed class name, if any, after it. S_OK, or the first negative result
+// (the rows after it are not registered).
 HRESULT RegisterControlTypes(std::span<const FrameworkControlType> types, LControlFactory& factory,
                              StringArray& classNames);
 // RegisterControlTypes of the table.

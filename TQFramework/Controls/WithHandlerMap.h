@@ -26,6 +26,7 @@
 #include "TQFramework/ObjectBase/RCPtr.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace TQ {
 
@@ -59,6 +60,8 @@ protected:
         return S_OK;
     }
     bool HasHandlerMap() const { return static_cast<bool>(m_classHandlers); }
+    // Forgets this level's routes, as a control letting go of its children does.
+    void DropHandlerMap() { m_classHandlers = nullptr; }
     const RCPtr<ClassHandlerMap>& GetClassHandlerMap() const { return m_classHandlers; }
 
     // Registers the control for text at source and routes it to handler at
@@ -83,6 +86,20 @@ protected:
         if (!m_classHandlers)
             return E_FAIL;
         return m_classHandlers->Unregister(source, InternNotificationID(text));
+    }
+
+    // Whether this level routes text from source.
+    bool HasRoute(const LNotificationDistributor* source, const wchar_t* text) const {
+        typename ClassHandlerMap::Method method = nullptr;
+        return m_classHandlers && m_classHandlers->Find(source, InternNotificationID(text), method);
+    }
+    // UnregisterHandler of each text that this level routes from source.
+    void UnregisterRoutedHandlers(LNotificationDistributor* source,
+                                  std::initializer_list<const wchar_t*> texts) {
+        for (const wchar_t* text : texts) {
+            if (HasRoute(source, text))
+                UnregisterHandler(source, text);
+        }
     }
 
 private:

@@ -62,69 +62,13 @@ const wchar_t* FixtureDeviceView::FindModulePath(ModuleKind kind, int32_t index)
 }
 
 FixtureDeviceView::FixtureDeviceView(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name)
-    : TQ::LPanel(parent, name) {}
+    : LModuleDevice(parent, name) {}
 
 FixtureDeviceView::~FixtureDeviceView() = default;
 
-template <class T>
-TQ::RCPtr<T> FixtureDeviceView::Module(ModuleKind kind, int32_t index) {
+TQ::RCPtr<TQ::LControl> FixtureDeviceView::FindModuleControl(ModuleKind kind, int32_t index) {
     const wchar_t* path = FindModulePath(kind, index);
-    if (path == nullptr)
-        return TQ::RCPtr<T>();
-    const TQ::RCPtr<TQ::LControl> control = TQ::FindControlAtPath(*this, path);
-    return TQ::RCPtr<T>(control ? dynamic_cast<T*>(control.Get()) : nullptr);
-}
-
-TQ::RCPtr<IProgramName> FixtureDeviceView::GetProgramName() {
-    return Module<IProgramName>(ModuleKind::ProgramName);
-}
-
-TQ::RCPtr<IMidiChannelsAndAftertouch> FixtureDeviceView::GetMidiChannelsAndAftertouch() {
-    return Module<IMidiChannelsAndAftertouch>(ModuleKind::MidiChannelsAndAftertouch);
-}
-
-TQ::RCPtr<IKeybed> FixtureDeviceView::GetKeybed() {
-    return Module<IKeybed>(ModuleKind::Keybed);
-}
-
-TQ::RCPtr<ITransport> FixtureDeviceView::GetTransport() {
-    return Module<ITransport>(ModuleKind::Transport);
-}
-
-TQ::RCPtr<IArpeggiator> FixtureDeviceView::GetArpeggiator() {
-    return Module<IArpeggiator>(ModuleKind::Arpeggiator);
-}
-
-TQ::RCPtr<INoteRepeat> FixtureDeviceView::GetNoteRepeat() {
-    return Module<INoteRepeat>(ModuleKind::NoteRepeat);
-}
-
-TQ::RCPtr<IControlVoltage> FixtureDeviceView::GetControlVoltage() {
-    return Module<IControlVoltage>(ModuleKind::ControlVoltage);
-}
-
-TQ::RCPtr<IKeyboardScale> FixtureDeviceView::GetKeyboardScale() {
-    return Module<IKeyboardScale>(ModuleKind::KeyboardScale);
-}
-
-TQ::RCPtr<IKeyboardChord> FixtureDeviceView::GetKeyboardChord() {
-    return Module<IKeyboardChord>(ModuleKind::KeyboardChord);
-}
-
-TQ::RCPtr<IJoystick> FixtureDeviceView::GetJoystick(int32_t index) {
-    return Module<IJoystick>(ModuleKind::Joystick, index);
-}
-
-TQ::RCPtr<IPad> FixtureDeviceView::GetPad(int32_t index) {
-    return Module<IPad>(ModuleKind::Pad, index);
-}
-
-TQ::RCPtr<IHardwareKnob> FixtureDeviceView::GetHardwareKnob(int32_t index) {
-    return Module<IHardwareKnob>(ModuleKind::HardwareKnob, index);
-}
-
-TQ::RCPtr<ISequencerSettings> FixtureDeviceView::GetSequencerSettings() {
-    return Module<ISequencerSettings>(ModuleKind::SequencerSettings);
+    return path ? TQ::FindControlAtPath(*this, path) : TQ::RCPtr<TQ::LControl>();
 }
 
 } // namespace TQTest

@@ -21,7 +21,7 @@
 // its parent; user-interface thread only.
 #pragma once
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/ModuleInterfaces.h"
+#include "Panel/UI/PresetEditorCommon/ModuleDevice.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@
 
 namespace TQTest {
 
-class FixtureDeviceView : public TQ::LPanel, public IDevice {
+class FixtureDeviceView : public LModuleDevice<TQ::LPanel> {
 public:
     static constexpr const wchar_t* kTypeName = L"Test.FixtureDeviceView";
 
@@ -46,40 +46,9 @@ public:
     FixtureDeviceView(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name);
     ~FixtureDeviceView() override;
 
-    using IDevice::GetArpeggiator;
-    using IDevice::GetControlVoltage;
-    using IDevice::GetHardwareKnob;
-    using IDevice::GetJoystick;
-    using IDevice::GetKeybed;
-    using IDevice::GetKeyboardChord;
-    using IDevice::GetKeyboardScale;
-    using IDevice::GetMidiChannelsAndAftertouch;
-    using IDevice::GetNoteRepeat;
-    using IDevice::GetPad;
-    using IDevice::GetProgramName;
-    using IDevice::GetSequencerSettings;
-    using IDevice::GetTransport;
-    TQ::RCPtr<IProgramName> GetProgramName() override;
-    TQ::RCPtr<IMidiChannelsAndAftertouch> GetMidiChannelsAndAftertouch() override;
-    TQ::RCPtr<IKeybed> GetKeybed() override;
-    TQ::RCPtr<ITransport> GetTransport() override;
-    TQ::RCPtr<IArpeggiator> GetArpeggiator() override;
-    TQ::RCPtr<INoteRepeat> GetNoteRepeat() override;
-    TQ::RCPtr<IControlVoltage> GetControlVoltage() override;
-    TQ::RCPtr<IKeyboardScale> GetKeyboardScale() override;
-    TQ::RCPtr<IKeyboardChord> GetKeyboardChord() override;
-    TQ::RCPtr<IJoystick> GetJoystick(int32_t index) override;
-    TQ::RCPtr<IPad> GetPad(int32_t index) override;
-    TQ::RCPtr<IHardwareKnob> GetHardwareKnob(int32_t index) override;
-    TQ::RCPtr<ISequencerSettings> GetSequencerSettings() override;
-
-    // Ambiguous between the bases: the control's parent is the tree's.
-    using TQ::LControl::GetParent;
-
-private:
-    // The child at the module's path as interface T.
-    template <class T>
-    TQ::RCPtr<T> Module(TQ::ModuleKind kind, int32_t index = 0);
+protected:
+    // The child at the module's path.
+    TQ::RCPtr<TQ::LControl> FindModuleControl(TQ::ModuleKind kind, int32_t index) override;
 };
 
 } // namespace TQTest

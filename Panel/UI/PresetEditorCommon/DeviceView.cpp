@@ -319,66 +319,12 @@ RCPtr<LControl> LDeviceView::GetPage(const wchar_t* page) {
     return m_tabControl ? m_tabControl->GetPage(WString(page)) : RCPtr<LControl>();
 }
 
-template <class T>
-RCPtr<T> LDeviceView::Module(ModuleKind kind, int32_t index) {
+RCPtr<LControl> LDeviceView::FindModuleControl(ModuleKind kind, int32_t index) {
     const ModulePlace* place = FindModulePlace(kind, index);
     if (place == nullptr)
-        return RCPtr<T>();
+        return RCPtr<LControl>();
     const RCPtr<LControl> from = place->page ? GetPage(place->page) : RCPtr<LControl>(this);
-    const RCPtr<LControl> control = from ? FindControlAtPath(*from, place->path) : RCPtr<LControl>();
-    return RCPtr<T>(control ? dynamic_cast<T*>(control.Get()) : nullptr);
-}
-
-RCPtr<IProgramName> LDeviceView::GetProgramName() {
-    return Module<IProgramName>(ModuleKind::ProgramName);
-}
-
-RCPtr<IMidiChannelsAndAftertouch> LDeviceView::GetMidiChannelsAndAftertouch() {
-    return Module<IMidiChannelsAndAftertouch>(ModuleKind::MidiChannelsAndAftertouch);
-}
-
-RCPtr<IKeybed> LDeviceView::GetKeybed() {
-    return Module<IKeybed>(ModuleKind::Keybed);
-}
-
-RCPtr<ITransport> LDeviceView::GetTransport() {
-    return Module<ITransport>(ModuleKind::Transport);
-}
-
-RCPtr<IArpeggiator> LDeviceView::GetArpeggiator() {
-    return Module<IArpeggiator>(ModuleKind::Arpeggiator);
-}
-
-RCPtr<INoteRepeat> LDeviceView::GetNoteRepeat() {
-    return Module<INoteRepeat>(ModuleKind::NoteRepeat);
-}
-
-RCPtr<IControlVoltage> LDeviceView::GetControlVoltage() {
-    return Module<IControlVoltage>(ModuleKind::ControlVoltage);
-}
-
-RCPtr<IKeyboardScale> LDeviceView::GetKeyboardScale() {
-    return Module<IKeyboardScale>(ModuleKind::KeyboardScale);
-}
-
-RCPtr<IKeyboardChord> LDeviceView::GetKeyboardChord() {
-    return Module<IKeyboardChord>(ModuleKind::KeyboardChord);
-}
-
-RCPtr<IJoystick> LDeviceView::GetJoystick(int32_t index) {
-    return Module<IJoystick>(ModuleKind::Joystick, index);
-}
-
-RCPtr<IPad> LDeviceView::GetPad(int32_t index) {
-    return Module<IPad>(ModuleKind::Pad, index);
-}
-
-RCPtr<IHardwareKnob> LDeviceView::GetHardwareKnob(int32_t index) {
-    return Module<IHardwareKnob>(ModuleKind::HardwareKnob, index);
-}
-
-RCPtr<ISequencerSettings> LDeviceView::GetSequencerSettings() {
-    return Module<ISequencerSettings>(ModuleKind::SequencerSettings);
+    return from ? FindControlAtPath(*from, place->path) : RCPtr<LControl>();
 }
 
 RCPtr<LKeySequencerEditView> LDeviceView::GetKeySequencerEditView() {

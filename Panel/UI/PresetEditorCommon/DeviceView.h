@@ -26,7 +26,7 @@
 // main control; user-interface thread only.
 #pragma once
 
-#include "DeviceControl/GeneratedCode/Engine/Inc/ModuleInterfaces.h"
+#include "Panel/UI/PresetEditorCommon/ModuleDevice.h"
 #include "Panel/UI/PresetEditorCommon/StatusView.h"
 #include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
@@ -44,7 +44,7 @@ class LPresetManager;
 class LTabControl;
 } // namespace TQ
 
-class LDeviceView : public TQ::WithHandlerMap<LDeviceView, TQ::LScrollView>, public IDevice {
+class LDeviceView : public TQ::WithHandlerMap<LDeviceView, LModuleDevice<TQ::LScrollView>> {
 public:
     // --- Names the view finds -------------------------------------------------------
     static constexpr const wchar_t* kTabControlName = L"tabControl";
@@ -149,35 +149,10 @@ public:
     HRESULT GetCommandState(TQ::LMenuDescriptor* menu, int32_t item, const TQ::WString& command,
                             TQ::LMenuDescriptor::ItemState& state) override;
 
-    // --- IDevice ---------------------------------------------------------------------
-    using IDevice::GetArpeggiator;
-    using IDevice::GetControlVoltage;
-    using IDevice::GetHardwareKnob;
-    using IDevice::GetJoystick;
-    using IDevice::GetKeybed;
-    using IDevice::GetKeyboardChord;
-    using IDevice::GetKeyboardScale;
-    using IDevice::GetMidiChannelsAndAftertouch;
-    using IDevice::GetNoteRepeat;
-    using IDevice::GetPad;
-    using IDevice::GetProgramName;
-    using IDevice::GetSequencerSettings;
-    using IDevice::GetTransport;
-    // Each the panel at its place (GetModulePlaces), null when it is
-    // missing or of another kind, or for an index without a place.
-    TQ::RCPtr<IProgramName> GetProgramName() override;
-    TQ::RCPtr<IMidiChannelsAndAftertouch> GetMidiChannelsAndAftertouch() override;
-    TQ::RCPtr<IKeybed> GetKeybed() override;
-    TQ::RCPtr<ITransport> GetTransport() override;
-    TQ::RCPtr<IArpeggiator> GetArpeggiator() override;
-    TQ::RCPtr<INoteRepeat> GetNoteRepeat() override;
-    TQ::RCPtr<IControlVoltage> GetControlVoltage() override;
-    TQ::RCPtr<IKeyboardScale> GetKeyboardScale() override;
-    TQ::RCPtr<IKeyboardChord> GetKeyboardChord() override;
-    TQ::RCPtr<IJoystick> GetJoystick(int32_t index) override;
-    TQ::RCPtr<IPad> GetPad(int32_t index) override;
-    TQ::RCPtr<IHardwareKnob> GetHardwareKnob(int32_t index) override;
-    TQ::RCPtr<ISequencerSettings> GetSequencerSettings() override;
+    // --- Modules ---------------------------------------------------------------------
+    // Each IDevice getter answers the panel at its place (GetModulePlaces),
+    // null when it is missing or of another kind, or for an index without a
+    // place.
     // The "sequencer" page's "keySequencer"; null when missing or of another class.
     TQ::RCPtr<TQ::LKeySequencerEditView> GetKeySequencerEditView();
 
@@ -262,13 +237,11 @@ public:
     static const wchar_t* GetMenuGetNotification(int32_t slot);
     static const wchar_t* GetMenuSendNotification(int32_t slot);
 
-    // Ambiguous between the bases: the control's parent is the tree's.
-    using TQ::LControl::GetParent;
+protected:
+    // The panel at the module's place.
+    TQ::RCPtr<TQ::LControl> FindModuleControl(TQ::ModuleKind kind, int32_t index) override;
 
 private:
-    // The child at the module's place as interface T.
-    template <class T>
-    TQ::RCPtr<T> Module(TQ::ModuleKind kind, int32_t index = 0);
     // The tab control's page named page; null without one (nothing said).
     TQ::RCPtr<TQ::LControl> GetPage(const wchar_t* page);
     // Steps of Initialize.

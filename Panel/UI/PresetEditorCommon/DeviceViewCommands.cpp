@@ -113,7 +113,7 @@ HRESULT LDeviceView::RegisterWindowNotifications() {
                 RegisterHandler(subscription.handler, source, subscription.notification);
         }
     }
-    return LControl::RegisterWindowNotifications();
+    return WithHandlerMap::RegisterWindowNotifications();
 }
 
 HRESULT LDeviceView::OnRemovingFromWindow() {

@@ -90,6 +90,34 @@ TEST(GdiGraphics, ClipFarBeyondTheSurfaceStillLetsDrawingThrough) {
     EXPECT_EQ(bitmap->GetPixel(3, 3), kRed);
 }
 
+TEST(GdiGraphics, ClipStaysWhereItWasSetWhenTheTranslationMovesBeforeTheDraw) {
+    // The clip is given in the coordinates in force when it is set, even
+    // though nothing is drawn under it until the translation has moved.
+    auto bitmap = GdiBitmap::Create(20, 20);
+    GdiGraphics g(*bitmap);
+    g.SetTranslation(2, 2);
+    g.SetClip(0, 0, 4, 4);
+    g.SetTranslation(0, 0);
+    g.FillRectangle(0, 0, 20, 20, kRed);
+    g.Flush();
+    const Coverage c = CoverageOf(*bitmap, kRed);
+    EXPECT_EQ(c.count, 16);
+    EXPECT_EQ(c.left, 2);
+    EXPECT_EQ(c.bottom, 5);
+
+    // Clipped, reset, clipped again to the rectangle drawn under before:
+    // each draw sees the clip set last.
+    constexpr uint32_t kBlue = 0xFF0000FFu;
+    g.ResetClip();
+    g.FillRectangle(10, 10, 2, 2, kBlue);
+    g.SetClip(2, 2, 4, 4);
+    g.FillRectangle(0, 0, 20, 20, kBlue);
+    g.Flush();
+    EXPECT_EQ(CoverageOf(*bitmap, kBlue).count, 20);
+    EXPECT_EQ(bitmap->GetPixel(11, 11), kBlue);
+    EXPECT_EQ(bitmap->GetPixel(6, 6), 0u);
+}
+
 TEST(GdiGraphics, DrawingAnImageOntoItselfReadsThePictureBeforeTheDraw) {
     auto bitmap = GdiBitmap::Create(10, 1);
     GdiGraphics g(*bitmap);

@@ -77,6 +77,10 @@ WString SkinWorkspace::GetSharedPartsFolder() const {
     return Folder(SkinUtils::kSharedPartsFolderName);
 }
 
+WString SkinWorkspace::GetSkeletonSourcesFolder() const {
+    return GetAppSkinsFolder() + Separator() + WString(SkinUtils::kSkeletonSourcesFolderName);
+}
+
 WString SkinWorkspace::FindSharedFile(const wchar_t* folderName, const WString& name,
                                       const wchar_t* extension) const {
     if (!HasRoot() || !SkinUtils::IsSafeItemName(name))
@@ -273,6 +277,10 @@ WString GetSharedSkinsFolder() {
 
 WString GetSharedPartsFolder() {
     return SkinWorkspace::Get().GetSharedPartsFolder();
+}
+
+WString GetSkeletonSourcesFolder() {
+    return SkinWorkspace::Get().GetSkeletonSourcesFolder();
 }
 
 WString FindSharedLookFile(const WString& name) {

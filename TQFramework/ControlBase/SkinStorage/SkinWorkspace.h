@@ -55,6 +55,10 @@ inline constexpr wchar_t kApplicationDescriptorStem[] = L"Application";
 inline constexpr wchar_t kApplicationDescriptorFileName[] = L"Application.dsc";
 inline constexpr wchar_t kControlClassRegistryFileName[] = L"Application.classes";
 inline constexpr wchar_t kRegistrationHeaderFileName[] = L"ControlClassRegistrations.h";
+// In the generated-code folder: the header that includes every generated class header.
+inline constexpr wchar_t kAppControlsHeaderFileName[] = L"AppControls_pch.h";
+// In the skeleton folder: what the generator last wrote to each skeleton file.
+inline constexpr wchar_t kSkeletonManifestFileName[] = L".generated";
 // The skin editor's own application skin, kept in a file of that name + ".appskin".
 inline constexpr wchar_t kEditorSkinName[] = L"Framework.Skinning";
 
@@ -108,6 +112,8 @@ public:
     WString GetSharedNonClientListsFolder() const;
     WString GetSharedSkinsFolder() const;
     WString GetSharedPartsFolder() const;
+    // The app-skins folder + "/SkeletonSources".
+    WString GetSkeletonSourcesFolder() const;
 
     // The shared item file of that name (shared folder + "/" + name +
     // extension) when it exists as a file; else, and always without a root
@@ -180,6 +186,7 @@ WString GetSharedLooksFolder();
 WString GetSharedNonClientListsFolder();
 WString GetSharedSkinsFolder();
 WString GetSharedPartsFolder();
+WString GetSkeletonSourcesFolder();
 WString FindSharedLookFile(const WString& name);
 WString FindSharedNonClientListFile(const WString& name);
 WString FindSharedPartFile(const WString& name);

@@ -2,12 +2,11 @@
 
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/GeneratedTextFile.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace TQ::StringTableHeader {
@@ -100,18 +99,16 @@ HRESULT Prepare(const LApplicationDescriptor* application, const WString& folder
     std::optional<std::string> built = BuildText(application->GetStringIds(), &refused);
     if (!built)
         return Fail("the string id \"" + refused.ToStdString() + "\" does not make a C++ identifier");
-    const std::string path = ToSystemPath(PathIn(folder));
-    int32_t error = 0;
-    const std::optional<std::vector<uint8_t>> old = Platform::FileSystem::ReadFile(path, &error);
-    if (old) {
-        // The old text ends at its first zero byte.
-        const auto end = std::find(old->begin(), old->end(), uint8_t{0});
-        if (static_cast<size_t>(end - old->begin()) == built->size() &&
-            std::equal(old->begin(), end, built->begin(),
-                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
-            return S_FALSE;
-    } else if (error != ENOENT && error != ENOTDIR) {
-        return Fail("cannot read \"" + path + "\": " + std::strerror(error));
+    std::string reason;
+    switch (GeneratedTextFile::Compare(ToSystemPath(PathIn(folder)), *built,
+                                       GeneratedTextFile::Extent::UpToFirstZero, &reason)) {
+    case GeneratedTextFile::State::Same:
+        return S_FALSE;
+    case GeneratedTextFile::State::Unreadable:
+        return Fail(reason);
+    case GeneratedTextFile::State::Missing:
+    case GeneratedTextFile::State::Different:
+        break;
     }
     text = std::move(*built);
     return S_OK;
@@ -123,13 +120,9 @@ HRESULT Write(const LApplicationDescriptor* application, const WString& folder,
     const HRESULT prepared = Prepare(application, folder, text);
     if (prepared != S_OK)
         return prepared;
-    if (CreateFolderPath(folder) < 0)
-        return Fail("create_directories: cannot create the folder \"" + folder.ToStdString() + "\"");
-    const std::string path = ToSystemPath(PathIn(folder));
     std::string reason;
-    if (!Platform::FileSystem::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), &reason,
-                                               failAt))
-        return Fail("cannot write \"" + path + "\": " + reason);
+    if (!GeneratedTextFile::Write(ToSystemPath(PathIn(folder)), text, &reason, failAt))
+        return Fail(reason);
     return S_OK;
 }
 

@@ -5,8 +5,10 @@
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
+#include "TQFramework/ControlBase/Skin/FontText.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/ControlBase/Skin/tests/LookTestItems.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -119,6 +121,42 @@ TEST_F(ApplyDescriptorTest, AnEmptyLookEntryKeepsTheNextLooksIndex) {
     ASSERT_TRUE(control->GetLook(2));
     EXPECT_EQ(control->GetLook(2)->GetDescriptor().Get(), looks->GetAt(2)->Get());
     EXPECT_EQ(control->GetActiveLookIndex(), 0u);
+    control->Close();
+}
+
+// Looks are made when first asked for or drawn; one made after the
+// control's text, font and size were set must hold them as one made with
+// the control does.
+TEST_F(ApplyDescriptorTest, ALookMadeLateTakesTheTextFontAndSizeSetBefore) {
+    using namespace LookTestItems;
+    RCPtr<LControlDescriptor> definition = Panel(L"Test.LateLooks");
+    RCPtr<LSkinDescriptor::LookList> looks(new LSkinDescriptor::LookList());
+    for (const uint32_t argb : {0xFFFF0000u, 0xFF0000FFu}) {
+        looks->Add(LLookDescriptor::Create(LLookDescriptorBase::FindOrCreate(
+            Docked(ColourPart(argb)), nullptr,
+            LLookTextDescriptor::Create(LabelPlacement(), ColourPart(0xFF00FF00u)))));
+    }
+    definition->GetSkinDescriptor()->SetLookList(looks);
+    const RCPtr<LControl> control = Make(definition);
+    ASSERT_EQ(control->SetFont(L"DejaVu Sans", 12.0f, 0, false), S_OK);
+    control->UpdateText(L"late", false);
+    control->SetBounds(RectT<double>(0.0, 0.0, 80.0, 20.0));
+
+    // The second look is there before it is made: it counts as active once
+    // it is weighted.
+    ASSERT_EQ(control->SelectLook(1), S_OK);
+    EXPECT_EQ(control->GetActiveLookIndex(), 1u);
+    const RCPtr<LLook> late = control->GetLook(1);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->GetDescriptor().Get(), looks->GetAt(1)->Get());
+    EXPECT_EQ(late->GetBoxWidth(), 80);
+    EXPECT_EQ(late->GetBoxHeight(), 20);
+    ASSERT_TRUE(late->GetFontText());
+    EXPECT_EQ(late->GetFontText()->GetText(), WString(L"late"));
+    EXPECT_EQ(late->GetFontText()->GetFont().Get(), control->GetFont().Get());
+    const RCPtr<LLook> early = control->GetLook(0);
+    EXPECT_EQ(late->GetTextPosition().x, early->GetTextPosition().x);
+    EXPECT_EQ(late->GetFontText()->GetBoxWidth(), early->GetFontText()->GetBoxWidth());
     control->Close();
 }
 

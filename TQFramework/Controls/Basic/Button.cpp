@@ -40,22 +40,11 @@ double NowSeconds() {
 
 } // namespace
 
-LButton::LButton(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+LButton::LButton(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LButton::~LButton() = default;
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LButton::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                  const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_buttonHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LButton::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_buttonHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
 
 HRESULT LButton::OnValueChanged() {
     const RCPtr<LControl> parent = GetParent();
@@ -148,7 +137,7 @@ HRESULT LButton::Initialize() {
     const HRESULT result = LControl::Initialize();
     if (FAILED(result))
         return result;
-    m_buttonHandlers = RCPtr<ButtonHandlerMap>(new ButtonHandlerMap(this));
+    MakeHandlerMap();
     RegisterSimulateClick(kSimulateClickNotification);
     const LControlDescriptor* descriptor = GetDescriptor().Get();
     bool flag = false;
@@ -228,8 +217,7 @@ void LButton::SetDisplayOnly(bool displayOnly) {
 // --- Simulated clicks and auto repeat ------------------------------------------------------
 
 void LButton::RegisterSimulateClick(const wchar_t* name) {
-    const HRESULT result =
-        m_buttonHandlers ? m_buttonHandlers->RegisterAnySender(&LButton::OnSimulateClick, name) : E_FAIL;
+    const HRESULT result = RegisterHandlerAnySender(&LButton::OnSimulateClick, name);
     if (FAILED(result))
         ThrowFailedResult(ComposeExceptionMessage("Failed Result", FormatFailedResult(E_FAIL),
                                                   "TQ::LButton::Initialize", __FILE__, __LINE__));

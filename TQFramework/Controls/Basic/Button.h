@@ -7,10 +7,11 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
-class LButton : public LControl {
+class LButton : public WithHandlerMap<LButton, LControl> {
 public:
     // The looks, by index.
     enum Look : uint32_t {
@@ -44,9 +45,6 @@ public:
     ~LButton() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The radio rule: an on radio button switches its on radio siblings off
     // (each sends its own "NID_VALUE_CHANGE", before this button's), then
     // the look follows.
@@ -99,8 +97,6 @@ public:
     bool IsOn() const { return GetValue() >= 0.5; }
 
 protected:
-    using ButtonHandlerMap = LNotificationHandler<LButton>;
-
     // The route of "NID_SIMULATE_CLICK" (name) handed to the button by any
     // sender; throws the failed result naming LButton::Initialize when it
     // cannot be made.
@@ -127,7 +123,6 @@ private:
     // The auto-repeat count-down of one idle step.
     void StepAutoRepeat();
 
-    RCPtr<ButtonHandlerMap> m_buttonHandlers;
     bool m_autoValueSet = false;
     bool m_radio = false;
     bool m_autoRepeat = false;

@@ -11,20 +11,9 @@
 namespace TQ {
 
 LMultiStateButton::LMultiStateButton(const RCPtr<LControl>& parent, const WString& name)
-    : LButton(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LMultiStateButton::~LMultiStateButton() = default;
-
-void LMultiStateButton::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                            const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_stateHandlers, sender, notification))
-        LButton::ReceiveNotification(sender, notification);
-}
-
-HRESULT LMultiStateButton::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_stateHandlers, distributor, id);
-    return LButton::UnregisterNotification(distributor, id);
-}
 
 HRESULT LMultiStateButton::OnValueChanged() {
     return UpdateLook();
@@ -55,7 +44,7 @@ HRESULT LMultiStateButton::Initialize() {
     const HRESULT result = LButton::Initialize();
     if (FAILED(result))
         return result;
-    m_stateHandlers = RCPtr<StateHandlerMap>(new StateHandlerMap(this));
+    MakeHandlerMap();
     const LControlDescriptor* descriptor = GetDescriptor().Get();
     WString states;
     if (descriptor && descriptor->GetCreateParams() &&

@@ -7,19 +7,17 @@
 #pragma once
 
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
-class LMultiStateButton : public LButton {
+class LMultiStateButton : public WithHandlerMap<LMultiStateButton, LButton> {
 public:
     static constexpr uint32_t kLooksPerState = 7;
 
     LMultiStateButton(const RCPtr<LControl>& parent, const WString& name);
     ~LMultiStateButton() override;
 
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The look follows; there is no radio rule.
     HRESULT OnValueChanged() override;
     // With auto value set: the next state, after the last the first.
@@ -38,9 +36,6 @@ public:
     int32_t GetState() const;
 
 private:
-    using StateHandlerMap = LNotificationHandler<LMultiStateButton>;
-
-    RCPtr<StateHandlerMap> m_stateHandlers;
     bool m_forcePressedLook = false;
 };
 

@@ -63,24 +63,13 @@ const LConditionsParam* ConditionsOf(const RCPtr<LNotification>& notification) {
 
 } // namespace
 
-LScrollbar::LScrollbar(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {
+LScrollbar::LScrollbar(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {
     LControl::SetValueRange(0.0, 100.0, 0);
 }
 
 LScrollbar::~LScrollbar() = default;
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LScrollbar::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                     const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_barHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LScrollbar::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_barHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
 
 double LScrollbar::SetValue(double normalised) {
     AssertUIThread();
@@ -138,15 +127,14 @@ HRESULT LScrollbar::OnIdle() {
 HRESULT LScrollbar::Initialize() {
     if (FAILED(LControl::Initialize()))
         return E_FAIL;
-    m_barHandlers = RCPtr<BarHandlerMap>(new BarHandlerMap(this));
+    MakeHandlerMap();
     if (LControl* channel = GetChannel()) {
-        m_barHandlers->Register(&LScrollbar::OnChannelLeftDrag, channel, L"NID_LEFT_DRAG_CONDITION_CHANGE");
-        m_barHandlers->Register(&LScrollbar::OnChannelHover, channel, L"NID_HOVER_CONDITION_CHANGE");
+        RegisterHandler(&LScrollbar::OnChannelLeftDrag, channel, L"NID_LEFT_DRAG_CONDITION_CHANGE");
+        RegisterHandler(&LScrollbar::OnChannelHover, channel, L"NID_HOVER_CONDITION_CHANGE");
         m_thumb = RCPtr<LButton>(dynamic_cast<LButton*>(channel->FindChildByName(WString(kThumbName)).Get()));
         if (m_thumb) {
-            m_barHandlers->Register(&LScrollbar::OnThumbMove, m_thumb.Get(), L"NID_MOUSE_MOVE");
-            m_barHandlers->Register(&LScrollbar::OnThumbLeftDrag, m_thumb.Get(),
-                                    L"NID_LEFT_DRAG_CONDITION_CHANGE");
+            RegisterHandler(&LScrollbar::OnThumbMove, m_thumb.Get(), L"NID_MOUSE_MOVE");
+            RegisterHandler(&LScrollbar::OnThumbLeftDrag, m_thumb.Get(), L"NID_LEFT_DRAG_CONDITION_CHANGE");
             m_thumb->SetKeepPressedLook(true);
         }
     }
@@ -155,7 +143,7 @@ HRESULT LScrollbar::Initialize() {
     for (int i = 0; i < 2; ++i) {
         arrows[i] = dynamic_cast<LButton*>(FindChildByName(WString(arrowNames[i])).Get());
         if (arrows[i]) {
-            m_barHandlers->Register(&LScrollbar::OnArrowRepeat, arrows[i], L"NID_BUTTON_AUTOREPEAT");
+            RegisterHandler(&LScrollbar::OnArrowRepeat, arrows[i], L"NID_BUTTON_AUTOREPEAT");
             arrows[i]->SetAutoRepeat(true);
         }
     }
@@ -169,8 +157,8 @@ HRESULT LScrollbar::Initialize() {
     }
     EndLayoutUpdate();
     if (const RCPtr<LControl>& parent = GetParent())
-        m_barHandlers->Register(&LScrollbar::OnSiblingKey, parent.Get(), L"NID_SIBLING_KEY");
-    m_barHandlers->RegisterAnySender(&LScrollbar::OnSiblingKey, L"NID_SIBLING_KEY");
+        RegisterHandler(&LScrollbar::OnSiblingKey, parent.Get(), L"NID_SIBLING_KEY");
+    RegisterHandlerAnySender(&LScrollbar::OnSiblingKey, L"NID_SIBLING_KEY");
     return S_OK;
 }
 

@@ -9,13 +9,14 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
 class LButton;
 class LSiblingKeyParam;
 
-class LScrollbar : public LControl {
+class LScrollbar : public WithHandlerMap<LScrollbar, LControl> {
 public:
     // HitTestChannel's answers, and the paging they start.
     static constexpr int32_t kNoPage = 0;
@@ -33,9 +34,6 @@ public:
     ~LScrollbar() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // While the thumb is dragged the value waits (the last one wins) until
     // the drag ends; otherwise it is clamped, set and the thumb follows.
     double SetValue(double normalised) override;
@@ -89,8 +87,6 @@ public:
     void ResetChannelLook();
 
 private:
-    using BarHandlerMap = LNotificationHandler<LScrollbar>;
-
     HRESULT OnChannelLeftDrag(const RCPtr<LNotificationDistributor>& sender,
                               const RCPtr<LNotification>& notification);
     HRESULT OnChannelHover(const RCPtr<LNotificationDistributor>& sender,
@@ -121,7 +117,6 @@ private:
     void SizeThumbAlongAxis(double length);
     void EndPaging();
 
-    RCPtr<BarHandlerMap> m_barHandlers;
     bool m_vertical = true;
     RCPtr<LButton> m_thumb;
     double m_lineStep = 0.02;

@@ -21,27 +21,16 @@ std::span<const LDialog::StandardButton> LDialog::GetStandardButtons() {
     return kStandardButtons;
 }
 
-LDialog::LDialog(const RCPtr<LControl>& parent, const WString& name) : LScrollView(parent, name) {}
+LDialog::LDialog(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LDialog::~LDialog() = default;
 
-void LDialog::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                  const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_dialogHandlers, sender, notification))
-        LScrollView::ReceiveNotification(sender, notification);
-}
-
-HRESULT LDialog::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_dialogHandlers, distributor, id);
-    return LScrollView::UnregisterNotification(distributor, id);
-}
-
 HRESULT LDialog::Initialize() {
     const HRESULT result = LScrollView::Initialize();
-    m_dialogHandlers = RCPtr<DialogHandlerMap>(new DialogHandlerMap(this));
+    MakeHandlerMap();
     for (size_t i = std::size(kStandardButtons); i-- > 0;) {
         if (const RCPtr<LControl>& button = FindChildByName(WString(kStandardButtons[i].name)))
-            m_dialogHandlers->Register(&LDialog::OnStandardButtonClick, button.Get(), L"NID_LEFT_CLICK");
+            RegisterHandler(&LDialog::OnStandardButtonClick, button.Get(), L"NID_LEFT_CLICK");
     }
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 
 #include <span>
@@ -22,7 +23,7 @@ public:
     bool cancel = false;
 };
 
-class LDialog : public LScrollView, public IModalDialog {
+class LDialog : public WithHandlerMap<LDialog, LScrollView>, public IModalDialog {
 public:
     // The result codes of the standard buttons.
     static constexpr int32_t kResultOK = 1;
@@ -47,9 +48,6 @@ public:
     ~LDialog() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Routes the clicks of the standard buttons there are.
     HRESULT Initialize() override;
 
@@ -76,9 +74,6 @@ protected:
                                   const RCPtr<LNotification>& notification);
 
 private:
-    using DialogHandlerMap = LNotificationHandler<LDialog>;
-
-    RCPtr<DialogHandlerMap> m_dialogHandlers;
     int32_t m_result = 0;
 };
 

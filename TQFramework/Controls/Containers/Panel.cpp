@@ -1,8 +1,8 @@
 #include "TQFramework/Controls/Containers/Panel.h"
 
 #include "TQFramework/ControlBase/KeyParam.h"
-#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ObjectBase/Exception.h"
 
 namespace TQ {
@@ -18,29 +18,18 @@ bool IsUsableChild(const LControl* control) {
 
 } // namespace
 
-LPanel::LPanel(const RCPtr<LControl>& parent, const WString& name) : LScrollView(parent, name) {}
+LPanel::LPanel(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LPanel::~LPanel() = default;
-
-void LPanel::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                 const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_panelHandlers, sender, notification))
-        LScrollView::ReceiveNotification(sender, notification);
-}
-
-HRESULT LPanel::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_panelHandlers, distributor, id);
-    return LScrollView::UnregisterNotification(distributor, id);
-}
 
 HRESULT LPanel::Initialize() {
     const HRESULT result = LScrollView::Initialize();
     if (FAILED(result))
         return result;
     if (const RCPtr<LControl>& parent = GetParent()) {
-        m_panelHandlers = RCPtr<PanelHandlerMap>(new PanelHandlerMap(this));
+        MakeHandlerMap();
         const HRESULT subscribed =
-            m_panelHandlers->Register(&LPanel::OnParentSiblingKey, parent.Get(), L"NID_SIBLING_KEY");
+            RegisterHandler(&LPanel::OnParentSiblingKey, parent.Get(), L"NID_SIBLING_KEY");
         if (FAILED(subscribed))
             TQ_THROW_FAILED_RESULT(subscribed);
     }

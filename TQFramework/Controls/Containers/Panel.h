@@ -8,18 +8,16 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
-class LPanel : public LScrollView {
+class LPanel : public WithHandlerMap<LPanel, LScrollView> {
 public:
     LPanel(const RCPtr<LControl>& parent, const WString& name);
     ~LPanel() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Subscribes to the parent's "NID_SIBLING_KEY"; throws the failed result
     // naming this function when the parent refuses the subscription.
     HRESULT Initialize() override;
@@ -51,13 +49,10 @@ protected:
                                const RCPtr<LNotification>& notification);
 
 private:
-    using PanelHandlerMap = LNotificationHandler<LPanel>;
-
     // Adds the panel to the key's path and hands the key to the parent's
     // navigation (the window's focus cycling without a parent).
     HRESULT PassNavigationKeyUp(const RCPtr<LKeyParam>& key);
 
-    RCPtr<PanelHandlerMap> m_panelHandlers;
     bool m_tabWrap = false;
 };
 

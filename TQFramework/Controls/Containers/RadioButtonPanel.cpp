@@ -6,24 +6,13 @@
 namespace TQ {
 
 LRadioButtonPanel::LRadioButtonPanel(const RCPtr<LControl>& parent, const WString& name)
-    : LPanel(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LRadioButtonPanel::~LRadioButtonPanel() = default;
 
-void LRadioButtonPanel::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                            const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_radioHandlers, sender, notification))
-        LPanel::ReceiveNotification(sender, notification);
-}
-
-HRESULT LRadioButtonPanel::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_radioHandlers, distributor, id);
-    return LPanel::UnregisterNotification(distributor, id);
-}
-
 HRESULT LRadioButtonPanel::Initialize() {
     LPanel::Initialize();
-    m_radioHandlers = RCPtr<RadioHandlerMap>(new RadioHandlerMap(this));
+    MakeHandlerMap();
     m_buttons.clear();
     const ChildControlList& children = GetChildren();
     for (uint32_t i = 0; i < children.GetCount(); ++i) {
@@ -33,7 +22,7 @@ HRESULT LRadioButtonPanel::Initialize() {
         button->SetRadio(true);
         button->SetAutoValueSet(true);
         m_buttons.push_back(button);
-        m_radioHandlers->Register(&LRadioButtonPanel::OnButtonValueChange, button.Get(), L"NID_VALUE_CHANGE");
+        RegisterHandler(&LRadioButtonPanel::OnButtonValueChange, button.Get(), L"NID_VALUE_CHANGE");
     }
     if (!m_buttons.empty()) {
         m_initializing = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <vector>
 
@@ -14,15 +15,12 @@ namespace TQ {
 
 class LButton;
 
-class LRadioButtonPanel : public LPanel {
+class LRadioButtonPanel : public WithHandlerMap<LRadioButtonPanel, LPanel> {
 public:
     LRadioButtonPanel(const RCPtr<LControl>& parent, const WString& name);
     ~LRadioButtonPanel() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Gathers the buttons, makes them radio buttons and switches the first on
     // without reporting it. 0.
     HRESULT Initialize() override;
@@ -39,9 +37,6 @@ protected:
                                 const RCPtr<LNotification>& notification);
 
 private:
-    using RadioHandlerMap = LNotificationHandler<LRadioButtonPanel>;
-
-    RCPtr<RadioHandlerMap> m_radioHandlers;
     std::vector<RCPtr<LButton>> m_buttons;
     bool m_initializing = false;
 };

@@ -45,22 +45,11 @@ int32_t FarEdge(double position, double extent) {
 
 } // namespace
 
-LScrollView::LScrollView(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+LScrollView::LScrollView(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LScrollView::~LScrollView() = default;
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LScrollView::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_viewHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LScrollView::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_viewHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
 
 HRESULT LScrollView::BeginLayoutUpdate() {
     ++m_layoutUpdateDepth;
@@ -88,7 +77,7 @@ HRESULT LScrollView::OnScrollOffsetChanged(const PointT<double>& oldOffset) {
             continue;
         const RCPtr<LScrollbar> held(bar);
         // The bar's notice would set the offset again from its own, rounded value.
-        const CAutoNotificationDisabler<LScrollView> quiet(m_viewHandlers, bar, kBarValueNotification);
+        const CAutoNotificationDisabler<LScrollView> quiet(GetClassHandlerMap(), bar, kBarValueNotification);
         held->SetValue(BarValueForOffset(axis, AxisOf(offset, axis)));
     }
     return LControl::OnScrollOffsetChanged(oldOffset);
@@ -209,7 +198,7 @@ HRESULT LScrollView::Initialize() {
     const HRESULT result = LControl::Initialize();
     if (FAILED(result))
         return result;
-    m_viewHandlers = RCPtr<ViewHandlerMap>(new ViewHandlerMap(this));
+    MakeHandlerMap();
     AttachScrollBars();
     return S_OK;
 }
@@ -338,7 +327,7 @@ PointT<double> LScrollView::GetScrollBarThickness() const {
 
 HRESULT LScrollView::AttachScrollBars() {
     // The bars' notices have nowhere to go before initialisation.
-    if (!m_viewHandlers)
+    if (!HasHandlerMap())
         return S_FALSE;
     const RCPtr<LControl> keep(this);
     // The parts are bound again each time: a new skin may have dropped one.
@@ -359,12 +348,12 @@ HRESULT LScrollView::AttachScrollBars() {
         LScrollbar* bar = BarOf(axis);
         const RCPtr<LScrollbar>& old = oldBars[axis];
         if (old && old.Get() != bar)
-            m_viewHandlers->Unregister(old.Get(), valueChange);
+            GetClassHandlerMap()->Unregister(old.Get(), valueChange);
         if (bar == nullptr)
             continue;
-        ViewHandlerMap::Method routed = nullptr;
-        if (!m_viewHandlers->Find(bar, valueChange, routed))
-            m_viewHandlers->Register(&LScrollView::OnScrollBarValueChange, bar, kBarValueNotification);
+        ClassHandler routed = nullptr;
+        if (!GetClassHandlerMap()->Find(bar, valueChange, routed))
+            RegisterHandler(&LScrollView::OnScrollBarValueChange, bar, kBarValueNotification);
         // A thickness the corner does not give is the bar's own.
         double& thickness = axis == 0 ? m_barThickness.y : m_barThickness.x;
         if (thickness == 0.0)

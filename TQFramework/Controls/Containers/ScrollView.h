@@ -7,12 +7,13 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
 class LScrollbar;
 
-class LScrollView : public LControl {
+class LScrollView : public WithHandlerMap<LScrollView, LControl> {
 public:
     // Two extents closer than this are the same.
     static constexpr double kExtentEpsilon = 2.220446049250313e-15;
@@ -33,9 +34,6 @@ public:
     ~LScrollView() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Between the two the extent is not followed child by child; the end
     // computes the automatic extent and lays the bars out once.
     HRESULT BeginLayoutUpdate() override;
@@ -132,8 +130,6 @@ public:
     int32_t GetVerticalLineStep() const { return m_lineStep; }
 
 protected:
-    using ViewHandlerMap = LNotificationHandler<LScrollView>;
-
     // A bar's "NID_VALUE_CHANGE": its value becomes the offset on its axis.
     // 1: the notice ends here.
     HRESULT OnScrollBarValueChange(const RCPtr<LNotificationDistributor>& sender,
@@ -150,7 +146,6 @@ private:
     // The normalised bar value that shows offset on axis.
     double BarValueForOffset(int32_t axis, double offset);
 
-    RCPtr<ViewHandlerMap> m_viewHandlers;
     bool m_layingOutBars = false;
     bool m_settingOffset = false;
     // BeginLayoutUpdate calls not yet ended.

@@ -24,22 +24,11 @@ private:
 
 } // namespace
 
-LTabControl::LTabControl(const RCPtr<LControl>& parent, const WString& name) : LPanel(parent, name) {}
+LTabControl::LTabControl(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LTabControl::~LTabControl() = default;
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LTabControl::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_tabHandlers, sender, notification))
-        LPanel::ReceiveNotification(sender, notification);
-}
-
-HRESULT LTabControl::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_tabHandlers, distributor, id);
-    return LPanel::UnregisterNotification(distributor, id);
-}
 
 HRESULT LTabControl::Initialize() {
     if (FAILED(LPanel::Initialize()))
@@ -49,11 +38,11 @@ HRESULT LTabControl::Initialize() {
     const HRESULT selected = SelectTabAt(0);
     if (FAILED(selected))
         return selected;
-    m_tabHandlers = RCPtr<TabHandlerMap>(new TabHandlerMap(this));
+    MakeHandlerMap();
     const ChildControlList& buttons = m_buttonHolder->GetChildren();
     for (uint32_t i = 0; i < buttons.GetCount(); ++i) {
         if (auto* button = dynamic_cast<LButton*>(buttons.GetAt(i).Get()))
-            m_tabHandlers->Register(&LTabControl::OnTabButtonClick, button, L"NID_LEFT_CLICK");
+            RegisterHandler(&LTabControl::OnTabButtonClick, button, L"NID_LEFT_CLICK");
     }
     return selected;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 
 namespace TQ {
@@ -23,15 +24,12 @@ public:
     int32_t newIndex;
 };
 
-class LTabControl : public LPanel {
+class LTabControl : public WithHandlerMap<LTabControl, LPanel> {
 public:
     LTabControl(const RCPtr<LControl>& parent, const WString& name);
     ~LTabControl() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Binds the holders, selects the first tab in tab order (its failure is
     // the answer, nothing more is done) and routes the clicks of the buttons.
     HRESULT Initialize() override;
@@ -78,9 +76,6 @@ protected:
                              const RCPtr<LNotification>& notification);
 
 private:
-    using TabHandlerMap = LNotificationHandler<LTabControl>;
-
-    RCPtr<TabHandlerMap> m_tabHandlers;
     RCPtr<LControl> m_buttonHolder;
     RCPtr<LControl> m_pageHolder;
     WString m_selectedName;

@@ -1,8 +1,8 @@
 #include "TQFramework/Controls/Decor/Graph.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Renderer.h"
@@ -40,22 +40,11 @@ double GraphScale(double value, double span, double extent) {
 
 } // namespace
 
-LGraph::LGraph(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+LGraph::LGraph(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LGraph::~LGraph() = default;
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LGraph::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                 const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_graphHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LGraph::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_graphHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
 
 HRESULT LGraph::UpdateClientExtentForChild(LControl* child) {
     LControl::UpdateClientExtentForChild(child);
@@ -82,7 +71,7 @@ HRESULT LGraph::DrawContent(LRenderer* renderer) {
 
 HRESULT LGraph::Initialize() {
     const HRESULT result = LControl::Initialize();
-    m_graphHandlers = RCPtr<GraphHandlerMap>(new GraphHandlerMap(this));
+    MakeHandlerMap();
     if (const RCPtr<LControl> point = FindChildByName(WString(kPointTemplateName))) {
         m_pointDescriptor = point->GetDescriptor();
         point->Close();

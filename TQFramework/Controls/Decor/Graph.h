@@ -8,6 +8,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/Utilities/Graphics/Color.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace TQ {
 
 class LControlDescriptor;
 
-class LGraph : public LControl {
+class LGraph : public WithHandlerMap<LGraph, LControl> {
 public:
     // Line ends are passed to the renderer within +-2^23.
     static constexpr double kCoordinateLimit = 8388608.0;
@@ -25,9 +26,6 @@ public:
     ~LGraph() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // A point control moved (dragged or set): "NID_GRAPH_POINT_MOVED" with
     // it, and the lines are drawn again.
     HRESULT UpdateClientExtentForChild(LControl* child) override;
@@ -79,13 +77,10 @@ public:
     PointT<double> LineEnd(const LControl& point) const;
 
 private:
-    using GraphHandlerMap = LNotificationHandler<LGraph>;
-
     HRESULT PlacePoint(LControl& point, const PointT<double>& value);
     bool IsPointControl(const LControl* control) const;
     [[noreturn]] static void ThrowBadIndex(const char* function, int line);
 
-    RCPtr<GraphHandlerMap> m_graphHandlers;
     RCPtr<LControlDescriptor> m_pointDescriptor;
     RCPtrArray<LControl> m_points;
     bool m_linesOn = true;

@@ -19,7 +19,7 @@ using StatusText = LWrapperStringable<WString>;
 } // namespace
 
 LStatusBar::LStatusBar(const RCPtr<LControl>& parent, const WString& name)
-    : LControl(parent, name), m_queue(new LNotificationQueue()) {}
+    : WithHandlerMap(parent, name), m_queue(new LNotificationQueue()) {}
 
 LStatusBar::~LStatusBar() {
     // A bar that was never released (made and dropped before creation ended)
@@ -54,24 +54,12 @@ WString LStatusBar::GetStatusText() const {
 
 // --- LControl ------------------------------------------------------------------------------
 
-void LStatusBar::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                     const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_statusHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LStatusBar::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_statusHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
-
 HRESULT LStatusBar::Initialize() {
     const HRESULT result = LControl::Initialize();
-    m_statusHandlers = RCPtr<StatusBarHandlerMap>(new StatusBarHandlerMap(this));
+    MakeHandlerMap();
     // Only the text posted last before a drain matters.
-    const HRESULT routed =
-        m_statusHandlers->Register(&LStatusBar::OnSetStatusText, this, kSetStatusTextNotification,
-                                   LNotificationDistributor::kLatestOnly);
+    const HRESULT routed = RegisterHandler(&LStatusBar::OnSetStatusText, this, kSetStatusTextNotification,
+                                           LNotificationDistributor::kLatestOnly);
     if (FAILED(routed))
         ThrowFailedResult(ComposeExceptionMessage("Failed Result", FormatFailedResult(routed),
                                                   "TQ::LStatusBar::Initialize", __FILE__, __LINE__));

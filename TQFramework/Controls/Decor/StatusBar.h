@@ -10,13 +10,14 @@
 
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Input/IStatusBar.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/Notification/NotificationQueue.h"
 
 namespace TQ {
 
 class LLabel;
 
-class LStatusBar : public LControl, public IStatusBar {
+class LStatusBar : public WithHandlerMap<LStatusBar, LControl>, public IStatusBar {
 public:
     LStatusBar(const RCPtr<LControl>& parent, const WString& name);
     ~LStatusBar() override;
@@ -33,9 +34,6 @@ public:
     WString GetStatusText() const override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The route of "NID_SET_STATUS_TEXT" from the bar's own distributor
     // (latest only), the queue, the idle step, the label and its text, and
     // the application's status bar when it has none. Throws the failed
@@ -54,15 +52,12 @@ public:
     uint32_t GetQueuedCount() const { return m_queue->GetCount(); }
 
 private:
-    using StatusBarHandlerMap = LNotificationHandler<LStatusBar>;
-
     HRESULT OnSetStatusText(const RCPtr<LNotificationDistributor>& sender,
                             const RCPtr<LNotification>& notification);
 
     // Made with the bar and never replaced, so that other threads may post
     // while the bar lives; detached by the release.
     const RCPtr<LNotificationQueue> m_queue;
-    RCPtr<StatusBarHandlerMap> m_statusHandlers;
     RCPtr<LLabel> m_label;
     WString m_defaultText;
     // The references on the bar that count as its own: the queue's (once

@@ -72,7 +72,7 @@ void LCheckedListBox::TakeLookIcons() {
 }
 
 HRESULT LCheckedListBox::OnChildRemoved(LControl* child, int32_t index) {
-    if (auto* row = dynamic_cast<LCheckedListBoxItem*>(child); row != nullptr && HasHandlerMap()) {
+    if (auto* row = dynamic_cast<LCheckedListBoxItem*>(child); row != nullptr) {
         if (const RCPtr<LButton> box = row->GetCheckBox())
             UnwireCheckBox(*box);
     }
@@ -125,8 +125,11 @@ HRESULT LCheckedListBox::SetItemCount(uint32_t count) {
 }
 
 HRESULT LCheckedListBox::RecountCheckedItems() {
-    m_checkedCount = static_cast<int32_t>(std::count_if(m_itemStates.begin(), m_itemStates.end(),
-                                                        [](const ItemState& s) { return s.checked; }));
+    // Through GetItemState: a derived list keeps records of its own.
+    int32_t checked = 0;
+    for (uint32_t i = 0; i < GetItemCount(); ++i)
+        checked += GetItemState(static_cast<int32_t>(i))->checked ? 1 : 0;
+    m_checkedCount = checked;
     return S_OK;
 }
 
@@ -173,31 +176,24 @@ void LCheckedListBox::WireCheckBox(LButton& box, bool autoCheck) {
 }
 
 void LCheckedListBox::UnwireCheckBox(LButton& box) {
-    CheckedHandlerMap& handlers = *CheckedHandlers();
-    for (const wchar_t* notice : {kBoxValueChange, kBoxLeftClick}) {
-        CheckedHandlerMap::Method method = nullptr;
-        if (handlers.Find(&box, InternNotificationID(notice), method))
-            handlers.Unregister(&box, InternNotificationID(notice));
-    }
+    UnregisterRoutedHandlers(&box, {kBoxValueChange, kBoxLeftClick});
 }
 
 void LCheckedListBox::SetBoxValueQuietly(LButton& box, double value) {
     if (box.GetValue() == value)
         return;
-    CheckedHandlerMap::Method method = nullptr;
-    const RCPtr<CheckedHandlerMap>& handlers = GetClassHandlerMap();
-    if (m_autoCheck && handlers && handlers->Find(&box, InternNotificationID(kBoxValueChange), method)) {
-        const CAutoNotificationDisabler<LCheckedListBox> quiet(handlers, &box, kBoxValueChange);
+    if (m_autoCheck && HasRoute(&box, kBoxValueChange)) {
+        const CAutoNotificationDisabler<LCheckedListBox> quiet(GetClassHandlerMap(), &box, kBoxValueChange);
         box.SetValue(value);
         return;
     }
     box.SetValue(value);
 }
 
-void LCheckedListBox::ShowIcon(LButton& box, const RCPtr<LBitmap>& icon) {
+void LCheckedListBox::ShowIcon(LButton& box, const RCPtr<LBitmap>& icon, ResizeType resize) {
     for (uint32_t look = box.GetLookCount(); look-- > 0;) {
         if (box.GetLook(static_cast<int32_t>(look)))
-            box.UpdateLookPart(icon, ResizeType::Fit, static_cast<int32_t>(look), true);
+            box.UpdateLookPart(icon, resize, static_cast<int32_t>(look), true);
     }
 }
 
@@ -211,7 +207,7 @@ HRESULT LCheckedListBox::RefreshItemControl(uint32_t index, int32_t& poolPositio
         return result;
     const bool shown = index < GetItemCount();
     SetBoxValueQuietly(*box, shown && GetItemState(static_cast<int32_t>(index))->checked ? 1.0 : 0.0);
-    ShowIcon(*box, shown ? GetItemIcon(index) : RCPtr<LBitmap>());
+    ShowIcon(*box, shown ? GetItemIcon(index) : RCPtr<LBitmap>(), ResizeType::Fit);
     box->SetVisible(shown);
     return result;
 }

@@ -94,6 +94,22 @@ public:
     // The row at a pool position, or null.
     RCPtr<LCheckedListBoxItem> GetCheckedItemControl(uint32_t poolPosition) const;
     uint32_t GetLookIconCount() const { return static_cast<uint32_t>(m_lookIcons.size()); }
+    // Shows icon on every look of box, last first, built with resize (the
+    // rows fit it); null takes it away.
+    static void ShowIcon(LButton& box, const RCPtr<LBitmap>& icon, ResizeType resize);
+
+protected:
+    // The routes of a row's check box for an auto-check mode: the value
+    // change (on) or the click (off) to this list's handlers. A list that
+    // answers its check boxes itself (the tree's expanders) routes them to
+    // its own level instead.
+    virtual void WireCheckBox(LButton& box, bool autoCheck);
+    virtual void UnwireCheckBox(LButton& box);
+    // The item shown by the check box's row, or -1.
+    int32_t ItemOfCheckBox(const RCPtr<LNotificationDistributor>& sender);
+    // For lists that keep records of their own: the checked count moves
+    // with a check they change.
+    void AddToCheckedCount(int32_t delta) { m_checkedCount += delta; }
 
 private:
     using CheckedHandlerMap = ClassHandlerMap;
@@ -101,17 +117,10 @@ private:
     // This level's map, made on first use: the base's initialisation makes
     // the rows, which are wired as they come.
     const RCPtr<CheckedHandlerMap>& CheckedHandlers();
-    // The routes of a row's check box for the current auto-check mode.
-    void WireCheckBox(LButton& box, bool autoCheck);
-    void UnwireCheckBox(LButton& box);
     // The box takes value without a check notice.
     void SetBoxValueQuietly(LButton& box, double value);
-    // Shows icon on every look of the box, last first (null: takes it away).
-    static void ShowIcon(LButton& box, const RCPtr<LBitmap>& icon);
     // The images of the fourth look's parts, in part order.
     void TakeLookIcons();
-    // The item shown by the check box's row, or -1.
-    int32_t ItemOfCheckBox(const RCPtr<LNotificationDistributor>& sender);
     // Both handlers' steps; count: the checked flag and the count follow.
     void OnCheckBoxInput(const RCPtr<LNotificationDistributor>& sender, bool count, const wchar_t* notice);
 

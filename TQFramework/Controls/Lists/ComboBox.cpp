@@ -43,7 +43,7 @@ WString ItemTextOf(const RCPtr<LTaggableObject>& data) {
 
 } // namespace
 
-LComboBox::LComboBox(const RCPtr<LControl>& parent, const WString& name) : LDropDownControl(parent, name) {}
+LComboBox::LComboBox(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LComboBox::~LComboBox() = default;
 
@@ -300,17 +300,6 @@ HRESULT LComboBox::FitListSizeLimits() {
 
 // --- LControl ------------------------------------------------------------------------------
 
-void LComboBox::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                    const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_comboHandlers, sender, notification))
-        LDropDownControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LComboBox::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_comboHandlers, distributor, id);
-    return LDropDownControl::UnregisterNotification(distributor, id);
-}
-
 HRESULT LComboBox::SetText(const WString& text) {
     const RCPtr<LControl> keep(this);
     if (const RCPtr<LTextBox> box = m_textBox) {
@@ -374,8 +363,8 @@ HRESULT LComboBox::Initialize() {
     m_listBox = RCPtr<LListBox>(dynamic_cast<LListBox*>(FindChildByName(WString(kListBoxName)).Get()));
     if (!m_listBox)
         return E_FAIL;
-    m_comboHandlers = RCPtr<ComboHandlerMap>(new ComboHandlerMap(this));
-    ComboHandlerMap& handlers = *m_comboHandlers;
+    MakeHandlerMap();
+    ClassHandlerMap& handlers = *GetClassHandlerMap();
     handlers.Register(&LComboBox::OnListVisibility, m_listBox.Get(), kComboListVisibility);
     handlers.Register(&LComboBox::OnItemActivated, m_listBox.Get(), kComboItemActivated);
     if (LTextBox* box = m_textBox.Get()) {
@@ -425,7 +414,7 @@ WString LComboBox::GetToolTipText() const {
 
 HRESULT LComboBox::ReleaseReferences() {
     const HRESULT result = LDropDownControl::ReleaseReferences();
-    m_comboHandlers = nullptr;
+    DropHandlerMap();
     m_listBox = nullptr;
     m_textBox = nullptr;
     return result;

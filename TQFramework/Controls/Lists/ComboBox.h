@@ -13,6 +13,7 @@
 
 #include "TQFramework/Controls/Lists/DropDownControl.h"
 #include "TQFramework/Controls/Lists/DropDownListOwner.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
@@ -24,7 +25,7 @@ namespace TQ {
 class LListBox;
 class LTextBox;
 
-class LComboBox : public LDropDownControl, public IDropDownListOwner {
+class LComboBox : public WithHandlerMap<LComboBox, LDropDownControl>, public IDropDownListOwner {
 public:
     // The field looks of the drop-down base.
     static constexpr uint32_t kLookCount = kFieldLookCount;
@@ -126,9 +127,6 @@ public:
     const PointT<double>& GetPressPoint() const { return m_pressPoint; }
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The text box takes text and the item of that text is chosen (with
     // typed texts matched, a new one); then the combo box shows text and
     // chooses the last item of that text (case folded). 1 when the shown
@@ -157,8 +155,6 @@ public:
     HRESULT ReleaseReferences() override;
 
 private:
-    using ComboHandlerMap = LNotificationHandler<LComboBox>;
-
     // Places the list for opening (steps between the notice and the highlight).
     void PlaceListForOpening();
     // The room between the combo box and the window's top and bottom edges.
@@ -182,7 +178,6 @@ private:
     HRESULT OnTextBoxFocus(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification);
 
-    RCPtr<ComboHandlerMap> m_comboHandlers;
     RCPtr<LListBox> m_listBox;
     RCPtr<LTextBox> m_textBox;
     int32_t m_selectedIndex = -1;

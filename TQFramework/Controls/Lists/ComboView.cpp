@@ -31,7 +31,7 @@ PointT<double> ComboViewPointOnAxis(int32_t axis, double value) {
 
 } // namespace
 
-LComboView::LComboView(const RCPtr<LControl>& parent, const WString& name) : LDropDownControl(parent, name) {}
+LComboView::LComboView(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LComboView::~LComboView() = default;
 
@@ -93,17 +93,6 @@ void LComboView::PlaceViewOnAxis(int32_t axis, LControl& top) {
 
 // --- LControl ------------------------------------------------------------------------------
 
-void LComboView::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                     const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_comboViewHandlers, sender, notification))
-        LDropDownControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LComboView::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_comboViewHandlers, distributor, id);
-    return LDropDownControl::UnregisterNotification(distributor, id);
-}
-
 double LComboView::SetValue(double normalised) {
     const RCPtr<LControl> keep(this);
     if (const RCPtr<LScrollView> view = m_view)
@@ -136,10 +125,10 @@ HRESULT LComboView::Initialize() {
     if (FAILED(LDropDownControl::Initialize()))
         return E_FAIL;
     m_view = RCPtr<LScrollView>(dynamic_cast<LScrollView*>(FindChildByName(WString(kViewName)).Get()));
-    m_comboViewHandlers = RCPtr<ComboViewHandlerMap>(new ComboViewHandlerMap(this));
+    MakeHandlerMap();
     if (m_view) {
         m_view->SetVisible(false);
-        m_comboViewHandlers->Register(&LComboView::OnViewValueChanged, m_view.Get(), L"NID_VALUE_CHANGE");
+        RegisterHandler(&LComboView::OnViewValueChanged, m_view.Get(), L"NID_VALUE_CHANGE");
     }
     UpdateLook();
     return S_OK;

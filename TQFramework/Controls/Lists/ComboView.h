@@ -8,6 +8,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Lists/DropDownControl.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ namespace TQ {
 
 class LScrollView;
 
-class LComboView : public LDropDownControl {
+class LComboView : public WithHandlerMap<LComboView, LDropDownControl> {
 public:
     // The field looks of the drop-down base.
     static constexpr uint32_t kLookCount = kFieldLookCount;
@@ -35,9 +36,6 @@ public:
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The view takes the value first, then the combo view.
     double SetValue(double normalised) override;
     // The view follows, and the text shows the value in range units with the
@@ -63,15 +61,12 @@ public:
     HRESULT UpdateLook();
 
 private:
-    using ComboViewHandlerMap = LNotificationHandler<LComboView>;
-
     // The view's value becomes the combo view's. 1.
     HRESULT OnViewValueChanged(const RCPtr<LNotificationDistributor>& sender,
                                const RCPtr<LNotification>& notification);
     // Axis 0 (x) or 1 (y) of the view's placement for opening inside top.
     void PlaceViewOnAxis(int32_t axis, LControl& top);
 
-    RCPtr<ComboViewHandlerMap> m_comboViewHandlers;
     RCPtr<LScrollView> m_view;
     int32_t m_decimalPlaces = 0;
 };

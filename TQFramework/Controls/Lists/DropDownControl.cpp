@@ -5,20 +5,9 @@
 namespace TQ {
 
 LDropDownControl::LDropDownControl(const RCPtr<LControl>& parent, const WString& name)
-    : LControl(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LDropDownControl::~LDropDownControl() = default;
-
-void LDropDownControl::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                           const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_dropDownHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LDropDownControl::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_dropDownHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
 
 HRESULT LDropDownControl::SetFocus(bool forward) {
     const RCPtr<LControl> keep(this);
@@ -46,8 +35,8 @@ HRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& par
 
 HRESULT LDropDownControl::Initialize() {
     const HRESULT result = LControl::Initialize();
-    m_dropDownHandlers = RCPtr<DropDownHandlerMap>(new DropDownHandlerMap(this));
-    m_dropDownHandlers->Register(&LDropDownControl::OnOwnMouseDown, this, L"NID_MOUSE_DOWN");
+    MakeHandlerMap();
+    RegisterHandler(&LDropDownControl::OnOwnMouseDown, this, L"NID_MOUSE_DOWN");
     return result;
 }
 

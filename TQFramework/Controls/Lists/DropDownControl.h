@@ -13,10 +13,11 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
-class LDropDownControl : public LControl {
+class LDropDownControl : public WithHandlerMap<LDropDownControl, LControl> {
 public:
     // The looks of a drop-down's field (the combo view's and the combo
     // box's), by index.
@@ -41,9 +42,6 @@ public:
     virtual HRESULT ShowDropDown(bool open) = 0;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The base's focus; an open drop-down then closes, and the next press
     // is remembered as the one that closed it.
     HRESULT SetFocus(bool forward) override;
@@ -66,12 +64,9 @@ protected:
     uint32_t ComputeFieldLook();
 
 private:
-    using DropDownHandlerMap = LNotificationHandler<LDropDownControl>;
-
     HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification);
 
-    RCPtr<DropDownHandlerMap> m_dropDownHandlers;
     bool m_wasOpenAtFocus = false;
     bool m_skipNextOpen = false;
 };

@@ -52,28 +52,16 @@ double ListBorder(const LControl& list, bool vertical) {
 
 } // namespace
 
-LListBox::LListBox(const RCPtr<LControl>& parent, const WString& name) : LScrollView(parent, name) {}
+LListBox::LListBox(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LListBox::~LListBox() = default;
 
-const RCPtr<LListBox::ListHandlerMap>& LListBox::Handlers() {
-    if (!m_listHandlers)
-        m_listHandlers = RCPtr<ListHandlerMap>(new ListHandlerMap(this));
-    return m_listHandlers;
+const RCPtr<LListBox::ClassHandlerMap>& LListBox::Handlers() {
+    MakeHandlerMap();
+    return GetClassHandlerMap();
 }
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LListBox::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                   const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_listHandlers, sender, notification))
-        LScrollView::ReceiveNotification(sender, notification);
-}
-
-HRESULT LListBox::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_listHandlers, distributor, id);
-    return LScrollView::UnregisterNotification(distributor, id);
-}
 
 HRESULT LListBox::EndLayoutUpdate() {
     const RCPtr<LControl> keep(this);
@@ -118,12 +106,12 @@ HRESULT LListBox::OnChildRemoved(LControl* child, int32_t index) {
         const RCPtr<LListBoxItem> item = *found;
         m_pool.erase(found);
         // Its notices have nowhere to go any more.
-        if (m_listHandlers) {
+        if (HasHandlerMap()) {
             for (const wchar_t* name : {kListItemMouseDown, kListItemMouseUp, kListItemHover,
                                         kListItemLeftDrag, kItemEditedNotification}) {
-                ListHandlerMap::Method method = nullptr;
-                if (m_listHandlers->Find(item.Get(), InternNotificationID(name), method))
-                    m_listHandlers->Unregister(item.Get(), InternNotificationID(name));
+                ClassHandlerMap::Method method = nullptr;
+                if (GetClassHandlerMap()->Find(item.Get(), InternNotificationID(name), method))
+                    GetClassHandlerMap()->Unregister(item.Get(), InternNotificationID(name));
             }
         }
     }
@@ -224,7 +212,7 @@ HRESULT LListBox::ReleaseReferences() {
     m_items.clear();
     m_selectedIndices.clear();
     m_templateDescriptor = nullptr;
-    m_listHandlers = nullptr;
+    DropHandlerMap();
     return result;
 }
 
@@ -293,7 +281,7 @@ std::vector<RCPtr<LListBoxItem>> LListBox::FindFixedItems() const {
 }
 
 void LListBox::RegisterItemControl(LListBoxItem& item) {
-    ListHandlerMap& handlers = *Handlers();
+    ClassHandlerMap& handlers = *Handlers();
     handlers.Register(&LListBox::OnItemMouseDown, &item, kListItemMouseDown);
     handlers.Register(&LListBox::OnItemMouseUp, &item, kListItemMouseUp);
     handlers.Register(&LListBox::OnItemLeftDragCondition, &item, kListItemLeftDrag);

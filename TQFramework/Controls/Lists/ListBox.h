@@ -14,6 +14,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
@@ -27,7 +28,7 @@ class LListBoxItem;
 class LMouseButtonParam;
 class LStringTable;
 
-class LListBox : public LScrollView {
+class LListBox : public WithHandlerMap<LListBox, LScrollView> {
 public:
     // One item.
     struct ItemRecord {
@@ -68,9 +69,6 @@ public:
     ~LListBox() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The scroll view's, then the view is filled and the top item kept in sight.
     HRESULT EndLayoutUpdate() override;
     // A vertical move shows the items of the new top row in the same controls.
@@ -106,9 +104,12 @@ public:
     // Appends empty items or removes items from the end until there are
     // count: count, or minus the count reached when it could not.
     virtual HRESULT SetItemCount(uint32_t count);
-    // E_INVALIDARG out of range; else the new count.
+    // E_INVALIDARG out of range; else the new count. Every record that
+    // EraseItemRecord takes with the item (a tree's subtree) leaves the
+    // selection marks, the hidden rows and the widths with it.
     virtual HRESULT RemoveItem(uint32_t index);
-    virtual bool SortItems();
+    // SortRange over every item.
+    virtual HRESULT SortItems();
     // Adds one item control to the pool.
     virtual HRESULT CreateItemControl();
     // The control showing index takes its record: 0 and its pool position;
@@ -142,6 +143,10 @@ public:
     HRESULT RemoveAllItems();
     // 0, nothing changed, out of range.
     HRESULT SetItemData(uint32_t index, const RCPtr<LTaggableObject>& data);
+    // Row r takes the data that row formerRows[r] had; selection and flags
+    // stay at their rows. The same data in another order keeps the widths.
+    // E_INVALIDARG unless formerRows orders every item once.
+    HRESULT SetItemDataOrder(const std::vector<uint32_t>& formerRows);
     // Data, selection and two flags (not hidden).
     HRESULT SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& data, double selection,
                           uint8_t alternate, uint8_t separator);
@@ -168,7 +173,7 @@ public:
     // ASCII folding (equal keys in any order); selection values, the anchor
     // and the caret move with their items. 1 for count 0, E_INVALIDARG past
     // the end.
-    HRESULT SortRange(uint32_t start, uint32_t count);
+    virtual HRESULT SortRange(uint32_t start, uint32_t count);
     // The last item whose text is text (exact: ordinal, else ASCII case
     // folded), or -1; items without data never match.
     int32_t FindItemByText(const WString& text, bool exact);
@@ -269,10 +274,18 @@ public:
     void SetSelectionMode(uint32_t mode) { m_selectionMode = mode; }
     uint32_t GetSelectionMode() const { return m_selectionMode; }
 
-private:
-    using ListHandlerMap = LNotificationHandler<LListBox>;
+protected:
+    // The moves of the anchor, caret and pressed item for an insertion of
+    // delta items (delta > 0) or a removal of -delta items (a mark on a
+    // removed item becomes -1) at index.
+    void ShiftSelectionMarks(uint32_t index, int32_t delta);
+    // The anchor, caret and pressed item between start and start +
+    // newPlace's size go where their records went: the record at start + o
+    // is now at start + newPlace[o].
+    void RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& newPlace);
 
-    const RCPtr<ListHandlerMap>& Handlers();
+private:
+    const RCPtr<ClassHandlerMap>& Handlers();
     // The handlers of an item control's notices.
     void RegisterItemControl(LListBoxItem& item);
     // A sample of the template gives the row metrics; the scroll step follows.
@@ -294,9 +307,8 @@ private:
     void UpdateDropDownHeight();
     // The template's horizontal text overflow.
     int32_t TemplateOverflowX() const;
-    // The moves of the anchor, caret and pressed item for an insertion
-    // (delta 1) or removal (delta -1) at index.
-    void ShiftSelectionMarks(uint32_t index, int32_t delta);
+    // m_hiddenCount from the records.
+    void RecountHiddenItems();
     // A press of pressed moves with its item to the control now showing it
     // (when that is another): capture, pointer and hover.
     void FollowWithPress(const LControl& pressed, int32_t item, int32_t button, const PointT<double>& point);
@@ -329,7 +341,6 @@ private:
     HRESULT ForwardItemConditions(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification, const wchar_t* name, bool hover);
 
-    RCPtr<ListHandlerMap> m_listHandlers;
     int32_t m_itemTextMargin = 0;
     int32_t m_widestItem = 0;
     RCPtr<LControlDescriptor> m_templateDescriptor;

@@ -47,7 +47,8 @@ bool IsItemKey(const RCPtr<LKeyParam>& key, const wchar_t* shortcut) {
 
 } // namespace
 
-LListBoxItem::LListBoxItem(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+LListBoxItem::LListBoxItem(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {}
 
 LListBoxItem::~LListBoxItem() = default;
 
@@ -135,7 +136,7 @@ HRESULT LListBoxItem::SetEditorText(const WString& text) {
     const RCPtr<LControl> keep(this);
     const RCPtr<LControl> editor = m_editor;
     // The editor's change notice would send the text back as an edit.
-    const CAutoNotificationDisabler<LListBoxItem> quiet(m_itemHandlers, editor.Get(), EditorNotice());
+    const CAutoNotificationDisabler<LListBoxItem> quiet(GetClassHandlerMap(), editor.Get(), EditorNotice());
     if (m_editorKind == EditorKind::kTextBox) {
         editor->SetText(text);
     } else if (m_editorKind == EditorKind::kComboBox) {
@@ -204,17 +205,6 @@ void LListBoxItem::ShowText(const WString& text, bool layOut) {
 }
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LListBoxItem::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                       const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_itemHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LListBoxItem::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_itemHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
 
 HRESULT LListBoxItem::SetText(const WString&) {
     return E_FAIL;
@@ -321,11 +311,11 @@ HRESULT LListBoxItem::ApplyCreateParams() {
 
 HRESULT LListBoxItem::OnCreated() {
     const RCPtr<LControl> keep(this);
-    if (!m_itemHandlers)
-        m_itemHandlers = RCPtr<ItemHandlerMap>(new ItemHandlerMap(this));
+    if (!HasHandlerMap())
+        MakeHandlerMap();
     else if (m_editor && EditorNotice() != nullptr)
         // A descriptor applied again binds its editor anew.
-        m_itemHandlers->Unregister(m_editor.Get(), InternNotificationID(EditorNotice()));
+        GetClassHandlerMap()->Unregister(m_editor.Get(), InternNotificationID(EditorNotice()));
     m_editor = FindChildByName(WString(kEditorName));
     m_editorKind = !m_editor                                                  ? EditorKind::kNone
                    : dynamic_cast<LTextBox*>(m_editor.Get()) != nullptr       ? EditorKind::kTextBox
@@ -340,7 +330,7 @@ HRESULT LListBoxItem::OnCreated() {
     }
     if (m_editor) {
         if (const wchar_t* notice = EditorNotice())
-            m_itemHandlers->Register(&LListBoxItem::OnEditorChanged, m_editor.Get(), notice);
+            RegisterHandler(&LListBoxItem::OnEditorChanged, m_editor.Get(), notice);
         m_editor->SetVisible(false);
     }
     SetNotFocusable(!m_editor);
@@ -376,7 +366,7 @@ WString LListBoxItem::GetToolTipText() const {
 
 HRESULT LListBoxItem::ReleaseReferences() {
     const HRESULT result = LControl::ReleaseReferences();
-    m_itemHandlers = nullptr;
+    DropHandlerMap();
     m_editor = nullptr;
     m_record.data = nullptr;
     return result;
@@ -429,7 +419,8 @@ void LListBoxItem::LoadPendingChoices() {
     const RCPtr<LControl> keep(this);
     {
         const CAutoWaitCursor wait{WString(kItemLoadingChoicesText)};
-        const CAutoNotificationDisabler<LListBoxItem> quiet(m_itemHandlers, m_editor.Get(), kItemComboNotice);
+        const CAutoNotificationDisabler<LListBoxItem> quiet(GetClassHandlerMap(), m_editor.Get(),
+                                                            kItemComboNotice);
         ComboEditor().SetItems(choices);
     }
     m_choicesPending = false;

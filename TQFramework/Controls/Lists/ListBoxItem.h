@@ -13,6 +13,7 @@
 
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ namespace TQ {
 
 class LComboBox;
 
-class LListBoxItem : public LControl {
+class LListBoxItem : public WithHandlerMap<LListBoxItem, LControl> {
 public:
     enum Look : uint32_t {
         kUnselected = 0,
@@ -85,9 +86,6 @@ public:
     const RCPtr<LControl>& GetEditor() const { return m_editor; }
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // Refused (E_FAIL): the text comes from the record.
     HRESULT SetText(const WString& text) override;
     HRESULT OnValueChanged() override;
@@ -114,7 +112,6 @@ public:
     HRESULT ReleaseReferences() override;
 
 private:
-    using ItemHandlerMap = LNotificationHandler<LListBoxItem>;
     enum class EditorKind { kNone, kTextBox, kNumberField, kComboBox, kOther };
 
     // The editor's change notice (none for an editor of no known kind).
@@ -140,7 +137,6 @@ private:
     // The chosen item's text; empty without a choice or list.
     WString ComboChoiceText() const;
 
-    RCPtr<ItemHandlerMap> m_itemHandlers;
     bool m_dropDownMode = false;
     RCPtr<LControl> m_editor;
     EditorKind m_editorKind = EditorKind::kNone;

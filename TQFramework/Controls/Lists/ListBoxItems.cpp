@@ -124,19 +124,33 @@ HRESULT LListBox::SetItems(const RCPtr<LRCPtrArray<LTaggableObject>>& items) {
 
 void LListBox::ShiftSelectionMarks(uint32_t index, int32_t delta) {
     const auto shift = [index, delta](int32_t& mark) {
-        if (mark < 0)
+        if (mark < 0 || static_cast<uint32_t>(mark) < index)
             return;
-        const auto at = static_cast<uint32_t>(mark);
-        if (delta > 0 && at >= index)
-            ++mark;
-        else if (delta < 0 && at > index)
-            --mark;
-        else if (delta < 0 && at == index)
+        const auto at = static_cast<int64_t>(mark);
+        if (delta > 0)
+            mark = static_cast<int32_t>(at + delta);
+        else if (at - index < -static_cast<int64_t>(delta))
             mark = -1;
+        else
+            mark = static_cast<int32_t>(at + delta);
     };
     shift(m_anchor);
     shift(m_caret);
     shift(m_pressedItem);
+}
+
+void LListBox::RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& newPlace) {
+    const uint64_t end = static_cast<uint64_t>(start) + newPlace.size();
+    for (int32_t* mark : {&m_anchor, &m_caret, &m_pressedItem}) {
+        if (*mark >= static_cast<int32_t>(start) && static_cast<uint64_t>(*mark) < end)
+            *mark = static_cast<int32_t>(start + newPlace[static_cast<uint32_t>(*mark) - start]);
+    }
+}
+
+void LListBox::RecountHiddenItems() {
+    m_hiddenCount = 0;
+    for (uint32_t i = 0; i < GetItemCount(); ++i)
+        m_hiddenCount += GetItemAt(static_cast<int32_t>(i))->hidden != 0 ? 1 : 0;
 }
 
 HRESULT LListBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& data) {
@@ -172,15 +186,20 @@ HRESULT LListBox::RemoveItem(uint32_t index) {
     const int32_t oldWidth = m_bulkLoading ? -1 : MeasureItemWidth(index);
     UnselectItem(index);
     const bool wasHidden = GetItemAt(static_cast<int32_t>(index))->hidden != 0;
+    const uint32_t before = GetItemCount();
     const HRESULT erased = EraseItemRecord(static_cast<int32_t>(index));
     if (FAILED(erased))
         return erased;
-    if (wasHidden)
+    // A tree takes the item's subtree with it.
+    const uint32_t removed = before - std::min(before, GetItemCount());
+    if (removed > 1)
+        RecountHiddenItems();
+    else if (wasHidden)
         --m_hiddenCount;
-    ShiftSelectionMarks(index, -1);
+    ShiftSelectionMarks(index, -static_cast<int32_t>(std::max<uint32_t>(removed, 1)));
     FillViewport();
     RefreshItemsFrom(index);
-    if (oldWidth == m_widestItem)
+    if (oldWidth == m_widestItem || (removed > 1 && !m_bulkLoading))
         RecomputeMaxItemWidth();
     // The scroll range ends at the last row that remains.
     UpdateContentExtent();
@@ -202,9 +221,7 @@ HRESULT LListBox::RemoveAllItems() {
     HRESULT result = S_OK;
     for (uint32_t i = count; i-- > 0 && SUCCEEDED(result);)
         result = EraseItemRecord(static_cast<int32_t>(i));
-    m_hiddenCount = 0;
-    for (uint32_t i = 0; i < GetItemCount(); ++i)
-        m_hiddenCount += GetItemAt(static_cast<int32_t>(i))->hidden != 0 ? 1 : 0;
+    RecountHiddenItems();
     m_anchor = m_caret = m_pressedItem = -1;
     m_topItem = 0;
     FillViewport();
@@ -235,6 +252,28 @@ HRESULT LListBox::SetItemData(uint32_t index, const RCPtr<LTaggableObject>& data
                 SetMaxItemWidth(width);
         }
     }
+    return S_OK;
+}
+
+HRESULT LListBox::SetItemDataOrder(const std::vector<uint32_t>& formerRows) {
+    AssertUIThread();
+    const uint32_t count = GetItemCount();
+    if (formerRows.size() != count)
+        return E_INVALIDARG;
+    std::vector<uint8_t> taken(count, 0);
+    for (const uint32_t row : formerRows) {
+        if (row >= count || taken[row] != 0)
+            return E_INVALIDARG;
+        taken[row] = 1;
+    }
+    const RCPtr<LControl> keep(this);
+    std::vector<RCPtr<LTaggableObject>> data;
+    data.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        data.push_back(GetItemAt(static_cast<int32_t>(i))->data);
+    for (uint32_t i = 0; i < count; ++i)
+        GetItemAt(static_cast<int32_t>(i))->data = data[formerRows[i]];
+    RefreshItemsFrom(m_topItem);
     return S_OK;
 }
 
@@ -368,8 +407,8 @@ HRESULT LListBox::OnItemEdited(const RCPtr<LNotificationDistributor>& sender,
 
 // --- Sorting and searching -----------------------------------------------------------------
 
-bool LListBox::SortItems() {
-    return SortRange(0, GetItemCount()) >= 0;
+HRESULT LListBox::SortItems() {
+    return SortRange(0, GetItemCount());
 }
 
 HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
@@ -397,10 +436,7 @@ HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
     std::vector<uint32_t> newPlace(count);
     for (uint32_t p = 0; p < count; ++p)
         newPlace[entries[p].index] = p;
-    for (int32_t* mark : {&m_anchor, &m_caret, &m_pressedItem}) {
-        if (*mark >= static_cast<int32_t>(start) && static_cast<uint32_t>(*mark) < start + count)
-            *mark = static_cast<int32_t>(start + newPlace[static_cast<uint32_t>(*mark) - start]);
-    }
+    RemapSelectionMarks(start, newPlace);
     // The records into their places by swaps: where[o] is the place of the
     // record that was at o, at[p] the record now at p.
     std::vector<uint32_t> where(count);

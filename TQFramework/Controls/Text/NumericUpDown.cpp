@@ -39,22 +39,12 @@ RCPtr<T> BindPart(const LControl& field, const wchar_t* name) {
 
 } // namespace
 
-LNumericUpDown::LNumericUpDown(const RCPtr<LControl>& parent, const WString& name) : LPanel(parent, name) {}
+LNumericUpDown::LNumericUpDown(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {}
 
 LNumericUpDown::~LNumericUpDown() = default;
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LNumericUpDown::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                         const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_fieldHandlers, sender, notification))
-        LPanel::ReceiveNotification(sender, notification);
-}
-
-HRESULT LNumericUpDown::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_fieldHandlers, distributor, id);
-    return LPanel::UnregisterNotification(distributor, id);
-}
 
 HRESULT LNumericUpDown::SetText(const WString& text) {
     SetRangeValue(NumberText::ReadReal(text.View()));
@@ -100,19 +90,17 @@ HRESULT LNumericUpDown::Initialize() {
     m_textBox = BindPart<LTextBox>(*this, L"textBox");
     m_upButton = BindPart<LButton>(*this, L"buttonUp");
     m_downButton = BindPart<LButton>(*this, L"buttonDown");
-    m_fieldHandlers = RCPtr<FieldHandlerMap>(new FieldHandlerMap(this));
+    MakeHandlerMap();
     if (m_textBox) {
-        m_fieldHandlers->Register(&LNumericUpDown::OnTextValidating, m_textBox.Get(),
-                                  LTextBox::kValidatingNotification);
-        m_fieldHandlers->Register(&LNumericUpDown::OnTextValidated, m_textBox.Get(),
-                                  LTextBox::kValidatedNotification);
+        RegisterHandler(&LNumericUpDown::OnTextValidating, m_textBox.Get(),
+                        LTextBox::kValidatingNotification);
+        RegisterHandler(&LNumericUpDown::OnTextValidated, m_textBox.Get(), LTextBox::kValidatedNotification);
     }
     for (const RCPtr<LButton>& button : {m_upButton, m_downButton}) {
         if (!button)
             continue;
         button->SetAutoRepeat(true);
-        m_fieldHandlers->Register(&LNumericUpDown::OnButtonAutoRepeat, button.Get(),
-                                  kArrowRepeatNotification);
+        RegisterHandler(&LNumericUpDown::OnButtonAutoRepeat, button.Get(), kArrowRepeatNotification);
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -18,15 +19,12 @@ class LButton;
 class LCreateParamTable;
 class LTextBox;
 
-class LNumericUpDown : public LPanel {
+class LNumericUpDown : public WithHandlerMap<LNumericUpDown, LPanel> {
 public:
     LNumericUpDown(const RCPtr<LControl>& parent, const WString& name);
     ~LNumericUpDown() override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The value the text reads as (C run time rules, C locale), within the
     // range; the shown text follows only when the value changed. 0.
     HRESULT SetText(const WString& text) override;
@@ -68,8 +66,6 @@ public:
     const RCPtr<LButton>& GetDownButton() const { return m_downButton; }
 
 private:
-    using FieldHandlerMap = LNotificationHandler<LNumericUpDown>;
-
     // Forwards the text box's notice, then corrects the typed text: a bad
     // form shows the current value, a number outside the range the nearest
     // bound; a new value is set. Never refuses. 1.
@@ -86,7 +82,6 @@ private:
     // Sets the value of range units (clamped into the range).
     void SetRangeValue(double value);
 
-    RCPtr<FieldHandlerMap> m_fieldHandlers;
     RCPtr<LTextBox> m_textBox;
     RCPtr<LButton> m_upButton;
     RCPtr<LButton> m_downButton;

@@ -6,7 +6,7 @@
 namespace TQ {
 
 LCenteredSlider::LCenteredSlider(const RCPtr<LControl>& parent, const WString& name)
-    : LSlider(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LCenteredSlider::~LCenteredSlider() = default;
 
@@ -48,26 +48,15 @@ double LCenteredSlider::SetValueAndThumbPos(double normalised) {
     const double value = LSlider::SetValueAndThumbPos(normalised);
     // Values set while the slider's own initialisation runs come before the
     // thumb and the bounds are there; the initialisation places the bounds.
-    if (m_centeredHandlers)
+    if (HasHandlerMap())
         SetBoundsPosFromThumbPos();
     return value;
-}
-
-void LCenteredSlider::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                          const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_centeredHandlers, sender, notification))
-        LSlider::ReceiveNotification(sender, notification);
-}
-
-HRESULT LCenteredSlider::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_centeredHandlers, distributor, id);
-    return LSlider::UnregisterNotification(distributor, id);
 }
 
 HRESULT LCenteredSlider::Initialize() {
     if (FAILED(LSlider::Initialize()))
         return E_FAIL;
-    m_centeredHandlers = RCPtr<CenteredHandlerMap>(new CenteredHandlerMap(this));
+    MakeHandlerMap();
     m_lowBounds = FindChildByName(WString(kLowBoundsName));
     m_highBounds = FindChildByName(WString(kHighBoundsName));
     for (const RCPtr<LControl>& bounds : {m_lowBounds, m_highBounds}) {
@@ -79,7 +68,7 @@ HRESULT LCenteredSlider::Initialize() {
             fill->SetPassThrough(true);
     }
     if (const RCPtr<LControl>& thumb = GetThumb())
-        m_centeredHandlers->Register(&LCenteredSlider::OnThumbMouseMove, thumb.Get(), L"NID_MOUSE_MOVE");
+        RegisterHandler(&LCenteredSlider::OnThumbMouseMove, thumb.Get(), L"NID_MOUSE_MOVE");
     SetBoundsPosFromThumbPos();
     return S_OK;
 }

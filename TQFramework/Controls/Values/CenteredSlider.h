@@ -9,10 +9,11 @@
 #pragma once
 
 #include "TQFramework/Controls/Values/Slider.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
-class LCenteredSlider : public LSlider {
+class LCenteredSlider : public WithHandlerMap<LCenteredSlider, LSlider> {
 public:
     static constexpr const wchar_t* kLowBoundsName = L"lowRangeBounds";
     static constexpr const wchar_t* kHighBoundsName = L"highRangeBounds";
@@ -33,9 +34,6 @@ public:
     double SetValueAndThumbPos(double normalised) override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The slider's; the bounds panels and their fills pass presses through;
     // the bounds follow every move of a dragged thumb, before the slider moves
     // it and again after. E_FAIL when the slider's initialisation fails.
@@ -45,14 +43,11 @@ public:
     const RCPtr<LControl>& GetHighRangeBounds() const { return m_highBounds; }
 
 private:
-    using CenteredHandlerMap = LNotificationHandler<LCenteredSlider>;
-
     HRESULT OnThumbMouseMove(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification);
     // Puts the bounds panels' position of axis at centre.
     void PlaceBounds(int32_t axis, double centre);
 
-    RCPtr<CenteredHandlerMap> m_centeredHandlers;
     RCPtr<LControl> m_lowBounds;
     RCPtr<LControl> m_highBounds;
 };

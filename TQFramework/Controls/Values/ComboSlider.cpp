@@ -22,7 +22,7 @@ constexpr uint32_t kComboEscapeKey = 0x201b0000u;
 } // namespace
 
 LComboSlider::LComboSlider(const RCPtr<LControl>& parent, const WString& name)
-    : LDropDownControl(parent, name) {}
+    : WithHandlerMap(parent, name) {}
 
 LComboSlider::~LComboSlider() = default;
 
@@ -59,17 +59,6 @@ HRESULT LComboSlider::ShowDropDown(bool open) {
 }
 
 // --- LControl ------------------------------------------------------------------------------
-
-void LComboSlider::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                       const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_comboSliderHandlers, sender, notification))
-        LDropDownControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LComboSlider::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_comboSliderHandlers, distributor, id);
-    return LDropDownControl::UnregisterNotification(distributor, id);
-}
 
 double LComboSlider::SetValue(double normalised) {
     const RCPtr<LControl> keep(this);
@@ -124,15 +113,14 @@ HRESULT LComboSlider::HandleHotKey(const RCPtr<LKeyParam>& key) {
 HRESULT LComboSlider::Initialize() {
     if (FAILED(LDropDownControl::Initialize()))
         return E_FAIL;
-    m_comboSliderHandlers = RCPtr<ComboSliderHandlerMap>(new ComboSliderHandlerMap(this));
+    MakeHandlerMap();
     m_panel = RCPtr<LPanel>(dynamic_cast<LPanel*>(FindChildByName(WString(kPanelName)).Get()));
     SelectLook(ComputeFieldLook());
     if (!m_panel)
         return S_OK;
     m_panel->SetVisible(false);
     if (const RCPtr<LControl> slider = GetSliderChild()) {
-        m_comboSliderHandlers->Register(&LComboSlider::OnSliderValueChange, slider.Get(),
-                                        L"NID_VALUE_CHANGE");
+        RegisterHandler(&LComboSlider::OnSliderValueChange, slider.Get(), L"NID_VALUE_CHANGE");
         if (auto* linear = dynamic_cast<LSlider*>(slider.Get()))
             linear->SetNotifyAtDragEnd(true);
     }

@@ -10,13 +10,14 @@
 #pragma once
 
 #include "TQFramework/Controls/Lists/DropDownControl.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
 class LPanel;
 class LSlider;
 
-class LComboSlider : public LDropDownControl {
+class LComboSlider : public WithHandlerMap<LComboSlider, LDropDownControl> {
 public:
     static constexpr const wchar_t* kPanelName = L"dropDownPanel";
     static constexpr const wchar_t* kSliderName = L"slider";
@@ -34,9 +35,6 @@ public:
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The slider takes the value first, then the combo; the combo's value.
     double SetValue(double normalised) override;
     // The slider follows; the text is the value in range units, "%0.0f".
@@ -60,14 +58,11 @@ public:
     RCPtr<LControl> GetSliderChild() const;
 
 private:
-    using ComboSliderHandlerMap = LNotificationHandler<LComboSlider>;
-
     // The slider's change: the combo takes it, or re-sends its own value when
     // it has it already. 1.
     HRESULT OnSliderValueChange(const RCPtr<LNotificationDistributor>& sender,
                                 const RCPtr<LNotification>& notification);
 
-    RCPtr<ComboSliderHandlerMap> m_comboSliderHandlers;
     RCPtr<LPanel> m_panel;
 };
 

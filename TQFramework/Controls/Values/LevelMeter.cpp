@@ -15,7 +15,7 @@ double MeterAxisOf(const PointT<double>& point, bool vertical) {
 
 } // namespace
 
-LLevelMeter::LLevelMeter(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+LLevelMeter::LLevelMeter(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LLevelMeter::~LLevelMeter() = default;
 
@@ -78,7 +78,7 @@ HRESULT LLevelMeter::SetClipLatch(bool latch) {
         return S_OK;
     m_clipLatch = latch;
     if (latch)
-        m_meterHandlers->Register(&LLevelMeter::OnClipButtonClick, m_clipButton.Get(), L"NID_LEFT_CLICK");
+        RegisterHandler(&LLevelMeter::OnClipButtonClick, m_clipButton.Get(), L"NID_LEFT_CLICK");
     else
         UnregisterNotification(m_clipButton.Get(), InternNotificationID(L"NID_LEFT_CLICK"));
     return S_OK;
@@ -90,17 +90,6 @@ bool LLevelMeter::IsClipLit() const {
 
 // --- LControl --------------------------------------------------------------------------------
 
-void LLevelMeter::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_meterHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LLevelMeter::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_meterHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
-
 HRESULT LLevelMeter::OnValueChanged() {
     if (m_updating)
         return S_OK;
@@ -109,7 +98,7 @@ HRESULT LLevelMeter::OnValueChanged() {
 
 HRESULT LLevelMeter::Initialize() {
     const HRESULT result = LControl::Initialize();
-    m_meterHandlers = RCPtr<MeterHandlerMap>(new MeterHandlerMap(this));
+    MakeHandlerMap();
     m_peakMarker = FindChildByName(WString(kPeakLowName));
     if (m_peakMarker)
         m_peakMarker->SetUsesParentToolTip(true);

@@ -9,12 +9,13 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
 namespace TQ {
 
-class LLevelMeter : public LControl {
+class LLevelMeter : public WithHandlerMap<LLevelMeter, LControl> {
 public:
     static constexpr const wchar_t* kOverlayName = L"activeOverlay";
     static constexpr const wchar_t* kPeakLowName = L"peakLo";
@@ -45,9 +46,6 @@ public:
     virtual void SetClipCount(int32_t clipCount) { m_clipCount = clipCount; }
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // A value set from outside shows as the level, without peak marker, and
     // darkens an unlatched clip light.
     HRESULT OnValueChanged() override;
@@ -70,12 +68,9 @@ public:
     int32_t OverlayLengthFor(double level) const;
 
 private:
-    using MeterHandlerMap = LNotificationHandler<LLevelMeter>;
-
     HRESULT OnClipButtonClick(const RCPtr<LNotificationDistributor>& sender,
                               const RCPtr<LNotification>& notification);
 
-    RCPtr<MeterHandlerMap> m_meterHandlers;
     int32_t m_clipCount = 0;
     bool m_clipLatch = false;
     PointT<double> m_lowPosition;

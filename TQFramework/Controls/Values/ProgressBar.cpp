@@ -29,7 +29,8 @@ void AppendCount(std::wstring& text, int32_t count, const WString& singular, con
 
 } // namespace
 
-LProgressBar::LProgressBar(const RCPtr<LControl>& parent, const WString& name) : LControl(parent, name) {}
+LProgressBar::LProgressBar(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {}
 
 LProgressBar::~LProgressBar() = default;
 
@@ -93,17 +94,6 @@ void LProgressBar::UpdateEstimate() {
 
 // --- LControl --------------------------------------------------------------------------------
 
-void LProgressBar::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                       const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_progressHandlers, sender, notification))
-        LControl::ReceiveNotification(sender, notification);
-}
-
-HRESULT LProgressBar::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_progressHandlers, distributor, id);
-    return LControl::UnregisterNotification(distributor, id);
-}
-
 HRESULT LProgressBar::OnValueChanged() {
     const RCPtr<LControl> keep(this);
     const double percent = GetValue() * 100.0;
@@ -125,7 +115,7 @@ HRESULT LProgressBar::OnValueChanged() {
 
 HRESULT LProgressBar::Initialize() {
     const HRESULT result = LControl::Initialize();
-    m_progressHandlers = RCPtr<ProgressHandlerMap>(new ProgressHandlerMap(this));
+    MakeHandlerMap();
     m_overlay = RCPtr<LPanel>(dynamic_cast<LPanel*>(FindChildByName(WString(kOverlayName)).Get()));
     m_timeLabel = RCPtr<LLabel>(dynamic_cast<LLabel*>(FindChildByName(WString(kTimeLabelName)).Get()));
     m_percentLabel = RCPtr<LLabel>(dynamic_cast<LLabel*>(FindChildByName(WString(kPercentLabelName)).Get()));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ namespace TQ {
 class LLabel;
 class LPanel;
 
-class LProgressBar : public LControl {
+class LProgressBar : public WithHandlerMap<LProgressBar, LControl> {
 public:
     static constexpr const wchar_t* kOverlayName = L"activeOverlay";
     static constexpr const wchar_t* kPercentLabelName = L"percentCompleteLabel";
@@ -42,9 +43,6 @@ public:
     WString TimeRemainingText(int32_t seconds) const;
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // The overlay's width, the percentage without decimals (and without a
     // percent sign), and the estimate while it is on; a value of 1 switches
     // the estimate off.
@@ -63,12 +61,9 @@ public:
     const RCPtr<LLabel>& GetTimeLabel() const { return m_timeLabel; }
 
 private:
-    using ProgressHandlerMap = LNotificationHandler<LProgressBar>;
-
     // One step of the estimate at the current value.
     void UpdateEstimate();
 
-    RCPtr<ProgressHandlerMap> m_progressHandlers;
     RCPtr<LPanel> m_overlay;
     RCPtr<LLabel> m_timeLabel;
     RCPtr<LLabel> m_percentLabel;

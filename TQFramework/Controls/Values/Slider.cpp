@@ -52,7 +52,7 @@ double DistanceBetween(double ax, double ay, double bx, double by) {
 
 } // namespace
 
-LSlider::LSlider(const RCPtr<LControl>& parent, const WString& name) : LPanel(parent, name) {}
+LSlider::LSlider(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
 LSlider::~LSlider() = default;
 
@@ -144,17 +144,6 @@ HRESULT LSlider::StepTowardPos(const PointT<int32_t>& point) {
 }
 
 // --- LControl --------------------------------------------------------------------------------
-
-void LSlider::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                                  const RCPtr<LNotification>& notification) {
-    if (!DispatchAtLevel(m_sliderHandlers, sender, notification))
-        LPanel::ReceiveNotification(sender, notification);
-}
-
-HRESULT LSlider::UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) {
-    EraseAtLevel(m_sliderHandlers, distributor, id);
-    return LPanel::UnregisterNotification(distributor, id);
-}
 
 double LSlider::SetValue(double normalised) {
     AssertUIThread();
@@ -284,7 +273,7 @@ HRESULT LSlider::OnIdle() {
 HRESULT LSlider::Initialize() {
     if (FAILED(LPanel::Initialize()))
         return E_FAIL;
-    m_sliderHandlers = RCPtr<SliderHandlerMap>(new SliderHandlerMap(this));
+    MakeHandlerMap();
     MakeThumb();
     EndLayoutUpdate();
     LControl::SetValueRange(0.0, 127.0, 0);
@@ -401,9 +390,8 @@ void LSlider::MakeThumb() {
     }
     m_thumb = thumb;
     m_thumb->SetVisible(true);
-    m_sliderHandlers->Register(&LSlider::OnThumbMouseMove, m_thumb.Get(), L"NID_MOUSE_MOVE");
-    m_sliderHandlers->Register(&LSlider::OnThumbDragConditionChange, m_thumb.Get(),
-                               L"NID_LEFT_DRAG_CONDITION_CHANGE");
+    RegisterHandler(&LSlider::OnThumbMouseMove, m_thumb.Get(), L"NID_MOUSE_MOVE");
+    RegisterHandler(&LSlider::OnThumbDragConditionChange, m_thumb.Get(), L"NID_LEFT_DRAG_CONDITION_CHANGE");
     // The thumb keeps its pressed look while held, with the pointer off it.
     button->SetKeepPressedLook(true);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ namespace TQ {
 
 class LButton;
 
-class LSlider : public LPanel {
+class LSlider : public WithHandlerMap<LSlider, LPanel> {
 public:
     // The looks, by index.
     enum Look : uint32_t {
@@ -62,9 +63,6 @@ public:
     HRESULT StepTowardPos(const PointT<int32_t>& point);
 
     // --- LControl ------------------------------------------------------------------
-    void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
-                             const RCPtr<LNotification>& notification) override;
-    HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override;
     // While the thumb is dragged the value waits (the last one wins) and the
     // value unchanged is returned; otherwise SetValueAndThumbPos.
     double SetValue(double normalised) override;
@@ -127,8 +125,6 @@ public:
     PointT<int32_t> ContentPointOf(const PointT<int32_t>& own) const;
 
 private:
-    using SliderHandlerMap = LNotificationHandler<LSlider>;
-
     HRESULT OnThumbDragConditionChange(const RCPtr<LNotificationDistributor>& sender,
                                        const RCPtr<LNotification>& notification);
     HRESULT OnThumbMouseMove(const RCPtr<LNotificationDistributor>& sender,
@@ -152,7 +148,6 @@ private:
     PointT<double> TrackStart() const;
     PointT<double> TrackEnd() const;
 
-    RCPtr<SliderHandlerMap> m_sliderHandlers;
     RCPtr<LControl> m_thumb;
     RCPtr<LControl> m_thumbStart;
     RCPtr<LControl> m_thumbEnd;

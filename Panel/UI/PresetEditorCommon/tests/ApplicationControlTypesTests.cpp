@@ -207,8 +207,7 @@ TEST_F(ApplicationControlTypesTest, AControlWhoseInitialisationFailsIsMadeAndSai
     const RCPtr<TQ::LControl> control = app->CreateNamedControl(WString(L"c0"));
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(dynamic_cast<LEditKeyCurveDialog*>(control.Get()));
-    const std::string line =
-        "The control \"c0\" of class \"PresetEditor.DialogEditKeyCurve\" did not initialise";
+    const std::string line = "LEditKeyCurveDialog \"c0\": Initialize answered";
     const size_t first = said.find(line);
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "said once: " << said;

@@ -41,14 +41,8 @@ Bytes Header(uint32_t version, uint32_t deviceA, uint32_t deviceB) {
     return bytes;
 }
 
-class DeviceViewCommandsTest : public DeviceViewTest {
+class DeviceViewCommandsTest : public DeviceViewCommandTest {
 protected:
-    // The commands do not need the sequencer grids, which take long to build.
-    DeviceViewSpec FixtureSpec() const override {
-        DeviceViewSpec spec;
-        spec.sequencerPage = false;
-        return spec;
-    }
     // The chooser's next answer: path (cancelled when empty).
     void Choose(const std::string& path) {
         desktop.fileChooser.answers.push_back(path.empty() ? std::vector<std::string>{}

@@ -507,4 +507,15 @@ protected:
     RCPtr<LDeviceView> view;
 };
 
+// The commands' tests: the whole view but the sequencer grids, which take
+// long to build and which no command needs.
+class DeviceViewCommandTest : public DeviceViewTest {
+protected:
+    DeviceViewSpec FixtureSpec() const override {
+        DeviceViewSpec spec;
+        spec.sequencerPage = false;
+        return spec;
+    }
+};
+
 } // namespace DeviceViewTesting

@@ -122,6 +122,22 @@ TEST_F(DeviceViewTest, StartUpPressesTheControlsTabNamesTheSecondBanksAndLinksTh
     EXPECT_TRUE(app->GetMidiManager()->IsStatusPollingActive());
 }
 
+TEST_F(DeviceViewTest, TheWholeViewHoldsEveryChildAndTextTheViewBinds) {
+    EXPECT_EQ(LDeviceView::GetBindingTable().Check(*view), std::vector<std::string>{});
+    // Without a bank's caption and a text, the table says so.
+    DeviceViewSpec spec;
+    spec.sequencerPage = false;
+    spec.leftOut = {"controls/knobBank2/label"};
+    spec.stringsLeftOut = {"SAVE_PRESET_FAILED_MSGBOX_TEXT"};
+    ASSERT_TRUE(Open(spec));
+    const std::vector<std::string> problems = LDeviceView::GetBindingTable().Check(*view);
+    ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("\"tabControl/pageHolder/controls/knobBank2/label\" is missing"),
+              std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[1].find("SAVE_PRESET_FAILED_MSGBOX_TEXT"), std::string::npos) << problems[1];
+}
+
 TEST_F(DeviceViewTest, TheKeySequencerIsTheSequencerPagesPianoRoll) {
     const RCPtr<TQ::LControl> keys = At(L"tabControl/pageHolder/sequencer/keySequencer");
     ASSERT_TRUE(keys);

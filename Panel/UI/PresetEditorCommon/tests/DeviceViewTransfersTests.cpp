@@ -27,14 +27,8 @@ using TQ::Testing::VirtualController;
 
 constexpr int32_t kDumpWriteSize = 2902;
 
-class DeviceViewTransfersTest : public DeviceViewTest {
+class DeviceViewTransfersTest : public DeviceViewCommandTest {
 protected:
-    // The commands do not need the sequencer grids, which take long to build.
-    DeviceViewSpec FixtureSpec() const override {
-        DeviceViewSpec spec;
-        spec.sequencerPage = false;
-        return spec;
-    }
     // A fresh loopback with one controller, which setUp may change, and the
     // application started over it.
     void Restart(const std::function<void()>& setUp) {

@@ -64,7 +64,7 @@ TEST(ListBoxText, SortingFoldsCaseAndKeepsTheCaretOnItsItem) {
     LListBox& list = *fixture.list;
     list.SetItemTexts(Texts({L"b", L"A", L"a"}));
     list.SetSelection(0, -1, true);
-    ASSERT_TRUE(list.SortItems());
+    ASSERT_EQ(list.SortItems(), S_OK);
     const std::vector<std::wstring> sorted = AllTexts(list);
     EXPECT_EQ(sorted[2], L"b");
     EXPECT_TRUE((sorted[0] == L"A" && sorted[1] == L"a") || (sorted[0] == L"a" && sorted[1] == L"A"));
@@ -90,7 +90,7 @@ TEST(ListBoxText, SortingPutsEveryRecordInItsPlace) {
                                              L"grape", L"cherry", L"Jack", L"honey", L"ice"};
     list.SetItemTexts(Texts(words));
     list.SetItemSelection(4, 1.0);
-    ASSERT_TRUE(list.SortItems());
+    ASSERT_EQ(list.SortItems(), S_OK);
     std::vector<std::wstring> expected = words;
     std::sort(expected.begin(), expected.end(), [](const std::wstring& a, const std::wstring& b) {
         return TQ::CompareNoCase(WString(a), WString(b)) < 0;

@@ -52,5 +52,31 @@ TEST(CompareNoCaseTest, NullTextCountsAsEmpty) {
     EXPECT_LT(CompareNoCase(nullptr, L"a"), 0);
 }
 
+TEST(CompareNoCaseTest, NarrowTextsFoldAsciiLettersAndOrderOtherBytesUnsigned) {
+    struct Row {
+        const char* a;
+        const char* b;
+        int order;
+    } rows[] = {
+        {"PresetEditor.Dialog", "preseteditor.DIALOG", 0},
+        {"", "", 0},
+        {"", "a", -1},
+        {"ab", "a", 1},
+        {"_", "A", -1},
+        {"{", "Z", 1},
+        // UTF-8 bytes are never folded and order above every ASCII byte.
+        {"\xc3\xa9", "\xc3\x89", 1},
+        {"\xc3\xa9", "z", 1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Sign(CompareNoCase(row.a, row.b)), row.order) << "'" << row.a << "' vs '" << row.b << "'";
+        EXPECT_EQ(Sign(CompareNoCase(row.b, row.a)), -row.order) << "'" << row.b << "' vs '" << row.a << "'";
+        EXPECT_EQ(IsEqualNoCase(NString(row.a), NString(row.b)), row.order == 0)
+            << "'" << row.a << "' vs '" << row.b << "'";
+    }
+    EXPECT_EQ(CompareNoCase(static_cast<const char*>(nullptr), ""), 0);
+    EXPECT_FALSE(IsEqualNoCase(NString("ab"), NString("a")));
+}
+
 } // namespace
 } // namespace TQ

@@ -1,0 +1,178 @@
+#include "TQFramework/SkinTools/CodeGeneration.h"
+
+#include "TQFramework/SkinTools/tests/SkinToolsFixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace TQ::SkinUtils {
+namespace {
+
+constexpr char kFooPanelSource[] = "AppSkins/SkeletonSources/Foo_Panel.cpp";
+constexpr char kFooPanelHeader[] = "AppSkins/SkeletonSources/Foo_Panel.h";
+
+class CodeGenerationTest : public TQTest::SkinToolsFixture {
+protected:
+    void SetUp() override {
+        SkinToolsFixture::SetUp();
+        PutTemplates("class $ClassName$ {\n$ChildrenDeclarations$};\n",
+                     "// $ClassName$\n$ChildrenDefinitions$$ChildrenNotificationMethods$");
+        m_panel = Control(L"Foo.Panel", L"fooPanel");
+        Control(L"Framework.Button", L"okButton", m_panel);
+        SetApplication({m_panel});
+    }
+    void TearDown() override {
+        m_panel = nullptr;
+        SkinToolsFixture::TearDown();
+    }
+    CodeGenerationResults Export(SkeletonConflictResolver resolver = {}, Platform::WriteFault fault = {}) {
+        CodeGenerationRun run = MakeRun({L"Foo.Panel", L"Framework.Button"}, std::move(resolver), fault);
+        const CodeGenerationResults results = GenerateApplicationCode(run);
+        m_report = run.GetReportText();
+        m_failed = run.HasFailures();
+        return results;
+    }
+    // The child's name changes, so the skeletons' text does.
+    void RenameChild() {
+        m_panel->GetSkinDescriptor()->GetSubControls()->GetAt(0)->Get()->SetName(L"cancelButton");
+    }
+    // Every file of the workspace with its modification time.
+    std::map<std::string, std::filesystem::file_time_type> Times() const {
+        std::map<std::string, std::filesystem::file_time_type> times;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
+            if (entry.is_regular_file())
+                times[entry.path().string()] = entry.last_write_time();
+        return times;
+    }
+    void AgeEverything() const {
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
+            if (entry.is_regular_file())
+                std::filesystem::last_write_time(entry.path(), old);
+    }
+
+    RCPtr<LControlDescriptor> m_panel;
+    std::string m_report;
+    bool m_failed = false;
+};
+
+TEST_F(CodeGenerationTest, AnExportWritesEveryFileInItsOrder) {
+    const CodeGenerationResults results = Export();
+    EXPECT_EQ(results.registry, S_OK);
+    EXPECT_EQ(results.registrations, S_OK);
+    EXPECT_EQ(results.skeletons, S_OK) << m_report;
+    for (const char* file : {kRegistry, kHeader, kUmbrella, kFooPanelSource, kFooPanelHeader, kManifest})
+        EXPECT_TRUE(Exists(file)) << file;
+    EXPECT_NE(Read(kHeader).find("CreateFromDescriptor<LFoo_Panel>"), std::string::npos);
+    EXPECT_EQ(m_report.find("wrote " + PathOf(kRegistry)), 0u) << m_report;
+}
+
+TEST_F(CodeGenerationTest, ASecondExportWithoutChangesWritesNothing) {
+    Export();
+    AgeEverything();
+    const auto before = Times();
+    const CodeGenerationResults results = Export();
+    EXPECT_EQ(results.registrations, S_FALSE);
+    EXPECT_EQ(Times(), before);
+    EXPECT_EQ(m_report.find("wrote"), std::string::npos) << m_report;
+}
+
+TEST_F(CodeGenerationTest, ASkeletonEditedByHandIsKeptUnlessReplacing) {
+    Export();
+    const std::string edited = Read(kFooPanelSource) + "// my own code\n";
+    Put(kFooPanelSource, edited);
+    const std::string untouchedHeader = Read(kFooPanelHeader);
+    RenameChild();
+
+    std::vector<std::string> asked;
+    const auto keep = [&](const std::vector<std::string>& files) {
+        asked = files;
+        return SkeletonConflictAnswer::Keep;
+    };
+    Export(keep);
+    EXPECT_EQ(asked, std::vector<std::string>{"Foo_Panel.cpp"});
+    EXPECT_EQ(Read(kFooPanelSource), edited);
+    EXPECT_NE(Read(std::string(kFooPanelSource) + ".new").find("cancelButton"), std::string::npos);
+    // The untouched header is replaced without asking.
+    EXPECT_NE(Read(kFooPanelHeader), untouchedHeader);
+    EXPECT_NE(Read(kFooPanelHeader).find("CancelButton"), std::string::npos);
+
+    // Without a resolver (tools, tests) edits are kept too.
+    Export();
+    EXPECT_EQ(Read(kFooPanelSource), edited);
+
+    Export([](const std::vector<std::string>&) { return SkeletonConflictAnswer::Replace; });
+    EXPECT_EQ(Read(kFooPanelSource), Read(std::string(kFooPanelSource) + ".new"));
+    // Now it is generated text again: replaced without asking.
+    RenameChild();
+    m_panel->GetSkinDescriptor()->GetSubControls()->GetAt(0)->Get()->SetName(L"applyButton");
+    bool askedAgain = false;
+    Export([&](const std::vector<std::string>&) {
+        askedAgain = true;
+        return SkeletonConflictAnswer::Keep;
+    });
+    EXPECT_FALSE(askedAgain);
+    EXPECT_NE(Read(kFooPanelSource).find("applyButton"), std::string::npos);
+}
+
+TEST_F(CodeGenerationTest, AFilePresentBeforeAnyManifestCountsAsEdited) {
+    Put(kFooPanelSource, "// written by hand\n");
+    Export();
+    EXPECT_EQ(Read(kFooPanelSource), "// written by hand\n");
+    EXPECT_TRUE(Exists(std::string(kFooPanelSource) + ".new"));
+    EXPECT_NE(m_report.find("kept " + PathOf(kFooPanelSource)), std::string::npos) << m_report;
+}
+
+TEST_F(CodeGenerationTest, AFailedWriteLeavesEveryOtherFileWhole) {
+    Export();
+    const std::string oldHeader = Read(kHeader);
+    const std::string oldSource = Read(kFooPanelSource);
+    const std::string renamed = "AppSkins/SkeletonSources/FooRenamed.cpp";
+    for (const auto point : {Platform::WriteFailPoint::CreateTemp, Platform::WriteFailPoint::Write,
+                             Platform::WriteFailPoint::Sync, Platform::WriteFailPoint::Rename}) {
+        Put(kRegistry, RegistryText({{"Foo.Panel", "LFooRenamed", "LPanel"}}));
+        Put(kHeader, oldHeader);
+        std::filesystem::remove(PathOf(renamed));
+        // Writes 0 and 1 are the registry and the header; 2 the first skeleton.
+        Export({}, Platform::WriteFault(point, 2));
+        EXPECT_TRUE(m_failed);
+        EXPECT_EQ(Read(kRegistry).substr(0, 2), "{\n");
+        EXPECT_NE(Read(kHeader).find("LFooRenamed"), std::string::npos);
+        // The skeletons are written together: none of them.
+        EXPECT_FALSE(Exists(renamed));
+        EXPECT_FALSE(Exists("AppSkins/SkeletonSources/FooRenamed.h"));
+        EXPECT_EQ(Read(kFooPanelSource), oldSource);
+        EXPECT_NE(m_report.find("failed " + PathOf(renamed)), std::string::npos) << m_report;
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf("AppSkins/SkeletonSources")))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+    }
+}
+
+TEST_F(CodeGenerationTest, NothingIsWrittenWithoutAWorkspace) {
+    const SkinWorkspace none{WString()};
+    CodeGenerationInput input;
+    input.workspace = &none;
+    input.application = m_application;
+    input.typeNamesInUse = StringArray();
+    input.frameworkClassNames = StringArray();
+    CodeGenerationRun run(std::move(input));
+    const CodeGenerationResults results = GenerateApplicationCode(run);
+    EXPECT_EQ(results.registry, E_FAIL);
+    EXPECT_EQ(results.registrations, E_FAIL);
+    EXPECT_EQ(results.skeletons, E_FAIL);
+    EXPECT_EQ(run.GetReportText().find("wrote"), std::string::npos);
+    EXPECT_NE(run.GetReportText().find("CORDA_SKIN_WORKSPACE"), std::string::npos) << run.GetReportText();
+}
+
+TEST(SkeletonConflicts, TheQuestionNamesEveryFile) {
+    const std::string text = DescribeSkeletonConflicts({"FooPanel.cpp", "FooPanel.h"});
+    EXPECT_EQ(text,
+              "The skeleton sources below were changed after they were generated:\n\n    FooPanel.cpp\n    "
+              "FooPanel.h\n\nReplace them with newly generated ones? No keeps your files and writes the new "
+              "skeletons beside them as .new files.");
+}
+
+} // namespace
+} // namespace TQ::SkinUtils
