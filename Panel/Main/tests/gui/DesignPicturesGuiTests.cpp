@@ -59,7 +59,6 @@ const struct KnownFault {
     {"knobBank?/knob?/labelKnob", "the generated knob image is smaller than the picture's"},
     {"*SequencePatternView/vBar", "scroll bar: square thumb, the up arrow over the step numbers' cell"},
     {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
-    {"kc/graphFrame", "the graph's points are drawn 4 px right of and below the curve's corners"},
 };
 
 const KnownFault* FindKnownFault(const std::string& id) {
