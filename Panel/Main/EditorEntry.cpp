@@ -4,6 +4,7 @@
 #include "TQFramework/Application/CommandLine.h"
 #include "TQFramework/Application/MFCFrameworkAppImpl.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
+#include "TQFramework/SkinEditor/SkinEditorClasses.h"
 
 template class TQ::MFCFrameworkApp<LApplication>;
 
@@ -16,6 +17,7 @@ int RunEditor(int argc, const char* const* argv, const EditorServices& services)
     if (!Platform::ProcessSignals::IgnoreWriteFailureSignals())
         DebugLog("The write-failure signals could not be ignored.");
     InstallFrameworkControlTypes();
+    InstallSkinEditor();
     EditorShell shell(services);
     return shell.Main(CommandLine::Join(argc, argv));
 }

@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "DensityTransform.h"
+#include "EditorSkin.h"
 #include "LookFactory.h"
 #include "LookKinds.h"
 #include "SkinImages.h"
@@ -107,24 +108,32 @@ bool WriteAll(const std::string& folder, const GeneratedFiles& files, std::strin
 
 } // namespace
 
-GeneratedFiles Generate(const std::string& designText) {
+GeneratedFiles Generate(const std::string& designText, const std::string& editorSkinText) {
     const DesignData data(designText);
     GeneratedFiles files;
     files.emplace_back("Application.dsc", MakeDescriptor(data));
+    if (!editorSkinText.empty())
+        files.emplace_back("SkinEditor.appskin", MakeEditorSkin(data, editorSkinText));
     for (auto& image : DrawSkinImages(data))
         files.push_back(std::move(image));
     return files;
 }
 
-int Run(const std::string& layoutPath, const std::string& folder, std::string& error) {
+int Run(const std::string& layoutPath, const std::string& folder, std::string& error,
+        const std::string& editorSkinPath) {
     std::string text;
     if (!ReadFile(layoutPath, text)) {
         error = "cannot read " + layoutPath;
         return 1;
     }
+    std::string editorSkinText;
+    if (!editorSkinPath.empty() && (!ReadFile(editorSkinPath, editorSkinText) || editorSkinText.empty())) {
+        error = "cannot read " + editorSkinPath;
+        return 1;
+    }
     GeneratedFiles files;
     try {
-        files = Generate(text);
+        files = Generate(text, editorSkinText);
     } catch (const std::exception& failure) {
         error = failure.what();
         return 1;

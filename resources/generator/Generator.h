@@ -12,14 +12,18 @@ namespace SkinGen {
 // (file name, bytes) of every file, the descriptor "Application.dsc" first.
 using GeneratedFiles = std::vector<std::pair<std::string, std::string>>;
 
-// The files made from the design data's text; throws DesignError (naming
-// the entry) for bad data.
-GeneratedFiles Generate(const std::string& designText);
+// The files made from the design data's text, and with the editor skin's
+// source text (when not empty) the skin editor's own skin
+// "SkinEditor.appskin" after the descriptor; throws DesignError (naming the
+// entry) for bad data.
+GeneratedFiles Generate(const std::string& designText, const std::string& editorSkinText = {});
 
-// Reads the design data at layoutPath and writes the files into folder:
-// every file under a temporary name first, renamed into place only when all
-// are written, so a failure leaves the folder as it was. 0, or 1 with the
-// reason in error.
-int Run(const std::string& layoutPath, const std::string& folder, std::string& error);
+// Reads the design data at layoutPath (and the editor skin's source at
+// editorSkinPath, when given) and writes the files into folder: every file
+// under a temporary name first, renamed into place only when all are
+// written, so a failure leaves the folder as it was. 0, or 1 with the reason
+// in error.
+int Run(const std::string& layoutPath, const std::string& folder, std::string& error,
+        const std::string& editorSkinPath = {});
 
 } // namespace SkinGen

@@ -23,10 +23,6 @@ std::string Indexed(const std::string& stem, int index) {
     return stem + "." + std::to_string(index);
 }
 
-int Radius(const Json& look) {
-    return look.value("radius", 0);
-}
-
 // Copies of looks 0-6 in 7-13, for controls that never go on.
 std::vector<std::string> Twice(const std::vector<std::string>& seven) {
     std::vector<std::string> out = seven;
@@ -35,6 +31,10 @@ std::vector<std::string> Twice(const std::vector<std::string>& seven) {
 }
 
 } // namespace
+
+int LookKinds::RadiusOf(const Json& look) const {
+    return m_square ? 0 : look.value("radius", 0);
+}
 
 Json LookKinds::List(const std::vector<std::string>& names) {
     Json list = Json::array();
@@ -89,13 +89,13 @@ std::string LookKinds::MakeFace(const std::string& name, const Face& face, int r
 
 Json LookKinds::Button(const std::string& kind) {
     const Json& base = m_data.GetLook(kind, "looks/" + kind);
-    const int r = Radius(base);
+    const int r = RadiusOf(base);
     const LookSpec text = TextOf(base, "looks/" + kind);
-    const std::string stem = "CO1." + std::string(kind == "onoff"     ? "OnOff"
-                                                  : kind == "tab"     ? "Tab"
-                                                  : kind == "segment" ? "Segment"
-                                                  : kind == "primary" ? "Primary"
-                                                                      : "Button");
+    const std::string stem = m_prefix + std::string(kind == "onoff"     ? "OnOff"
+                                                    : kind == "tab"     ? "Tab"
+                                                    : kind == "segment" ? "Segment"
+                                                    : kind == "primary" ? "Primary"
+                                                                        : "Button");
     const std::string fill = m_data.LookColour(base, "fill", kind);
     const std::string border = m_data.LookColour(base, "border", kind);
     const std::string textColour = m_data.LookColour(base, "text", kind);
@@ -178,7 +178,7 @@ Json LookKinds::Button(const std::string& kind) {
 
 Json LookKinds::Combo() {
     const Json& base = m_data.GetLook("combo", "looks/combo");
-    const int r = Radius(base);
+    const int r = RadiusOf(base);
     const LookSpec text = TextOf(base, "looks/combo");
     const std::string chevron = m_data.LookColour(base, "chevron", "combo");
     const Json* open = m_data.FindLook("combo:open");
@@ -197,7 +197,7 @@ Json LookKinds::Combo() {
     };
     std::vector<std::string> names;
     for (int i = 0; i < kComboLooks; ++i)
-        names.push_back(MakeFace(Indexed("CO1.Combo", i), faces[i], r, true, text, kChevronDown, 5));
+        names.push_back(MakeFace(Indexed(m_prefix + "Combo", i), faces[i], r, true, text, kChevronDown, 5));
     return List(names);
 }
 
@@ -212,7 +212,7 @@ Json LookKinds::ListItem() {
     const int barWidth = list.value("selBarW", 3);
     const auto row = [&](int index, const std::string& fill, const std::string& textColour, bool selected) {
         LookSpec look;
-        look.name = Indexed("CO1.ListItem", index);
+        look.name = Indexed(m_prefix + "ListItem", index);
         look.clientColour = "Hit";
         if (!fill.empty())
             m_factory.AddBox(look, fill, 0);
@@ -243,9 +243,9 @@ Json LookKinds::ListItem() {
 
 Json LookKinds::TextBox(const std::string& kind) {
     const Json& base = m_data.GetLook(kind, "looks/" + kind);
-    const int r = Radius(base);
+    const int r = RadiusOf(base);
     const LookSpec text = TextOf(base, "looks/" + kind);
-    const std::string stem = kind == "number" ? "CO1.NumberBox" : "CO1.TextBox";
+    const std::string stem = kind == "number" ? m_prefix + "NumberBox" : m_prefix + "TextBox";
     const std::string fill = m_data.LookColour(base, "fill", kind);
     const std::string border = m_data.LookColour(base, "border", kind);
     const std::string normal = MakeFace(Indexed(stem, 0), {fill, border}, r, true, text);
@@ -265,8 +265,8 @@ Json LookKinds::TextBox(const std::string& kind) {
 Json LookKinds::Stepper(bool up) {
     const Json& base = m_data.GetLook("number", "looks/number");
     const std::string rest = m_data.LookColour(base, "stepper", "number");
-    return GlyphButton(up ? "CO1.StepUp" : "CO1.StepDown", up ? kSmallChevronUp : kSmallChevronDown, rest,
-                       "Accent");
+    return GlyphButton(up ? m_prefix + "StepUp" : m_prefix + "StepDown",
+                       up ? kSmallChevronUp : kSmallChevronDown, rest, "Accent");
 }
 
 // The fourteen looks of a small button that shows only a glyph: the glyph
@@ -291,13 +291,13 @@ Json LookKinds::MenuEntry() {
     const Json& base = m_data.GetLook("menuentry", "looks/menuentry");
     const LookSpec text = TextOf(base, "looks/menuentry");
     const Json* open = m_data.FindLook("menuentry:open");
-    const int r = open ? Radius(*open) : 0;
+    const int r = open ? RadiusOf(*open) : 0;
     const std::string openFill = open ? m_data.LookColour(*open, "fill", "menuentry:open") : "RaisedHover";
     std::vector<std::string> names = {
-        MakeFace("CO1.MenuEntry.0", {}, r, true, text),
-        MakeFace("CO1.MenuEntry.1", {"Raised"}, r, true, text),
-        MakeFace("CO1.MenuEntry.2", {openFill}, r, true, text),
-        MakeFace("CO1.MenuEntry.3", {"", "", "", "TextDisabled"}, r, true, text)};
+        MakeFace(m_prefix + "MenuEntry.0", {}, r, true, text),
+        MakeFace(m_prefix + "MenuEntry.1", {"Raised"}, r, true, text),
+        MakeFace(m_prefix + "MenuEntry.2", {openFill}, r, true, text),
+        MakeFace(m_prefix + "MenuEntry.3", {"", "", "", "TextDisabled"}, r, true, text)};
     static_assert(kMenuEntryLooks == 4);
     return List(names);
 }
@@ -330,13 +330,14 @@ Json LookKinds::MenuItem() {
     std::vector<std::string> names;
     int index = 0;
     for (const Face& face : {normal, hovered, pressed, sub, subHover, subPressed})
-        names.push_back(MakeFace(Indexed("CO1.MenuItem", index++), face, 0, true, text, kChevronRight, 8));
-    names.push_back(MakeFace("CO1.MenuItem.6", {"", "", "", "TextDisabled"}, 0, true, text));
+        names.push_back(
+            MakeFace(Indexed(m_prefix + "MenuItem", index++), face, 0, true, text, kChevronRight, 8));
+    names.push_back(MakeFace(m_prefix + "MenuItem.6", {"", "", "", "TextDisabled"}, 0, true, text));
     for (int i = 0; i < 6; ++i)
         names.push_back(names[static_cast<size_t>(i)]);
     // The separator: a hairline across the middle.
     LookSpec separator;
-    separator.name = "CO1.MenuItem.13";
+    separator.name = m_prefix + "MenuItem.13";
     separator.clientColour = "Hit";
     separator.parts.push_back(
         Dock{m_factory.ColourPart("Divider", Layer::Border), 8, 0, -8, 0, true, false, true, false, 0, 1});
@@ -346,13 +347,13 @@ Json LookKinds::MenuItem() {
 
 Json LookKinds::MenuCheck() {
     const LookSpec none;
-    const std::string empty = MakeFace("CO1.MenuCheck.0", {}, 0, true, none);
+    const std::string empty = MakeFace(m_prefix + "MenuCheck.0", {}, 0, true, none);
     const std::string checked =
-        MakeFace("CO1.MenuCheck.7", {"", "", "", "", "Accent"}, 0, true, none, kCheck);
+        MakeFace(m_prefix + "MenuCheck.7", {"", "", "", "", "Accent"}, 0, true, none, kCheck);
     const std::string checkedHover =
-        MakeFace("CO1.MenuCheck.8", {"", "", "", "", "AccentHover"}, 0, true, none, kCheck);
+        MakeFace(m_prefix + "MenuCheck.8", {"", "", "", "", "AccentHover"}, 0, true, none, kCheck);
     const std::string disabled =
-        MakeFace("CO1.MenuCheck.13", {"", "", "", "", "TextDisabled"}, 0, true, none, kCheck);
+        MakeFace(m_prefix + "MenuCheck.13", {"", "", "", "", "TextDisabled"}, 0, true, none, kCheck);
     return List({empty, empty, empty, empty, empty, empty, empty, checked, checkedHover, checked, checked,
                  checkedHover, checked, disabled});
 }
@@ -362,14 +363,14 @@ Json LookKinds::ScrollArrow(char direction) {
                       : direction == 'd' ? kSmallChevronDown
                       : direction == 'l' ? kChevronLeft
                                          : kChevronRight;
-    return GlyphButton(std::string("CO1.Arrow.") + direction, glyph, "TextMuted", "Text");
+    return GlyphButton(std::string(m_prefix + "Arrow.") + direction, glyph, "TextMuted", "Text");
 }
 
 Json LookKinds::Thumb(bool vertical) {
     const Json& grid = m_data.GetLook("patternview", "looks/patternview");
     const int thin = grid.value("thumbW", 6);
     const std::string rest = m_data.LookColour(grid, "thumb", "patternview");
-    const std::string stem = vertical ? "CO1.ThumbV" : "CO1.ThumbH";
+    const std::string stem = vertical ? m_prefix + "ThumbV" : m_prefix + "ThumbH";
     const auto pill = [&](int index, const std::string& colour, int width) {
         LookSpec look;
         look.name = Indexed(stem, index);
@@ -401,7 +402,7 @@ Json LookKinds::Thumb(bool vertical) {
 
 Json LookKinds::ScrollBar() {
     LookSpec look;
-    look.name = "CO1.ScrollBar";
+    look.name = m_prefix + "ScrollBar";
     look.clientColour = "Hit";
     return List({m_factory.Write(look)});
 }
@@ -410,10 +411,10 @@ Json LookKinds::Channel() {
     const Json& grid = m_data.GetLook("patternview", "looks/patternview");
     const std::string track = m_data.LookColour(grid, "barTrack", "patternview");
     LookSpec normal;
-    normal.name = "CO1.Channel.0";
+    normal.name = m_prefix + "Channel.0";
     normal.clientColour = track;
     LookSpec paged;
-    paged.name = "CO1.Channel.1";
+    paged.name = m_prefix + "Channel.1";
     paged.clientColour = "RaisedPressed";
     return List({m_factory.Write(normal), m_factory.Write(paged)});
 }
@@ -464,7 +465,7 @@ Json LookKinds::Swatch() {
     const std::string frame = m_data.LookColour(palette, "swatchFrame", "palette");
     const auto swatch = [&](int index, const std::vector<std::tuple<std::string, int, int>>& frames) {
         LookSpec look;
-        look.name = Indexed("CO1.Swatch", index);
+        look.name = Indexed(m_prefix + "Swatch", index);
         look.clientColour = "Hit";
         int layer = static_cast<int>(Layer::Border);
         for (const auto& [colour, width, inset] : frames)
@@ -510,7 +511,7 @@ Json LookKinds::Label(const std::string& role, char align, char valign, int padL
                       int padBottom, const std::string& background, int clientBottom) {
     const TextRole& textRole = m_data.GetRole(role, "label role " + role);
     LookSpec look;
-    look.name = "CO1.Label." + role + "." + align + valign + "." + std::to_string(padLeft) + "." +
+    look.name = m_prefix + "Label." + role + "." + align + valign + "." + std::to_string(padLeft) + "." +
                 std::to_string(padRight) + "." + std::to_string(padTop) + "." + std::to_string(padBottom) +
                 (background == "None" ? "" : "." + background);
     look.clientColour = background;
@@ -534,7 +535,7 @@ Json LookKinds::NoteNameLabel() {
 
 Json LookKinds::Image(const std::string& file, int width, int height) {
     LookSpec look;
-    look.name = "CO1.Image." + file;
+    look.name = m_prefix + "Image." + file;
     Dock dock;
     dock.part = m_factory.ImagePart(file, width, height);
     dock.width = width;
@@ -547,7 +548,7 @@ Json LookKinds::Badge(bool dot) {
     const Json& badge = m_data.GetLook("badge", "looks/badge");
     const std::string text = m_data.LookColour(badge, "text", "badge");
     LookSpec look;
-    look.name = dot ? "CO1.Badge.Dot" : "CO1.Badge";
+    look.name = dot ? m_prefix + "Badge.Dot" : m_prefix + "Badge";
     if (dot) {
         // The dot's 10-px disc sits 1 px inside its 12-px glyph cell.
         int dotLeft = 16;
@@ -571,7 +572,7 @@ Json LookKinds::Badge(bool dot) {
 Json LookKinds::Graph(const std::vector<int>& gridX, const std::vector<int>& gridY) {
     const Json& graph = m_data.GetLook("graph", "looks/graph");
     LookSpec look;
-    look.name = "CO1.Graph";
+    look.name = m_prefix + "Graph";
     m_factory.AddBox(look, m_data.LookColour(graph, "fill", "graph"), 0);
     const std::string line = m_factory.ColourPart(m_data.LookColour(graph, "grid", "graph"), Layer::Border);
     for (const int x : gridX)
@@ -600,7 +601,7 @@ Json LookKinds::GridHeader(const Json& grid) {
     const Json& view = m_data.GetLook("patternview", "looks/patternview");
     const auto [labelWidth, pitch, steps] = GridNumbersOf(grid);
     LookSpec look;
-    look.name = "CO1.GridHeader";
+    look.name = m_prefix + "GridHeader";
     m_factory.AddBox(look, m_data.LookColour(view, "headFill", "patternview"), 0);
     // Every other group of four steps on a band, above the bottom line.
     const std::string band =
@@ -616,7 +617,7 @@ Json LookKinds::GridRow(const Json& grid) {
     const Json& view = m_data.GetLook("patternview", "looks/patternview");
     const auto [labelWidth, pitch, steps] = GridNumbersOf(grid);
     LookSpec look;
-    look.name = "CO1.GridRow";
+    look.name = m_prefix + "GridRow";
     m_factory.AddBox(look, m_data.LookColour(view, "fill", "patternview"), 0);
     look.parts.push_back(
         Dock{m_factory.ColourPart(m_data.LookColour(view, "labelCol", "patternview"), Layer::Border), 0, 0, 0,
@@ -632,13 +633,13 @@ Json LookKinds::GridRow(const Json& grid) {
 
 Json LookKinds::Plain(const std::string& kind) {
     LookSpec look;
-    look.name = "CO1." + kind;
+    look.name = m_prefix + kind;
     if (kind == "corner") {
         look.clientColour = "Bg";
         return List({m_factory.Write(look)});
     }
     const Json& data = m_data.GetLook(kind, "looks/" + kind);
-    const int r = Radius(data);
+    const int r = RadiusOf(data);
     const std::string fill = m_data.LookColour(data, "fill", kind);
     const std::string border = m_data.LookColour(data, "border", kind);
     if (kind == "swatch") {

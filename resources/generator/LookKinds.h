@@ -15,7 +15,12 @@ namespace SkinGen {
 
 class LookKinds {
 public:
-    explicit LookKinds(LookFactory& factory) : m_factory(factory), m_data(factory.GetData()) {}
+    // The program's looks: rounded where the data rounds them, named "CO1.".
+    explicit LookKinds(LookFactory& factory) : LookKinds(factory, "CO1.", false) {}
+    // Looks named prefix + kind; square ones draw without the shapes atlas
+    // (colour parts only), so a document of them needs no image.
+    LookKinds(LookFactory& factory, std::string prefix, bool square)
+        : m_factory(factory), m_data(factory.GetData()), m_prefix(std::move(prefix)), m_square(square) {}
 
     // The 14 looks of a button of kind "button", "primary", "onoff", "tab" or "segment".
     Json Button(const std::string& kind);
@@ -84,9 +89,13 @@ private:
     // A look spec carrying only the text placement of a look entry.
     LookSpec TextOf(const Json& look, const std::string& usedBy, int padTop = 0, int padBottom = 0) const;
     static Json List(const std::vector<std::string>& names);
+    // The data's corner radius, 0 for square looks.
+    int RadiusOf(const Json& look) const;
 
     LookFactory& m_factory;
     const DesignData& m_data;
+    std::string m_prefix;
+    bool m_square;
 };
 
 } // namespace SkinGen

@@ -11,6 +11,7 @@
 #include "TQFramework/Renderer/OpenGL/GLRenderContextInfo.h"
 #include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
+#include "TQFramework/Utilities/Storage/TextFormat.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -198,28 +199,7 @@ void LGLRenderer::ShowMakeCurrentBox() const {
 }
 
 WString LGLRenderer::FormatErrorText(const WString& message, int32_t code, const WString& text) {
-    const std::wstring_view format = message.View();
-    std::wstring out;
-    bool codeDone = false;
-    bool textDone = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == L'%' && i + 1 < format.size()) {
-            if (format[i + 1] == L'd' && !codeDone) {
-                out += std::to_wstring(code);
-                codeDone = true;
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == L's' && !textDone) {
-                out += text.View();
-                textDone = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return WString(out);
+    return FillFirstConversions(message, {FormatArg::Number(code), FormatArg::Text(text)});
 }
 
 bool LGLRenderer::IsWordInList(std::string_view list, std::string_view name) {

@@ -1,0 +1,143 @@
+#include "TQFramework/SkinEditor/RenameSkinDlg.h"
+
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Text/TextBox.h"
+
+namespace TQ {
+
+namespace {
+
+constexpr ChildBinding kRenameChildren[] = {
+    BindChild<LTextBox>(L"textBoxCurrentSkinName", "TQ::LTextBox", BindingNeed::Required),
+    BindChild<LTextBox>(L"textBoxNewSkinName", "TQ::LTextBox", BindingNeed::Required),
+    BindChild<LButton>(L"buttonRenameAllInstances", "TQ::LButton", BindingNeed::Required),
+    BindChild<LButton>(L"buttonBranchToNewSkin", "TQ::LButton", BindingNeed::Required),
+    BindChild<LButton>(L"buttonBranchAndRevertAllOthers", "TQ::LButton", BindingNeed::Required),
+    BindChild<LButton>(L"buttonOK", "TQ::LButton", BindingNeed::Required),
+};
+constexpr BindingTable kRenameBindings("TQ::LRenameSkinDlg", kRenameChildren);
+
+constexpr const wchar_t* kTextChange = L"NID_TEXTBOX_TEXT_CHANGE";
+// A skin named so is never found again by the control skin file search.
+constexpr wchar_t kSkinNameSeparator[] = L"--";
+
+} // namespace
+
+const BindingTable& LRenameSkinDlg::GetBindingTable() {
+    return kRenameBindings;
+}
+
+LRenameSkinDlg::LRenameSkinDlg(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {}
+
+LRenameSkinDlg::~LRenameSkinDlg() = default;
+
+HRESULT LRenameSkinDlg::Initialize() {
+    const HRESULT result = WithHandlerMap::Initialize();
+    if (FAILED(result))
+        return result;
+    if (FAILED(MakeHandlerMap()))
+        return result;
+    m_currentNameBox = kRenameBindings.Bind<LTextBox>(*this, kCurrentNameBox);
+    if (m_currentNameBox)
+        m_currentNameBox->SetReadOnly(true);
+    m_newNameBox = kRenameBindings.Bind<LTextBox>(*this, kNewNameBox);
+    if (m_newNameBox)
+        RegisterHandler(&LRenameSkinDlg::OnNewNameChanged, m_newNameBox.Get(), kTextChange);
+    m_renameToggle = kRenameBindings.Bind<LButton>(*this, kRenameToggle);
+    if (m_renameToggle)
+        m_renameToggle->SetChecked(true);
+    m_branchToggle = kRenameBindings.Bind<LButton>(*this, kBranchToggle);
+    m_branchAndRevertToggle = kRenameBindings.Bind<LButton>(*this, kBranchAndRevertToggle);
+    m_okButton = kRenameBindings.Bind<LButton>(*this, kOkButton);
+    if (m_okButton)
+        m_okButton->SetEnabled(false);
+    return S_OK;
+}
+
+WString LRenameSkinDlg::MakeTitle() const {
+    if (m_branchToggle && m_branchToggle->IsShowing(false))
+        return WString(kBranchTitle);
+    return WString(L"Rename ") + m_kindLabel;
+}
+
+HRESULT LRenameSkinDlg::RegisterWindowNotifications() {
+    // Setting the root control's text titles its window.
+    if (GetRootWindow())
+        SetText(MakeTitle());
+    return WithHandlerMap::RegisterWindowNotifications();
+}
+
+HRESULT LRenameSkinDlg::SetContext(const WString& kindLabel, const WString& currentName,
+                                   const StringArray& namesInUse) {
+    AssertUIThread();
+    ShowBranchOptions(false);
+    m_kindLabel = kindLabel;
+    if (&namesInUse != &m_namesInUse)
+        m_namesInUse = namesInUse;
+    UpdateOkButton();
+    return m_currentNameBox ? m_currentNameBox->SetText(currentName) : E_FAIL;
+}
+
+void LRenameSkinDlg::ShowBranchOptions(bool show) {
+    AssertUIThread();
+    m_branchOptionsShown = show;
+    for (const RCPtr<LButton>& toggle : {m_renameToggle, m_branchToggle, m_branchAndRevertToggle}) {
+        if (toggle)
+            toggle->SetVisible(show);
+    }
+    UpdateOkButton();
+}
+
+bool LRenameSkinDlg::IsInUse(const WString& name) const {
+    for (uint32_t i = 0; i < m_namesInUse.GetCount(); ++i) {
+        if (*m_namesInUse.GetAt(i) == name)
+            return true;
+    }
+    return false;
+}
+
+bool LRenameSkinDlg::AcceptsName(const WString& name) const {
+    if (name.IsEmpty() || IsInUse(name))
+        return false;
+    return !m_branchOptionsShown || name.View().find(kSkinNameSeparator) == std::wstring_view::npos;
+}
+
+WString LRenameSkinDlg::GetTypedName() const {
+    return m_newNameBox ? m_newNameBox->GetText() : WString();
+}
+
+void LRenameSkinDlg::UpdateOkButton() {
+    if (m_okButton)
+        m_okButton->SetEnabled(AcceptsName(GetTypedName()));
+}
+
+HRESULT LRenameSkinDlg::OnNewNameChanged(const RCPtr<LNotificationDistributor>&,
+                                         const RCPtr<LNotification>&) {
+    UpdateOkButton();
+    return 1;
+}
+
+HRESULT LRenameSkinDlg::GetRenameResult(WString& name, int32_t& action) const {
+    AssertUIThread();
+    if (m_branchToggle && m_branchToggle->IsOn())
+        action = BranchToNewSkin;
+    else if (m_branchAndRevertToggle && m_branchAndRevertToggle->IsOn())
+        action = BranchAndRevertAllOthers;
+    else
+        action = RenameAllInstances;
+    const WString typed = GetTypedName();
+    if (IsInUse(typed))
+        return E_FAIL;
+    name = typed;
+    return S_OK;
+}
+
+HRESULT LRenameSkinDlg::GetNewName(WString& name) const {
+    AssertUIThread();
+    name = GetTypedName();
+    return IsInUse(name) ? E_FAIL : S_OK;
+}
+
+} // namespace TQ

@@ -1,0 +1,149 @@
+// The skin editor's own skin as the editor reads it: the embedded document
+// is what the generator makes of its source today, every editor window of it
+// holds what its class binds, and a bad source fails naming the entry.
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/Controls/BindingTable.h"
+#include "TQFramework/SkinEditor/SkinEditorClasses.h"
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "resources/generator/DesignData.h"
+#include "resources/generator/EditorSkin.h"
+#include "testing/editor/EditorKit.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadSource(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string EmbeddedEditorSkin() {
+    const void* data = nullptr;
+    uint32_t size = 0;
+    if (TQ::LoadResourceData(L"SKINEDITOR_APPSKIN", L"TQJSON", data, size) != S_OK || data == nullptr)
+        return {};
+    return std::string(static_cast<const char*>(data), size);
+}
+
+const SkinGen::DesignData& Design() {
+    static const SkinGen::DesignData design(ReadSource(SKIN_LAYOUT_JSON));
+    return design;
+}
+
+// What the lint says of every top-level control of skin whose class the
+// editor's table knows, made from that skin.
+std::vector<std::string> Lint(TQTest::EditorKit& kit, const TQ::RCPtr<TQ::LAppSkin>& skin, size_t& checked) {
+    std::vector<std::string> problems;
+    checked = 0;
+    const auto& controls = skin->GetControls();
+    for (uint32_t i = 0; i < controls.GetCount(); ++i) {
+        const TQ::LControlDescriptor* descriptor = controls.GetAt(i)->Get();
+        for (const TQ::SkinEditorClass& row : TQ::GetSkinEditorClasses()) {
+            if (descriptor->GetClassName() != TQ::WString(row.typeName))
+                continue;
+            const TQ::RCPtr<TQ::LControl> control = kit.CreateNamed(descriptor->GetName().GetString());
+            if (!control) {
+                problems.push_back(descriptor->GetName().ToStdString() + ": not made");
+                continue;
+            }
+            ++checked;
+            for (const std::string& problem : row.bindingTable().Check(*control))
+                problems.push_back(problem);
+        }
+    }
+    return problems;
+}
+
+TEST(EditorSkinLint, TheEmbeddedSkinIsWhatTheGeneratorMakesOfItsSource) {
+    const std::string embedded = EmbeddedEditorSkin();
+    ASSERT_FALSE(embedded.empty());
+    EXPECT_EQ(embedded, SkinGen::MakeEditorSkin(Design(), ReadSource(EDITOR_SKIN_SOURCE)));
+}
+
+TEST(EditorSkinLint, EveryEditorWindowHoldsWhatItsClassBinds) {
+    TQTest::EditorKit kit;
+    const TQ::RCPtr<TQ::LAppSkin> skin = kit.EditorSkin();
+    ASSERT_TRUE(skin);
+    testing::internal::CaptureStderr();
+    size_t checked = 0;
+    const std::vector<std::string> problems = Lint(kit, skin, checked);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(checked, TQ::GetSkinEditorClasses().size())
+        << "an editor class has no window in the editor skin";
+}
+
+TEST(EditorSkinLint, AWindowMissingABoundChildIsReportedByName) {
+    SkinGen::Json source = SkinGen::Json::parse(ReadSource(EDITOR_SKIN_SOURCE));
+    for (SkinGen::Json& window : source["windows"]) {
+        SkinGen::Json& controls = window["controls"];
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i]["name"] == "textBoxNewSkinName")
+                controls.erase(i--);
+    }
+    const std::string broken = SkinGen::MakeEditorSkin(Design(), source.dump());
+    // As a workspace brings it: the editor's skin inside the descriptor.
+    SkinGen::Json skin = SkinGen::Json::parse(broken);
+    SkinGen::Json descriptor = SkinGen::Json::object();
+    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"})
+        descriptor[key] = skin[key];
+    skin.erase("colorizers");
+    skin.erase("parts");
+    skin.erase("nonClientLists");
+    skin.erase("looks");
+    skin.erase("controls");
+    skin.erase("version");
+    skin["name"] = "Framework.Skinning";
+    descriptor["skins"] =
+        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
+
+    TQTest::EditorKit kit;
+    std::string error;
+    ASSERT_EQ(kit.LoadDescriptor(descriptor.dump(), &error), S_OK) << error;
+    testing::internal::CaptureStderr();
+    size_t checked = 0;
+    const std::vector<std::string> problems = Lint(kit, kit.EditorSkin(), checked);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(problems, std::vector<std::string>{"TQ::LRenameSkinDlg \"dialogRenameSkin\": required child "
+                                                 "\"textBoxNewSkinName\" is missing"});
+}
+
+TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
+    struct Row {
+        const char* source;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"not json", "not JSON"},
+        {R"({"windows": []})", "no \"windows\""},
+        {R"({"windows": [{"name": "w", "class": "Framework.Dialog", "size": [10]}]})", "window \"w\""},
+        {R"({"windows": [{"name": "w", "class": "Framework.Dialog", "size": [100, 100],
+             "controls": [{"name": "c", "kind": "slider", "rect": [0, 0, 10, 10]}]}]})",
+         "control \"w/c\": no control of kind \"slider\""},
+        {R"({"windows": [{"name": "w", "class": "Framework.Dialog", "size": [100, 100],
+             "controls": [{"name": "c", "kind": "label", "rect": [0, 0, 0, 10]}]}]})",
+         "control \"w/c\": \"rect\" has no area"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Dialog", "size": [100, 100],
+             "controls": [{"name": "c", "kind": "label", "rect": [0, 0, 5, 10]},
+                          {"name": "c", "kind": "label", "rect": [0, 0, 5, 10]}]}]})",
+         "control \"w/c\": two controls of that name"},
+    };
+    for (const Row& row : rows) {
+        try {
+            SkinGen::MakeEditorSkin(Design(), row.source);
+            ADD_FAILURE() << row.source << " was taken";
+        } catch (const SkinGen::DesignError& error) {
+            EXPECT_NE(std::string(error.what()).find(row.named), std::string::npos) << error.what();
+        }
+    }
+}
+
+} // namespace
