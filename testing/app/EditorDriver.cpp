@@ -21,6 +21,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <string>
 #include <utility>
 
 namespace TQTest {
@@ -81,7 +82,7 @@ TQ::OSWindow* OSWindowOf(const TQ::RCPtr<TQ::LRootWindow>& root) {
     return root ? dynamic_cast<TQ::OSWindow*>(root->GetWindowServices()) : nullptr;
 }
 
-// The window shows at the size of its root control.
+// The window shows, big enough for its root control.
 bool IsShownAtItsSize(TQ::OSWindow& window) {
     const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
     if (!window.GetHost() || !window.GetHost()->IsVisible() || !root || !root->GetRootControl())
@@ -89,7 +90,9 @@ bool IsShownAtItsSize(TQ::OSWindow& window) {
     TQ::RectT<int32_t> client;
     window.GetClientRect(client);
     const TQ::RectT<double>& bounds = root->GetRootControl()->GetBounds();
-    return client.width == TQ::RoundToInt32(bounds.width) && client.height == TQ::RoundToInt32(bounds.height);
+    // At least as big: a window may come out taller than its control (a
+    // small dialog's window is held to a minimum height).
+    return client.width >= TQ::RoundToInt32(bounds.width) && client.height >= TQ::RoundToInt32(bounds.height);
 }
 
 // The pixels that differ between what the screen shows of a window and what
@@ -144,7 +147,17 @@ bool PollModalSteps(ModalStepsState& state) {
     if (!window || !window->IsModal() || !IsShownAtItsSize(*window)) {
         if (g_get_monotonic_time() < state.deadline)
             return true;
-        ADD_FAILURE() << "the dialog's window did not show in its modal loop";
+        std::string seen = "no window";
+        if (window) {
+            TQ::RectT<int32_t> client;
+            window->GetClientRect(client);
+            const TQ::RectT<double>& bounds = state.dialog->GetBounds();
+            seen = "window " + std::to_string(client.width) + " x " + std::to_string(client.height) +
+                   (window->GetHost()->IsVisible() ? ", shown" : ", hidden") +
+                   (window->IsModal() ? ", modal" : ", not modal") + "; control " +
+                   std::to_string(bounds.width) + " x " + std::to_string(bounds.height);
+        }
+        ADD_FAILURE() << "the dialog's window did not show in its modal loop (" << seen << ")";
         if (window && window->IsModal())
             window->EndModal(EditorDriver::kLeftOpen);
         return false;
@@ -368,13 +381,16 @@ size_t EditorDriver::KeepScreenshots(const std::string& prefix) const {
 }
 
 int32_t EditorDriver::ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::LAppSkin>& skin,
-                                  const DialogSteps& steps) {
+                                  const DialogSteps& steps,
+                                  const std::function<void(TQ::LControl& dialog)>& prepare) {
     if (!m_application || !m_application->GetControlFactory())
         return E_FAIL;
     const TQ::RCPtr<TQ::LControl> control =
         m_application->GetControlFactory()->CreateNamedControl(TQ::WString(name), nullptr, skin);
     if (!control)
         return E_FAIL;
+    if (prepare)
+        prepare(*control);
     // The dialog goes over the active window: the main window, as its user
     // would have clicked it.
     if (TQ::OSWindow* main = MainWindow()) {

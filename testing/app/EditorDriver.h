@@ -106,16 +106,17 @@ public:
 
     // --- Dialogs ---------------------------------------------------------------------
     // Makes the root control named name of skin (null: the program's
-    // current skin) through the program's control factory and shows it
-    // modally over the main window, as the program shows its dialogs (a
-    // framework dialog through its ShowModal, any other control through
-    // the application's ShowDialog). Once its window shows at its size,
-    // steps runs from the dialog's modal loop; when the steps leave the
-    // dialog open, the driver ends the loop with kLeftOpen. The code the
-    // modal loop ended with; E_FAIL when there is no program or no such
-    // control.
+    // current skin) through the program's control factory, hands it to
+    // prepare (when given: what its opener sets before showing it) and shows
+    // it modally over the main window, as the program shows its dialogs (a
+    // framework dialog through its ShowModal, any other control through the
+    // application's ShowDialog). Once its window shows at its size, steps
+    // runs from the dialog's modal loop; when the steps leave the dialog
+    // open, the driver ends the loop with kLeftOpen. The code the modal loop
+    // ended with; E_FAIL when there is no program or no such control.
     int32_t ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::LAppSkin>& skin,
-                        const DialogSteps& steps);
+                        const DialogSteps& steps,
+                        const std::function<void(TQ::LControl& dialog)>& prepare = nullptr);
 
 private:
     TQ::Testing::TempFolder m_home{"tq-editor"};
