@@ -13,6 +13,7 @@
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 #include "testing/gui/ControlWindow.h"
+#include "testing/ui/ControlHarness.h"
 
 #include <algorithm>
 #include <cctype>
@@ -266,14 +267,7 @@ TQ::OSWindow* EditorDriver::WaitForWindow(const std::wstring& rootName, int32_t 
 
 TQ::RCPtr<TQ::LControl> EditorDriver::FindControl(TQ::OSWindow& window, const std::wstring& path) {
     const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
-    TQ::RCPtr<TQ::LControl> control = root ? root->GetRootControl() : nullptr;
-    size_t start = 0;
-    while (control && start < path.size()) {
-        const size_t end = std::min(path.find(L'/', start), path.size());
-        control = control->FindChildByName(TQ::WString(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return control;
+    return root ? FindControlByPath(root->GetRootControl(), path) : nullptr;
 }
 
 bool EditorDriver::ScreenCentre(const TQ::LControl& control, int32_t& x, int32_t& y) {
