@@ -226,7 +226,11 @@ TQ::RCPtr<TQ::LControl> ControlHarness::Open(const wchar_t* name) {
 }
 
 TQ::RCPtr<TQ::LControl> ControlHarness::Find(std::wstring_view path) const {
-    TQ::RCPtr<TQ::LControl> control = Root();
+    return FindControlByPath(Root(), path);
+}
+
+TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, std::wstring_view path) {
+    TQ::RCPtr<TQ::LControl> control = root;
     size_t start = 0;
     while (control && start < path.size()) {
         const size_t end = std::min(path.find(L'/', start), path.size());

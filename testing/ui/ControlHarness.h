@@ -100,6 +100,10 @@ std::string SolidLooksJson(const std::vector<SolidLookSpec>& looks);
 TQ::RCPtr<TQ::LApplicationDescriptor> ReadDescriptorText(std::string_view json, MemorySkinLoader& loader,
                                                          std::string* error = nullptr);
 
+// The control at path below root: child names joined by '/' ("panel/ok");
+// root itself for an empty path; null when a name is missing.
+TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, std::wstring_view path);
+
 class ControlHarness {
 public:
     // Mouse buttons as the root window numbers them.
