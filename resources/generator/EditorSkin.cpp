@@ -167,8 +167,8 @@ private:
         }
         const std::string skin =
             m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), children);
-        return Record(name, className, skin, Json::array(), StringTable(strings), SkinTree::Layout(layout),
-                      Json());
+        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+                                    SkinTree::Layout(layout), Json());
     }
 
     // A combo box the code fills, or a number field the code gives its
@@ -187,8 +187,9 @@ private:
         const Json params = Json::array({{{"id", "DECIMAL_PLACES"},
                                           {"type", "integer"},
                                           {"value", std::to_string(decimals.get<int>())}}});
-        return Record(name, record["class"], record["skin"], params, record.value("stringTable", Json()),
-                      record["layout"], record.value("font", Json()));
+        return SkinTree::SubControl(name, record["class"], record["skin"], params,
+                                    record.value("stringTable", Json()), record["layout"],
+                                    record.value("font", Json()));
     }
 
     Json FontOf(const std::string& fontName) const {
