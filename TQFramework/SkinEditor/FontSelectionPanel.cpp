@@ -85,6 +85,15 @@ LFontSelectionPanel::LFontSelectionPanel(const RCPtr<LControl>& parent, const WS
 
 LFontSelectionPanel::~LFontSelectionPanel() = default;
 
+void LFontSelectionPanel::DropChildren() {
+    for (RCPtr<LButton>* button : {&m_overrideFamily, &m_overrideStyle, &m_overrideSize, &m_fromParent,
+                                   &m_fromApp, &m_relativeSize, &m_overrideXOverflow, &m_overrideYOverflow})
+        *button = nullptr;
+    for (RCPtr<LComboBox>* combo : {&m_familyCombo, &m_styleCombo, &m_xOverflowCombo, &m_yOverflowCombo})
+        *combo = nullptr;
+    m_sizeField = nullptr;
+}
+
 bool LFontSelectionPanel::IsBound() const {
     // Initialize binds all of them or none.
     return static_cast<bool>(m_sizeField);
@@ -100,38 +109,27 @@ HRESULT LFontSelectionPanel::Initialize() {
     try {
         const auto button = [&](Child row) { return kFontBindings.Bind<LButton>(*this, row); };
         const auto combo = [&](Child row) { return kFontBindings.Bind<LComboBox>(*this, row); };
-        RCPtr<LButton> overrideFamily = button(kOverrideFamilyButton);
-        RCPtr<LButton> overrideStyle = button(kOverrideStyleButton);
-        RCPtr<LButton> overrideSize = button(kOverrideSizeButton);
-        RCPtr<LButton> fromParent = button(kFromParentButton);
-        RCPtr<LButton> fromApp = button(kFromAppButton);
-        RCPtr<LButton> relativeSize = button(kRelativeSizeButton);
-        RCPtr<LComboBox> familyCombo = combo(kFamilyCombo);
-        RCPtr<LComboBox> styleCombo = combo(kStyleCombo);
-        RCPtr<LComboBox> xOverflowCombo = combo(kXOverflowCombo);
-        RCPtr<LComboBox> yOverflowCombo = combo(kYOverflowCombo);
-        RCPtr<LButton> overrideXOverflow = button(kOverrideXOverflowButton);
-        RCPtr<LButton> overrideYOverflow = button(kOverrideYOverflowButton);
-        RCPtr<LNumericUpDown> sizeField = kFontBindings.Bind<LNumericUpDown>(*this, kSizeField);
+        m_overrideFamily = button(kOverrideFamilyButton);
+        m_overrideStyle = button(kOverrideStyleButton);
+        m_overrideSize = button(kOverrideSizeButton);
+        m_fromParent = button(kFromParentButton);
+        m_fromApp = button(kFromAppButton);
+        m_relativeSize = button(kRelativeSizeButton);
+        m_familyCombo = combo(kFamilyCombo);
+        m_styleCombo = combo(kStyleCombo);
+        m_xOverflowCombo = combo(kXOverflowCombo);
+        m_yOverflowCombo = combo(kYOverflowCombo);
+        m_overrideXOverflow = button(kOverrideXOverflowButton);
+        m_overrideYOverflow = button(kOverrideYOverflowButton);
+        m_sizeField = kFontBindings.Bind<LNumericUpDown>(*this, kSizeField);
         // Without every child the panel cannot show a font: it keeps none
         // (each missing one was logged).
-        if (!overrideFamily || !overrideStyle || !overrideSize || !fromParent || !fromApp || !relativeSize ||
-            !familyCombo || !styleCombo || !xOverflowCombo || !yOverflowCombo || !overrideXOverflow ||
-            !overrideYOverflow || !sizeField)
+        if (!m_overrideFamily || !m_overrideStyle || !m_overrideSize || !m_fromParent || !m_fromApp ||
+            !m_relativeSize || !m_familyCombo || !m_styleCombo || !m_xOverflowCombo || !m_yOverflowCombo ||
+            !m_overrideXOverflow || !m_overrideYOverflow || !m_sizeField) {
+            DropChildren();
             return E_FAIL;
-        m_overrideFamily = overrideFamily;
-        m_overrideStyle = overrideStyle;
-        m_overrideSize = overrideSize;
-        m_fromParent = fromParent;
-        m_fromApp = fromApp;
-        m_relativeSize = relativeSize;
-        m_familyCombo = familyCombo;
-        m_styleCombo = styleCombo;
-        m_xOverflowCombo = xOverflowCombo;
-        m_yOverflowCombo = yOverflowCombo;
-        m_overrideXOverflow = overrideXOverflow;
-        m_overrideYOverflow = overrideYOverflow;
-        m_sizeField = sizeField;
+        }
 
         StringArray overflows;
         FillTextOverflowList(0, overflows);
@@ -175,6 +173,7 @@ HRESULT LFontSelectionPanel::Initialize() {
     } catch (const std::exception& error) {
         DebugLog(std::string("TQ::LFontSelectionPanel \"") + GetName().ToStdString() +
                  "\": setting up failed: " + error.what());
+        DropChildren();
         return E_FAIL;
     }
     return S_OK;

@@ -122,6 +122,8 @@ private:
     void ShowSize(double size);
     static void Fill(LComboBox& combo, const StringArray& texts);
     bool IsBound() const;
+    // Lets go of every child (a panel missing one works with none).
+    void DropChildren();
 
     RCPtr<LButton> m_overrideFamily;
     RCPtr<LButton> m_overrideStyle;

@@ -67,33 +67,28 @@ LSizeOrPositionPanel::LSizeOrPositionPanel(const RCPtr<LControl>& parent, const 
 LSizeOrPositionPanel::~LSizeOrPositionPanel() = default;
 
 bool LSizeOrPositionPanel::BindPosition() {
-    const RCPtr<LComboBox> combo = kPositionBindings.Bind<LComboBox>(*this, kPositionCombo);
-    const RCPtr<LButton> docked = kPositionBindings.Bind<LButton>(*this, kDockedButton);
-    const RCPtr<LNumericUpDown> anchor = kPositionBindings.Bind<LNumericUpDown>(*this, kAnchorField);
-    const RCPtr<LNumericUpDown> absolute =
-        kPositionBindings.Bind<LNumericUpDown>(*this, kPositionAbsoluteField);
-    const RCPtr<LNumericUpDown> relative =
-        kPositionBindings.Bind<LNumericUpDown>(*this, kPositionRelativeField);
-    if (!combo || !docked || !anchor || !absolute || !relative)
-        return false;
-    m_referenceCombo = combo;
-    m_dockedButton = docked;
-    m_anchorField = anchor;
-    m_absoluteField = absolute;
-    m_relativeField = relative;
-    return true;
+    m_referenceCombo = kPositionBindings.Bind<LComboBox>(*this, kPositionCombo);
+    m_dockedButton = kPositionBindings.Bind<LButton>(*this, kDockedButton);
+    m_anchorField = kPositionBindings.Bind<LNumericUpDown>(*this, kAnchorField);
+    m_absoluteField = kPositionBindings.Bind<LNumericUpDown>(*this, kPositionAbsoluteField);
+    m_relativeField = kPositionBindings.Bind<LNumericUpDown>(*this, kPositionRelativeField);
+    return m_referenceCombo && m_dockedButton && m_anchorField && m_absoluteField && m_relativeField;
 }
 
 bool LSizeOrPositionPanel::BindSize() {
-    const RCPtr<LComboBox> combo = kSizeBindings.Bind<LComboBox>(*this, kSizeCombo);
-    const RCPtr<LNumericUpDown> absolute = kSizeBindings.Bind<LNumericUpDown>(*this, kSizeAbsoluteField);
-    const RCPtr<LNumericUpDown> relative = kSizeBindings.Bind<LNumericUpDown>(*this, kSizeRelativeField);
-    if (!combo || !absolute || !relative)
-        return false;
-    m_referenceCombo = combo;
-    m_absoluteField = absolute;
-    m_relativeField = relative;
-    return true;
+    m_referenceCombo = kSizeBindings.Bind<LComboBox>(*this, kSizeCombo);
+    m_absoluteField = kSizeBindings.Bind<LNumericUpDown>(*this, kSizeAbsoluteField);
+    m_relativeField = kSizeBindings.Bind<LNumericUpDown>(*this, kSizeRelativeField);
+    return m_referenceCombo && m_absoluteField && m_relativeField;
+}
+
+void LSizeOrPositionPanel::DropChildren() {
+    m_mode = kUnbound;
+    m_referenceCombo = nullptr;
+    m_absoluteField = nullptr;
+    m_relativeField = nullptr;
+    m_dockedButton = nullptr;
+    m_anchorField = nullptr;
 }
 
 HRESULT LSizeOrPositionPanel::Initialize() {
@@ -105,8 +100,10 @@ HRESULT LSizeOrPositionPanel::Initialize() {
     try {
         // The children, not the type name, say what the panel edits.
         const bool position = static_cast<bool>(FindChildByName(WString(kPositionChildren[0].name)));
-        if (!(position ? BindPosition() : BindSize()))
+        if (!(position ? BindPosition() : BindSize())) {
+            DropChildren();
             return E_FAIL;
+        }
         if (position) {
             m_anchorField->SetValueRange(0.0, 1.0, 0);
             m_anchorField->SetDecimalPlaces(kAnchorDecimals);
@@ -131,7 +128,7 @@ HRESULT LSizeOrPositionPanel::Initialize() {
     } catch (const std::exception& error) {
         DebugLog(std::string("TQ::LSizeOrPositionPanel \"") + GetName().ToStdString() +
                  "\": setting up failed: " + error.what());
-        m_mode = kUnbound;
+        DropChildren();
         return E_FAIL;
     }
     return S_OK;

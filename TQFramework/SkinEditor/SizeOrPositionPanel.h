@@ -106,8 +106,11 @@ private:
     // A subscribed child changed: the panel's notice unless a setter runs. 1.
     HRESULT OnControlValueChanged(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification);
+    // Bind the children of a position or of a size; whether all are there.
     bool BindPosition();
     bool BindSize();
+    // Lets go of every child and refuses every spec from then on.
+    void DropChildren();
     void ShowOffsets(double absOffset, float relOffset);
     // The fixed entries, then names.
     void ShowEntries(std::span<const wchar_t* const> fixed, const StringArray& names);
