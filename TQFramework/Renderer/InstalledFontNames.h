@@ -1,7 +1,7 @@
-// The full names of the installed fonts, read from a font-name enumerator the
-// first time they are asked for while the list is empty, then kept. The
-// process-wide list answers IsFontInstalled (Font.h); tests make their own over
-// a fake enumerator. User-interface thread.
+// The full names of the installed fonts, and their families, each read from a
+// font-name enumerator the first time it is asked for while that list is
+// empty, then kept. The process-wide list answers IsFontInstalled (Font.h);
+// tests make their own over a fake enumerator. User-interface thread.
 #pragma once
 
 #include "TQFramework/Utilities/Storage/String.h"
@@ -20,6 +20,9 @@ public:
     // Whether the list holds name, letter case ignored.
     bool Contains(const WString& name);
     const StringArray& GetNames();
+    // The families, each once (letter case ignored, the system's first
+    // spelling kept), in ascending order with letter case ignored.
+    const StringArray& GetFamilies();
 
     // The list behind IsFontInstalled, over the system's fonts.
     static InstalledFontNames& System();
@@ -29,6 +32,7 @@ private:
 
     const Platform::FontNameEnumerator& m_source;
     StringArray m_names;
+    StringArray m_families;
 };
 
 } // namespace TQ

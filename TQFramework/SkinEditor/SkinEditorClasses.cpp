@@ -3,7 +3,9 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
+#include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
+#include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 
 namespace TQ {
 
@@ -17,6 +19,16 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      &LAddEditAppSkinDlg::GetBindingTable},
     {L"Framework.Skinning.DialogRenameSkin", L"LRenameSkinDlg", kCreate<LRenameSkinDlg>,
      &LRenameSkinDlg::GetBindingTable},
+    // The font and placement panels of the layout page. The placement
+    // panel's children differ by its kind: a position binds its own.
+    {L"Framework.ControlEditorDialog.LayoutEditPanel.FontEditPanel", L"LFontSelectionPanel",
+     kCreate<LFontSelectionPanel>, &LFontSelectionPanel::GetBindingTable},
+    {L"Framework.ControlEditorDialog.LayoutEditPanel.PositionPanel", L"LSizeOrPositionPanel",
+     kCreate<LSizeOrPositionPanel>, &LSizeOrPositionPanel::GetPositionBindingTable},
+    {L"Framework.ControlEditorDialog.LayoutEditPanel.SizeToControlPanel", L"LSizeOrPositionPanel",
+     kCreate<LSizeOrPositionPanel>, &LSizeOrPositionPanel::GetSizeBindingTable},
+    {L"Framework.ControlEditorDialog.LayoutEditPanel.MinMaxSizeToControlPanel", L"LSizeOrPositionPanel",
+     kCreate<LSizeOrPositionPanel>, &LSizeOrPositionPanel::GetSizeBindingTable},
 };
 
 } // namespace

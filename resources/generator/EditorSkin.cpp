@@ -59,7 +59,8 @@ std::string Text(const Json& record, const char* key, const std::string& where) 
 class EditorSkinMaker {
 public:
     EditorSkinMaker(const DesignData& design, LookFactory& factory)
-        : m_design(design), m_factory(factory), m_kinds(factory, kEditorLookPrefix, true) {}
+        : m_design(design), m_factory(factory), m_kinds(factory, kEditorLookPrefix, true),
+          m_tree(design, factory, m_kinds, kEditorLookPrefix) {}
 
     Json Window(const Json& window) {
         const std::string name = Text(window, "name", "the editor skin's source, a window");
@@ -110,6 +111,8 @@ private:
         TextList strings;
         if (control.contains("text"))
             strings.push_back({"LABEL", Text(control, "text", where)});
+        if (kind == "panel")
+            return Panel(window, control, layout, strings);
         if (kind == "label") {
             const TextRole& role = m_design.GetRole("field", where);
             const std::string skin = m_factory.ControlSkin(
@@ -119,6 +122,8 @@ private:
                                         SkinTree::Layout(layout), FontOf(role.font));
         }
         layout.tabStop = tab++;
+        if (kind == "combobox" || kind == "number")
+            return Field(kind, window, control, rect, layout);
         if (kind == "textbox") {
             const std::string skin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                            m_kinds.TextBox("textbox"), Json::array());
@@ -142,6 +147,51 @@ private:
         throw DesignError(where + ": no control of kind \"" + kind + "\"");
     }
 
+    // A group of controls of a class of its own ("class"), holding
+    // "controls" as a window does; it takes no focus itself.
+    Json Panel(const std::string& window, const Json& control, const LayoutSpec& layout,
+               const TextList& strings) {
+        const std::string name = control["name"].get<std::string>();
+        const std::string where = Where(window, name);
+        const std::string className = Text(control, "class", where);
+        const std::string path = window + "/" + name;
+        Json children = Json::array();
+        std::set<std::string> names;
+        int order = 0;
+        int tab = 0;
+        for (const Json& child : control.value("controls", Json::array())) {
+            const std::string childName = Text(child, "name", where);
+            if (!names.insert(childName).second)
+                throw DesignError(Where(path, childName) + ": two controls of that name");
+            children.push_back(Control(path, child, order++, tab));
+        }
+        const std::string skin =
+            m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), children);
+        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+                                    SkinTree::Layout(layout), Json());
+    }
+
+    // A combo box the code fills, or a number field the code gives its
+    // range, with "decimals" places when the source gives them.
+    Json Field(const std::string& kind, const std::string& window, const Json& control, const Rect& rect,
+               const LayoutSpec& layout) {
+        const std::string name = control["name"].get<std::string>();
+        if (kind == "combobox")
+            return m_tree.ComboRecord(name, rect, {}, {}, layout.tabStop, layout.lOrder);
+        Json record = m_tree.NumberRecord(name, rect, layout.tabStop, layout.lOrder, layout.visible);
+        const Json& decimals = control.value("decimals", Json());
+        if (decimals.is_null())
+            return record;
+        if (!decimals.is_number_integer() || decimals.get<int>() < 0)
+            throw DesignError(Where(window, name) + ": \"decimals\" must be a whole number, 0 or more");
+        const Json params = Json::array({{{"id", "DECIMAL_PLACES"},
+                                          {"type", "integer"},
+                                          {"value", std::to_string(decimals.get<int>())}}});
+        return SkinTree::SubControl(name, record["class"], record["skin"], params,
+                                    record.value("stringTable", Json()), record["layout"],
+                                    record.value("font", Json()));
+    }
+
     Json FontOf(const std::string& fontName) const {
         const Font& font = m_design.GetFont(fontName, "the editor skin");
         return Json{{"size", font.pt}, {"style", font.bold ? 1 : 0}};
@@ -150,6 +200,7 @@ private:
     const DesignData& m_design;
     LookFactory& m_factory;
     LookKinds m_kinds;
+    SkinTree m_tree;
 };
 
 } // namespace

@@ -8,8 +8,10 @@
 // The source: {"font": font name of the design data, "stringTable": [[id,
 // text], ...], "windows": [window, ...]}; a window: {"name", "class",
 // "size": [w, h], "strings": [[id, text], ...], "controls": [control, ...]};
-// a control: {"name", "kind": "label" | "textbox" | "button" | "toggle",
-// "rect": [x, y, w, h], "text", "radio": bool (toggles), "visible": bool}.
+// a control: {"name", "kind": "label" | "textbox" | "button" | "toggle" |
+// "combobox" | "number" | "panel", "rect": [x, y, w, h], "text", "radio":
+// bool (toggles), "visible": bool, "decimals": places (numbers)}; a panel
+// also has "class" and "controls" as a window has.
 #pragma once
 
 #include "DesignData.h"

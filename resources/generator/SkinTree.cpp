@@ -337,20 +337,20 @@ std::string SkinTree::ScrollBarSkin(bool vertical, int thickness) {
     for (LayoutSpec* spec : {&dec, &channel, &inc, &thumb})
         spec->tabStop = -1;
     const std::string suffix = (vertical ? "V" : "H") + std::to_string(thickness);
-    const std::string thumbSkin = m_factory.ControlSkin("Framework.Button", "CO1.Thumb" + suffix,
+    const std::string thumbSkin = m_factory.ControlSkin("Framework.Button", m_stem + "Thumb" + suffix,
                                                         m_kinds.Thumb(vertical), Json::array());
     const std::string channelSkin = m_factory.ControlSkin(
-        "Framework.ScrollChannel", "CO1.Channel" + suffix, m_kinds.Channel(),
+        "Framework.ScrollChannel", m_stem + "Channel" + suffix, m_kinds.Channel(),
         Json::array({SubControl("thumb", "Framework.Button", thumbSkin, {}, {}, along(thumb), {})}));
     const auto arrow = [&](const std::string& direction) {
-        return m_factory.ControlSkin("Framework.Button", "CO1.Arrow." + direction,
+        return m_factory.ControlSkin("Framework.Button", m_stem + "Arrow." + direction,
                                      m_kinds.ScrollArrow(direction[0]), Json::array());
     };
     Json children = Json::array(
         {SubControl("dec", "Framework.Button", arrow(arrows[0]), {}, {}, along(dec), {}),
          SubControl("channel", "Framework.ScrollChannel", channelSkin, {}, {}, along(channel), {}),
          SubControl("inc", "Framework.Button", arrow(arrows[1]), {}, {}, along(inc), {})});
-    return m_factory.ControlSkin("Framework.ScrollBar", "CO1.ScrollBar" + suffix, m_kinds.ScrollBar(),
+    return m_factory.ControlSkin("Framework.ScrollBar", m_stem + "ScrollBar" + suffix, m_kinds.ScrollBar(),
                                  children);
 }
 
@@ -380,7 +380,7 @@ Json SkinTree::ScrollParts(int thickness) {
     hBar.y = acrossFromCorner;
     hBar.tabStop = -3;
     const std::string cornerSkin =
-        m_factory.ControlSkin("Framework.Label", "CO1.Corner", m_kinds.Plain("corner"), Json::array());
+        m_factory.ControlSkin("Framework.Label", m_stem + "Corner", m_kinds.Plain("corner"), Json::array());
     return Json::array(
         {SubControl("corner", "Framework.Label", cornerSkin, {}, {}, Layout(corner), {}),
          SubControl("vBar", "Framework.ScrollBar", ScrollBarSkin(true, thickness), {}, {}, Layout(vBar), {}),
@@ -394,12 +394,12 @@ std::string SkinTree::ListBoxSkin() {
     LayoutSpec row = At(0, 0, 0, 8);
     row.x.sizeReference = "corner";
     row.tabStop = -1;
-    const std::string rowSkin =
-        m_factory.ControlSkin("Framework.ListBoxItem", "CO1.ListItem", m_kinds.ListItem(), Json::array());
+    const std::string rowSkin = m_factory.ControlSkin("Framework.ListBoxItem", m_stem + "ListItem",
+                                                      m_kinds.ListItem(), Json::array());
     Json children = ScrollParts(kListBar);
     children.push_back(SubControl("templateItem", "Framework.ListBoxItem", rowSkin, {}, {}, Layout(row),
                                   FontOf(list.value("font", std::string("base")), nullptr, "expand")));
-    return m_factory.ControlSkin("Framework.ListBox", "CO1.ListBox", m_kinds.Plain("listbox"), children);
+    return m_factory.ControlSkin("Framework.ListBox", m_stem + "ListBox", m_kinds.Plain("listbox"), children);
 }
 
 Json SkinTree::ComboRecord(const std::string& name, const Rect& rect, const std::vector<std::string>& items,
@@ -417,7 +417,7 @@ Json SkinTree::ComboRecord(const std::string& name, const Rect& rect, const std:
     Json children = Json::array(
         {SubControl("listBox", "Framework.ListBox", ListBoxSkin(), {}, {}, Layout(listLayout), {})});
     const std::string skin =
-        m_factory.ControlSkin("Framework.ComboBox", "CO1.ComboBox", m_kinds.Combo(), children);
+        m_factory.ControlSkin("Framework.ComboBox", m_stem + "ComboBox", m_kinds.Combo(), children);
     TextList strings;
     if (!tooltip.empty())
         strings.push_back({"TOOLTIP", tooltip});
@@ -445,19 +445,19 @@ std::string SkinTree::NumberSkin() {
         spec.lOrder = order;
         return spec;
     };
-    const std::string boxSkin =
-        m_factory.ControlSkin("Framework.TextBox", "CO1.NumberBox", m_kinds.TextBox("number"), Json::array());
+    const std::string boxSkin = m_factory.ControlSkin("Framework.TextBox", m_stem + "NumberBox",
+                                                      m_kinds.TextBox("number"), Json::array());
     const std::string up =
-        m_factory.ControlSkin("Framework.Button", "CO1.StepUp", m_kinds.Stepper(true), Json::array());
+        m_factory.ControlSkin("Framework.Button", m_stem + "StepUp", m_kinds.Stepper(true), Json::array());
     const std::string down =
-        m_factory.ControlSkin("Framework.Button", "CO1.StepDown", m_kinds.Stepper(false), Json::array());
+        m_factory.ControlSkin("Framework.Button", m_stem + "StepDown", m_kinds.Stepper(false), Json::array());
     Json children =
         Json::array({SubControl("textBox", "Framework.TextBox", boxSkin, {}, {}, Layout(box),
                                 FontOf(number.value("font", std::string("base")))),
                      SubControl("buttonUp", "Framework.Button", up, {}, {}, Layout(stepper(2, 1)), {}),
                      SubControl("buttonDown", "Framework.Button", down, {}, {},
                                 Layout(stepper(2 + kStepperHeight, 2)), {})});
-    return m_factory.ControlSkin("Framework.NumericUpDown", "CO1.NumericUpDown", m_kinds.Plain("panel"),
+    return m_factory.ControlSkin("Framework.NumericUpDown", m_stem + "NumericUpDown", m_kinds.Plain("panel"),
                                  children);
 }
 

@@ -13,6 +13,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace SkinGen {
 
@@ -42,8 +44,12 @@ struct LayoutSpec {
 
 class SkinTree {
 public:
-    SkinTree(const DesignData& data, LookFactory& factory, LookKinds& kinds)
-        : m_data(data), m_factory(factory), m_kinds(kinds) {}
+    // stem starts the names of the control skins of the shared structures
+    // (the combo box and its list, the number field, the scroll bars), so
+    // another skin document (the skin editor's) can build them under names
+    // of its own.
+    SkinTree(const DesignData& data, LookFactory& factory, LookKinds& kinds, std::string stem = "CO1.")
+        : m_data(data), m_factory(factory), m_kinds(kinds), m_stem(std::move(stem)) {}
 
     // The skin's top-level controls: "contextMenu", "toolTip", "dialogAbout",
     // "mainControl", "dialogEditKeyCurve".
@@ -61,6 +67,13 @@ public:
                            const Json& font);
     static LayoutSpec At(int x, int y, int width, int height);
 
+    // A combo box (with its drop-down list) and a number field (with its box
+    // and steppers), as sub-control records.
+    Json ComboRecord(const std::string& name, const Rect& rect, const std::vector<std::string>& items,
+                     const std::string& tooltip, int tabStop, int lOrder);
+    Json NumberRecord(const std::string& name, const Rect& rect, int tabStop, int lOrder,
+                      bool visible = true);
+
 private:
     // The sub-control record of a data control (and its control skin).
     Json Record(const Control& control, int tabStop, int lOrder);
@@ -72,10 +85,6 @@ private:
     Json EditorChildren(const Control& editor);
     Json LabelRecord(const std::string& name, const std::string& role, const Rect& rect, const Json& strings,
                      char align = 0, char valign = 0, bool wrap = false, bool visible = true, int lOrder = 0);
-    Json ComboRecord(const std::string& name, const Rect& rect, const std::vector<std::string>& items,
-                     const std::string& tooltip, int tabStop, int lOrder);
-    Json NumberRecord(const std::string& name, const Rect& rect, int tabStop, int lOrder,
-                      bool visible = true);
     Json TextBoxRecord(const std::string& name, const Rect& rect, int tabStop);
     Json ButtonRecord(const std::string& name, const std::string& kind, const Rect& rect,
                       const std::string& text, const Json& createParams, int tabStop, int lOrder,
@@ -103,6 +112,7 @@ private:
     const DesignData& m_data;
     LookFactory& m_factory;
     LookKinds& m_kinds;
+    std::string m_stem;
 };
 
 } // namespace SkinGen

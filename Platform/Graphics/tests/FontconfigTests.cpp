@@ -28,6 +28,12 @@ TEST(FontconfigTest, ListsTheFullNamesOfInstalledFaces) {
     EXPECT_FALSE(Lists(names, "Quorple Nonesuch Sans"));
 }
 
+TEST(FontconfigTest, ListsTheFamiliesOfInstalledFaces) {
+    const std::vector<std::string> families = FontNameEnumerator::System().ListFamilyNames();
+    EXPECT_TRUE(Lists(families, "DejaVu Sans"));
+    EXPECT_FALSE(Lists(families, "DejaVu Sans Bold")) << "a face's full name is no family";
+}
+
 TEST(FontconfigTest, FontDirectoriesIncludeTheFolderOfDejaVuSans) {
     // Debian keeps DejaVu in its own sub-folder, which the list names itself.
     const std::vector<std::string> folders = ListFontDirectories();

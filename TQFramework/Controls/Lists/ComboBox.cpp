@@ -183,6 +183,24 @@ HRESULT LComboBox::SetItemTexts(const StringArray& texts) {
     return SetItems(MakeStringItemArray(texts));
 }
 
+HRESULT LComboBox::SetItemText(uint32_t index, const WString& text) {
+    if (!m_listBox || index >= m_listBox->GetItemCount())
+        return E_INVALIDARG;
+    const RCPtr<LTaggableObject> data = LListBox::CreateItemData(text);
+    if (!data)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    const HRESULT result = m_listBox->SetItemData(index, data);
+    if (m_selectedIndex >= 0 && static_cast<uint32_t>(m_selectedIndex) == index) {
+        // The base's text: the combo box's own SetText would choose again by
+        // the text, and another item may carry the same one.
+        LControl::SetText(ItemTextOf(data));
+        if (const RCPtr<LTextBox> box = m_textBox)
+            box->SetText(ItemTextOf(data));
+    }
+    return result;
+}
+
 HRESULT LComboBox::SetItems(const RCPtr<LRCPtrArray<LTaggableObject>>& items) {
     if (!items)
         return E_INVALIDARG;

@@ -87,6 +87,11 @@ public:
     virtual HRESULT SetItemCount(uint32_t count);
     // SetItems of one text object per text.
     virtual HRESULT SetItemTexts(const StringArray& texts);
+    // The existing item at index takes a new text object of text; when it is
+    // the chosen item the combo box shows the new text too. E_INVALIDARG
+    // without a list box, for an index at or past the item count, or when no
+    // text object can be made; else the list's SetItemData.
+    HRESULT SetItemText(uint32_t index, const WString& text);
     // The list takes the items; the item of exactly the shown text (if any)
     // is chosen. E_INVALIDARG for null, E_FAIL without a list box.
     virtual HRESULT SetItems(const RCPtr<LRCPtrArray<LTaggableObject>>& items);

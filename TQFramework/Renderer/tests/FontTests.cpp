@@ -9,6 +9,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace TQ {
 namespace {
@@ -113,8 +115,14 @@ public:
         ++calls;
         return names;
     }
+    std::vector<std::string> ListFamilyNames() const override {
+        ++familyCalls;
+        return families;
+    }
     std::vector<std::string> names;
+    std::vector<std::string> families;
     mutable int32_t calls = 0;
+    mutable int32_t familyCalls = 0;
 };
 
 TEST(InstalledFontNamesTest, ComparesFullNamesIgnoringCase) {
@@ -153,6 +161,24 @@ TEST(InstalledFontNamesTest, EmptyListIsReadAgain) {
     source.names = {"Courier"};
     EXPECT_FALSE(names.Contains(L"Courier"));
     EXPECT_EQ(source.calls, 2);
+}
+
+TEST(InstalledFontNamesTest, FamiliesComeOnceInAscendingOrderIgnoringCase) {
+    FakeFontNames source;
+    InstalledFontNames names(source);
+    EXPECT_EQ(names.GetFamilies().GetCount(), 0u);
+    source.families = {"Liberation Sans", "DejaVu Sans", "dejavu sans", "",
+                       "Liberation Mono", "DejaVu Sans", "arial",       "Zapfino"};
+    const StringArray& families = names.GetFamilies();
+    std::vector<std::wstring> listed;
+    for (const WString& family : families)
+        listed.push_back(family.ToStdWString());
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"arial", L"DejaVu Sans", L"Liberation Mono",
+                                                 L"Liberation Sans", L"Zapfino"}));
+    source.families = {"Other"};
+    EXPECT_EQ(names.GetFamilies().GetCount(), 5u) << "kept once read";
+    EXPECT_EQ(source.familyCalls, 2);
+    EXPECT_EQ(source.calls, 0) << "the full names are not needed for the families";
 }
 
 TEST(InstalledFontNamesTest, SystemFontsComeFromFontconfig) {

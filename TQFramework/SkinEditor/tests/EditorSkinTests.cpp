@@ -62,11 +62,14 @@ TEST(SkinEditorClasses, EveryRowIsAFrameworkTypeNameThatCreatesItsClassThroughTh
     std::map<std::wstring, std::wstring> framework;
     for (const TQ::FrameworkControlType& type : TQ::GetFrameworkControlTypes())
         framework[type.typeName] = L"";
-    std::set<std::wstring> classNames;
+    // A class may serve several type names, always made the same way.
+    std::map<std::wstring, TQ::ControlCreateFunction> classNames;
     for (const TQ::SkinEditorClass& row : TQ::GetSkinEditorClasses()) {
         const std::string typeName = TQ::WString(row.typeName).ToStdString();
         EXPECT_TRUE(framework.count(row.typeName)) << typeName << " is not a framework type name";
-        EXPECT_TRUE(classNames.insert(row.className).second) << typeName << ": its class comes twice";
+        const auto [known, added] = classNames.emplace(row.className, row.create);
+        EXPECT_TRUE(added || known->second == row.create)
+            << typeName << ": its class is made otherwise elsewhere";
         EXPECT_EQ(TQ::GetSkinEditorHooks().FindCreator(TQ::WString(row.className)), row.create) << typeName;
         EXPECT_NE(row.bindingTable, nullptr) << typeName;
     }

@@ -164,6 +164,7 @@ TEST(ComboBoxCreation, WithoutAListEveryOperationSaysSoAndNothingBreaks) {
     EXPECT_EQ(combo.InsertItem(0, TQ::LListBox::CreateItemData(TQ::WString(L"A"))), E_FAIL);
     EXPECT_EQ(combo.AddItem(TQ::WString(L"A")), E_FAIL);
     EXPECT_EQ(combo.SetItemTexts(TextsOf({L"A"})), E_FAIL);
+    EXPECT_EQ(combo.SetItemText(0, TQ::WString(L"A")), E_INVALIDARG);
     EXPECT_EQ(combo.SetSelectedIndex(0), -1);
     EXPECT_FALSE(combo.GetItem(0));
     EXPECT_EQ(combo.FitListSizeLimits(), E_FAIL);
@@ -351,6 +352,37 @@ TEST(ComboBoxItems, NewItemsKeepTheChoiceOfTheShownText) {
     EXPECT_EQ(combo.SetItemTexts(TextsOf({L"on", L"X"})), S_OK);
     EXPECT_EQ(combo.GetSelectedIndex(), -1) << "only the exact text";
     EXPECT_EQ(combo.GetText(), TQ::WString(L"ON"));
+}
+
+TEST(ComboBoxItems, AnItemTakesANewTextAndTheShownTextFollowsOnlyTheChosenItem) {
+    ComboFixture::Options options;
+    options.items = {"OFF", "ON", "AUTO"};
+    ComboFixture fixture(options);
+    TQ::LComboBox& combo = *fixture.combo;
+    combo.SetSelectedIndex(1);
+    SelectionNotices notices(combo);
+
+    EXPECT_EQ(combo.SetItemText(2, TQ::WString(L"HOLD")), S_OK);
+    EXPECT_EQ(combo.GetItem(2)->ToString(), TQ::WString(L"HOLD"));
+    EXPECT_EQ(combo.GetText(), TQ::WString(L"ON")) << "not the chosen item";
+    // The chosen item's new text is shown, and it stays chosen even when
+    // another item carries the same text.
+    EXPECT_EQ(combo.SetItemText(1, TQ::WString(L"OFF")), S_OK);
+    EXPECT_EQ(combo.GetText(), TQ::WString(L"OFF"));
+    EXPECT_EQ(combo.GetSelectedIndex(), 1);
+    EXPECT_EQ(notices.Count(), 0u);
+
+    for (const uint32_t outside : {3u, 4u, 1000u}) {
+        EXPECT_EQ(combo.SetItemText(outside, TQ::WString(L"X")), E_INVALIDARG) << outside;
+        EXPECT_FALSE(combo.GetItem(outside));
+    }
+    EXPECT_EQ(fixture.list->GetItemCount(), 3u);
+    // Filled as the editor's panels fill theirs: a count, then each text.
+    EXPECT_EQ(combo.SetItemCount(2), 2);
+    EXPECT_EQ(combo.SetItemText(0, TQ::WString(L"Clip")), S_OK);
+    EXPECT_EQ(combo.SetItemText(1, TQ::WString(L"Expand")), S_OK);
+    EXPECT_EQ(combo.GetText(), TQ::WString(L"Expand"));
+    EXPECT_EQ(combo.GetItem(0)->ToString(), TQ::WString(L"Clip"));
 }
 
 TEST(ComboBoxItems, FewerItemsThanTheChoiceClearItAndAnOpenListIsPlacedAgain) {
