@@ -91,7 +91,10 @@ public:
         }
         layout.x.minAbsOffset = layout.x.maxAbsOffset = width;
         layout.y.minAbsOffset = layout.y.maxAbsOffset = height;
-        layout.tabStop = -1;
+        // The window takes part in the focus: one that refused it would pass
+        // the refusal on to every control inside it, and nothing could be
+        // typed into.
+        layout.tabStop = 0;
         const std::string skin =
             m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("window"), children);
         return SkinTree::SubControl(name, className, skin, Json::array(),
