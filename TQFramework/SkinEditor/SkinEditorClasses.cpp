@@ -3,6 +3,8 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
+#include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
+#include "TQFramework/SkinEditor/ColorizerEditPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 
 namespace TQ {
@@ -17,6 +19,11 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      &LAddEditAppSkinDlg::GetBindingTable},
     {L"Framework.Skinning.DialogRenameSkin", L"LRenameSkinDlg", kCreate<LRenameSkinDlg>,
      &LRenameSkinDlg::GetBindingTable},
+    // The colour panels.
+    {L"Framework.ControlEditorDialog.ColorSelectorPanel", L"LColorizerColorSelectorPanel",
+     kCreate<LColorizerColorSelectorPanel>, &LColorizerColorSelectorPanel::GetBindingTable},
+    {L"Framework.ColorizorPanel", L"LColorizerEditPanel", kCreate<LColorizerEditPanel>,
+     &LColorizerEditPanel::GetBindingTable},
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "SkinTree.h"
 #include "StringTables.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace SkinGen {
@@ -12,6 +14,15 @@ namespace SkinGen {
 namespace {
 
 constexpr const char* kEditorLookPrefix = "SE.";
+// The number field's steppers: 12 x 9, 15 px from the right edge.
+constexpr int kEditorStepperWidth = 12;
+constexpr int kEditorStepperHeight = 9;
+constexpr int kEditorStepperRight = 15;
+// A swatch box's inset in its row or field.
+constexpr int kEditorSwatchInset = 3;
+// The frame round a swatch combo's colour.
+constexpr int kEditorSwatchFrame = 2;
+constexpr const char* kEditorCheckBoxName = "checkBox";
 
 std::string Where(const std::string& window, const std::string& control) {
     return "the editor skin's source, " +
@@ -72,8 +83,9 @@ Json Record(const std::string& name, const std::string& className, const std::st
 
 class EditorSkinMaker {
 public:
-    EditorSkinMaker(const DesignData& design, LookFactory& factory)
-        : m_design(design), m_factory(factory), m_kinds(factory, kEditorLookPrefix, true) {}
+    EditorSkinMaker(const DesignData& design, LookFactory& factory, const Json& sourceWindows)
+        : m_design(design), m_factory(factory), m_kinds(factory, kEditorLookPrefix, true),
+          m_sourceWindows(sourceWindows) {}
 
     Json Window(const Json& window) {
         const std::string name = Text(window, "name", "the editor skin's source, a window");
@@ -121,6 +133,7 @@ private:
         LayoutSpec layout = SkinTree::At(rect.x, rect.y, rect.w, rect.h);
         layout.lOrder = order;
         layout.visible = control.value("visible", true);
+        Place(control, layout);
         TextList strings;
         if (control.contains("text"))
             strings.push_back({"LABEL", Text(control, "text", where)});
@@ -133,6 +146,12 @@ private:
                           SkinTree::Layout(layout), FontOf(role.font));
         }
         layout.tabStop = tab++;
+        if (kind == "panel")
+            return Panel(window, control, layout);
+        if (kind == "number")
+            return Number(name, control, layout);
+        if (kind == "combo" || kind == "swatchcombo")
+            return Combo(name, kind == "swatchcombo", control, strings, layout, where);
         if (kind == "textbox") {
             const std::string skin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                            m_kinds.TextBox("textbox"), Json::array());
@@ -156,6 +175,183 @@ private:
         throw DesignError(where + ": no control of kind \"" + kind + "\"");
     }
 
+    // "below": the control stands under that sibling (its "rect" y is the
+    // gap); "collapsible": its height may shrink to 0 and grow back to the
+    // rect's through the timed motions.
+    static void Place(const Json& control, LayoutSpec& layout) {
+        if (control.contains("below")) {
+            layout.y.reference = control["below"].get<std::string>();
+            layout.y.relOffset = 1.0;
+        }
+        if (control.value("collapsible", false))
+            layout.y.maxAbsOffset = layout.y.sizeAbsOffset;
+    }
+
+    // A container of a class of its own holding controls, its own or ("from")
+    // those of another window of the source, whose class it then takes.
+    Json Panel(const std::string& window, const Json& control, const LayoutSpec& layout) {
+        const std::string name = control["name"].get<std::string>();
+        const std::string where = Where(window, name);
+        const Json* source = &control;
+        if (control.contains("from")) {
+            const std::string from = Text(control, "from", where);
+            source = nullptr;
+            for (const Json& candidate : m_sourceWindows)
+                if (candidate.value("name", std::string()) == from)
+                    source = &candidate;
+            if (source == nullptr)
+                throw DesignError(where + ": no window \"" + from + "\" to take the controls of");
+        }
+        const std::string className = Text(*source, "class", where);
+        Json children = Json::array();
+        std::set<std::string> names;
+        int order = 0;
+        int tab = 0;
+        for (const Json& child : source->value("controls", Json::array())) {
+            const std::string childName = Text(child, "name", where);
+            if (!names.insert(childName).second)
+                throw DesignError(Where(window, name + "/" + childName) + ": two controls of that name");
+            children.push_back(Control(window + "/" + name, child, order++, tab));
+        }
+        const std::string skin =
+            m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), children);
+        return Record(name, className, skin, Json::array(),
+                      StringTable(Texts(source->value("strings", Json()), where)), SkinTree::Layout(layout),
+                      Json());
+    }
+
+    // A number field: its box over the whole field and the two steppers at
+    // its right edge; "decimals" and "increment" become its create parameters.
+    Json Number(const std::string& name, const Json& control, const LayoutSpec& layout) {
+        LayoutSpec box = SkinTree::At(0, 0, 0, 0);
+        box.x.sizeReference = box.y.sizeReference = "parent";
+        box.x.sizeRelOffset = box.y.sizeRelOffset = 1.0;
+        box.tabStop = 0;
+        const auto stepper = [](int top, int order) {
+            LayoutSpec spec =
+                SkinTree::At(-kEditorStepperRight, top, kEditorStepperWidth, kEditorStepperHeight);
+            spec.x.relOffset = 1.0;
+            spec.tabStop = -1;
+            spec.zOrder = 1;
+            spec.lOrder = order;
+            return spec;
+        };
+        const std::string boxSkin = m_factory.ControlSkin("Framework.TextBox", "SE.NumberBox",
+                                                          m_kinds.TextBox("number"), Json::array());
+        // Plain buttons: the glyphs of the program's steppers are images the
+        // editor's skin does not bring.
+        const std::string up =
+            m_factory.ControlSkin("Framework.Button", "SE.StepUp", m_kinds.Button("button"), Json::array());
+        const std::string& down = up;
+        const Json children =
+            Json::array({Record("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
+                                SkinTree::Layout(box), FontOf("base")),
+                         Record("buttonUp", "Framework.Button", up, Json::array(), Json::array(),
+                                SkinTree::Layout(stepper(2, 1)), Json()),
+                         Record("buttonDown", "Framework.Button", down, Json::array(), Json::array(),
+                                SkinTree::Layout(stepper(2 + kEditorStepperHeight, 2)), Json())});
+        const std::string skin = m_factory.ControlSkin("Framework.NumericUpDown", "SE.NumericUpDown",
+                                                       m_kinds.Plain("panel"), children);
+        Json params = Json::array();
+        if (control.contains("decimals"))
+            params.push_back({{"id", "DECIMAL_PLACES"},
+                              {"type", "integer"},
+                              {"value", std::to_string(control["decimals"].get<int>())}});
+        if (control.contains("increment"))
+            params.push_back({{"id", "INCREMENT"}, {"type", "real"}, {"value", control["increment"].dump()}});
+        return Record(name, "Framework.NumericUpDown", skin, params, Json::array(), SkinTree::Layout(layout),
+                      Json());
+    }
+
+    // A drop-down of "items" (in order); with swatches, a checked combo box
+    // whose rows and closed field each show a display-only check box at
+    // their right, where the colour selector puts its colour swatches.
+    Json Combo(const std::string& name, bool swatches, const Json& control, TextList strings,
+               const LayoutSpec& layout, const std::string& where) {
+        const Json& listLook = m_design.GetLook("listbox", "looks/listbox");
+        const int rowHeight = listLook.value("rowH", 22);
+        const int listHeight = std::min(listLook.value("maxH", 244), 10 * rowHeight);
+        LayoutSpec row = SkinTree::At(0, 0, 0, rowHeight);
+        row.x.sizeReference = "parent";
+        row.x.sizeRelOffset = 1.0;
+        row.tabStop = -1;
+        Json rowChildren = Json::array();
+        if (swatches)
+            rowChildren.push_back(SwatchBox(rowHeight, 0));
+        const std::string rowSkin = m_factory.ControlSkin(
+            swatches ? "Framework.CheckedListBoxItem" : "Framework.ListBoxItem",
+            swatches ? "SE.SwatchItem" : "SE.ListItem", m_kinds.ListItem(), rowChildren);
+        const std::string listClass = swatches ? "Framework.CheckedListBox" : "Framework.ListBox";
+        const std::string listSkin = m_factory.ControlSkin(
+            listClass, swatches ? "SE.SwatchList" : "SE.ListBox", m_kinds.Plain("listbox"),
+            Json::array(
+                {Record("templateItem", swatches ? "Framework.CheckedListBoxItem" : "Framework.ListBoxItem",
+                        rowSkin, Json::array(), Json::array(), SkinTree::Layout(row), FontOf("base"))}));
+        // The list: as wide as the combo box, hidden; the combo places it when it opens.
+        LayoutSpec list = SkinTree::At(0, layout.y.sizeAbsOffset, 0, listHeight);
+        list.x.sizeReference = "parent";
+        list.x.sizeRelOffset = 1.0;
+        list.y.maxAbsOffset = listHeight;
+        list.clip = false;
+        list.visible = false;
+        list.tabStop = -1;
+        Json children = Json::array({Record("listBox", listClass, listSkin, Json::array(), Json::array(),
+                                            SkinTree::Layout(list), Json())});
+        if (swatches)
+            children.push_back(SwatchBox(static_cast<int>(layout.y.sizeAbsOffset), 0));
+        const std::string className = swatches ? "Framework.CheckedComboBox" : "Framework.ComboBox";
+        // Field looks without the chevron, whose glyph is an image the
+        // editor's skin does not bring.
+        const std::string skin =
+            m_factory.ControlSkin(className, swatches ? "SE.SwatchCombo" : "SE.ComboBox",
+                                  swatches ? SwatchFieldLooks() : m_kinds.TextBox("textbox"), children);
+        const Json& items = control.value("items", Json::array());
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].is_string())
+                throw DesignError(where + ": \"items\" must be texts");
+            char id[32];
+            std::snprintf(id, sizeof id, "ITEM.%02zu", i);
+            strings.push_back({id, items[i].get<std::string>()});
+        }
+        return Record(name, className, skin, Json::array(), StringTable(strings), SkinTree::Layout(layout),
+                      FontOf("base"));
+    }
+
+    // A swatch combo's seven field looks: a frame round the client area,
+    // which the colour selector fills with the colour's swatch, and the
+    // colour's name over it.
+    Json SwatchFieldLooks() {
+        const Json& combo = m_design.GetLook("combo", "looks/combo");
+        LookSpec look;
+        look.name = "SE.SwatchField";
+        for (int i = 0; i < 2; ++i) {
+            look.clientOffsets[i] = kEditorSwatchFrame;
+            look.clientOffsets[i + 2] = -kEditorSwatchFrame;
+        }
+        m_factory.AddFrame(look, m_design.LookColour(combo, "border", "combo"), 0, kEditorSwatchFrame,
+                           Layer::Border);
+        LookFactory::SetText(look, m_design.LookColour(combo, "text", "combo"), 'l', 'm',
+                             2 * kEditorSwatchFrame, 2 * kEditorSwatchFrame, 0, 0);
+        const std::string name = m_factory.Write(look);
+        return Json::array({name, name, name, name, name, name, name});
+    }
+
+    // The display-only check box of a swatch row or field of height, square
+    // and inset, right - fromRight at the right edge.
+    Json SwatchBox(int height, int fromRight) {
+        const int side = std::max(4, height - 2 * kEditorSwatchInset);
+        LayoutSpec box =
+            SkinTree::At(-(fromRight + kEditorSwatchInset + side), kEditorSwatchInset, side, side);
+        box.x.relOffset = 1.0;
+        box.tabStop = -1;
+        box.zOrder = 1;
+        // Its looks only carry the swatch image.
+        const std::string skin = m_factory.ControlSkin("Framework.Button", "SE.SwatchBox",
+                                                       m_kinds.Button("button"), Json::array());
+        return Record(kEditorCheckBoxName, "Framework.Button", skin, Json::array(), Json::array(),
+                      SkinTree::Layout(box), Json());
+    }
+
     Json FontOf(const std::string& fontName) const {
         const Font& font = m_design.GetFont(fontName, "the editor skin");
         return Json{{"size", font.pt}, {"style", font.bold ? 1 : 0}};
@@ -164,6 +360,7 @@ private:
     const DesignData& m_design;
     LookFactory& m_factory;
     LookKinds m_kinds;
+    const Json& m_sourceWindows;
 };
 
 } // namespace
@@ -178,11 +375,11 @@ std::string MakeEditorSkin(const DesignData& design, const std::string& sourceTe
     if (!source.is_object())
         throw DesignError("the editor skin's source is not an object");
     LookFactory factory(design);
-    EditorSkinMaker maker(design, factory);
     Json windows = Json::array();
     const Json& list = source.value("windows", Json());
     if (!list.is_array() || list.empty())
         throw DesignError("the editor skin's source has no \"windows\"");
+    EditorSkinMaker maker(design, factory, list);
     std::set<std::string> names;
     for (const Json& window : list) {
         windows.push_back(maker.Window(window));

@@ -8,8 +8,15 @@
 // The source: {"font": font name of the design data, "stringTable": [[id,
 // text], ...], "windows": [window, ...]}; a window: {"name", "class",
 // "size": [w, h], "strings": [[id, text], ...], "controls": [control, ...]};
-// a control: {"name", "kind": "label" | "textbox" | "button" | "toggle",
-// "rect": [x, y, w, h], "text", "radio": bool (toggles), "visible": bool}.
+// a control: {"name", "kind": "label" | "textbox" | "button" | "toggle" |
+// "number" | "combo" | "swatchcombo" | "panel", "rect": [x, y, w, h],
+// "text", "radio": bool (toggles), "visible": bool, "below": a sibling's
+// name (the rect's y is then the gap under it), "collapsible": bool (the
+// height shrinks and grows back through the timed motions)}; a number field
+// takes "decimals" and "increment", a combo box "items" (texts; a swatch
+// combo's rows and field carry display-only check boxes for images), a panel
+// "class" and "controls", or "from": a window of the source whose class
+// and controls it takes.
 #pragma once
 
 #include "DesignData.h"
