@@ -116,6 +116,40 @@ TEST(EditorSkinLint, AWindowMissingABoundChildIsReportedByName) {
                                                  "\"textBoxNewSkinName\" is missing"});
 }
 
+TEST(EditorSkinLint, AColourSelectorMissingAFieldFailsToInitialiseNamingIt) {
+    SkinGen::Json source = SkinGen::Json::parse(ReadSource(EDITOR_SKIN_SOURCE));
+    for (SkinGen::Json& window : source["windows"]) {
+        if (window["name"] != "colorSelectorPanel")
+            continue;
+        for (SkinGen::Json& control : window["controls"]) {
+            SkinGen::Json& children = control["controls"];
+            for (size_t i = 0; i < children.size(); ++i)
+                if (children[i]["name"] == "numericUpDownA")
+                    children.erase(i--);
+        }
+    }
+    SkinGen::Json skin = SkinGen::Json::parse(SkinGen::MakeEditorSkin(Design(), source.dump()));
+    SkinGen::Json descriptor = SkinGen::Json::object();
+    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"}) {
+        descriptor[key] = skin[key];
+        skin.erase(key);
+    }
+    skin.erase("version");
+    skin["name"] = "Framework.Skinning";
+    descriptor["skins"] =
+        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
+
+    TQTest::EditorKit kit;
+    std::string error;
+    ASSERT_EQ(kit.LoadDescriptor(descriptor.dump(), &error), S_OK) << error;
+    testing::internal::CaptureStderr();
+    const TQ::RCPtr<TQ::LControl> panel = kit.CreateNamed(L"colorSelectorPanel");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(panel);
+    EXPECT_NE(log.find("required child \"rgbPanel/numericUpDownA\" is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("Initialize answered 0x80004005"), std::string::npos) << log;
+}
+
 TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
     struct Row {
         const char* source;
@@ -135,6 +169,9 @@ TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
              "controls": [{"name": "c", "kind": "label", "rect": [0, 0, 5, 10]},
                           {"name": "c", "kind": "label", "rect": [0, 0, 5, 10]}]}]})",
          "control \"w/c\": two controls of that name"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "p", "kind": "panel", "from": "nowhere", "rect": [0, 0, 5, 10]}]}]})",
+         "control \"w/p\": no window \"nowhere\""},
     };
     for (const Row& row : rows) {
         try {
