@@ -61,6 +61,22 @@ std::vector<std::string> Lint(TQTest::EditorKit& kit, const TQ::RCPtr<TQ::LAppSk
     return problems;
 }
 
+// The editor skin made from source inside an application descriptor beside
+// a host skin, as a workspace brings it.
+std::string AsWorkspaceBringsIt(const SkinGen::Json& source) {
+    SkinGen::Json skin = SkinGen::Json::parse(SkinGen::MakeEditorSkin(Design(), source.dump()));
+    SkinGen::Json descriptor = SkinGen::Json::object();
+    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"}) {
+        descriptor[key] = skin[key];
+        skin.erase(key);
+    }
+    skin.erase("version");
+    skin["name"] = "Framework.Skinning";
+    descriptor["skins"] =
+        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
+    return descriptor.dump();
+}
+
 TEST(EditorSkinLint, TheEmbeddedSkinIsWhatTheGeneratorMakesOfItsSource) {
     const std::string embedded = EmbeddedEditorSkin();
     ASSERT_FALSE(embedded.empty());
@@ -89,25 +105,9 @@ TEST(EditorSkinLint, AWindowMissingABoundChildIsReportedByName) {
             if (controls[i]["name"] == "textBoxNewSkinName")
                 controls.erase(i--);
     }
-    const std::string broken = SkinGen::MakeEditorSkin(Design(), source.dump());
-    // As a workspace brings it: the editor's skin inside the descriptor.
-    SkinGen::Json skin = SkinGen::Json::parse(broken);
-    SkinGen::Json descriptor = SkinGen::Json::object();
-    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"})
-        descriptor[key] = skin[key];
-    skin.erase("colorizers");
-    skin.erase("parts");
-    skin.erase("nonClientLists");
-    skin.erase("looks");
-    skin.erase("controls");
-    skin.erase("version");
-    skin["name"] = "Framework.Skinning";
-    descriptor["skins"] =
-        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
-
     TQTest::EditorKit kit;
     std::string error;
-    ASSERT_EQ(kit.LoadDescriptor(descriptor.dump(), &error), S_OK) << error;
+    ASSERT_EQ(kit.LoadDescriptor(AsWorkspaceBringsIt(source), &error), S_OK) << error;
     testing::internal::CaptureStderr();
     size_t checked = 0;
     const std::vector<std::string> problems = Lint(kit, kit.EditorSkin(), checked);
@@ -128,20 +128,9 @@ TEST(EditorSkinLint, AColourSelectorMissingAFieldFailsToInitialiseNamingIt) {
                     children.erase(i--);
         }
     }
-    SkinGen::Json skin = SkinGen::Json::parse(SkinGen::MakeEditorSkin(Design(), source.dump()));
-    SkinGen::Json descriptor = SkinGen::Json::object();
-    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"}) {
-        descriptor[key] = skin[key];
-        skin.erase(key);
-    }
-    skin.erase("version");
-    skin["name"] = "Framework.Skinning";
-    descriptor["skins"] =
-        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
-
     TQTest::EditorKit kit;
     std::string error;
-    ASSERT_EQ(kit.LoadDescriptor(descriptor.dump(), &error), S_OK) << error;
+    ASSERT_EQ(kit.LoadDescriptor(AsWorkspaceBringsIt(source), &error), S_OK) << error;
     testing::internal::CaptureStderr();
     const TQ::RCPtr<TQ::LControl> panel = kit.CreateNamed(L"colorSelectorPanel");
     const std::string log = testing::internal::GetCapturedStderr();
