@@ -67,20 +67,6 @@ std::string Text(const Json& record, const char* key, const std::string& where) 
     return value.get<std::string>();
 }
 
-// A sub-control record's members in the writer's order.
-Json Record(const std::string& name, const std::string& className, const std::string& skin,
-            const Json& createParams, const Json& strings, const Json& layout, const Json& font) {
-    Json record = {{"name", name}, {"class", className}, {"skin", skin}};
-    if (!createParams.empty())
-        record["createParams"] = createParams;
-    if (!strings.empty())
-        record["stringTable"] = strings;
-    record["layout"] = layout;
-    if (!font.empty())
-        record["font"] = font;
-    return record;
-}
-
 class EditorSkinMaker {
 public:
     EditorSkinMaker(const DesignData& design, LookFactory& factory, const Json& sourceWindows)
@@ -119,9 +105,9 @@ public:
         layout.tabStop = -1;
         const std::string skin =
             m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("window"), children);
-        return Record(name, className, skin, Json::array(),
-                      StringTable(Texts(window.value("strings", Json()), where)), SkinTree::Layout(layout),
-                      Json());
+        return SkinTree::SubControl(name, className, skin, Json::array(),
+                                    StringTable(Texts(window.value("strings", Json()), where)),
+                                    SkinTree::Layout(layout), Json());
     }
 
 private:
@@ -142,8 +128,8 @@ private:
             const std::string skin = m_factory.ControlSkin(
                 "Framework.Label", "SE.Label",
                 m_kinds.Label("field", 'l', 'm', role.padLeft, role.padRight, 0, 0), Json::array());
-            return Record(name, "Framework.Label", skin, Json::array(), StringTable(strings),
-                          SkinTree::Layout(layout), FontOf(role.font));
+            return SkinTree::SubControl(name, "Framework.Label", skin, Json::array(), StringTable(strings),
+                                        SkinTree::Layout(layout), FontOf(role.font));
         }
         layout.tabStop = tab++;
         if (kind == "panel")
@@ -155,8 +141,8 @@ private:
         if (kind == "textbox") {
             const std::string skin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                            m_kinds.TextBox("textbox"), Json::array());
-            return Record(name, "Framework.TextBox", skin, Json::array(), StringTable(strings),
-                          SkinTree::Layout(layout), FontOf("base"));
+            return SkinTree::SubControl(name, "Framework.TextBox", skin, Json::array(), StringTable(strings),
+                                        SkinTree::Layout(layout), FontOf("base"));
         }
         if (kind == "button" || kind == "toggle") {
             const bool toggle = kind == "toggle";
@@ -169,8 +155,8 @@ private:
                 if (control.value("radio", false))
                     params.push_back({{"id", "IS_RADIO"}, {"type", "bool"}, {"value", "True"}});
             }
-            return Record(name, "Framework.Button", skin, params, StringTable(strings),
-                          SkinTree::Layout(layout), FontOf(toggle ? "base" : "bold"));
+            return SkinTree::SubControl(name, "Framework.Button", skin, params, StringTable(strings),
+                                        SkinTree::Layout(layout), FontOf(toggle ? "base" : "bold"));
         }
         throw DesignError(where + ": no control of kind \"" + kind + "\"");
     }
@@ -215,9 +201,9 @@ private:
         }
         const std::string skin =
             m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), children);
-        return Record(name, className, skin, Json::array(),
-                      StringTable(Texts(source->value("strings", Json()), where)), SkinTree::Layout(layout),
-                      Json());
+        return SkinTree::SubControl(name, className, skin, Json::array(),
+                                    StringTable(Texts(source->value("strings", Json()), where)),
+                                    SkinTree::Layout(layout), Json());
     }
 
     // A number field: its box over the whole field and the two steppers at
@@ -243,13 +229,13 @@ private:
         const std::string up =
             m_factory.ControlSkin("Framework.Button", "SE.StepUp", m_kinds.Button("button"), Json::array());
         const std::string& down = up;
-        const Json children =
-            Json::array({Record("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
-                                SkinTree::Layout(box), FontOf("base")),
-                         Record("buttonUp", "Framework.Button", up, Json::array(), Json::array(),
-                                SkinTree::Layout(stepper(2, 1)), Json()),
-                         Record("buttonDown", "Framework.Button", down, Json::array(), Json::array(),
-                                SkinTree::Layout(stepper(2 + kEditorStepperHeight, 2)), Json())});
+        const Json children = Json::array(
+            {SkinTree::SubControl("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
+                                  SkinTree::Layout(box), FontOf("base")),
+             SkinTree::SubControl("buttonUp", "Framework.Button", up, Json::array(), Json::array(),
+                                  SkinTree::Layout(stepper(2, 1)), Json()),
+             SkinTree::SubControl("buttonDown", "Framework.Button", down, Json::array(), Json::array(),
+                                  SkinTree::Layout(stepper(2 + kEditorStepperHeight, 2)), Json())});
         const std::string skin = m_factory.ControlSkin("Framework.NumericUpDown", "SE.NumericUpDown",
                                                        m_kinds.Plain("panel"), children);
         Json params = Json::array();
@@ -259,8 +245,8 @@ private:
                               {"value", std::to_string(control["decimals"].get<int>())}});
         if (control.contains("increment"))
             params.push_back({{"id", "INCREMENT"}, {"type", "real"}, {"value", control["increment"].dump()}});
-        return Record(name, "Framework.NumericUpDown", skin, params, Json::array(), SkinTree::Layout(layout),
-                      Json());
+        return SkinTree::SubControl(name, "Framework.NumericUpDown", skin, params, Json::array(),
+                                    SkinTree::Layout(layout), Json());
     }
 
     // A drop-down of "items" (in order); with swatches, a checked combo box
@@ -284,9 +270,9 @@ private:
         const std::string listClass = swatches ? "Framework.CheckedListBox" : "Framework.ListBox";
         const std::string listSkin = m_factory.ControlSkin(
             listClass, swatches ? "SE.SwatchList" : "SE.ListBox", m_kinds.Plain("listbox"),
-            Json::array(
-                {Record("templateItem", swatches ? "Framework.CheckedListBoxItem" : "Framework.ListBoxItem",
-                        rowSkin, Json::array(), Json::array(), SkinTree::Layout(row), FontOf("base"))}));
+            Json::array({SkinTree::SubControl(
+                "templateItem", swatches ? "Framework.CheckedListBoxItem" : "Framework.ListBoxItem", rowSkin,
+                Json::array(), Json::array(), SkinTree::Layout(row), FontOf("base"))}));
         // The list: as wide as the combo box, hidden; the combo places it when it opens.
         LayoutSpec list = SkinTree::At(0, layout.y.sizeAbsOffset, 0, listHeight);
         list.x.sizeReference = "parent";
@@ -295,8 +281,8 @@ private:
         list.clip = false;
         list.visible = false;
         list.tabStop = -1;
-        Json children = Json::array({Record("listBox", listClass, listSkin, Json::array(), Json::array(),
-                                            SkinTree::Layout(list), Json())});
+        Json children = Json::array({SkinTree::SubControl("listBox", listClass, listSkin, Json::array(),
+                                                          Json::array(), SkinTree::Layout(list), Json())});
         if (swatches)
             children.push_back(SwatchBox(static_cast<int>(layout.y.sizeAbsOffset), 0));
         const std::string className = swatches ? "Framework.CheckedComboBox" : "Framework.ComboBox";
@@ -313,8 +299,8 @@ private:
             std::snprintf(id, sizeof id, "ITEM.%02zu", i);
             strings.push_back({id, items[i].get<std::string>()});
         }
-        return Record(name, className, skin, Json::array(), StringTable(strings), SkinTree::Layout(layout),
-                      FontOf("base"));
+        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+                                    SkinTree::Layout(layout), FontOf("base"));
     }
 
     // A swatch combo's seven field looks: a frame round the client area,
@@ -348,8 +334,8 @@ private:
         // Its looks only carry the swatch image.
         const std::string skin = m_factory.ControlSkin("Framework.Button", "SE.SwatchBox",
                                                        m_kinds.Button("button"), Json::array());
-        return Record(kEditorCheckBoxName, "Framework.Button", skin, Json::array(), Json::array(),
-                      SkinTree::Layout(box), Json());
+        return SkinTree::SubControl(kEditorCheckBoxName, "Framework.Button", skin, Json::array(),
+                                    Json::array(), SkinTree::Layout(box), Json());
     }
 
     Json FontOf(const std::string& fontName) const {
