@@ -6,6 +6,8 @@
 // fresh swatch made for the combo box). The floor of SetColor is the walk
 // over the list comparing colorizers.
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Lists/CheckedComboBox.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "testing/BenchFloor.h"
 #include "testing/editor/EditorKit.h"
@@ -33,13 +35,18 @@ BENCHMARK(BM_BuildNamedColourList)->Unit(benchmark::kMillisecond);
 
 void BM_SetColor(benchmark::State& state) {
     const bool named = state.range(0) == 0;
-    TQTest::EditorKit kit;
+    // Text measured by the program's renderer (Cairo), not the tests'
+    // recording one, whose bookkeeping would be most of the figure.
+    TQTest::ControlHarness::Options options;
+    options.cairo = true;
+    TQTest::EditorKit kit(options);
     const TQ::RCPtr<TQ::LControl> made = kit.CreateNamed(L"colorSelectorPanel");
     auto* panel = dynamic_cast<LColorizerColorSelectorPanel*>(made.Get());
     if (panel == nullptr) {
         state.SkipWithError("no colour selector in the editor skin");
         return;
     }
+    kit.Harness().Window().SetRootControl(made);
     // Two colours in turn, so every call changes what the panel shows.
     TQ::RGBAColor colors[2];
     colors[0].FromARGB(named ? 0xFFFF0000u : 0xFF123456u);
