@@ -3,6 +3,8 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
+#include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
+#include "TQFramework/SkinEditor/ColorizerEditPanel.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
@@ -29,6 +31,11 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      kCreate<LSizeOrPositionPanel>, &LSizeOrPositionPanel::GetSizeBindingTable},
     {L"Framework.ControlEditorDialog.LayoutEditPanel.MinMaxSizeToControlPanel", L"LSizeOrPositionPanel",
      kCreate<LSizeOrPositionPanel>, &LSizeOrPositionPanel::GetSizeBindingTable},
+    // The colour panels.
+    {L"Framework.ControlEditorDialog.ColorSelectorPanel", L"LColorizerColorSelectorPanel",
+     kCreate<LColorizerColorSelectorPanel>, &LColorizerColorSelectorPanel::GetBindingTable},
+    {L"Framework.ColorizorPanel", L"LColorizerEditPanel", kCreate<LColorizerEditPanel>,
+     &LColorizerEditPanel::GetBindingTable},
 };
 
 } // namespace

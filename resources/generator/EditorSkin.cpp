@@ -5,6 +5,8 @@
 #include "SkinTree.h"
 #include "StringTables.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace SkinGen {
@@ -12,6 +14,11 @@ namespace SkinGen {
 namespace {
 
 constexpr const char* kEditorLookPrefix = "SE.";
+// A swatch box's inset in its row or field.
+constexpr int kEditorSwatchInset = 3;
+// The frame round a swatch combo's colour.
+constexpr int kEditorSwatchFrame = 2;
+constexpr const char* kEditorCheckBoxName = "checkBox";
 
 std::string Where(const std::string& window, const std::string& control) {
     return "the editor skin's source, " +
@@ -58,9 +65,9 @@ std::string Text(const Json& record, const char* key, const std::string& where) 
 
 class EditorSkinMaker {
 public:
-    EditorSkinMaker(const DesignData& design, LookFactory& factory)
+    EditorSkinMaker(const DesignData& design, LookFactory& factory, const Json& sourceWindows)
         : m_design(design), m_factory(factory), m_kinds(factory, kEditorLookPrefix, true),
-          m_tree(design, factory, m_kinds, kEditorLookPrefix) {}
+          m_tree(design, factory, m_kinds, kEditorLookPrefix), m_sourceWindows(sourceWindows) {}
 
     Json Window(const Json& window) {
         const std::string name = Text(window, "name", "the editor skin's source, a window");
@@ -72,16 +79,7 @@ public:
             throw DesignError(where + ": \"size\" must be [width, height]");
         const int width = size[0].get<int>();
         const int height = size[1].get<int>();
-        Json children = Json::array();
-        std::set<std::string> names;
-        int order = 0;
-        int tab = 0;
-        for (const Json& control : window.value("controls", Json::array())) {
-            const std::string childName = Text(control, "name", where);
-            if (!names.insert(childName).second)
-                throw DesignError(Where(name, childName) + ": two controls of that name");
-            children.push_back(Control(name, control, order++, tab));
-        }
+        const Json children = Children(name, window, where);
         // A window centred on its owner at its size, which is also its least
         // and its largest.
         LayoutSpec layout = SkinTree::At(0, 0, width, height);
@@ -103,6 +101,22 @@ public:
     }
 
 private:
+    // The records of a window's or panel's "controls", each name once; path
+    // names the holder in errors.
+    Json Children(const std::string& path, const Json& holder, const std::string& where) {
+        Json children = Json::array();
+        std::set<std::string> names;
+        int order = 0;
+        int tab = 0;
+        for (const Json& control : holder.value("controls", Json::array())) {
+            const std::string childName = Text(control, "name", where);
+            if (!names.insert(childName).second)
+                throw DesignError(Where(path, childName) + ": two controls of that name");
+            children.push_back(Control(path, control, order++, tab));
+        }
+        return children;
+    }
+
     Json Control(const std::string& window, const Json& control, int order, int& tab) {
         const std::string name = control["name"].get<std::string>();
         const std::string where = Where(window, name);
@@ -111,11 +125,10 @@ private:
         LayoutSpec layout = SkinTree::At(rect.x, rect.y, rect.w, rect.h);
         layout.lOrder = order;
         layout.visible = control.value("visible", true);
+        Place(control, layout, where);
         TextList strings;
         if (control.contains("text"))
             strings.push_back({"LABEL", Text(control, "text", where)});
-        if (kind == "panel")
-            return Panel(window, control, layout, strings);
         if (kind == "label") {
             const TextRole& role = m_design.GetRole("field", where);
             const std::string skin = m_factory.ControlSkin(
@@ -125,8 +138,12 @@ private:
                                         SkinTree::Layout(layout), FontOf(role.font));
         }
         layout.tabStop = tab++;
-        if (kind == "combobox" || kind == "number")
-            return Field(kind, window, control, rect, layout);
+        if (kind == "panel")
+            return Panel(window, control, layout);
+        if (kind == "number")
+            return Number(name, control, layout, where);
+        if (kind == "combo")
+            return Combo(name, control, strings, layout, where);
         if (kind == "textbox") {
             const std::string skin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                            m_kinds.TextBox("textbox"), Json::array());
@@ -150,49 +167,161 @@ private:
         throw DesignError(where + ": no control of kind \"" + kind + "\"");
     }
 
-    // A group of controls of a class of its own ("class"), holding
-    // "controls" as a window does; it takes no focus itself.
-    Json Panel(const std::string& window, const Json& control, const LayoutSpec& layout,
-               const TextList& strings) {
+    // "below": the control stands under that sibling (its "rect" y is the
+    // gap); "collapsible": its height may shrink to 0 and grow back to the
+    // rect's through the timed motions.
+    static void Place(const Json& control, LayoutSpec& layout, const std::string& where) {
+        if (control.contains("below")) {
+            layout.y.reference = Text(control, "below", where);
+            layout.y.relOffset = 1.0;
+        }
+        if (control.value("collapsible", false))
+            layout.y.maxAbsOffset = layout.y.sizeAbsOffset;
+    }
+
+    // A container of a class of its own holding controls, its own or ("from")
+    // those of another window of the source, whose class it then takes.
+    Json Panel(const std::string& window, const Json& control, const LayoutSpec& layout) {
         const std::string name = control["name"].get<std::string>();
         const std::string where = Where(window, name);
-        const std::string className = Text(control, "class", where);
-        const std::string path = window + "/" + name;
-        Json children = Json::array();
-        std::set<std::string> names;
-        int order = 0;
-        int tab = 0;
-        for (const Json& child : control.value("controls", Json::array())) {
-            const std::string childName = Text(child, "name", where);
-            if (!names.insert(childName).second)
-                throw DesignError(Where(path, childName) + ": two controls of that name");
-            children.push_back(Control(path, child, order++, tab));
+        const Json* source = &control;
+        if (control.contains("from")) {
+            const std::string from = Text(control, "from", where);
+            source = nullptr;
+            for (const Json& candidate : m_sourceWindows)
+                if (candidate.value("name", std::string()) == from)
+                    source = &candidate;
+            if (source == nullptr)
+                throw DesignError(where + ": no window \"" + from + "\" to take the controls of");
         }
-        const std::string skin =
-            m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), children);
-        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+        const std::string className = Text(*source, "class", where);
+        const std::string skin = m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"),
+                                                       Children(window + "/" + name, *source, where));
+        return SkinTree::SubControl(name, className, skin, Json::array(),
+                                    StringTable(Texts(source->value("strings", Json()), where)),
                                     SkinTree::Layout(layout), Json());
     }
 
-    // A combo box the code fills, or a number field the code gives its
-    // range, with "decimals" places when the source gives them.
-    Json Field(const std::string& kind, const std::string& window, const Json& control, const Rect& rect,
-               const LayoutSpec& layout) {
-        const std::string name = control["name"].get<std::string>();
-        if (kind == "combobox")
-            return m_tree.ComboRecord(name, rect, {}, {}, layout.tabStop, layout.lOrder);
-        Json record = m_tree.NumberRecord(name, rect, layout.tabStop, layout.lOrder, layout.visible);
+    // A number field (the program's, from the skin tree) whose "decimals"
+    // and "increment" become its create parameters.
+    Json Number(const std::string& name, const Json& control, const LayoutSpec& layout,
+                const std::string& where) {
+        Json params = Json::array();
         const Json& decimals = control.value("decimals", Json());
-        if (decimals.is_null())
-            return record;
-        if (!decimals.is_number_integer() || decimals.get<int>() < 0)
-            throw DesignError(Where(window, name) + ": \"decimals\" must be a whole number, 0 or more");
-        const Json params = Json::array({{{"id", "DECIMAL_PLACES"},
-                                          {"type", "integer"},
-                                          {"value", std::to_string(decimals.get<int>())}}});
-        return SkinTree::SubControl(name, record["class"], record["skin"], params,
-                                    record.value("stringTable", Json()), record["layout"],
-                                    record.value("font", Json()));
+        if (!decimals.is_null()) {
+            if (!decimals.is_number_integer() || decimals.get<int>() < 0)
+                throw DesignError(where + ": \"decimals\" must be a whole number, 0 or more");
+            params.push_back({{"id", "DECIMAL_PLACES"},
+                              {"type", "integer"},
+                              {"value", std::to_string(decimals.get<int>())}});
+        }
+        const Json& increment = control.value("increment", Json());
+        if (!increment.is_null()) {
+            if (!increment.is_number() || increment.get<double>() <= 0)
+                throw DesignError(where + ": \"increment\" must be a number above 0");
+            params.push_back({{"id", "INCREMENT"}, {"type", "real"}, {"value", increment.dump()}});
+        }
+        return SkinTree::SubControl(name, "Framework.NumericUpDown", m_tree.NumberSkin(), params,
+                                    Json::array(), SkinTree::Layout(layout), Json());
+    }
+
+    // A list of rows as high as their text (a row of a checked list is as
+    // high as the list look's rows, its check box sized to it); rowChild:
+    // a record each row holds (an in-place editor, a check box), if any.
+    std::string ListBoxSkin(const std::string& className, const Json& rowChild = Json()) {
+        const bool checked = className == "Framework.CheckedListBox";
+        const std::string rowClass = checked ? "Framework.CheckedListBoxItem" : "Framework.ListBoxItem";
+        LayoutSpec row = SkinTree::At(0, 0, 0, checked ? RowHeight() : 8);
+        row.x.sizeReference = "parent";
+        row.x.sizeRelOffset = 1.0;
+        Json font = FontOf("base");
+        if (!checked)
+            font["yOverflow"] = "expand";
+        Json rowChildren = Json::array();
+        if (!rowChild.is_null())
+            rowChildren.push_back(rowChild);
+        const std::string rowSkin = m_factory.ControlSkin(rowClass, checked ? "SE.SwatchItem" : "SE.ListItem",
+                                                          m_kinds.ListItem(), rowChildren);
+        const Json children = Json::array({SkinTree::SubControl(
+            "templateItem", rowClass, rowSkin, Json::array(), Json::array(), SkinTree::Layout(row), font)});
+        return m_factory.ControlSkin(className, checked ? "SE.SwatchList" : "SE.ListBox",
+                                     m_kinds.Plain("listbox"), children);
+    }
+
+    int RowHeight() const { return m_design.GetLook("listbox", "looks/listbox").value("rowH", 22); }
+
+    // A drop-down of "items" (in order), its list below it, hidden and drawn
+    // outside it. With "swatches", a checked combo box whose rows and closed
+    // field each show a display-only check box at their right, where the
+    // colour selector puts its colour swatches.
+    Json Combo(const std::string& name, const Json& control, TextList strings, const LayoutSpec& layout,
+               const std::string& where) {
+        const bool swatches = control.value("swatches", false);
+        const int height = static_cast<int>(layout.y.sizeAbsOffset);
+        const Json& listLook = m_design.GetLook("listbox", "looks/listbox");
+        const int listHeight = std::min(listLook.value("maxH", 244), 10 * RowHeight());
+        LayoutSpec list = SkinTree::At(0, height, 0, listHeight);
+        list.x.sizeReference = "parent";
+        list.x.sizeRelOffset = 1.0;
+        list.y.maxAbsOffset = listHeight;
+        list.clip = false;
+        list.visible = false;
+        const std::string listClass = swatches ? "Framework.CheckedListBox" : "Framework.ListBox";
+        Json children = Json::array({SkinTree::SubControl(
+            "listBox", listClass, ListBoxSkin(listClass, swatches ? SwatchBox(RowHeight()) : Json()),
+            Json::array(), Json::array(), SkinTree::Layout(list), Json())});
+        if (swatches)
+            children.push_back(SwatchBox(height));
+        const std::string className = swatches ? "Framework.CheckedComboBox" : "Framework.ComboBox";
+        const std::string skin =
+            m_factory.ControlSkin(className, swatches ? "SE.SwatchCombo" : "SE.ComboBox",
+                                  swatches ? SwatchFieldLooks() : m_kinds.Combo(), children);
+        const Json& items = control.value("items", Json::array());
+        if (!items.is_array())
+            throw DesignError(where + ": \"items\" must be a list of texts");
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].is_string())
+                throw DesignError(where + ": \"items\" must be a list of texts");
+            char id[32];
+            std::snprintf(id, sizeof id, "ITEM.%02zu", i);
+            strings.push_back({id, items[i].get<std::string>()});
+        }
+        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+                                    SkinTree::Layout(layout), FontOf("base"));
+    }
+
+    // A swatch combo's seven field looks: a frame round the client area,
+    // which the colour selector fills with the colour's swatch, and the
+    // colour's name over it.
+    Json SwatchFieldLooks() {
+        const Json& combo = m_design.GetLook("combo", "looks/combo");
+        LookSpec look;
+        look.name = "SE.SwatchField";
+        for (int i = 0; i < 2; ++i) {
+            look.clientOffsets[i] = kEditorSwatchFrame;
+            look.clientOffsets[i + 2] = -kEditorSwatchFrame;
+        }
+        m_factory.AddFrame(look, m_design.LookColour(combo, "border", "combo"), 0, kEditorSwatchFrame,
+                           Layer::Border);
+        LookFactory::SetText(look, m_design.LookColour(combo, "text", "combo"), 'l', 'm',
+                             2 * kEditorSwatchFrame, 2 * kEditorSwatchFrame, 0, 0);
+        const std::string name = m_factory.Write(look);
+        return Json::array({name, name, name, name, name, name, name});
+    }
+
+    // The display-only check box of a swatch row or field of height, square
+    // and inset at its right edge.
+    Json SwatchBox(int height) {
+        const int side = std::max(4, height - 2 * kEditorSwatchInset);
+        LayoutSpec box = SkinTree::At(-(kEditorSwatchInset + side), kEditorSwatchInset, side, side);
+        box.x.relOffset = 1.0;
+        box.tabStop = -1;
+        box.zOrder = 1;
+        // Its looks only carry the swatch image.
+        const std::string skin = m_factory.ControlSkin("Framework.Button", "SE.SwatchBox",
+                                                       m_kinds.Button("button"), Json::array());
+        return SkinTree::SubControl(kEditorCheckBoxName, "Framework.Button", skin, Json::array(),
+                                    Json::array(), SkinTree::Layout(box), Json());
     }
 
     Json FontOf(const std::string& fontName) const {
@@ -204,6 +333,7 @@ private:
     LookFactory& m_factory;
     LookKinds m_kinds;
     SkinTree m_tree;
+    const Json& m_sourceWindows;
 };
 
 } // namespace
@@ -218,11 +348,11 @@ std::string MakeEditorSkin(const DesignData& design, const std::string& sourceTe
     if (!source.is_object())
         throw DesignError("the editor skin's source is not an object");
     LookFactory factory(design);
-    EditorSkinMaker maker(design, factory);
     Json windows = Json::array();
     const Json& list = source.value("windows", Json());
     if (!list.is_array() || list.empty())
         throw DesignError("the editor skin's source has no \"windows\"");
+    EditorSkinMaker maker(design, factory, list);
     std::set<std::string> names;
     for (const Json& window : list) {
         windows.push_back(maker.Window(window));

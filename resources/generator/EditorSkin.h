@@ -2,16 +2,22 @@
 // document: its shared collections, font, string table and top-level
 // controls) made from its source in the repository (resources/editor-skin/)
 // with the program's palette and fonts from the design data. Its looks are
-// the program's kinds of look drawn square from colour parts only, so the
-// document needs no image. Build tool (and its tests); one thread.
+// the program's kinds of look drawn square from colour parts, with the
+// program's glyph strip (chevrons, stepper arrows) as their only image.
+// Build tool (and its tests); one thread.
 //
 // The source: {"font": font name of the design data, "stringTable": [[id,
 // text], ...], "windows": [window, ...]}; a window: {"name", "class",
 // "size": [w, h], "strings": [[id, text], ...], "controls": [control, ...]};
 // a control: {"name", "kind": "label" | "textbox" | "button" | "toggle" |
-// "combobox" | "number" | "panel", "rect": [x, y, w, h], "text", "radio":
-// bool (toggles), "visible": bool, "decimals": places (numbers)}; a panel
-// also has "class" and "controls" as a window has.
+// "number" | "combo" | "panel", "rect": [x, y, w, h], "text", "radio": bool
+// (toggles), "visible": bool, "below": a sibling's name (the rect's y is
+// then the gap under it), "collapsible": bool (the height shrinks and grows
+// back through the timed motions)}; a number field takes "decimals" (places)
+// and "increment"; a combo box "items" (texts) and "swatches": bool (its
+// rows and field carry display-only check boxes for images); a panel
+// "class" and "controls" as a window has, or "from": a window of the source
+// whose class and controls it takes.
 #pragma once
 
 #include "DesignData.h"

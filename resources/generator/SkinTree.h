@@ -73,6 +73,8 @@ public:
                      const std::string& tooltip, int tabStop, int lOrder);
     Json NumberRecord(const std::string& name, const Rect& rect, int tabStop, int lOrder,
                       bool visible = true);
+    // The number field's control skin, for a record laid out by the caller.
+    std::string NumberSkin();
 
 private:
     // The sub-control record of a data control (and its control skin).
@@ -93,7 +95,6 @@ private:
     Json ScrollParts(int thickness);
     std::string ScrollBarSkin(bool vertical, int thickness);
     std::string ListBoxSkin();
-    std::string NumberSkin();
     Json PatternChildren(const Control& view);
     Json MenuBar(const Control& bar);
     std::string PopupMenuSkin();

@@ -61,6 +61,22 @@ std::vector<std::string> Lint(TQTest::EditorKit& kit, const TQ::RCPtr<TQ::LAppSk
     return problems;
 }
 
+// The editor skin made from source inside an application descriptor beside
+// a host skin, as a workspace brings it.
+std::string AsWorkspaceBringsIt(const SkinGen::Json& source) {
+    SkinGen::Json skin = SkinGen::Json::parse(SkinGen::MakeEditorSkin(Design(), source.dump()));
+    SkinGen::Json descriptor = SkinGen::Json::object();
+    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"}) {
+        descriptor[key] = skin[key];
+        skin.erase(key);
+    }
+    skin.erase("version");
+    skin["name"] = "Framework.Skinning";
+    descriptor["skins"] =
+        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
+    return descriptor.dump();
+}
+
 TEST(EditorSkinLint, TheEmbeddedSkinIsWhatTheGeneratorMakesOfItsSource) {
     const std::string embedded = EmbeddedEditorSkin();
     ASSERT_FALSE(embedded.empty());
@@ -89,31 +105,38 @@ TEST(EditorSkinLint, AWindowMissingABoundChildIsReportedByName) {
             if (controls[i]["name"] == "textBoxNewSkinName")
                 controls.erase(i--);
     }
-    const std::string broken = SkinGen::MakeEditorSkin(Design(), source.dump());
-    // As a workspace brings it: the editor's skin inside the descriptor.
-    SkinGen::Json skin = SkinGen::Json::parse(broken);
-    SkinGen::Json descriptor = SkinGen::Json::object();
-    for (const char* key : {"colorizers", "parts", "nonClientLists", "looks", "controls"})
-        descriptor[key] = skin[key];
-    skin.erase("colorizers");
-    skin.erase("parts");
-    skin.erase("nonClientLists");
-    skin.erase("looks");
-    skin.erase("controls");
-    skin.erase("version");
-    skin["name"] = "Framework.Skinning";
-    descriptor["skins"] =
-        SkinGen::Json::array({{{"name", "Host"}, {"subControls", SkinGen::Json::array()}}, skin});
-
     TQTest::EditorKit kit;
     std::string error;
-    ASSERT_EQ(kit.LoadDescriptor(descriptor.dump(), &error), S_OK) << error;
+    ASSERT_EQ(kit.LoadDescriptor(AsWorkspaceBringsIt(source), &error), S_OK) << error;
     testing::internal::CaptureStderr();
     size_t checked = 0;
     const std::vector<std::string> problems = Lint(kit, kit.EditorSkin(), checked);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(problems, std::vector<std::string>{"TQ::LRenameSkinDlg \"dialogRenameSkin\": required child "
                                                  "\"textBoxNewSkinName\" is missing"});
+}
+
+TEST(EditorSkinLint, AColourSelectorMissingAFieldFailsToInitialiseNamingIt) {
+    SkinGen::Json source = SkinGen::Json::parse(ReadSource(EDITOR_SKIN_SOURCE));
+    for (SkinGen::Json& window : source["windows"]) {
+        if (window["name"] != "colorSelectorPanel")
+            continue;
+        for (SkinGen::Json& control : window["controls"]) {
+            SkinGen::Json& children = control["controls"];
+            for (size_t i = 0; i < children.size(); ++i)
+                if (children[i]["name"] == "numericUpDownA")
+                    children.erase(i--);
+        }
+    }
+    TQTest::EditorKit kit;
+    std::string error;
+    ASSERT_EQ(kit.LoadDescriptor(AsWorkspaceBringsIt(source), &error), S_OK) << error;
+    testing::internal::CaptureStderr();
+    const TQ::RCPtr<TQ::LControl> panel = kit.CreateNamed(L"colorSelectorPanel");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(panel);
+    EXPECT_NE(log.find("required child \"rgbPanel/numericUpDownA\" is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("Initialize answered 0x80004005"), std::string::npos) << log;
 }
 
 TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
@@ -135,6 +158,26 @@ TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
              "controls": [{"name": "c", "kind": "label", "rect": [0, 0, 5, 10]},
                           {"name": "c", "kind": "label", "rect": [0, 0, 5, 10]}]}]})",
          "control \"w/c\": two controls of that name"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "p", "kind": "panel", "from": "nowhere", "rect": [0, 0, 5, 10]}]}]})",
+         "control \"w/p\": no window \"nowhere\""},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "p", "kind": "panel", "class": "Framework.Panel", "rect": [0, 0, 50, 50],
+                           "controls": [{"name": "c", "kind": "label", "rect": [0, 0, 5, 10]},
+                                        {"name": "c", "kind": "label", "rect": [0, 0, 5, 10]}]}]}]})",
+         "control \"w/p/c\": two controls of that name"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "n", "kind": "number", "rect": [0, 0, 50, 24], "increment": 0}]}]})",
+         "control \"w/n\": \"increment\" must be a number above 0"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "n", "kind": "number", "rect": [0, 0, 50, 24], "decimals": -1}]}]})",
+         "control \"w/n\": \"decimals\" must be a whole number"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "b", "kind": "combo", "rect": [0, 0, 50, 24], "items": ["a", 2]}]}]})",
+         "control \"w/b\": \"items\" must be a list of texts"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "b", "kind": "button", "rect": [0, 0, 50, 24], "below": 3}]}]})",
+         "control \"w/b\": \"below\" must be a text"},
     };
     for (const Row& row : rows) {
         try {
