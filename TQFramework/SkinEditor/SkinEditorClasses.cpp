@@ -3,6 +3,10 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
+#include "TQFramework/SkinEditor/AddEditControlDlg.h"
+#include "TQFramework/SkinEditor/AddEditCreateParamEntryDlg.h"
+#include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
+#include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 
 namespace TQ {
@@ -17,6 +21,16 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      &LAddEditAppSkinDlg::GetBindingTable},
     {L"Framework.Skinning.DialogRenameSkin", L"LRenameSkinDlg", kCreate<LRenameSkinDlg>,
      &LRenameSkinDlg::GetBindingTable},
+
+    // The entry, create-parameter, child control and look list dialogs.
+    {L"Framework.Skinning.DialogAddEditStringTableEntry", L"LAddEditStringTableEntryDlg",
+     kCreate<LAddEditStringTableEntryDlg>, &LAddEditStringTableEntryDlg::GetBindingTable},
+    {L"Framework.Skinning.DialogAddEditCreateParam", L"LAddEditCreateParamEntryDlg",
+     kCreate<LAddEditCreateParamEntryDlg>, &LAddEditCreateParamEntryDlg::GetBindingTable},
+    {L"Framework.Skinning.DialogAddEditChildControl", L"LAddEditControlDlg", kCreate<LAddEditControlDlg>,
+     &LAddEditControlDlg::GetBindingTable},
+    {L"Framework.Skinning.DialogEditLookList", L"LEditLookListDlg", kCreate<LEditLookListDlg>,
+     &LEditLookListDlg::GetBindingTable},
 };
 
 } // namespace

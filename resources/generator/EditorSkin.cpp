@@ -5,6 +5,7 @@
 #include "SkinTree.h"
 #include "StringTables.h"
 
+#include <cstdio>
 #include <set>
 
 namespace SkinGen {
@@ -12,6 +13,14 @@ namespace SkinGen {
 namespace {
 
 constexpr const char* kEditorLookPrefix = "SE.";
+// A combo box's list at most this high; the arrow at its right this wide.
+constexpr int kEditorComboListHeight = 160;
+constexpr int kEditorComboArrowWidth = 20;
+// The up and down arrows of a number field.
+constexpr int kEditorStepperWidth = 12;
+constexpr int kEditorStepperHeight = 9;
+// The height of a table cell's editor before the row's text sizes it.
+constexpr int kEditorTableRowHeight = 20;
 
 std::string Where(const std::string& window, const std::string& control) {
     return "the editor skin's source, " +
@@ -104,7 +113,9 @@ public:
         }
         layout.x.minAbsOffset = layout.x.maxAbsOffset = width;
         layout.y.minAbsOffset = layout.y.maxAbsOffset = height;
-        layout.tabStop = -1;
+        // Focusable: a window marked otherwise passes the mark on to every
+        // child, and its text boxes could never be typed into.
+        layout.tabStop = 0;
         const std::string skin =
             m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("window"), children);
         return Record(name, className, skin, Json::array(),
@@ -153,7 +164,158 @@ private:
             return Record(name, "Framework.Button", skin, params, StringTable(strings),
                           SkinTree::Layout(layout), FontOf(toggle ? "base" : "bold"));
         }
+        if (kind == "combo")
+            return ComboControl(name, control, layout, strings, where);
+        if (kind == "number")
+            return SubRecord(name, "Framework.NumericUpDown", NumberSkin(), strings, layout, Json());
+        if (kind == "list")
+            return SubRecord(name, "Framework.ListBox", ListBoxSkin(), strings, layout, Json());
+        if (kind == "table")
+            return TableControl(name, control, layout, strings, where);
         throw DesignError(where + ": no control of kind \"" + kind + "\"");
+    }
+
+    // --- Lists, combo boxes, number fields and tables ------------------------------------
+    static Json SubRecord(const std::string& name, const std::string& className, const std::string& skin,
+                          const TextList& strings, const LayoutSpec& layout, const Json& font) {
+        return Record(name, className, skin, Json::array(), StringTable(strings), SkinTree::Layout(layout),
+                      font);
+    }
+
+    // A layout filling the parent, less inset on the right.
+    static LayoutSpec Filling(int rightInset) {
+        LayoutSpec spec = SkinTree::At(0, 0, -rightInset, 0);
+        spec.x.sizeReference = spec.y.sizeReference = "parent";
+        spec.x.sizeRelOffset = spec.y.sizeRelOffset = 1.0;
+        return spec;
+    }
+
+    // A list without bars (the wheel and the keys scroll it), its rows as
+    // high as their text; editor: the row's in-place editor record, if any.
+    std::string ListBoxSkin(const std::string& className = "Framework.ListBox", const Json& editor = Json()) {
+        LayoutSpec row = SkinTree::At(0, 0, 0, 8);
+        row.x.sizeReference = "parent";
+        row.x.sizeRelOffset = 1.0;
+        Json font = FontOf("base");
+        font["yOverflow"] = "expand";
+        Json rowChildren = Json::array();
+        if (!editor.is_null())
+            rowChildren.push_back(editor);
+        const std::string rowSkin =
+            m_factory.ControlSkin("Framework.ListBoxItem", "SE.ListItem", m_kinds.ListItem(), rowChildren);
+        const Json children =
+            Json::array({Record("templateItem", "Framework.ListBoxItem", rowSkin, Json::array(),
+                                Json::array(), SkinTree::Layout(row), font)});
+        return m_factory.ControlSkin(className, "SE.ListBox", m_kinds.Plain("listbox"), children);
+    }
+
+    // A combo box's skin: its list below it, hidden and drawn outside it;
+    // an editable one has a text box over its field, clear of the arrow.
+    std::string ComboSkin(bool editable, int height) {
+        LayoutSpec list = SkinTree::At(0, height, 0, kEditorComboListHeight);
+        list.x.sizeReference = "parent";
+        list.x.sizeRelOffset = 1.0;
+        list.y.maxAbsOffset = kEditorComboListHeight;
+        list.clip = false;
+        list.visible = false;
+        Json children = Json::array({Record("listBox", "Framework.ListBox", ListBoxSkin(), Json::array(),
+                                            Json::array(), SkinTree::Layout(list), Json())});
+        if (editable) {
+            LayoutSpec box = Filling(kEditorComboArrowWidth);
+            box.tabStop = 0;
+            const std::string boxSkin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
+                                                              m_kinds.TextBox("textbox"), Json::array());
+            children.push_back(Record("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
+                                      SkinTree::Layout(box), FontOf("base")));
+        }
+        const std::string className = editable ? "Framework.ComboTextBox" : "Framework.ComboBox";
+        return m_factory.ControlSkin(className, editable ? "SE.ComboTextBox" : "SE.ComboBox", m_kinds.Combo(),
+                                     children);
+    }
+
+    // "items": the texts offered ("ITEM.00" ...); "editable": typed texts too.
+    Json ComboControl(const std::string& name, const Json& control, const LayoutSpec& layout,
+                      TextList strings, const std::string& where) {
+        const bool editable = control.value("editable", false);
+        const Json& items = control.value("items", Json::array());
+        if (!items.is_array())
+            throw DesignError(where + ": \"items\" must be a list of texts");
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].is_string())
+                throw DesignError(where + ": \"items\" must be a list of texts");
+            char id[32];
+            std::snprintf(id, sizeof id, "ITEM.%02zu", i);
+            strings.push_back({id, items[i].get<std::string>()});
+        }
+        const int height = static_cast<int>(layout.y.sizeAbsOffset);
+        return SubRecord(name, editable ? "Framework.ComboTextBox" : "Framework.ComboBox",
+                         ComboSkin(editable, height), strings, layout, FontOf("base"));
+    }
+
+    // A number field: its text box, and the up and down arrows at its right.
+    std::string NumberSkin() {
+        LayoutSpec box = Filling(0);
+        box.tabStop = 0;
+        const auto stepper = [](int top, int order) {
+            LayoutSpec spec =
+                SkinTree::At(-kEditorStepperWidth - 2, top, kEditorStepperWidth, kEditorStepperHeight);
+            spec.x.relOffset = 1.0;
+            spec.zOrder = 1;
+            spec.lOrder = order;
+            return spec;
+        };
+        const std::string boxSkin = m_factory.ControlSkin("Framework.TextBox", "SE.NumberBox",
+                                                          m_kinds.TextBox("number"), Json::array());
+        const std::string up =
+            m_factory.ControlSkin("Framework.Button", "SE.StepUp", m_kinds.Stepper(true), Json::array());
+        const std::string down =
+            m_factory.ControlSkin("Framework.Button", "SE.StepDown", m_kinds.Stepper(false), Json::array());
+        const Json children =
+            Json::array({Record("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
+                                SkinTree::Layout(box), FontOf("base")),
+                         Record("buttonUp", "Framework.Button", up, Json::array(), Json::array(),
+                                SkinTree::Layout(stepper(2, 1)), Json()),
+                         Record("buttonDown", "Framework.Button", down, Json::array(), Json::array(),
+                                SkinTree::Layout(stepper(2 + kEditorStepperHeight, 2)), Json())});
+        return m_factory.ControlSkin("Framework.NumericUpDown", "SE.NumericUpDown", m_kinds.Plain("panel"),
+                                     children);
+    }
+
+    // A table of columns side by side ("listboxNoScroll1" ...), without
+    // header buttons (its rows keep their order). "columns": [{"width": w,
+    // "editor": "combo"}], the editor making the column's cells choices.
+    Json TableControl(const std::string& name, const Json& control, const LayoutSpec& layout,
+                      const TextList& strings, const std::string& where) {
+        const Json& columns = control.value("columns", Json());
+        if (!columns.is_array() || columns.empty())
+            throw DesignError(where + ": \"columns\" must be a list of columns");
+        Json children = Json::array();
+        int x = 0;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Json& column = columns[c];
+            const Json& width = column.value("width", Json());
+            if (!width.is_number_integer() || width.get<int>() <= 0)
+                throw DesignError(where + ": a column needs a positive \"width\"");
+            Json editor;
+            if (column.value("editor", std::string()) == "combo") {
+                LayoutSpec box = Filling(0);
+                editor = Record("editable", "Framework.ComboBox", ComboSkin(false, kEditorTableRowHeight),
+                                Json::array(), Json::array(), SkinTree::Layout(box), FontOf("base"));
+            } else if (column.contains("editor")) {
+                throw DesignError(where + ": a column's \"editor\" can only be \"combo\"");
+            }
+            LayoutSpec spec = SkinTree::At(x, 0, width.get<int>(), 0);
+            spec.y.sizeReference = "parent";
+            spec.y.sizeRelOffset = 1.0;
+            spec.lOrder = static_cast<int>(c);
+            children.push_back(Record("listboxNoScroll" + std::to_string(c + 1), "Framework.listboxNoScroll",
+                                      ListBoxSkin("Framework.listboxNoScroll", editor), Json::array(),
+                                      Json::array(), SkinTree::Layout(spec), Json()));
+            x += width.get<int>();
+        }
+        const std::string skin = m_factory.ControlSkin("Framework.listbox2ColumnSortable", "SE.Table",
+                                                       m_kinds.Plain("listbox"), children);
+        return SubRecord(name, "Framework.listbox2ColumnSortable", skin, strings, layout, Json());
     }
 
     Json FontOf(const std::string& fontName) const {

@@ -8,8 +8,12 @@
 // The source: {"font": font name of the design data, "stringTable": [[id,
 // text], ...], "windows": [window, ...]}; a window: {"name", "class",
 // "size": [w, h], "strings": [[id, text], ...], "controls": [control, ...]};
-// a control: {"name", "kind": "label" | "textbox" | "button" | "toggle",
-// "rect": [x, y, w, h], "text", "radio": bool (toggles), "visible": bool}.
+// a control: {"name", "kind": "label" | "textbox" | "button" | "toggle" |
+// "combo" | "number" | "list" | "table", "rect": [x, y, w, h], "text",
+// "radio": bool (toggles), "visible": bool}; a combo box also "items":
+// [text, ...] and "editable": bool (a text box to type into); a table
+// "columns": [{"width": w, "editor": "combo"}, ...] (the editor: a column of
+// choices).
 #pragma once
 
 #include "DesignData.h"
