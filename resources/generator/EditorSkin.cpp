@@ -65,20 +65,6 @@ std::string Text(const Json& record, const char* key, const std::string& where) 
     return value.get<std::string>();
 }
 
-// A sub-control record's members in the writer's order.
-Json Record(const std::string& name, const std::string& className, const std::string& skin,
-            const Json& createParams, const Json& strings, const Json& layout, const Json& font) {
-    Json record = {{"name", name}, {"class", className}, {"skin", skin}};
-    if (!createParams.empty())
-        record["createParams"] = createParams;
-    if (!strings.empty())
-        record["stringTable"] = strings;
-    record["layout"] = layout;
-    if (!font.empty())
-        record["font"] = font;
-    return record;
-}
-
 class EditorSkinMaker {
 public:
     EditorSkinMaker(const DesignData& design, LookFactory& factory)
@@ -118,9 +104,9 @@ public:
         layout.tabStop = 0;
         const std::string skin =
             m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("window"), children);
-        return Record(name, className, skin, Json::array(),
-                      StringTable(Texts(window.value("strings", Json()), where)), SkinTree::Layout(layout),
-                      Json());
+        return SkinTree::SubControl(name, className, skin, Json::array(),
+                                    StringTable(Texts(window.value("strings", Json()), where)),
+                                    SkinTree::Layout(layout), Json());
     }
 
 private:
@@ -140,15 +126,15 @@ private:
             const std::string skin = m_factory.ControlSkin(
                 "Framework.Label", "SE.Label",
                 m_kinds.Label("field", 'l', 'm', role.padLeft, role.padRight, 0, 0), Json::array());
-            return Record(name, "Framework.Label", skin, Json::array(), StringTable(strings),
-                          SkinTree::Layout(layout), FontOf(role.font));
+            return SkinTree::SubControl(name, "Framework.Label", skin, Json::array(), StringTable(strings),
+                                        SkinTree::Layout(layout), FontOf(role.font));
         }
         layout.tabStop = tab++;
         if (kind == "textbox") {
             const std::string skin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                            m_kinds.TextBox("textbox"), Json::array());
-            return Record(name, "Framework.TextBox", skin, Json::array(), StringTable(strings),
-                          SkinTree::Layout(layout), FontOf("base"));
+            return SkinTree::SubControl(name, "Framework.TextBox", skin, Json::array(), StringTable(strings),
+                                        SkinTree::Layout(layout), FontOf("base"));
         }
         if (kind == "button" || kind == "toggle") {
             const bool toggle = kind == "toggle";
@@ -161,8 +147,8 @@ private:
                 if (control.value("radio", false))
                     params.push_back({{"id", "IS_RADIO"}, {"type", "bool"}, {"value", "True"}});
             }
-            return Record(name, "Framework.Button", skin, params, StringTable(strings),
-                          SkinTree::Layout(layout), FontOf(toggle ? "base" : "bold"));
+            return SkinTree::SubControl(name, "Framework.Button", skin, params, StringTable(strings),
+                                        SkinTree::Layout(layout), FontOf(toggle ? "base" : "bold"));
         }
         if (kind == "combo")
             return ComboControl(name, control, layout, strings, where);

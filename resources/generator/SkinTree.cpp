@@ -235,11 +235,9 @@ Json SkinTree::FontOf(const std::string& fontName, const char* xOverflow, const 
     return record;
 }
 
-namespace {
-
-// A sub-control record's members in the writer's order.
-Json SubControl(const std::string& name, const std::string& className, const std::string& skin,
-                const Json& createParams, const Json& strings, const Json& layout, const Json& font) {
+Json SkinTree::SubControl(const std::string& name, const std::string& className, const std::string& skin,
+                          const Json& createParams, const Json& strings, const Json& layout,
+                          const Json& font) {
     Json record = {{"name", name}, {"class", className}, {"skin", skin}};
     if (!createParams.empty())
         record["createParams"] = createParams;
@@ -250,8 +248,6 @@ Json SubControl(const std::string& name, const std::string& className, const std
         record["font"] = font;
     return record;
 }
-
-} // namespace
 
 std::string SkinTree::ClassOf(const Control& control) const {
     if (!control.dataClass.empty())

@@ -54,6 +54,11 @@ public:
     std::string ClassOf(const Control& control) const;
 
     static Json Layout(const LayoutSpec& spec);
+    // A sub-control record's members in the writer's order (empty tables
+    // and font left out).
+    static Json SubControl(const std::string& name, const std::string& className, const std::string& skin,
+                           const Json& createParams, const Json& strings, const Json& layout,
+                           const Json& font);
     static LayoutSpec At(int x, int y, int width, int height);
 
 private:
