@@ -164,8 +164,8 @@ private:
     // --- Lists, combo boxes, number fields and tables ------------------------------------
     static Json SubRecord(const std::string& name, const std::string& className, const std::string& skin,
                           const TextList& strings, const LayoutSpec& layout, const Json& font) {
-        return Record(name, className, skin, Json::array(), StringTable(strings), SkinTree::Layout(layout),
-                      font);
+        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+                                    SkinTree::Layout(layout), font);
     }
 
     // A layout filling the parent, less inset on the right.
@@ -190,8 +190,8 @@ private:
         const std::string rowSkin =
             m_factory.ControlSkin("Framework.ListBoxItem", "SE.ListItem", m_kinds.ListItem(), rowChildren);
         const Json children =
-            Json::array({Record("templateItem", "Framework.ListBoxItem", rowSkin, Json::array(),
-                                Json::array(), SkinTree::Layout(row), font)});
+            Json::array({SkinTree::SubControl("templateItem", "Framework.ListBoxItem", rowSkin, Json::array(),
+                                              Json::array(), SkinTree::Layout(row), font)});
         return m_factory.ControlSkin(className, "SE.ListBox", m_kinds.Plain("listbox"), children);
     }
 
@@ -204,15 +204,16 @@ private:
         list.y.maxAbsOffset = kEditorComboListHeight;
         list.clip = false;
         list.visible = false;
-        Json children = Json::array({Record("listBox", "Framework.ListBox", ListBoxSkin(), Json::array(),
-                                            Json::array(), SkinTree::Layout(list), Json())});
+        Json children =
+            Json::array({SkinTree::SubControl("listBox", "Framework.ListBox", ListBoxSkin(), Json::array(),
+                                              Json::array(), SkinTree::Layout(list), Json())});
         if (editable) {
             LayoutSpec box = Filling(kEditorComboArrowWidth);
             box.tabStop = 0;
             const std::string boxSkin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                               m_kinds.TextBox("textbox"), Json::array());
-            children.push_back(Record("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
-                                      SkinTree::Layout(box), FontOf("base")));
+            children.push_back(SkinTree::SubControl("textBox", "Framework.TextBox", boxSkin, Json::array(),
+                                                    Json::array(), SkinTree::Layout(box), FontOf("base")));
         }
         const std::string className = editable ? "Framework.ComboTextBox" : "Framework.ComboBox";
         return m_factory.ControlSkin(className, editable ? "SE.ComboTextBox" : "SE.ComboBox", m_kinds.Combo(),
@@ -256,13 +257,13 @@ private:
             m_factory.ControlSkin("Framework.Button", "SE.StepUp", m_kinds.Stepper(true), Json::array());
         const std::string down =
             m_factory.ControlSkin("Framework.Button", "SE.StepDown", m_kinds.Stepper(false), Json::array());
-        const Json children =
-            Json::array({Record("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
-                                SkinTree::Layout(box), FontOf("base")),
-                         Record("buttonUp", "Framework.Button", up, Json::array(), Json::array(),
-                                SkinTree::Layout(stepper(2, 1)), Json()),
-                         Record("buttonDown", "Framework.Button", down, Json::array(), Json::array(),
-                                SkinTree::Layout(stepper(2 + kEditorStepperHeight, 2)), Json())});
+        const Json children = Json::array(
+            {SkinTree::SubControl("textBox", "Framework.TextBox", boxSkin, Json::array(), Json::array(),
+                                  SkinTree::Layout(box), FontOf("base")),
+             SkinTree::SubControl("buttonUp", "Framework.Button", up, Json::array(), Json::array(),
+                                  SkinTree::Layout(stepper(2, 1)), Json()),
+             SkinTree::SubControl("buttonDown", "Framework.Button", down, Json::array(), Json::array(),
+                                  SkinTree::Layout(stepper(2 + kEditorStepperHeight, 2)), Json())});
         return m_factory.ControlSkin("Framework.NumericUpDown", "SE.NumericUpDown", m_kinds.Plain("panel"),
                                      children);
     }
@@ -285,8 +286,9 @@ private:
             Json editor;
             if (column.value("editor", std::string()) == "combo") {
                 LayoutSpec box = Filling(0);
-                editor = Record("editable", "Framework.ComboBox", ComboSkin(false, kEditorTableRowHeight),
-                                Json::array(), Json::array(), SkinTree::Layout(box), FontOf("base"));
+                editor = SkinTree::SubControl("editable", "Framework.ComboBox",
+                                              ComboSkin(false, kEditorTableRowHeight), Json::array(),
+                                              Json::array(), SkinTree::Layout(box), FontOf("base"));
             } else if (column.contains("editor")) {
                 throw DesignError(where + ": a column's \"editor\" can only be \"combo\"");
             }
@@ -294,9 +296,10 @@ private:
             spec.y.sizeReference = "parent";
             spec.y.sizeRelOffset = 1.0;
             spec.lOrder = static_cast<int>(c);
-            children.push_back(Record("listboxNoScroll" + std::to_string(c + 1), "Framework.listboxNoScroll",
-                                      ListBoxSkin("Framework.listboxNoScroll", editor), Json::array(),
-                                      Json::array(), SkinTree::Layout(spec), Json()));
+            children.push_back(
+                SkinTree::SubControl("listboxNoScroll" + std::to_string(c + 1), "Framework.listboxNoScroll",
+                                     ListBoxSkin("Framework.listboxNoScroll", editor), Json::array(),
+                                     Json::array(), SkinTree::Layout(spec), Json()));
             x += width.get<int>();
         }
         const std::string skin = m_factory.ControlSkin("Framework.listbox2ColumnSortable", "SE.Table",
