@@ -1,0 +1,424 @@
+#include "testing/app/EditorDriver.h"
+
+#include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/HostWindow.h"
+#include "Platform/MidiLoopbackBackend.h"
+#include "Platform/RegistryStore.h"
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Containers/Dialog.h"
+#include "TQFramework/Notification/Notification.h"
+#include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/Utilities/Graphics/Rounding.h"
+#include "testing/gui/ControlWindow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <gdk/gdkx.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <string>
+#include <utility>
+
+namespace TQTest {
+
+namespace {
+
+// The keys of the printable characters that are no letter or digit on the
+// US layout (Xvfb's): the key symbol's name, and whether shift is held.
+struct CharacterKey {
+    char character;
+    const char* keySym;
+    bool shift;
+};
+constexpr CharacterKey kCharacterKeys[] = {
+    {' ', "space", false},
+    {'.', "period", false},
+    {',', "comma", false},
+    {'-', "minus", false},
+    {'_', "minus", true},
+    {'=', "equal", false},
+    {'+', "equal", true},
+    {'/', "slash", false},
+    {'?', "slash", true},
+    {';', "semicolon", false},
+    {':', "semicolon", true},
+    {'\'', "apostrophe", false},
+    {'"', "apostrophe", true},
+    {'\\', "backslash", false},
+    {'|', "backslash", true},
+    {'[', "bracketleft", false},
+    {'{', "bracketleft", true},
+    {']', "bracketright", false},
+    {'}', "bracketright", true},
+    {'<', "comma", true},
+    {'>', "period", true},
+    {'!', "1", true},
+    {'@', "2", true},
+    {'#', "3", true},
+    {'$', "4", true},
+    {'%', "5", true},
+    {'^', "6", true},
+    {'&', "7", true},
+    {'*', "8", true},
+    {'(', "9", true},
+    {')', "0", true},
+    {'`', "grave", false},
+    {'~', "grave", true},
+};
+
+// The X id of the top-level window of a host window's native window.
+unsigned long TopLevelXid(TQ::OSWindow& window) {
+    auto* widget = static_cast<GtkWidget*>(window.GetHost()->GetNativeWindow());
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    return gdk ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+TQ::OSWindow* OSWindowOf(const TQ::RCPtr<TQ::LRootWindow>& root) {
+    return root ? dynamic_cast<TQ::OSWindow*>(root->GetWindowServices()) : nullptr;
+}
+
+// The window shows, big enough for its root control.
+bool IsShownAtItsSize(TQ::OSWindow& window) {
+    const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
+    if (!window.GetHost() || !window.GetHost()->IsVisible() || !root || !root->GetRootControl())
+        return false;
+    TQ::RectT<int32_t> client;
+    window.GetClientRect(client);
+    const TQ::RectT<double>& bounds = root->GetRootControl()->GetBounds();
+    // At least as big: a window may come out taller than its control (a
+    // small dialog's window is held to a minimum height).
+    return client.width >= TQ::RoundToInt32(bounds.width) && client.height >= TQ::RoundToInt32(bounds.height);
+}
+
+// The pixels that differ between what the screen shows of a window and what
+// its renderer draws offscreen, but in the window's corners: a rounded root
+// control leaves them to what is behind it, which differs between the two.
+int64_t CountDifferencesInside(const Screenshot& screen, Screenshot drawn) {
+    constexpr int32_t kCorner = 8;
+    if (screen.width != drawn.width || screen.height != drawn.height)
+        return CountDifferentPixels(screen, drawn, 2);
+    for (int32_t y = 0; y < std::min(kCorner, drawn.height); ++y)
+        for (int32_t x = 0; x < std::min(kCorner, drawn.width); ++x)
+            for (const auto& [cx, cy] :
+                 {std::pair{x, y}, std::pair{drawn.width - 1 - x, y}, std::pair{x, drawn.height - 1 - y},
+                  std::pair{drawn.width - 1 - x, drawn.height - 1 - y}})
+                drawn.pixels[static_cast<size_t>(cy) * drawn.width + cx] = screen.At(cx, cy);
+    return CountDifferentPixels(screen, drawn, 2);
+}
+
+// Runs the main loop for about ms milliseconds.
+void PumpFor(int32_t ms) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(ms) * 1000;
+    PumpUntil([end] { return g_get_monotonic_time() >= end; }, ms + 1000);
+}
+
+// Where ShowModally's steps run: looked at from the main loop every few
+// milliseconds until the dialog's window shows in its modal loop, then the
+// steps, then the loop ended when they left it running.
+struct ModalStepsState {
+    LApplication* app;
+    TQ::RCPtr<TQ::LControl> dialog;
+    EditorDriver::DialogSteps steps;
+    gint64 deadline;
+    bool ran = false;
+    // ShowModally returned: nothing more to do.
+    bool finished = false;
+};
+
+TQ::OSWindow* DialogWindowOf(const ModalStepsState& state) {
+    for (const TQ::RCPtr<TQ::LRootWindow>& root : state.app->GetRootWindows())
+        if (root && root->GetRootControl() == state.dialog)
+            return OSWindowOf(root);
+    return nullptr;
+}
+
+// One look; true while the dialog is still awaited.
+bool PollModalSteps(ModalStepsState& state) {
+    if (state.finished)
+        return false;
+    TQ::OSWindow* window = DialogWindowOf(state);
+    // Not inside the dialog's modal loop yet: look again later rather than
+    // pumping here, which might be below the loop's start.
+    if (!window || !window->IsModal() || !IsShownAtItsSize(*window)) {
+        if (g_get_monotonic_time() < state.deadline)
+            return true;
+        std::string seen = "no window";
+        if (window) {
+            TQ::RectT<int32_t> client;
+            window->GetClientRect(client);
+            const TQ::RectT<double>& bounds = state.dialog->GetBounds();
+            seen = "window " + std::to_string(client.width) + " x " + std::to_string(client.height) +
+                   (window->GetHost()->IsVisible() ? ", shown" : ", hidden") +
+                   (window->IsModal() ? ", modal" : ", not modal") + "; control " +
+                   std::to_string(bounds.width) + " x " + std::to_string(bounds.height);
+        }
+        ADD_FAILURE() << "the dialog's window did not show in its modal loop (" << seen << ")";
+        if (window && window->IsModal())
+            window->EndModal(EditorDriver::kLeftOpen);
+        return false;
+    }
+    PumpPending();
+    state.ran = true;
+    state.steps(*state.dialog, *window);
+    // The steps may have closed it; a closing stays pending until they return.
+    TQ::OSWindow* still = DialogWindowOf(state);
+    if (still && still->IsModal())
+        still->EndModal(EditorDriver::kLeftOpen);
+    return false;
+}
+
+} // namespace
+
+EditorDriver::EditorDriver() {
+    // A home of its own: settings, placement and the single-instance lock
+    // start empty, no skin workspace, the display's own density.
+    m_environment.Set("HOME", m_home.Path());
+    m_environment.Set("XDG_CONFIG_HOME", m_home / "config");
+    m_environment.Set("XDG_DATA_HOME", m_home / "data");
+    m_environment.Set("XDG_CACHE_HOME", m_home / "cache");
+    m_environment.Set("XDG_RUNTIME_DIR", m_home / "runtime");
+    m_environment.Set("CORDA_SKIN_WORKSPACE", "");
+    m_environment.Set("CORDA_DPI", "");
+    m_store = std::make_shared<Platform::RegistryStore>(m_home / "registry.json");
+    TQ::OSWindow::SetPlacementStore(m_store);
+    Platform::GtkRuntime::ResetQuitForTests();
+    m_services.services.midiPorts =
+        std::make_shared<Platform::MidiLoopbackBackend>([](const std::string&) {});
+}
+
+EditorDriver::~EditorDriver() {
+    TQ::OSWindow::SetPlacementStore(nullptr);
+    PumpPending();
+    Platform::GtkRuntime::ResetQuitForTests();
+}
+
+int EditorDriver::Run(const std::function<void()>& steps, const std::vector<std::string>& arguments) {
+    bool reachedLoop = false;
+    m_services.beforeMainLoop = [this, &steps, &reachedLoop](LApplication& app) {
+        m_application = &app;
+        reachedLoop = true;
+        RunFromMainLoop([this, &steps, &app] {
+            TQ::OSWindow* main = MainWindow();
+            if (!main || !PumpUntil([main] { return IsShownAtItsSize(*main); }, 60000)) {
+                ADD_FAILURE() << "the main window did not show its main control";
+            } else {
+                PumpPending();
+                steps();
+            }
+            app.GetNotificationRuntime().GetApplicationCenter()->Post(
+                TQ::LNotification::Create(L"NID_APP_EXIT_REQ"));
+        });
+    };
+    std::vector<const char*> argv{"CordaOneEditor"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    const int exitCode = TQ::RunEditor(static_cast<int>(argv.size()), argv.data(), m_services);
+    m_application = nullptr;
+    m_services.beforeMainLoop = nullptr;
+    EXPECT_TRUE(reachedLoop) << "the program did not reach its main loop (exit code " << exitCode << ")";
+    PumpPending();
+    Platform::GtkRuntime::ResetQuitForTests();
+    return exitCode;
+}
+
+TQ::OSWindow* EditorDriver::MainWindow() const {
+    return m_application ? m_application->GetMainOSWindow() : nullptr;
+}
+
+std::vector<TQ::OSWindow*> EditorDriver::Windows() const {
+    std::vector<TQ::OSWindow*> windows;
+    if (!m_application)
+        return windows;
+    for (const TQ::RCPtr<TQ::LRootWindow>& root : m_application->GetRootWindows())
+        if (TQ::OSWindow* window = OSWindowOf(root))
+            windows.push_back(window);
+    return windows;
+}
+
+std::wstring EditorDriver::RootName(TQ::OSWindow& window) {
+    const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
+    return root && root->GetRootControl() ? root->GetRootControl()->GetName().ToStdWString() : std::wstring();
+}
+
+TQ::OSWindow* EditorDriver::FindWindow(const std::wstring& rootName) const {
+    const std::vector<TQ::OSWindow*> windows = Windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (RootName(**it) == rootName)
+            return *it;
+    return nullptr;
+}
+
+TQ::OSWindow* EditorDriver::WaitForWindow(const std::wstring& rootName, int32_t timeoutMs) const {
+    TQ::OSWindow* found = nullptr;
+    PumpUntil(
+        [&] {
+            found = FindWindow(rootName);
+            return found && found->GetHost() && found->GetHost()->IsVisible();
+        },
+        timeoutMs);
+    return found && found->GetHost() && found->GetHost()->IsVisible() ? found : nullptr;
+}
+
+TQ::RCPtr<TQ::LControl> EditorDriver::FindControl(TQ::OSWindow& window, const std::wstring& path) {
+    const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
+    TQ::RCPtr<TQ::LControl> control = root ? root->GetRootControl() : nullptr;
+    size_t start = 0;
+    while (control && start < path.size()) {
+        const size_t end = std::min(path.find(L'/', start), path.size());
+        control = control->FindChildByName(TQ::WString(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return control;
+}
+
+bool EditorDriver::ScreenCentre(const TQ::LControl& control, int32_t& x, int32_t& y) {
+    const TQ::RCPtr<TQ::LRootWindow>& root = control.GetRootWindow();
+    TQ::OSWindow* window = OSWindowOf(root);
+    if (!window)
+        return false;
+    const TQ::PointT<double> at = control.GetWindowPosition();
+    const TQ::RectT<double>& bounds = control.GetBounds();
+    TQ::PointT<int32_t> screen;
+    window->ClientToScreen(screen, TQ::PointT<int32_t>(TQ::RoundToInt32(at.x + bounds.width / 2),
+                                                       TQ::RoundToInt32(at.y + bounds.height / 2)));
+    x = screen.x;
+    y = screen.y;
+    return true;
+}
+
+bool EditorDriver::ClickControl(TQ::OSWindow& window, const std::wstring& path, uint32_t button) {
+    const std::string what =
+        TQ::WString(path).ToStdString() + " of " + TQ::WString(RootName(window)).ToStdString();
+    const TQ::RCPtr<TQ::LControl> control = FindControl(window, path);
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!control || !control->IsShowing() || !ScreenCentre(*control, x, y)) {
+        ADD_FAILURE() << what << (control ? " is not showing" : " is missing");
+        return false;
+    }
+    // As a window manager gives a clicked window the keyboard.
+    if (const unsigned long xid = TopLevelXid(window))
+        FocusWindow(xid);
+    Click(x, y, button);
+    PumpPending();
+    return true;
+}
+
+bool EditorDriver::TypeInto(TQ::OSWindow& window, const std::wstring& path, const std::string& text) {
+    if (!ClickControl(window, path))
+        return false;
+    TypeText(text);
+    return true;
+}
+
+void EditorDriver::TypeText(const std::string& text) {
+    for (const char character : text) {
+        const unsigned char byte = static_cast<unsigned char>(character);
+        std::string keys;
+        if (std::islower(byte) || std::isdigit(byte)) {
+            keys = std::string(1, character);
+        } else if (std::isupper(byte)) {
+            keys = "shift+" + std::string(1, static_cast<char>(std::tolower(byte)));
+        } else {
+            const auto found =
+                std::find_if(std::begin(kCharacterKeys), std::end(kCharacterKeys),
+                             [character](const CharacterKey& key) { return key.character == character; });
+            if (found == std::end(kCharacterKeys)) {
+                ADD_FAILURE() << "no key types '" << character << "'";
+                continue;
+            }
+            keys = found->shift ? std::string("shift+") + found->keySym : std::string(found->keySym);
+        }
+        PressKeys(keys);
+    }
+    PumpPending();
+}
+
+bool EditorDriver::KeepScreenshot(TQ::OSWindow& window, const std::string& name, Screenshot* out,
+                                  int32_t timeoutMs) {
+    Screenshot shot;
+    Screenshot drawn;
+    bool settled = false;
+    int64_t differing = -1;
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
+    for (;;) {
+        PumpPending();
+        const bool taken = TakeScreenshot(window.GetHost()->GetNativeWindow(), shot);
+        drawn = RenderOffscreen(window);
+        differing = taken && !drawn.pixels.empty() ? CountDifferencesInside(shot, drawn) : -1;
+        settled = differing == 0;
+        if (settled || g_get_monotonic_time() >= end)
+            break;
+        PumpFor(50);
+    }
+    EXPECT_FALSE(shot.pixels.empty() || shot.Keep(name).empty()) << name << " could not be kept";
+    // What the renderer draws beside it, to see what the screen lacks.
+    if (!settled && !drawn.pixels.empty()) {
+        drawn.Keep(name + "-Offscreen");
+        std::printf("%s: the screen never showed what the window draws (%lld pixels differ)\n", name.c_str(),
+                    static_cast<long long>(differing));
+    }
+    if (out)
+        *out = shot;
+    return settled;
+}
+
+size_t EditorDriver::KeepScreenshots(const std::string& prefix) const {
+    size_t settled = 0;
+    for (TQ::OSWindow* window : Windows()) {
+        if (!window->GetHost() || !window->GetHost()->IsVisible())
+            continue;
+        const std::string name = prefix + "-" + TQ::WString(RootName(*window)).ToStdString();
+        if (KeepScreenshot(*window, name))
+            ++settled;
+    }
+    return settled;
+}
+
+int32_t EditorDriver::ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::LAppSkin>& skin,
+                                  const DialogSteps& steps,
+                                  const std::function<void(TQ::LControl& dialog)>& prepare) {
+    if (!m_application || !m_application->GetControlFactory())
+        return E_FAIL;
+    const TQ::RCPtr<TQ::LControl> control =
+        m_application->GetControlFactory()->CreateNamedControl(TQ::WString(name), nullptr, skin);
+    if (!control)
+        return E_FAIL;
+    if (prepare)
+        prepare(*control);
+    // The dialog goes over the active window: the main window, as its user
+    // would have clicked it.
+    if (TQ::OSWindow* main = MainWindow()) {
+        if (const unsigned long xid = TopLevelXid(*main))
+            FocusWindow(xid);
+        PumpUntil([main] { return main->IsActive(); }, 2000);
+    }
+    const auto state = std::make_shared<ModalStepsState>(
+        ModalStepsState{m_application, control, steps, g_get_monotonic_time() + 30 * G_USEC_PER_SEC});
+    const guint source = g_timeout_add_full(
+        G_PRIORITY_DEFAULT_IDLE, 10,
+        [](gpointer data) -> gboolean {
+            return PollModalSteps(**static_cast<std::shared_ptr<ModalStepsState>*>(data)) ? G_SOURCE_CONTINUE
+                                                                                          : G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<ModalStepsState>(state),
+        [](gpointer data) { delete static_cast<std::shared_ptr<ModalStepsState>*>(data); });
+    int32_t result = 0;
+    if (auto* dialog = dynamic_cast<TQ::LDialog*>(control.Get()))
+        result = dialog->ShowModal();
+    else
+        result = m_application->ShowDialog(control, 1);
+    state->finished = true;
+    if (GSource* waiting = g_main_context_find_source_by_id(nullptr, source))
+        g_source_destroy(waiting);
+    EXPECT_TRUE(state->ran) << "the steps did not run inside the dialog's modal loop";
+    PumpPending();
+    return result;
+}
+
+} // namespace TQTest

@@ -1,0 +1,129 @@
+// The real editor run in the test process on the test's X display (Xvfb in
+// CI), driven as its user would: the program's own entry (TQ::RunEditor)
+// with its embedded skin, real GTK host windows and its renderer (the
+// GDI-style one over Cairo), in a temporary home with no skin workspace and
+// the MIDI loopback instead of ALSA. A test hands Run its steps; they run
+// from the program's main loop once the main window shows, and the program
+// is asked to exit after them. Inside the steps a test finds the program's
+// top-level windows by the name of their root control, controls in them by
+// a path of child names, clicks and types at their centres (XTest), keeps a
+// screenshot per window, and shows any root control of a skin modally over
+// the main window, acting on it while its modal loop runs. Waiting for a
+// condition is testing/gui's PumpUntil. Test thread (the program's
+// user-interface thread), with GTK running on a display (TQ_DISPLAY_OR_SKIP).
+#pragma once
+
+#include "Panel/Main/EditorEntry.h"
+#include "TQFramework/ObjectBase/RCPtr.h"
+#include "testing/TempFolder.h"
+#include "testing/gui/GuiTest.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+class RegistryStore;
+}
+
+namespace TQ {
+class LAppSkin;
+class LControl;
+class OSWindow;
+} // namespace TQ
+
+namespace TQTest {
+
+class EditorDriver {
+public:
+    // What ShowModally answers when the steps left the dialog open: the
+    // driver then ended its modal loop itself.
+    static constexpr int32_t kLeftOpen = -1000;
+    // The steps given the dialog and its window while its modal loop runs.
+    using DialogSteps = std::function<void(TQ::LControl& dialog, TQ::OSWindow& window)>;
+
+    EditorDriver();
+    ~EditorDriver();
+    EditorDriver(const EditorDriver&) = delete;
+    EditorDriver& operator=(const EditorDriver&) = delete;
+
+    // What RunEditor is given: a test may set its own application maker or
+    // services before Run. beforeMainLoop is the driver's.
+    TQ::EditorServices& Services() { return m_services; }
+
+    // Runs the program with arguments (those after the program's name);
+    // steps runs once from its main loop as soon as the main window shows
+    // its main control, then the exit is asked for. The program's exit code.
+    // A program that never reached its main loop fails the test.
+    int Run(const std::function<void()>& steps, const std::vector<std::string>& arguments = {});
+
+    // The running program's application object and main window (null
+    // outside Run).
+    LApplication* Application() const { return m_application; }
+    TQ::OSWindow* MainWindow() const;
+
+    // --- Windows ---------------------------------------------------------------------
+    // The program's top-level windows now (the main window first), shown or not.
+    std::vector<TQ::OSWindow*> Windows() const;
+    // The window whose root control is named rootName (the last made when
+    // several are), or null.
+    TQ::OSWindow* FindWindow(const std::wstring& rootName) const;
+    // FindWindow once that window is shown, pumping up to timeoutMs; null after.
+    TQ::OSWindow* WaitForWindow(const std::wstring& rootName, int32_t timeoutMs = 10000) const;
+    // The name of window's root control (empty without one).
+    static std::wstring RootName(TQ::OSWindow& window);
+
+    // --- Controls --------------------------------------------------------------------
+    // The control at path in window: child names joined with '/' from the
+    // root control ("" is the root itself); null when a step is missing.
+    static TQ::RCPtr<TQ::LControl> FindControl(TQ::OSWindow& window, const std::wstring& path);
+    // The screen point of the middle of control, which must be in a window.
+    static bool ScreenCentre(const TQ::LControl& control, int32_t& x, int32_t& y);
+    // Clicks the middle of the control at path (XTest) and runs what that
+    // brought; false (with the reason as a test failure) when it is missing
+    // or not showing.
+    static bool ClickControl(TQ::OSWindow& window, const std::wstring& path, uint32_t button = 1);
+    // Clicks the control at path, then types text as ClickControl does.
+    static bool TypeInto(TQ::OSWindow& window, const std::wstring& path, const std::string& text);
+    // Types text (printable ASCII) on the keyboard, key by key with the
+    // shift key where the US layout needs it; a character without a key
+    // fails the test.
+    static void TypeText(const std::string& text);
+
+    // --- Screenshots -----------------------------------------------------------------
+    // Once the screen shows what the window's renderer draws (pumping up to
+    // timeoutMs), the window's client area kept as the artefact <name>.png;
+    // the last picture is kept even when that never happened, and false is
+    // answered then. out, when given, receives the picture.
+    static bool KeepScreenshot(TQ::OSWindow& window, const std::string& name, Screenshot* out = nullptr,
+                               int32_t timeoutMs = 10000);
+    // One screenshot of every shown top-level window, each kept as
+    // <prefix>-<root control's name>; the number of windows all of whose
+    // pictures settled.
+    size_t KeepScreenshots(const std::string& prefix) const;
+
+    // --- Dialogs ---------------------------------------------------------------------
+    // Makes the root control named name of skin (null: the program's
+    // current skin) through the program's control factory, hands it to
+    // prepare (when given: what its opener sets before showing it) and shows
+    // it modally over the main window, as the program shows its dialogs (a
+    // framework dialog through its ShowModal, any other control through the
+    // application's ShowDialog). Once its window shows at its size, steps
+    // runs from the dialog's modal loop; when the steps leave the dialog
+    // open, the driver ends the loop with kLeftOpen. The code the modal loop
+    // ended with; E_FAIL when there is no program or no such control.
+    int32_t ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::LAppSkin>& skin,
+                        const DialogSteps& steps,
+                        const std::function<void(TQ::LControl& dialog)>& prepare = nullptr);
+
+private:
+    TQ::Testing::TempFolder m_home{"tq-editor"};
+    TQ::Testing::ScopedEnvironment m_environment;
+    std::shared_ptr<Platform::RegistryStore> m_store;
+    TQ::EditorServices m_services;
+    LApplication* m_application = nullptr;
+};
+
+} // namespace TQTest

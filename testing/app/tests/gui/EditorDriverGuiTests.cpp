@@ -1,0 +1,165 @@
+// The editor driver on a real X display (Xvfb in CI): the real program runs
+// in the test process with its embedded skin, its main window is found by
+// its root control's name, a page tab clicked by its name path shows the
+// accent bar, and the About box shown modally from the program's own skin
+// closes with its CLOSE button, text is typed into a field of the key-curve
+// dialog, and a dialog the steps leave open is ended by the driver.
+// Screenshots: test-artifacts/EditorDriver-*.png.
+#include "Panel/Main/Application.h"
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/Controls/Containers/Dialog.h"
+#include "testing/app/EditorDriver.h"
+#include "testing/gui/GuiTest.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+[[maybe_unused]] const bool kDriverGuiGraphics = TQTest::InstallGraphicsEnvironment();
+// GTK's accessibility bridge keeps memory to the end of the process.
+[[maybe_unused]] const bool kDriverGuiNoBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
+
+// The skin's colours the probes look for (the design's palette).
+constexpr uint32_t kAccent = 0x38B6C6;
+constexpr const wchar_t* kTabs = L"viewDevice/tabControl/buttonHolder/";
+
+class EditorDriverGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+};
+// A suite of its own for the dialogs' tests, so that each test entry stays
+// well inside its time on a loaded machine (every test starts the program).
+class EditorDriverDialogGuiTest : public EditorDriverGuiTest {};
+
+// The point of a tab where its accent bar shows when it is on: the middle
+// of its bottom row, in the main window's client coordinates.
+TQ::PointT<int32_t> AccentBarPoint(const TQ::LControl& tab) {
+    const TQ::PointT<double> at = tab.GetWindowPosition();
+    const TQ::RectT<double>& bounds = tab.GetBounds();
+    return {static_cast<int32_t>(at.x + bounds.width / 2), static_cast<int32_t>(at.y + bounds.height - 1)};
+}
+
+TEST_F(EditorDriverGuiTest, TheProgramRunsInTheTestProcessAndAClickedPageTabShowsItsAccentBar) {
+    TQTest::EditorDriver driver;
+    bool ran = false;
+    const int exitCode = driver.Run([&] {
+        ran = true;
+        TQ::OSWindow* main = driver.FindWindow(L"mainControl");
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main, driver.MainWindow());
+        EXPECT_EQ(driver.Windows().size(), 1u);
+        EXPECT_EQ(driver.Application()->GetRendererType(), 1) << "the GDI-style renderer";
+
+        const TQ::RCPtr<TQ::LControl> controls =
+            TQTest::EditorDriver::FindControl(*main, kTabs + std::wstring(L"controls"));
+        const TQ::RCPtr<TQ::LControl> sequencer =
+            TQTest::EditorDriver::FindControl(*main, kTabs + std::wstring(L"sequencer"));
+        ASSERT_TRUE(controls && sequencer);
+        EXPECT_EQ(TQTest::EditorDriver::FindControl(*main, kTabs + std::wstring(L"nothing")), nullptr);
+
+        TQTest::Screenshot before;
+        EXPECT_TRUE(TQTest::EditorDriver::KeepScreenshot(*main, "EditorDriver-ControlsPage", &before));
+        ASSERT_EQ(before.width, 1166);
+        const TQ::PointT<int32_t> controlsBar = AccentBarPoint(*controls);
+        const TQ::PointT<int32_t> sequencerBar = AccentBarPoint(*sequencer);
+        EXPECT_TRUE(TQTest::IsCloseColor(before.At(controlsBar.x, controlsBar.y), kAccent))
+            << std::hex << before.At(controlsBar.x, controlsBar.y);
+        EXPECT_FALSE(TQTest::IsCloseColor(before.At(sequencerBar.x, sequencerBar.y), kAccent, 40));
+
+        ASSERT_TRUE(TQTest::EditorDriver::ClickControl(*main, kTabs + std::wstring(L"sequencer")));
+        TQTest::Screenshot after;
+        EXPECT_TRUE(TQTest::PumpUntil([&] {
+            return TQTest::TakeScreenshot(main->GetHost()->GetNativeWindow(), after) && after.width == 1166 &&
+                   TQTest::IsCloseColor(after.At(sequencerBar.x, sequencerBar.y), kAccent);
+        })) << "the sequencer tab shows the accent bar";
+        EXPECT_EQ(driver.KeepScreenshots("EditorDriver-SequencerPage"), 1u);
+        EXPECT_FALSE(TQTest::IsCloseColor(after.At(controlsBar.x, controlsBar.y), kAccent, 40))
+            << "the controls tab lost it";
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(driver.Application(), nullptr);
+}
+
+TEST_F(EditorDriverGuiTest, TheAboutBoxShownModallyFromTheProgramsSkinClosesWithItsCloseButton) {
+    TQTest::EditorDriver driver;
+    int32_t result = 0;
+    bool inside = false;
+    const int exitCode = driver.Run([&] {
+        const TQ::RCPtr<TQ::LAppSkin> skin = driver.Application()->GetControlFactory()->GetCurrentSkin();
+        ASSERT_TRUE(skin);
+        result = driver.ShowModally(L"dialogAbout", skin, [&](TQ::LControl& dialog, TQ::OSWindow& window) {
+            inside = true;
+            EXPECT_NE(dynamic_cast<TQ::LDialog*>(&dialog), nullptr);
+            EXPECT_EQ(driver.FindWindow(L"dialogAbout"), &window);
+            EXPECT_EQ(driver.Windows().size(), 2u);
+            EXPECT_EQ(driver.KeepScreenshots("EditorDriver-About"), 2u) << "one picture per window";
+            EXPECT_TRUE(window.IsModal());
+            ASSERT_TRUE(TQTest::EditorDriver::ClickControl(window, L"buttonClose"));
+            EXPECT_TRUE(TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000))
+                << "CLOSE ends the modal loop";
+        });
+        EXPECT_EQ(driver.FindWindow(L"dialogAbout"), nullptr) << "the dialog's window went";
+        EXPECT_EQ(driver.Windows().size(), 1u);
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(result, TQ::LDialog::kResultOK) << "ShowModal returned with CLOSE's code";
+    EXPECT_EQ(exitCode, 0);
+}
+
+// Known fault: the program's skin gives the root control of each window the
+// tab stop -1, which makes it and so every control in the window not
+// focusable; a click into a field gives it no focus and typed keys go
+// nowhere. Once mended this test fails: then expect the focus and the text.
+TEST_F(EditorDriverDialogGuiTest, AClickedFieldOfTheKeyCurveDialogTakesNoFocusSoTypedTextIsLost) {
+    TQTest::EditorDriver driver;
+    bool focused = true;
+    std::wstring before;
+    std::wstring after;
+    int32_t result = 0;
+    const int exitCode = driver.Run([&] {
+        result = driver.ShowModally(L"dialogEditKeyCurve", nullptr, [&](TQ::LControl&, TQ::OSWindow& window) {
+            const std::wstring field = L"numericUpDownV2/textBox";
+            const TQ::RCPtr<TQ::LControl> box = TQTest::EditorDriver::FindControl(window, field);
+            ASSERT_TRUE(box);
+            before = box->GetText().ToStdWString();
+            ASSERT_TRUE(TQTest::EditorDriver::TypeInto(window, field, "7.5"));
+            focused = TQTest::PumpUntil([&] { return box->HasFocus(); }, 2000);
+            after = box->GetText().ToStdWString();
+            TQTest::EditorDriver::KeepScreenshot(window, "EditorDriver-KeyCurve");
+            ASSERT_TRUE(TQTest::EditorDriver::ClickControl(window, L"buttonClose"));
+            TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+        });
+    });
+    EXPECT_FALSE(focused) << "the field takes the focus now: expect it, and the typed text";
+    EXPECT_EQ(after, before) << "typed text reached the field";
+    if (!focused)
+        std::printf("known fault: a clicked field of the program's windows takes no focus\n");
+    EXPECT_NE(result, TQTest::EditorDriver::kLeftOpen) << "its CLOSE button closed it";
+    EXPECT_GE(result, 0);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(EditorDriverDialogGuiTest, ADialogTheStepsLeaveOpenIsEndedByTheDriverAndAnUnknownNameShowsNothing) {
+    TQTest::EditorDriver driver;
+    int32_t leftOpen = 0;
+    int32_t unknown = 0;
+    const int exitCode = driver.Run([&] {
+        leftOpen = driver.ShowModally(L"dialogAbout", nullptr, [](TQ::LControl&, TQ::OSWindow&) {});
+        unknown = driver.ShowModally(L"noSuchDialog", nullptr, [](TQ::LControl&, TQ::OSWindow&) {
+            ADD_FAILURE() << "nothing to act on";
+        });
+        EXPECT_EQ(driver.Windows().size(), 1u);
+    });
+    EXPECT_EQ(leftOpen, TQTest::EditorDriver::kLeftOpen);
+    EXPECT_EQ(unknown, E_FAIL);
+    EXPECT_EQ(exitCode, 0);
+}
+
+} // namespace
