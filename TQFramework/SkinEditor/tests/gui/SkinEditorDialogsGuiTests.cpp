@@ -16,7 +16,6 @@
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -35,16 +34,6 @@ protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
     void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
-
-// Known fault of the editor skin (as of the program's): its windows' root
-// controls have the tab stop -1, which makes every control in them not
-// focusable, so a clicked text box never takes the keys. The tests let the
-// dialog take the focus again before showing it, so the rest can be driven
-// as a user would; FocusIsStillLostWithoutTheWorkAround tells when the
-// skin is mended.
-void LetTheDialogTakeTheFocus(TQ::LControl& dialog) {
-    dialog.SetNotFocusable(false);
-}
 
 // Empties the text box that has the focus (as many backspaces as it has
 // characters, from its end).
@@ -106,7 +95,6 @@ TEST_F(SkinEditorDialogsGuiTest, RenameTypingAFreeNameEnablesOkANameInUseDisable
                 inUse.Add(WString(L"Dark"));
                 rename->SetContext(WString(L"Skin"), WString(L"Default"), inUse);
                 rename->ShowBranchOptions(true);
-                LetTheDialogTakeTheFocus(dialog);
             });
         if (rename)
             nameResult = rename->GetNewName(newName);
@@ -150,7 +138,6 @@ TEST_F(SkinEditorDialogsGuiTest, AddSkinTypingNameAndSuffixesAndOkGivesThemAndAn
             [&](TQ::LControl& dialog) {
                 add = TQ::RCPtr<TQ::LAddEditAppSkinDlg>(dynamic_cast<TQ::LAddEditAppSkinDlg*>(&dialog));
                 ASSERT_TRUE(add);
-                LetTheDialogTakeTheFocus(dialog);
             });
         if (add)
             nameResult = add->GetAppSkinName(entered);
@@ -165,12 +152,12 @@ TEST_F(SkinEditorDialogsGuiTest, AddSkinTypingNameAndSuffixesAndOkGivesThemAndAn
     EXPECT_EQ(exitCode, 0);
 }
 
-// Fails once the editor skin lets its text boxes take the focus: then take
-// the work-around above out.
-TEST_F(SkinEditorDialogsGuiTest, FocusIsStillLostWithoutTheWorkAround) {
+// A clicked text box of an editor dialog takes the keys: the dialog's root
+// control lets its children take the focus.
+TEST_F(SkinEditorDialogsGuiTest, AClickedTextBoxTakesTheFocus) {
     EditorDriver driver;
     bool ran = false;
-    bool focused = true;
+    bool focused = false;
     driver.Run([&] {
         driver.ShowModally(
             L"dialogAddEditSkin", TQ::LAppEditDlg::GetEditorSkin(), [&](TQ::LControl&, TQ::OSWindow& window) {
@@ -181,9 +168,7 @@ TEST_F(SkinEditorDialogsGuiTest, FocusIsStillLostWithoutTheWorkAround) {
             });
     });
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(focused) << "the editor skin's text boxes take the focus now";
-    if (!focused)
-        std::printf("known fault: a clicked text box of the editor skin takes no focus\n");
+    EXPECT_TRUE(focused);
 }
 
 } // namespace
