@@ -3,8 +3,12 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
+#include "TQFramework/SkinEditor/AddEditControlDlg.h"
+#include "TQFramework/SkinEditor/AddEditCreateParamEntryDlg.h"
+#include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "TQFramework/SkinEditor/ColorizerEditPanel.h"
+#include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
@@ -36,6 +40,16 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      kCreate<LColorizerColorSelectorPanel>, &LColorizerColorSelectorPanel::GetBindingTable},
     {L"Framework.ColorizorPanel", L"LColorizerEditPanel", kCreate<LColorizerEditPanel>,
      &LColorizerEditPanel::GetBindingTable},
+
+    // The entry, create-parameter, child control and look list dialogs.
+    {L"Framework.Skinning.DialogAddEditStringTableEntry", L"LAddEditStringTableEntryDlg",
+     kCreate<LAddEditStringTableEntryDlg>, &LAddEditStringTableEntryDlg::GetBindingTable},
+    {L"Framework.Skinning.DialogAddEditCreateParam", L"LAddEditCreateParamEntryDlg",
+     kCreate<LAddEditCreateParamEntryDlg>, &LAddEditCreateParamEntryDlg::GetBindingTable},
+    {L"Framework.Skinning.DialogAddEditChildControl", L"LAddEditControlDlg", kCreate<LAddEditControlDlg>,
+     &LAddEditControlDlg::GetBindingTable},
+    {L"Framework.Skinning.DialogEditLookList", L"LEditLookListDlg", kCreate<LEditLookListDlg>,
+     &LEditLookListDlg::GetBindingTable},
 };
 
 } // namespace

@@ -14,6 +14,10 @@ namespace SkinGen {
 namespace {
 
 constexpr const char* kEditorLookPrefix = "SE.";
+// The arrow at a combo box's right, which an editable one's text box keeps clear of.
+constexpr int kEditorComboArrowWidth = 20;
+// The height of a table cell's editor before the row's text sizes it.
+constexpr int kEditorTableRowHeight = 20;
 // A swatch box's inset in its row or field.
 constexpr int kEditorSwatchInset = 3;
 // The frame round a swatch combo's colour.
@@ -144,6 +148,12 @@ private:
             return Number(name, control, layout, where);
         if (kind == "combo")
             return Combo(name, control, strings, layout, where);
+        if (kind == "list")
+            return SkinTree::SubControl(name, "Framework.ListBox", ListBoxSkin("Framework.ListBox"),
+                                        Json::array(), StringTable(strings), SkinTree::Layout(layout),
+                                        Json());
+        if (kind == "table")
+            return Table(name, control, strings, layout, where);
         if (kind == "textbox") {
             const std::string skin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
                                                            m_kinds.TextBox("textbox"), Json::array());
@@ -250,14 +260,49 @@ private:
 
     int RowHeight() const { return m_design.GetLook("listbox", "looks/listbox").value("rowH", 22); }
 
+    // A layout filling the parent, less inset on the right.
+    static LayoutSpec Filling(int rightInset) {
+        LayoutSpec spec = SkinTree::At(0, 0, -rightInset, 0);
+        spec.x.sizeReference = spec.y.sizeReference = "parent";
+        spec.x.sizeRelOffset = spec.y.sizeRelOffset = 1.0;
+        return spec;
+    }
+
     // A drop-down of "items" (in order), its list below it, hidden and drawn
-    // outside it. With "swatches", a checked combo box whose rows and closed
-    // field each show a display-only check box at their right, where the
-    // colour selector puts its colour swatches.
+    // outside it. "editable": a text box over its field, clear of the arrow,
+    // takes typed texts too. "swatches": a checked combo box whose rows and
+    // closed field each show a display-only check box at their right, where
+    // the colour selector puts its colour swatches.
     Json Combo(const std::string& name, const Json& control, TextList strings, const LayoutSpec& layout,
                const std::string& where) {
+        const bool editable = control.value("editable", false);
         const bool swatches = control.value("swatches", false);
-        const int height = static_cast<int>(layout.y.sizeAbsOffset);
+        if (editable && swatches)
+            throw DesignError(where + ": a combo box is \"editable\" or has \"swatches\", not both");
+        const Json& items = control.value("items", Json::array());
+        if (!items.is_array())
+            throw DesignError(where + ": \"items\" must be a list of texts");
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].is_string())
+                throw DesignError(where + ": \"items\" must be a list of texts");
+            char id[32];
+            std::snprintf(id, sizeof id, "ITEM.%02zu", i);
+            strings.push_back({id, items[i].get<std::string>()});
+        }
+        const std::string className = ComboClass(editable, swatches);
+        return SkinTree::SubControl(
+            name, className, ComboSkin(editable, swatches, static_cast<int>(layout.y.sizeAbsOffset)),
+            Json::array(), StringTable(strings), SkinTree::Layout(layout), FontOf("base"));
+    }
+
+    static std::string ComboClass(bool editable, bool swatches) {
+        return editable   ? "Framework.ComboTextBox"
+               : swatches ? "Framework.CheckedComboBox"
+                          : "Framework.ComboBox";
+    }
+
+    // The control skin of a combo box of height.
+    std::string ComboSkin(bool editable, bool swatches, int height) {
         const Json& listLook = m_design.GetLook("listbox", "looks/listbox");
         const int listHeight = std::min(listLook.value("maxH", 244), 10 * RowHeight());
         LayoutSpec list = SkinTree::At(0, height, 0, listHeight);
@@ -272,22 +317,56 @@ private:
             Json::array(), Json::array(), SkinTree::Layout(list), Json())});
         if (swatches)
             children.push_back(SwatchBox(height));
-        const std::string className = swatches ? "Framework.CheckedComboBox" : "Framework.ComboBox";
-        const std::string skin =
-            m_factory.ControlSkin(className, swatches ? "SE.SwatchCombo" : "SE.ComboBox",
-                                  swatches ? SwatchFieldLooks() : m_kinds.Combo(), children);
-        const Json& items = control.value("items", Json::array());
-        if (!items.is_array())
-            throw DesignError(where + ": \"items\" must be a list of texts");
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!items[i].is_string())
-                throw DesignError(where + ": \"items\" must be a list of texts");
-            char id[32];
-            std::snprintf(id, sizeof id, "ITEM.%02zu", i);
-            strings.push_back({id, items[i].get<std::string>()});
+        if (editable) {
+            LayoutSpec box = Filling(kEditorComboArrowWidth);
+            box.tabStop = 0;
+            const std::string boxSkin = m_factory.ControlSkin("Framework.TextBox", "SE.TextBox",
+                                                              m_kinds.TextBox("textbox"), Json::array());
+            children.push_back(SkinTree::SubControl("textBox", "Framework.TextBox", boxSkin, Json::array(),
+                                                    Json::array(), SkinTree::Layout(box), FontOf("base")));
         }
-        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
-                                    SkinTree::Layout(layout), FontOf("base"));
+        const std::string className = ComboClass(editable, swatches);
+        return m_factory.ControlSkin(className, "SE." + className.substr(className.find('.') + 1),
+                                     swatches ? SwatchFieldLooks() : m_kinds.Combo(), children);
+    }
+
+    // A table of columns side by side ("listboxNoScroll1" ...), without
+    // header buttons (its rows keep their order). "columns": [{"width": w,
+    // "editor": "combo"}], the editor making the column's cells choices.
+    Json Table(const std::string& name, const Json& control, const TextList& strings,
+               const LayoutSpec& layout, const std::string& where) {
+        const Json& columns = control.value("columns", Json());
+        if (!columns.is_array() || columns.empty())
+            throw DesignError(where + ": \"columns\" must be a list of columns");
+        Json children = Json::array();
+        int x = 0;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Json& column = columns[c];
+            const Json& width = column.value("width", Json());
+            if (!width.is_number_integer() || width.get<int>() <= 0)
+                throw DesignError(where + ": a column needs a positive \"width\"");
+            Json editor;
+            if (column.value("editor", std::string()) == "combo") {
+                editor = SkinTree::SubControl("editable", "Framework.ComboBox",
+                                              ComboSkin(false, false, kEditorTableRowHeight), Json::array(),
+                                              Json::array(), SkinTree::Layout(Filling(0)), FontOf("base"));
+            } else if (column.contains("editor")) {
+                throw DesignError(where + ": a column's \"editor\" can only be \"combo\"");
+            }
+            LayoutSpec spec = SkinTree::At(x, 0, width.get<int>(), 0);
+            spec.y.sizeReference = "parent";
+            spec.y.sizeRelOffset = 1.0;
+            spec.lOrder = static_cast<int>(c);
+            children.push_back(
+                SkinTree::SubControl("listboxNoScroll" + std::to_string(c + 1), "Framework.listboxNoScroll",
+                                     ListBoxSkin("Framework.listboxNoScroll", editor), Json::array(),
+                                     Json::array(), SkinTree::Layout(spec), Json()));
+            x += width.get<int>();
+        }
+        const std::string skin = m_factory.ControlSkin("Framework.listbox2ColumnSortable", "SE.Table",
+                                                       m_kinds.Plain("listbox"), children);
+        return SkinTree::SubControl(name, "Framework.listbox2ColumnSortable", skin, Json::array(),
+                                    StringTable(strings), SkinTree::Layout(layout), Json());
     }
 
     // A swatch combo's seven field looks: a frame round the client area,

@@ -10,14 +10,16 @@
 // text], ...], "windows": [window, ...]}; a window: {"name", "class",
 // "size": [w, h], "strings": [[id, text], ...], "controls": [control, ...]};
 // a control: {"name", "kind": "label" | "textbox" | "button" | "toggle" |
-// "number" | "combo" | "panel", "rect": [x, y, w, h], "text", "radio": bool
-// (toggles), "visible": bool, "below": a sibling's name (the rect's y is
-// then the gap under it), "collapsible": bool (the height shrinks and grows
-// back through the timed motions)}; a number field takes "decimals" (places)
-// and "increment"; a combo box "items" (texts) and "swatches": bool (its
-// rows and field carry display-only check boxes for images); a panel
-// "class" and "controls" as a window has, or "from": a window of the source
-// whose class and controls it takes.
+// "number" | "combo" | "list" | "table" | "panel", "rect": [x, y, w, h],
+// "text", "radio": bool (toggles), "visible": bool, "below": a sibling's
+// name (the rect's y is then the gap under it), "collapsible": bool (the
+// height shrinks and grows back through the timed motions)}; a number field
+// takes "decimals" (places) and "increment"; a combo box "items" (texts),
+// "editable": bool (a text box over its field to type into) or "swatches":
+// bool (its rows and field carry display-only check boxes for images); a
+// table "columns": [{"width": w, "editor": "combo"}, ...] (the editor makes
+// the column's cells choices); a panel "class" and "controls" as a window
+// has, or "from": a window of the source whose class and controls it takes.
 #pragma once
 
 #include "DesignData.h"

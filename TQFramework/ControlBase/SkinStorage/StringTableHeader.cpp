@@ -27,12 +27,6 @@ constexpr const char* kHeadLines[] = {
 };
 constexpr const char kLastLine[] = "#endif //!APPLICATION_STRINGTABLES_H";
 
-bool IsIdentifierText(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
 // The id's length in UTF-16 code units.
 size_t Utf16Length(const WString& id) {
     size_t length = 0;
@@ -52,6 +46,12 @@ std::string MakeStringIdName(const std::string& id) {
     std::string name(id);
     std::replace(name.begin(), name.end(), '.', '_');
     return name;
+}
+
+bool IsIdentifierText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 std::optional<std::string> BuildText(const StringArray& ids, WString* refused) {

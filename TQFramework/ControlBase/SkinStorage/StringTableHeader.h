@@ -25,6 +25,10 @@ inline constexpr wchar_t kFileName[] = L"StringTables.h";
 
 // The identifier part of an id (UTF-8): every "." becomes "_".
 std::string MakeStringIdName(const std::string& id);
+// Whether text is made of the ASCII letters, the digits and "_" only: an
+// id whose MakeStringIdName is such a text becomes an identifier of the
+// header (an empty text passes; callers refuse empty ids themselves).
+bool IsIdentifierText(const std::string& text);
 // The header's text for ids (sorted, each once): the banner, the include
 // guard, the StringID type and one line per id with the identifiers padded
 // to the longest id, every line ending in a line feed. Nothing (and the id

@@ -575,6 +575,26 @@ void StringT<C, O>::ReplaceChars(const C* set, C replacement) {
     ReplaceEach([&](C c) { return members.find(c) != std::basic_string_view<C>::npos ? replacement : c; });
 }
 
+template <class C, class O>
+int32_t StringT<C, O>::Replace(const StringT& searched, const StringT& replacement, int32_t count) {
+    if (count == 0 || searched.IsEmpty() || replacement.IsEmpty())
+        return 0;
+    if (count < 0 && replacement.Find(searched) >= 0)
+        return 0;
+    StringT text(View());
+    const int32_t searchedLength = searched.GetLength();
+    int32_t done = 0;
+    for (int32_t at = text.Find(searched); at >= 0; at = text.Find(searched)) {
+        text.Delete(at, searchedLength);
+        if (FAILED(text.Insert(at, replacement)))
+            break;
+        if (++done == count)
+            break;
+    }
+    *this = text;
+    return done;
+}
+
 // ---------------------------------------------------------------------------
 // Making strings
 

@@ -151,6 +151,13 @@ public:
     void Trim();
     // Replaces every character found in set by replacement (0: no change).
     void ReplaceChars(const C* set, C replacement);
+    // Replaces the first occurrence of searched by replacement, then searches
+    // again from the start, until none is left or count replacements were
+    // made (a negative count: no limit). The number of replacements; 0 and
+    // no change for a count of 0 or an empty searched text or replacement,
+    // and, with no limit, for a replacement holding searched (it would be
+    // found again for ever). Work is done on a copy stored back at the end.
+    int32_t Replace(const StringT& searched, const StringT& replacement, int32_t count);
 
     // printf-style formatting in the C locale (wide text: wide arguments are
     // %ls, narrow UTF-8 arguments %s). Never overflows: longer results get a

@@ -178,6 +178,14 @@ TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
         {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
              "controls": [{"name": "b", "kind": "button", "rect": [0, 0, 50, 24], "below": 3}]}]})",
          "control \"w/b\": \"below\" must be a text"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "b", "kind": "combo", "rect": [0, 0, 50, 24], "editable": true,
+                           "swatches": true}]}]})",
+         "control \"w/b\": a combo box is \"editable\" or has \"swatches\", not both"},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "t", "kind": "table", "rect": [0, 0, 50, 50],
+                           "columns": [{"width": 20, "editor": "slider"}]}]}]})",
+         "control \"w/t\": a column's \"editor\" can only be \"combo\""},
     };
     for (const Row& row : rows) {
         try {

@@ -152,4 +152,23 @@ TEST_F(SkinEditorDialogsGuiTest, AddSkinTypingNameAndSuffixesAndOkGivesThemAndAn
     EXPECT_EQ(exitCode, 0);
 }
 
+// A clicked text box of an editor dialog takes the keys: the dialog's root
+// control lets its children take the focus.
+TEST_F(SkinEditorDialogsGuiTest, AClickedTextBoxTakesTheFocus) {
+    EditorDriver driver;
+    bool ran = false;
+    bool focused = false;
+    driver.Run([&] {
+        driver.ShowModally(
+            L"dialogAddEditSkin", TQ::LAppEditDlg::GetEditorSkin(), [&](TQ::LControl&, TQ::OSWindow& window) {
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"textBoxSkinName"));
+                focused = TQTest::PumpUntil(
+                    [&] { return EditorDriver::FindControl(window, L"textBoxSkinName")->HasFocus(); }, 2000);
+                ran = true;
+            });
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(focused);
+}
+
 } // namespace

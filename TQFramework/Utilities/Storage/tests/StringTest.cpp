@@ -346,6 +346,38 @@ TYPED_TEST(StringBothTest, TrimAndReplaceChars) {
     EXPECT_EQ(unchanged.GetBuffer().Get(), before) << "nothing to replace, nothing copied";
 }
 
+// Each replacement searches again from the start: "aaa" gives "ba", not
+// "bb" nor "bba".
+TYPED_TEST(StringBothTest, ReplaceSearchesAgainFromTheStartUpToTheCount) {
+    struct Row {
+        const char* text;
+        const char* searched;
+        const char* replacement;
+        int32_t count;
+        int32_t replaced;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"aaa", "aa", "b", -1, 1, "ba"},
+        {"aaa", "aa", "b", 0, 0, "aaa"},
+        {"aaa", "", "b", -1, 0, "aaa"},
+        {"aaa", "aa", "", -1, 0, "aaa"},
+        {"a\\nb\\n", "\\n", "\n", -1, 2, "a\nb\n"},
+        {"xyxyxy", "xy", "z", 2, 2, "zzxy"},
+        {"aaaa", "aa", "a", -1, 3, "a"},
+        {"abc", "x", "y", -1, 0, "abc"},
+        // Found again for ever with no limit: refused; with a limit it runs.
+        {"ab", "a", "aa", -1, 0, "ab"},
+        {"ab", "a", "aa", 3, 3, "aaaab"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.text << " / " << row.searched << " / " << row.count);
+        TypeParam text(row.text);
+        EXPECT_EQ(text.Replace(TypeParam(row.searched), TypeParam(row.replacement), row.count), row.replaced);
+        EXPECT_EQ(text.ToStdString(), row.expected);
+    }
+}
+
 TYPED_TEST(StringBothTest, FindStartsWithAndEquality) {
     const TypeParam text("abcabc");
     EXPECT_EQ(text.Find(TypeParam("ca")), 2);

@@ -1,0 +1,176 @@
+// The skin editor's string-table entry, create-parameter, child control and
+// look list dialogs in the running program on a real X display (Xvfb in
+// CI), shown modally over the main window and driven with XTest: a typed id
+// and text come back decoded, OK follows the typed control name, and the
+// look list grows and shrinks by clicks. Screenshots: test-artifacts/SkinEditor-*.png.
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
+#include "TQFramework/Controls/Lists/ListBoxItem.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/SkinEditor/AddEditControlDlg.h"
+#include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/EditLookListDlg.h"
+#include "testing/app/EditorDriver.h"
+#include "testing/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace EntryDialogsGuiTests {
+
+using TQ::RCPtr;
+using TQ::WString;
+using TQTest::EditorDriver;
+
+class SkinEditorEntryDialogsGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+};
+
+// Clicks the middle of a control that has no path of names (a list row).
+bool ClickAt(const TQ::LControl& control) {
+    int32_t x = 0, y = 0;
+    if (!EditorDriver::ScreenCentre(control, x, y))
+        return false;
+    TQTest::Click(x, y);
+    TQTest::PumpPending();
+    return true;
+}
+
+// The row control showing item row of list, or null.
+RCPtr<TQ::LListBoxItem> RowOf(TQ::LListBox& list, uint32_t row) {
+    const int32_t position = list.GetControlIndexOfItem(row);
+    return position < 0 ? RCPtr<TQ::LListBoxItem>() : list.GetItemControl(static_cast<uint32_t>(position));
+}
+
+bool IsOkEnabled(TQ::OSWindow& window) {
+    const RCPtr<TQ::LControl> ok = EditorDriver::FindControl(window, L"buttonOK");
+    return ok && ok->IsEnabled();
+}
+
+TEST_F(SkinEditorEntryDialogsGuiTest, TheEntryDialogTakesATypedIdAndTextAndGivesThemBack) {
+    EditorDriver driver;
+    int32_t result = 0;
+    WString id, value, help;
+    HRESULT entryResult = E_FAIL;
+    const int exitCode = driver.Run([&] {
+        RCPtr<TQ::LAddEditStringTableEntryDlg> entry;
+        result = driver.ShowModally(
+            L"dialogAddEditStringTableEntry", TQ::LAppEditDlg::GetEditorSkin(),
+            [&](TQ::LControl&, TQ::OSWindow& window) {
+                ASSERT_TRUE(EditorDriver::TypeInto(window, L"comboTextBoxStringTableEntryID/textBox",
+                                                   "my_entry.title"));
+                ASSERT_TRUE(
+                    EditorDriver::TypeInto(window, L"textBoxStringTableEntryValue", "First\\nC:\\\\new"));
+                EXPECT_EQ(driver.KeepScreenshots("SkinEditor-EntryTyped"), 2u);
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+            },
+            [&](TQ::LControl& dialog) {
+                entry = RCPtr<TQ::LAddEditStringTableEntryDlg>(
+                    dynamic_cast<TQ::LAddEditStringTableEntryDlg*>(&dialog));
+            });
+        if (entry)
+            entryResult = entry->GetEntry(id, value, help);
+    });
+    EXPECT_EQ(result, TQ::LDialog::kResultOK);
+    EXPECT_EQ(entryResult, S_OK);
+    EXPECT_EQ(id.ToStdWString(), L"MY_ENTRY.TITLE");
+    EXPECT_EQ(value.ToStdWString(), L"First\nC:\\new");
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(SkinEditorEntryDialogsGuiTest, TheChildControlDialogsOkFollowsTheTypedName) {
+    EditorDriver driver;
+    int32_t result = 0;
+    WString className, name;
+    const int exitCode = driver.Run([&] {
+        RCPtr<TQ::LAddEditControlDlg> child;
+        result = driver.ShowModally(
+            L"dialogAddEditChildControl", TQ::LAppEditDlg::GetEditorSkin(),
+            [&](TQ::LControl&, TQ::OSWindow& window) {
+                EXPECT_FALSE(IsOkEnabled(window));
+                ASSERT_TRUE(EditorDriver::TypeInto(window, L"textBoxControlName", "ok"));
+                TQTest::PumpPending();
+                EXPECT_FALSE(IsOkEnabled(window)) << "a name in use";
+                EditorDriver::TypeText("-_ .2");
+                EXPECT_TRUE(TQTest::PumpUntil([&] { return IsOkEnabled(window); }, 5000));
+                EXPECT_EQ(EditorDriver::FindControl(window, L"textBoxControlName")->GetText().ToStdWString(),
+                          L"ok2")
+                    << "letters and digits only";
+                EditorDriver::KeepScreenshot(window, "SkinEditor-ChildControlName");
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+            },
+            [&](TQ::LControl& dialog) {
+                child = RCPtr<TQ::LAddEditControlDlg>(dynamic_cast<TQ::LAddEditControlDlg*>(&dialog));
+                ASSERT_TRUE(child);
+                TQ::StringArray used;
+                used.Add(WString(L"OK"));
+                child->SetUsedNames(used);
+            });
+        if (child)
+            child->GetClassAndName(className, name);
+    });
+    EXPECT_EQ(result, TQ::LDialog::kResultOK);
+    EXPECT_EQ(name.ToStdWString(), L"ok2");
+    EXPECT_FALSE(className.IsEmpty());
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(SkinEditorEntryDialogsGuiTest, TheLookListGrowsAndShrinksByClicks) {
+    EditorDriver driver;
+    std::vector<uint32_t> rowCounts;
+    int32_t result = 0;
+    const int exitCode = driver.Run([&] {
+        TQ::StringArray names;
+        TQ::LLookDescriptorBase::GetAllNames(names, false);
+        ASSERT_GE(names.GetCount(), 2u);
+        const RCPtr<TQ::LEditLookListDlg::LookList> looks = TQ::LEditLookListDlg::LookList::Create();
+        for (uint32_t i = 0; i < 2; ++i)
+            looks->Add(TQ::LLookDescriptor::Create(TQ::LLookDescriptorBase::Find(*names.GetAt(i), true)));
+        result = driver.ShowModally(
+            L"dialogEditLookList", TQ::LAppEditDlg::GetEditorSkin(),
+            [&](TQ::LControl&, TQ::OSWindow& window) {
+                const auto* table = dynamic_cast<TQ::LMultiColumnListBox*>(
+                    EditorDriver::FindControl(window, L"multiColumnListBoxLooksLookNames").Get());
+                ASSERT_NE(table, nullptr);
+                rowCounts.push_back(table->GetRowCount());
+                const RCPtr<TQ::LListBoxItem> second = RowOf(*table->GetColumn(0), 1);
+                ASSERT_TRUE(second);
+                ASSERT_TRUE(ClickAt(*second));
+                EXPECT_TRUE(TQTest::PumpUntil([&] { return table->GetSelectedRow() == 1; }, 5000));
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonAddLook"));
+                TQTest::PumpUntil([&] { return table->GetRowCount() == 3; }, 5000);
+                rowCounts.push_back(table->GetRowCount());
+                EditorDriver::KeepScreenshot(window, "SkinEditor-LookListAdded");
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonRemoveLook"));
+                TQTest::PumpUntil([&] { return table->GetRowCount() == 2; }, 5000);
+                rowCounts.push_back(table->GetRowCount());
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonRemoveLook"));
+                TQTest::PumpUntil([&] { return table->GetRowCount() == 1; }, 5000);
+                rowCounts.push_back(table->GetRowCount());
+                EXPECT_FALSE(EditorDriver::FindControl(window, L"buttonRemoveLook")->IsEnabled());
+                EditorDriver::KeepScreenshot(window, "SkinEditor-LookListOneRow");
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+            },
+            [&](TQ::LControl& dialog) {
+                auto* lookList = dynamic_cast<TQ::LEditLookListDlg*>(&dialog);
+                ASSERT_NE(lookList, nullptr);
+                lookList->SetLookList(looks, nullptr);
+            });
+    });
+    EXPECT_EQ(rowCounts, (std::vector<uint32_t>{2, 3, 2, 1}));
+    EXPECT_EQ(result, TQ::LDialog::kResultOK);
+    EXPECT_EQ(exitCode, 0);
+}
+
+} // namespace EntryDialogsGuiTests
