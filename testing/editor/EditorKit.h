@@ -100,10 +100,6 @@ public:
     void AnswerMessageBox(int32_t answer);
     const std::vector<FakeFrameworkApp::ShownMessage>& GetMessageBoxes() const;
 
-    // A left click at the centre of control, in its window, then an idle
-    // period. E_FAIL when control is not in a window.
-    HRESULT ClickCentre(TQ::LControl& control);
-
 private:
     class ScriptedApp;
     void RunScript(TQ::LRootWindow& window);
