@@ -6,7 +6,6 @@
 #include "StringTables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 namespace SkinGen {
@@ -273,8 +272,8 @@ private:
     // takes typed texts too. "swatches": a checked combo box whose rows and
     // closed field each show a display-only check box at their right, where
     // the colour selector puts its colour swatches.
-    Json Combo(const std::string& name, const Json& control, TextList strings, const LayoutSpec& layout,
-               const std::string& where) {
+    Json Combo(const std::string& name, const Json& control, const TextList& strings,
+               const LayoutSpec& layout, const std::string& where) {
         const bool editable = control.value("editable", false);
         const bool swatches = control.value("swatches", false);
         if (editable && swatches)
@@ -282,17 +281,16 @@ private:
         const Json& items = control.value("items", Json::array());
         if (!items.is_array())
             throw DesignError(where + ": \"items\" must be a list of texts");
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!items[i].is_string())
+        std::vector<std::string> texts;
+        for (const Json& item : items) {
+            if (!item.is_string())
                 throw DesignError(where + ": \"items\" must be a list of texts");
-            char id[32];
-            std::snprintf(id, sizeof id, "ITEM.%02zu", i);
-            strings.push_back({id, items[i].get<std::string>()});
+            texts.push_back(item.get<std::string>());
         }
         const std::string className = ComboClass(editable, swatches);
         return SkinTree::SubControl(
             name, className, ComboSkin(editable, swatches, static_cast<int>(layout.y.sizeAbsOffset)),
-            Json::array(), StringTable(strings), SkinTree::Layout(layout), FontOf("base"));
+            Json::array(), SkinTree::Items(texts, strings), SkinTree::Layout(layout), FontOf("base"));
     }
 
     static std::string ComboClass(bool editable, bool swatches) {

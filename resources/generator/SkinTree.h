@@ -75,6 +75,9 @@ public:
                       bool visible = true);
     // The number field's control skin, for a record laid out by the caller.
     std::string NumberSkin();
+    // A string table of strings and then items, as the list controls number
+    // their rows ("ITEM.00" ...).
+    static Json Items(const std::vector<std::string>& items, TextList strings = {});
 
 private:
     // The sub-control record of a data control (and its control skin).
@@ -106,7 +109,6 @@ private:
     // or formats them; null when the data's text stands.
     static std::optional<TextList> CodeTexts(const Control& control);
     static Json Strings(const TextList& entries);
-    static Json Items(const std::vector<std::string>& items, TextList strings = {});
     static Json CreateParams(std::initializer_list<const char*> ids);
     bool TakesFocus(const Control& control) const;
 
