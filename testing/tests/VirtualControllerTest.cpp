@@ -2,6 +2,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "Platform/MidiLoopbackBackend.h"
+#include "testing/tests/ControllerTestMessages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,29 +17,9 @@ using namespace TQ::Testing;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-constexpr auto kPatience = std::chrono::seconds(10);
+using namespace TQ::Testing::ControllerTest;
 
 const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-
-Bytes DumpRequest(uint8_t program) {
-    return {0xF0, 0x47, 0x7F, 0x54, 0x66, 0x00, 0x01, program, 0xF7};
-}
-
-Bytes DumpWrite(uint8_t program, const Bytes& data) {
-    Bytes message = {0xF0, 0x47, 0x7F, 0x54, 0x64, 0x16, 0x4E, program};
-    message.insert(message.end(), data.begin(), data.end());
-    message.push_back(0xF7);
-    return message;
-}
-
-// Program data unlike the defaults: every byte a different 7-bit pattern.
-Bytes PatternData(uint8_t seed) {
-    Bytes data(VirtualController::kProgramDataSize);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>((i * 31 + seed) & 0x7F);
-    return data;
-}
 
 Bytes Slice(const Bytes& bytes, size_t from, size_t count) {
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
