@@ -2,58 +2,120 @@
 
 #include "Platform/FramedSocket.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 namespace Platform {
 
-struct MidiSocketPeer::Relay {
-    Relay(std::unique_ptr<FramedSocket> connected, std::string socketPath, MidiLogSink logSink)
-        : socket(std::move(connected)), path(std::move(socketPath)), log(std::move(logSink)) {}
+namespace {
 
-    // Closes the relay once: the device unplugged, the reason logged, then
-    // the socket shut (so the other side sees the hang-up last).
+// How often a relay whose other side hung up tries to connect again.
+constexpr auto kReconnectPeriod = std::chrono::milliseconds(100);
+
+} // namespace
+
+struct MidiSocketPeer::Relay {
+    Relay(std::unique_ptr<FramedSocket> connected, std::string socketPath, uint32_t peerUid,
+          MidiLogSink logSink)
+        : path(std::move(socketPath)), requiredPeerUid(peerUid), log(std::move(logSink)),
+          socket(std::move(connected)) {}
+
+    std::shared_ptr<FramedSocket> Socket() {
+        std::lock_guard<std::mutex> hold(lock);
+        return socket;
+    }
+    std::shared_ptr<MidiLoopbackDevice> Device() {
+        std::lock_guard<std::mutex> hold(lock);
+        return device;
+    }
+    bool IsClosed() {
+        std::lock_guard<std::mutex> hold(lock);
+        return closed;
+    }
+
+    // Closes the relay for good: the device unplugged, the reason logged (none
+    // at the program's own end), then the socket shut, so the other side sees
+    // the hang-up last.
     void Close(const std::string& reason) {
-        if (closed.exchange(true))
-            return;
+        std::shared_ptr<FramedSocket> current;
         std::shared_ptr<MidiLoopbackDevice> target;
         {
-            std::lock_guard<std::mutex> hold(deviceLock);
+            std::lock_guard<std::mutex> hold(lock);
+            if (closed)
+                return;
+            closed = true;
+            current = socket;
             target = device;
         }
-        if (target)
+        changed.notify_all();
+        if (target && !reason.empty())
             target->Unplug();
-        MidiLog(log, "MIDI loopback: the relay to " + path + " is closed: " + reason);
-        socket->Shutdown();
+        if (!reason.empty())
+            MidiLog(log, "MIDI loopback: the relay to " + path + " is closed: " + reason);
+        if (current)
+            current->Shutdown();
     }
 
     void ReadLoop() {
         std::vector<uint8_t> frame;
         for (;;) {
-            const FramedSocket::ReadResult result = socket->Read(frame);
-            if (result != FramedSocket::ReadResult::Frame) {
-                Close(result == FramedSocket::ReadResult::Closed    ? "the other side hung up"
-                      : result == FramedSocket::ReadResult::TooLong ? "a frame is longer than the SysEx limit"
-                                                                    : "a frame is broken");
+            const std::shared_ptr<FramedSocket> current = Socket();
+            FramedSocket::ReadResult result;
+            while ((result = current->Read(frame)) == FramedSocket::ReadResult::Frame)
+                if (const std::shared_ptr<MidiLoopbackDevice> target = Device())
+                    target->SendToHost(frame);
+            if (result != FramedSocket::ReadResult::Closed) {
+                Close(result == FramedSocket::ReadResult::TooLong ? "a frame is longer than the SysEx limit"
+                                                                  : "a frame is broken");
                 return;
             }
-            std::shared_ptr<MidiLoopbackDevice> target;
-            {
-                std::lock_guard<std::mutex> hold(deviceLock);
-                target = device;
-            }
-            if (target)
-                target->SendToHost(frame);
+            if (IsClosed())
+                return;
+            // The other side hung up: the controller's cable is out until it
+            // can be reached again.
+            if (const std::shared_ptr<MidiLoopbackDevice> target = Device())
+                target->Unplug();
+            MidiLog(log, "MIDI loopback: " + path +
+                             " hung up; the controller counts as unplugged until it answers");
+            if (!Reconnect())
+                return;
+            if (const std::shared_ptr<MidiLoopbackDevice> target = Device())
+                target->Replug();
+            MidiLog(log, "MIDI loopback: " + path + " answers again");
         }
     }
 
-    const std::unique_ptr<FramedSocket> socket;
+    // Tries to connect again until it does (true) or the relay closes (false).
+    bool Reconnect() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            if (changed.wait_for(hold, kReconnectPeriod, [&] { return closed; }))
+                return false;
+            hold.unlock();
+            std::string error;
+            std::unique_ptr<FramedSocket> again =
+                FramedSocket::Connect(path, requiredPeerUid, kMidiSysExLimit, error);
+            hold.lock();
+            if (closed)
+                return false;
+            if (again) {
+                socket = std::move(again);
+                return true;
+            }
+        }
+    }
+
     const std::string path;
+    const uint32_t requiredPeerUid;
     const MidiLogSink log;
-    std::atomic<bool> closed{false};
-    std::mutex deviceLock;
+
+    std::mutex lock; // guards what follows
+    std::condition_variable changed;
+    bool closed = false;
+    std::shared_ptr<FramedSocket> socket;
     std::shared_ptr<MidiLoopbackDevice> device;
 };
 
@@ -76,7 +138,7 @@ std::shared_ptr<MidiLoopbackBackend> MidiSocketPeer::OpenLoopback(const std::str
         return backend;
     }
     std::shared_ptr<MidiSocketPeer> peer(
-        new MidiSocketPeer(std::make_shared<Relay>(std::move(socket), path, log)));
+        new MidiSocketPeer(std::make_shared<Relay>(std::move(socket), path, requiredPeerUid, log)));
     peer->Start(backend->AddDevice(deviceName, peer));
     return backend;
 }
@@ -86,8 +148,7 @@ MidiSocketPeer::MidiSocketPeer(std::shared_ptr<Relay> relay) : m_relay(std::move
 MidiSocketPeer::~MidiSocketPeer() {
     // The program's own end: the other side sees the hang-up; nothing to log,
     // and the device goes with its back end.
-    m_relay->closed.store(true);
-    m_relay->socket->Shutdown();
+    m_relay->Close({});
     if (!m_reader.joinable())
         return;
     // The reading thread owns the relay too, so it may finish after us.
@@ -99,21 +160,21 @@ MidiSocketPeer::~MidiSocketPeer() {
 
 void MidiSocketPeer::Start(std::shared_ptr<MidiLoopbackDevice> device) {
     {
-        std::lock_guard<std::mutex> hold(m_relay->deviceLock);
+        std::lock_guard<std::mutex> hold(m_relay->lock);
         m_relay->device = std::move(device);
     }
     m_reader = std::thread([relay = m_relay] { relay->ReadLoop(); });
 }
 
 void MidiSocketPeer::OnMessageFromHost(std::span<const uint8_t> bytes) {
-    if (m_relay->closed.load())
-        return;
-    if (!m_relay->socket->Write(bytes))
-        m_relay->Close("a message could not be sent");
+    // While the other side is away the message is lost, as on a pulled
+    // cable; the reading thread tells the hang-up.
+    if (const std::shared_ptr<FramedSocket> socket = m_relay->IsClosed() ? nullptr : m_relay->Socket())
+        socket->Write(bytes);
 }
 
 bool MidiSocketPeer::IsOpen() const {
-    return !m_relay->closed.load();
+    return !m_relay->IsClosed();
 }
 
 } // namespace Platform

@@ -3,10 +3,12 @@
 // socket as one frame (FramedSocket), and every frame that comes back is handed
 // to the program as bytes from the device. It lets a process outside the
 // program (a test's virtual controller) stand in for the controller, chosen at
-// start-up by a socket path. The relay closes for good, with one log line, when
-// the other side hangs up, sends a frame longer than kMidiSysExLimit or a
-// broken one, or a send fails; the device is then unplugged, as when its cable
-// is pulled. Made by OpenLoopback; the reading runs on a thread of its own.
+// start-up by a socket path. When the other side hangs up, the device is
+// unplugged, as when its cable is pulled, and plugged back once the socket
+// answers again (tried every 100 ms); one log line each. A frame longer than
+// kMidiSysExLimit or a broken one closes the relay for good, with one log
+// line, and the device stays unplugged. Made by OpenLoopback; the reading and
+// reconnecting run on a thread of their own.
 #pragma once
 
 #include "Platform/MidiLoopbackBackend.h"
@@ -42,7 +44,7 @@ public:
     // The loopback's device thread: one message from the program.
     void OnMessageFromHost(std::span<const uint8_t> bytes) override;
 
-    // True until the relay closed.
+    // True until the relay closed for good.
     bool IsOpen() const;
 
     struct Relay; // shared with the reading thread

@@ -6,11 +6,21 @@
 
 namespace TQ::Testing {
 
-VirtualControllerServer::VirtualControllerServer(std::string path)
-    : m_controller(VirtualController::PlugInto(m_backend)) {
+namespace {
+
+std::unique_ptr<Platform::FramedSocketListener> ListenAt(const std::string& path) {
+    auto listener = std::make_unique<Platform::FramedSocketListener>();
     std::string error;
-    if (!m_listener.Listen(path, Platform::kMidiSysExLimit, error))
+    if (!listener->Listen(path, Platform::kMidiSysExLimit, error))
         throw std::runtime_error("the virtual controller cannot listen: " + error);
+    return listener;
+}
+
+} // namespace
+
+VirtualControllerServer::VirtualControllerServer(std::string path)
+    : m_path(std::move(path)), m_controller(VirtualController::PlugInto(m_backend)),
+      m_listener(ListenAt(m_path)) {
     m_thread = std::thread([this] { Serve(); });
 }
 
@@ -18,22 +28,60 @@ VirtualControllerServer::~VirtualControllerServer() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_stopping = true;
+        if (m_listener)
+            m_listener->Stop();
         if (m_connection)
             m_connection->Shutdown();
     }
-    m_listener.Stop();
+    m_changed.notify_all();
     m_thread.join();
+}
+
+void VirtualControllerServer::PullCable() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_cableOut = true;
+    m_controller->Unplug();
+    if (m_listener)
+        m_listener->Stop();
+    if (m_connection)
+        m_connection->Shutdown();
+}
+
+void VirtualControllerServer::PutCableBack() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_cableOut = false;
+    m_controller->Replug();
+    m_changed.notify_all();
 }
 
 void VirtualControllerServer::Serve() {
     for (;;) {
-        std::shared_ptr<Platform::FramedSocket> connection = m_listener.Accept();
-        if (!connection)
-            break;
+        Platform::FramedSocketListener* listener = nullptr;
         {
             std::lock_guard<std::mutex> hold(m_lock);
+            listener = m_listener.get();
+        }
+        std::shared_ptr<Platform::FramedSocket> connection = listener->Accept();
+        if (!connection) {
+            // Stopped, or the cable was pulled: nobody can connect until it is back.
+            std::unique_lock<std::mutex> hold(m_lock);
             if (m_stopping)
                 break;
+            m_listener.reset();
+            m_changed.wait(hold, [&] { return m_stopping || !m_cableOut; });
+            if (m_stopping)
+                break;
+            auto fresh = std::make_unique<Platform::FramedSocketListener>();
+            std::string error;
+            if (!fresh->Listen(m_path, Platform::kMidiSysExLimit, error))
+                break; // the test's connections then fail to be made
+            m_listener = std::move(fresh);
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_stopping || m_cableOut)
+                continue;
             m_connection = connection;
             ++m_connections;
             m_changed.notify_all();
@@ -111,7 +159,8 @@ bool VirtualControllerServer::WaitForHangUps(size_t count, std::chrono::millisec
     return m_changed.wait_for(hold, timeout, [&] { return m_hangUps >= count; });
 }
 
-bool VirtualControllerServer::WaitForMessagesFromProgram(size_t count, std::chrono::milliseconds timeout) const {
+bool VirtualControllerServer::WaitForMessagesFromProgram(size_t count,
+                                                         std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> hold(m_lock);
     return m_changed.wait_for(hold, timeout, [&] { return m_messagesFromProgram >= count; });
 }

@@ -2,9 +2,12 @@
 // process of its own: it listens on a Unix socket, where the program's
 // socket relay (Platform::MidiSocketPeer) connects, and passes every frame on
 // to a VirtualController plugged into a loopback back end of its own, and
-// every answer back as a frame. The test scripts the controller's slots,
-// faults and cable and reads what it received, as with the in-process one.
-// One connection at a time; the relaying runs on a thread of its own.
+// every answer back as a frame. The test scripts the controller's slots and
+// faults and reads what it received, as with the in-process one; the cable is
+// pulled and put back through the server, which then hangs up and lets no
+// program connect until the cable is back (the relay then reports the
+// controller unplugged). One connection at a time; the relaying runs on a
+// thread of its own.
 #pragma once
 
 #include "Platform/FramedSocket.h"
@@ -35,8 +38,15 @@ public:
     VirtualControllerServer(const VirtualControllerServer&) = delete;
     VirtualControllerServer& operator=(const VirtualControllerServer&) = delete;
 
-    const std::string& Path() const { return m_listener.Path(); }
+    const std::string& Path() const { return m_path; }
+    // Its cable is pulled and put back with PullCable and PutCableBack, not
+    // with its own Unplug and Replug, which the program would not see.
     VirtualController& Controller() { return *m_controller; }
+
+    // Pulls the controller's cable: it is unplugged, the program is hung up
+    // on, and the socket file is gone until PutCableBack.
+    void PullCable();
+    void PutCableBack();
 
     // True once count programs have connected (in all), false after timeout.
     bool WaitForConnections(size_t count, std::chrono::milliseconds timeout) const;
@@ -63,7 +73,7 @@ private:
     void ClosePorts();
     void ToProgram(const Platform::MidiInputMessage& message);
 
-    Platform::FramedSocketListener m_listener;
+    const std::string m_path;
     Platform::MidiLoopbackBackend m_backend;
     std::shared_ptr<VirtualController> m_controller;
     std::unique_ptr<Platform::MidiInputPort> m_input;   // relaying thread
@@ -71,7 +81,9 @@ private:
 
     mutable std::mutex m_lock; // guards what follows
     mutable std::condition_variable m_changed;
+    std::unique_ptr<Platform::FramedSocketListener> m_listener; // null while the cable is out
     std::shared_ptr<Platform::FramedSocket> m_connection;
+    bool m_cableOut = false;
     size_t m_connections = 0;
     size_t m_hangUps = 0;
     size_t m_messagesFromProgram = 0;

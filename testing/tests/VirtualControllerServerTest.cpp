@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -140,17 +141,57 @@ TEST_F(VirtualControllerServerTest, FaultsAndTheCableAreScriptedAsInProcess) {
     ASSERT_GT(program.output->SendSysEx(DumpRequest(1), Platform::kMidiSendTimeoutMs), 0);
     ASSERT_TRUE(server.Controller().WaitForReceived(ControllerMessageKind::ProgramDumpRequest, 1, kPatience));
 
-    // With the cable pulled the request is lost; put back, the next is answered.
-    server.Controller().Unplug();
+    // A fault of the controller's own (its answer is lost in the unplugging)
+    // is scripted as in process too; the program's side stays connected.
+    server.Controller().SetFault(ControllerRequest::ProgramDump, ReplyFault{.unplug = true, .times = 1});
     ASSERT_GT(program.output->SendSysEx(DumpRequest(2), Platform::kMidiSendTimeoutMs), 0);
+    ASSERT_TRUE(server.Controller().WaitForReceived(ControllerMessageKind::ProgramDumpRequest, 2, kPatience));
     ASSERT_TRUE(server.WaitForMessagesFromProgram(2, kPatience));
     server.Controller().Replug();
     ASSERT_GT(program.output->SendSysEx(DumpRequest(4), Platform::kMidiSendTimeoutMs), 0);
     ASSERT_TRUE(program.WaitForReceived(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(program.Received().size(), 1u) << "the silent and the lost request have no answer";
+    ASSERT_EQ(program.Received().size(), 1u) << "the silent and the unplugging answer never came";
     EXPECT_EQ(program.Received()[0], server.Controller().MakeProgramDumpReply(4));
-    EXPECT_EQ(server.Controller().CountReceived(ControllerMessageKind::ProgramDumpRequest), 2u);
+    EXPECT_EQ(server.Controller().CountReceived(ControllerMessageKind::ProgramDumpRequest), 3u);
+}
+
+TEST_F(VirtualControllerServerTest, APulledCableUnplugsTheControllerForTheProgramUntilItIsBack) {
+    ProgramSide program(server.Path(), log);
+    ASSERT_TRUE(program.OpenPorts());
+    const auto listed = [&] { return program.backend->ListOutputs().size(); };
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+
+    ASSERT_TRUE(server.WaitForConnections(1, kPatience));
+    server.PullCable();
+    ASSERT_TRUE(waitUntil([&] { return listed() == 0; })) << "the program sees the controller unplugged";
+    EXPECT_FALSE(program.output->IsPresent());
+    EXPECT_LT(program.output->SendSysEx(DumpRequest(1), 200), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(listed(), 0u) << "it stays away while the cable is out";
+    EXPECT_EQ(server.CountConnections(), 1u);
+
+    server.PutCableBack();
+    ASSERT_TRUE(waitUntil([&] { return listed() == 1; })) << "plugged back once the socket answers";
+    ASSERT_TRUE(server.WaitForConnections(2, kPatience));
+    // As with a real cable, the ports opened before stay dead: opened again, they work.
+    EXPECT_FALSE(program.output->IsPresent());
+    ASSERT_TRUE(program.OpenPorts());
+    server.Controller().SetProgramData(5, PatternData(5));
+    ASSERT_GT(program.output->SendSysEx(DumpRequest(5), Platform::kMidiSendTimeoutMs), 0);
+    ASSERT_TRUE(program.WaitForReceived(1));
+    EXPECT_EQ(program.Received()[0], server.Controller().MakeProgramDumpReply(5));
+    EXPECT_EQ(server.Controller().CountReceived(ControllerMessageKind::ProgramDumpRequest), 1u)
+        << "the request sent while the cable was out never arrived";
+
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 3u) << "where MIDI goes, the hang-up, the return";
+    EXPECT_NE(lines[1].find("hung up"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("answers again"), std::string::npos) << lines[2];
 }
 
 TEST_F(VirtualControllerServerTest, TheServerSeesTheProgramHangUp) {
