@@ -6,7 +6,10 @@
 #include "testing/VirtualController.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace TQ::Testing::ControllerTest {
@@ -32,5 +35,30 @@ inline Bytes PatternData(uint8_t seed) {
         data[i] = static_cast<uint8_t>((i * 31 + seed) & 0x7F);
     return data;
 }
+
+// What arrives on another thread (messages, log lines), in order, and a wait
+// for a number of them.
+template <typename T>
+class Collected {
+public:
+    void Add(T item) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_items.push_back(std::move(item));
+        m_changed.notify_all();
+    }
+    bool WaitFor(size_t count) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, kPatience, [&] { return m_items.size() >= count; });
+    }
+    std::vector<T> All() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_items;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<T> m_items;
+};
 
 } // namespace TQ::Testing::ControllerTest

@@ -25,29 +25,13 @@ namespace {
 
 using namespace TQ::Testing::ControllerTest;
 
-// The log lines of the program's side, and a wait for them.
-class LogLines {
+// The log lines of the program's side.
+class LogLines : public Collected<std::string> {
 public:
     Platform::MidiLogSink Sink() {
-        return [this](const std::string& line) {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_lines.push_back(line);
-            m_changed.notify_all();
-        };
+        return [this](const std::string& line) { Add(line); };
     }
-    bool WaitFor(size_t count) {
-        std::unique_lock<std::mutex> hold(m_lock);
-        return m_changed.wait_for(hold, kPatience, [&] { return m_lines.size() >= count; });
-    }
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<std::string> m_lines;
+    std::vector<std::string> Lines() { return All(); }
 };
 
 // The program's side: a relayed loopback with its ports open on the one device.
@@ -58,30 +42,20 @@ public:
 
     bool OpenPorts() {
         auto record = [this](const Platform::MidiInputMessage& message) {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_received.emplace_back(message.bytes.begin(), message.bytes.end());
-            m_changed.notify_all();
+            m_received.Add(Bytes(message.bytes.begin(), message.bytes.end()));
         };
         return backend->OpenInputAt(0, record, input) == Platform::kMidiOk &&
                input->Start() == Platform::kMidiOk && backend->OpenOutputAt(0, output) == Platform::kMidiOk;
     }
-    bool WaitForReceived(size_t count) {
-        std::unique_lock<std::mutex> hold(m_lock);
-        return m_changed.wait_for(hold, kPatience, [&] { return m_received.size() >= count; });
-    }
-    std::vector<Bytes> Received() {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_received;
-    }
+    bool WaitForReceived(size_t count) { return m_received.WaitFor(count); }
+    std::vector<Bytes> Received() { return m_received.All(); }
 
     std::shared_ptr<Platform::MidiLoopbackBackend> backend;
     std::unique_ptr<Platform::MidiInputPort> input;
     std::unique_ptr<Platform::MidiOutputPort> output;
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Bytes> m_received;
+    Collected<Bytes> m_received;
 };
 
 class VirtualControllerServerTest : public ::testing::Test {

@@ -258,19 +258,9 @@ protected:
         EXPECT_EQ(input->Start(), Platform::kMidiOk);
     }
 
-    void Add(std::span<const uint8_t> bytes) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_received.emplace_back(bytes.begin(), bytes.end());
-        m_changed.notify_all();
-    }
-    bool WaitForReceived(size_t count) {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, kPatience, [&] { return m_received.size() >= count; });
-    }
-    std::vector<Bytes> Received() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_received;
-    }
+    void Add(std::span<const uint8_t> bytes) { m_received.Add(Bytes(bytes.begin(), bytes.end())); }
+    bool WaitForReceived(size_t count) { return m_received.WaitFor(count); }
+    std::vector<Bytes> Received() { return m_received.All(); }
     int32_t Send(const Bytes& message) { return output->SendSysEx(message, Platform::kMidiSendTimeoutMs); }
 
     Platform::MidiLoopbackBackend backend;
@@ -279,9 +269,7 @@ protected:
     std::unique_ptr<Platform::MidiOutputPort> output;
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Bytes> m_received;
+    Collected<Bytes> m_received;
 };
 
 } // namespace
