@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -21,7 +22,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::string& path, const std::vector<std::string>& arguments,
-                         const Environment& changes) {
+                         const Environment& changes, const std::string& standardErrorFile) {
     if (m_pid > 0)
         return false;
     std::vector<std::string> environment;
@@ -46,11 +47,31 @@ bool ChildProcess::Start(const std::string& path, const std::vector<std::string>
     for (std::string& text : texts)
         argv.push_back(text.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    bool ready = true;
+    if (!standardErrorFile.empty())
+        ready = ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardErrorFile.c_str(),
+                                                   O_WRONLY | O_CREAT | O_TRUNC, 0644) == 0;
     pid_t pid = -1;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const bool started =
+        ready && ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (!started)
         return false;
     m_pid = pid;
     return true;
+}
+
+std::optional<int> ChildProcess::Terminate(int timeoutMs) {
+    if (m_pid <= 0)
+        return std::nullopt;
+    ::kill(m_pid, SIGTERM);
+    if (const std::optional<int> ended = Wait(timeoutMs))
+        return ended;
+    ::kill(m_pid, SIGKILL);
+    return Wait(60000);
 }
 
 std::optional<int> ChildProcess::Wait(int timeoutMs) {

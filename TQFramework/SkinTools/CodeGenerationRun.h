@@ -8,6 +8,7 @@
 
 #include "Platform/FileSystem.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/GeneratedTextFile.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/Result.h"

@@ -31,6 +31,14 @@ struct GridBuild {
     int32_t controls = 0;
 };
 
+// The window both grids are built and refreshed in.
+inline ControlHarness::Options GridWindowOptions() {
+    ControlHarness::Options options;
+    options.width = 1300;
+    options.height = 900;
+    return options;
+}
+
 inline void MeasureGridBuild(benchmark::State& state, const GridBuild& grid) {
     using TQ::Testing::PeakMemory;
     int64_t heapBytes = 0;

@@ -19,14 +19,18 @@ namespace TQTest {
 
 namespace {
 
-Display* XDisplay() {
-    return gdk_x11_display_get_xdisplay(gdk_display_get_default());
+GdkDisplay* GdkDisplayOf(void* display) {
+    return display ? static_cast<GdkDisplay*>(display) : gdk_display_get_default();
+}
+
+Display* XDisplay(void* display = nullptr) {
+    return gdk_x11_display_get_xdisplay(GdkDisplayOf(display));
 }
 
 // Waits until the X server handled every request, then runs the events that
 // came back.
-void SyncWithServer() {
-    XSync(XDisplay(), False);
+void SyncWithServer(void* display = nullptr) {
+    XSync(XDisplay(display), False);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
 }
@@ -183,20 +187,20 @@ bool IsCloseColor(uint32_t rgb, uint32_t expected, int32_t tolerance) {
     return true;
 }
 
-void MovePointer(int32_t screenX, int32_t screenY) {
-    XTestFakeMotionEvent(XDisplay(), -1, screenX, screenY, CurrentTime);
-    SyncWithServer();
+void MovePointer(int32_t screenX, int32_t screenY, void* display) {
+    XTestFakeMotionEvent(XDisplay(display), -1, screenX, screenY, CurrentTime);
+    SyncWithServer(display);
 }
 
-void PressButton(uint32_t button, bool down) {
-    XTestFakeButtonEvent(XDisplay(), button, down ? True : False, CurrentTime);
-    SyncWithServer();
+void PressButton(uint32_t button, bool down, void* display) {
+    XTestFakeButtonEvent(XDisplay(display), button, down ? True : False, CurrentTime);
+    SyncWithServer(display);
 }
 
-void Click(int32_t screenX, int32_t screenY, uint32_t button) {
-    MovePointer(screenX, screenY);
-    PressButton(button, true);
-    PressButton(button, false);
+void Click(int32_t screenX, int32_t screenY, uint32_t button, void* display) {
+    MovePointer(screenX, screenY, display);
+    PressButton(button, true, display);
+    PressButton(button, false, display);
 }
 
 void PressKeys(const std::string& keys) {
@@ -224,18 +228,40 @@ namespace {
 // moment) are expected: GDK would end the program on them.
 class ErrorTrap {
 public:
-    ErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
-    ~ErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    explicit ErrorTrap(void* display) : m_display(GdkDisplayOf(display)) {
+        gdk_x11_display_error_trap_push(m_display);
+    }
+    ~ErrorTrap() { gdk_x11_display_error_trap_pop_ignored(m_display); }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    GdkDisplay* m_display;
 };
+
+// The shift that brings a mask's lowest bit to bit 0, and the mask's top value.
+int MaskShift(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (!mask)
+        return 0;
+    const unsigned long top = mask >> MaskShift(mask);
+    return static_cast<uint32_t>(((pixel & mask) >> MaskShift(mask)) * 255 / top);
+}
 
 } // namespace
 
-std::string WindowClassOf(unsigned long window) {
-    const ErrorTrap trap;
+std::string WindowClassOf(unsigned long window, void* display) {
+    const ErrorTrap trap(display);
     XClassHint hint{};
-    if (!XGetClassHint(XDisplay(), window, &hint))
+    if (!XGetClassHint(XDisplay(display), window, &hint))
         return {};
     std::string name = hint.res_name ? hint.res_name : "";
     if (hint.res_name)
@@ -245,10 +271,10 @@ std::string WindowClassOf(unsigned long window) {
     return name;
 }
 
-std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName) {
-    const ErrorTrap trap;
+std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, void* on) {
+    const ErrorTrap trap(on);
     std::vector<unsigned long> found;
-    Display* display = XDisplay();
+    Display* display = XDisplay(on);
     XSync(display, False);
     std::vector<Window> pending{DefaultRootWindow(display)};
     while (!pending.empty()) {
@@ -261,7 +287,7 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName) {
         if (!XQueryTree(display, window, &root, &parent, &children, &count))
             continue;
         for (unsigned int i = 0; i < count; ++i) {
-            if (WindowClassOf(children[i]) == instanceName)
+            if (WindowClassOf(children[i], on) == instanceName)
                 found.push_back(children[i]);
             else
                 pending.push_back(children[i]); // a window manager's frame holds the window
@@ -272,15 +298,16 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName) {
     return found;
 }
 
-bool IsWindowShown(unsigned long window) {
-    const ErrorTrap trap;
+bool IsWindowShown(unsigned long window, void* display) {
+    const ErrorTrap trap(display);
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(XDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+    return XGetWindowAttributes(XDisplay(display), window, &attributes) && attributes.map_state == IsViewable;
 }
 
-bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
-    const ErrorTrap trap;
-    Display* display = XDisplay();
+bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
+                         void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes))
         return false;
@@ -295,9 +322,41 @@ bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& 
     return true;
 }
 
-void RequestWindowClose(unsigned long window) {
-    const ErrorTrap trap;
-    Display* display = XDisplay();
+bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    out.width = attributes.width;
+    out.height = attributes.height;
+    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+    for (int32_t y = 0; y < out.height; ++y)
+        for (int32_t x = 0; x < out.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            out.pixels[static_cast<size_t>(y) * out.width + x] = (Channel(pixel, image->red_mask) << 16) |
+                                                                 (Channel(pixel, image->green_mask) << 8) |
+                                                                 Channel(pixel, image->blue_mask);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+void FocusWindow(unsigned long window, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+void RequestWindowClose(unsigned long window, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

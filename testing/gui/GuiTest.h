@@ -54,12 +54,15 @@ int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t t
 // tolerance each.
 bool IsCloseColor(uint32_t rgb, uint32_t expected, int32_t tolerance = 2);
 
+// The functions below that take a display act on that X display (a
+// GdkDisplay*, such as a VirtualScreen's) and, without one, on the test's own.
+
 // XTest input, in screen coordinates; each call waits until the X server took it.
-void MovePointer(int32_t screenX, int32_t screenY);
+void MovePointer(int32_t screenX, int32_t screenY, void* display = nullptr);
 // Presses (down) or releases a button (1 left, 2 middle, 3 right) where the pointer is.
-void PressButton(uint32_t button, bool down);
+void PressButton(uint32_t button, bool down, void* display = nullptr);
 // Moves there, then presses and releases button (1 left, 2 middle, 3 right).
-void Click(int32_t screenX, int32_t screenY, uint32_t button = 1);
+void Click(int32_t screenX, int32_t screenY, uint32_t button = 1, void* display = nullptr);
 // Presses the keys of keys in order and releases them in reverse, by X key
 // symbol names joined with '+': "a", "ctrl+c", "shift+Tab", "Return".
 void PressKeys(const std::string& keys);
@@ -67,14 +70,21 @@ void PressKeys(const std::string& keys);
 // Windows of any process on the display, by their X11 ids: the windows
 // below the root whose class hint's instance name is instanceName, and the
 // instance name of one window (empty without a class hint).
-std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName);
-std::string WindowClassOf(unsigned long window);
+std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, void* display = nullptr);
+std::string WindowClassOf(unsigned long window, void* display = nullptr);
 // Whether a window is on the screen (mapped, and its parents too).
-bool IsWindowShown(unsigned long window);
+bool IsWindowShown(unsigned long window, void* display = nullptr);
 // The geometry of a window's area in screen coordinates; false when it is gone.
-bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
+                         void* display = nullptr);
+// The area of any process's window (by its X11 id) as the X server shows
+// it; false when the window is gone or not on the screen.
+bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display = nullptr);
+// Gives a shown window the keyboard focus, as a window manager does when
+// the user clicks it (Xvfb runs none).
+void FocusWindow(unsigned long window, void* display = nullptr);
 // Asks a window to close as its close box does (WM_DELETE_WINDOW).
-void RequestWindowClose(unsigned long window);
+void RequestWindowClose(unsigned long window, void* display = nullptr);
 
 } // namespace TQTest
 

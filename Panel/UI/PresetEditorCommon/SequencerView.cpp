@@ -71,6 +71,9 @@ const ModuleMemberTable& LSequencerView::GetMemberTable() {
     return kSequencerTable;
 }
 
+LSequencerView::LSequencerView(const RCPtr<LControl>& parent, const WString& name)
+    : LModuleEditPanel(parent, name) {}
+
 LSequencerView::~LSequencerView() = default;
 
 const RCPtr<LVariantBufferSetterParameterPanel>& LSequencerView::GetEditor(size_t member) const {

@@ -50,7 +50,8 @@ public:
     // The editors, the two labels the view writes and the two grids.
     static const ModuleMemberTable& GetMemberTable();
 
-    using LModuleEditPanel::LModuleEditPanel;
+    // Out of line, so users need not see the grids' classes.
+    LSequencerView(const RCPtr<LControl>& parent, const WString& name);
     ~LSequencerView() override;
 
     // The editor of member 0 to 5 ("sequencerLength", "sequencerTranspose",

@@ -394,8 +394,9 @@ TEST_F(FrameworkControlTypesTest, EachFrameworkNameCreatesItsClass) {
             continue;
         const RCPtr<LControl> control = Make(row.typeName);
         ASSERT_TRUE(control) << "row " << row.number << " " << Narrow(row.typeName);
-        EXPECT_TRUE(row.is(*control)) << "row " << row.number << " " << Narrow(row.typeName) << " made "
-                                      << ClassTypeName(typeid(*control));
+        const LControl& made = *control;
+        EXPECT_TRUE(row.is(made)) << "row " << row.number << " " << Narrow(row.typeName) << " made "
+                                  << ClassTypeName(typeid(made));
         EXPECT_TRUE(control->IsCreated()) << "row " << row.number;
         control->ReleaseReferences();
     }

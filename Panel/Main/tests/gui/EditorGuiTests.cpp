@@ -1,8 +1,9 @@
 // The editor on a real X display (Xvfb in CI): its main window with the GTK
 // back ends, found by its window class and showing the main control, the idle
 // rule of the running program, two runs in one process, the editor embedded
-// into another program's window, and a later start of the editor as a
-// process handing its command line to the first.
+// into another program's window, the program itself opening its window from
+// its embedded skin, and a later start of the editor as a process handing its
+// command line to the first.
 #include "Panel/Main/tests/EditorTestSupport.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/UdpReceiver.h"
@@ -192,24 +193,22 @@ TQ::Testing::ChildProcess::Environment ChildEnvironment(const EntryHome& home) {
     };
 }
 
-TEST_F(EditorGuiTest, TheProgramWithoutItsSkinShowsTheStartupErrorBoxAndEndsWithOne) {
+TEST_F(EditorGuiTest, TheProgramOpensItsMainWindowFromItsEmbeddedSkinAndItsCloseBoxEndsItWithZero) {
     TQ::Testing::ChildProcess editor;
     ASSERT_TRUE(editor.Start(CORDA_EDITOR_PROGRAM, {}, ChildEnvironment(home)));
-    // GTK's dialogs take the program's name as their window class (so does
-    // GDK's hidden leader window).
-    unsigned long box = 0;
+    std::vector<unsigned long> windows;
     ASSERT_TRUE(TQTest::PumpUntil(
         [&] {
-            for (const unsigned long window : TQTest::FindWindowsByClass("CordaOneEditor"))
-                if (TQTest::IsWindowShown(window))
-                    box = window;
-            return box != 0;
+            windows = TQTest::FindWindowsByClass(kMainWindowClass);
+            return windows.size() == 1 && TQTest::IsWindowShown(windows[0]);
         },
-        60000))
-        << "the start-up error box";
-    EXPECT_TRUE(TQTest::FindWindowsByClass(kMainWindowClass).empty()) << "no main window";
-    TQTest::RequestWindowClose(box);
-    EXPECT_EQ(editor.Wait(60000), 1) << "ends with 1 once the box is closed, and nothing breaks at exit";
+        120000))
+        << "the main window";
+    // No start-up error box (GTK's dialogs take the program's name as their class).
+    for (const unsigned long window : TQTest::FindWindowsByClass("CordaOneEditor"))
+        EXPECT_FALSE(TQTest::IsWindowShown(window) && window != windows[0]) << "a box beside the main window";
+    TQTest::RequestWindowClose(windows[0]);
+    EXPECT_EQ(editor.Wait(60000), 0) << "ends with 0 once its window is closed, and nothing breaks at exit";
 }
 
 TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {

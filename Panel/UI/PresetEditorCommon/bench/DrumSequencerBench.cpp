@@ -32,17 +32,10 @@ constexpr int32_t kCellCount = View::kCellCount;
 // Controls the grid is made of: step labels, rows, and in each row its label and cells.
 constexpr int32_t kGridControls = 64 + 16 * (1 + 1 + 64);
 
-TQTest::ControlHarness::Options DrumWindowOptions() {
-    TQTest::ControlHarness::Options options;
-    options.width = 1300;
-    options.height = 900;
-    return options;
-}
-
 void BM_DrumSequencerGridBuilt(benchmark::State& state) {
     const Density density = state.range(0) != 0 ? Density::High : Density::Standard;
     TQTest::MeasureGridBuild(
-        state, {TQTest::DrumSequencerFixture::Descriptor(density), DrumWindowOptions(),
+        state, {TQTest::DrumSequencerFixture::Descriptor(density), TQTest::GridWindowOptions(),
                 [](TQTest::ControlHarness& harness) { TQTest::DrumSequencerFixture::Register(harness); },
                 [](const TQTest::ControlHarness& harness) {
                     const auto view = harness.FindAs<View>(L"viewDevice/sequencer/drumSequencer");
@@ -83,7 +76,7 @@ int32_t LitCells(const View& view) {
 }
 
 void BM_DrumSequencerRefreshShown(benchmark::State& state) {
-    TQTest::EditorHarness harness(DrumWindowOptions());
+    TQTest::EditorHarness harness(TQTest::GridWindowOptions());
     TQTest::DrumSequencerFixture::Register(harness);
     if (!harness.OpenMainControl(TQTest::DrumSequencerFixture::Descriptor(Density::Standard))) {
         state.SkipWithError("no main control");

@@ -30,17 +30,10 @@ constexpr int32_t kSlotCount = TQ::LKeySequencerEditView::kSlotCount;
 // Controls the grid is made of: step labels, rows, and in each row its label and cells.
 constexpr int32_t kGridControls = 64 + 128 * (1 + 1 + 64);
 
-TQTest::ControlHarness::Options WindowOptions() {
-    TQTest::ControlHarness::Options options;
-    options.width = 1300;
-    options.height = 900;
-    return options;
-}
-
 void BM_KeySequencerGridBuilt(benchmark::State& state) {
     const Density density = state.range(0) != 0 ? Density::High : Density::Standard;
     TQTest::MeasureGridBuild(
-        state, {TQTest::KeySequencerFixture::Descriptor(density), WindowOptions(),
+        state, {TQTest::KeySequencerFixture::Descriptor(density), TQTest::GridWindowOptions(),
                 [](TQTest::ControlHarness& harness) { TQTest::KeySequencerFixture::Register(harness); },
                 [](const TQTest::ControlHarness& harness) {
                     const auto view =
@@ -91,7 +84,7 @@ RCPtr<TQ::LNotification> RefreshOf(const std::vector<std::vector<uint8_t>>& slot
 }
 
 void BM_KeySequencerRefreshShown(benchmark::State& state) {
-    TQTest::EditorHarness harness(WindowOptions());
+    TQTest::EditorHarness harness(TQTest::GridWindowOptions());
     TQTest::KeySequencerFixture::Register(harness);
     if (!harness.OpenMainControl(TQTest::KeySequencerFixture::Descriptor(Density::Standard))) {
         state.SkipWithError("no main control");

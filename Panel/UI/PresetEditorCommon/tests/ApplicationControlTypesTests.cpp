@@ -189,7 +189,8 @@ TEST_F(ApplicationControlTypesTest, EachNameMakesItsClass) {
         try {
             const RCPtr<TQ::LControl> control = app->CreateNamedControl(WString("c" + std::to_string(i)));
             ASSERT_TRUE(control) << type.name;
-            EXPECT_TRUE(typeid(*control) == type.type) << type.name << " made a " << typeid(*control).name();
+            const TQ::LControl& made = *control;
+            EXPECT_TRUE(typeid(made) == type.type) << type.name << " made a " << typeid(made).name();
         } catch (const std::exception& error) {
             const std::string text = error.what();
             EXPECT_NE(text.find(type.className + "::"), std::string::npos) << type.name << ": " << text;

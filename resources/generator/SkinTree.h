@@ -1,0 +1,103 @@
+// The controls of one skin (standard density) made from the design data: for
+// every control of the data its descriptor class, its control skin (looks and
+// children) and its sub-control record (name, create parameters, string
+// table, layout, font), with the structures the framework's controls need
+// and the data does not draw (a combo box's list, a number field's box and
+// steppers, scroll bars and corners, the menu's templates, the step grids'
+// header and row templates, the colour palette). Build tool; one thread.
+#pragma once
+
+#include "DesignData.h"
+#include "LookKinds.h"
+#include "StringTables.h"
+
+#include <optional>
+#include <string>
+
+namespace SkinGen {
+
+// One axis of a layout record.
+struct Axis {
+    double anchor = 0;
+    bool docked = false;
+    std::string reference = "parent";
+    double relOffset = 0;
+    double absOffset = 0;
+    std::string sizeReference = "self";
+    double sizeRelOffset = 0;
+    double sizeAbsOffset = 0;
+    double minAbsOffset = 0;
+    double maxAbsOffset = 0;
+};
+
+struct LayoutSpec {
+    Axis x;
+    Axis y;
+    bool clip = true;
+    int zOrder = 0;
+    int lOrder = 0;
+    int tabStop = -1;
+    bool visible = true;
+};
+
+class SkinTree {
+public:
+    SkinTree(const DesignData& data, LookFactory& factory, LookKinds& kinds)
+        : m_data(data), m_factory(factory), m_kinds(kinds) {}
+
+    // The skin's top-level controls: "contextMenu", "toolTip", "dialogAbout",
+    // "mainControl", "dialogEditKeyCurve".
+    Json TopLevelControls();
+
+    // The descriptor class of a control of the data; throws DesignError for a
+    // control the generator has no class for.
+    std::string ClassOf(const Control& control) const;
+
+    static Json Layout(const LayoutSpec& spec);
+    static LayoutSpec At(int x, int y, int width, int height);
+
+private:
+    // The sub-control record of a data control (and its control skin).
+    Json Record(const Control& control, int tabStop, int lOrder);
+    // The records of a control's children: the data's, in data order, with
+    // tab stops for those that take the focus.
+    Json ChildRecords(const Control& control, Json records = Json::array());
+    Json Window(const Control& root);
+    // A parameter editor's caption and working control.
+    Json EditorChildren(const Control& editor);
+    Json LabelRecord(const std::string& name, const std::string& role, const Rect& rect, const Json& strings,
+                     char align = 0, char valign = 0, bool wrap = false, bool visible = true, int lOrder = 0);
+    Json ComboRecord(const std::string& name, const Rect& rect, const std::vector<std::string>& items,
+                     const std::string& tooltip, int tabStop, int lOrder);
+    Json NumberRecord(const std::string& name, const Rect& rect, int tabStop, int lOrder,
+                      bool visible = true);
+    Json TextBoxRecord(const std::string& name, const Rect& rect, int tabStop);
+    Json ButtonRecord(const std::string& name, const std::string& kind, const Rect& rect,
+                      const std::string& text, const Json& createParams, int tabStop, int lOrder,
+                      const std::string& tooltip = {});
+    // The corner and bars of a scroll view, thickness across.
+    Json ScrollParts(int thickness);
+    std::string ScrollBarSkin(bool vertical, int thickness);
+    std::string ListBoxSkin();
+    std::string NumberSkin();
+    Json PatternChildren(const Control& view);
+    Json MenuBar(const Control& bar);
+    std::string PopupMenuSkin();
+    Json Palette();
+    // The font member of a text role (size and style; the family is the skin's).
+    Json FontOf(const std::string& fontName, const char* xOverflow = nullptr,
+                const char* yOverflow = nullptr) const;
+    // The code's texts of a control (its string table), when the program sets
+    // or formats them; null when the data's text stands.
+    static std::optional<TextList> CodeTexts(const Control& control);
+    static Json Strings(const TextList& entries);
+    static Json Items(const std::vector<std::string>& items, TextList strings = {});
+    static Json CreateParams(std::initializer_list<const char*> ids);
+    bool TakesFocus(const Control& control) const;
+
+    const DesignData& m_data;
+    LookFactory& m_factory;
+    LookKinds& m_kinds;
+};
+
+} // namespace SkinGen

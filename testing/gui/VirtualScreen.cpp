@@ -1,0 +1,82 @@
+#include "testing/gui/VirtualScreen.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gdk/gdk.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace TQTest {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+// Reads what the server writes to its display pipe (the display number and a
+// line end) until the line ends, the pipe closes or the time is up.
+std::string ReadDisplayNumber(int fd) {
+    std::string text;
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kStartTimeoutMs);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return {};
+        char chunk[16];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        text.append(chunk, static_cast<size_t>(got));
+        const size_t end = text.find('\n');
+        if (end != std::string::npos)
+            return text.substr(0, end);
+    }
+}
+
+} // namespace
+
+VirtualScreen::~VirtualScreen() {
+    // GDK would end the process when its server went away under it.
+    if (m_display)
+        gdk_display_close(static_cast<GdkDisplay*>(m_display));
+    m_server.Terminate(10000);
+}
+
+bool VirtualScreen::Start(int32_t width, int32_t height, std::string& reason) {
+    if (m_server.IsRunning()) {
+        reason = "already started";
+        return false;
+    }
+    int pipeEnds[2];
+    // The write end is inherited by the server alone: no other process starts meanwhile.
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0 || ::fcntl(pipeEnds[1], F_SETFD, 0) != 0) {
+        reason = "no pipe";
+        return false;
+    }
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const bool started =
+        m_server.Start("/usr/bin/Xvfb",
+                       {"-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", size, "-nolisten", "tcp"},
+                       {}, "/dev/null");
+    ::close(pipeEnds[1]);
+    const std::string number = started ? ReadDisplayNumber(pipeEnds[0]) : std::string();
+    ::close(pipeEnds[0]);
+    if (number.empty()) {
+        reason = started ? "Xvfb did not start" : "Xvfb could not be run";
+        m_server.Terminate(10000);
+        return false;
+    }
+    m_name = ":" + number;
+    m_display = gdk_display_open(m_name.c_str());
+    if (!m_display) {
+        reason = "no connection to " + m_name;
+        m_server.Terminate(10000);
+        return false;
+    }
+    return true;
+}
+
+} // namespace TQTest
