@@ -12,6 +12,7 @@
 #include "testing/TempFolder.h"
 #include "testing/VirtualControllerServer.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <chrono>
@@ -254,55 +255,41 @@ TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {
         << "a start without arguments sends no command line";
 }
 
-// Starts program with its standard error written to errorFile (the shell's
-// redirection, then the program in its place).
-bool StartWithErrorFile(TQ::Testing::ChildProcess& child, const std::string& program,
-                        const std::string& errorFile,
-                        const TQ::Testing::ChildProcess::Environment& environment) {
-    return child.Start("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", program, errorFile}, environment);
-}
-
-// Waits for the one main window of a program started as a process.
-bool AwaitMainWindow(unsigned long& window) {
-    return TQTest::PumpUntil(
-        [&] {
-            const std::vector<unsigned long> windows = TQTest::FindWindowsByClass(kMainWindowClass);
-            window = windows.size() == 1 ? windows[0] : 0;
-            return window != 0;
-        },
-        60000);
+// The test program started as a process with the loopback variable set to
+// loopback, its main window shown.
+void StartWithLoopback(TQTest::ProgramUnderTest& program, const std::string& loopback,
+                       unsigned long& window) {
+    TQTest::ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_TEST_PROGRAM;
+    options.environment = {{"CORDA_SKIN_WORKSPACE", ""}, {TQ::kMidiLoopbackVariable, loopback}};
+    std::string reason;
+    ASSERT_TRUE(program.Start(options, reason)) << reason;
+    window = program.WaitForWindow(kMainWindowClass);
+    ASSERT_NE(window, 0u) << "the main window; standard error:\n" << program.StandardError();
 }
 
 TEST_F(EditorGuiTest, AProgramStartedWithTheLoopbackVariableIsConnectedToTheVirtualControllerUntilItEnds) {
     TQ::Testing::VirtualControllerServer server(home / "controller.socket");
-    TQ::Testing::ChildProcess::Environment environment = ChildEnvironment(home);
-    environment.emplace_back(TQ::kMidiLoopbackVariable, server.Path());
-    TQ::Testing::ChildProcess editor;
-    ASSERT_TRUE(StartWithErrorFile(editor, CORDA_EDITOR_TEST_PROGRAM, home / "stderr.txt", environment));
+    TQTest::ProgramUnderTest editor;
     unsigned long window = 0;
-    ASSERT_TRUE(AwaitMainWindow(window)) << "the main window";
+    ASSERT_NO_FATAL_FAILURE(StartWithLoopback(editor, server.Path(), window));
     EXPECT_TRUE(server.WaitForConnections(1, std::chrono::seconds(10)));
     EXPECT_EQ(server.CountHangUps(), 0u);
 
-    TQTest::RequestWindowClose(window);
-    EXPECT_EQ(editor.Wait(60000), 0);
+    EXPECT_EQ(editor.Close(window), 0);
     EXPECT_TRUE(server.WaitForHangUps(1, std::chrono::seconds(10))) << "the program's end hangs the relay up";
-    const std::string errors = TQ::Testing::ReadText(home / "stderr.txt");
+    const std::string errors = editor.StandardError();
     EXPECT_NE(errors.find("MIDI goes to the loopback socket " + server.Path()), std::string::npos) << errors;
     EXPECT_EQ(errors.find("MIDI loopback:"), std::string::npos) << errors;
 }
 
 TEST_F(EditorGuiTest, AProgramWhoseLoopbackIsNotASocketRunsWithoutAControllerAndSaysWhy) {
     TQ::Testing::WriteText(home / "plain", "not a socket");
-    TQ::Testing::ChildProcess::Environment environment = ChildEnvironment(home);
-    environment.emplace_back(TQ::kMidiLoopbackVariable, home / "plain");
-    TQ::Testing::ChildProcess editor;
-    ASSERT_TRUE(StartWithErrorFile(editor, CORDA_EDITOR_TEST_PROGRAM, home / "stderr.txt", environment));
+    TQTest::ProgramUnderTest editor;
     unsigned long window = 0;
-    ASSERT_TRUE(AwaitMainWindow(window)) << "the program starts all the same";
-    TQTest::RequestWindowClose(window);
-    EXPECT_EQ(editor.Wait(60000), 0);
-    const std::string errors = TQ::Testing::ReadText(home / "stderr.txt");
+    ASSERT_NO_FATAL_FAILURE(StartWithLoopback(editor, home / "plain", window));
+    EXPECT_EQ(editor.Close(window), 0) << "the program starts all the same";
+    const std::string errors = editor.StandardError();
     EXPECT_NE(errors.find("MIDI goes to the loopback socket " + home / "plain"), std::string::npos) << errors;
     EXPECT_NE(errors.find("is not a socket"), std::string::npos) << errors;
 }
