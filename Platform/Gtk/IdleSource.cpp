@@ -26,17 +26,32 @@ void IdleSource::RestartIdlePeriod() {
     m_count = 0;
     // Below drawing (which runs at G_PRIORITY_HIGH_IDLE + 10), as a Windows
     // program idles only when no paint is waiting.
-    if (!m_idleId)
-        m_idleId = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &IdleSource::OnIdle, this, nullptr);
+    if (m_idleId)
+        return;
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
+    g_source_set_callback(source, &IdleSource::OnIdle, this, nullptr);
+    // A handler may run a modal loop (a dialog opened by a notification):
+    // the idle passes must go on inside it, or the dialog's own input and
+    // its end are never dispatched. GLib does not dispatch a source again
+    // while its callback runs unless it may recurse.
+    g_source_set_can_recurse(source, TRUE);
+    m_idleId = g_source_attach(source, nullptr);
+    g_source_unref(source);
 }
 
 int IdleSource::OnIdle(void* self) {
     auto* source = static_cast<IdleSource*>(self);
+    const unsigned id = g_source_get_id(g_main_current_source());
     bool again = false;
     GuardedCall("idle handler", [&] { again = source->m_handler(source->m_count++); });
-    if (again)
+    // A modal loop run by the handler may have ended this idle period and
+    // started another on a new source: only the current one goes on, and
+    // only this source's own end forgets it.
+    if (again && source->m_idleId == id)
         return G_SOURCE_CONTINUE;
-    source->m_idleId = 0;
+    if (source->m_idleId == id)
+        source->m_idleId = 0;
     return G_SOURCE_REMOVE;
 }
 

@@ -781,7 +781,11 @@ Json SkinTree::Record(const Control& control, int tabStop, int lOrder) {
         children = ChildRecords(control, PatternChildren(control));
     } else if (kind == "graph") {
         looks = m_kinds.Graph(control.gridX, control.gridY);
+        // Anchored at their centres, so a point's dot sits on the corner of
+        // the curve it marks (the graph places the anchor there).
         LayoutSpec point = At(0, 0, 10, 10);
+        point.x.anchor = 0.5;
+        point.y.anchor = 0.5;
         const std::string pointSkin =
             m_factory.ControlSkin("Framework.Label", "CO1.GraphPoint",
                                   m_kinds.Label("value", 'c', 'm', 0, 0, 0, 0, "None"), Json::array());

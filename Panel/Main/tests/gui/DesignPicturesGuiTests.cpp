@@ -47,8 +47,9 @@ const Limits kHighDensityLimits = {
 
 // What the program draws or does plainly otherwise than the design, not a
 // matter of hinting: expected to differ until it is mended (each entry a
-// region id pattern, or "<scene>:close"), reported on every run, and a
-// failure once it matches, so that the entry goes with the fault.
+// region id pattern, or "<scene>:close" for a dialog that stays open),
+// reported on every run, and a failure once it matches, so that the entry
+// goes with the fault.
 const struct KnownFault {
     const char* pattern;
     const char* what;
@@ -58,9 +59,6 @@ const struct KnownFault {
     {"knobBank?/knob?/labelKnob", "the generated knob image is smaller than the picture's"},
     {"*SequencePatternView/vBar", "scroll bar: square thumb, the up arrow over the step numbers' cell"},
     {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
-    {"kc/graphFrame", "the graph's points are drawn 4 px right of and below the curve's corners"},
-    {"keycurve:close", "the dialog stays open: CLOSE, Escape and the close box do not end it"},
-    {"about:close", "the dialog stays open: CLOSE, Escape and the close box do not end it"},
 };
 
 const KnownFault* FindKnownFault(const std::string& id) {

@@ -499,4 +499,50 @@ TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
     }
 }
 
+// A dialog opened by a notification runs its modal loop inside an idle pass;
+// its input and its end are dispatched by the idle passes, so they must go
+// on inside that loop, and afterwards one idle source goes on as before.
+TEST_F(HostWindowGuiTest, IdlePassesGoOnInsideAModalLoopRunByTheHandler) {
+    int depth = 0;
+    int nestedPasses = 0;
+    int passesAfter = 0;
+    bool nestedDone = false;
+    GMainLoop* nested = g_main_loop_new(nullptr, FALSE);
+    {
+        Platform::IdleSource idle([&](int32_t count) {
+            if (depth > 0) {
+                // Inside the loop: end it after a few passes and a new period.
+                if (++nestedPasses == 5)
+                    g_main_loop_quit(nested);
+                return count < 2;
+            }
+            if (!nestedDone) {
+                nestedDone = true;
+                ++depth;
+                // Ends the loop also when no pass runs inside it.
+                const guint guard = g_timeout_add(
+                    3000,
+                    [](gpointer loop) {
+                        g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                        return G_SOURCE_REMOVE;
+                    },
+                    nested);
+                Platform::GtkRuntime::RunNested(nested);
+                g_source_remove(guard);
+                --depth;
+                return true;
+            }
+            ++passesAfter;
+            return count < 2;
+        });
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return passesAfter >= 6; }));
+        EXPECT_GE(nestedPasses, 5);
+    }
+    // With the source gone, no idle pass is left to call into it.
+    const int after = passesAfter;
+    TQTest::PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(passesAfter, after);
+    g_main_loop_unref(nested);
+}
+
 } // namespace
