@@ -461,21 +461,9 @@ TEST_F(EndToEndHighDensityGuiTest, SaveAndCompareTheBytes) {
     SaveAndCompare(s_shared);
 }
 
-// The editor's dialogs cannot be closed yet (CLOSE, Escape and the close box
-// leave them open): until that is mended a dialog that stays open is
-// reported as this known fault, and one that closes fails the test so that
-// the mark goes with the fault.
-constexpr bool kDialogsStayOpen = true;
-
+// Waits for a dialog to close.
 void ExpectDialogCloses(bool closed, const std::string& what) {
-    if (!kDialogsStayOpen) {
-        EXPECT_TRUE(closed) << what;
-        return;
-    }
-    EXPECT_FALSE(closed) << what
-                         << " now: the known fault of dialogs that stay open is mended, take out its mark";
-    if (!closed)
-        std::printf("known fault: the dialog stays open (%s does not close it)\n", what.c_str());
+    EXPECT_TRUE(closed) << what << " does not close the dialog";
 }
 
 // The editor's own dialogs, each from a fresh start.
