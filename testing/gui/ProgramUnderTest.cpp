@@ -35,6 +35,9 @@ bool ProgramUnderTest::Start(const Options& options, std::string& reason) {
         {"XDG_CACHE_HOME", m_home / "cache"},
         {"XDG_RUNTIME_DIR", m_home / "runtime"},
         {"NO_AT_BRIDGE", "1"},
+        // GTK's settings (the file chooser keeps its own) stay in the
+        // process: no D-Bus session or dconf database behind a test.
+        {"GSETTINGS_BACKEND", "memory"},
     };
     std::error_code ignored;
     std::filesystem::create_directories(m_home / "runtime", ignored);
