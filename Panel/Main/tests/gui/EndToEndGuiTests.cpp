@@ -520,15 +520,21 @@ TEST_F(EndToEndDialogGuiTest, AboutShowsAndClosesAndAMissingGuideSaysSo) {
 
     const unsigned long dialog = OpenDialog(session, kAbout);
     ASSERT_NE(dialog, 0u);
+    // Until its first paint the window shows what was below it.
+    const SkinGen::Rect close = EditorSession::ControlRect("about/buttonClose", "", "dialogAbout");
     TQTest::Screenshot shot;
-    ASSERT_TRUE(session.Program().Screenshot(dialog, shot));
+    const bool closeShown = WaitUntil(
+        [&] {
+            return session.Program().Screenshot(dialog, shot) &&
+                   CountColour(shot, close, 1, kAccent, 24) > close.w * close.h / 2;
+        },
+        5000);
     shot.Keep("EndToEnd-about-standard-dialog");
+    EXPECT_TRUE(closeShown) << "the CLOSE button";
     EXPECT_GT(CountColour(shot, EditorSession::ControlRect("about/titleLabel", "", "dialogAbout"), 1,
                           kTextColour, 40),
               20)
         << "the dialog's title";
-    const SkinGen::Rect close = EditorSession::ControlRect("about/buttonClose", "", "dialogAbout");
-    EXPECT_GT(CountColour(shot, close, 1, kAccent, 24), close.w * close.h / 2) << "the CLOSE button";
     session.ClickControl("about/buttonClose", "", dialog, "dialogAbout");
     ExpectDialogCloses(
         WaitUntil([&] { return !TQTest::IsWindowShown(dialog, session.Program().Display()); }, 5000),
