@@ -810,7 +810,10 @@ Json SkinTree::Record(const Control& control, int tabStop, int lOrder) {
         const bool main = className == "PresetEditor.MainControl";
         layout.x.minAbsOffset = main ? 400 : r.w;
         layout.y.minAbsOffset = main ? 60 : r.h;
-        layout.tabStop = -1;
+        // A window takes part in the focus (its tab stop stays): one that
+        // refused it would make every control inside it refuse it too, and
+        // with no control focused no key reaches the window (no typing, no
+        // Escape, no shortcut).
         stem = "CO1." + control.name;
     }
     const std::string skin = m_factory.ControlSkin(className, stem, looks, children);
@@ -835,7 +838,7 @@ Json SkinTree::TopLevelControls() {
                          [&](const std::unique_ptr<Control>& root) { return root->name == name; });
         if (found == m_data.GetRoots().end())
             throw DesignError(std::string("skin-layout.json: no window \"") + name + "\"");
-        controls.push_back(Record(**found, -1, 0));
+        controls.push_back(Record(**found, 0, 0));
     }
     return controls;
 }

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -203,22 +204,48 @@ void Click(int32_t screenX, int32_t screenY, uint32_t button, void* display) {
     PressButton(button, false, display);
 }
 
-void PressKeys(const std::string& keys) {
+void PressKeys(const std::string& keys, void* display) {
     std::vector<KeyCode> codes;
     for (const std::string& name : SplitKeys(keys)) {
         const KeySym symbol = KeySymOf(name);
-        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(XDisplay(), symbol);
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(XDisplay(display), symbol);
         EXPECT_NE(code, 0) << "no key for " << name;
         if (code != 0)
             codes.push_back(code);
     }
     for (KeyCode code : codes) {
-        XTestFakeKeyEvent(XDisplay(), code, True, CurrentTime);
-        SyncWithServer();
+        XTestFakeKeyEvent(XDisplay(display), code, True, CurrentTime);
+        SyncWithServer(display);
     }
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
-        XTestFakeKeyEvent(XDisplay(), *it, False, CurrentTime);
-        SyncWithServer();
+        XTestFakeKeyEvent(XDisplay(display), *it, False, CurrentTime);
+        SyncWithServer(display);
+    }
+}
+
+void TypeText(const std::string& text, void* on) {
+    Display* display = XDisplay(on);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const char character : text) {
+        // Printable ASCII characters are their own key symbols.
+        const KeySym symbol = static_cast<KeySym>(static_cast<unsigned char>(character));
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        EXPECT_NE(code, 0) << "no key for '" << character << "'";
+        if (code == 0)
+            continue;
+        // The symbol on the key's second level needs the shift key.
+        int perCode = 0;
+        KeySym* symbols = XGetKeyboardMapping(display, code, 1, &perCode);
+        const bool shifted = symbols && perCode > 1 && symbols[0] != symbol && symbols[1] == symbol;
+        if (symbols)
+            XFree(symbols);
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        SyncWithServer(on);
     }
 }
 
@@ -365,6 +392,58 @@ void RequestWindowClose(unsigned long window, void* on) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+std::string WindowTitleOf(unsigned long window, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    // GTK sets the UTF-8 name; the older one is the fallback.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    if (!title.empty())
+        return title;
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, void* on) {
+    std::vector<unsigned long> found;
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (IsWindowShown(children[i], on) && WindowTitleOf(children[i], on) == title)
+            found.push_back(children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    XMoveWindow(display, window, x, y);
     XSync(display, False);
 }
 

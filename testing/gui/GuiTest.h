@@ -65,7 +65,10 @@ void PressButton(uint32_t button, bool down, void* display = nullptr);
 void Click(int32_t screenX, int32_t screenY, uint32_t button = 1, void* display = nullptr);
 // Presses the keys of keys in order and releases them in reverse, by X key
 // symbol names joined with '+': "a", "ctrl+c", "shift+Tab", "Return".
-void PressKeys(const std::string& keys);
+void PressKeys(const std::string& keys, void* display = nullptr);
+// Types text (printable ASCII) key by key, with the shift key where the
+// character needs it, into the window that has the keyboard focus.
+void TypeText(const std::string& text, void* display = nullptr);
 
 // Windows of any process on the display, by their X11 ids: the windows
 // below the root whose class hint's instance name is instanceName, and the
@@ -85,6 +88,13 @@ bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display
 void FocusWindow(unsigned long window, void* display = nullptr);
 // Asks a window to close as its close box does (WM_DELETE_WINDOW).
 void RequestWindowClose(unsigned long window, void* display = nullptr);
+// A window's title (its UTF-8 name, else its name); empty without one.
+std::string WindowTitleOf(unsigned long window, void* display = nullptr);
+// The shown top-level windows (no window manager runs) of any process titled title.
+std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, void* display = nullptr);
+// Moves a top-level window on the screen, as a window manager does when the
+// user drags it.
+void MoveWindow(unsigned long window, int32_t x, int32_t y, void* display = nullptr);
 
 } // namespace TQTest
 

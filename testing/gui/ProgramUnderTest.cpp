@@ -35,12 +35,17 @@ bool ProgramUnderTest::Start(const Options& options, std::string& reason) {
         {"XDG_CACHE_HOME", m_home / "cache"},
         {"XDG_RUNTIME_DIR", m_home / "runtime"},
         {"NO_AT_BRIDGE", "1"},
+        // GTK's settings (the file chooser keeps its own) stay in the
+        // process: no D-Bus session or dconf database behind a test.
+        {"GSETTINGS_BACKEND", "memory"},
     };
     std::error_code ignored;
     std::filesystem::create_directories(m_home / "runtime", ignored);
     std::filesystem::permissions(m_home / "runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
-    if (options.screenWidth > 0 && options.screenHeight > 0) {
+    if (m_screen)
+        environment.emplace_back("DISPLAY", m_screen->Name());
+    else if (options.screenWidth > 0 && options.screenHeight > 0) {
         m_screen = std::make_unique<VirtualScreen>();
         if (!m_screen->Start(options.screenWidth, options.screenHeight, reason)) {
             m_screen.reset();
@@ -101,6 +106,30 @@ bool ProgramUnderTest::Screenshot(unsigned long window, TQTest::Screenshot& out)
 
 std::optional<int> ProgramUnderTest::Close(unsigned long window, int timeoutMs) {
     RequestWindowClose(window, Display());
+    return m_process.Wait(timeoutMs);
+}
+
+void ProgramUnderTest::PressKeys(const std::string& keys) const {
+    TQTest::PressKeys(keys, Display());
+}
+
+void ProgramUnderTest::TypeText(const std::string& text) const {
+    TQTest::TypeText(text, Display());
+}
+
+unsigned long ProgramUnderTest::WaitForWindowTitled(const std::string& title, int timeoutMs) const {
+    unsigned long found = 0;
+    PumpUntil(
+        [&] {
+            const std::vector<unsigned long> windows = FindShownWindowsByTitle(title, Display());
+            found = windows.empty() ? 0 : windows.front();
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
+std::optional<int> ProgramUnderTest::Wait(int timeoutMs) {
     return m_process.Wait(timeoutMs);
 }
 

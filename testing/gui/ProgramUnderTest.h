@@ -44,7 +44,8 @@ public:
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
-    // Starts the program once; false with the reason.
+    // Starts the program; again once it ended, with the same home and
+    // screen (the screen's size of the first start); false with the reason.
     bool Start(const Options& options, std::string& reason);
 
     // Waits up to timeoutMs for a shown window of the X11 class instance
@@ -62,9 +63,20 @@ public:
     // A window's area as the screen shows it; false when it is not shown.
     bool Screenshot(unsigned long window, TQTest::Screenshot& out) const;
 
+    // Keys and text (GuiTest.h's PressKeys and TypeText) on the program's screen.
+    void PressKeys(const std::string& keys) const;
+    void TypeText(const std::string& text) const;
+    // Waits up to timeoutMs for a shown window of any process on the
+    // program's screen titled title: its X11 id, 0 on time-out.
+    unsigned long WaitForWindowTitled(const std::string& title, int timeoutMs = 20000) const;
+
     // Asks window to close as its close box does, then waits for the
     // program to end: its exit code (128 + signal), nothing on time-out.
     std::optional<int> Close(unsigned long window, int timeoutMs = 60000);
+    // Waits for the program to end, as Close does.
+    std::optional<int> Wait(int timeoutMs);
+    // Its process id; -1 when it does not run.
+    int Pid() const { return m_process.IsRunning() ? m_process.Pid() : -1; }
     // What the program wrote to its standard error so far.
     std::string StandardError() const;
     // The program's temporary home folder.

@@ -2,6 +2,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "Platform/MidiLoopbackBackend.h"
+#include "testing/tests/ControllerTestMessages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,29 +17,9 @@ using namespace TQ::Testing;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-constexpr auto kPatience = std::chrono::seconds(10);
+using namespace TQ::Testing::ControllerTest;
 
 const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-
-Bytes DumpRequest(uint8_t program) {
-    return {0xF0, 0x47, 0x7F, 0x54, 0x66, 0x00, 0x01, program, 0xF7};
-}
-
-Bytes DumpWrite(uint8_t program, const Bytes& data) {
-    Bytes message = {0xF0, 0x47, 0x7F, 0x54, 0x64, 0x16, 0x4E, program};
-    message.insert(message.end(), data.begin(), data.end());
-    message.push_back(0xF7);
-    return message;
-}
-
-// Program data unlike the defaults: every byte a different 7-bit pattern.
-Bytes PatternData(uint8_t seed) {
-    Bytes data(VirtualController::kProgramDataSize);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>((i * 31 + seed) & 0x7F);
-    return data;
-}
 
 Bytes Slice(const Bytes& bytes, size_t from, size_t count) {
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
@@ -277,19 +258,9 @@ protected:
         EXPECT_EQ(input->Start(), Platform::kMidiOk);
     }
 
-    void Add(std::span<const uint8_t> bytes) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_received.emplace_back(bytes.begin(), bytes.end());
-        m_changed.notify_all();
-    }
-    bool WaitForReceived(size_t count) {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, kPatience, [&] { return m_received.size() >= count; });
-    }
-    std::vector<Bytes> Received() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_received;
-    }
+    void Add(std::span<const uint8_t> bytes) { m_received.Add(Bytes(bytes.begin(), bytes.end())); }
+    bool WaitForReceived(size_t count) { return m_received.WaitFor(count); }
+    std::vector<Bytes> Received() { return m_received.All(); }
     int32_t Send(const Bytes& message) { return output->SendSysEx(message, Platform::kMidiSendTimeoutMs); }
 
     Platform::MidiLoopbackBackend backend;
@@ -298,9 +269,7 @@ protected:
     std::unique_ptr<Platform::MidiOutputPort> output;
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<Bytes> m_received;
+    Collected<Bytes> m_received;
 };
 
 } // namespace

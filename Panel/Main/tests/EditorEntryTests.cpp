@@ -9,9 +9,13 @@
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Window/WindowPlacement.h"
 #include "TQFramework/System/Desktop/SplashScreen.h"
+#include "testing/TempFolder.h"
+#include "testing/VirtualControllerServer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -277,6 +281,88 @@ TEST_F(EditorEntryTest, TheSplashPathIsTheResourceOrTheFileThatExists) {
     EXPECT_TRUE(unnamed.GetSplashImagePath().IsEmpty());
     unnamed.ShowSplash();
     EXPECT_EQ(unnamed.GetSplash(), nullptr);
+}
+
+// --- MIDI sent to a loopback socket ------------------------------------------------------------
+
+// Runs the entry with the variable set to value (unset when null) and the
+// services' ports left empty; the ports the application was given, or the
+// test's own loopback in their place when it was given none (the system's).
+class MidiLoopbackEntryTest : public EditorEntryTest {
+protected:
+    std::shared_ptr<Platform::MidiPortService> RunWithVariable(const char* value) {
+        TQ::Testing::ScopedEnvironment environment;
+        if (value)
+            environment.Set(TQ::kMidiLoopbackVariable, value);
+        else if (std::getenv(TQ::kMidiLoopbackVariable))
+            ::unsetenv(TQ::kMidiLoopbackVariable); // the scope puts it back
+        services.services.midiPorts = nullptr;
+        std::shared_ptr<Platform::MidiPortService> given;
+        services.makeApplication = [&](const LApplication::Services& made) {
+            given = made.midiPorts;
+            LApplication::Services hermetic = made;
+            if (!hermetic.midiPorts)
+                hermetic.midiPorts = ports;
+            auto app = std::make_unique<EntryTestApplication>(hermetic, log);
+            app->desktop = &desktop;
+            return app;
+        };
+        EXPECT_EQ(Run(), 0);
+        return given;
+    }
+
+    const EmbeddedTestDescriptor descriptor;
+    TQ::Testing::TempFolder folder{"tq-entry-midi"};
+};
+
+TEST_F(MidiLoopbackEntryTest, WithoutTheVariableTheApplicationTakesTheSystemsMidi) {
+    EXPECT_EQ(RunWithVariable(nullptr), nullptr);
+    EXPECT_EQ(RunWithVariable(""), nullptr) << "an empty value counts as unset";
+    EXPECT_EQ(TQ::SelectMidiPorts(nullptr), nullptr);
+}
+
+TEST_F(MidiLoopbackEntryTest, TheVariableRelaysTheControllersPortToTheSocketUntilTheProgramEnds) {
+    TQ::Testing::VirtualControllerServer server(folder / "controller.socket");
+    std::shared_ptr<Platform::MidiPortService> given = RunWithVariable(server.Path().c_str());
+    ASSERT_NE(given, nullptr);
+    EXPECT_NE(given, ports);
+    EXPECT_TRUE(server.WaitForConnections(1, std::chrono::seconds(10)));
+    const std::vector<Platform::MidiDeviceInfo> outputs = given->ListOutputs();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].name, "Corda One");
+    EXPECT_EQ(given->ListInputs().size(), 1u);
+    EXPECT_EQ(server.CountHangUps(), 0u) << "the relay lives as long as its ports";
+    const std::weak_ptr<Platform::MidiPortService> last = given;
+    given.reset();
+    EXPECT_TRUE(last.expired());
+    EXPECT_TRUE(server.WaitForHangUps(1, std::chrono::seconds(10))) << "the ports went: the relay hung up";
+}
+
+TEST_F(MidiLoopbackEntryTest, ARefusedSocketLeavesTheProgramRunningWithoutAController) {
+    TQ::Testing::WriteText(folder / "plain", "not a socket");
+    for (const std::string& value : {std::string("relative.socket"), folder / "plain", folder / "missing"}) {
+        SCOPED_TRACE(value);
+        const std::shared_ptr<Platform::MidiPortService> given = RunWithVariable(value.c_str());
+        ASSERT_NE(given, nullptr) << "not the system's MIDI either";
+        EXPECT_TRUE(given->ListInputs().empty());
+        EXPECT_TRUE(given->ListOutputs().empty());
+    }
+}
+
+TEST_F(MidiLoopbackEntryTest, PortsTheCallerGivesWinOverTheVariable) {
+    TQ::Testing::VirtualControllerServer server(folder / "controller.socket");
+    TQ::Testing::ScopedEnvironment environment;
+    environment.Set(TQ::kMidiLoopbackVariable, server.Path());
+    std::shared_ptr<Platform::MidiPortService> given;
+    services.makeApplication = [&](const LApplication::Services& made) {
+        given = made.midiPorts;
+        auto app = std::make_unique<EntryTestApplication>(made, log);
+        app->desktop = &desktop;
+        return app;
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(given, ports);
+    EXPECT_EQ(server.CountConnections(), 0u);
 }
 
 // --- Writes past the file-size limit -------------------------------------------------------------

@@ -1,11 +1,21 @@
 // The program's generated application descriptor: read from memory as
 // start-up reads it (parse and read), and the main window's control tree
 // built from it in each skin with the program's real registrations, the
-// way the program builds its window (the previous tree closed first).
+// way the program builds its window (the previous tree closed first); the
+// whole window repainted by the Cairo renderer into an offscreen image of
+// each skin's size; and the resident memory of the process holding the
+// window with both sequencer grids filled.
 #include "Panel/Main/ApplicationControlTypes.h"
+#include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
+#include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
+#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
+#include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/PeakMemory.h"
 #include "testing/app/EngineTestApp.h"
 #include "testing/ui/ControlHarness.h"
 #include "testing/ui/MemorySkinLoader.h"
@@ -14,7 +24,9 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,28 +67,83 @@ uint32_t CountControls(const TQ::LControl& control) {
     return count;
 }
 
+// The first control of class T in the tree below control, or null.
+template <class T>
+TQ::RCPtr<T> FindOfClass(const TQ::RCPtr<TQ::LControl>& control) {
+    if (T* found = dynamic_cast<T*>(control.Get()))
+        return TQ::RCPtr<T>(found);
+    const auto& children = control->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        if (TQ::RCPtr<T> found = FindOfClass<T>(children.GetAt(i)))
+            return found;
+    return nullptr;
+}
+
+// The program's main window as the program makes it: a harness whose
+// application hosts the program's engine, the program's registrations, the
+// generated descriptor read with skin (0 high density, 1 standard) current,
+// in a window of that skin's size; with cairo it paints through the
+// program's Cairo renderer into an offscreen image of that size.
+class MainWindow {
+public:
+    MainWindow(int32_t skin, bool cairo) {
+        TQTest::ControlHarness::Options options;
+        options.width = skin == 0 ? 2332 : 1166;
+        options.height = skin == 0 ? 1598 : 799;
+        options.cairo = cairo;
+        options.makeApp = [](TQTest::FakeClock& clock) -> std::unique_ptr<TQTest::FakeFrameworkApp> {
+            return std::make_unique<TQTest::EngineTestApp>(clock);
+        };
+        m_harness = std::make_unique<TQTest::ControlHarness>(options);
+        TQ::StringArray classNames;
+        TQ::RegisterFrameworkControlTypes(m_harness->Factory(), classNames);
+        RegisterApplicationControlTypes(m_harness->Factory());
+        // The skin made current as start-up makes it, with the skin's
+        // default font (without it no text is drawn).
+        if (m_harness->LoadDescriptor(Text(), &m_error) == S_OK && m_harness->App().SetSkin(skin) != S_OK)
+            m_error = "the descriptor has no skin " + std::to_string(skin);
+    }
+
+    // Whether the descriptor read; when not, state is skipped with the
+    // reader's error.
+    bool Read(benchmark::State& state) const {
+        if (m_error.empty())
+            return true;
+        state.SkipWithError(("the descriptor does not read: " + m_error).c_str());
+        return false;
+    }
+    TQTest::ControlHarness& Harness() { return *m_harness; }
+    TQTest::RecordingEngine& Engine() {
+        return static_cast<TQTest::EngineTestApp&>(m_harness->App()).Engine();
+    }
+
+    // The main control made the window's root (the previous one closed).
+    TQ::RCPtr<TQ::LControl> Open() { return m_harness->Open(L"mainControl"); }
+    // Idle periods until the application centre's queue is empty (at most
+    // a few), so the engine's reports reach the panels.
+    void Pump() {
+        const TQ::RCPtr<TQ::LNotificationCenter> center = TQ::GetApplicationNotificationCenter();
+        for (int32_t period = 0; period < 8; ++period) {
+            m_harness->RunIdle();
+            if (!center || center->GetCount() == 0)
+                break;
+        }
+    }
+
+private:
+    std::unique_ptr<TQTest::ControlHarness> m_harness;
+    std::string m_error;
+};
+
 // Argument: the skin (0 high density, 1 standard).
 void BM_BuildMainControl(benchmark::State& state) {
     const int32_t skin = static_cast<int32_t>(state.range(0));
-    TQTest::ControlHarness::Options options;
-    options.width = skin == 0 ? 2332 : 1166;
-    options.height = skin == 0 ? 1598 : 799;
-    options.makeApp = [](TQTest::FakeClock& clock) -> std::unique_ptr<TQTest::FakeFrameworkApp> {
-        return std::make_unique<TQTest::EngineTestApp>(clock);
-    };
-    TQTest::ControlHarness harness(options);
-    TQ::StringArray classNames;
-    TQ::RegisterFrameworkControlTypes(harness.Factory(), classNames);
-    RegisterApplicationControlTypes(harness.Factory());
-    std::string error;
-    if (harness.LoadDescriptor(Text(), &error) != S_OK ||
-        harness.Factory().SetCurrentSkinIndex(skin) != S_OK) {
-        state.SkipWithError(("the descriptor does not read: " + error).c_str());
+    MainWindow window(skin, false);
+    if (!window.Read(state))
         return;
-    }
     uint32_t controls = 0;
     for (auto _ : state) {
-        const TQ::RCPtr<TQ::LControl> main = harness.Open(L"mainControl");
+        const TQ::RCPtr<TQ::LControl> main = window.Open();
         if (!main) {
             state.SkipWithError("no main control");
             return;
@@ -87,5 +154,148 @@ void BM_BuildMainControl(benchmark::State& state) {
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A program with notes in the key sequencer and steps in the drum
+// sequencer: a note of length 1 to 4 starting on every step (its
+// continuations included) and every other drum cell lit.
+std::vector<TQ::ParamValue> SequencerProgram() {
+    using KeyView = TQ::LKeySequencerEditView;
+    using DrumView = TQ::LDrumSequencerEditView;
+    // The key sequencer's first note slot (the sequencer page's first id
+    // and the key sequencer's offset in it).
+    constexpr int32_t kFirstSlotID = 191 + TQ::LSequencerView::kKeySequencerOffset;
+    std::vector<std::vector<uint8_t>> slots(KeyView::kSlotCount, std::vector<uint8_t>{0, 0, 0});
+    std::vector<int32_t> used(KeyView::kStepCount, 0);
+    for (int32_t step = 0; step < KeyView::kStepCount; ++step) {
+        const uint8_t pitch = static_cast<uint8_t>(36 + (step * 7) % 60);
+        const int32_t length = 1 + step % 4;
+        for (int32_t i = 0; i < length && step + i < KeyView::kStepCount; ++i) {
+            int32_t& count = used[static_cast<size_t>(step + i)];
+            if (count < KeyView::kSlotsPerStep)
+                slots[static_cast<size_t>((step + i) * KeyView::kSlotsPerStep + count++)] = {
+                    pitch, 100, static_cast<uint8_t>(i == 0 ? length : 127)};
+        }
+    }
+    std::vector<TQ::ParamValue> values;
+    for (int32_t slot = 0; slot < KeyView::kSlotCount; ++slot)
+        values.emplace_back(kFirstSlotID + slot,
+                            TQ::Variant::FromBytes(slots[static_cast<size_t>(slot)].data(), 3));
+    for (int32_t offset = 0; offset < DrumView::kCellCount; ++offset) {
+        const uint8_t velocity = offset % 2 == 0 ? static_cast<uint8_t>(1 + offset % 127) : 0;
+        values.emplace_back(DrumView::kFirstStepID + offset, TQ::Variant::FromBytes(&velocity, 1));
+    }
+    return values;
+}
+
+// Lit cells of the drum grid.
+int32_t LitDrumCells(const TQ::LDrumSequencerEditView& view) {
+    int32_t lit = 0;
+    for (int32_t pad = 0; pad < TQ::LDrumSequencerEditView::kPadCount; ++pad)
+        for (int32_t step = 0; step < TQ::LDrumSequencerEditView::kStepCount; ++step)
+            if (const TQ::RCPtr<TQ::LButton> cell = view.GetStepButton(pad, step); cell && cell->IsOn())
+                ++lit;
+    return lit;
+}
+
+// A full repaint of the main window (every control with its looks, the
+// whole window as the region) by the Cairo renderer into the offscreen
+// image, after a program with sequencer steps was loaded. Argument: the
+// skin (0 high density, 2332 x 1598; 1 standard, 1166 x 799).
+void BM_PaintMainWindow(benchmark::State& state) {
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    MainWindow window(skin, true);
+    if (!window.Read(state))
+        return;
+    const TQ::RCPtr<TQ::LControl> main = window.Open();
+    if (!main) {
+        state.SkipWithError("no main control");
+        return;
+    }
+    window.Engine().SetParamValueList(SequencerProgram());
+    window.Pump();
+    if (window.Harness().Paint() != S_OK) {
+        state.SkipWithError("the window does not paint");
+        return;
+    }
+    // A window painted in earnest, its text drawn antialiased, shows
+    // hundreds of colours; without its text it shows under two hundred.
+    std::set<uint32_t> colours;
+    const int32_t width = skin == 0 ? 2332 : 1166;
+    const int32_t height = skin == 0 ? 1598 : 799;
+    for (int32_t y = 0; y < height; y += 7)
+        for (int32_t x = 0; x < width; x += 7)
+            colours.insert(window.Harness().Pixel(x, y));
+    if (colours.size() < 256) {
+        state.SkipWithError(
+            ("the painted window shows only " + std::to_string(colours.size()) + " colours").c_str());
+        return;
+    }
+    for (auto _ : state)
+        window.Harness().Paint();
+    state.counters["controls"] = static_cast<double>(CountControls(*main));
+    state.counters["colours"] = static_cast<double>(colours.size());
+    state.SetLabel(skin == 0 ? "high density; target: under 25 ms" : "standard; target: under 8 ms");
+}
+BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The resident memory of the process holding the main window with both
+// sequencer grids filled (a program with key notes and drum steps loaded),
+// and what makes it up: the process before the descriptor is read (code,
+// libraries, embedded resources), the descriptor read with its two skins,
+// and the window, as resident rises and as the heap they hold; and how many
+// of the window's controls the two grids are.
+// Built once; the timed loop only reads the figure. The process's figures
+// hold what earlier benchmarks of the run left: run it alone
+// (--benchmark_filter=MainWindowResident/1). Argument: the skin (0 high
+// density, 1 standard).
+void BM_MainWindowResident(benchmark::State& state) {
+    using TQ::Testing::PeakMemory;
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    PeakMemory::Restart();
+    const int64_t residentStart = PeakMemory::ResidentKiB();
+    const int64_t heapStart = PeakMemory::HeapInUseBytes();
+    MainWindow window(skin, false);
+    if (!window.Read(state))
+        return;
+    PeakMemory::Restart();
+    const int64_t residentRead = PeakMemory::ResidentKiB();
+    const int64_t heapRead = PeakMemory::HeapInUseBytes();
+    const TQ::RCPtr<TQ::LControl> main = window.Open();
+    if (!main) {
+        state.SkipWithError("no main control");
+        return;
+    }
+    window.Engine().SetParamValueList(SequencerProgram());
+    window.Engine().ClearWrites();
+    window.Pump();
+    TQ::RCPtr<TQ::LKeySequencerEditView> keys = FindOfClass<TQ::LKeySequencerEditView>(main);
+    TQ::RCPtr<TQ::LDrumSequencerEditView> drums = FindOfClass<TQ::LDrumSequencerEditView>(main);
+    if (!keys || !drums || keys->GetShownNoteCount() < TQ::LKeySequencerEditView::kStepCount ||
+        LitDrumCells(*drums) < TQ::LDrumSequencerEditView::kCellCount / 2) {
+        state.SkipWithError("the program's steps did not reach both grids");
+        return;
+    }
+    PeakMemory::Restart();
+    const int64_t resident = PeakMemory::ResidentKiB();
+    const int64_t heap = PeakMemory::HeapInUseBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PeakMemory::ResidentKiB());
+    uint32_t gridControls = 0;
+    for (const TQ::RCPtr<TQ::LControl>& grid :
+         {TQ::RCPtr<TQ::LControl>(keys.Get()), TQ::RCPtr<TQ::LControl>(drums.Get())})
+        gridControls += CountControls(*grid);
+    const uint32_t controls = CountControls(*main);
+    constexpr double kMiB = 1024.0 * 1024.0;
+    state.counters["resident_MB"] = static_cast<double>(resident) / 1024.0;
+    state.counters["process_MB"] = static_cast<double>(residentStart) / 1024.0;
+    state.counters["descriptor_rise_MB"] = static_cast<double>(residentRead - residentStart) / 1024.0;
+    state.counters["descriptor_heap_MB"] = static_cast<double>(heapRead - heapStart) / kMiB;
+    state.counters["window_rise_MB"] = static_cast<double>(resident - residentRead) / 1024.0;
+    state.counters["window_heap_MB"] = static_cast<double>(heap - heapRead) / kMiB;
+    state.counters["controls"] = static_cast<double>(controls);
+    state.counters["grid_controls"] = static_cast<double>(gridControls);
+    state.SetLabel(skin == 0 ? "high density; target: under 60 MB" : "standard; target: under 60 MB");
+}
+BENCHMARK(BM_MainWindowResident)->Arg(1)->Arg(0)->Iterations(1);
 
 } // namespace

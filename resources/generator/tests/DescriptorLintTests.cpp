@@ -153,18 +153,38 @@ TEST_F(DescriptorLint, TabPagesAreInTheTabButtonsOrderWithControlsFirst) {
     }
 }
 
+// A window that refused the focus would pass the refusal on to every
+// control inside it: nothing could be typed into and no key would arrive.
+TEST_F(DescriptorLint, EveryWindowAndItsFieldsCanTakeTheFocus) {
+    ASSERT_TRUE(Read().application) << Read().error;
+    for (const SkinCase& skinCase : kSkins) {
+        SCOPED_TRACE(skinCase.name);
+        const TQ::LAppSkin* skin = Read().Skin(skinCase.index);
+        ASSERT_NE(skin, nullptr);
+        for (const char* name : {"dialogAbout", "mainControl", "dialogEditKeyCurve"}) {
+            const TQ::LControlDescriptor* window = nullptr;
+            for (uint32_t i = 0; i < skin->GetControls().GetCount(); ++i)
+                if (skin->GetControls().GetAt(i)->Get()->GetName().ToStdString() == name)
+                    window = skin->GetControls().GetAt(i)->Get();
+            ASSERT_NE(window, nullptr) << name;
+            ASSERT_TRUE(window->GetLayout()) << name;
+            EXPECT_GE(window->GetLayout()->tabStop, 0) << name << " refuses the focus";
+        }
+    }
+}
+
 // A parent refuses a second child of one name, so no two siblings share one.
 TEST_F(DescriptorLint, NoTwoSiblingsShareAName) {
     ASSERT_TRUE(Read().application) << Read().error;
     for (const SkinCase& skinCase : kSkins) {
-        ForEachControl(*Read().Skin(skinCase.index), [&](const std::wstring& path,
-                                                         const TQ::LControlDescriptor& control) {
-            std::set<std::wstring> names;
-            for (const TQ::LControlDescriptor* child : ChildrenOf(control))
-                EXPECT_TRUE(names.insert(child->GetName().ToStdWString()).second)
-                    << skinCase.name << " " << TQ::WString(path).ToStdString() << ": two children named "
-                    << child->GetName().ToStdString();
-        });
+        ForEachControl(*Read().Skin(skinCase.index),
+                       [&](const std::wstring& path, const TQ::LControlDescriptor& control) {
+                           std::set<std::wstring> names;
+                           for (const TQ::LControlDescriptor* child : ChildrenOf(control))
+                               EXPECT_TRUE(names.insert(child->GetName().ToStdWString()).second)
+                                   << skinCase.name << " " << TQ::WString(path).ToStdString()
+                                   << ": two children named " << child->GetName().ToStdString();
+                       });
     }
 }
 

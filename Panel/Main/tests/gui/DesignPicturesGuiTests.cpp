@@ -175,6 +175,9 @@ std::set<std::string> DemoControls() {
         if (entry.contains("ctl") && entry.at("ctl").contains("demo"))
             ids.insert(id + "/" + entry.at("ctl").value("kind", std::string()));
     }
+    // The field that has the keyboard focus once the sequencer page is shown
+    // draws its focus ring, which the pictures do not show.
+    ids.insert("sequencerLength/number");
     return ids;
 }
 

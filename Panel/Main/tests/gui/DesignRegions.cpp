@@ -97,6 +97,7 @@ void DesignRegions::Add(const SkinGen::Control& control, int32_t x, int32_t y, c
     if (control.working) {
         const std::string id = control.id + "/" + control.working->kind;
         const SkinGen::Rect working = Offset(control.working->rect, rect.x, rect.y);
+        m_rects[id] = working;
         if (leftOut.count(id))
             Leave(working);
         else

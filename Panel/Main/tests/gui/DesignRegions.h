@@ -62,7 +62,8 @@ public:
     // The kind of a design kind ("card", "combo"); throws for a kind the
     // table does not name, so every new kind gets its limit.
     static RegionKind KindOf(const std::string& designKind);
-    // The window rectangle of a control by its data id (x, y, w, h); false when unknown.
+    // The window rectangle of a control by its data id (x, y, w, h), a
+    // parameter editor's working control's by "<id>/<kind>"; false when unknown.
     bool FindRect(const std::string& id, SkinGen::Rect& out) const;
 
     // Compares shot with picture (both Width() x Height()): every region's

@@ -9,9 +9,13 @@
 #include "Platform/UdpReceiver.h"
 #include "TQFramework/Notification/NotificationClient.h"
 #include "testing/ChildProcess.h"
+#include "testing/TempFolder.h"
+#include "testing/VirtualControllerServer.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -249,6 +253,45 @@ TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {
     EXPECT_EQ(first.Wait(60000), 0);
     EXPECT_EQ(received.find("A later start's command line: \n"), std::string::npos)
         << "a start without arguments sends no command line";
+}
+
+// The test program started as a process with the loopback variable set to
+// loopback, its main window shown.
+void StartWithLoopback(TQTest::ProgramUnderTest& program, const std::string& loopback,
+                       unsigned long& window) {
+    TQTest::ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_TEST_PROGRAM;
+    options.environment = {{"CORDA_SKIN_WORKSPACE", ""}, {TQ::kMidiLoopbackVariable, loopback}};
+    std::string reason;
+    ASSERT_TRUE(program.Start(options, reason)) << reason;
+    window = program.WaitForWindow(kMainWindowClass);
+    ASSERT_NE(window, 0u) << "the main window; standard error:\n" << program.StandardError();
+}
+
+TEST_F(EditorGuiTest, AProgramStartedWithTheLoopbackVariableIsConnectedToTheVirtualControllerUntilItEnds) {
+    TQ::Testing::VirtualControllerServer server(home / "controller.socket");
+    TQTest::ProgramUnderTest editor;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWithLoopback(editor, server.Path(), window));
+    EXPECT_TRUE(server.WaitForConnections(1, std::chrono::seconds(10)));
+    EXPECT_EQ(server.CountHangUps(), 0u);
+
+    EXPECT_EQ(editor.Close(window), 0);
+    EXPECT_TRUE(server.WaitForHangUps(1, std::chrono::seconds(10))) << "the program's end hangs the relay up";
+    const std::string errors = editor.StandardError();
+    EXPECT_NE(errors.find("MIDI goes to the loopback socket " + server.Path()), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("MIDI loopback:"), std::string::npos) << errors;
+}
+
+TEST_F(EditorGuiTest, AProgramWhoseLoopbackIsNotASocketRunsWithoutAControllerAndSaysWhy) {
+    TQ::Testing::WriteText(home / "plain", "not a socket");
+    TQTest::ProgramUnderTest editor;
+    unsigned long window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWithLoopback(editor, home / "plain", window));
+    EXPECT_EQ(editor.Close(window), 0) << "the program starts all the same";
+    const std::string errors = editor.StandardError();
+    EXPECT_NE(errors.find("MIDI goes to the loopback socket " + home / "plain"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("is not a socket"), std::string::npos) << errors;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"

@@ -15,7 +15,6 @@
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -113,13 +112,11 @@ TEST_F(EditorDriverGuiTest, TheAboutBoxShownModallyFromTheProgramsSkinClosesWith
     EXPECT_EQ(exitCode, 0);
 }
 
-// Known fault: the program's skin gives the root control of each window the
-// tab stop -1, which makes it and so every control in the window not
-// focusable; a click into a field gives it no focus and typed keys go
-// nowhere. Once mended this test fails: then expect the focus and the text.
-TEST_F(EditorDriverDialogGuiTest, AClickedFieldOfTheKeyCurveDialogTakesNoFocusSoTypedTextIsLost) {
+// A click into a field gives it the keyboard focus, and typed keys reach it
+// (a window whose root refused the focus would pass that on to every field).
+TEST_F(EditorDriverDialogGuiTest, AClickedFieldOfTheKeyCurveDialogTakesTheFocusAndTheTypedText) {
     TQTest::EditorDriver driver;
-    bool focused = true;
+    bool focused = false;
     std::wstring before;
     std::wstring after;
     int32_t result = 0;
@@ -137,10 +134,10 @@ TEST_F(EditorDriverDialogGuiTest, AClickedFieldOfTheKeyCurveDialogTakesNoFocusSo
             TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
         });
     });
-    EXPECT_FALSE(focused) << "the field takes the focus now: expect it, and the typed text";
-    EXPECT_EQ(after, before) << "typed text reached the field";
-    if (!focused)
-        std::printf("known fault: a clicked field of the program's windows takes no focus\n");
+    EXPECT_TRUE(focused) << "the clicked field took the focus";
+    // The field takes what its format allows of the keys (a second decimal
+    // point is refused), so the text changed is what shows that they came.
+    EXPECT_NE(after, before) << "the typed keys reached the field";
     EXPECT_NE(result, TQTest::EditorDriver::kLeftOpen) << "its CLOSE button closed it";
     EXPECT_GE(result, 0);
     EXPECT_EQ(exitCode, 0);

@@ -1,0 +1,240 @@
+#include "Panel/Main/tests/gui/EditorSession.h"
+
+#include "Panel/Main/EditorEntry.h"
+#include "Panel/Main/tests/gui/DesignRegions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace EndToEnd {
+
+namespace {
+
+const SkinGen::DesignData& SessionDesign() {
+    static const SkinGen::DesignData design(TQ::Testing::ReadText(SKIN_LAYOUT_JSON));
+    return design;
+}
+
+// The regions of a window of the design with one page shown, made once each.
+const DesignCheck::DesignRegions& SessionRegions(const std::string& rootId, const std::string& page) {
+    static std::map<std::string, std::unique_ptr<DesignCheck::DesignRegions>> made;
+    std::unique_ptr<DesignCheck::DesignRegions>& regions = made[rootId + "|" + page];
+    if (!regions)
+        regions = std::make_unique<DesignCheck::DesignRegions>(SessionDesign(), rootId, page);
+    return *regions;
+}
+
+// A colour of the skin's palette as 0xRRGGBB.
+uint32_t PaletteColour(const SkinGen::DesignData& design, const std::string& name) {
+    const SkinGen::Colour& colour = design.GetColour(name, "the end-to-end tests");
+    return (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
+}
+
+int32_t PopupLook(const char* field) {
+    const SkinGen::Json* look = SessionDesign().FindLook("popupmenu");
+    return look ? look->value(field, 0) : 0;
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    return TQTest::PumpUntil(
+        [&] {
+            if (condition())
+                return true;
+            g_usleep(20 * 1000);
+            return false;
+        },
+        timeoutMs);
+}
+
+EditorSession::EditorSession(const Density& density, std::string name)
+    : m_density(density), m_name(std::move(name)), m_files("tq-e2e") {
+    m_server = std::make_unique<TQ::Testing::VirtualControllerServer>(m_files / "controller.socket");
+}
+
+EditorSession::~EditorSession() = default;
+
+void EditorSession::Start(bool withController) {
+    TQTest::ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_PROGRAM;
+    options.environment = {{"CORDA_DPI", m_density.dpi}, {"CORDA_SKIN_WORKSPACE", ""}};
+    if (withController)
+        options.environment.emplace_back(TQ::kMidiLoopbackVariable, m_server->Path());
+    options.screenWidth = m_density.screenWidth;
+    options.screenHeight = m_density.screenHeight;
+    const size_t connections = m_server->CountConnections();
+    std::string reason;
+    ASSERT_TRUE(m_program.Start(options, reason)) << reason;
+    m_main = m_program.WaitForWindow(kMainWindowClass, 120000);
+    ASSERT_NE(m_main, 0u) << Failure("the main window opens");
+    // Painted once: not one colour any more.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            TQTest::Screenshot shot;
+            return m_program.Screenshot(m_main, shot) &&
+                   std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                               [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+        },
+        60000))
+        << Failure("the main window is painted");
+    if (withController) {
+        ASSERT_TRUE(m_server->WaitForConnections(connections + 1, std::chrono::seconds(20)))
+            << Failure("the program connects to the controller");
+    }
+}
+
+SkinGen::Rect EditorSession::ControlRect(const std::string& id, const std::string& page,
+                                         const std::string& rootId) {
+    SkinGen::Rect rect{};
+    EXPECT_TRUE(SessionRegions(rootId, page).FindRect(id, rect)) << "no control " << id << " on " << page;
+    return rect;
+}
+
+void EditorSession::ClickControl(const std::string& id, const std::string& page, unsigned long window,
+                                 const std::string& rootId, uint32_t button) {
+    const SkinGen::Rect rect = ControlRect(id, page, rootId);
+    ClickAt(window ? window : m_main, rect.x + rect.w / 2, rect.y + rect.h / 2, button);
+}
+
+void EditorSession::ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t button) {
+    m_program.Click(window, x * m_density.scale, y * m_density.scale, button);
+    TQTest::PumpPending();
+}
+
+void EditorSession::ChooseMenu(const MenuPath& path) {
+    // The menus open inside the main window, below their entry, and a
+    // sub-menu beside its menu.
+    const SkinGen::Rect entry = ControlRect(path.entryId);
+    const int32_t padding = PopupLook("padding");
+    const int32_t itemH = PopupLook("itemH");
+    const int32_t separatorH = PopupLook("sepH");
+    const int32_t menuTop = entry.y + entry.h;
+    const int32_t itemTop = menuTop + padding + path.itemsAbove * itemH + path.separatorsAbove * separatorH;
+    // Open once the window shows it: its padding below the entry's middle
+    // is the menu's fill.
+    const int32_t scale = m_density.scale;
+    const int32_t probeX = (entry.x + entry.w / 2) * scale;
+    const int32_t probeY = (menuTop + padding / 2) * scale;
+    const uint32_t fill = PaletteColour(SessionDesign(), "Tile");
+    TQTest::Screenshot open;
+    const auto isOpen = [&] {
+        return m_program.Screenshot(m_main, open) && TQTest::IsCloseColor(open.At(probeX, probeY), fill, 4);
+    };
+    // A menu still open from before would close on a click on its entry.
+    if (!isOpen())
+        ClickControl(path.entryId);
+    ASSERT_TRUE(WaitUntil(isOpen)) << Failure(std::string("the menu of ") + path.entryId + " opens");
+    ClickAt(m_main, entry.x + padding + 40, itemTop + itemH / 2);
+    if (!path.subItemsAbove)
+        return;
+    // The menu's width is its text's: its right edge is where its fill ends.
+    int32_t right = probeX;
+    while (right + 1 < open.width && TQTest::IsCloseColor(open.At(right + 1, probeY), fill, 4))
+        ++right;
+    const int32_t subX = right / scale + padding + 40;
+    const int32_t subY = itemTop + *path.subItemsAbove * itemH + itemH / 2;
+    const bool subOpened = WaitUntil([&] {
+        TQTest::Screenshot now;
+        return m_program.Screenshot(m_main, now) &&
+               !TQTest::IsCloseColor(now.At(subX * scale, subY * scale), open.At(subX * scale, subY * scale),
+                                     4);
+    });
+    ASSERT_TRUE(subOpened) << Failure(std::string("the sub-menu of ") + path.entryId + " opens");
+    Shot("sub-menu");
+    ClickAt(m_main, subX, subY);
+}
+
+void EditorSession::PressKeys(unsigned long window, const std::string& keys) {
+    TQTest::FocusWindow(window, m_program.Display());
+    m_program.PressKeys(keys);
+    TQTest::PumpPending();
+}
+
+void EditorSession::TypeText(unsigned long window, const std::string& text) {
+    TQTest::FocusWindow(window, m_program.Display());
+    // Each key handled before the next, as a typist's would be (a chooser's
+    // location entry completes each character against the folder).
+    for (const char character : text) {
+        m_program.TypeText(std::string(1, character));
+        g_usleep(15 * 1000);
+    }
+    TQTest::PumpPending();
+}
+
+unsigned long EditorSession::AwaitWindow(const std::string& title, int timeoutMs) {
+    const unsigned long window = m_program.WaitForWindowTitled(title, timeoutMs);
+    EXPECT_NE(window, 0u) << Failure("a window titled \"" + title + "\"");
+    return window;
+}
+
+bool EditorSession::AwaitGone(unsigned long window, const std::string& step, int timeoutMs) {
+    const bool gone =
+        WaitUntil([&] { return !TQTest::IsWindowShown(window, m_program.Display()); }, timeoutMs);
+    EXPECT_TRUE(gone) << Failure(step);
+    return gone;
+}
+
+void EditorSession::AnswerBox(const std::string& title, const std::string& key, int timeoutMs) {
+    const unsigned long box = AwaitWindow(title, timeoutMs);
+    if (!box)
+        return;
+    // Drawn and ready for keys.
+    g_usleep(200 * 1000);
+    PressKeys(box, key);
+    AwaitGone(box, "the box \"" + title + "\" closes with " + key);
+}
+
+std::vector<std::string> EditorSession::ShownBoxTitles() const {
+    std::vector<std::string> titles;
+    void* display = m_program.Display();
+    // GTK's windows take the program's name as their class.
+    for (const unsigned long window : TQTest::FindWindowsByClass("CordaOneEditor", display))
+        if (TQTest::IsWindowShown(window, display))
+            titles.push_back(TQTest::WindowTitleOf(window, display));
+    return titles;
+}
+
+void EditorSession::ChooseFile(const std::string& title, const std::string& path) {
+    const unsigned long chooser = AwaitWindow(title);
+    if (!chooser)
+        return;
+    g_usleep(300 * 1000);
+    // The location entry takes a whole path in both kinds of chooser.
+    PressKeys(chooser, "ctrl+l");
+    PressKeys(chooser, "ctrl+a");
+    TypeText(chooser, path);
+    g_usleep(200 * 1000);
+    PressKeys(chooser, "Return");
+    AwaitGone(chooser, "the chooser \"" + title + "\" takes " + path);
+}
+
+TQTest::Screenshot EditorSession::Shot(const std::string& step) {
+    TQTest::Screenshot shot;
+    if (m_program.Screenshot(m_main, shot))
+        shot.Keep("EndToEnd-" + m_name + "-" + m_density.name + "-" + step);
+    return shot;
+}
+
+std::string EditorSession::Failure(const std::string& step) {
+    std::string kept;
+    TQTest::Screenshot shot;
+    if (m_main && m_program.Screenshot(m_main, shot))
+        kept = shot.Keep("EndToEnd-" + m_name + "-" + m_density.name + "-failed");
+    return m_name + " (" + m_density.name + "): " + step + " did not happen; screenshot " + kept +
+           "; standard error:\n" + m_program.StandardError();
+}
+
+std::string EditorSession::FindInHome(const std::string& fileName) const {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(m_program.Home(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename() == fileName)
+            return it->path().string();
+    return {};
+}
+
+} // namespace EndToEnd
