@@ -43,8 +43,10 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     // The window is ours until we destroy it, whatever GTK does with it.
     g_object_ref_sink(m_window);
     gtk_window_set_title(GTK_WINDOW(m_window), options.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(m_window), std::max(1, options.clientWidth),
-                                std::max(1, options.clientHeight));
+    // A window the user cannot resize takes its drawing area's size (below).
+    if (options.resizable)
+        gtk_window_set_default_size(GTK_WINDOW(m_window), std::max(1, options.clientWidth),
+                                    std::max(1, options.clientHeight));
     gtk_widget_set_app_paintable(m_window, TRUE);
     gtk_window_set_resizable(GTK_WINDOW(m_window), options.resizable);
     if (options.dialog)
@@ -67,6 +69,9 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
                                       GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                       GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_LEAVE_NOTIFY_MASK);
     gtk_container_add(GTK_CONTAINER(m_window), m_area);
+    if (!options.resizable)
+        gtk_widget_set_size_request(m_area, std::max(1, options.clientWidth),
+                                    std::max(1, options.clientHeight));
 
     m_im = gtk_im_context_simple_new();
     g_signal_connect(m_im, "commit", G_CALLBACK(&GtkHostWindow::OnCommit), this);
@@ -268,6 +273,15 @@ void GtkHostWindow::ScreenToClient(int32_t& x, int32_t& y) const {
     y -= originY;
 }
 
+void GtkHostWindow::ResizeClient(int32_t width, int32_t height) {
+    // A window the user cannot resize ignores a resize and takes its
+    // content's size: its size is the drawing area's. (With a default size
+    // as well, GTK made a small one 200 pixels high and never shrank one.)
+    if (!gtk_window_get_resizable(GTK_WINDOW(m_window)))
+        gtk_widget_set_size_request(m_area, width, height);
+    gtk_window_resize(GTK_WINDOW(m_window), width, height);
+}
+
 void GtkHostWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     // gtk_window_move places the frame: step back by the frame's left and top.
     int32_t frameLeft = 0;
@@ -282,7 +296,7 @@ void GtkHostWindow::SetClientRect(int32_t x, int32_t y, int32_t width, int32_t h
         frameTop = originY - frame.y;
     }
     gtk_window_move(GTK_WINDOW(m_window), x - frameLeft, y - frameTop);
-    gtk_window_resize(GTK_WINDOW(m_window), std::max(1, width), std::max(1, height));
+    ResizeClient(std::max(1, width), std::max(1, height));
     m_framePending = false;
     m_positionPending = !gtk_widget_get_mapped(m_window);
     m_requestedFrame = {x - frameLeft, y - frameTop, std::max(1, width), std::max(1, height)};
@@ -300,14 +314,14 @@ void GtkHostWindow::PlaceFrame(int32_t x, int32_t y, int32_t width, int32_t heig
         int32_t clientHeight = 0;
         GetClientSize(clientWidth, clientHeight);
         gtk_window_move(GTK_WINDOW(m_window), x, y);
-        gtk_window_resize(GTK_WINDOW(m_window), std::max(1, width - std::max(0, frame.width - clientWidth)),
-                          std::max(1, height - std::max(0, frame.height - clientHeight)));
+        ResizeClient(std::max(1, width - std::max(0, frame.width - clientWidth)),
+                     std::max(1, height - std::max(0, frame.height - clientHeight)));
         return;
     }
     // The frame's top left corner goes where asked (the window's gravity is
     // its north-west corner); its size is known once the window is shown.
     gtk_window_move(GTK_WINDOW(m_window), x, y);
-    gtk_window_resize(GTK_WINDOW(m_window), m_requestedFrame.width, m_requestedFrame.height);
+    ResizeClient(m_requestedFrame.width, m_requestedFrame.height);
     m_framePending = true;
     m_positionPending = true;
 }
@@ -332,8 +346,8 @@ void GtkHostWindow::SettlePlacedFrame() {
     if (!m_framePending)
         return;
     m_framePending = false;
-    gtk_window_resize(GTK_WINDOW(m_window), std::max(1, m_requestedFrame.width - frameWidth),
-                      std::max(1, m_requestedFrame.height - frameHeight));
+    ResizeClient(std::max(1, m_requestedFrame.width - frameWidth),
+                 std::max(1, m_requestedFrame.height - frameHeight));
 }
 
 void GtkHostWindow::SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {

@@ -76,6 +76,8 @@ private:
     // position the system did not honour is said, and after PlaceFrame the
     // client area gives the frame its share.
     void SettlePlacedFrame();
+    // The client area's size, for resizable windows and fixed ones alike.
+    void ResizeClient(int32_t width, int32_t height);
     void FlushPendingLeave();
     // Gives the client area the set cursor, or the blank one while the
     // pointer is hidden (once the area has its window).

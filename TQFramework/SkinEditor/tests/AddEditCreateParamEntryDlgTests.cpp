@@ -2,6 +2,7 @@
 // value shown in its own editor and given back as text, the type locked in
 // edit mode, and the id rules it shares with the string-table entry dialog.
 #include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/SkinEditor/AddEditCreateParamEntryDlg.h"

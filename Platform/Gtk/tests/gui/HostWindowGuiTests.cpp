@@ -98,13 +98,15 @@ protected:
     };
 
     // A shown window whose client area covers the rectangle, painted once.
-    Opened Open(int32_t x, int32_t y, int32_t width, int32_t height, HostWindow* owner = nullptr) {
+    Opened Open(int32_t x, int32_t y, int32_t width, int32_t height, HostWindow* owner = nullptr,
+                bool resizable = true) {
         auto client = std::make_unique<RecordingClient>();
         HostWindow::Options options;
         options.title = "host window test";
         options.clientWidth = width;
         options.clientHeight = height;
         options.owner = owner;
+        options.resizable = resizable;
         std::unique_ptr<HostWindow> window = HostWindow::Create(options, *client);
         EXPECT_NE(window, nullptr);
         client->window = window.get();
@@ -265,6 +267,24 @@ TEST_F(HostWindowGuiTest, ResizeReportsTheSizeAndRepaintsTheWholeArea) {
     shot.Keep("HostWindowResized");
     EXPECT_EQ(shot.width, 360);
     EXPECT_EQ(shot.At(350, 270), host.client->background.load()); // the new corner is painted
+}
+
+// GTK sizes a window the user cannot resize by its content: a small dialog
+// came out 200 pixels high, with a black strip below the dialog.
+TEST_F(HostWindowGuiTest, AFixedSizeWindowIsAsSmallAsAskedAndFollowsAResize) {
+    const Opened host = Open(40, 40, 360, 120, nullptr, false);
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(TQTest::TakeScreenshot(host.window->GetNativeWindow(), shot));
+    EXPECT_EQ(shot.width, 360);
+    EXPECT_EQ(shot.height, 120);
+
+    host.window->SetClientRect(40, 40, 300, 90);
+    EXPECT_TRUE(TQTest::PumpUntil([&] {
+        int32_t w = 0;
+        int32_t h = 0;
+        host.window->GetClientSize(w, h);
+        return w == 300 && h == 90;
+    }));
 }
 
 TEST_F(HostWindowGuiTest, InvalidationFromAnotherThreadRepaints) {
