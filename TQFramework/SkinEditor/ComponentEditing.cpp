@@ -9,6 +9,9 @@
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <string>
 
 namespace TQ::ComponentEditing {
 
@@ -78,6 +81,19 @@ bool AskForNewName(const WString& kind, const WString& currentName, const String
     if (result != 1 || !free || typed.IsEmpty() || typed.GetString()[0] == L'*')
         return false;
     newName = typed;
+    return true;
+}
+
+bool RenameFromMenu(const RCPtr<LNotification>& notification, const WString& kind, const WString& currentName,
+                    const StringArray& namesInUse, RenameFunction rename, const char* owner, WString& shown) {
+    WString newName;
+    if (!IsRenameChoice(notification) || !AskForNewName(kind, currentName, namesInUse, newName))
+        return false;
+    const HRESULT renamed = rename(currentName, newName);
+    if (FAILED(renamed))
+        DebugLog(std::string(owner) + ": \"" + currentName.ToStdString() + "\" was not renamed to \"" +
+                 newName.ToStdString() + "\"");
+    shown = SUCCEEDED(renamed) ? newName : currentName;
     return true;
 }
 

@@ -54,6 +54,16 @@ bool IsRenameChoice(const RCPtr<LNotification>& notification);
 // there is no factory or no such dialog.
 bool AskForNewName(const WString& kind, const WString& currentName, const StringArray& namesInUse,
                    WString& newName);
+// The registry's rename of a kind of shared object (LVisualPartDescriptor::
+// Rename, LNonClientList::Rename).
+using RenameFunction = HRESULT (*)(const WString& oldName, const WString& newName);
+// The whole rename a name box's menu asks for: when notification is that
+// choice (IsRenameChoice) and the user confirms a usable name for currentName
+// (AskForNewName), rename runs (a failure is logged for owner). True, with
+// the name to show now (the new one, or the old after a failure) in shown;
+// false when nothing was renamed or asked.
+bool RenameFromMenu(const RCPtr<LNotification>& notification, const WString& kind, const WString& currentName,
+                    const StringArray& namesInUse, RenameFunction rename, const char* owner, WString& shown);
 
 } // namespace ComponentEditing
 

@@ -141,16 +141,7 @@ LLookEditPanel::~LLookEditPanel() = default;
 // --- LControl ----------------------------------------------------------------------------------
 
 HRESULT LLookEditPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
-    try {
-        return BindAndSetUp();
-    } catch (const std::exception&) {
-        return E_FAIL;
-    }
+    return InitializeWithMap(&LLookEditPanel::BindAndSetUp);
 }
 
 HRESULT LLookEditPanel::BindAndSetUp() {

@@ -108,16 +108,7 @@ LNonClientListEditPanel::~LNonClientListEditPanel() = default;
 // --- LControl ----------------------------------------------------------------------------------
 
 HRESULT LNonClientListEditPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
-    try {
-        return BindAndSetUp();
-    } catch (const std::runtime_error&) {
-        return E_FAIL;
-    }
+    return InitializeWithMap(&LNonClientListEditPanel::BindAndSetUp);
 }
 
 HRESULT LNonClientListEditPanel::BindAndSetUp() {
@@ -447,22 +438,18 @@ HRESULT LNonClientListEditPanel::OnButtonClick(const RCPtr<LNotificationDistribu
 
 HRESULT LNonClientListEditPanel::OnRenameComponent(const RCPtr<LNotificationDistributor>&,
                                                    const RCPtr<LNotification>& notification) {
-    if (!GetDescriptor() || !m_bound || !Editing::IsRenameChoice(notification))
+    if (!GetDescriptor() || !m_bound)
         return 1;
     const RCPtr<LControl> keep(this);
-    const WString oldName = m_nameCombo->GetText();
     StringArray names;
     LNonClientList::GetAllNames(names, true);
-    WString newName;
-    if (!Editing::AskForNewName(WString(kKindLabel), oldName, names, newName))
+    WString shown;
+    if (!Editing::RenameFromMenu(notification, WString(kKindLabel), m_nameCombo->GetText(), names,
+                                 &LNonClientList::Rename, "TQ::LNonClientListEditPanel", shown))
         return 1;
-    const HRESULT renamed = LNonClientList::Rename(oldName, newName);
-    if (FAILED(renamed))
-        DebugLog(L"TQ::LNonClientListEditPanel: the list \"" + oldName.ToStdWString() +
-                 L"\" was not renamed to \"" + newName.ToStdWString() + L"\"");
     const FlagScope updating(m_updating);
     FillNameCombo();
-    Editing::ShowName(*m_nameCombo, SUCCEEDED(renamed) ? newName : oldName);
+    Editing::ShowName(*m_nameCombo, shown);
     return 1;
 }
 

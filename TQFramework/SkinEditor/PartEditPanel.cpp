@@ -113,16 +113,7 @@ LPartEditPanel::~LPartEditPanel() = default;
 // --- LControl ----------------------------------------------------------------------------------
 
 HRESULT LPartEditPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
-    try {
-        return BindAndSetUp();
-    } catch (const std::runtime_error&) {
-        return E_FAIL;
-    }
+    return InitializeWithMap(&LPartEditPanel::BindAndSetUp);
 }
 
 HRESULT LPartEditPanel::BindAndSetUp() {
@@ -473,22 +464,18 @@ HRESULT LPartEditPanel::OnExpandCollapse(const RCPtr<LNotificationDistributor>&,
 
 HRESULT LPartEditPanel::OnRenameComponent(const RCPtr<LNotificationDistributor>&,
                                           const RCPtr<LNotification>& notification) {
-    if (!GetDescriptor() || !IsBound() || !ComponentEditing::IsRenameChoice(notification))
+    if (!GetDescriptor() || !IsBound())
         return 1;
     const RCPtr<LControl> keep(this);
-    const WString oldName = m_nameCombo->GetText();
     StringArray names;
     LVisualPartDescriptor::GetAllNames(names, true);
-    WString newName;
-    if (!ComponentEditing::AskForNewName(WString(kKindLabel), oldName, names, newName))
+    WString shown;
+    if (!ComponentEditing::RenameFromMenu(notification, WString(kKindLabel), m_nameCombo->GetText(), names,
+                                          &LVisualPartDescriptor::Rename, "TQ::LPartEditPanel", shown))
         return 1;
-    const HRESULT renamed = LVisualPartDescriptor::Rename(oldName, newName);
-    if (FAILED(renamed))
-        DebugLog(L"TQ::LPartEditPanel: the part \"" + oldName.ToStdWString() + L"\" was not renamed to \"" +
-                 newName.ToStdWString() + L"\"");
     const FlagScope updating(m_updating);
     FillNameCombo();
-    ComponentEditing::ShowName(*m_nameCombo, SUCCEEDED(renamed) ? newName : oldName);
+    ComponentEditing::ShowName(*m_nameCombo, shown);
     return 1;
 }
 
