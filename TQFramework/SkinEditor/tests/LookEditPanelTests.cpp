@@ -234,6 +234,18 @@ TEST_F(LookEditPanelTest, LoadingALookWhoseTextHasNoFontChangesNothingOfIt) {
     EXPECT_EQ(in.notices->Count(), 0u);
 }
 
+TEST_F(LookEditPanelTest, ATextWithoutAColourPartShowsOpaqueBlack) {
+    in.panel->SetLook(LookOf(client, nullptr, TextOf(0xFF00FF00u, nullptr)), false, defaultFont);
+    const RCPtr<LLookTextDescriptor> uncoloured =
+        LLookTextDescriptor::Create(TextOf(0xFF00FF00u, nullptr)->GetPlacement(), nullptr);
+    in.panel->SetLook(LookOf(client, nullptr, uncoloured), false, defaultFont);
+    TQ::RGBAColor shown;
+    in.Child<TQ::LColorizerColorSelectorPanel>(
+          (std::wstring(kTextEditor) + L"colorSelectorPanelFontPartColorizor").c_str())
+        ->GetColor(shown);
+    EXPECT_EQ(shown.ToARGB(), 0xFF000000u);
+}
+
 TEST_F(LookEditPanelTest, TheCopyButtonAsksTheHostOnlyWhileTheTextIsOverriddenAndShown) {
     const RCPtr<TQTest::NotificationRecorder> copies = TQTest::NotificationRecorder::Create();
     copies->RegisterNotification(in.panel.Get(), LLookEditPanel::kCopyRequest);
