@@ -26,6 +26,7 @@
 #include "TQFramework/ObjectBase/RCPtr.h"
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 
 namespace TQ {
@@ -60,6 +61,21 @@ protected:
         return S_OK;
     }
     bool HasHandlerMap() const { return static_cast<bool>(m_classHandlers); }
+    // The Initialize of a panel that binds its children in setUp: Base's
+    // (a failure comes back as it is), this level's map, then setUp's
+    // result; an exception on the way (a child of a broken skin) is E_FAIL.
+    HRESULT InitializeWithMap(HRESULT (Derived::*setUp)()) {
+        const HRESULT result = Base::Initialize();
+        if (FAILED(result))
+            return result;
+        if (FAILED(MakeHandlerMap()))
+            return result;
+        try {
+            return (static_cast<Derived*>(this)->*setUp)();
+        } catch (const std::exception&) {
+            return E_FAIL;
+        }
+    }
     // Forgets this level's routes, as a control letting go of its children does.
     void DropHandlerMap() { m_classHandlers = nullptr; }
     const RCPtr<ClassHandlerMap>& GetClassHandlerMap() const { return m_classHandlers; }

@@ -10,6 +10,9 @@
 #include "TQFramework/SkinEditor/ColorizerEditPanel.h"
 #include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
+#include "TQFramework/SkinEditor/LookEditPanel.h"
+#include "TQFramework/SkinEditor/NonClientListEditPanel.h"
+#include "TQFramework/SkinEditor/PartEditPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 
@@ -50,6 +53,16 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      &LAddEditControlDlg::GetBindingTable},
     {L"Framework.Skinning.DialogEditLookList", L"LEditLookListDlg", kCreate<LEditLookListDlg>,
      &LEditLookListDlg::GetBindingTable},
+
+    // The editors of a look and of the visual parts and non-client list it
+    // is made of.
+    {L"Framework.PartPanel", L"LPartEditPanel", kCreate<LPartEditPanel>, &LPartEditPanel::GetBindingTable},
+    {L"Framework.NonClientListPanel", L"LNonClientListEditPanel", kCreate<LNonClientListEditPanel>,
+     &LNonClientListEditPanel::GetBindingTable},
+    {L"Framework.LookEditorPanel", L"LLookEditPanel", kCreate<LLookEditPanel>,
+     &LLookEditPanel::GetBindingTable},
+    {L"Framework.ControlEditorDialog.LookEditorPanel", L"LLookEditPanel", kCreate<LLookEditPanel>,
+     &LLookEditPanel::GetBindingTable},
 };
 
 } // namespace

@@ -132,6 +132,11 @@ private:
         TextList strings;
         if (control.contains("text"))
             strings.push_back({"LABEL", Text(control, "text", where)});
+        // A control's texts beyond its own "LABEL" (a panel's are its
+        // table, below).
+        if (kind != "panel")
+            for (const auto& row : Texts(control.value("strings", Json()), where))
+                strings.push_back(row);
         if (kind == "label") {
             const TextRole& role = m_design.GetRole("field", where);
             const std::string skin = m_factory.ControlSkin(

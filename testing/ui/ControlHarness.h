@@ -123,6 +123,9 @@ public:
         // of the test's own class (one that also hosts the program's engine,
         // say). Empty: a plain FakeFrameworkApp.
         std::function<std::unique_ptr<FakeFrameworkApp>(FakeClock&)> makeApp;
+        // The skin workspace root the factory works with (its shared items,
+        // images and Application.dsc); empty: none, as in the shipped program.
+        std::wstring workspaceRoot;
     };
 
     ControlHarness() : ControlHarness(Options()) {}
@@ -213,7 +216,7 @@ private:
     std::unique_ptr<FakeFrameworkApp> m_app;
     FakeWindowOSServices m_host;
     std::unique_ptr<OffscreenCairoSurface> m_surface;
-    TQ::SkinWorkspace m_noWorkspace{TQ::WString()};
+    TQ::SkinWorkspace m_workspace{TQ::WString(m_options.workspaceRoot)};
     MemorySkinLoader m_loader;
     TQ::RCPtr<TQ::LControlFactory> m_factory;
     TQ::RCPtr<TQ::LRootWindow> m_window;

@@ -39,6 +39,20 @@ HRESULT LLookDescriptor::SetComponents(const RCPtr<LDockedPart>& clientPart,
     return S_OK;
 }
 
+HRESULT LLookDescriptor::GetBaseComponents(RCPtr<LDockedPart>& clientPart,
+                                           RCPtr<LNonClientList>& nonClientList,
+                                           RCPtr<LLookTextDescriptor>& text) const {
+    const LLookDescriptorBase* base = m_base.Get();
+    const auto assign = [](auto& out, const auto& value) {
+        if (out.Get() != value.Get())
+            out = value;
+    };
+    assign(clientPart, base ? base->GetClientPart() : RCPtr<LDockedPart>());
+    assign(nonClientList, base ? base->GetNonClientList() : RCPtr<LNonClientList>());
+    assign(text, base ? base->GetText() : RCPtr<LLookTextDescriptor>());
+    return S_OK;
+}
+
 WString LLookDescriptor::ToString() const {
     return m_base ? m_base->ToString() : WString();
 }

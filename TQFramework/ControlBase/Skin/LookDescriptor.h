@@ -37,6 +37,12 @@ public:
     // The base's identity text; empty without a base.
     WString ToString() const override;
 
+    // The base's client part, non-client list and text into the three
+    // references (null without a base), each assigned only when it holds
+    // another object. 0.
+    HRESULT GetBaseComponents(RCPtr<LDockedPart>& clientPart, RCPtr<LNonClientList>& nonClientList,
+                              RCPtr<LLookTextDescriptor>& text) const;
+
     const RCPtr<LLookDescriptorBase>& GetBase() const { return m_base; }
     const RCPtr<LDockedPart>& GetClientPartOverride() const { return m_clientPart; }
     const RCPtr<LNonClientList>& GetNonClientListOverride() const { return m_nonClientList; }

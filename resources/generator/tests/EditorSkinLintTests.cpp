@@ -139,6 +139,47 @@ TEST(EditorSkinLint, AColourSelectorMissingAFieldFailsToInitialiseNamingIt) {
     EXPECT_NE(log.find("Initialize answered 0x80004005"), std::string::npos) << log;
 }
 
+// The look editor needs every child but its copy button.
+TEST(EditorSkinLint, ALookEditorWithoutACopyButtonWorksAndOneWithoutItsTextToggleDoesNot) {
+    const struct {
+        const char* window;
+        const wchar_t* windowName;
+        const char* removed;
+        bool fails;
+    } rows[] = {
+        {"controlEditorLookEditPanel", L"controlEditorLookEditPanel", "buttonCopyToAllOtherLooks", false},
+        {"lookEditPanel", L"lookEditPanel", "buttonIsEnabled", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.removed);
+        SkinGen::Json source = SkinGen::Json::parse(ReadSource(EDITOR_SKIN_SOURCE));
+        for (SkinGen::Json& window : source["windows"]) {
+            if (window["name"] != row.window)
+                continue;
+            for (SkinGen::Json& section : window["controls"]) {
+                if (!section.contains("controls"))
+                    continue;
+                for (SkinGen::Json& header : section["controls"]) {
+                    if (header["name"] != "panelHeader" || !header.contains("controls"))
+                        continue;
+                    SkinGen::Json& controls = header["controls"];
+                    for (size_t i = 0; i < controls.size(); ++i)
+                        if (controls[i]["name"] == row.removed)
+                            controls.erase(i--);
+                }
+            }
+        }
+        TQTest::EditorKit kit;
+        std::string error;
+        ASSERT_EQ(kit.LoadDescriptor(AsWorkspaceBringsIt(source), &error), S_OK) << error;
+        testing::internal::CaptureStderr();
+        const TQ::RCPtr<TQ::LControl> panel = kit.CreateNamed(row.windowName);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(log.find("Initialize answered 0x80004005") != std::string::npos, row.fails) << log;
+    }
+}
+
 TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
     struct Row {
         const char* source;
