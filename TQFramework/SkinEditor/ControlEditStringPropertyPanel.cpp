@@ -23,6 +23,7 @@
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
 #include <exception>
+#include <vector>
 
 namespace TQ {
 
@@ -128,6 +129,14 @@ bool Offers(const LApplicationDescriptor& descriptor, uint32_t language) {
 
 RCPtr<LTaggableObject> CellText(const WString& text) {
     return RCPtr<LTaggableObject>(TextObject::Create(text).Get());
+}
+
+// The cells of rows, one array per column, to fill in and hand to the table at once.
+std::vector<RCPtr<Cells>> EmptyColumns(uint32_t columns, uint32_t rows) {
+    std::vector<RCPtr<Cells>> cells;
+    for (uint32_t c = 0; c < columns; ++c)
+        cells.push_back(Cells::Create(rows));
+    return cells;
 }
 
 } // namespace
@@ -415,21 +424,20 @@ HRESULT LControlEditStringPropertyPanel::SetControlDescriptor(const RCPtr<LContr
     const LSkinDescriptor* skin = descriptor->GetSkinDescriptor().Get();
     const LSkinDescriptor::SubControlList* children = skin ? skin->GetSubControls().Get() : nullptr;
     const uint32_t count = children ? children->GetCount() : 0;
-    m_list->SetRowCount(count);
-    for (uint32_t i = 0; i < count; ++i) {
+    const std::vector<RCPtr<Cells>> cells = EmptyColumns(m_list->GetColumnCount(), count);
+    for (uint32_t i = 0; i < count && cells.size() > kZOrderColumn; ++i) {
         const RCPtr<LControlDescriptor>& child = *children->GetAt(i);
         const LLayoutDescriptor* layout = child ? child->GetLayout().Get() : nullptr;
-        const RCPtr<Cells> cells = Cells::Create(5);
         // The class cell keeps the child: the row finds it even without a name.
         const RCPtr<LTaggableObject> className = CellText(child ? child->GetClassName() : WString());
         className->SetTag(RCPtr<LRefCountedObject>(child.Get()));
-        *cells->GetAt(kClassColumn) = className;
-        *cells->GetAt(kNameColumn) = CellText(child ? child->GetName() : WString());
-        *cells->GetAt(kOrderColumn) = CellText(WString::FromInt(layout ? layout->lOrder : 0, 0));
-        *cells->GetAt(kTabStopColumn) = CellText(WString::FromInt(layout ? layout->tabStop : 0, 0));
-        *cells->GetAt(kZOrderColumn) = CellText(WString::FromInt(layout ? layout->zOrder : 0, 0));
-        m_list->SetRowData(i, cells);
+        *cells[kClassColumn]->GetAt(i) = className;
+        *cells[kNameColumn]->GetAt(i) = CellText(child ? child->GetName() : WString());
+        *cells[kOrderColumn]->GetAt(i) = CellText(WString::FromInt(layout ? layout->lOrder : 0, 0));
+        *cells[kTabStopColumn]->GetAt(i) = CellText(WString::FromInt(layout ? layout->tabStop : 0, 0));
+        *cells[kZOrderColumn]->GetAt(i) = CellText(WString::FromInt(layout ? layout->zOrder : 0, 0));
     }
+    m_list->SetRows(cells);
     if (count > 0) {
         if (keptRow < 0) {
             m_list->SetSelection(0, -1, true);
@@ -620,14 +628,13 @@ void LControlEditStringPropertyPanel::FillStringRows() {
         m_stringTable->SetLanguage(ChosenLanguage());
         StringPairArray entries;
         m_stringTable->GetAllEntries(entries);
-        m_list->SetRowCount(entries.GetCount());
-        for (uint32_t i = 0; i < entries.GetCount(); ++i) {
+        const std::vector<RCPtr<Cells>> cells = EmptyColumns(m_list->GetColumnCount(), entries.GetCount());
+        for (uint32_t i = 0; i < entries.GetCount() && cells.size() >= 2; ++i) {
             const Pair<WString, WString>& entry = *entries.GetAt(i);
-            const RCPtr<Cells> cells = Cells::Create(2);
-            *cells->GetAt(0) = CellText(entry.first);
-            *cells->GetAt(1) = CellText(entry.second);
-            m_list->SetRowData(i, cells);
+            *cells[0]->GetAt(i) = CellText(entry.first);
+            *cells[1]->GetAt(i) = CellText(entry.second);
         }
+        m_list->SetRows(cells);
         if (entries.GetCount() > 0)
             m_list->SetSelection(0, -1, true);
     }
@@ -747,10 +754,19 @@ HRESULT LControlEditStringPropertyPanel::OnLanguageNotification(const RCPtr<LNot
 }
 
 void LControlEditStringPropertyPanel::RefreshStringTable() {
+    const uint32_t chosen = ChosenLanguage();
     if (m_application && m_appSkin)
         SetApplicationDescriptor(m_application, m_appSkinName);
     else if (m_stringTable)
         SetStringTable(m_stringTable);
+    // The user's language stays chosen, not the application's current one.
+    if (ChosenLanguage() == chosen)
+        return;
+    for (uint32_t i = 0; i < m_languageList->GetCheckedList()->GetItemCount(); ++i) {
+        const auto* language = dynamic_cast<const LanguageItem*>(m_languageList->GetItem(i).Get());
+        if (language != nullptr && language->second == chosen)
+            m_languageList->SetSelectedIndex(static_cast<int32_t>(i));
+    }
 }
 
 void LControlEditStringPropertyPanel::StringButtonClicked(bool add, bool remove) {
@@ -811,14 +827,18 @@ HRESULT LControlEditStringPropertyPanel::SetCreateParamTable(const RCPtr<LCreate
     m_list->RemoveAllItems();
     // The table keeps its ids in the wide strings' order.
     const CreateParamMap& params = table->GetParams();
-    m_list->SetRowCount(static_cast<uint32_t>(params.size()));
+    const std::vector<RCPtr<Cells>> cells =
+        EmptyColumns(m_list->GetColumnCount(), static_cast<uint32_t>(params.size()));
     uint32_t row = 0;
     for (const auto& [id, value] : params) {
-        const RCPtr<Cells> cells = Cells::Create(2);
-        *cells->GetAt(0) = CellText(id);
-        *cells->GetAt(1) = RCPtr<LTaggableObject>(ParamValueItem::Create(value.value, value.typeName).Get());
-        m_list->SetRowData(row++, cells);
+        if (cells.size() < 2)
+            break;
+        *cells[0]->GetAt(row) = CellText(id);
+        *cells[1]->GetAt(row) =
+            RCPtr<LTaggableObject>(ParamValueItem::Create(value.value, value.typeName).Get());
+        ++row;
     }
+    m_list->SetRows(cells);
     if (row > 0 && m_list->GetSelectedRow() < 0)
         m_list->SetSelection(0, -1, true);
     UpdateButtons();

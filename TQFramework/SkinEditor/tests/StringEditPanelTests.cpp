@@ -218,18 +218,22 @@ TEST_F(StringEditPanelTest, WithoutTheSkinNothingIsShown) {
     EXPECT_FALSE(panel->GetEditedStringTable()) << "another mode's object drops the table";
 }
 
-// Added under the chosen language; the entry's English text stays.
+// Added under the chosen language, which stays chosen; the entry's English
+// text stays.
 TEST_F(StringEditPanelTest, AddingStoresTheTextUnderTheChosenLanguage) {
     const RCPtr<TQ::LStringTable> table = Greetings();
     const RCPtr<TQ::LApplicationDescriptor> application = Application(table);
-    ASSERT_EQ(application->SetLocales(Locales({kEnglish, kGerman}), kGerman), S_OK);
+    ASSERT_EQ(application->SetLocales(Locales({kEnglish, kGerman}), kEnglish), S_OK);
     ASSERT_EQ(panel->SetApplicationDescriptor(application, TQ::AppSkinName(WString(L"Studio"))), S_OK);
+    Languages().SetSelectedIndex(3);
+    ASSERT_EQ(Chosen(), L"German");
     kit.WhenShown(kEntryDialog).SetText(kIdBox, L"HELLO").SetText(kValueBox, L"Hi").Click(L"buttonOK");
     Click(L"buttonAddStringTableEntry");
     TQ::StringTableEntry entry;
     ASSERT_TRUE(table->GetEntry(L"HELLO", entry));
     EXPECT_EQ(entry.texts,
               (std::map<uint32_t, WString>{{kEnglish, WString(L"Hello")}, {kGerman, WString(L"Hi")}}));
+    EXPECT_EQ(Chosen(), L"German");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"BYE=Tschuess", L"HELLO=Hi", L"WELCOME=Willkommen"}));
     EXPECT_EQ(List().GetSelectedRow(), 1);
     EXPECT_EQ(heard->Count(), 1u);
