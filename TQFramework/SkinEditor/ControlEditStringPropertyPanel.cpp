@@ -292,6 +292,16 @@ HRESULT LControlEditStringPropertyPanel::InitializeStringTable() {
 
 // --- Common handling -----------------------------------------------------------------------
 
+bool LControlEditStringPropertyPanel::DropOtherModes(Mode mode) {
+    if (mode != kChildren)
+        m_descriptor = nullptr;
+    if (mode != kStringTable)
+        m_stringTable = nullptr;
+    if (mode != kCreateParams)
+        m_params = nullptr;
+    return m_mode == mode && m_list;
+}
+
 void LControlEditStringPropertyPanel::UpdateButtons() {
     const bool selected = m_list && m_list->GetSelectedRow() >= 0;
     for (const RCPtr<LButton>& button : {m_editButton, m_removeButton})
@@ -409,9 +419,7 @@ HRESULT LControlEditStringPropertyPanel::SetControlDescriptor(const RCPtr<LContr
     if (!descriptor)
         return E_INVALIDARG;
     m_descriptor = descriptor;
-    m_stringTable = nullptr;
-    m_params = nullptr;
-    if (m_mode != kChildren || !m_list)
+    if (!DropOtherModes(kChildren))
         return E_FAIL;
     const RCPtr<LControl> keep(this);
     const FlagScope updating(m_updating);
@@ -563,7 +571,8 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         layout->zOrder = zOrder + 1;
         child->SetLayout(layout);
         child->SetSkinDescriptor(skin);
-        m_descriptor->AddSubControl(child);
+        if (FAILED(m_descriptor->AddSubControl(child)))
+            return;
     } else {
         // The row's child itself changes, named or not, and keeps its layout.
         const int32_t index = IndexOfChild(edited.Get());
@@ -696,9 +705,7 @@ LControlEditStringPropertyPanel::SetApplicationDescriptor(const RCPtr<LApplicati
     m_appSkinName = skinName;
     m_appSkin = descriptor->FindSkin(skinName);
     m_stringTable = m_appSkin ? m_appSkin->GetStringTable() : nullptr;
-    m_descriptor = nullptr;
-    m_params = nullptr;
-    if (m_mode != kStringTable || !m_list)
+    if (!DropOtherModes(kStringTable))
         return E_FAIL;
     const RCPtr<LControl> keep(this);
     const FlagScope updating(m_updating);
@@ -716,9 +723,7 @@ HRESULT LControlEditStringPropertyPanel::SetStringTable(const RCPtr<LStringTable
     if (!table)
         return E_INVALIDARG;
     m_stringTable = table;
-    m_descriptor = nullptr;
-    m_params = nullptr;
-    if (m_mode != kStringTable || !m_list)
+    if (!DropOtherModes(kStringTable))
         return E_FAIL;
     const RCPtr<LControl> keep(this);
     const FlagScope updating(m_updating);
@@ -818,9 +823,7 @@ HRESULT LControlEditStringPropertyPanel::SetCreateParamTable(const RCPtr<LCreate
     if (!table)
         return E_INVALIDARG;
     m_params = table;
-    m_stringTable = nullptr;
-    m_descriptor = nullptr;
-    if (m_mode != kCreateParams || !m_list)
+    if (!DropOtherModes(kCreateParams))
         return E_FAIL;
     const RCPtr<LControl> keep(this);
     const FlagScope updating(m_updating);

@@ -5,7 +5,8 @@
 //   - string table ("buttonAddStringTableEntry", without the first): the
 //     string table of an application skin, one language at a time, chosen
 //     in the language list, whose checks are the languages the application
-//     offers;
+//     offers; the language chosen stays chosen through the panel's own
+//     changes and is the table's language while it is shown;
 //   - children (neither): the sub-controls of the edited control descriptor
 //     (class, name, layout order, tab stop, z-order), the three numbers
 //     edited in place, with "Go to child" in its context menu.
@@ -117,6 +118,9 @@ private:
                               const RCPtr<LNotification>& notification);
     // Binds the mode's children; whether all are there.
     bool BindChildren(const BindingTable& bindings);
+    // After a set operation of mode stored its object: the other modes'
+    // objects go. Whether the panel works in that mode.
+    bool DropOtherModes(Mode mode);
     // Edit and remove enabled exactly while a row is selected.
     void UpdateButtons();
     // "NID_VALUE_CHANGE".

@@ -13,6 +13,7 @@
 #include "TQFramework/Renderer/MeasurementRenderer.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/tests/StringPropertyPanelTesting.h"
 #include "testing/BenchFloor.h"
 #include "testing/editor/EditorKit.h"
 
@@ -54,23 +55,18 @@ void BM_StringTablePage(benchmark::State& state) {
         state.SkipWithError("no string-table page in the editor skin");
         return;
     }
-    TQ::StringTableEntryMap entries;
-    TQ::Array<uint32_t> locales;
+    SkinEditorTesting::TextsById entries;
+    std::vector<uint32_t> locales;
     for (const auto& language : LControlEditStringPropertyPanel::GetLanguages())
-        locales.Add(language.id);
+        locales.push_back(language.id);
     for (uint32_t i = 0; i < kEntries; ++i) {
-        TQ::StringTableEntry& entry = entries[WString::Format(L"STRING_ID_%04u", i)];
+        auto& texts = entries[WString::Format(L"STRING_ID_%04u", i).ToStdWString()];
         for (const auto& language : LControlEditStringPropertyPanel::GetLanguages())
-            entry.texts[language.id] = WString::Format(L"%ls text of entry %u", language.name, i);
+            texts[language.id] = WString::Format(L"%ls text of entry %u", language.name, i).ToStdWString();
     }
-    RCPtr<TQ::LStringTable> table;
-    TQ::LStringTable::Create(table, entries);
-    TQ::LApplicationDescriptor::SkinList skins;
-    skins.Add(TQ::LAppSkin::Create(TQ::AppSkinName(WString(L"Bench")), nullptr, table,
-                                   TQ::LAppSkin::ControlList()));
+    const RCPtr<TQ::LStringTable> table = SkinEditorTesting::TableOf(entries);
     const RCPtr<TQ::LApplicationDescriptor> application =
-        TQ::LApplicationDescriptor::Create(WString(L"Bench"), skins);
-    application->SetLocales(locales, 9);
+        SkinEditorTesting::ApplicationOf(table, L"Bench", locales, 9);
     if (panel->SetApplicationDescriptor(application, TQ::AppSkinName(WString(L"Bench"))) != S_OK) {
         state.SkipWithError("the page refused the descriptor");
         return;
@@ -101,20 +97,12 @@ void BM_ChildrenPage(benchmark::State& state) {
         state.SkipWithError("no children page in the editor skin");
         return;
     }
-    const RCPtr<TQ::LControlDescriptor> parent =
-        TQ::LControlDescriptor::Create(WString(L"Framework.Panel"), WString(L"benchPanel"), nullptr);
-    parent->SetSkinDescriptor(TQ::LSkinDescriptor::Create(
-        WString(L"ChildrenBench"), WString(L"Framework.Panel"), WString(), WString(), WString()));
+    std::vector<SkinEditorTesting::ChildSpec> children;
     for (uint32_t i = 0; i < kChildren; ++i) {
-        const RCPtr<TQ::LControlDescriptor> child = TQ::LControlDescriptor::Create(
-            WString(L"Framework.Button"), WString::Format(L"button%u", i), parent.Get());
-        const RCPtr<TQ::LLayoutDescriptor> layout(new TQ::LLayoutDescriptor());
-        layout->lOrder = static_cast<int32_t>(i);
-        layout->tabStop = static_cast<int32_t>(i);
-        layout->zOrder = static_cast<int32_t>(i % 7);
-        child->SetLayout(layout);
-        parent->AddSubControl(child);
+        const auto order = static_cast<int32_t>(i);
+        children.push_back({L"Framework.Button", L"button" + std::to_wstring(i), order, order, order % 7});
     }
+    const RCPtr<TQ::LControlDescriptor> parent = SkinEditorTesting::ParentOf(children);
     for (auto _ : state)
         panel->SetControlDescriptor(parent);
     kit.App().SetMeasurementRenderer(nullptr);

@@ -5,17 +5,12 @@
 // chosen skin added as a copy; then the mode each set of children selects
 // and a layout missing its list.
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
-#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
-#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
-#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Notification/Notification.h"
-#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/tests/PanelTestSkins.h"
-#include "testing/NotificationRecorder.h"
-#include "testing/editor/EditorKit.h"
+#include "TQFramework/SkinEditor/tests/StringPropertyPanelTesting.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -33,31 +28,10 @@ constexpr const wchar_t* kChildDialog = L"dialogAddEditChildControl";
 constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 
-struct ChildSpec {
-    const wchar_t* className;
-    const wchar_t* name;
-    int32_t lOrder;
-    int32_t tabStop;
-    int32_t zOrder;
-};
+using SkinEditorTesting::ChildSpec;
 
-// A control of its own skin holding children, in their sub-control order.
 RCPtr<LControlDescriptor> Parent(const std::vector<ChildSpec>& children) {
-    const RCPtr<LControlDescriptor> parent =
-        LControlDescriptor::Create(WString(L"Framework.Panel"), WString(L"pagePanel"), nullptr);
-    parent->SetSkinDescriptor(TQ::LSkinDescriptor::Create(
-        WString(L"ChildViewFixture"), WString(L"Framework.Panel"), WString(), WString(), WString()));
-    for (const ChildSpec& spec : children) {
-        const RCPtr<LControlDescriptor> child =
-            LControlDescriptor::Create(WString(spec.className), WString(spec.name), parent.Get());
-        const RCPtr<TQ::LLayoutDescriptor> layout(new TQ::LLayoutDescriptor());
-        layout->lOrder = spec.lOrder;
-        layout->tabStop = spec.tabStop;
-        layout->zOrder = spec.zOrder;
-        child->SetLayout(layout);
-        parent->AddSubControl(child);
-    }
-    return parent;
+    return SkinEditorTesting::ParentOf(children);
 }
 
 std::vector<std::wstring> Names(const LControlDescriptor& parent) {
@@ -67,35 +41,15 @@ std::vector<std::wstring> Names(const LControlDescriptor& parent) {
     return names;
 }
 
-class ChildViewPanelTest : public ::testing::Test {
+class ChildViewPanelTest : public SkinEditorTesting::PropertyPageTest {
 protected:
-    void SetUp() override {
-        panel = kit.Create<LControlEditStringPropertyPanel>(kPanel);
-        ASSERT_TRUE(panel);
-        ASSERT_EQ(panel->GetMode(), LControlEditStringPropertyPanel::kChildren);
-        heard->RegisterNotification(panel.Get(), L"NID_VALUE_CHANGE");
-    }
-    void TearDown() override { heard->UnregisterAll(); }
-
-    TQ::LMultiColumnListBox& List() const { return *panel->GetList(); }
-    bool Enabled(const wchar_t* button) const {
-        return RCPtr<TQ::LButton>(dynamic_cast<TQ::LButton*>(panel->FindChildByName(WString(button)).Get()))
-            ->IsEnabled(false);
-    }
+    ChildViewPanelTest() : PropertyPageTest(kPanel, LControlEditStringPropertyPanel::kChildren) {}
     std::vector<std::wstring> Row(uint32_t row) const {
         std::vector<std::wstring> cells;
         for (uint32_t c = 0; c < List().GetColumnCount(); ++c)
             cells.push_back(List().GetCellText(c, row).ToStdWString());
         return cells;
     }
-    void Click(const wchar_t* button) {
-        panel->FindChildByName(WString(button))->SendNotification(L"NID_LEFT_CLICK");
-    }
-    void Select(int32_t row) { List().SetSelection(row, -1, true); }
-
-    TQTest::EditorKit kit;
-    RCPtr<LControlEditStringPropertyPanel> panel;
-    const RCPtr<TQTest::NotificationRecorder> heard = TQTest::NotificationRecorder::Create();
 };
 
 TEST_F(ChildViewPanelTest, EachChildIsARowOfFiveCellsInItsOrderAndTheFirstIsSelected) {
@@ -134,7 +88,7 @@ TEST_F(ChildViewPanelTest, RemovingSelectsTheRowThatTookItsPlaceOrTheNewLast) {
                                                          {L"Framework.Button", L"b", 2, 2, 2},
                                                          {L"Framework.Button", L"c", 3, 3, 3}});
         ASSERT_EQ(panel->SetControlDescriptor(parent), S_OK);
-        Select(c.removed);
+        SelectRow(c.removed);
         heard->Clear();
         const size_t asked = kit.GetMessageBoxes().size();
         kit.AnswerMessageBox(kYes);
@@ -271,7 +225,7 @@ TEST_F(ChildViewPanelTest, EditingAChildWithoutANameNamesIt) {
         Parent({{L"Framework.Label", L"", 1, 1, 1}, {L"Framework.Button", L"knob1", 2, 2, 2}});
     ASSERT_EQ(panel->SetControlDescriptor(parent), S_OK);
     const LControlDescriptor* nameless = parent->GetSkinDescriptor()->GetSubControls()->GetAt(0)->Get();
-    Select(0);
+    SelectRow(0);
     AnswerChild(kit, L"caption");
     Click(L"buttonEditChild");
     EXPECT_EQ(Names(*parent), (std::vector<std::wstring>{L"caption", L"knob1"}));

@@ -1,12 +1,8 @@
 // The create-parameter page made from the real editor skin: its rows sorted
 // by id, the dialog opened with a row's type or empty, adding an id that
 // exists, removal and the row selected after it, and a table of its own.
-#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
-#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
-#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
-#include "testing/NotificationRecorder.h"
-#include "testing/editor/EditorKit.h"
+#include "TQFramework/SkinEditor/tests/StringPropertyPanelTesting.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,35 +23,9 @@ RCPtr<TQ::LCreateParamTable> Params() {
          {WString(L"AUTO_VALUE_SET"), {WString(L"1"), WString(L"Boolean")}}});
 }
 
-class CreateParamsEditPanelTest : public ::testing::Test {
+class CreateParamsEditPanelTest : public SkinEditorTesting::PropertyPageTest {
 protected:
-    void SetUp() override {
-        panel = kit.Create<LControlEditStringPropertyPanel>(kPanel);
-        ASSERT_TRUE(panel);
-        ASSERT_EQ(panel->GetMode(), LControlEditStringPropertyPanel::kCreateParams);
-        heard->RegisterNotification(panel.Get(), L"NID_VALUE_CHANGE");
-    }
-    void TearDown() override { heard->UnregisterAll(); }
-
-    TQ::LMultiColumnListBox& List() const { return *panel->GetList(); }
-    bool Enabled(const wchar_t* button) const {
-        return RCPtr<TQ::LButton>(dynamic_cast<TQ::LButton*>(panel->FindChildByName(WString(button)).Get()))
-            ->IsEnabled(false);
-    }
-    void Click(const wchar_t* button) {
-        panel->FindChildByName(WString(button))->SendNotification(L"NID_LEFT_CLICK");
-    }
-    std::vector<std::wstring> Rows() const {
-        std::vector<std::wstring> rows;
-        for (uint32_t r = 0; r < List().GetRowCount(); ++r)
-            rows.push_back(List().GetCellText(0, r).ToStdWString() + L"=" +
-                           List().GetCellText(1, r).ToStdWString());
-        return rows;
-    }
-
-    TQTest::EditorKit kit;
-    RCPtr<LControlEditStringPropertyPanel> panel;
-    const RCPtr<TQTest::NotificationRecorder> heard = TQTest::NotificationRecorder::Create();
+    CreateParamsEditPanelTest() : PropertyPageTest(kPanel, LControlEditStringPropertyPanel::kCreateParams) {}
 };
 
 TEST_F(CreateParamsEditPanelTest, RowsAreSortedByIdAndTheFirstIsSelected) {
@@ -82,7 +52,7 @@ TEST_F(CreateParamsEditPanelTest, EditOpensTheDialogWithTheRowsTypeOrEmptyForAnU
         int32_t type;
     } cases[] = {{0, L"AUTO_VALUE_SET", 0}, {2, L"WANTS_TAB", 3}, {1, L"", -1}};
     for (const auto& c : cases) {
-        List().SetSelection(c.row, -1, true);
+        SelectRow(c.row);
         kit.WhenShown(kParamDialog)
             .Run([&](TQ::LControl& dialog) {
                 EXPECT_EQ(dialog.FindChildByName(WString(L"comboTextBoxParamID"))->GetText().ToStdWString(),
@@ -117,7 +87,7 @@ TEST_F(CreateParamsEditPanelTest, AddingAnIdThatExistsReplacesItAndSelectsItsRow
 TEST_F(CreateParamsEditPanelTest, RemovingTheLastRowSelectsTheNewLastAndTheOnlyRowLeavesNone) {
     const RCPtr<TQ::LCreateParamTable> params = Params();
     ASSERT_EQ(panel->SetCreateParamTable(params), S_OK);
-    List().SetSelection(1, -1, true);
+    SelectRow(1);
     kit.AnswerMessageBox(6);
     Click(L"buttonRemoveCreateParam");
     EXPECT_EQ(kit.GetMessageBoxes().back().text,

@@ -2,16 +2,10 @@
 // checked and chosen through either set operation, the rows of the chosen
 // language, adding, editing and removing entries through the entry dialog
 // and the question, and a refused language change shown as refused.
-#include "TQFramework/ControlBase/Skin/AppSkin.h"
-#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
-#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/CheckedComboBox.h"
 #include "TQFramework/Controls/Lists/CheckedListBox.h"
 #include "TQFramework/Controls/Lists/CheckedListBoxItem.h"
-#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
-#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
-#include "testing/NotificationRecorder.h"
-#include "testing/editor/EditorKit.h"
+#include "TQFramework/SkinEditor/tests/StringPropertyPanelTesting.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -31,22 +25,10 @@ constexpr const wchar_t* kValueBox = L"textBoxStringTableEntryValue";
 constexpr uint32_t kEnglish = 9;
 constexpr uint32_t kGerman = 7;
 
-// A table of entries: id -> (language -> text).
-RCPtr<TQ::LStringTable> Table(const std::map<std::wstring, std::map<uint32_t, std::wstring>>& entries) {
-    TQ::StringTableEntryMap map;
-    for (const auto& [id, texts] : entries) {
-        TQ::StringTableEntry& entry = map[WString(id)];
-        for (const auto& [language, text] : texts)
-            entry.texts[language] = WString(text);
-    }
-    RCPtr<TQ::LStringTable> table;
-    return TQ::LStringTable::Create(table, map);
-}
-
 RCPtr<TQ::LStringTable> Greetings() {
-    return Table({{L"BYE", {{kEnglish, L"Bye"}, {kGerman, L"Tschuess"}}},
-                  {L"HELLO", {{kEnglish, L"Hello"}}},
-                  {L"WELCOME", {{kEnglish, L"Welcome"}, {kGerman, L"Willkommen"}}}});
+    return SkinEditorTesting::TableOf({{L"BYE", {{kEnglish, L"Bye"}, {kGerman, L"Tschuess"}}},
+                                       {L"HELLO", {{kEnglish, L"Hello"}}},
+                                       {L"WELCOME", {{kEnglish, L"Welcome"}, {kGerman, L"Willkommen"}}}});
 }
 
 TQ::Array<uint32_t> Locales(std::initializer_list<uint32_t> ids) {
@@ -63,33 +45,15 @@ std::vector<uint32_t> Ids(const TQ::Array<uint32_t>& locales) {
     return ids;
 }
 
-// A descriptor of one skin "Studio" holding table.
 RCPtr<TQ::LApplicationDescriptor> Application(const RCPtr<TQ::LStringTable>& table) {
-    TQ::LApplicationDescriptor::SkinList skins;
-    skins.Add(TQ::LAppSkin::Create(TQ::AppSkinName(WString(L"Studio")), nullptr, table,
-                                   TQ::LAppSkin::ControlList()));
-    return TQ::LApplicationDescriptor::Create(WString(L"Test"), skins);
+    return SkinEditorTesting::ApplicationOf(table, L"Studio");
 }
 
-class StringEditPanelTest : public ::testing::Test {
+class StringEditPanelTest : public SkinEditorTesting::PropertyPageTest {
 protected:
-    void SetUp() override {
-        panel = kit.Create<LControlEditStringPropertyPanel>(kPanel);
-        ASSERT_TRUE(panel);
-        ASSERT_EQ(panel->GetMode(), LControlEditStringPropertyPanel::kStringTable);
-        heard->RegisterNotification(panel.Get(), L"NID_VALUE_CHANGE");
-    }
-    void TearDown() override { heard->UnregisterAll(); }
+    StringEditPanelTest() : PropertyPageTest(kPanel, LControlEditStringPropertyPanel::kStringTable) {}
 
-    TQ::LMultiColumnListBox& List() const { return *panel->GetList(); }
     TQ::LCheckedComboBox& Languages() const { return *panel->GetLanguageList(); }
-    bool Enabled(const wchar_t* button) const {
-        return RCPtr<TQ::LButton>(dynamic_cast<TQ::LButton*>(panel->FindChildByName(WString(button)).Get()))
-            ->IsEnabled(false);
-    }
-    void Click(const wchar_t* button) {
-        panel->FindChildByName(WString(button))->SendNotification(L"NID_LEFT_CLICK");
-    }
     std::vector<std::wstring> Listed() const {
         std::vector<std::wstring> names;
         for (uint32_t i = 0; i < Languages().GetCheckedList()->GetItemCount(); ++i)
@@ -107,22 +71,11 @@ protected:
         const int32_t index = Languages().GetSelectedIndex();
         return index < 0 ? L"" : Languages().GetItem(static_cast<uint32_t>(index))->ToString().ToStdWString();
     }
-    std::vector<std::wstring> Rows() const {
-        std::vector<std::wstring> rows;
-        for (uint32_t r = 0; r < List().GetRowCount(); ++r)
-            rows.push_back(List().GetCellText(0, r).ToStdWString() + L"=" +
-                           List().GetCellText(1, r).ToStdWString());
-        return rows;
-    }
-    void SelectRow(const wchar_t* id) {
+    void SelectEntry(const wchar_t* id) {
         const int32_t row = List().FindRowByText(WString(id), 0, true);
         ASSERT_GE(row, 0);
         List().SetSelection(row, -1, true);
     }
-
-    TQTest::EditorKit kit;
-    RCPtr<LControlEditStringPropertyPanel> panel;
-    const RCPtr<TQTest::NotificationRecorder> heard = TQTest::NotificationRecorder::Create();
 };
 
 TEST_F(StringEditPanelTest, TheLanguagesTheirChecksAndTheChosenOneFollowTheApplication) {
@@ -242,7 +195,7 @@ TEST_F(StringEditPanelTest, AddingStoresTheTextUnderTheChosenLanguage) {
 TEST_F(StringEditPanelTest, EditingWithAnotherIdStoresUnderItAndKeepsTheOldEntry) {
     const RCPtr<TQ::LStringTable> table = Greetings();
     ASSERT_EQ(panel->SetApplicationDescriptor(Application(table), TQ::AppSkinName(WString(L"Studio"))), S_OK);
-    SelectRow(L"BYE");
+    SelectEntry(L"BYE");
     kit.WhenShown(kEntryDialog)
         .Run([](TQ::LControl& dialog) {
             EXPECT_EQ(dialog.FindChildByName(WString(kValueBox))->GetText(), WString(L"Bye"));
@@ -264,7 +217,7 @@ TEST_F(StringEditPanelTest, EditingWithAnotherIdStoresUnderItAndKeepsTheOldEntry
 }
 
 TEST_F(StringEditPanelTest, RemovingAsksAndTheLastRowLeavesEditAndRemoveDisabled) {
-    const RCPtr<TQ::LStringTable> table = Table({{L"ONLY", {{kEnglish, L"One"}}}});
+    const RCPtr<TQ::LStringTable> table = SkinEditorTesting::TableOf({{L"ONLY", {{kEnglish, L"One"}}}});
     ASSERT_EQ(panel->SetApplicationDescriptor(Application(table), TQ::AppSkinName(WString(L"Studio"))), S_OK);
     kit.AnswerMessageBox(7);
     Click(L"buttonRemoveStringTableEntry");

@@ -10,6 +10,7 @@
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/tests/StringPropertyPanelTesting.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 
@@ -43,21 +44,11 @@ bool ClickCell(TQ::LMultiColumnListBox& table, uint32_t column, uint32_t row) {
 }
 
 TEST_F(StringPropertyPanelGuiTest, TheChildrenPageShowsItsRowsAndAClickChoosesOne) {
-    const RCPtr<TQ::LControlDescriptor> parent =
-        TQ::LControlDescriptor::Create(WString(L"Framework.Panel"), WString(L"pagePanel"), nullptr);
-    parent->SetSkinDescriptor(TQ::LSkinDescriptor::Create(
-        WString(L"ChildViewGui"), WString(L"Framework.Panel"), WString(), WString(), WString()));
-    const wchar_t* names[] = {L"knobVolume", L"labelTitle", L"buttonPlay"};
-    for (int32_t i = 0; i < 3; ++i) {
-        const RCPtr<TQ::LControlDescriptor> child = TQ::LControlDescriptor::Create(
-            WString(i == 1 ? L"Framework.Label" : L"Framework.Button"), WString(names[i]), parent.Get());
-        const RCPtr<TQ::LLayoutDescriptor> layout(new TQ::LLayoutDescriptor());
-        layout->lOrder = 10 * (i + 1);
-        layout->tabStop = i;
-        layout->zOrder = -i;
-        child->SetLayout(layout);
-        parent->AddSubControl(child);
-    }
+    const RCPtr<TQ::LControlDescriptor> parent = SkinEditorTesting::ParentOf({
+        {L"Framework.Button", L"knobVolume", 10, 0, 0},
+        {L"Framework.Label", L"labelTitle", 20, 1, -1},
+        {L"Framework.Button", L"buttonPlay", 30, 2, -2},
+    });
     EditorDriver driver;
     int32_t selected = -1;
     bool clicked = false;
@@ -82,20 +73,10 @@ TEST_F(StringPropertyPanelGuiTest, TheChildrenPageShowsItsRowsAndAClickChoosesOn
 }
 
 TEST_F(StringPropertyPanelGuiTest, TheStringTablePageShowsTheChosenLanguage) {
-    TQ::StringTableEntryMap entries;
-    entries[WString(L"BYE")].texts = {{9, WString(L"Bye")}, {7, WString(L"Tschuess")}};
-    entries[WString(L"HELLO")].texts = {{9, WString(L"Hello")}, {7, WString(L"Hallo")}};
-    RCPtr<TQ::LStringTable> table;
-    TQ::LStringTable::Create(table, entries);
-    TQ::LApplicationDescriptor::SkinList skins;
-    skins.Add(TQ::LAppSkin::Create(TQ::AppSkinName(WString(L"Studio")), nullptr, table,
-                                   TQ::LAppSkin::ControlList()));
-    const RCPtr<TQ::LApplicationDescriptor> application =
-        TQ::LApplicationDescriptor::Create(WString(L"Gui"), skins);
-    TQ::Array<uint32_t> locales;
-    locales.Add(9);
-    locales.Add(7);
-    application->SetLocales(locales, 7);
+    const RCPtr<TQ::LApplicationDescriptor> application = SkinEditorTesting::ApplicationOf(
+        SkinEditorTesting::TableOf(
+            {{L"BYE", {{9, L"Bye"}, {7, L"Tschuess"}}}, {L"HELLO", {{9, L"Hello"}, {7, L"Hallo"}}}}),
+        L"Studio", {9, 7}, 7);
     EditorDriver driver;
     WString shownText;
     const int exitCode = driver.Run([&] {
