@@ -164,11 +164,7 @@ LControlEditStringPropertyPanel::LControlEditStringPropertyPanel(const RCPtr<LCo
 LControlEditStringPropertyPanel::~LControlEditStringPropertyPanel() = default;
 
 HRESULT LControlEditStringPropertyPanel::ReleaseReferences() {
-    m_addButton = nullptr;
-    m_editButton = nullptr;
-    m_removeButton = nullptr;
-    m_list = nullptr;
-    m_languageList = nullptr;
+    DropChildren();
     m_descriptor = nullptr;
     m_stringTable = nullptr;
     m_params = nullptr;
@@ -189,12 +185,16 @@ bool LControlEditStringPropertyPanel::BindChildren(const BindingTable& bindings)
         m_languageList = bindings.Bind<LCheckedComboBox>(*this, kLanguageList);
     if (m_addButton && m_editButton && m_removeButton && m_list && (!languages || m_languageList))
         return true;
+    DropChildren();
+    return false;
+}
+
+void LControlEditStringPropertyPanel::DropChildren() {
     m_addButton = nullptr;
     m_editButton = nullptr;
     m_removeButton = nullptr;
     m_list = nullptr;
     m_languageList = nullptr;
-    return false;
 }
 
 HRESULT LControlEditStringPropertyPanel::Initialize() {

@@ -118,6 +118,8 @@ private:
                               const RCPtr<LNotification>& notification);
     // Binds the mode's children; whether all are there.
     bool BindChildren(const BindingTable& bindings);
+    // Lets go of the children; the set operations then refuse.
+    void DropChildren();
     // After a set operation of mode stored its object: the other modes'
     // objects go. Whether the panel works in that mode.
     bool DropOtherModes(Mode mode);
