@@ -8,6 +8,7 @@
 #include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "TQFramework/SkinEditor/ColorizerEditPanel.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/LookEditPanel.h"
@@ -63,6 +64,15 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      &LLookEditPanel::GetBindingTable},
     {L"Framework.ControlEditorDialog.LookEditorPanel", L"LLookEditPanel", kCreate<LLookEditPanel>,
      &LLookEditPanel::GetBindingTable},
+
+    // The children, string-table and create-parameter pages: one class,
+    // whose children say which it is.
+    {L"Framework.ControlEditorDialog.ChildViewPanel", L"LControlEditStringPropertyPanel",
+     kCreate<LControlEditStringPropertyPanel>, &LControlEditStringPropertyPanel::GetChildrenBindingTable},
+    {L"Framework.ControlEditorDialog.StringEditPanel", L"LControlEditStringPropertyPanel",
+     kCreate<LControlEditStringPropertyPanel>, &LControlEditStringPropertyPanel::GetStringTableBindingTable},
+    {L"Framework.ControlEditorDialog.CreateParamsEditPanel", L"LControlEditStringPropertyPanel",
+     kCreate<LControlEditStringPropertyPanel>, &LControlEditStringPropertyPanel::GetCreateParamBindingTable},
 };
 
 } // namespace

@@ -17,6 +17,8 @@ constexpr const char* kEditorLookPrefix = "SE.";
 constexpr int kEditorComboArrowWidth = 20;
 // The height of a table cell's editor before the row's text sizes it.
 constexpr int kEditorTableRowHeight = 20;
+// The height of a table's header buttons.
+constexpr int kEditorTableHeaderHeight = 22;
 // A swatch box's inset in its row or field.
 constexpr int kEditorSwatchInset = 3;
 // The frame round a swatch combo's colour.
@@ -65,6 +67,9 @@ std::string Text(const Json& record, const char* key, const std::string& where) 
         throw DesignError(where + ": \"" + key + "\" must be a text");
     return value.get<std::string>();
 }
+
+// What a combo box's rows carry.
+enum class ComboRows { kPlain, kSwatches, kChecks };
 
 class EditorSkinMaker {
 public:
@@ -276,13 +281,19 @@ private:
     // outside it. "editable": a text box over its field, clear of the arrow,
     // takes typed texts too. "swatches": a checked combo box whose rows and
     // closed field each show a display-only check box at their right, where
-    // the colour selector puts its colour swatches.
+    // the colour selector puts its colour swatches. "checks": a checked combo
+    // box whose rows carry a check box the user checks at their right, the
+    // closed field showing the chosen item's.
     Json Combo(const std::string& name, const Json& control, const TextList& strings,
                const LayoutSpec& layout, const std::string& where) {
         const bool editable = control.value("editable", false);
         const bool swatches = control.value("swatches", false);
-        if (editable && swatches)
-            throw DesignError(where + ": a combo box is \"editable\" or has \"swatches\", not both");
+        const bool checks = control.value("checks", false);
+        if (int(editable) + int(swatches) + int(checks) > 1)
+            throw DesignError(where + ": a combo box is one of \"editable\", \"swatches\" and \"checks\"");
+        const ComboRows rows = swatches ? ComboRows::kSwatches
+                               : checks ? ComboRows::kChecks
+                                        : ComboRows::kPlain;
         const Json& items = control.value("items", Json::array());
         if (!items.is_array())
             throw DesignError(where + ": \"items\" must be a list of texts");
@@ -292,20 +303,21 @@ private:
                 throw DesignError(where + ": \"items\" must be a list of texts");
             texts.push_back(item.get<std::string>());
         }
-        const std::string className = ComboClass(editable, swatches);
+        const std::string className = ComboClass(editable, rows);
         return SkinTree::SubControl(
-            name, className, ComboSkin(editable, swatches, static_cast<int>(layout.y.sizeAbsOffset)),
+            name, className, ComboSkin(editable, rows, static_cast<int>(layout.y.sizeAbsOffset)),
             Json::array(), SkinTree::Items(texts, strings), SkinTree::Layout(layout), FontOf("base"));
     }
 
-    static std::string ComboClass(bool editable, bool swatches) {
-        return editable   ? "Framework.ComboTextBox"
-               : swatches ? "Framework.CheckedComboBox"
-                          : "Framework.ComboBox";
+    static std::string ComboClass(bool editable, ComboRows rows) {
+        return editable                    ? "Framework.ComboTextBox"
+               : rows != ComboRows::kPlain ? "Framework.CheckedComboBox"
+                                           : "Framework.ComboBox";
     }
 
     // The control skin of a combo box of height.
-    std::string ComboSkin(bool editable, bool swatches, int height) {
+    std::string ComboSkin(bool editable, ComboRows rows, int height) {
+        const bool checked = rows != ComboRows::kPlain;
         const Json& listLook = m_design.GetLook("listbox", "looks/listbox");
         const int listHeight = std::min(listLook.value("maxH", 244), 10 * RowHeight());
         LayoutSpec list = SkinTree::At(0, height, 0, listHeight);
@@ -314,12 +326,12 @@ private:
         list.y.maxAbsOffset = listHeight;
         list.clip = false;
         list.visible = false;
-        const std::string listClass = swatches ? "Framework.CheckedListBox" : "Framework.ListBox";
+        const std::string listClass = checked ? "Framework.CheckedListBox" : "Framework.ListBox";
         Json children = Json::array({SkinTree::SubControl(
-            "listBox", listClass, ListBoxSkin(listClass, swatches ? SwatchBox(RowHeight()) : Json()),
+            "listBox", listClass, ListBoxSkin(listClass, checked ? SwatchBox(RowHeight(), rows) : Json()),
             Json::array(), Json::array(), SkinTree::Layout(list), Json())});
-        if (swatches)
-            children.push_back(SwatchBox(height));
+        if (checked)
+            children.push_back(SwatchBox(height, rows));
         if (editable) {
             LayoutSpec box = Filling(kEditorComboArrowWidth);
             box.tabStop = 0;
@@ -328,19 +340,26 @@ private:
             children.push_back(SkinTree::SubControl("textBox", "Framework.TextBox", boxSkin, Json::array(),
                                                     Json::array(), SkinTree::Layout(box), FontOf("base")));
         }
-        const std::string className = ComboClass(editable, swatches);
+        const std::string className = ComboClass(editable, rows);
         return m_factory.ControlSkin(className, "SE." + className.substr(className.find('.') + 1),
-                                     swatches ? SwatchFieldLooks() : m_kinds.Combo(), children);
+                                     rows == ComboRows::kSwatches ? SwatchFieldLooks() : m_kinds.Combo(),
+                                     children);
     }
 
-    // A table of columns side by side ("listboxNoScroll1" ...), without
-    // header buttons (its rows keep their order). "columns": [{"width": w,
-    // "editor": "combo"}], the editor making the column's cells choices.
+    // A table of columns side by side ("listboxNoScroll1" ...). "columns":
+    // [{"width": w, "editor": "combo" or "number", "header": text}], the
+    // editor making the column's cells choices or numbers. "headers": a
+    // header button above each column ("buttonColumnHeader1" ..., its text
+    // the column's "header"), which sorts the rows; without them the rows
+    // keep their order. "class": the table's type name, when not the
+    // framework's own.
     Json Table(const std::string& name, const Json& control, const TextList& strings,
                const LayoutSpec& layout, const std::string& where) {
         const Json& columns = control.value("columns", Json());
         if (!columns.is_array() || columns.empty())
             throw DesignError(where + ": \"columns\" must be a list of columns");
+        const bool headers = control.value("headers", false);
+        const int top = headers ? kEditorTableHeaderHeight : 0;
         Json children = Json::array();
         int x = 0;
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -348,28 +367,50 @@ private:
             const Json& width = column.value("width", Json());
             if (!width.is_number_integer() || width.get<int>() <= 0)
                 throw DesignError(where + ": a column needs a positive \"width\"");
-            Json editor;
-            if (column.value("editor", std::string()) == "combo") {
-                editor = SkinTree::SubControl("editable", "Framework.ComboBox",
-                                              ComboSkin(false, false, kEditorTableRowHeight), Json::array(),
-                                              Json::array(), SkinTree::Layout(Filling(0)), FontOf("base"));
-            } else if (column.contains("editor")) {
-                throw DesignError(where + ": a column's \"editor\" can only be \"combo\"");
+            const std::string number = std::to_string(c + 1);
+            if (headers) {
+                LayoutSpec header = SkinTree::At(x, 0, width.get<int>(), kEditorTableHeaderHeight);
+                header.lOrder = static_cast<int>(2 * c);
+                header.tabStop = -1;
+                TextList label;
+                if (column.contains("header"))
+                    label.push_back({"LABEL", Text(column, "header", where)});
+                const std::string skin = m_factory.ControlSkin("Framework.Button", "SE.Button",
+                                                               m_kinds.Button("button"), Json::array());
+                children.push_back(SkinTree::SubControl("buttonColumnHeader" + number, "Framework.Button",
+                                                        skin, Json::array(), StringTable(label),
+                                                        SkinTree::Layout(header), FontOf("base")));
             }
-            LayoutSpec spec = SkinTree::At(x, 0, width.get<int>(), 0);
+            LayoutSpec spec = SkinTree::At(x, top, width.get<int>(), -top);
             spec.y.sizeReference = "parent";
             spec.y.sizeRelOffset = 1.0;
-            spec.lOrder = static_cast<int>(c);
+            spec.lOrder = static_cast<int>(headers ? 2 * c + 1 : c);
             children.push_back(
-                SkinTree::SubControl("listboxNoScroll" + std::to_string(c + 1), "Framework.listboxNoScroll",
-                                     ListBoxSkin("Framework.listboxNoScroll", editor), Json::array(),
-                                     Json::array(), SkinTree::Layout(spec), Json()));
+                SkinTree::SubControl("listboxNoScroll" + number, "Framework.listboxNoScroll",
+                                     ListBoxSkin("Framework.listboxNoScroll", CellEditor(column, where)),
+                                     Json::array(), Json::array(), SkinTree::Layout(spec), Json()));
             x += width.get<int>();
         }
-        const std::string skin = m_factory.ControlSkin("Framework.listbox2ColumnSortable", "SE.Table",
-                                                       m_kinds.Plain("listbox"), children);
-        return SkinTree::SubControl(name, "Framework.listbox2ColumnSortable", skin, Json::array(),
-                                    StringTable(strings), SkinTree::Layout(layout), Json());
+        const std::string className = control.value("class", std::string("Framework.listbox2ColumnSortable"));
+        const std::string skin =
+            m_factory.ControlSkin(className, "SE.Table", m_kinds.Plain("listbox"), children);
+        return SkinTree::SubControl(name, className, skin, Json::array(), StringTable(strings),
+                                    SkinTree::Layout(layout), Json());
+    }
+
+    // The in-place editor of a table column's cells ("editable"), if any.
+    Json CellEditor(const Json& column, const std::string& where) {
+        const std::string editor = column.value("editor", std::string());
+        if (editor == "combo")
+            return SkinTree::SubControl(
+                "editable", "Framework.ComboBox", ComboSkin(false, ComboRows::kPlain, kEditorTableRowHeight),
+                Json::array(), Json::array(), SkinTree::Layout(Filling(0)), FontOf("base"));
+        if (editor == "number")
+            return SkinTree::SubControl("editable", "Framework.NumericUpDown", m_tree.NumberSkin(),
+                                        Json::array(), Json::array(), SkinTree::Layout(Filling(0)), Json());
+        if (column.contains("editor"))
+            throw DesignError(where + ": a column's \"editor\" can only be \"combo\" or \"number\"");
+        return Json();
     }
 
     // A swatch combo's seven field looks: a frame round the client area,
@@ -391,17 +432,19 @@ private:
         return Json::array({name, name, name, name, name, name, name});
     }
 
-    // The display-only check box of a swatch row or field of height, square
-    // and inset at its right edge.
-    Json SwatchBox(int height) {
+    // The check box of a checked row or field of height, square and inset
+    // at its right edge: display-only for swatches, a switch for checks.
+    Json SwatchBox(int height, ComboRows rows) {
+        const bool swatch = rows == ComboRows::kSwatches;
         const int side = std::max(4, height - 2 * kEditorSwatchInset);
         LayoutSpec box = SkinTree::At(-(kEditorSwatchInset + side), kEditorSwatchInset, side, side);
         box.x.relOffset = 1.0;
         box.tabStop = -1;
         box.zOrder = 1;
-        // Its looks only carry the swatch image.
-        const std::string skin = m_factory.ControlSkin("Framework.Button", "SE.SwatchBox",
-                                                       m_kinds.Button("button"), Json::array());
+        // A swatch box's looks only carry the swatch image.
+        const std::string skin =
+            m_factory.ControlSkin("Framework.Button", swatch ? "SE.SwatchBox" : "SE.CheckBox",
+                                  m_kinds.Button(swatch ? "button" : "onoff"), Json::array());
         return SkinTree::SubControl(kEditorCheckBoxName, "Framework.Button", skin, Json::array(),
                                     Json::array(), SkinTree::Layout(box), Json());
     }

@@ -63,6 +63,25 @@ ModalScript& ModalScript::Choose(std::wstring path, int32_t index) {
     return *this;
 }
 
+ModalScript& ModalScript::ChooseText(std::wstring path, std::wstring text) {
+    m_steps.push_back([path = std::move(path), text = std::move(text)](TQ::LControl& dialog) {
+        const TQ::RCPtr<TQ::LControl> control = StepTarget(dialog, path);
+        auto* combo = dynamic_cast<TQ::LComboBox*>(control.Get());
+        auto* list = combo ? combo->GetListBox().Get() : dynamic_cast<TQ::LListBox*>(control.Get());
+        const int32_t index = list ? list->FindItemByText(TQ::WString(text), true) : -1;
+        if (index < 0) {
+            if (control)
+                ADD_FAILURE() << "\"" << Narrow(path) << "\" offers no item \"" << Narrow(text) << "\"";
+            return;
+        }
+        if (combo)
+            combo->SetSelectedIndex(index);
+        else
+            list->SetSelection(index, index, true);
+    });
+    return *this;
+}
+
 ModalScript& ModalScript::Click(std::wstring path) {
     m_steps.push_back([path = std::move(path)](TQ::LControl& dialog) {
         const TQ::RCPtr<TQ::LControl> control = StepTarget(dialog, path);

@@ -48,6 +48,8 @@ public:
     ModalScript& SetText(std::wstring path, std::wstring text);
     // The list box or combo box at path selects item index.
     ModalScript& Choose(std::wstring path, int32_t index);
+    // The list box or combo box at path selects the first item of exactly text.
+    ModalScript& ChooseText(std::wstring path, std::wstring text);
     // A left click at the centre of the control at path, then an idle period.
     ModalScript& Click(std::wstring path);
     // Any step of the test's own (a check of the dialog's state, say).

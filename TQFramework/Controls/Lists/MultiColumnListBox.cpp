@@ -251,6 +251,26 @@ HRESULT LMultiColumnListBox::SetRowData(uint32_t row, const RCPtr<LRCPtrArray<LT
     return result;
 }
 
+HRESULT LMultiColumnListBox::SetRows(const std::vector<RCPtr<LRCPtrArray<LTaggableObject>>>& columns) {
+    AssertUIThread();
+    if (m_columns.empty())
+        return E_FAIL;
+    if (columns.size() != m_columns.size())
+        return E_INVALIDARG;
+    for (const RCPtr<LRCPtrArray<LTaggableObject>>& column : columns)
+        if (!column || column->GetCount() != columns.front()->GetCount())
+            return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    HRESULT result = S_OK;
+    for (size_t c = m_columns.size(); c-- > 0;) {
+        const HRESULT taken = m_columns[c]->SetItems(columns[c]);
+        if (FAILED(taken) && SUCCEEDED(result))
+            result = taken;
+    }
+    UpdateClientExtent();
+    return result;
+}
+
 HRESULT LMultiColumnListBox::RemoveRow(uint32_t row) {
     AssertUIThread();
     if (m_columns.empty())

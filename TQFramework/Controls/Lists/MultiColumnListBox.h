@@ -73,6 +73,12 @@ public:
     // that took the row gives it back). E_FAIL without columns.
     HRESULT InsertRow(uint32_t row, const RCPtr<LRCPtrArray<LTaggableObject>>& data);
     HRESULT SetRowData(uint32_t row, const RCPtr<LRCPtrArray<LTaggableObject>>& data);
+    // Every row at once from one datum array per column, all of one length:
+    // each column takes its items in one go (LListBox::SetItems, which
+    // measures its widths once, not row by row). E_INVALIDARG for another
+    // number of arrays, a null one or arrays of different lengths; E_FAIL
+    // without columns; else a column's failure.
+    HRESULT SetRows(const std::vector<RCPtr<LRCPtrArray<LTaggableObject>>>& columns);
     // The new row count, or the first failure.
     HRESULT RemoveRow(uint32_t row);
     bool RemoveAllItems();

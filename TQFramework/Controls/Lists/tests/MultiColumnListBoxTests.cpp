@@ -195,6 +195,29 @@ TEST(MultiColumnListBox, InsertingARowTakesOneDatumPerColumn) {
         EXPECT_EQ(table.GetColumn(c)->GetItemCount(), 0u);
 }
 
+TEST(MultiColumnListBox, AllRowsAtOnceTakeOneArrayPerColumnOfOneLength) {
+    TableFixture fixture;
+    ASSERT_TRUE(fixture.table);
+    LMultiColumnListBox& table = *fixture.table;
+    fixture.Fill({{L"old", L"0", L"o"}});
+    using Column = RCPtr<TQ::LRCPtrArray<TQ::LTaggableObject>>;
+    const auto column = [](std::initializer_list<const wchar_t*> texts) {
+        const Column items = TQ::LRCPtrArray<TQ::LTaggableObject>::Create(0);
+        for (const wchar_t* text : texts)
+            items->Add(TQ::LListBox::CreateItemData(text));
+        return items;
+    };
+    EXPECT_EQ(table.SetRows({column({L"a"}), column({L"1"})}), E_INVALIDARG)
+        << "two arrays for three columns";
+    EXPECT_EQ(table.SetRows({column({L"a"}), column({L"1", L"2"}), column({L"x"})}), E_INVALIDARG);
+    EXPECT_EQ(table.SetRows({column({L"a"}), Column(), column({L"x"})}), E_INVALIDARG);
+    EXPECT_EQ(fixture.Column(0), (Texts{L"old"})) << "a refused call changes nothing";
+    EXPECT_EQ(table.SetRows({column({L"a", L"b"}), column({L"1", L"2"}), column({L"x", L"y"})}), S_OK);
+    EXPECT_EQ(fixture.Column(0), (Texts{L"a", L"b"}));
+    EXPECT_EQ(fixture.Column(2), (Texts{L"x", L"y"}));
+    EXPECT_EQ(table.GetRowCount(), 2u);
+}
+
 TEST(MultiColumnListBox, AColumnThatRefusesARowLeavesEveryColumnAsItWas) {
     TableFixture::Options options;
     options.columnTypes = {"Framework.ListBox", "Framework.listboxNoScroll", "Framework.ListBox"};
