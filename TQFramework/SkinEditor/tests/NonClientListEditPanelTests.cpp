@@ -2,6 +2,7 @@
 // parts it offers, the override choice, the lists its edits produce (never
 // a changed one) and the notices adding and removing send.
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/SkinEditor/NonClientListEditPanel.h"
 #include "TQFramework/SkinEditor/tests/LookEditorTestItems.h"
