@@ -175,7 +175,8 @@ ControlHarness::ControlHarness(const Options& options)
         m_surface = std::make_unique<OffscreenCairoSurface>(options.width, options.height);
         renderer = m_surface->renderer;
     }
-    m_factory = TQ::LControlFactory::Create(L"Control harness", m_noWorkspace);
+    m_workspace = std::make_unique<TQ::SkinWorkspace>(TQ::WString(options.workspaceRoot.c_str()));
+    m_factory = TQ::LControlFactory::Create(L"Control harness", *m_workspace);
     m_app->SetControlFactory(m_factory);
     m_window = TQ::RCPtr<TQ::LRootWindow>(new TQ::LRootWindow(renderer, &m_host));
     m_app->AddRootWindow(m_window);

@@ -123,6 +123,9 @@ public:
         // of the test's own class (one that also hosts the program's engine,
         // say). Empty: a plain FakeFrameworkApp.
         std::function<std::unique_ptr<FakeFrameworkApp>(FakeClock&)> makeApp;
+        // The skin workspace root the factory saves into and reads shared
+        // items from; empty: none.
+        std::string workspaceRoot;
     };
 
     ControlHarness() : ControlHarness(Options()) {}
@@ -213,7 +216,8 @@ private:
     std::unique_ptr<FakeFrameworkApp> m_app;
     FakeWindowOSServices m_host;
     std::unique_ptr<OffscreenCairoSurface> m_surface;
-    TQ::SkinWorkspace m_noWorkspace{TQ::WString()};
+    // The factory's workspace (none unless the options give a root).
+    std::unique_ptr<TQ::SkinWorkspace> m_workspace;
     MemorySkinLoader m_loader;
     TQ::RCPtr<TQ::LControlFactory> m_factory;
     TQ::RCPtr<TQ::LRootWindow> m_window;
