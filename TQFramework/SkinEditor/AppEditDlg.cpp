@@ -559,6 +559,10 @@ HRESULT LAppEditDlg::OnDialogClosing(const RCPtr<LNotificationDistributor>&,
     if (closing == nullptr)
         return 0;
     const RCPtr<LControl> keep(this);
+    // A dialog closed already (its hidden window asked again as the program
+    // ends) has nothing left to ask about.
+    if (OpenDialog().Get() != this)
+        return 0;
     if (LControlEditDlg::IsModalDialogRunning()) {
         // The control edit dialog's modal dialog has come to the top; it
         // is answered first.

@@ -51,13 +51,7 @@ protected:
         ASSERT_EQ(panel->SetAppSkin(skin), S_OK);
     }
     TQ::LMultiColumnListBox& List() const { return *panel->GetList(); }
-    std::vector<std::wstring> Rows() const {
-        std::vector<std::wstring> rows;
-        for (uint32_t row = 0; row < List().GetRowCount(); ++row)
-            rows.push_back(List().GetCellText(0, row).ToStdWString() + L"|" +
-                           List().GetCellText(1, row).ToStdWString());
-        return rows;
-    }
+    std::vector<std::wstring> Rows() const { return AppEditorTesting::RowTexts(List()); }
     std::vector<std::wstring> Controls() const {
         std::vector<std::wstring> names;
         for (const RCPtr<TQ::LControlDescriptor>& control : skin->GetControls())
@@ -65,12 +59,8 @@ protected:
                             control->GetName().ToStdWString());
         return names;
     }
-    bool Enabled(const wchar_t* button) const {
-        return panel->FindChildByName(WString(button))->IsEnabled(false);
-    }
-    void Click(const wchar_t* button) {
-        panel->FindChildByName(WString(button))->SendNotification(L"NID_LEFT_CLICK");
-    }
+    bool Enabled(const wchar_t* button) const { return AppEditorTesting::IsButtonEnabled(*panel, button); }
+    void Click(const wchar_t* button) { AppEditorTesting::ClickButton(*panel, button); }
 
     TQTest::EditorKit kit;
     RCPtr<LAppChildrenPanel> panel;

@@ -5,6 +5,7 @@
 // templates a workspace needs for the export's code generation. Test thread.
 #pragma once
 
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/ControlHarness.h"
 
@@ -70,6 +71,27 @@ inline ::testing::AssertionResult LoadSkins(TQTest::EditorKit& kit, const std::v
     kit.App().GetIniFileManager()->SetInt(kit.App().GetSettingsFile(1), TQ::WString(L"CurrentSkinIndex"),
                                           current);
     return ::testing::AssertionSuccess();
+}
+
+// Each row of list as its cells' texts joined by "|".
+inline std::vector<std::wstring> RowTexts(const TQ::LMultiColumnListBox& list) {
+    std::vector<std::wstring> rows;
+    for (uint32_t row = 0; row < list.GetRowCount(); ++row) {
+        std::wstring text;
+        for (uint32_t column = 0; column < list.GetColumnCount(); ++column)
+            text += (column == 0 ? L"" : L"|") + list.GetCellText(column, row).ToStdWString();
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+// A click on panel's button (its notice, as the button sends it).
+inline void ClickButton(TQ::LControl& panel, const wchar_t* button) {
+    panel.FindChildByName(TQ::WString(button))->SendNotification(L"NID_LEFT_CLICK");
+}
+
+inline bool IsButtonEnabled(const TQ::LControl& panel, const wchar_t* button) {
+    return panel.FindChildByName(TQ::WString(button))->IsEnabled(false);
 }
 
 // The shipped skeleton templates copied into the workspace at root.

@@ -55,23 +55,13 @@ protected:
         panel->SetApplicationDescriptor(descriptor);
     }
     TQ::LMultiColumnListBox& List() const { return *panel->GetList(); }
-    std::vector<std::wstring> Rows() const {
-        std::vector<std::wstring> rows;
-        for (uint32_t row = 0; row < List().GetRowCount(); ++row)
-            rows.push_back(List().GetCellText(0, row).ToStdWString() + L"|" +
-                           List().GetCellText(1, row).ToStdWString());
-        return rows;
-    }
-    bool Enabled(const wchar_t* button) const {
-        return panel->FindChildByName(WString(button))->IsEnabled(false);
-    }
+    std::vector<std::wstring> Rows() const { return AppEditorTesting::RowTexts(List()); }
+    bool Enabled(const wchar_t* button) const { return AppEditorTesting::IsButtonEnabled(*panel, button); }
     std::string Buttons() const {
         return std::string(Enabled(L"buttonEditSkin") ? "E" : "-") +
                (Enabled(L"buttonRemoveSkin") ? "R" : "-") + (Enabled(L"buttonLoadSelectedSkin") ? "L" : "-");
     }
-    void Click(const wchar_t* button) {
-        panel->FindChildByName(WString(button))->SendNotification(L"NID_LEFT_CLICK");
-    }
+    void Click(const wchar_t* button) { AppEditorTesting::ClickButton(*panel, button); }
     int32_t StoredIndex() {
         int32_t index = -99;
         kit.App().GetIniFileManager()->GetInt(kit.App().GetSettingsFile(1), WString(L"CurrentSkinIndex"), -1,

@@ -181,11 +181,15 @@ TEST(EditorSkinLint, ABadSourceFailsNamingTheEntry) {
         {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
              "controls": [{"name": "b", "kind": "combo", "rect": [0, 0, 50, 24], "editable": true,
                            "swatches": true}]}]})",
-         "control \"w/b\": a combo box is \"editable\" or has \"swatches\", not both"},
+         "control \"w/b\": a combo box is one of \"editable\", \"swatches\" and \"checks\""},
+        {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
+             "controls": [{"name": "b", "kind": "combo", "rect": [0, 0, 50, 24], "swatches": true,
+                           "checks": true}]}]})",
+         "control \"w/b\": a combo box is one of"},
         {R"({"windows": [{"name": "w", "class": "Framework.Panel", "size": [100, 100],
              "controls": [{"name": "t", "kind": "table", "rect": [0, 0, 50, 50],
                            "columns": [{"width": 20, "editor": "slider"}]}]}]})",
-         "control \"w/t\": a column's \"editor\" can only be \"combo\""},
+         "control \"w/t\": a column's \"editor\" can only be \"combo\" or \"number\""},
     };
     for (const Row& row : rows) {
         try {
