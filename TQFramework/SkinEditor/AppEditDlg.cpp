@@ -455,24 +455,24 @@ void LAppEditDlg::ApplyDescriptorChange() {
     m_editedSinceExport = true;
     if (LControlFactory* factory = LControlFactory::GetCurrent())
         factory->SetApplicationDescriptor(m_edited);
-    if (m_selectedSkinIsLive)
-        ReapplyLiveSkin();
+    if (m_selectedSkinIsLive && m_skinsPanel)
+        ApplySkinToRunningWindows(m_skinsPanel->GetSelectedSkinIndex());
     UpdateTitle();
 }
 
-void LAppEditDlg::ReapplyLiveSkin() {
+bool LAppEditDlg::ApplySkinToRunningWindows(int32_t index) {
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (app == nullptr || !m_skinsPanel)
-        return;
-    // The model keeps the edit whatever the running windows make of it.
+    if (app == nullptr)
+        return false;
     try {
-        app->SetSkin(m_skinsPanel->GetSelectedSkinIndex());
+        return SUCCEEDED(app->SetSkin(index));
     } catch (const std::exception& error) {
         DebugLog(std::string("The edited skin could not be applied to the running windows: ") + error.what());
         app->ShowMessageBox(WString(L"The edited skin could not be applied to the running windows: ") +
                                 WString(error.what()),
                             WString(kCloseCaption), kAppEditErrorIcon);
     }
+    return false;
 }
 
 // --- Menu --------------------------------------------------------------------------------------

@@ -83,6 +83,11 @@ public:
     // generation could not write is shown, not returned), E_FAIL when no
     // dialog is open or the save failed (shown in a box).
     static HRESULT ExportAppEdits();
+    // Switches the running program's windows to skin index (the editor's
+    // keep theirs); a failure (a class without create function, a part the
+    // renderer refuses) is logged and shown in one box, and the edit that
+    // led to it stays. Whether the switch went through.
+    static bool ApplySkinToRunningWindows(int32_t index);
     // A copy of source with its own name, skin list (the same skin objects,
     // in order) and locales; null for null.
     static RCPtr<LApplicationDescriptor>
@@ -150,9 +155,6 @@ private:
     // The working copy installed in the factory, the skin re-applied when
     // it is the live one, the title updated.
     void ApplyDescriptorChange();
-    // Re-applies the selected skin to the running program; a failure is
-    // logged and shown once.
-    void ReapplyLiveSkin();
 
     HRESULT OnAppNameValidating(const RCPtr<LNotificationDistributor>& sender,
                                 const RCPtr<LNotification>& notification);

@@ -187,10 +187,9 @@ HRESULT LAppSkinsPanel::OnButtonClicked(const RCPtr<LNotificationDistributor>& s
 
 void LAppSkinsPanel::LoadSelected() {
     const int32_t selected = GetSelectedSkinIndex();
-    LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (selected < 0 || app == nullptr)
+    if (selected < 0)
         return;
-    app->SetSkin(selected);
+    LAppEditDlg::ApplySkinToRunningWindows(selected);
     for (uint32_t row = 0; row < m_list->GetRowCount(); ++row)
         m_list->SetRowFlag(row, static_cast<int32_t>(row) == selected ? 1 : 0);
     // The skin just loaded is the one in use now: it can no longer be

@@ -368,6 +368,26 @@ TEST_F(AppEditDlgTest, EditsOfTheLiveSkinReachTheRunningWindowsAndOthersDoNot) {
     EXPECT_EQ(kit.GetMessageBoxes().size(), 1u) << "only the removal's question";
 }
 
+TEST_F(AppEditDlgTest, AReapplyThatFailsIsShownOnceAndTheEditStays) {
+    ASSERT_TRUE(LoadApplication(kit, ""));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog && dialog->IsSelectedSkinLive());
+    // The switch fails before it starts (the system font cannot be had).
+    kit.App().SetSystemFont(WString(L"DejaVu Sans"), 9.0f, 0, E_FAIL);
+    dialog->GetChildrenPanel()->GetList()->SetSelection(1, -1, true);
+    kit.AnswerMessageBox(kYes);
+    kit.AnswerMessageBox(kOk);
+    dialog->GetChildrenPanel()
+        ->FindChildByName(WString(L"buttonRemoveChild"))
+        ->SendNotification(L"NID_LEFT_CLICK");
+    ASSERT_EQ(kit.GetMessageBoxes().size(), 2u) << "the question, then the failure";
+    EXPECT_EQ(kit.GetMessageBoxes()[1].flags, 0x10u);
+    const RCPtr<TQ::LAppSkin> live = *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(0);
+    EXPECT_EQ(live->FindChildIndex(WString(L"dialogAbout")), -1) << "the edit stays";
+    EXPECT_TRUE(dialog->IsDirty());
+    kit.App().SetSystemFont(WString(L"DejaVu Sans"), 9.0f, 0);
+}
+
 TEST(AppEditDlgHooks, TheEditorAnswersTheApplicationsHooks) {
     TQTest::EditorKit kit;
     ASSERT_TRUE(LoadApplication(kit, ""));
