@@ -1,5 +1,6 @@
 #include "testing/app/EditorDriver.h"
 
+#include "Platform/Gtk/GtkMessageBoxes.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostWindow.h"
 #include "Platform/MidiLoopbackBackend.h"
@@ -22,6 +23,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -196,6 +198,74 @@ EditorDriver::~EditorDriver() {
     TQ::OSWindow::SetPlacementStore(nullptr);
     PumpPending();
     Platform::GtkRuntime::ResetQuitForTests();
+}
+
+namespace {
+
+// A check repeated every 50 ms from the main loop (nested ones too) until
+// it answers true or the rounds run out.
+struct Poll {
+    std::function<bool()> check;
+    std::function<void()> onTimeout;
+    int32_t roundsLeft = 0;
+};
+
+void StartPoll(std::function<bool()> check, std::function<void()> onTimeout, int32_t timeoutMs) {
+    auto* poll = new Poll{std::move(check), std::move(onTimeout), std::max(1, timeoutMs / 50)};
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            auto* current = static_cast<Poll*>(data);
+            if (current->check()) {
+                delete current;
+                return G_SOURCE_REMOVE;
+            }
+            if (--current->roundsLeft > 0)
+                return G_SOURCE_CONTINUE;
+            current->onTimeout();
+            delete current;
+            return G_SOURCE_REMOVE;
+        },
+        poll);
+}
+
+} // namespace
+
+void EditorDriver::WhenWindowShows(const std::wstring& rootName,
+                                   std::function<void(TQ::OSWindow& window)> step, int32_t timeoutMs) const {
+    auto running = std::make_shared<bool>(false);
+    StartPoll(
+        [this, rootName, step = std::move(step), running]() {
+            if (*running)
+                return false;
+            TQ::OSWindow* window = FindWindow(rootName);
+            if (!window || !IsShownAtItsSize(*window))
+                return false;
+            // The step may pump: this check must not run it again meanwhile.
+            *running = true;
+            step(*window);
+            return true;
+        },
+        [rootName] { ADD_FAILURE() << "no window \"" << TQ::WString(rootName).ToStdString() << "\" showed"; },
+        timeoutMs);
+}
+
+void EditorDriver::AnswerNextMessageBox(int32_t answer, std::string* text, int32_t timeoutMs) {
+    StartPoll(
+        [answer, text]() {
+            auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+            if (box == nullptr || !gtk_widget_get_mapped(box))
+                return false;
+            if (text != nullptr) {
+                gchar* primary = nullptr;
+                g_object_get(box, "text", &primary, nullptr);
+                *text = primary ? primary : "";
+                g_free(primary);
+            }
+            gtk_dialog_response(GTK_DIALOG(box), answer);
+            return true;
+        },
+        [] { ADD_FAILURE() << "no message box showed"; }, timeoutMs);
 }
 
 int EditorDriver::Run(const std::function<void()>& steps, const std::vector<std::string>& arguments) {

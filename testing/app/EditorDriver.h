@@ -49,6 +49,10 @@ public:
     EditorDriver(const EditorDriver&) = delete;
     EditorDriver& operator=(const EditorDriver&) = delete;
 
+    // The environment the program runs with (the driver's home, no skin
+    // workspace): a test may set more before Run, such as
+    // CORDA_SKIN_WORKSPACE (read once per process, at the program's first start).
+    TQ::Testing::ScopedEnvironment& Environment() { return m_environment; }
     // What RunEditor is given: a test may set its own application maker or
     // services before Run. beforeMainLoop is the driver's.
     TQ::EditorServices& Services() { return m_services; }
@@ -74,6 +78,18 @@ public:
     TQ::OSWindow* WaitForWindow(const std::wstring& rootName, int32_t timeoutMs = 10000) const;
     // The name of window's root control (empty without one).
     static std::wstring RootName(TQ::OSWindow& window);
+
+    // Runs step once, from whatever loop runs then (a modal one too), as soon
+    // as the window whose root control is named rootName shows at its size:
+    // for a window a click is about to open modally. Gives up (a test
+    // failure) after timeoutMs.
+    void WhenWindowShows(const std::wstring& rootName, std::function<void(TQ::OSWindow& window)> step,
+                         int32_t timeoutMs = 20000) const;
+    // Answers the next system message box the program shows with answer (1
+    // OK, 2 Cancel, 6 Yes, 7 No), as a click on its button would, once it
+    // shows; its text goes to text when given (which must outlive the box).
+    // Gives up (a test failure) after timeoutMs.
+    static void AnswerNextMessageBox(int32_t answer, std::string* text = nullptr, int32_t timeoutMs = 20000);
 
     // --- Controls --------------------------------------------------------------------
     // The control at path in window: child names joined with '/' from the

@@ -95,10 +95,21 @@ HRESULT Prepare(const LApplicationDescriptor* application, const WString& folder
         return Fail("no application descriptor");
     if (folder.IsEmpty())
         return Fail("no folder to write it into");
-    WString refused;
-    std::optional<std::string> built = BuildText(application->GetStringIds(), &refused);
+    // An id code cannot name (a menu separator's "CONTEXT_MENU0.02.-") is
+    // left out: refusing it would make every save of such an application fail.
+    StringArray named;
+    std::string leftOut;
+    for (const WString& id : application->GetStringIds()) {
+        if (IsIdentifierText(MakeStringIdName(id.ToStdString())))
+            named.Add(id);
+        else
+            leftOut += (leftOut.empty() ? "\"" : ", \"") + id.ToStdString() + "\"";
+    }
+    if (!leftOut.empty())
+        DebugLog("String table header: left out, as no C++ identifier: " + leftOut);
+    std::optional<std::string> built = BuildText(named);
     if (!built)
-        return Fail("the string id \"" + refused.ToStdString() + "\" does not make a C++ identifier");
+        return Fail("the string ids make no header");
     std::string reason;
     switch (GeneratedTextFile::Compare(ToSystemPath(PathIn(folder)), *built,
                                        GeneratedTextFile::Extent::UpToFirstZero, &reason)) {

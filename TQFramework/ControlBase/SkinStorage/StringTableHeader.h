@@ -2,8 +2,9 @@
 // constant per string id of the application's string tables, named "SID_"
 // and the id with every "." made "_", whose value is the id itself. The file
 // is rewritten only when its text changes, and then replaced whole and
-// atomically. An id that would not make a C++ identifier is refused, so the
-// header always compiles. Stateless; user-interface thread.
+// atomically. An id that would not make a C++ identifier (a menu
+// separator's "CONTEXT_MENU0.02.-") is left out, so the header always
+// compiles and the application still saves. Stateless; user-interface thread.
 #pragma once
 
 #include "Platform/FileSystem.h"
@@ -38,9 +39,9 @@ std::optional<std::string> BuildText(const StringArray& ids, WString* refused = 
 // What Write would write for application into folder, nothing written: S_OK
 // with the header's text in text when the file must be written, S_FALSE
 // when it already holds that text (up to its first zero byte), E_FAIL
-// (logged) for a refused id, a null application, no folder, or an old file
-// that cannot be read. A save of several files asks this with its other
-// documents, before any file is written.
+// (logged) for a null application, no folder, or an old file that cannot be
+// read. Ids that make no identifier are left out (listed in the debug output). A save of several files asks
+// this with its other documents, before any file is written.
 HRESULT Prepare(const LApplicationDescriptor* application, const WString& folder, std::string& text);
 // The header's path in folder.
 WString PathIn(const WString& folder);

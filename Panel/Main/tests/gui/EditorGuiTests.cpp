@@ -22,6 +22,7 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,31 @@ TEST_F(EditorGuiTest, TheProgramOpensItsMainWindowFromItsEmbeddedSkinAndItsClose
         EXPECT_FALSE(TQTest::IsWindowShown(window) && window != windows[0]) << "a box beside the main window";
     TQTest::RequestWindowClose(windows[0]);
     EXPECT_EQ(editor.Wait(60000), 0) << "ends with 0 once its window is closed, and nothing breaks at exit";
+}
+
+TEST_F(EditorGuiTest, TheSkinEditorOptionOpensTheApplicationEditorAndAltF4EndsTheProgramWithZero) {
+    TQ::Testing::ChildProcess editor;
+    ASSERT_TRUE(editor.Start(CORDA_EDITOR_PROGRAM, {"-SKIN_EDITOR"}, ChildEnvironment(home)));
+    // Found as a user's tool finds it: by its title.
+    TQ::Testing::ChildProcess search;
+    ASSERT_TRUE(search.Start("/usr/bin/xdotool", {"search", "--sync", "--name", "^Edit Application: "}));
+    std::optional<int> found = search.Wait(120000);
+    if (!found)
+        search.Terminate(1000);
+    EXPECT_EQ(found, std::optional<int>(0)) << "no window titled \"Edit Application: ...\"";
+    std::vector<unsigned long> windows;
+    ASSERT_TRUE(TQTest::PumpUntil(
+        [&] {
+            windows = TQTest::FindWindowsByClass(kMainWindowClass);
+            return windows.size() == 1 && TQTest::IsWindowShown(windows[0]);
+        },
+        60000));
+    TQTest::FocusWindow(windows[0]);
+    TQTest::PressKeys("alt+F4");
+    // Nothing was edited: no question stands in the way.
+    EXPECT_EQ(editor.Wait(60000), 0) << "Alt+F4 ends the program with 0";
+    if (editor.IsRunning())
+        editor.Terminate(5000);
 }
 
 TEST_F(EditorGuiTest, ALaterStartHandsItsCommandLineToTheFirstAndEndsWithZero) {

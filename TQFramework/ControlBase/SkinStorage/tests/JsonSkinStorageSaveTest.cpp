@@ -239,9 +239,10 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AFailedWriteOfAnyFileLeavesEveryFileAsIt
         EXPECT_NE(before.at(path), text) << path;
 }
 
-TEST_F(JsonSkinStorageSaveTogetherTest, AStringIdTheHeaderRefusesFailsTheSaveBeforeAnythingIsWritten) {
+TEST_F(JsonSkinStorageSaveTogetherTest, AStringIdTheHeaderCannotNameIsLeftOutOfItAndTheSaveGoesOn) {
     const RCPtr<LApplicationDescriptor> application = ThreeFileApplication();
-    for (const wchar_t* id : {L"WITH SPACE", L"QUOTE\"", L"BACK\\SLASH", L"UMLAUT_\u00C4"}) {
+    for (const wchar_t* id :
+         {L"WITH SPACE", L"QUOTE\"", L"BACK\\SLASH", L"UMLAUT_\u00C4", L"CONTEXT_MENU0.02.-"}) {
         SCOPED_TRACE(WString(id).ToStdString());
         TempFolder root;
         SkinWorkspace workspace(WString(root.Path().c_str()));
@@ -250,10 +251,12 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AStringIdTheHeaderRefusesFailsTheSaveBef
         const RCPtr<LStringTable> table = application->GetSkins().GetAt(0)->Get()->GetStringTable();
         table->SetEntry(id, StringTableEntry());
         testing::internal::CaptureStderr();
-        EXPECT_EQ(backend.SaveApplication(application, L"Application.dsc"), E_FAIL);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("does not make a C++ identifier"),
+        EXPECT_EQ(backend.SaveApplication(application, L"Application.dsc"), S_OK);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("left out, as no C++ identifier"),
                   std::string::npos);
-        EXPECT_TRUE(Testing::FolderEntries(root.Path()).empty());
+        const std::string header = Testing::ReadText(root.Path() + "/GeneratedCode/StringTables.h");
+        EXPECT_FALSE(header.empty());
+        EXPECT_EQ(header.find(WString(id).ToStdString()), std::string::npos);
         StringTableEntry removed;
         table->RemoveEntry(id, removed);
     }

@@ -88,11 +88,11 @@ TEST_F(StringTableHeaderTest, ALongerOldFileIsReplacedWhole) {
     EXPECT_EQ(Testing::ReadText(Path()), kHead + "StringID SID_APP_VERSION = _T(\"APP_VERSION\");\n" + kTail);
 }
 
-TEST_F(StringTableHeaderTest, IdsThatMakeNoIdentifierAndFailedWritesKeepTheOldHeader) {
+TEST_F(StringTableHeaderTest, IdsThatMakeNoIdentifierAreLeftOutAndFailedWritesKeepTheOldHeader) {
     ASSERT_EQ(Write({L"APP_VERSION"}), S_OK);
     const std::string before = Testing::ReadText(Path());
-    for (const wchar_t* id : {L"SAY \"HI\"", L"A B", L"C\\D", L"Ünïcode"})
-        EXPECT_EQ(Write({L"APP_VERSION", id}), E_FAIL) << WString(id);
+    for (const wchar_t* id : {L"SAY \"HI\"", L"A B", L"C\\D", L"Ünïcode", L"CONTEXT_MENU0.02.-"})
+        EXPECT_EQ(Write({L"APP_VERSION", id}), S_FALSE) << WString(id) << ": left out, the header unchanged";
     EXPECT_EQ(Write({L"OTHER"}, Platform::WriteFailPoint::Write), E_FAIL);
     EXPECT_EQ(Testing::ReadText(Path()), before);
     EXPECT_EQ(Testing::FolderEntries(m_folder / "GeneratedCode"), std::vector<std::string>{"StringTables.h"});
