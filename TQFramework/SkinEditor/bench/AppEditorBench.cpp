@@ -37,7 +37,7 @@ public:
     }
     TQTest::ControlHarness::Options Options() const {
         TQTest::ControlHarness::Options options;
-        options.workspaceRoot = m_folder.Path();
+        options.workspaceRoot = std::wstring(m_folder.Path().begin(), m_folder.Path().end());
         return options;
     }
 
