@@ -12,6 +12,7 @@
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/SkinEditor/AddEditControlDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
