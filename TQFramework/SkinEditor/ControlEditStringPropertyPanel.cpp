@@ -198,42 +198,37 @@ void LControlEditStringPropertyPanel::DropChildren() {
 }
 
 HRESULT LControlEditStringPropertyPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
-    try {
-        // The children, not the type name, say what the panel edits.
-        if (FindChildByName(WString(kCreateParamChildren[kAddButton].name)))
-            m_mode = kCreateParams;
-        else if (FindChildByName(WString(kStringTableChildren[kAddButton].name)))
-            m_mode = kStringTable;
-        else
-            m_mode = kChildren;
-        const BindingTable& bindings = m_mode == kCreateParams  ? kCreateParamBindings
-                                       : m_mode == kStringTable ? kStringTableBindings
-                                                                : kChildrenBindings;
-        if (!BindChildren(bindings))
-            return E_FAIL;
-        const RCPtr<LControl> keep(this);
-        const ModeTexts& texts = kModeTexts[m_mode];
-        const WString left = bindings.GetText(*this, kLeftHeader);
-        const WString right = bindings.GetText(*this, kRightHeader);
-        m_list->SetColumnHeaderText(0, left.IsEmpty() ? WString(texts.leftHeader) : left);
-        m_list->SetColumnHeaderText(1, right.IsEmpty() ? WString(texts.rightHeader) : right);
-        if (m_mode == kChildren && FAILED(InitializeChildren()))
-            return E_FAIL;
-        if (m_mode == kStringTable)
-            InitializeStringTable();
-        for (const RCPtr<LButton>& button : {m_addButton, m_editButton, m_removeButton})
-            RegisterHandler(&Panel::OnButtonClicked, button.Get(), kLeftClick);
-        RegisterHandler(&Panel::OnItemEdited, m_list.Get(), kItemEdited);
-        RegisterHandler(&Panel::OnSelectionChange, m_list.Get(), kSelectionChange);
-        UpdateButtons();
-    } catch (const std::exception&) {
+    return InitializeWithMap(&LControlEditStringPropertyPanel::BindAndSetUp);
+}
+
+HRESULT LControlEditStringPropertyPanel::BindAndSetUp() {
+    // The children, not the type name, say what the panel edits.
+    if (FindChildByName(WString(kCreateParamChildren[kAddButton].name)))
+        m_mode = kCreateParams;
+    else if (FindChildByName(WString(kStringTableChildren[kAddButton].name)))
+        m_mode = kStringTable;
+    else
+        m_mode = kChildren;
+    const BindingTable& bindings = m_mode == kCreateParams  ? kCreateParamBindings
+                                   : m_mode == kStringTable ? kStringTableBindings
+                                                            : kChildrenBindings;
+    if (!BindChildren(bindings))
         return E_FAIL;
-    }
+    const RCPtr<LControl> keep(this);
+    const ModeTexts& texts = kModeTexts[m_mode];
+    const WString left = bindings.GetText(*this, kLeftHeader);
+    const WString right = bindings.GetText(*this, kRightHeader);
+    m_list->SetColumnHeaderText(0, left.IsEmpty() ? WString(texts.leftHeader) : left);
+    m_list->SetColumnHeaderText(1, right.IsEmpty() ? WString(texts.rightHeader) : right);
+    if (m_mode == kChildren && FAILED(InitializeChildren()))
+        return E_FAIL;
+    if (m_mode == kStringTable)
+        InitializeStringTable();
+    for (const RCPtr<LButton>& button : {m_addButton, m_editButton, m_removeButton})
+        RegisterHandler(&Panel::OnButtonClicked, button.Get(), kLeftClick);
+    RegisterHandler(&Panel::OnItemEdited, m_list.Get(), kItemEdited);
+    RegisterHandler(&Panel::OnSelectionChange, m_list.Get(), kSelectionChange);
+    UpdateButtons();
     return S_OK;
 }
 

@@ -145,6 +145,8 @@ private:
     static RCPtr<T> CreateDialog(const wchar_t* name);
 
     // --- Children mode ---------------------------------------------------------------
+    // Initialize's work once the base and the handler map stand.
+    HRESULT BindAndSetUp();
     HRESULT InitializeChildren();
     HRESULT OnRightClick(const RCPtr<LNotificationDistributor>& sender,
                          const RCPtr<LNotification>& notification);

@@ -92,11 +92,10 @@ void LSizeOrPositionPanel::DropChildren() {
 }
 
 HRESULT LSizeOrPositionPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
+    return InitializeWithMap(&LSizeOrPositionPanel::BindAndSetUp);
+}
+
+HRESULT LSizeOrPositionPanel::BindAndSetUp() {
     try {
         // The children, not the type name, say what the panel edits.
         const bool position = static_cast<bool>(FindChildByName(WString(kPositionChildren[0].name)));

@@ -106,6 +106,9 @@ private:
     // A subscribed child changed: the panel's notice unless a setter runs. 1.
     HRESULT OnControlValueChanged(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification);
+    // Initialize's work once the base and the handler map stand: binds and
+    // sets up the children, logging what a broken skin throws.
+    HRESULT BindAndSetUp();
     // Bind the children of a position or of a size; whether all are there.
     bool BindPosition();
     bool BindSize();

@@ -49,7 +49,7 @@ public:
     }
     TQTest::ControlHarness::Options Options() const {
         TQTest::ControlHarness::Options options;
-        options.workspaceRoot = std::wstring(m_folder.Path().begin(), m_folder.Path().end());
+        options.workspaceRoot = TQ::WString(m_folder.Path().c_str()).ToStdWString();
         return options;
     }
 

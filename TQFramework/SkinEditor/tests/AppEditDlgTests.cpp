@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 
 TQTest::ControlHarness::Options WithWorkspace(const std::string& root) {
     TQTest::ControlHarness::Options options;
-    options.workspaceRoot = std::wstring(root.begin(), root.end());
+    options.workspaceRoot = TQ::WString(root.c_str()).ToStdWString();
     return options;
 }
 
