@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 
 namespace TQ {
 
@@ -133,16 +132,7 @@ RCPtr<LColorizer> LColorizerColorSelectorPanel::GetEntryColorizer(uint32_t index
 // --- LControl ----------------------------------------------------------------------------------
 
 HRESULT LColorizerColorSelectorPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
-    try {
-        return BindAndSetUp();
-    } catch (const std::runtime_error&) {
-        return E_FAIL;
-    }
+    return InitializeWithMap(&LColorizerColorSelectorPanel::BindAndSetUp);
 }
 
 HRESULT LColorizerColorSelectorPanel::BindAndSetUp() {

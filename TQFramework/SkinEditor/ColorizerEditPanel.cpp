@@ -7,7 +7,6 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 
-#include <stdexcept>
 
 namespace TQ {
 
@@ -75,16 +74,7 @@ LColorizerEditPanel::~LColorizerEditPanel() = default;
 // --- LControl ----------------------------------------------------------------------------------
 
 HRESULT LColorizerEditPanel::Initialize() {
-    const HRESULT result = WithHandlerMap::Initialize();
-    if (FAILED(result))
-        return result;
-    if (FAILED(MakeHandlerMap()))
-        return result;
-    try {
-        return BindAndSetUp();
-    } catch (const std::runtime_error&) {
-        return E_FAIL;
-    }
+    return InitializeWithMap(&LColorizerEditPanel::BindAndSetUp);
 }
 
 HRESULT LColorizerEditPanel::BindAndSetUp() {
