@@ -187,6 +187,11 @@ public:
     // flags are kPopup... bits. E_FAIL when no window could be made. The
     // window stays until it is closed.
     HRESULT ShowPopupWindow(const RCPtr<LControl>& control, uint32_t flags, int32_t x, int32_t y) override;
+    // control in a top-level window of its own (CreateRootWindow, placed
+    // over the active window), shown; windows of this kind closed since go
+    // first. E_FAIL when no window could be made, E_INVALIDARG for null.
+    HRESULT OpenTopLevelWindow(const RCPtr<LControl>& control, bool systemMenu, bool minimizeBox,
+                               bool maximizeBox) override;
     // Hosted: the program runs inside a foreign parent window, whose first
     // root window's modal loop is the main loop.
     void SetHosted(bool hosted) { m_hosted = hosted; }

@@ -8,8 +8,8 @@
 #include "TQFramework/Application/ApplicationBase.h"
 #include "TQFramework/Application/WindowRules.h"
 #include "TQFramework/ControlBase/Control.h"
-#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -335,6 +335,33 @@ HRESULT LApplicationBase<TApp>::ShowPopupWindow(const RCPtr<LControl>& control, 
     if (index < 0)
         return E_FAIL;
     m_popupWindows.back()->Show(5);
+    return S_OK;
+}
+
+template <class TApp>
+HRESULT LApplicationBase<TApp>::OpenTopLevelWindow(const RCPtr<LControl>& control, bool systemMenu,
+                                                   bool minimizeBox, bool maximizeBox) {
+    AssertUIThread();
+    if (!control)
+        return E_INVALIDARG;
+    // Top-level windows closed since go now (a closed one is destroyed,
+    // its host gone).
+    std::vector<std::unique_ptr<OSWindow>> closed;
+    for (auto it = m_dialogWindows.begin(); it != m_dialogWindows.end();) {
+        if (!(*it)->GetHost() && !(*it)->GetRootWindow()) {
+            closed.push_back(std::move(*it));
+            it = m_dialogWindows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    closed.clear();
+    const int32_t index = CreateRootWindow(control, true, systemMenu, minimizeBox, maximizeBox, 0, WString());
+    if (index < 0)
+        return E_FAIL;
+    OSWindow& window = *m_dialogWindows.back();
+    window.Show(5);
+    window.BringToTop();
     return S_OK;
 }
 

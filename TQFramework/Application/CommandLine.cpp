@@ -11,6 +11,7 @@ namespace {
 
 constexpr char kDebugConsole[] = "-DEBUG_CONSOLE";
 constexpr char kDebugConsoleWithPort[] = "-DEBUG_CONSOLE:";
+constexpr char kSkinEditor[] = "-SKIN_EDITOR";
 
 bool NeedsQuotes(const std::string& argument) {
     return argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
@@ -68,6 +69,10 @@ std::string CommandLine::UpperCase(const std::string& line) {
 
 bool CommandLine::HasOption(const std::string& line, const std::string& option) {
     return UpperCase(line).find(option) != std::string::npos;
+}
+
+bool CommandLine::AsksForSkinEditor(const std::string& line) {
+    return HasOption(line, kSkinEditor);
 }
 
 CommandLine::DebugConsoleOption CommandLine::ParseDebugConsole(const std::string& line) {

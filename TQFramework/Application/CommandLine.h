@@ -2,7 +2,8 @@
 // arguments after the program's name joined into one line (each holding a
 // blank or a quote quoted as Windows quotes it), an upper-case copy in which
 // options are looked for in any letter case, and the debug-output option
-// "-DEBUG_CONSOLE" or "-DEBUG_CONSOLE:<port>:<host>". Pure functions; any
+// "-DEBUG_CONSOLE" or "-DEBUG_CONSOLE:<port>:<host>", and "-SKIN_EDITOR",
+// which opens the skin editor once the main window shows. Pure functions; any
 // thread (applying an option changes the debug output it is given).
 #pragma once
 
@@ -40,6 +41,9 @@ public:
     // Whether option (upper case) occurs anywhere in the upper-cased line.
     static bool HasOption(const std::string& line, const std::string& option);
 
+    // Whether line asks for the skin editor ("-SKIN_EDITOR" in any letter
+    // case, anywhere in the line, as "-DEBUG_CONSOLE" is looked for).
+    static bool AsksForSkinEditor(const std::string& line);
     // The debug-output option of line. After "-DEBUG_CONSOLE:" the port text
     // runs to the first ":" before the next blank (or to that blank); a port
     // text shorter than two characters changes nothing, and the host is the

@@ -10,6 +10,7 @@
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/Input/IStatusBar.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -139,6 +140,8 @@ HRESULT LFrameworkApp::RunApplicationStartup() {
             TQ_CHECK_RESULT(GetSystemFont(family, size, style));
             MakeDefaultFont(family, size, style);
         }
+        if (const auto& started = GetSkinEditorHooks().applicationStarted)
+            started(*this);
     } catch (const std::exception& error) {
         DebugLog(std::string("Start-up failed: ") + error.what());
         return E_FAIL;
@@ -349,6 +352,10 @@ HRESULT LFrameworkApp::SetSkin(int32_t index) {
     return S_OK;
 }
 
+HRESULT LFrameworkApp::OpenTopLevelWindow(const RCPtr<LControl>&, bool, bool, bool) {
+    return E_NOTIMPL;
+}
+
 void LFrameworkApp::MakeDefaultFont(WString family, float size, int32_t style) {
     // What the current skin's font sets replaces the system's (nothing
     // without a current skin).
@@ -359,6 +366,14 @@ void LFrameworkApp::MakeDefaultFont(WString family, float size, int32_t style) {
 }
 
 void LFrameworkApp::ReapplySkin(LControlFactory& factory, const RCPtr<LRootWindow>& window) {
+    const RCPtr<LControl> root = window->GetRootControl();
+    // A window whose control the skin no longer has (the skin editor took
+    // it away) is left as it is.
+    if (root && !factory.GetControlDescriptor(root->GetName(), nullptr)) {
+        DebugLog(L"The skin has no control \"" + root->GetName().ToStdWString() +
+                 L"\"; its window keeps the control as it is");
+        return;
+    }
     const CAutoWaitCursor wait(WString(L"Loading Skin..."));
     IWindowOSServices* services = window->GetWindowServices();
     const bool wasActive = services && services->IsActive();
@@ -369,7 +384,7 @@ void LFrameworkApp::ReapplySkin(LControlFactory& factory, const RCPtr<LRootWindo
         // and a child keeping the focus then would not give it up.
         window->OnFocusLost();
     }
-    if (const RCPtr<LControl> root = window->GetRootControl())
+    if (root)
         factory.ApplyControlDescriptor(root);
     window->FitToOSWindow();
     if (wasActive)

@@ -201,6 +201,12 @@ public:
     virtual int32_t ShowDialog(const RCPtr<LControl>& control, uint32_t flags);
     // control in a new pop-up root window at (x, y) (the shell's).
     virtual HRESULT ShowPopupWindow(const RCPtr<LControl>& control, uint32_t flags, int32_t x, int32_t y);
+    // control in a top-level window of its own, shown, with a caption and
+    // (as the window manager allows) a system menu, a minimise and a
+    // maximise box; the window goes when control's dialog closes. S_OK,
+    // E_FAIL when no window could be made (the shell's; E_NOTIMPL here).
+    virtual HRESULT OpenTopLevelWindow(const RCPtr<LControl>& control, bool systemMenu, bool minimizeBox,
+                                       bool maximizeBox);
     // The renderer type new windows draw with (the shell's); 0 here.
     virtual int32_t GetRendererType() const;
     // The desktop's work area (screen coordinates); E_FAIL (out untouched)

@@ -23,6 +23,7 @@
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Notification/Notification.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/Desktop/SplashScreen.h"
@@ -292,6 +293,12 @@ void MFCFrameworkApp<TApp>::RunApplication(const std::string& commandLine) {
             m_instance->Listen([this](const Platform::SingleInstance::Frame& frame) {
                 KeepInstanceMessage(frame.code, frame.bytes);
             });
+        }
+        // The editor opens on the first pump, over the shown main window.
+        if (CommandLine::AsksForSkinEditor(commandLine)) {
+            if (const RCPtr<LNotificationCenter>& center =
+                    app.GetNotificationRuntime().GetApplicationCenter())
+                center->Post(LNotification::Create(L"NID_OPEN_APP_EDITOR_REQ"));
         }
     }
     if (m_options.beforeMainLoop)

@@ -14,6 +14,7 @@
 
 namespace TQ {
 
+class LFrameworkApp;
 class LRootWindow;
 
 struct SkinEditorHooks {
@@ -35,6 +36,9 @@ struct SkinEditorHooks {
     std::function<void()> openAppEditor;
     // Asks the application editor window holds, if any, to close.
     std::function<CloseAnswer(LRootWindow& window)> askAppEditorToClose;
+    // Called at the end of the application's start-up (the editor routes
+    // the application's notices it handles).
+    std::function<void(LFrameworkApp& app)> applicationStarted;
 
     // The create function of className; null when the editor gave none.
     ControlCreateFunction FindCreator(const WString& className) const;

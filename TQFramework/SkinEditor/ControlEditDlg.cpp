@@ -1,6 +1,7 @@
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 
 #include <vector>
 
@@ -37,14 +38,32 @@ RCPtr<LControlEditDlg> LControlEditDlg::FindForControl(const RCPtr<LControl>&) {
     return RCPtr<LControlEditDlg>();
 }
 
-bool LControlEditDlg::CloseAllControlEditors() {
+bool LControlEditDlg::CloseAllControlEditors(bool forced) {
     AssertUIThread();
     const std::vector<RCPtr<LControlEditDlg>> open = OpenDialogs();
+    bool closed = true;
     for (const RCPtr<LControlEditDlg>& dialog : open) {
-        if (dialog && !dialog->Close(kResultCancel))
-            return false;
+        if (dialog && !dialog->Close(kResultCancel)) {
+            if (!forced)
+                return false;
+            closed = false;
+        }
     }
-    return true;
+    return closed;
+}
+
+bool LControlEditDlg::IsModalDialogRunning() {
+    AssertUIThread();
+    for (const RCPtr<LControlEditDlg>& dialog : OpenDialogs()) {
+        const RCPtr<LRootWindow> window = dialog ? dialog->GetRootWindow() : nullptr;
+        const RCPtr<LRootWindow> modal = window ? window->GetModalChild() : nullptr;
+        if (!modal)
+            continue;
+        if (IWindowOSServices* services = modal->GetWindowServices())
+            services->BringToTop();
+        return true;
+    }
+    return false;
 }
 
 RCPtr<LControlEditDlg> LControlEditDlg::OpenChildByName(const WString&) {

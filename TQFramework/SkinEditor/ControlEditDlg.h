@@ -27,8 +27,12 @@ public:
     // The open dialog of control's descriptor; null when none is open.
     static RCPtr<LControlEditDlg> FindForControl(const RCPtr<LControl>& control);
     // Closes every open dialog; false while one refuses (unsaved changes).
-    // True over an empty registry.
-    static bool CloseAllControlEditors();
+    // forced: a dialog's unexported edits do not keep it open (they stay in
+    // the running program). True over an empty registry.
+    static bool CloseAllControlEditors(bool forced = false);
+    // Whether a modal dialog runs over one of the open dialogs; that window
+    // is then brought to the top.
+    static bool IsModalDialogRunning();
 
     // --- The dialog ------------------------------------------------------------------
     // The dialog of a child of the edited control; null while the dialog is

@@ -101,6 +101,12 @@ public:
     // Create-parameter mode: the rows of table, sorted by id.
     HRESULT SetCreateParamTable(const RCPtr<LCreateParamTable>& table);
 
+    // The skin descriptor a child of className with skinName (empty: a new
+    // skin of the class and controlName) is given
+    // (also the application's top-level controls').
+    static RCPtr<LSkinDescriptor> MakeChildSkin(const WString& className, const WString& controlName,
+                                                const WString& skinName);
+
     Mode GetMode() const { return m_mode; }
     const RCPtr<LMultiColumnListBox>& GetList() const { return m_list; }
     const RCPtr<LCheckedComboBox>& GetLanguageList() const { return m_languageList; }
@@ -153,10 +159,6 @@ private:
     // The sub-control a row was made from, and its index in the list; null
     // and -1 when the row's child is no longer among the sub-controls.
     RCPtr<LControlDescriptor> ChildOfRow(int32_t row, int32_t& index) const;
-    // The skin descriptor a child of className with skinName (empty: a new
-    // skin of the class and controlName) is given.
-    static RCPtr<LSkinDescriptor> MakeChildSkin(const WString& className, const WString& controlName,
-                                                const WString& skinName);
 
     // --- String-table mode -----------------------------------------------------------
     HRESULT InitializeStringTable();

@@ -2,12 +2,17 @@
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
 #include "TQFramework/SkinEditor/AddEditControlDlg.h"
 #include "TQFramework/SkinEditor/AddEditCreateParamEntryDlg.h"
 #include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
+#include "TQFramework/SkinEditor/AppChildrenPanel.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/AppSkinsPanel.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "TQFramework/SkinEditor/ColorizerEditPanel.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
@@ -16,6 +21,10 @@
 #include "TQFramework/SkinEditor/PartEditPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <exception>
+#include <string>
 
 namespace TQ {
 
@@ -23,6 +32,59 @@ namespace {
 
 template <class T>
 constexpr ControlCreateFunction kCreate = &LControl::CreateFromDescriptor<T>;
+
+// What the application edit dialog finds by name (it works on without any).
+constexpr ChildBinding kAppEditDlgChildren[] = {
+    BindChild<LMainMenu>(L"mainMenu", "TQ::LMainMenu", BindingNeed::Required),
+    BindChild<LFontSelectionPanel>(L"panelFont", "TQ::LFontSelectionPanel", BindingNeed::Required,
+                                   L"panelSkinAndFont"),
+    BindChild<LAppSkinsPanel>(L"panelSkins", "TQ::LAppSkinsPanel", BindingNeed::Required,
+                              L"panelSkinAndFont"),
+    BindChild<LControlEditStringPropertyPanel>(L"panelStringTable", "TQ::LControlEditStringPropertyPanel",
+                                               BindingNeed::Required),
+    BindChild<LAppChildrenPanel>(L"panelAppChildren", "TQ::LAppChildrenPanel", BindingNeed::Required),
+    BindChild<LTextBox>(L"textBox", "TQ::LTextBox", BindingNeed::Required, L"panelAppName"),
+};
+constexpr BindingTable kAppEditDlgBindings("TQ::LAppEditDlg", kAppEditDlgChildren);
+
+const BindingTable& GetAppEditDlgBindingTable() {
+    return kAppEditDlgBindings;
+}
+
+// The skin-editor hooks' answers: the editor's windows, opening the
+// application editor, and asking it to close.
+bool IsEditorWindow(const LRootWindow& window) {
+    const LControl* root = window.GetRootControl().Get();
+    return dynamic_cast<const LAppEditDlg*>(root) != nullptr ||
+           dynamic_cast<const LControlEditDlg*>(root) != nullptr;
+}
+
+void OpenAppEditorOnRequest() {
+    // A request that cannot be served (a broken editor skin) must not end
+    // the program's main loop.
+    try {
+        if (!LAppEditDlg::OpenAppEditor())
+            DebugLog("The skin editor could not open its application edit dialog.");
+    } catch (const std::exception& error) {
+        DebugLog(std::string("The skin editor could not open its application edit dialog: ") + error.what());
+    }
+}
+
+SkinEditorHooks::CloseAnswer AskAppEditorToClose(LRootWindow& window) {
+    const RCPtr<LAppEditDlg> open = LAppEditDlg::GetOpenAppEditor();
+    // A closed dialog's hidden window is no editor to ask.
+    if (!open || window.GetRootControl().Get() != static_cast<LControl*>(open.Get()))
+        return SkinEditorHooks::CloseAnswer::NoAppEditor;
+    return open->RequestClose() ? SkinEditorHooks::CloseAnswer::Closed
+                                : SkinEditorHooks::CloseAnswer::Refused;
+}
+
+// The application hands "NID_OPEN_APP_EDITOR_REQ" of its "application"
+// centre to its receiver, which opens the editor through the hooks.
+void RouteOpenRequest(LFrameworkApp& app) {
+    if (const RCPtr<LNotificationCenter>& center = app.GetNotificationRuntime().GetApplicationCenter())
+        app.GetNotificationClient()->RegisterNotification(center.Get(), L"NID_OPEN_APP_EDITOR_REQ");
+}
 
 constexpr SkinEditorClass kSkinEditorClasses[] = {
     {L"Framework.Skinning.DialogAddEditSkin", L"LAddEditAppSkinDlg", kCreate<LAddEditAppSkinDlg>,
@@ -73,6 +135,14 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      kCreate<LControlEditStringPropertyPanel>, &LControlEditStringPropertyPanel::GetStringTableBindingTable},
     {L"Framework.ControlEditorDialog.CreateParamsEditPanel", L"LControlEditStringPropertyPanel",
      kCreate<LControlEditStringPropertyPanel>, &LControlEditStringPropertyPanel::GetCreateParamBindingTable},
+
+    // The application edit dialog and its skins and top-level controls pages.
+    {L"Framework.Skinning.DialogAppSkinEditor", L"LAppEditDlg", kCreate<LAppEditDlg>,
+     &GetAppEditDlgBindingTable},
+    {L"Framework.DiaplogAppSkinEditor.SkinsPanel", L"LAppSkinsPanel", kCreate<LAppSkinsPanel>,
+     &LAppSkinsPanel::GetBindingTable},
+    {L"Framework.AppChildrenPanel", L"LAppChildrenPanel", kCreate<LAppChildrenPanel>,
+     &LAppChildrenPanel::GetBindingTable},
 };
 
 } // namespace
@@ -96,6 +166,11 @@ void InstallSkinEditor() {
         if (!replaced)
             creators.push_back({className, row.create});
     }
+    SkinEditorHooks& hooks = GetSkinEditorHooks();
+    hooks.isEditorWindow = &IsEditorWindow;
+    hooks.openAppEditor = &OpenAppEditorOnRequest;
+    hooks.askAppEditorToClose = &AskAppEditorToClose;
+    hooks.applicationStarted = &RouteOpenRequest;
 }
 
 } // namespace TQ

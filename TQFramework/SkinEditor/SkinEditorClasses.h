@@ -2,7 +2,9 @@
 // row per type name of an editor class ("Framework.Skinning.DialogRenameSkin")
 // with its class name and create function. The framework registers the type
 // names at start-up and asks the skin-editor hooks for the class's creator
-// each time it makes one; InstallSkinEditor puts this table's creators there.
+// each time it makes one; InstallSkinEditor puts this table's creators there,
+// and the editor's answers to the other hooks (its windows, opening the
+// application editor on "NID_OPEN_APP_EDITOR_REQ", asking it to close).
 // User-interface thread.
 #pragma once
 

@@ -150,6 +150,8 @@ private:
             return SkinTree::SubControl(name, "Framework.Label", skin, Json::array(), StringTable(strings),
                                         SkinTree::Layout(layout), FontOf(role.font));
         }
+        if (kind == "menubar")
+            return MenuBar(name, control, layout, where);
         layout.tabStop = tab++;
         if (kind == "panel")
             return Panel(window, control, layout);
@@ -218,6 +220,24 @@ private:
                                                        Children(window + "/" + name, *source, where));
         return SkinTree::SubControl(name, className, skin, Json::array(),
                                     StringTable(Texts(source->value("strings", Json()), where)),
+                                    SkinTree::Layout(layout), Json());
+    }
+
+    // A menu bar (the program's, from the skin tree) whose "strings" are its
+    // menus ("MENU_LABEL.nn" over "CONTEXT_MENUn" entries); its entries are
+    // "entryWidth" wide (60 unless given) and as high as the bar.
+    Json MenuBar(const std::string& name, const Json& control, LayoutSpec layout, const std::string& where) {
+        const Json& width = control.value("entryWidth", Json(60));
+        if (!width.is_number_integer() || width.get<int>() <= 0)
+            throw DesignError(where + ": \"entryWidth\" must be a whole number above 0");
+        const Rect entry{0, 0, width.get<int>(), static_cast<int>(layout.y.sizeAbsOffset)};
+        const std::string skin =
+            m_factory.ControlSkin("Framework.MainMenu", "SE." + name, m_kinds.Plain("menubar"),
+                                  m_tree.MenuBarEntries("templateMenu", entry));
+        // The bar leaves the keyboard to the window's fields.
+        layout.tabStop = -1;
+        return SkinTree::SubControl(name, "Framework.MainMenu", skin, Json::array(),
+                                    StringTable(Texts(control.value("strings", Json()), where)),
                                     SkinTree::Layout(layout), Json());
     }
 

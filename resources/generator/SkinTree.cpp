@@ -622,26 +622,26 @@ std::string SkinTree::PopupMenuSkin() {
     hotKey.y.sizeRelOffset = 1.0;
     LayoutSpec check = At(kCheckLeft, kCheckTop, kCheckSize, kCheckSize);
     check.lOrder = 1;
-    const std::string hotSkin = m_factory.ControlSkin(
-        "Framework.Label", "CO1.Label.hotKey", m_kinds.Label("inline", 'r', 'm', 0, 0, 0, 0), Json::array());
+    const std::string hotSkin =
+        m_factory.ControlSkin("Framework.Label", m_stem + "Label.hotKey",
+                              m_kinds.Label("inline", 'r', 'm', 0, 0, 0, 0), Json::array());
     const std::string checkSkin =
-        m_factory.ControlSkin("Framework.Button", "CO1.MenuCheck", m_kinds.MenuCheck(), Json::array());
+        m_factory.ControlSkin("Framework.Button", m_stem + "MenuCheck", m_kinds.MenuCheck(), Json::array());
     const std::string rowSkin = m_factory.ControlSkin(
-        "Framework.MenuItem", "CO1.MenuItem", m_kinds.MenuItem(),
+        "Framework.MenuItem", m_stem + "MenuItem", m_kinds.MenuItem(),
         Json::array(
             {SubControl("hotKeyLabel", "Framework.Label", hotSkin, {}, {}, Layout(hotKey), FontOf("small")),
              SubControl("checkBox", "Framework.Button", checkSkin, CreateParams({"AUTO_VALUE_SET"}), {},
                         Layout(check), {})}));
     return m_factory.ControlSkin(
-        "Framework.PopupMenu", "CE.MainMenu", m_kinds.Plain("popupmenu"),
+        "Framework.PopupMenu", m_stem == "CO1." ? std::string("CE.MainMenu") : m_stem + "PopupMenu",
+        m_kinds.Plain("popupmenu"),
         Json::array(
             {SubControl("templateItem", "Framework.MenuItem", rowSkin, CreateParams({"NOT_FOCUSABLE"}), {},
                         Layout(row), FontOf(menu.value("font", std::string("base")), nullptr, "expand"))}));
 }
 
 Json SkinTree::MenuBar(const Control& bar) {
-    const Json& menu = m_data.GetLook("popupmenu", "looks/popupmenu");
-    const Json& entry = m_data.GetLook("menuentry", "looks/menuentry");
     // The bar's entries are made from one template: the first entry of the data.
     const Control* first = nullptr;
     for (const std::unique_ptr<Control>& child : bar.children)
@@ -649,17 +649,23 @@ Json SkinTree::MenuBar(const Control& bar) {
             first = child.get();
     if (!first)
         throw DesignError("skin-layout.json, entry \"" + bar.id + "\": a menu bar without entries");
+    return MenuBarEntries(first->name, first->rect);
+}
+
+Json SkinTree::MenuBarEntries(const std::string& entryName, const Rect& entryRect) {
+    const Json& menu = m_data.GetLook("popupmenu", "looks/popupmenu");
+    const Json& entry = m_data.GetLook("menuentry", "looks/menuentry");
     LayoutSpec popup = At(0, 0, menu.value("minW", 220), kPopupInitialHeight);
     popup.y.relOffset = 1.0;
     popup.clip = false;
     popup.visible = false;
     const std::string entrySkin =
-        m_factory.ControlSkin("Framework.ComboMenu", "CO1.MenuEntry", m_kinds.MenuEntry(),
+        m_factory.ControlSkin("Framework.ComboMenu", m_stem + "MenuEntry", m_kinds.MenuEntry(),
                               Json::array({SubControl("popupMenu", "Framework.PopupMenu", PopupMenuSkin(), {},
                                                       {}, Layout(popup), {})}));
-    LayoutSpec layout = At(first->rect.x, first->rect.y, first->rect.w, first->rect.h);
+    LayoutSpec layout = At(entryRect.x, entryRect.y, entryRect.w, entryRect.h);
     layout.tabStop = -1;
-    return Json::array({SubControl(first->name, "Framework.ComboMenu", entrySkin, {}, {}, Layout(layout),
+    return Json::array({SubControl(entryName, "Framework.ComboMenu", entrySkin, {}, {}, Layout(layout),
                                    FontOf(entry.value("font", std::string("base")), "expand"))});
 }
 

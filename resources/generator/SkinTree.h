@@ -75,6 +75,9 @@ public:
                       bool visible = true);
     // The number field's control skin, for a record laid out by the caller.
     std::string NumberSkin();
+    // A menu bar's children: its one template entry (name, at entryRect in
+    // the bar) with its pop-up menu; the bar makes its entries from it.
+    Json MenuBarEntries(const std::string& entryName, const Rect& entryRect);
     // A string table of strings and then items, as the list controls number
     // their rows ("ITEM.00" ...).
     static Json Items(const std::vector<std::string>& items, TextList strings = {});

@@ -21,7 +21,63 @@ FakeFrameworkApp::FakeFrameworkApp(FakeClock& clock)
     : TQ::LFrameworkApp(clock), m_fakeClock(clock), m_recorder(RecordingRenderer::Create()),
       m_measurer(m_recorder), m_settings(TQ::LIniFileManager::Create()) {}
 
-FakeFrameworkApp::~FakeFrameworkApp() = default;
+// A top-level window's fake host: its dialog's close hides it.
+struct FakeFrameworkApp::TopLevelWindow {
+    class Host : public FakeWindowOSServices {
+    public:
+        HRESULT EndModal(int32_t result) override {
+            FakeWindowOSServices::EndModal(result);
+            visible = false;
+            return S_OK;
+        }
+    };
+    Host host;
+    TQ::RCPtr<TQ::LRootWindow> window;
+};
+
+FakeFrameworkApp::~FakeFrameworkApp() {
+    ReleaseTopLevelWindows(false);
+}
+
+void FakeFrameworkApp::ReleaseTopLevelWindows(bool hiddenOnly) {
+    std::vector<std::unique_ptr<TopLevelWindow>> going;
+    for (auto it = m_topLevelWindows.begin(); it != m_topLevelWindows.end();) {
+        if (!hiddenOnly || !(*it)->host.visible) {
+            going.push_back(std::move(*it));
+            it = m_topLevelWindows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::unique_ptr<TopLevelWindow>& window : going) {
+        RemoveRootWindow(window->window.Get());
+        window->window->ReleaseReferences();
+    }
+}
+
+HRESULT FakeFrameworkApp::OpenTopLevelWindow(const TQ::RCPtr<TQ::LControl>& control, bool, bool, bool) {
+    if (!control)
+        return E_INVALIDARG;
+    if (openWindowResult)
+        return *openWindowResult;
+    ReleaseTopLevelWindows(true);
+    auto made = std::make_unique<TopLevelWindow>();
+    made->host.active = true;
+    made->host.focused = true;
+    made->host.visible = true;
+    made->window = TQ::RCPtr<TQ::LRootWindow>(new TQ::LRootWindow(nullptr, &made->host));
+    AddRootWindow(made->window);
+    made->window->SetRootControl(control);
+    m_topLevelWindows.push_back(std::move(made));
+    return S_OK;
+}
+
+FakeWindowOSServices* FakeFrameworkApp::FindTopLevelHost(const TQ::LControl* control) const {
+    for (const std::unique_ptr<TopLevelWindow>& window : m_topLevelWindows)
+        if (window->host.visible && window->window->GetRootControl().Get() == control)
+            return &window->host;
+    return nullptr;
+}
 
 bool FakeFrameworkApp::PumpNotifications(bool firstPass) {
     ++m_pumpCount;

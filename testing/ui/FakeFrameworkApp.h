@@ -15,10 +15,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace TQTest {
+
+class FakeWindowOSServices;
 
 class FakeFrameworkApp : public TQ::LFrameworkApp {
 public:
@@ -129,7 +133,22 @@ public:
     };
     std::vector<ShownDialog> dialogs;
 
+    // A top-level window runs on a fake host of its own that is active,
+    // listed last, holding control. Its dialog's close hides it (as the
+    // system's windows do); hidden ones go when the next one opens and with
+    // the application. E_INVALIDARG for null; openWindowResult, when set, is
+    // answered instead (nothing opens).
+    HRESULT OpenTopLevelWindow(const TQ::RCPtr<TQ::LControl>& control, bool systemMenu, bool minimizeBox,
+                               bool maximizeBox) override;
+    std::optional<HRESULT> openWindowResult;
+    // The host of the top-level window showing control now, or null.
+    FakeWindowOSServices* FindTopLevelHost(const TQ::LControl* control) const;
+
 private:
+    struct TopLevelWindow;
+    void ReleaseTopLevelWindows(bool hiddenOnly);
+
+    std::vector<std::unique_ptr<TopLevelWindow>> m_topLevelWindows;
     FakeClock& m_fakeClock;
     mutable std::deque<std::wstring> m_cursorNames;
     int32_t m_pumpCount = 0;

@@ -40,6 +40,8 @@ TEST(CommandLineTest, OptionsAreFoundInAnyLetterCase) {
     EXPECT_EQ(CommandLine::UpperCase("-debug_Console:90:h\xC3\xA9"), "-DEBUG_CONSOLE:90:H\xC3\xA9");
     EXPECT_TRUE(CommandLine::HasOption("x -skin_editor", "-SKIN_EDITOR"));
     EXPECT_FALSE(CommandLine::HasOption("x -skin", "-SKIN_EDITOR"));
+    EXPECT_TRUE(CommandLine::AsksForSkinEditor("a.cordaone -Skin_Editor"));
+    EXPECT_FALSE(CommandLine::AsksForSkinEditor("-SKIN_EDIT -DEBUG_CONSOLE"));
 }
 
 TEST(CommandLineTest, TheDebugConsoleOptionIsReadAsTheShellReadsIt) {

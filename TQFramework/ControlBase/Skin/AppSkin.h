@@ -30,6 +30,21 @@ public:
     static RCPtr<LAppSkin> Create(const AppSkinName& skinName, const RCPtr<LFontDescriptor>& font,
                                   const RCPtr<LStringTable>& stringTable, const ControlList& controls);
 
+    // A new skin that is a copy of source (see operator=), owned by the
+    // caller until it joins an application descriptor.
+    static RCPtr<LAppSkin> Clone(const LAppSkin& source);
+    // Takes source's name and suffixes, a font of its own with source's
+    // values (none when source has none), a string table of its own copied
+    // from source's (editing one skin's texts leaves the other's alone), and
+    // a copy of every root descriptor under its control name, made a
+    // top-level control of this skin. The tag stays. Returns this skin.
+    LAppSkin& operator=(const LAppSkin& source);
+    LAppSkin(const LAppSkin&) = delete;
+    // Renames the skin (name and suffixes) and gives every root descriptor
+    // the identifier of the new full name and its control name; a descriptor
+    // without a control name keeps its identifier. The skin's name.
+    const AppSkinName& SetName(const AppSkinName& skinName);
+
     // The base name, without suffixes.
     WString ToString() const override;
 
@@ -56,5 +71,8 @@ private:
     RCPtr<LStringTable> m_stringTable;
     ControlList m_controls;
 };
+
+// object as an application skin, or null when it is none (or null).
+RCPtr<LAppSkin> ToAppSkin(const RCPtr<LTaggableObject>& object);
 
 } // namespace TQ

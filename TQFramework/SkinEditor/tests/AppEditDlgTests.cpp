@@ -1,0 +1,387 @@
+// The application edit dialog made from the real editor skin over a fixture
+// application ("appskin", "appskin--hd"), in a top-level window of the
+// kit's application: one dialog at a time, its panels bound to the skin in
+// use (none past the skins), the name box, the go-to-child menu, the title's
+// "(*)", the export into temporary workspaces (and its failures), closing
+// with unexported edits, and edits of the live skin reaching the running
+// windows.
+#include "TQFramework/Application/SkinEditorHooks.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Lists/MainMenu.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/Renderer/Font.h"
+#include "TQFramework/SkinEditor/AppChildrenPanel.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/AppSkinsPanel.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/FontSelectionPanel.h"
+#include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
+#include "testing/NotificationRecorder.h"
+#include "testing/TempFolder.h"
+#include "testing/editor/EditorKit.h"
+#include "testing/ui/FakeWindowOSServices.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace AppEditDlgTesting {
+
+using AppEditorTesting::SkinSpec;
+using TQ::LAppEditDlg;
+using TQ::RCPtr;
+using TQ::WString;
+
+constexpr int32_t kYes = 6;
+constexpr int32_t kNo = 7;
+constexpr int32_t kCancel = 2;
+constexpr int32_t kOk = 1;
+namespace fs = std::filesystem;
+
+TQTest::ControlHarness::Options WithWorkspace(const std::string& root) {
+    TQTest::ControlHarness::Options options;
+    options.workspaceRoot = std::wstring(root.begin(), root.end());
+    return options;
+}
+
+// The fixture application, read from the workspace at root when there is
+// one (as the program reads it), else straight into the factory.
+::testing::AssertionResult LoadApplication(TQTest::EditorKit& kit, const std::string& root,
+                                           const std::vector<SkinSpec>& skins = AppEditorTesting::TwoSkins(),
+                                           int32_t current = 0) {
+    if (root.empty())
+        return AppEditorTesting::LoadSkins(kit, skins, current);
+    fs::create_directories(fs::path(root) / "AppSkins");
+    std::ofstream(fs::path(root) / "AppSkins" / "Application.dsc") << AppEditorTesting::DescriptorJson(skins);
+    AppEditorTesting::PutSkeletonTemplates(root);
+    if (FAILED(kit.Harness().Factory().LoadSkins(WString(L"::"), 9)))
+        return ::testing::AssertionFailure() << "the workspace's descriptor does not load";
+    kit.Harness().Factory().SetCurrentSkinIndex(current < static_cast<int32_t>(skins.size()) ? current : 0);
+    kit.App().UseSettingsFile(1);
+    kit.App().GetIniFileManager()->SetInt(kit.App().GetSettingsFile(1), WString(L"CurrentSkinIndex"),
+                                          current);
+    return ::testing::AssertionSuccess();
+}
+
+// Types a confirmed name into the dialog's name box; the text the box then holds.
+std::wstring ConfirmName(LAppEditDlg& dialog, const wchar_t* name) {
+    const RCPtr<TQ::LTextValidationParams> params =
+        TQ::LTextValidationParams::Create(WString(name), dialog.GetNameBox()->GetText());
+    dialog.GetNameBox()->SendNotification(L"NID_TEXTBOX_VALIDATING",
+                                          RCPtr<TQ::LRefCountedObject>(params.Get()));
+    return params->text.ToStdWString();
+}
+
+std::wstring HostTitle(TQTest::EditorKit& kit, const LAppEditDlg& dialog) {
+    TQTest::FakeWindowOSServices* host = kit.App().FindTopLevelHost(&dialog);
+    return host ? host->title.ToStdWString() : L"<no window>";
+}
+
+// Closes the open dialog (without exporting) before its kit goes.
+void CloseOpenDialog(TQTest::EditorKit& kit) {
+    if (const RCPtr<LAppEditDlg> open = LAppEditDlg::GetOpenAppEditor()) {
+        if (open->IsDirty())
+            kit.AnswerMessageBox(kNo);
+        open->RequestClose();
+    }
+}
+
+class AppEditDlgTest : public ::testing::Test {
+protected:
+    void TearDown() override { CloseOpenDialog(kit); }
+
+    TQTest::EditorKit kit;
+};
+
+TEST_F(AppEditDlgTest, OneDialogOpensOnTheSkinInUseAndASecondOpenRaisesIt) {
+    ASSERT_TRUE(LoadApplication(kit, "", AppEditorTesting::TwoSkins(), 1));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(LAppEditDlg::OpenAppEditor().Get(), dialog.Get());
+    EXPECT_EQ(LAppEditDlg::GetOpenAppEditor().Get(), dialog.Get());
+    EXPECT_EQ(HostTitle(kit, *dialog), L"Edit Application: Studio");
+    EXPECT_EQ(dialog->GetText().ToStdWString(), L"Edit Application: Studio");
+    ASSERT_TRUE(dialog->GetSkinsPanel() && dialog->GetChildrenPanel() && dialog->GetFontPanel() &&
+                dialog->GetStringTablePanel() && dialog->GetMainMenu() && dialog->GetNameBox());
+    EXPECT_EQ(dialog->GetNameBox()->GetText().ToStdWString(), L"Studio");
+    EXPECT_EQ(dialog->GetSkinsPanel()->GetSelectedSkinIndex(), 1);
+    const RCPtr<TQ::LAppSkin> hd = *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(1);
+    EXPECT_EQ(dialog->GetChildrenPanel()->GetAppSkin().Get(), hd.Get());
+    EXPECT_EQ(dialog->GetStringTablePanel()->GetEditedStringTable().Get(), hd->GetStringTable().Get());
+    EXPECT_TRUE(dialog->IsSelectedSkinLive());
+    EXPECT_EQ(dialog->GetEditedDescriptor()->GetSkins().GetAt(1)->Get(), hd.Get()) << "skins shared";
+    EXPECT_NE(dialog->GetEditedDescriptor().Get(), kit.Harness().Factory().GetApplicationDescriptor().Get());
+    // The navigation menu's go-to-child entries are the skin's controls.
+    const RCPtr<TQ::LMenuDescriptor> navigation = dialog->GetMainMenu()->GetMenuDescriptor(1);
+    ASSERT_TRUE(navigation);
+    const RCPtr<TQ::LMenuItemDescriptor> goTo = navigation->GetItemAt(1);
+    ASSERT_TRUE(goTo);
+    ASSERT_EQ(goTo->GetItemCount(), 2u);
+    EXPECT_EQ(goTo->GetItemAt(1)->label.ToStdWString(), L"dialogAbout");
+    EXPECT_EQ(goTo->GetItemAt(1)->notificationId.ToStdWString(), L"NID_MENU_GOTO_CHILD");
+    EXPECT_TRUE(kit.GetMessageBoxes().empty());
+}
+
+TEST_F(AppEditDlgTest, ACurrentIndexPastTheSkinsLeavesThePanelsUnboundAndGoToChildOff) {
+    ASSERT_TRUE(LoadApplication(kit, "", AppEditorTesting::TwoSkins(), 5));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->GetChildrenPanel()->GetAppSkin());
+    EXPECT_FALSE(dialog->GetStringTablePanel()->GetEditedStringTable());
+    EXPECT_EQ(dialog->GetSkinsPanel()->GetSelectedSkinIndex(), -1);
+    EXPECT_FALSE(dialog->IsSelectedSkinLive());
+    TQ::LMenuDescriptor::ItemState state;
+    state.enabled = true;
+    EXPECT_EQ(dialog->GetCommandState(nullptr, 0, WString(L"NID_MENU_GOTO_CHILD"), state), S_OK);
+    EXPECT_FALSE(state.enabled);
+    state.enabled = false;
+    dialog->GetCommandState(nullptr, 0, WString(L"NID_MENU_GOTO_STRING_TABLE_EDITOR"), state);
+    EXPECT_TRUE(state.enabled) << "always enabled";
+}
+
+TEST_F(AppEditDlgTest, WithoutTopLevelControlsTheGoToChildSubMenuIsOff) {
+    ASSERT_TRUE(LoadApplication(kit, "", {SkinSpec{"bare", {}, {}}}, 0));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->GetChildNames().GetCount(), 0u);
+    TQ::LMenuDescriptor::ItemState state;
+    state.enabled = true;
+    dialog->GetCommandState(nullptr, 0, WString(L"NID_MENU_GOTO_CHILD"), state);
+    EXPECT_FALSE(state.enabled);
+    const RCPtr<TQ::LMenuItemDescriptor> goTo = dialog->GetMainMenu()->GetMenuDescriptor(1)->GetItemAt(1);
+    ASSERT_TRUE(goTo);
+    EXPECT_FALSE(goTo->HasSubItems());
+    EXPECT_FALSE(goTo->enabled);
+}
+
+TEST_F(AppEditDlgTest, AnEmptyNameIsRefusedAndARenameMarksTheTitleUntilExported) {
+    ASSERT_TRUE(LoadApplication(kit, ""));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ConfirmName(*dialog, L""), L"Studio") << "the last accepted name comes back";
+    EXPECT_EQ(dialog->GetEditedDescriptor()->GetName().ToStdWString(), L"Studio");
+    EXPECT_FALSE(dialog->IsDirty());
+    EXPECT_EQ(ConfirmName(*dialog, L"Night"), L"Night");
+    EXPECT_EQ(kit.Harness().Factory().GetApplicationDescriptor()->GetName().ToStdWString(), L"Night")
+        << "installed in the factory at once";
+    EXPECT_EQ(HostTitle(kit, *dialog), L"Edit Application: Night(*)");
+}
+
+TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCannot) {
+    const fs::path skeletons = fs::path("AppSkins") / "SkeletonSources";
+    const struct {
+        const char* what;
+        bool workspace;
+        bool breakHeaderFolder;
+        bool editSkeleton;
+        std::vector<int32_t> answers;
+        bool notified;
+        bool dirtyAfter;
+        std::vector<uint32_t> boxFlags;
+    } rows[] = {
+        {"no workspace", false, false, false, {kOk}, false, true, {0x10}},
+        {"a workspace", true, false, false, {}, true, false, {}},
+        {"an edited skeleton kept", true, false, true, {kNo}, true, false, {4}},
+        {"a save that fails", true, true, false, {kOk}, false, true, {0x10}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TQ::Testing::TempFolder folder("tq-export");
+        const std::string root = row.workspace ? folder.Path() : std::string();
+        TQTest::EditorKit exporting(WithWorkspace(root));
+        // An application class of its own: the export writes its skeleton.
+        std::vector<SkinSpec> skins = AppEditorTesting::TwoSkins();
+        skins[0].controls.push_back({"Studio.Meter", "meter"});
+        ASSERT_TRUE(LoadApplication(exporting, root, skins));
+        const RCPtr<TQTest::NotificationRecorder> exported = TQTest::NotificationRecorder::Create();
+        exported->RegisterNotification(TQ::GetApplicationNotificationCenter().Get(),
+                                       L"NID_APP_EDITS_EXPORTED");
+        std::string editedSkeleton;
+        if (row.editSkeleton) {
+            // A first export writes the skeletons; one is then edited by hand.
+            ASSERT_EQ(LAppEditDlg::OpenAppEditor() ? S_OK : E_FAIL, S_OK);
+            ASSERT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
+            for (const auto& entry : fs::directory_iterator(fs::path(root) / skeletons))
+                if (entry.path().extension() == ".cpp" && editedSkeleton.empty())
+                    editedSkeleton = entry.path().string();
+            ASSERT_FALSE(editedSkeleton.empty());
+            std::ofstream(editedSkeleton, std::ios::app) << "// mine\n";
+            LAppEditDlg::GetOpenAppEditor()->RequestClose();
+            exporting.App().RunIdlePeriod();
+            exported->Clear();
+        }
+        if (row.breakHeaderFolder)
+            std::ofstream(fs::path(root) / "GeneratedCode") << "not a folder";
+        const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(ConfirmName(*dialog, L"Night"), L"Night");
+        const size_t boxesBefore = exporting.GetMessageBoxes().size();
+        for (int32_t answer : row.answers)
+            exporting.AnswerMessageBox(answer);
+        const HRESULT result = LAppEditDlg::ExportAppEdits();
+        exporting.App().RunIdlePeriod();
+        EXPECT_EQ(SUCCEEDED(result), row.notified);
+        EXPECT_EQ(exported->Named(L"NID_APP_EDITS_EXPORTED").size(), row.notified ? 1u : 0u);
+        EXPECT_EQ(dialog->IsDirty(), row.dirtyAfter);
+        EXPECT_EQ(HostTitle(exporting, *dialog),
+                  row.dirtyAfter ? L"Edit Application: Night(*)" : L"Edit Application: Night");
+        std::vector<uint32_t> flags;
+        for (size_t i = boxesBefore; i < exporting.GetMessageBoxes().size(); ++i) {
+            flags.push_back(exporting.GetMessageBoxes()[i].flags);
+            if (exporting.GetMessageBoxes()[i].flags != 4) {
+                EXPECT_EQ(exporting.GetMessageBoxes()[i].caption.ToStdWString(), L"Export Skin");
+            }
+        }
+        EXPECT_EQ(flags, row.boxFlags);
+        if (!row.workspace) {
+            EXPECT_EQ(exporting.GetMessageBoxes().back().text.ToStdWString(), LAppEditDlg::kNoWorkspaceText);
+        }
+        if (row.breakHeaderFolder) {
+            EXPECT_EQ(exporting.GetMessageBoxes().back().text.View().substr(0, 36),
+                      std::wstring_view(LAppEditDlg::kSaveFailedText));
+        }
+        if (row.notified) {
+            for (const char* file : {"AppSkins/Application.dsc", "AppSkins/Application.classes",
+                                     "GeneratedCode/ControlClassRegistrations.h",
+                                     "GeneratedCode/StringTables.h", "GeneratedCode/AppControls_pch.h"})
+                EXPECT_TRUE(fs::exists(fs::path(root) / file)) << file;
+            std::ifstream saved(fs::path(root) / "AppSkins" / "Application.dsc");
+            const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("Night"), std::string::npos) << "the edited name was saved";
+        } else if (row.workspace) {
+            std::ifstream saved(fs::path(root) / "AppSkins" / "Application.dsc");
+            const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("Night"), std::string::npos) << "the old descriptor stands";
+        }
+        if (row.editSkeleton) {
+            std::ifstream kept(editedSkeleton);
+            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("// mine"), std::string::npos) << "No keeps the edited skeleton";
+            EXPECT_TRUE(fs::exists(editedSkeleton + ".new"));
+        }
+        CloseOpenDialog(exporting);
+        exported->UnregisterAll();
+    }
+}
+
+TEST(AppEditDlgClosing, ClosingWithUnexportedEditsAsksAndCancelAlsoDropsTheExit) {
+    const struct {
+        const char* what;
+        bool workspace;
+        int32_t answer;
+        bool closes;
+        size_t boxes;
+    } rows[] = {
+        {"Yes with a workspace exports and closes", true, kYes, true, 1},
+        {"Yes without a workspace shows why and stays", false, kYes, false, 2},
+        {"No closes without exporting", false, kNo, true, 1},
+        {"Cancel stays", true, kCancel, false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TQ::Testing::TempFolder folder("tq-close");
+        const std::string root = row.workspace ? folder.Path() : std::string();
+        TQTest::EditorKit closing(WithWorkspace(root));
+        ASSERT_TRUE(LoadApplication(closing, root));
+        const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(ConfirmName(*dialog, L"Night"), L"Night");
+        closing.AnswerMessageBox(row.answer);
+        if (row.boxes > 1)
+            closing.AnswerMessageBox(kOk);
+        // Asked as the application asks before it exits.
+        const bool closed = closing.App().CloseAppEditorDialog();
+        closing.App().RunIdlePeriod();
+        EXPECT_EQ(closed, row.closes);
+        EXPECT_EQ(LAppEditDlg::GetOpenAppEditor().Get(), row.closes ? nullptr : dialog.Get());
+        ASSERT_EQ(closing.GetMessageBoxes().size(), row.boxes);
+        EXPECT_EQ(closing.GetMessageBoxes()[0].text.ToStdWString(), LAppEditDlg::kCloseQuestion);
+        EXPECT_EQ(closing.GetMessageBoxes()[0].caption.ToStdWString(), L"Skin Editor");
+        EXPECT_EQ(closing.GetMessageBoxes()[0].flags, 3u);
+        if (row.workspace && row.answer == kYes) {
+            EXPECT_TRUE(fs::exists(fs::path(root) / "GeneratedCode" / "AppControls_pch.h"));
+        }
+        if (!row.closes) {
+            closing.AnswerMessageBox(kNo);
+            EXPECT_TRUE(dialog->RequestClose());
+        }
+    }
+}
+
+TEST_F(AppEditDlgTest, ACleanDialogClosesWithoutAQuestion) {
+    ASSERT_TRUE(LoadApplication(kit, ""));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(kit.App().CloseAppEditorDialog());
+    EXPECT_TRUE(kit.GetMessageBoxes().empty());
+    EXPECT_FALSE(LAppEditDlg::GetOpenAppEditor());
+    EXPECT_TRUE(kit.App().CloseAppEditorDialog()) << "a closed dialog is asked no more";
+}
+
+TEST_F(AppEditDlgTest, EditsOfTheLiveSkinReachTheRunningWindowsAndOthersDoNot) {
+    ASSERT_TRUE(LoadApplication(kit, ""));
+    ASSERT_TRUE(kit.Harness().Open(L"mainPanel"));
+    const RCPtr<TQ::LControl> about =
+        kit.Harness().Factory().CreateNamedControl(WString(L"dialogAbout"), nullptr, nullptr);
+    ASSERT_TRUE(about);
+    ASSERT_EQ(kit.App().OpenTopLevelWindow(about, true, true, false), S_OK);
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->IsSelectedSkinLive());
+    const RCPtr<TQ::LAppSkin> live = *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(0);
+
+    // The font panel's change: a new font for the skin, the windows re-skinned.
+    const RCPtr<TQ::LFontDescriptor> fontBefore = live->GetFont();
+    const RCPtr<TQ::LFont> defaultBefore = kit.App().GetDefaultFont();
+    dialog->GetFontPanel()->SendNotification(L"NID_VALUE_CHANGE");
+    EXPECT_NE(live->GetFont().Get(), fontBefore.Get());
+    EXPECT_NE(kit.App().GetDefaultFont().Get(), defaultBefore.Get()) << "the live skin was applied again";
+    EXPECT_TRUE(dialog->IsDirty());
+
+    // Another skin's font: nothing is re-applied.
+    dialog->GetSkinsPanel()->GetList()->SetSelection(1, -1, true);
+    ASSERT_FALSE(dialog->IsSelectedSkinLive());
+    const RCPtr<TQ::LFont> defaultNow = kit.App().GetDefaultFont();
+    dialog->GetFontPanel()->SendNotification(L"NID_VALUE_CHANGE");
+    EXPECT_EQ(kit.App().GetDefaultFont().Get(), defaultNow.Get());
+
+    // Removing "dialogAbout" from the live skin: its window stays as it is.
+    dialog->GetSkinsPanel()->GetList()->SetSelection(0, -1, true);
+    ASSERT_TRUE(dialog->IsSelectedSkinLive());
+    dialog->GetChildrenPanel()->GetList()->SetSelection(1, -1, true);
+    kit.AnswerMessageBox(kYes);
+    dialog->GetChildrenPanel()
+        ->FindChildByName(WString(L"buttonRemoveChild"))
+        ->SendNotification(L"NID_LEFT_CLICK");
+    EXPECT_EQ(live->FindChildIndex(WString(L"dialogAbout")), -1);
+    EXPECT_EQ(kit.Harness().Window().GetRootControl()->GetName().ToStdWString(), L"mainPanel");
+    ASSERT_TRUE(kit.App().FindTopLevelHost(about.Get()));
+    EXPECT_TRUE(about->GetRootWindow());
+    kit.App().RunIdlePeriod();
+    EXPECT_EQ(kit.GetMessageBoxes().size(), 1u) << "only the removal's question";
+}
+
+TEST(AppEditDlgHooks, TheEditorAnswersTheApplicationsHooks) {
+    TQTest::EditorKit kit;
+    ASSERT_TRUE(LoadApplication(kit, ""));
+    const TQ::SkinEditorHooks& hooks = TQ::GetSkinEditorHooks();
+    ASSERT_TRUE(hooks.openAppEditor && hooks.isEditorWindow && hooks.askAppEditorToClose &&
+                hooks.applicationStarted);
+    hooks.openAppEditor();
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::GetOpenAppEditor();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(hooks.isEditorWindow(*dialog->GetRootWindow()));
+    EXPECT_FALSE(hooks.isEditorWindow(kit.Harness().Window()));
+    EXPECT_EQ(hooks.askAppEditorToClose(kit.Harness().Window()),
+              TQ::SkinEditorHooks::CloseAnswer::NoAppEditor);
+    EXPECT_EQ(hooks.askAppEditorToClose(*dialog->GetRootWindow()), TQ::SkinEditorHooks::CloseAnswer::Closed);
+}
+
+} // namespace AppEditDlgTesting
