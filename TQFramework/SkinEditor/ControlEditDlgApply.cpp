@@ -47,6 +47,13 @@ const RCPtr<LCreateParamTable>& SharedEmptyCreateParams() {
     return table;
 }
 
+// Makes every look of control now (they are made when first shown
+// otherwise): a look that cannot be made fails here, not in a later paint.
+void MakeLooks(const LControl& control) {
+    for (uint32_t i = 0; i < control.GetLookCount(); ++i)
+        control.GetLook(static_cast<int32_t>(i));
+}
+
 // Clears the applying flag on every way out.
 class ApplyingScope {
 public:
@@ -219,16 +226,27 @@ uint32_t LControlEditDlg::ReskinAndPublish() {
         root->CancelCapture();
     uint32_t count = 0;
     try {
-        if (SUCCEEDED(m_runtimeControl->ApplyDescriptor(m_working)))
+        if (SUCCEEDED(m_runtimeControl->ApplyDescriptor(m_working))) {
+            MakeLooks(*m_runtimeControl);
             count = PublishWorkingDescriptor();
-        root->FitToOSWindow();
+        }
     } catch (const std::exception& error) {
         // What the running control cannot show reaches no other descriptor;
-        // the working copy keeps the edit.
+        // the working copy keeps the edit, and the control goes back to what
+        // the model holds, so that no later paint meets the same failure.
         DebugLog(std::string("The edited control could not be re-skinned: ") + error.what());
         ReportApplyFailure(WString(error.what()));
         count = 0;
+        try {
+            if (const RCPtr<LControlDescriptor> model = LControlDescriptor::FindInOwner(*m_working)) {
+                m_runtimeControl->ApplyDescriptor(model);
+                MakeLooks(*m_runtimeControl);
+            }
+        } catch (const std::exception& again) {
+            DebugLog(std::string("The edited control could not be given back its skin: ") + again.what());
+        }
     }
+    root->FitToOSWindow();
     if (active)
         root->RestoreFocus();
     return count;

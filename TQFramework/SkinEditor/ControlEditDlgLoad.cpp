@@ -150,7 +150,16 @@ HRESULT LControlEditDlg::LoadDescriptor(const RCPtr<LControlDescriptor>& descrip
 }
 
 void LControlEditDlg::LoadLayoutPage(bool root) {
-    LLayoutDescriptor& layout = *m_working->GetLayout();
+    // A top-level control is never docked: the flag is cleared in the
+    // working copy (a layout of its own: the copy may share the model's),
+    // and the next apply takes that into the model.
+    if (root && m_working->GetLayout()->GetDockedAxisCount() > 0) {
+        const RCPtr<LLayoutDescriptor> undocked = m_working->GetLayout()->Copy();
+        undocked->xPosition.docked = false;
+        undocked->yPosition.docked = false;
+        m_working->SetLayout(undocked);
+    }
+    const LLayoutDescriptor& layout = *m_working->GetLayout();
     if (m_clipToggle)
         m_clipToggle->SetChecked(layout.clip);
     if (m_visibleToggle)
@@ -158,12 +167,6 @@ void LControlEditDlg::LoadLayoutPage(bool root) {
     if (m_enabledToggle)
         m_enabledToggle->SetChecked(layout.enabled);
 
-    // A top-level control is never docked: the flag is cleared in the
-    // working copy, and the next apply takes that into the model.
-    if (root) {
-        layout.xPosition.docked = false;
-        layout.yPosition.docked = false;
-    }
     const auto panel = [this](PlacementPanel which) { return m_placementPanels[which].Get(); };
     if (LSizeOrPositionPanel* x = panel(kXPosition))
         x->SetPositionSpec(layout.xPosition, m_earlierSiblings, root);
