@@ -49,9 +49,9 @@ std::vector<RCPtr<LControlEditDlg>>& OpenDialogs() {
 constexpr const wchar_t* kGotoParent = L"NID_MENU_GOTO_PARENT";
 constexpr const wchar_t* kGotoChild = L"NID_MENU_GOTO_CHILD";
 constexpr const wchar_t* kFileExport = L"NID_MENU_FILE_EXPORT";
-constexpr const wchar_t* kValueChange = L"NID_VALUE_CHANGE";
-constexpr const wchar_t* kSelectionChange = L"NID_SELECTION_CHANGE";
-constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
+constexpr const wchar_t* kEditValueChange = L"NID_VALUE_CHANGE";
+constexpr const wchar_t* kEditSelectionChange = L"NID_SELECTION_CHANGE";
+constexpr const wchar_t* kEditLeftClick = L"NID_LEFT_CLICK";
 constexpr const wchar_t* kLoadingDialog = L"Loading Control Edit Dialog...";
 constexpr const wchar_t* kRenameLookLabel = L"Rename Look...";
 // A child tree deeper than this is a descriptor that holds itself.
@@ -154,6 +154,18 @@ RCPtr<LControlEditDlg> FindOpenDialog(const WString& key) {
     return nullptr;
 }
 
+// Whether a modal dialog runs over dialog's window; that window is then
+// brought to the top (a window manager may refuse, which is no failure).
+bool RaiseModalOver(const LControlEditDlg& dialog) {
+    const RCPtr<LRootWindow>& window = dialog.GetRootWindow();
+    const RCPtr<LRootWindow>& modal = window ? window->GetModalChild() : RCPtr<LRootWindow>::Null();
+    if (!modal)
+        return false;
+    if (IWindowOSServices* services = modal->GetWindowServices())
+        services->BringToTop();
+    return true;
+}
+
 // Adds one item per child of descriptor into item, the children's children
 // inside theirs.
 void AddChildItems(LMenuItemDescriptor& item, const LControlDescriptor& descriptor, int32_t depth,
@@ -234,25 +246,7 @@ RCPtr<LControlEditDlg> LControlEditDlg::OpenForDescriptor(const RCPtr<LControlDe
         open->ShowWindow(true);
         return open;
     }
-    RCPtr<LControlEditDlg> dialog;
-    try {
-        dialog = CreateAndOpen(key);
-        if (!dialog)
-            return nullptr;
-        const CAutoWaitCursor wait{WString(kLoadingDialog)};
-        if (&path != &dialog->m_path)
-            dialog->m_path = path;
-        dialog->LoadDescriptor(descriptor);
-        dialog->TakeSnapshot();
-        return dialog;
-    } catch (const std::exception& error) {
-        DebugLog(std::string("A control edit dialog could not be opened: ") + error.what());
-    }
-    if (dialog) {
-        dialog->LeaveRegistry();
-        dialog->Close(kResultCancel);
-    }
-    return nullptr;
+    return OpenNew(key, descriptor, &path, nullptr);
 }
 
 RCPtr<LControlEditDlg> LControlEditDlg::OpenForControl(const RCPtr<LControl>& control) {
@@ -262,20 +256,32 @@ RCPtr<LControlEditDlg> LControlEditDlg::OpenForControl(const RCPtr<LControl>& co
         open->ShowWindow(false);
         return open;
     }
-    if (!control)
+    // A control made without a descriptor has nothing to edit.
+    if (!control || !control->GetDescriptor())
         return nullptr;
+    return OpenNew(MakeDescriptorKey(control->GetDescriptor()), control->GetDescriptor(), nullptr, control);
+}
+
+RCPtr<LControlEditDlg> LControlEditDlg::OpenNew(const WString& key,
+                                                const RCPtr<LControlDescriptor>& descriptor,
+                                                const StringArray* path, const RCPtr<LControl>& control) {
     RCPtr<LControlEditDlg> dialog;
     try {
-        dialog = CreateAndOpen(MakeDescriptorKey(control->GetDescriptor()));
+        dialog = CreateAndOpen(key);
         if (!dialog)
             return nullptr;
-        dialog->AttachRuntimeControl(control);
-        dialog->LoadDescriptor(control->GetDescriptor());
+        const CAutoWaitCursor wait{WString(kLoadingDialog)};
+        if (path != nullptr && path != &dialog->m_path)
+            dialog->m_path = *path;
+        if (control)
+            dialog->AttachRuntimeControl(control);
+        dialog->LoadDescriptor(descriptor);
         dialog->TakeSnapshot();
         return dialog;
     } catch (const std::exception& error) {
         DebugLog(std::string("A control edit dialog could not be opened: ") + error.what());
     }
+    // Nothing of a dialog that failed half way stays open.
     if (dialog) {
         dialog->LeaveRegistry();
         dialog->Close(kResultCancel);
@@ -293,14 +299,8 @@ RCPtr<LControlEditDlg> LControlEditDlg::FindForControl(const RCPtr<LControl>& co
 bool LControlEditDlg::IsModalDialogRunning() {
     AssertUIThread();
     for (const RCPtr<LControlEditDlg>& dialog : OpenDialogs()) {
-        const RCPtr<LRootWindow> window = dialog ? dialog->GetRootWindow() : nullptr;
-        const RCPtr<LRootWindow> modal = window ? window->GetModalChild() : nullptr;
-        if (!modal)
-            continue;
-        // A window manager may refuse to raise it; that is no failure.
-        if (IWindowOSServices* services = modal->GetWindowServices())
-            services->BringToTop();
-        return true;
+        if (dialog && RaiseModalOver(*dialog))
+            return true;
     }
     return false;
 }
@@ -313,12 +313,9 @@ bool LControlEditDlg::CloseAllControlEditors(bool forced) {
         const RCPtr<LControlEditDlg>& dialog = *it;
         if (!dialog || RegistryIndexOf(dialog.Get()) < 0)
             continue;
-        const RCPtr<LRootWindow> window = dialog->GetRootWindow();
-        if (const RCPtr<LRootWindow> modal = window ? window->GetModalChild() : nullptr) {
-            if (IWindowOSServices* services = modal->GetWindowServices())
-                services->BringToTop();
+        if (RaiseModalOver(*dialog))
             return false;
-        }
+        const RCPtr<LRootWindow> window = dialog->GetRootWindow();
         if (!forced && dialog->IsUnsaved())
             return false;
         if (!dialog->Close(0))
@@ -422,15 +419,16 @@ void LControlEditDlg::Subscribe() {
         valueSources.push_back(source);
     for (LControl* source : valueSources) {
         if (source != nullptr)
-            RegisterHandler(&LControlEditDlg::OnValueChange, source, kValueChange);
+            RegisterHandler(&LControlEditDlg::OnValueChange, source, kEditValueChange);
     }
     each(&LControlEditDlg::OnLookListCommand, {m_skinBox.Get()}, L"NID_TEXTBOX_VALIDATED");
-    each(&LControlEditDlg::OnLookListCommand, {m_skinBox.Get(), m_selectedLookBox.Get()}, kSelectionChange);
+    each(&LControlEditDlg::OnLookListCommand, {m_skinBox.Get(), m_selectedLookBox.Get()},
+         kEditSelectionChange);
     each(&LControlEditDlg::OnLookListCommand,
          {m_externalFileToggle.Get(), m_editLookListButton.Get(), m_renameSkinButton.Get(),
           m_renameClassButton.Get()},
-         kLeftClick);
-    each(&LControlEditDlg::OnValueChange, {m_lookNameBox.Get()}, kSelectionChange);
+         kEditLeftClick);
+    each(&LControlEditDlg::OnValueChange, {m_lookNameBox.Get()}, kEditSelectionChange);
     each(&LControlEditDlg::OnCopyTextDescriptor, {m_baseLookPanel.Get(), m_overrideLookPanel.Get()},
          L"NID_COPY_TEXT_DESCRIPTOR_REQ");
     each(&LControlEditDlg::OnLookTabSelected, {m_lookTabControl.Get()}, L"NID_TAB_SELECTED");

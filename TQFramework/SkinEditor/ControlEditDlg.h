@@ -257,6 +257,11 @@ private:
     // Creates the dialog and opens it in a window of its own, named key and
     // entered in the registry; null when any step fails (nothing registered).
     static RCPtr<LControlEditDlg> CreateAndOpen(const WString& key);
+    // A new dialog named key, loaded from descriptor (reached through path,
+    // or editing control live) with its snapshot taken; null, with nothing
+    // left open or registered, when any step fails or throws.
+    static RCPtr<LControlEditDlg> OpenNew(const WString& key, const RCPtr<LControlDescriptor>& descriptor,
+                                          const StringArray* path, const RCPtr<LControl>& control);
     // Binds the children and makes the subscriptions.
     void BindChildren();
     void Subscribe();

@@ -29,10 +29,14 @@
 #include "TQFramework/SkinEditor/LookEditPanel.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 #include "TQFramework/SkinEditor/SkinEditorClasses.h"
+#include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
 #include "TQFramework/SkinEditor/tests/ControlEditorFixture.h"
+#include "testing/TempFolder.h"
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -48,7 +52,6 @@ using TQ::LControlEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
 
-constexpr const wchar_t* kDialogType = L"Framework.Skinning.ControlEditorDialog";
 constexpr uint32_t kWarningIcon = 0x30;
 
 std::vector<std::wstring> OpenKeys() {
@@ -544,6 +547,60 @@ TEST_F(ControlEditDlgTest, AnExportedEditLeavesNoUnsavedMarkAndEveryDialogCloses
     EXPECT_EQ(Title(*second), L"Framework.Panel:panelA : Framework.Button : knob2");
     EXPECT_TRUE(LControlEditDlg::CloseAllControlEditors());
     EXPECT_TRUE(OpenKeys().empty());
+}
+
+// The application editor's export, asked for from a control edit dialog's
+// File menu, into a workspace holding the fixture application.
+TEST(ControlEditDlgExport, TheExportFromTheFileMenuClearsTheMarkOfEveryDialog) {
+    TQ::Testing::TempFolder folder("control-editor-workspace");
+    const std::filesystem::path root(folder.Path());
+    std::filesystem::create_directories(root / "AppSkins");
+    std::ofstream(root / "AppSkins" / "Application.dsc") << ControlEditorTesting::DescriptorJson();
+    AppEditorTesting::PutSkeletonTemplates(folder.Path());
+    TQTest::ControlHarness::Options options;
+    options.workspaceRoot = root.wstring();
+    TQTest::EditorKit kit(options);
+    ASSERT_EQ(kit.Harness().Factory().LoadSkins(WString(L"::"), 9), S_OK);
+    kit.Harness().Factory().SetCurrentSkinIndex(0);
+    {
+        const RCPtr<LControlEditDlg> first =
+            LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob1"}), PathTo({L"mainPanel"}));
+        const RCPtr<LControlEditDlg> second =
+            LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob2"}), PathTo({L"mainPanel"}));
+        ASSERT_TRUE(first && second);
+        first->GetVisibleToggle()->SetChecked(false);
+        second->GetClipToggle()->SetChecked(false);
+        kit.Harness().RunIdle(3);
+        ASSERT_EQ(Title(*first).rfind(L"(*1) ", 0), 0u);
+        ASSERT_EQ(Title(*second).rfind(L"(*1) ", 0), 0u);
+
+        // Without the application editor the command does nothing.
+        const RCPtr<TQ::LMenuItemDescriptor> export_ =
+            first->GetMainMenu()->GetMenuDescriptor(0)->GetItemAt(0);
+        ASSERT_TRUE(export_);
+        ASSERT_EQ(export_->notificationId.ToStdWString(), L"NID_MENU_FILE_EXPORT");
+        RCPtr<TQ::LMenuActivationParam> choice;
+        TQ::LMenuActivationParam::Create(choice, first->GetMainMenu()->GetMenuDescriptor(0), 0);
+        const auto chooseExport = [&] {
+            first->GetRootWindow()->Distribute(TQ::LNotification::Create(
+                L"NID_MENU_FILE_EXPORT", RCPtr<TQ::LRefCountedObject>(choice.Get())));
+            kit.Harness().RunIdle(3);
+        };
+        chooseExport();
+        EXPECT_EQ(Title(*first).rfind(L"(*1) ", 0), 0u);
+        EXPECT_FALSE(std::filesystem::exists(root / "AppSkins" / "Application.classes"));
+
+        ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
+        chooseExport();
+        EXPECT_EQ(Title(*first), L"Framework.Panel:panelA : Framework.Button : knob1");
+        EXPECT_EQ(Title(*second), L"Framework.Panel:panelA : Framework.Button : knob2");
+        EXPECT_TRUE(kit.GetMessageBoxes().empty());
+        EXPECT_TRUE(LControlEditDlg::CloseAllControlEditors());
+    }
+    if (const RCPtr<TQ::LAppEditDlg> open = TQ::LAppEditDlg::GetOpenAppEditor())
+        open->RequestClose();
+    kit.Harness().RunIdle(2);
+    EXPECT_TRUE(LControlEditDlg::GetOpenDialogs().empty());
 }
 
 } // namespace ControlEditDlgTesting
