@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 #include "testing/editor/EditorKit.h"
@@ -28,6 +29,8 @@ using TQ::WString;
 // The generated skin in the kit's factory, its first skin current; false
 // when it does not load.
 bool LoadGeneratedSkin(TQTest::EditorKit& kit) {
+    // The generated skin's one class is a plain container.
+    kit.Harness().Register<TQ::LPanel>(L"Framework.Control");
     if (kit.LoadDescriptor(TQTest::GeneratedSkinDescriptor::DescriptorText()) != S_OK)
         return false;
     kit.Harness().Factory().SetCurrentSkinIndex(0);
