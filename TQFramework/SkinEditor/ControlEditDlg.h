@@ -1,43 +1,356 @@
-// The skin editor's control edit dialog: one per edited control descriptor,
-// kept in a process-wide registry of open dialogs. So far only the
-// operations the other editor classes call are declared; until the dialog
-// is built they answer that nothing opens (null, or E_NOTIMPL) and the
-// registry stays empty. User-interface thread.
+// The skin editor's control edit dialog ("dialogControlEditor",
+// "Framework.Skinning.ControlEditorDialog"): one modeless window per edited
+// control descriptor, with a "class" page (class name, children, strings,
+// create parameters), a "layout" page (appearance toggles, font, the eight
+// placement specs) and a "looklist" page (the skin and its looks).
+//
+// A dialog edits a working copy of a descriptor of the application model.
+// Every user change is applied at once: the pages are written into the
+// working copy, which the skin model copies into every other descriptor of
+// the same control; a running control being edited is re-skinned in place;
+// and "NID_CONTROL_EDIT_DLG_DESCRIPTOR_UPDATED" posted on the application
+// centre makes the other open dialogs reload on a later pump. The title
+// reads "(*n) <skin> : <class> : <name>" while the working copy differs
+// from the snapshot taken at opening and after each export, n being how
+// many descriptors the last apply reached. A failure while re-skinning the
+// running control (a part the renderer refuses, a child class without a
+// create function) is logged and shown once in a box; that apply then
+// reaches no other descriptor, and the working copy keeps the edit.
+//
+// The open dialogs form a process-wide registry in opening order, one per
+// descriptor key ("ROOT|" or the owner class, then the owner skin, "|" and
+// the control name); the key is also the dialog's control name. Opening a
+// key again shows and raises its dialog. The registry's reference, the
+// handler table's and the look name box's (its context menu's target) count
+// as references the dialog holds on itself. User-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/Dialog.h"
+#include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
 
 namespace TQ {
 
+class LButton;
+class LComboBox;
+class LControlEditStringPropertyPanel;
+class LFontSelectionPanel;
+class LLabel;
+class LLookEditPanel;
+class LMainMenu;
+class LMenuItemDescriptor;
+class LPanel;
+class LScrollView;
+class LSizeOrPositionPanel;
+class LTabControl;
+class LTextBox;
+
 class LControlEditDlg : public WithHandlerMap<LControlEditDlg, LDialog> {
 public:
+    static constexpr const wchar_t* kControlName = L"dialogControlEditor";
+    // What the info label shows without a running control.
+    static constexpr const wchar_t* kNoRuntimeControl = L"<No Runtime Control Being Edited>";
+    // The info label's format when the skin's "LABEL" takes other conversions.
+    static constexpr const wchar_t* kInfoFallback = L"%s %s";
+    // The three requests and the broadcast, each with the dialog as parameter.
+    static constexpr const wchar_t* kUpdateRequest = L"NID_CONTROL_EDIT_DLG_UPDATE_AND_RESKIN_REQ";
+    static constexpr const wchar_t* kUpdateAndReloadRequest =
+        L"NID_CONTROL_EDIT_DLG_UPDATE_RESKIN_AND_RELOAD_REQ";
+    static constexpr const wchar_t* kDescriptorUpdated = L"NID_CONTROL_EDIT_DLG_DESCRIPTOR_UPDATED";
+    static constexpr const wchar_t* kAppEditsExported = L"NID_APP_EDITS_EXPORTED";
+    // The caption of the box that reports a failed re-skin.
+    static constexpr const wchar_t* kApplyFailedCaption = L"Control Editor";
+    // The menu bar: the navigation entry, and its child tree item.
+    static constexpr uint32_t kNavigationMenu = 1;
+    static constexpr uint32_t kChildTreeItem = 1;
+
+    // The children it binds (all optional: a missing one leaves its member
+    // null and its part of the dialog idle), by row.
+    enum Child : size_t {
+        kMainMenu,
+        kInfoLabel,
+        kTabControl,
+        kClassPage,
+        kLayoutPage,
+        kLookListPage,
+        kChildrenPanel,
+        kClassNameBox,
+        kRenameClassButton,
+        kCreateParamsPanel,
+        kStringsPanel,
+        kChildrenListPanel,
+        kClipToggle,
+        kVisibleToggle,
+        kEnabledToggle,
+        kFontPanel,
+        kXMaxPanel,
+        kXMinPanel,
+        kXPositionPanel,
+        kXSizePanel,
+        kYMaxPanel,
+        kYMinPanel,
+        kYPositionPanel,
+        kYSizePanel,
+        kSkinBox,
+        kSuffixBox,
+        kExternalFileToggle,
+        kLookSelectorPanel,
+        kRenameSkinButton,
+        kLookTabControl,
+        kBaseLookPanel,
+        kOverrideLookPanel,
+        kLookCountLabel,
+        kSelectedLookBox,
+        kLookNameBox,
+        kEditLookListButton,
+        kLookListHeaderLabel,
+        kChildCount,
+    };
+    // The texts it reads from the skin.
+    enum Text : size_t { kInfoText, kYPositionText, kYSizeText };
+    static const BindingTable& GetBindingTable();
+    // The eight placement panels, in member order.
+    enum PlacementPanel : size_t { kXMax, kXMin, kXPosition, kXSize, kYMax, kYMin, kYPosition, kYSize };
+
     LControlEditDlg(const RCPtr<LControl>& parent, const WString& name);
     ~LControlEditDlg() override;
 
     // --- Process-wide ----------------------------------------------------------------
-    // Opens (or shows again) the dialog of descriptor, reached through path;
-    // null while the dialog is not built.
+    // The dialog of descriptor, reached through path (element 0 the full name
+    // of the application skin holding the root, then the ancestors' names):
+    // the open one shown and raised, else a new one in a window of its own.
+    // Null for null, or when the dialog cannot be made or opened (an
+    // exception on the way is logged; the registry stays as it was).
     static RCPtr<LControlEditDlg> OpenForDescriptor(const RCPtr<LControlDescriptor>& descriptor,
                                                     const StringArray& path);
-    // Opens (or shows again) the dialog of a running control; null while the
-    // dialog is not built.
+    // The dialog of a running control (its descriptor's key): the open one
+    // raised, else a new one editing the control live. Null as above.
     static RCPtr<LControlEditDlg> OpenForControl(const RCPtr<LControl>& control);
     // The open dialog of control's descriptor; null when none is open.
     static RCPtr<LControlEditDlg> FindForControl(const RCPtr<LControl>& control);
-    // Closes every open dialog; false while one refuses (unsaved changes).
-    // forced: a dialog's unexported edits do not keep it open (they stay in
-    // the running program). True over an empty registry.
+    // The dialog key: owner class (or "ROOT|"), owner skin, "|", name; empty
+    // for null.
+    static WString MakeDescriptorKey(const RCPtr<LControlDescriptor>& descriptor);
+    // Closes every open dialog, from the last opened to the first. False,
+    // and the rest left open, when a modal dialog runs over one (that window
+    // comes to the top) or, unless forced, when one has unexported edits
+    // (forced: they stay in the running program). True over an empty registry.
     static bool CloseAllControlEditors(bool forced = false);
     // Whether a modal dialog runs over one of the open dialogs; that window
     // is then brought to the top.
     static bool IsModalDialogRunning();
+    // The open dialogs, in opening order.
+    static std::span<const RCPtr<LControlEditDlg>> GetOpenDialogs();
 
-    // --- The dialog ------------------------------------------------------------------
-    // The dialog of a child of the edited control; null while the dialog is
-    // not built.
+    // --- LControl ----------------------------------------------------------------------
+    // The dialog's own, then the children bound and the subscriptions made;
+    // the dialog's own result. Throws a failed result when the look name's
+    // command or the export notice cannot be registered.
+    HRESULT Initialize() override;
+    // The menu commands from the root window, then the base's.
+    HRESULT RegisterWindowNotifications() override;
+    // The go-to-child items are enabled while the control has children. 0;
+    // S_FALSE for other commands.
+    HRESULT GetCommandState(LMenuDescriptor* menu, int32_t item, const WString& command,
+                            LMenuDescriptor::ItemState& state) override;
+    HRESULT ReleaseReferences() override;
+    // A closed dialog leaves the registry.
+    HRESULT OnClosed() override;
+
+    // --- Navigation --------------------------------------------------------------------
+    // The editor of the edited control's child name: the running child when
+    // there is one, else the child descriptor. Null when none opens.
     RCPtr<LControlEditDlg> OpenChildByName(const WString& childName);
+    // The editor of the child a menu item of the child tree names (the item's
+    // chain of labels up to the tree's own item).
+    RCPtr<LControlEditDlg> OpenChildFromMenu(const RCPtr<LMenuItemDescriptor>& item);
+    // Go to parent: the running parent, else the parent descriptor, else the
+    // application edit dialog.
+    void OpenParent();
+    // path := the full name of the running control's application skin, then
+    // its ancestors' names from the outermost down.
+    void BuildPathFromControl();
+    // The child tree of the menu from the working descriptor's children.
+    void BuildChildMenu();
+
+    // --- Loading -----------------------------------------------------------------------
+    // Fills every page from a fresh working copy of the descriptor the model
+    // holds now for descriptor. 0; E_FAIL (pages unchanged) for null or one
+    // the model no longer holds.
+    HRESULT LoadDescriptor(const RCPtr<LControlDescriptor>& descriptor);
+    // The font the edited control is drawn with.
+    RCPtr<LFontDescriptor> GetEditedFont() const;
+    // The parent and default fonts of a descriptor at path; both stay as
+    // they were when path's skin is not found.
+    void GetInheritedFonts(const StringArray& path, RCPtr<LFontDescriptor>& parentFont,
+                           RCPtr<LFontDescriptor>& defaultFont) const;
+    // The parent and default fonts of a running control.
+    static void GetRuntimeParentFonts(const LControl& control, RCPtr<LFontDescriptor>& parentFont,
+                                      RCPtr<LFontDescriptor>& defaultFont);
+    // A font descriptor of control's resolved font (null for null).
+    static RCPtr<LFontDescriptor> FontFromControl(const LControl* control);
+    // The running control's class as shown: its type name without "class ".
+    static WString RuntimeClassName(const LControl& control);
+
+    // --- Applying ----------------------------------------------------------------------
+    // Makes the request (reload: the reloading one) and handles it at once.
+    HRESULT RequestUpdate(bool reload);
+    // Hands the working descriptor to the skin model; the number of other
+    // descriptors updated.
+    uint32_t PublishWorkingDescriptor();
+    // Edits control live from now on; E_FAIL for null.
+    HRESULT AttachRuntimeControl(const RCPtr<LControl>& control);
+    // The snapshot becomes a copy of the working descriptor; the title follows.
+    void TakeSnapshot();
+    // The title with count in its unsaved prefix; the window's answer
+    // (S_FALSE without a window).
+    HRESULT UpdateTitle(uint32_t count);
+    WString GetTitle() const { return m_title; }
+    // Whether the working copy differs from the snapshot.
+    bool IsUnsaved() const;
+
+    // --- State -------------------------------------------------------------------------
+    const RCPtr<LControl>& GetRuntimeControl() const { return m_runtimeControl; }
+    const RCPtr<LControlDescriptor>& GetWorkingDescriptor() const { return m_working; }
+    const RCPtr<LControlDescriptor>& GetSavedDescriptor() const { return m_saved; }
+    const StringArray& GetChildNames() const { return m_childNames; }
+    const StringArray& GetPath() const { return m_path; }
+    // The sibling names the placement panels offered at the last load.
+    const StringArray& GetEarlierSiblings() const { return m_earlierSiblings; }
+    bool IsUpdating() const { return m_updating; }
+    // How many loads the dialog ran (one per LoadDescriptor that got past
+    // its checks).
+    uint32_t GetLoadCount() const { return m_loadCount; }
+    const RCPtr<LMainMenu>& GetMainMenu() const { return m_mainMenu; }
+    const RCPtr<LTabControl>& GetTabControl() const { return m_tabControl; }
+    const RCPtr<LButton>& GetClipToggle() const { return m_clipToggle; }
+    const RCPtr<LButton>& GetVisibleToggle() const { return m_visibleToggle; }
+    const RCPtr<LButton>& GetEnabledToggle() const { return m_enabledToggle; }
+    const RCPtr<LFontSelectionPanel>& GetFontPanel() const { return m_fontPanel; }
+    const RCPtr<LSizeOrPositionPanel>& GetPlacementPanel(PlacementPanel which) const {
+        return m_placementPanels[which];
+    }
+    const RCPtr<LTextBox>& GetClassNameBox() const { return m_classNameBox; }
+    const RCPtr<LControlEditStringPropertyPanel>& GetCreateParamsPanel() const { return m_createParamsPanel; }
+    const RCPtr<LControlEditStringPropertyPanel>& GetStringsPanel() const { return m_stringsPanel; }
+    const RCPtr<LControlEditStringPropertyPanel>& GetChildrenListPanel() const { return m_childrenListPanel; }
+    const RCPtr<LStringTable>& GetEditedStringTable() const { return m_stringTable; }
+    const RCPtr<LCreateParamTable>& GetEditedCreateParams() const { return m_createParams; }
+    const RCPtr<LComboBox>& GetSelectedLookBox() const { return m_selectedLookBox; }
+    const RCPtr<LComboBox>& GetLookNameBox() const { return m_lookNameBox; }
+    const RCPtr<LLookEditPanel>& GetBaseLookPanel() const { return m_baseLookPanel; }
+    const RCPtr<LLookEditPanel>& GetOverrideLookPanel() const { return m_overrideLookPanel; }
+
+    // --- The look list page (its handlers are subscribed here and filled in
+    // by the page's own code; for now they leave everything as it is) -------------------
+    HRESULT RefreshLookList();
+
+private:
+    // Creates the dialog and opens it in a window of its own, named key and
+    // entered in the registry; null when any step fails (nothing registered).
+    static RCPtr<LControlEditDlg> CreateAndOpen(const WString& key);
+    // A new dialog named key, loaded from descriptor (reached through path,
+    // or editing control live) with its snapshot taken; null, with nothing
+    // left open or registered, when any step fails or throws.
+    static RCPtr<LControlEditDlg> OpenNew(const WString& key, const RCPtr<LControlDescriptor>& descriptor,
+                                          const StringArray* path, const RCPtr<LControl>& control);
+    // Binds the children and makes the subscriptions.
+    void BindChildren();
+    void Subscribe();
+    // Shows, raises the dialog's window.
+    void ShowWindow(bool show);
+    // Leaves the registry, when it is there.
+    void LeaveRegistry();
+    // The info label for the working descriptor and the running control
+    // (none: kNoRuntimeControl).
+    void ShowInfo();
+    // The loading steps of each page.
+    void LoadLayoutPage(bool root);
+    void LoadClassPage();
+    // The apply of OnUpdateRequest for this dialog's own request.
+    void Apply(bool reload);
+    // Writes the layout, font, look and table pages into the working copy.
+    void StorePages();
+    // Re-skins the running control (when one is edited) and publishes; the
+    // count of descriptors updated, 0 when the re-skin failed.
+    uint32_t ReskinAndPublish();
+    // Tells the user once that an apply failed.
+    void ReportApplyFailure(const WString& text);
+
+    // --- Handlers ------------------------------------------------------------------------
+    HRESULT OnValueChange(const RCPtr<LNotificationDistributor>& sender,
+                          const RCPtr<LNotification>& notification);
+    HRESULT OnUpdateRequest(const RCPtr<LNotificationDistributor>& sender,
+                            const RCPtr<LNotification>& notification);
+    HRESULT OnMenuGoto(const RCPtr<LNotificationDistributor>& sender,
+                       const RCPtr<LNotification>& notification);
+    HRESULT OnExport(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+    HRESULT OnAppEditsExported(const RCPtr<LNotificationDistributor>& sender,
+                               const RCPtr<LNotification>& notification);
+    // The look list page's.
+    HRESULT OnLookListCommand(const RCPtr<LNotificationDistributor>& sender,
+                              const RCPtr<LNotification>& notification);
+    HRESULT OnLookTabSelected(const RCPtr<LNotificationDistributor>& sender,
+                              const RCPtr<LNotification>& notification);
+    HRESULT OnRenameLook(const RCPtr<LNotificationDistributor>& sender,
+                         const RCPtr<LNotification>& notification);
+    HRESULT OnCopyTextDescriptor(const RCPtr<LNotificationDistributor>& sender,
+                                 const RCPtr<LNotification>& notification);
+
+    RCPtr<LControl> m_runtimeControl;
+    RCPtr<LControlDescriptor> m_saved;
+    RCPtr<LControlDescriptor> m_working;
+    StringArray m_childNames;
+    StringArray m_earlierSiblings;
+    RCPtr<LMainMenu> m_mainMenu;
+    RCPtr<LLabel> m_infoLabel;
+    RCPtr<LPanel> m_childrenPanel;
+    RCPtr<LTabControl> m_tabControl;
+    RCPtr<LScrollView> m_classPage;
+    RCPtr<LScrollView> m_layoutPage;
+    RCPtr<LScrollView> m_lookListPage;
+    RCPtr<LButton> m_clipToggle;
+    RCPtr<LButton> m_visibleToggle;
+    RCPtr<LButton> m_enabledToggle;
+    RCPtr<LFontSelectionPanel> m_fontPanel;
+    std::array<RCPtr<LSizeOrPositionPanel>, 8> m_placementPanels;
+    RCPtr<LTextBox> m_classNameBox;
+    RCPtr<LButton> m_renameClassButton;
+    RCPtr<LControlEditStringPropertyPanel> m_createParamsPanel;
+    RCPtr<LControlEditStringPropertyPanel> m_stringsPanel;
+    RCPtr<LControlEditStringPropertyPanel> m_childrenListPanel;
+    RCPtr<LStringTable> m_stringTable;
+    RCPtr<LCreateParamTable> m_createParams;
+    RCPtr<LLabel> m_lookCountLabel;
+    RCPtr<LComboBox> m_skinBox;
+    RCPtr<LComboBox> m_suffixBox;
+    RCPtr<LButton> m_externalFileToggle;
+    RCPtr<LControl> m_lookSelectorPanel;
+    RCPtr<LButton> m_editLookListButton;
+    RCPtr<LButton> m_renameSkinButton;
+    RCPtr<LComboBox> m_selectedLookBox;
+    RCPtr<LComboBox> m_lookNameBox;
+    RCPtr<LTabControl> m_lookTabControl;
+    RCPtr<LLookEditPanel> m_baseLookPanel;
+    RCPtr<LLookEditPanel> m_overrideLookPanel;
+    StringArray m_path;
+    WString m_title;
+    uint32_t m_loadCount = 0;
+    bool m_updating = false;
+    // The look name box's reference to the dialog (its menu's target).
+    bool m_targetHeld = false;
+    // Inside an apply: a re-skin's own pumps deliver nothing back into it.
+    bool m_applying = false;
+    // Another dialog changed the model during an apply: reload after it.
+    bool m_reloadPending = false;
 };
 
 } // namespace TQ

@@ -143,6 +143,10 @@ constexpr SkinEditorClass kSkinEditorClasses[] = {
      &LAppSkinsPanel::GetBindingTable},
     {L"Framework.AppChildrenPanel", L"LAppChildrenPanel", kCreate<LAppChildrenPanel>,
      &LAppChildrenPanel::GetBindingTable},
+
+    // The control edit dialog, one window per edited control.
+    {L"Framework.Skinning.ControlEditorDialog", L"LControlEditDlg", kCreate<LControlEditDlg>,
+     &LControlEditDlg::GetBindingTable},
 };
 
 } // namespace

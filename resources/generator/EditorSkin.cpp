@@ -24,6 +24,8 @@ constexpr int kEditorSwatchInset = 3;
 // The frame round a swatch combo's colour.
 constexpr int kEditorSwatchFrame = 2;
 constexpr const char* kEditorCheckBoxName = "checkBox";
+// The scroll bar of a scrolling tab page.
+constexpr int kEditorPageBar = 12;
 
 std::string Where(const std::string& window, const std::string& control) {
     return "the editor skin's source, " +
@@ -155,6 +157,8 @@ private:
         layout.tabStop = tab++;
         if (kind == "panel")
             return Panel(window, control, layout);
+        if (kind == "tabs")
+            return Tabs(window, control, layout, where);
         if (kind == "number")
             return Number(name, control, layout, where);
         if (kind == "combo")
@@ -219,6 +223,103 @@ private:
         const std::string skin = m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"),
                                                        Children(window + "/" + name, *source, where));
         return SkinTree::SubControl(name, className, skin, Json::array(),
+                                    StringTable(Texts(source->value("strings", Json()), where)),
+                                    SkinTree::Layout(layout), Json());
+    }
+
+    // A tab control of "class" (its two holders take that class with
+    // ".ButtonHolder" and ".PageHolder"): a row of tab buttons, "tabWidth"
+    // wide and "tabHeight" high, over one page per entry of "pages", each
+    // {"name", "text" (its tab's caption), and "class" with "controls" or
+    // "from" as a panel}. A tab's button carries its page's name; the first
+    // page shows. "scroll": each page scrolls its content vertically.
+    Json Tabs(const std::string& window, const Json& control, const LayoutSpec& layout,
+              const std::string& where) {
+        const std::string name = control["name"].get<std::string>();
+        const std::string className = Text(control, "class", where);
+        const Json& pages = control.value("pages", Json());
+        if (!pages.is_array() || pages.empty())
+            throw DesignError(where + ": \"pages\" must be a list of pages");
+        const Json& width = control.value("tabWidth", Json(100));
+        const Json& height = control.value("tabHeight", Json(26));
+        if (!width.is_number_integer() || width.get<int>() <= 0 || !height.is_number_integer() ||
+            height.get<int>() <= 0)
+            throw DesignError(where + ": \"tabWidth\" and \"tabHeight\" must be whole numbers above 0");
+        const int tabWidth = width.get<int>();
+        const int tabHeight = height.get<int>();
+        const bool scroll = control.value("scroll", false);
+        Json buttons = Json::array();
+        Json pageRecords = Json::array();
+        std::set<std::string> names;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const Json& page = pages[i];
+            const std::string pageName = Text(page, "name", where);
+            if (!names.insert(pageName).second)
+                throw DesignError(Where(window + "/" + name, pageName) + ": two pages of that name");
+            LayoutSpec tab = SkinTree::At(static_cast<int>(i) * tabWidth, 0, tabWidth, tabHeight);
+            tab.lOrder = tab.tabStop = static_cast<int>(i);
+            const std::string tabSkin =
+                m_factory.ControlSkin("Framework.Button", "SE.Tab", m_kinds.Button("tab"), Json::array());
+            buttons.push_back(SkinTree::SubControl(
+                pageName, "Framework.Button", tabSkin,
+                Json::array({{{"id", "AUTO_VALUE_SET"}, {"type", "bool"}, {"value", "True"}},
+                             {{"id", "IS_RADIO"}, {"type", "bool"}, {"value", "True"}}}),
+                StringTable({{"LABEL", Text(page, "text", where)}}), SkinTree::Layout(tab), FontOf("base")));
+            LayoutSpec spec = Filling(0);
+            spec.lOrder = spec.tabStop = static_cast<int>(i);
+            spec.visible = i == 0;
+            pageRecords.push_back(Page(window + "/" + name, page, spec, scroll, where));
+        }
+        LayoutSpec buttonRow = SkinTree::At(0, 0, 0, tabHeight);
+        buttonRow.x.sizeReference = "parent";
+        buttonRow.x.sizeRelOffset = 1.0;
+        buttonRow.tabStop = 0;
+        LayoutSpec pageArea = SkinTree::At(0, tabHeight, 0, -tabHeight);
+        pageArea.x.sizeReference = pageArea.y.sizeReference = "parent";
+        pageArea.x.sizeRelOffset = pageArea.y.sizeRelOffset = 1.0;
+        pageArea.lOrder = pageArea.tabStop = 1;
+        const std::string buttonHolder = className + ".ButtonHolder";
+        const std::string pageHolder = className + ".PageHolder";
+        const Json holders = Json::array(
+            {SkinTree::SubControl("buttonHolder", buttonHolder,
+                                  m_factory.ControlSkin(buttonHolder, "SE." + name + ".buttons",
+                                                        m_kinds.Plain("panel"), buttons),
+                                  Json::array(), Json::array(), SkinTree::Layout(buttonRow), Json()),
+             SkinTree::SubControl("pageHolder", pageHolder,
+                                  m_factory.ControlSkin(pageHolder, "SE." + name + ".pages",
+                                                        m_kinds.Plain("panel"), pageRecords),
+                                  Json::array(), Json::array(), SkinTree::Layout(pageArea), Json())});
+        const std::string skin =
+            m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), holders);
+        return SkinTree::SubControl(name, className, skin, Json::array(), Json::array(),
+                                    SkinTree::Layout(layout), Json());
+    }
+
+    // One page of a tab control, its controls as a panel's; a scrolling one
+    // has its bars and an extent that follows its content's height.
+    Json Page(const std::string& path, const Json& page, const LayoutSpec& layout, bool scroll,
+              const std::string& where) {
+        const std::string name = page["name"].get<std::string>();
+        const Json* source = &page;
+        if (page.contains("from")) {
+            const std::string from = Text(page, "from", where);
+            source = nullptr;
+            for (const Json& candidate : m_sourceWindows)
+                if (candidate.value("name", std::string()) == from)
+                    source = &candidate;
+            if (source == nullptr)
+                throw DesignError(Where(path, name) + ": no window \"" + from + "\" to take the controls of");
+        }
+        const std::string className = Text(*source, "class", where);
+        Json children = scroll ? m_tree.ScrollParts(kEditorPageBar) : Json::array();
+        for (Json& child : Children(path + "/" + name, *source, where))
+            children.push_back(std::move(child));
+        const Json params =
+            scroll ? Json::array({{{"id", "AUTO_CLIENT_EXTENT_Y"}, {"type", "bool"}, {"value", "True"}}})
+                   : Json::array();
+        const std::string skin =
+            m_factory.ControlSkin(className, "SE." + name, m_kinds.Plain("panel"), children);
+        return SkinTree::SubControl(name, className, skin, params,
                                     StringTable(Texts(source->value("strings", Json()), where)),
                                     SkinTree::Layout(layout), Json());
     }

@@ -81,6 +81,8 @@ public:
     // A string table of strings and then items, as the list controls number
     // their rows ("ITEM.00" ...).
     static Json Items(const std::vector<std::string>& items, TextList strings = {});
+    // The corner and bars of a scroll view, thickness across.
+    Json ScrollParts(int thickness);
 
 private:
     // The sub-control record of a data control (and its control skin).
@@ -97,8 +99,6 @@ private:
     Json ButtonRecord(const std::string& name, const std::string& kind, const Rect& rect,
                       const std::string& text, const Json& createParams, int tabStop, int lOrder,
                       const std::string& tooltip = {});
-    // The corner and bars of a scroll view, thickness across.
-    Json ScrollParts(int thickness);
     std::string ScrollBarSkin(bool vertical, int thickness);
     std::string ListBoxSkin();
     Json PatternChildren(const Control& view);

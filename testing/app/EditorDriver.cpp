@@ -5,6 +5,7 @@
 #include "Platform/Gtk/HostWindow.h"
 #include "Platform/MidiLoopbackBackend.h"
 #include "Platform/RegistryStore.h"
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
@@ -131,14 +132,31 @@ struct ModalStepsState {
     bool ran = false;
     // ShowModally returned: nothing more to do.
     bool finished = false;
+    // A dialog the program shows: the name of its root control (the dialog
+    // is taken once a modal window shows it).
+    std::wstring rootName;
 };
 
-TQ::OSWindow* DialogWindowOf(const ModalStepsState& state) {
-    for (const TQ::RCPtr<TQ::LRootWindow>& root : state.app->GetRootWindows())
-        if (root && root->GetRootControl() == state.dialog)
+TQ::OSWindow* DialogWindowOf(ModalStepsState& state) {
+    // The program the steps were queued in has ended.
+    if (TQ::LFrameworkApp::GetCurrent() != state.app)
+        return nullptr;
+    for (const TQ::RCPtr<TQ::LRootWindow>& root : state.app->GetRootWindows()) {
+        if (!root || !root->GetRootControl())
+            continue;
+        if (!state.dialog && !state.rootName.empty() &&
+            root->GetRootControl()->GetName() == TQ::WString(state.rootName.c_str())) {
+            TQ::OSWindow* window = OSWindowOf(root);
+            if (window && window->IsModal())
+                state.dialog = root->GetRootControl();
+        }
+        if (root->GetRootControl() == state.dialog)
             return OSWindowOf(root);
+    }
     return nullptr;
 }
+
+guint AddModalStepsPoll(const std::shared_ptr<ModalStepsState>& state);
 
 // One look; true while the dialog is still awaited.
 bool PollModalSteps(ModalStepsState& state) {
@@ -463,15 +481,9 @@ int32_t EditorDriver::ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::
         PumpUntil([main] { return main->IsActive(); }, 2000);
     }
     const auto state = std::make_shared<ModalStepsState>(
-        ModalStepsState{m_application, control, steps, g_get_monotonic_time() + 30 * G_USEC_PER_SEC});
-    const guint source = g_timeout_add_full(
-        G_PRIORITY_DEFAULT_IDLE, 10,
-        [](gpointer data) -> gboolean {
-            return PollModalSteps(**static_cast<std::shared_ptr<ModalStepsState>*>(data)) ? G_SOURCE_CONTINUE
-                                                                                          : G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<ModalStepsState>(state),
-        [](gpointer data) { delete static_cast<std::shared_ptr<ModalStepsState>*>(data); });
+        ModalStepsState{m_application, control, steps, g_get_monotonic_time() + 30 * G_USEC_PER_SEC, false,
+                        false, std::wstring()});
+    const guint source = AddModalStepsPoll(state);
     int32_t result = 0;
     if (auto* dialog = dynamic_cast<TQ::LDialog*>(control.Get()))
         result = dialog->ShowModal();
@@ -484,5 +496,30 @@ int32_t EditorDriver::ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::
     PumpPending();
     return result;
 }
+
+void EditorDriver::WhenShown(const std::wstring& rootName, const DialogSteps& steps, int32_t timeoutMs) {
+    if (!m_application) {
+        ADD_FAILURE() << "no program runs to show a dialog";
+        return;
+    }
+    AddModalStepsPoll(std::make_shared<ModalStepsState>(ModalStepsState{
+        m_application, nullptr, steps, g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000, false,
+        false, rootName}));
+}
+
+namespace {
+
+guint AddModalStepsPoll(const std::shared_ptr<ModalStepsState>& state) {
+    return g_timeout_add_full(
+        G_PRIORITY_DEFAULT_IDLE, 10,
+        [](gpointer data) -> gboolean {
+            return PollModalSteps(**static_cast<std::shared_ptr<ModalStepsState>*>(data)) ? G_SOURCE_CONTINUE
+                                                                                          : G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<ModalStepsState>(state),
+        [](gpointer data) { delete static_cast<std::shared_ptr<ModalStepsState>*>(data); });
+}
+
+} // namespace
 
 } // namespace TQTest

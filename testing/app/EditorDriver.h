@@ -133,6 +133,13 @@ public:
     int32_t ShowModally(const std::wstring& name, const TQ::RCPtr<TQ::LAppSkin>& skin,
                         const DialogSteps& steps,
                         const std::function<void(TQ::LControl& dialog)>& prepare = nullptr);
+    // The steps run once the program itself shows a dialog whose root
+    // control is named rootName modally (a click of the test's opens it),
+    // from that dialog's modal loop, as ShowModally runs them; a dialog the
+    // steps leave open is ended with kLeftOpen. Queued before the step that
+    // opens the dialog; a dialog that does not show within timeoutMs fails
+    // the test.
+    void WhenShown(const std::wstring& rootName, const DialogSteps& steps, int32_t timeoutMs = 30000);
 
 private:
     TQ::Testing::TempFolder m_home{"tq-editor"};

@@ -62,7 +62,10 @@ public:
         ++redrawNowCount;
         return S_OK;
     }
-    HRESULT BringToTop() override { return S_OK; }
+    HRESULT BringToTop() override {
+        ++bringToTopCount;
+        return S_OK;
+    }
     HRESULT SetTopMost(bool) override { return S_OK; }
     HRESULT EndModal(int32_t result) override {
         calls.push_back("EndModal");
@@ -122,6 +125,7 @@ public:
     std::vector<TQ::WString> titles;
     std::vector<TQ::CursorHandle> cursors;
     int32_t focusRequests = 0;
+    int32_t bringToTopCount = 0;
     std::vector<int32_t> endModals;
     std::vector<int32_t> shows;
     int32_t redrawNowCount = 0;

@@ -1,0 +1,353 @@
+// The control edit dialog: applying the pages to the working copy, the
+// running control and the skin model, the broadcast to the other dialogs,
+// the snapshot and the title.
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Notification/Notification.h"
+#include "TQFramework/Notification/NotificationCenter.h"
+#include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/SkinEditor/ComponentEditing.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/FontSelectionPanel.h"
+#include "TQFramework/SkinEditor/LookEditPanel.h"
+#include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
+#include "TQFramework/System/DebugOutput.h"
+
+#include <exception>
+#include <string>
+
+namespace TQ {
+
+namespace {
+
+constexpr const wchar_t* kLoadingLook = L"Loading Look...";
+constexpr const wchar_t* kLoadingSkin = L"Loading Skin...";
+// The warning icon of the box that reports a failed re-skin.
+constexpr uint32_t kWarningIcon = 0x30;
+
+bool IsNamed(const RCPtr<LNotification>& notification, const wchar_t* text) {
+    return notification && notification->GetID() == InternNotificationID(text);
+}
+
+// The tables a working copy takes when the dialog's own are empty: one each,
+// shared by every descriptor without entries.
+const RCPtr<LStringTable>& SharedEmptyStringTable() {
+    static const RCPtr<LStringTable> table(new LStringTable(StringTableEntryMap()));
+    return table;
+}
+
+const RCPtr<LCreateParamTable>& SharedEmptyCreateParams() {
+    static const RCPtr<LCreateParamTable> table(new LCreateParamTable());
+    return table;
+}
+
+// Makes every look of control now (they are made when first shown
+// otherwise): a look that cannot be made fails here, not in a later paint.
+void MakeLooks(const LControl& control) {
+    for (uint32_t i = 0; i < control.GetLookCount(); ++i)
+        control.GetLook(static_cast<int32_t>(i));
+}
+
+// Clears the applying flag on every way out.
+class ApplyingScope {
+public:
+    explicit ApplyingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ApplyingScope() { m_flag = false; }
+    ApplyingScope(const ApplyingScope&) = delete;
+    ApplyingScope& operator=(const ApplyingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+HRESULT LControlEditDlg::OnValueChange(const RCPtr<LNotificationDistributor>& sender,
+                                       const RCPtr<LNotification>&) {
+    if (m_updating)
+        return 0;
+    const RCPtr<LControl> keep(this);
+    const LNotificationDistributor* source = sender.Get();
+    if (m_lookNameBox && source == static_cast<const LNotificationDistributor*>(m_lookNameBox.Get())) {
+        const RCPtr<LLookDescriptorBase> look = LLookDescriptorBase::Find(m_lookNameBox->GetText(), true);
+        const RCPtr<LLookDescriptor> entry = look ? LLookDescriptor::Create(look) : nullptr;
+        if (!entry && m_lookNameBox->GetSelectedIndex() != 0) {
+            // The first name comes back here as a selection of its own.
+            m_lookNameBox->SetSelectedIndex(0);
+            return 1;
+        }
+        const CAutoWaitCursor wait{WString(kLoadingLook)};
+        const RCPtr<LFontDescriptor> font = GetEditedFont();
+        if (m_baseLookPanel)
+            m_baseLookPanel->SetLook(entry, false, font);
+        if (m_overrideLookPanel)
+            m_overrideLookPanel->SetLook(entry, true, font);
+        OnUpdateRequest(nullptr, LNotification::Create(kUpdateRequest, RCPtr<LRefCountedObject>(this)));
+        return 0;
+    }
+    RequestUpdate(m_childrenListPanel &&
+                  source == static_cast<const LNotificationDistributor*>(m_childrenListPanel.Get()));
+    return 0;
+}
+
+HRESULT LControlEditDlg::RequestUpdate(bool reload) {
+    const RCPtr<LNotification> request = LNotification::Create(
+        reload ? kUpdateAndReloadRequest : kUpdateRequest, RCPtr<LRefCountedObject>(this));
+    return OnUpdateRequest(nullptr, request);
+}
+
+HRESULT LControlEditDlg::OnUpdateRequest(const RCPtr<LNotificationDistributor>&,
+                                         const RCPtr<LNotification>& notification) {
+    if (!notification)
+        return 0;
+    const RCPtr<LControl> keep(this);
+    const auto* from = dynamic_cast<const LControlEditDlg*>(notification->GetParam().Get());
+    if (from != this) {
+        // Another dialog changed the model: this one shows it afresh, after
+        // its own apply when one runs.
+        if (IsNamed(notification, kDescriptorUpdated)) {
+            if (m_applying)
+                m_reloadPending = true;
+            else
+                LoadDescriptor(m_working);
+        }
+        return 0;
+    }
+    if (IsNamed(notification, kDescriptorUpdated) || !m_working || m_applying)
+        return 0;
+    Apply(IsNamed(notification, kUpdateAndReloadRequest));
+    return 0;
+}
+
+void LControlEditDlg::Apply(bool reload) {
+    {
+        const ApplyingScope applying(m_applying);
+        StorePages();
+        const CAutoWaitCursor wait{WString(kLoadingSkin)};
+        const uint32_t count = ReskinAndPublish();
+        m_childNames.RemoveAll();
+        if (const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor();
+            skin && skin->GetSubControls()) {
+            for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+                m_childNames.Add(child ? child->GetName() : WString());
+        }
+        BuildChildMenu();
+        UpdateTitle(count);
+        if (reload)
+            LoadDescriptor(m_working);
+        if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter())
+            center->Post(LNotification::Create(kDescriptorUpdated, RCPtr<LRefCountedObject>(this)));
+    }
+    if (m_reloadPending) {
+        m_reloadPending = false;
+        LoadDescriptor(m_working);
+    }
+}
+
+void LControlEditDlg::StorePages() {
+    const RCPtr<LLayoutDescriptor> layout = m_working->GetLayout()
+                                                ? m_working->GetLayout()->Copy()
+                                                : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+    // A panel that cannot give its spec leaves the spec as it was.
+    const auto panel = [this](PlacementPanel which) { return m_placementPanels[which].Get(); };
+    if (LSizeOrPositionPanel* p = panel(kXPosition))
+        p->GetPositionSpec(layout->xPosition);
+    if (LSizeOrPositionPanel* p = panel(kXSize))
+        p->GetSizeSpec(layout->xSize);
+    if (LSizeOrPositionPanel* p = panel(kXMin))
+        p->GetMinMaxSizeSpec(layout->xMinSize);
+    if (LSizeOrPositionPanel* p = panel(kXMax))
+        p->GetMinMaxSizeSpec(layout->xMaxSize);
+    if (LSizeOrPositionPanel* p = panel(kYPosition))
+        p->GetPositionSpec(layout->yPosition);
+    if (LSizeOrPositionPanel* p = panel(kYSize))
+        p->GetSizeSpec(layout->ySize);
+    if (LSizeOrPositionPanel* p = panel(kYMin))
+        p->GetMinMaxSizeSpec(layout->yMinSize);
+    if (LSizeOrPositionPanel* p = panel(kYMax))
+        p->GetMinMaxSizeSpec(layout->yMaxSize);
+    if (m_clipToggle)
+        layout->clip = m_clipToggle->IsOn();
+    if (m_visibleToggle)
+        layout->visible = m_visibleToggle->IsOn();
+    if (m_enabledToggle)
+        layout->enabled = m_enabledToggle->IsOn();
+    m_working->SetLayout(layout);
+
+    if (m_fontPanel) {
+        RCPtr<LFontDescriptor> font;
+        bool inherits = m_working->InheritsFromParent();
+        if (SUCCEEDED(m_fontPanel->GetFontDescriptor(font, inherits)))
+            m_working->SetFont(font.Get(), inherits);
+    }
+
+    const int32_t selected = m_selectedLookBox ? m_selectedLookBox->GetSelectedIndex() : -1;
+    const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor();
+    if (selected >= 0 && m_baseLookPanel && skin && skin->GetLookList()) {
+        RCPtr<LLookDescriptor> entry;
+        m_baseLookPanel->GetLook(entry);
+        if (entry && m_overrideLookPanel)
+            m_overrideLookPanel->StoreOverrides(entry);
+        LSkinDescriptor::LookList& looks = *skin->GetLookList();
+        if (static_cast<uint32_t>(selected) < looks.GetCount())
+            *looks.GetAt(static_cast<uint32_t>(selected)) = entry;
+        if (entry && entry->GetBase() && m_lookNameBox) {
+            m_updating = true;
+            ComponentEditing::ShowName(*m_lookNameBox, entry->GetBase()->GetName());
+            m_updating = false;
+        }
+    }
+
+    const bool hasStrings = m_stringTable && !m_stringTable->GetEntries().empty();
+    m_working->SetStringTable(hasStrings ? m_stringTable : SharedEmptyStringTable());
+    const bool hasParams = m_createParams && !m_createParams->GetParams().empty();
+    m_working->SetCreateParams(hasParams ? m_createParams : SharedEmptyCreateParams());
+}
+
+uint32_t LControlEditDlg::ReskinAndPublish() {
+    if (!m_runtimeControl)
+        return PublishWorkingDescriptor();
+    const RCPtr<LRootWindow> root = m_runtimeControl->GetRootWindow();
+    if (!root) {
+        // The control's window has gone: the descriptor alone from now on.
+        m_runtimeControl = nullptr;
+        ShowInfo();
+        return PublishWorkingDescriptor();
+    }
+    IWindowOSServices* services = root->GetWindowServices();
+    const bool active = services != nullptr && services->IsActive();
+    if (active)
+        root->CancelCapture();
+    uint32_t count = 0;
+    try {
+        if (SUCCEEDED(m_runtimeControl->ApplyDescriptor(m_working))) {
+            MakeLooks(*m_runtimeControl);
+            count = PublishWorkingDescriptor();
+        }
+    } catch (const std::exception& error) {
+        // What the running control cannot show reaches no other descriptor;
+        // the working copy keeps the edit, and the control goes back to what
+        // the model holds, so that no later paint meets the same failure.
+        DebugLog(std::string("The edited control could not be re-skinned: ") + error.what());
+        ReportApplyFailure(WString(error.what()));
+        count = 0;
+        try {
+            if (const RCPtr<LControlDescriptor> model = LControlDescriptor::FindInOwner(*m_working)) {
+                m_runtimeControl->ApplyDescriptor(model);
+                MakeLooks(*m_runtimeControl);
+            }
+        } catch (const std::exception& again) {
+            DebugLog(std::string("The edited control could not be given back its skin: ") + again.what());
+        }
+    }
+    root->FitToOSWindow();
+    if (active)
+        root->RestoreFocus();
+    return count;
+}
+
+void LControlEditDlg::ReportApplyFailure(const WString& text) {
+    if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
+        app->ShowMessageBox(text, WString(kApplyFailedCaption), kWarningIcon);
+}
+
+uint32_t LControlEditDlg::PublishWorkingDescriptor() {
+    if (!m_working || !m_working->GetIdentifier())
+        return 0;
+    LControlDescriptor::ControlDescriptorArray exclusions;
+    exclusions.Add(m_working);
+    if (m_saved)
+        exclusions.Add(m_saved);
+    if (const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor())
+        LSkinDescriptor::ApplyToSkinIdentifier(skin->GetSkinIdentifier().Get(), *skin, exclusions);
+    return LControlDescriptor::ApplyToIdentifier(m_working->GetIdentifier().Get(), *m_working, exclusions);
+}
+
+HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
+    if (!control)
+        return E_FAIL;
+    m_runtimeControl = control;
+    ShowInfo();
+    return S_OK;
+}
+
+// --- Snapshot and title --------------------------------------------------------------------
+
+void LControlEditDlg::TakeSnapshot() {
+    if (!m_working)
+        return;
+    m_saved = m_working->Clone(WString());
+    if (const RCPtr<LStringTable>& table = m_working->GetStringTable())
+        m_saved->SetStringTable(table->CreateCopy());
+    if (const RCPtr<LCreateParamTable>& params = m_working->GetCreateParams())
+        m_saved->SetCreateParams(params->CreateCopy());
+    // The children page edits the sub-control list in place: the snapshot
+    // keeps the entries of now, so an added or removed child counts as an edit.
+    if (const RCPtr<LSkinDescriptor>& skin = m_saved->GetSkinDescriptor(); skin && skin->GetSubControls()) {
+        const RCPtr<LSkinDescriptor::SubControlList> children(new LSkinDescriptor::SubControlList());
+        for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+            children->Add(child);
+        skin->SetSubControlList(children);
+    }
+    UpdateTitle(0);
+}
+
+bool LControlEditDlg::IsUnsaved() const {
+    return m_working && (!m_saved || !m_saved->IsEqual(*m_working));
+}
+
+HRESULT LControlEditDlg::UpdateTitle(uint32_t count) {
+    std::wstring title = L"ROOT";
+    if (m_working && !m_working->GetOwnerClass().IsEmpty() && m_working->GetIdentifier())
+        title = m_working->GetIdentifier()->GetSkinIdentifier()->ToString().View();
+    if (m_working) {
+        title += L" : ";
+        title += m_working->GetClassName().View();
+        title += L" : ";
+        title += m_working->GetName().View();
+    }
+    if (IsUnsaved())
+        title = std::wstring(WString::Format(L"(*%u) ", count).View()) + title;
+    m_title = WString(title);
+    const RCPtr<LRootWindow>& window = GetRootWindow();
+    if (!window)
+        return S_FALSE;
+    if (const RCPtr<LControl>& root = window->GetRootControl())
+        root->SetText(m_title);
+    IWindowOSServices* services = window->GetWindowServices();
+    return services ? services->SetTitle(m_title) : S_FALSE;
+}
+
+// --- The look list page ----------------------------------------------------------------------
+// Subscribed by the dialog; the page's own code fills them in.
+
+HRESULT LControlEditDlg::RefreshLookList() {
+    return 0;
+}
+
+HRESULT LControlEditDlg::OnLookListCommand(const RCPtr<LNotificationDistributor>&,
+                                           const RCPtr<LNotification>&) {
+    return m_working ? 1 : 0;
+}
+
+HRESULT LControlEditDlg::OnLookTabSelected(const RCPtr<LNotificationDistributor>&,
+                                           const RCPtr<LNotification>&) {
+    return 0;
+}
+
+HRESULT LControlEditDlg::OnRenameLook(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    return 0;
+}
+
+HRESULT LControlEditDlg::OnCopyTextDescriptor(const RCPtr<LNotificationDistributor>&,
+                                              const RCPtr<LNotification>&) {
+    return 0;
+}
+
+} // namespace TQ

@@ -1,0 +1,127 @@
+// The application the control edit dialog's tests edit, loaded into the
+// editor kit's factory: one skin "appskin" (font 10) whose top-level
+// "mainPanel" (relative size 2) and "otherPanel" share the definition
+// "panelA" with the children knob1 (bold), knob2 and group (itself holding
+// label1); "sizePanel" (size 12) holds relChild (relative size 1.5); and
+// "dockedPanel" is docked on both axes. Live controls are made from it in
+// top-level windows of the kit's application. Test thread.
+#pragma once
+
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "testing/editor/EditorKit.h"
+#include "testing/ui/ControlHarness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace ControlEditorTesting {
+
+inline std::string ChildJson(const char* name, const char* className, const char* skin, int lOrder, double x,
+                             double y, const char* font = nullptr) {
+    TQTest::LayoutRecordJson layout;
+    layout.x.offset = x;
+    layout.y.offset = y;
+    layout.x.size = 40;
+    layout.y.size = 20;
+    layout.lOrder = lOrder;
+    std::string record = std::string(R"({"name": ")") + name + R"(", "class": ")" + className +
+                         R"(", "skin": ")" + skin + R"(", "layout": )" + TQTest::LayoutJson(layout);
+    if (font != nullptr)
+        record += std::string(R"(, "font": )") + font;
+    return record + "}";
+}
+
+inline std::string DockedLayoutJson() {
+    TQTest::LayoutRecordJson layout;
+    layout.x.size = 100;
+    layout.y.size = 50;
+    layout.x.docked = layout.y.docked = true;
+    return TQTest::LayoutJson(layout);
+}
+
+inline std::string DescriptorJson() {
+    const std::string plain = R"(, "lookList": ["Plain"])";
+    return "{" + TQTest::PlainLookJson() + R"(, "name": "Studio", "controls": [
+        {"class": "Framework.Panel", "skin": "plain")" +
+           plain + R"(},
+        {"class": "Framework.Button", "skin": "plain")" +
+           plain + R"(},
+        {"class": "Framework.Label", "skin": "plain")" +
+           plain + R"(},
+        {"class": "Framework.Panel", "skin": "panelA")" +
+           plain + R"(, "subControls": [)" +
+           ChildJson("knob1", "Framework.Button", "plain", 0, 10, 10, R"({"style": 1})") + ", " +
+           ChildJson("knob2", "Framework.Button", "plain", 1, 60, 10) + ", " +
+           ChildJson("group", "Framework.Panel", "groupB", 2, 10, 40) + R"(]},
+        {"class": "Framework.Panel", "skin": "groupB")" +
+           plain + R"(, "subControls": [)" + ChildJson("label1", "Framework.Label", "plain", 0, 0, 0) + R"(]},
+        {"class": "Framework.Panel", "skin": "sizeB")" +
+           plain + R"(, "subControls": [)" +
+           ChildJson("relChild", "Framework.Label", "plain", 0, 0, 0,
+                     R"({"size": 1.5, "sizeIsRelative": true})") +
+           R"(]}],
+      "skins": [{"name": "appskin", "suffixes": [], "font": {"family": "DejaVu Sans", "size": 10, "style": 0},
+        "subControls": [
+          {"name": "mainPanel", "class": "Framework.Panel", "skin": "panelA", "layout": )" +
+           TQTest::LayoutJson(0, 0, 300, 200) + R"(, "font": {"size": 2.0, "sizeIsRelative": true}},
+          {"name": "otherPanel", "class": "Framework.Panel", "skin": "panelA", "layout": )" +
+           TQTest::LayoutJson(0, 0, 300, 200) + R"(},
+          {"name": "sizePanel", "class": "Framework.Panel", "skin": "sizeB", "layout": )" +
+           TQTest::LayoutJson(0, 0, 100, 100) + R"(, "font": {"size": 12}},
+          {"name": "dockedPanel", "class": "Framework.Panel", "skin": "plain", "layout": )" +
+           DockedLayoutJson() + R"(}]}]})";
+}
+
+// Loads the fixture into kit's factory, its one skin current.
+inline ::testing::AssertionResult LoadFixture(TQTest::EditorKit& kit) {
+    std::string error;
+    if (kit.LoadDescriptor(DescriptorJson(), &error) != S_OK)
+        return ::testing::AssertionFailure() << error;
+    kit.Harness().Factory().SetCurrentSkinIndex(0);
+    return ::testing::AssertionSuccess();
+}
+
+inline TQ::RCPtr<TQ::LAppSkin> FixtureSkin(TQTest::EditorKit& kit) {
+    return *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(0);
+}
+
+// The model's top-level descriptor name.
+inline TQ::RCPtr<TQ::LControlDescriptor> Root(TQTest::EditorKit& kit, const wchar_t* name) {
+    const TQ::RCPtr<TQ::LAppSkin> skin = FixtureSkin(kit);
+    const int32_t index = skin->FindChildIndex(TQ::WString(name));
+    return index >= 0 ? *skin->GetControls().GetAt(static_cast<uint32_t>(index)) : nullptr;
+}
+
+// The model's descriptor of the child at names below the top-level root.
+inline TQ::RCPtr<TQ::LControlDescriptor> Child(TQTest::EditorKit& kit, const wchar_t* root,
+                                               std::initializer_list<const wchar_t*> names) {
+    TQ::RCPtr<TQ::LControlDescriptor> reached = Root(kit, root);
+    for (const wchar_t* name : names)
+        reached = reached ? reached->FindSubControl(TQ::WString(name)) : nullptr;
+    return reached;
+}
+
+// The path of a child of the top-level root: the skin, then the ancestors.
+inline TQ::StringArray PathTo(std::initializer_list<const wchar_t*> ancestors) {
+    TQ::StringArray path;
+    path.Add(TQ::WString(L"appskin"));
+    for (const wchar_t* name : ancestors)
+        path.Add(TQ::WString(name));
+    return path;
+}
+
+// The top-level control name of the fixture running in a window of its own.
+inline TQ::RCPtr<TQ::LControl> OpenLive(TQTest::EditorKit& kit, const wchar_t* name) {
+    const TQ::RCPtr<TQ::LControl> control =
+        kit.Harness().Factory().CreateNamedControl(TQ::WString(name), nullptr, FixtureSkin(kit));
+    EXPECT_TRUE(control);
+    if (control) {
+        EXPECT_EQ(kit.App().OpenTopLevelWindow(control, true, true, false), S_OK);
+    }
+    return control;
+}
+
+} // namespace ControlEditorTesting

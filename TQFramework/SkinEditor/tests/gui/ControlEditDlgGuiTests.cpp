@@ -1,0 +1,218 @@
+// The control edit dialog in the running program on a real X display (Xvfb
+// in CI), the program started with "-SKIN_EDITOR" as its user starts the
+// editor: from the application editor's top-level controls page, the About
+// box opened live with its control editor; a label's editor reached through
+// the menu's child tree; the label hidden in the running About box by a
+// click on its visible toggle; and on the class page a create
+// parameter and a child added through their dialogs, the child's editor
+// opened from the children page. Screenshots:
+// test-artifacts/SkinEditor-ControlEditor-*.png.
+#include "TQFramework/ControlBase/Input/MenuActivationParam.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
+#include "TQFramework/Controls/Lists/ListBoxItem.h"
+#include "TQFramework/Controls/Lists/MainMenu.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Notification/Notification.h"
+#include "TQFramework/SkinEditor/AppChildrenPanel.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "testing/app/EditorDriver.h"
+#include "testing/gui/GuiTest.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace ControlEditDlgGuiTests {
+
+using TQ::LControlEditDlg;
+using TQ::RCPtr;
+using TQ::WString;
+using TQTest::EditorDriver;
+
+class ControlEditDlgGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+};
+
+// The window showing dialog, or null.
+TQ::OSWindow* WindowOf(const EditorDriver& driver, const LControlEditDlg* dialog) {
+    return dialog ? driver.FindWindow(dialog->GetName().ToStdWString()) : nullptr;
+}
+
+// The row of list showing the item of text in column, clicked; false when
+// there is none.
+bool ClickRow(TQ::LMultiColumnListBox& list, uint32_t column, const WString& text) {
+    const int32_t row = list.FindRowByText(text, column, true);
+    const RCPtr<TQ::LListBox>& cells = list.GetColumn(column);
+    const int32_t position =
+        cells && row >= 0 ? cells->GetControlIndexOfItem(static_cast<uint32_t>(row)) : -1;
+    const RCPtr<TQ::LListBoxItem> item =
+        position < 0 ? RCPtr<TQ::LListBoxItem>() : cells->GetItemControl(static_cast<uint32_t>(position));
+    int32_t x = 0, y = 0;
+    if (!item || !EditorDriver::ScreenCentre(*item, x, y))
+        return false;
+    TQTest::Click(x, y);
+    TQTest::PumpPending();
+    return list.GetSelectedRow() == row;
+}
+
+// Chooses the entry of command in control's context menu as its pop-up
+// menu hands the choice over.
+bool ChooseFromContextMenu(TQ::LControl& control, const wchar_t* command) {
+    const RCPtr<TQ::LMenuDescriptor>& menu = control.GetContextMenu();
+    for (uint32_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+        if (menu->GetItemAt(i)->notificationId != WString(command))
+            continue;
+        RCPtr<TQ::LMenuActivationParam> choice;
+        TQ::LMenuActivationParam::Create(choice, menu, static_cast<int32_t>(i));
+        const RCPtr<TQ::LNotificationReceiver>& target = control.GetNotificationTarget();
+        (target ? target.Get() : static_cast<TQ::LNotificationReceiver*>(&control))
+            ->ReceiveNotification(
+                nullptr, TQ::LNotification::Create(command, RCPtr<TQ::LRefCountedObject>(choice.Get())));
+        TQTest::PumpPending();
+        return true;
+    }
+    return false;
+}
+
+// Chooses the child tree's item name in dialog's menu bar as the bar hands
+// the choice to its window.
+bool GoToChild(LControlEditDlg& dialog, const wchar_t* name) {
+    const RCPtr<TQ::LMenuDescriptor> navigation = dialog.GetMainMenu()->GetMenuDescriptor(1);
+    const RCPtr<TQ::LMenuItemDescriptor> tree = navigation ? navigation->GetItemAt(1) : nullptr;
+    for (uint32_t i = 0; tree && i < tree->GetItemCount(); ++i) {
+        if (tree->GetItemAt(i)->label != WString(name))
+            continue;
+        RCPtr<TQ::LMenuActivationParam> choice;
+        TQ::LMenuActivationParam::Create(choice, RCPtr<TQ::LMenuDescriptor>(tree.Get()),
+                                         static_cast<int32_t>(i));
+        dialog.GetRootWindow()->Distribute(
+            TQ::LNotification::Create(L"NID_MENU_GOTO_CHILD", RCPtr<TQ::LRefCountedObject>(choice.Get())));
+        TQTest::PumpPending();
+        return true;
+    }
+    return false;
+}
+
+// Unexported edits would ask at the exit; the edits stay in the program.
+void CloseEditors() {
+    LControlEditDlg::CloseAllControlEditors(true);
+    TQTest::PumpPending();
+}
+
+TEST_F(ControlEditDlgGuiTest, TheAboutBoxRunsLiveAndALabelHiddenInItsEditorLeavesTheWindow) {
+    EditorDriver driver;
+    bool hidden = false;
+    std::wstring labelTitle;
+    const int exitCode = driver.Run(
+        [&] {
+            TQ::OSWindow* editorWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
+            ASSERT_NE(editorWindow, nullptr) << "-SKIN_EDITOR opened no application editor";
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor && appEditor->GetChildrenPanel());
+            TQ::LAppChildrenPanel& children = *appEditor->GetChildrenPanel();
+            ASSERT_TRUE(
+                ClickRow(*children.GetList(), TQ::LAppChildrenPanel::kNameColumn, WString(L"dialogAbout")));
+            ASSERT_TRUE(ChooseFromContextMenu(*children.GetList(), L"NID_MENU_GOTO_CONTROL") ||
+                        ChooseFromContextMenu(children, L"NID_MENU_GOTO_CONTROL"));
+            TQ::OSWindow* about = driver.WaitForWindow(L"dialogAbout");
+            ASSERT_NE(about, nullptr) << "no live About box";
+            const RCPtr<TQ::LControl> aboutRoot = EditorDriver::FindControl(*about, L"");
+            const RCPtr<LControlEditDlg> aboutEditor = LControlEditDlg::FindForControl(aboutRoot);
+            ASSERT_TRUE(aboutEditor) << "no control editor of the About box";
+            TQ::OSWindow* aboutEditorWindow = driver.WaitForWindow(aboutEditor->GetName().ToStdWString());
+            ASSERT_NE(aboutEditorWindow, nullptr);
+            EditorDriver::KeepScreenshot(*aboutEditorWindow, "SkinEditor-ControlEditor-AboutClassPage");
+            EditorDriver::KeepScreenshot(*about, "SkinEditor-ControlEditor-AboutBefore");
+
+            // The label's editor through the menu's child tree.
+            ASSERT_TRUE(GoToChild(*aboutEditor, L"titleLabel"));
+            const RCPtr<TQ::LControl> title = EditorDriver::FindControl(*about, L"titleLabel");
+            ASSERT_TRUE(title);
+            const RCPtr<LControlEditDlg> labelEditor = LControlEditDlg::FindForControl(title);
+            ASSERT_TRUE(labelEditor) << "the child's editor did not open";
+            EXPECT_EQ(labelEditor->GetRuntimeControl().Get(), title.Get());
+            TQ::OSWindow* labelWindow = driver.WaitForWindow(labelEditor->GetName().ToStdWString());
+            ASSERT_NE(labelWindow, nullptr);
+
+            // The layout page, and its visible toggle, clicked.
+            ASSERT_TRUE(EditorDriver::ClickControl(*labelWindow, L"tabControl/buttonHolder/layout"));
+            EditorDriver::KeepScreenshot(*labelWindow, "SkinEditor-ControlEditor-LabelLayoutPage");
+            ASSERT_TRUE(EditorDriver::ClickControl(
+                *labelWindow, L"tabControl/pageHolder/layout/appearance/buttonIsVisible"));
+            TQTest::PumpUntil([&] { return !title->IsShowing(false); }, 5000);
+            hidden = !title->IsShowing(false);
+            labelTitle = labelEditor->GetTitle().ToStdWString();
+            EditorDriver::KeepScreenshot(*about, "SkinEditor-ControlEditor-AboutAfter");
+            driver.KeepScreenshots("SkinEditor-ControlEditor");
+            CloseEditors();
+        },
+        {"-SKIN_EDITOR"});
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(labelTitle.rfind(L"(*", 0), 0u) << std::string(labelTitle.begin(), labelTitle.end());
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensTheChildsEditor) {
+    EditorDriver driver;
+    size_t params = 0;
+    size_t paramsBefore = 0;
+    bool childShown = false;
+    bool childEditorOpened = false;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor);
+            const RCPtr<LControlEditDlg> editor =
+                appEditor->OpenControlEditor(WString(L"dialogAbout"), false);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            ASSERT_NE(window, nullptr);
+            paramsBefore = editor->GetCreateParamsPanel()->GetList()->GetRowCount();
+
+            driver.WhenShown(L"dialogAddEditCreateParam", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                EditorDriver::TypeInto(dialog, L"comboTextBoxParamID/textBox", "NOT_FOCUSABLE");
+                EditorDriver::KeepScreenshot(dialog, "SkinEditor-ControlEditor-AddCreateParam");
+                EditorDriver::ClickControl(dialog, L"buttonOK");
+            });
+            ASSERT_TRUE(EditorDriver::ClickControl(
+                *window, L"tabControl/pageHolder/class/createParamsEditPanel/buttonAddCreateParam"));
+            TQTest::PumpPending();
+            params = editor->GetCreateParamsPanel()->GetList()->GetRowCount();
+
+            driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                EditorDriver::TypeInto(dialog, L"comboTextBoxControlClassName/textBox", "Framework.Label");
+                EditorDriver::TypeInto(dialog, L"textBoxControlName", "labelAdded");
+                EditorDriver::KeepScreenshot(dialog, "SkinEditor-ControlEditor-AddChild");
+                EditorDriver::ClickControl(dialog, L"buttonOK");
+            });
+            ASSERT_TRUE(EditorDriver::ClickControl(
+                *window, L"tabControl/pageHolder/class/panelViewChildren/buttonAddChild"));
+            TQTest::PumpPending();
+            const RCPtr<TQ::LMultiColumnListBox>& rows = editor->GetChildrenListPanel()->GetList();
+            childShown = rows->FindRowByText(WString(L"labelAdded"), 1, true) >= 0;
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-ControlEditor-ClassPage");
+            if (childShown && ClickRow(*rows, 1, WString(L"labelAdded")) &&
+                ChooseFromContextMenu(*editor->GetChildrenListPanel(), L"NID_MENU_GOTO_CHILD")) {
+                for (const RCPtr<LControlEditDlg>& open : LControlEditDlg::GetOpenDialogs())
+                    childEditorOpened = childEditorOpened ||
+                                        (open->GetWorkingDescriptor() &&
+                                         open->GetWorkingDescriptor()->GetName() == WString(L"labelAdded"));
+            }
+            driver.KeepScreenshots("SkinEditor-ControlEditor-Class");
+            CloseEditors();
+        },
+        {"-SKIN_EDITOR"});
+    EXPECT_EQ(params, paramsBefore + 1);
+    EXPECT_TRUE(childShown);
+    EXPECT_TRUE(childEditorOpened);
+    EXPECT_EQ(exitCode, 0);
+}
+
+} // namespace ControlEditDlgGuiTests
