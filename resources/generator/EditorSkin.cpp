@@ -447,6 +447,8 @@ private:
         list.y.maxAbsOffset = listHeight;
         list.clip = false;
         list.visible = false;
+        // Focusable, so that the open list takes the keys.
+        list.tabStop = 0;
         const std::string listClass = checked ? "Framework.CheckedListBox" : "Framework.ListBox";
         Json children = Json::array({SkinTree::SubControl(
             "listBox", listClass, ListBoxSkin(listClass, checked ? SwatchBox(RowHeight(), rows) : Json()),

@@ -413,7 +413,9 @@ Json SkinTree::ComboRecord(const std::string& name, const Rect& rect, const std:
     listLayout.y.maxAbsOffset = list.value("maxH", 244);
     listLayout.clip = false;
     listLayout.visible = false;
-    listLayout.tabStop = -1;
+    // Focusable, so that the open list takes the keys (hidden, it is never
+    // a tab stop).
+    listLayout.tabStop = 0;
     Json children = Json::array(
         {SubControl("listBox", "Framework.ListBox", ListBoxSkin(), {}, {}, Layout(listLayout), {})});
     const std::string skin =

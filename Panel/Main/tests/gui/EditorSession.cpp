@@ -33,9 +33,13 @@ uint32_t PaletteColour(const SkinGen::DesignData& design, const std::string& nam
     return (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
 }
 
+int32_t LookValue(const char* look, const char* field) {
+    const SkinGen::Json* found = SessionDesign().FindLook(look);
+    return found ? found->value(field, 0) : 0;
+}
+
 int32_t PopupLook(const char* field) {
-    const SkinGen::Json* look = SessionDesign().FindLook("popupmenu");
-    return look ? look->value(field, 0) : 0;
+    return LookValue("popupmenu", field);
 }
 
 } // namespace
@@ -146,6 +150,29 @@ void EditorSession::ChooseMenu(const MenuPath& path) {
     ASSERT_TRUE(subOpened) << Failure(std::string("the sub-menu of ") + path.entryId + " opens");
     Shot("sub-menu");
     ClickAt(m_main, subX, subY);
+}
+
+void EditorSession::ChooseListItem(const std::string& id, int32_t index, int32_t count) {
+    // The list opens below the combo box, or above it where the window has
+    // no room below: its rows are counted from the side next to the field.
+    const SkinGen::Rect combo = ControlRect(id);
+    const int32_t rowH = LookValue("listbox", "rowH");
+    const int32_t scale = m_density.scale;
+    const int32_t probeX = (combo.x + combo.w - 6) * scale;
+    const int32_t belowY = (combo.y + combo.h + rowH / 2) * scale;
+    const int32_t aboveY = (combo.y - rowH / 2) * scale;
+    const uint32_t fill = PaletteColour(SessionDesign(), "Tile");
+    TQTest::Screenshot shot;
+    const auto showsList = [&](int32_t y) { return TQTest::IsCloseColor(shot.At(probeX, y), fill, 4); };
+    const auto isOpen = [&] {
+        return m_program.Screenshot(m_main, shot) && (showsList(belowY) || showsList(aboveY));
+    };
+    ClickControl(id);
+    ASSERT_TRUE(WaitUntil(isOpen)) << Failure("the list of " + id + " opens on a click");
+    shot.Keep("EndToEnd-" + m_name + "-" + m_density.name + "-list-open");
+    const int32_t rowTop = showsList(belowY) ? combo.y + combo.h + index * rowH : combo.y - (count - index) * rowH;
+    ClickAt(m_main, combo.x + combo.w / 2, rowTop + rowH / 2);
+    EXPECT_TRUE(WaitUntil([&] { return !isOpen(); })) << Failure("the list of " + id + " closes on its choice");
 }
 
 void EditorSession::PressKeys(unsigned long window, const std::string& keys) {

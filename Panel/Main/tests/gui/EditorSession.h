@@ -82,6 +82,9 @@ public:
                       const std::string& rootId = "mainControl", uint32_t button = 1);
     // Clicks at x, y of a window in design pixels (scaled).
     void ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t button = 1);
+    // Opens the list of a combo box of the main window (count items) with a
+    // click and clicks its row index.
+    void ChooseListItem(const std::string& id, int32_t index, int32_t count);
     // Opens the menu and clicks the item (and the sub-menu's).
     void ChooseMenu(const MenuPath& path);
     // Gives a window the keyboard focus and presses keys / types text.

@@ -41,6 +41,7 @@ constexpr int32_t kNameID = 0;
 constexpr int32_t kTempoID = 14;      // two bytes, the high seven bits first
 constexpr int32_t kPad10TypeID = 105; // pads from 39, seven parameters each; the fourth is the type
 constexpr int32_t kKnob5ControllerID = 171;
+constexpr int32_t kKnob5ModeID = 174;
 constexpr int32_t kKnob5NameID = 175;
 constexpr int32_t kFirstKeyNoteID = 197;  // eight note slots a step: pitch, velocity, length
 constexpr int32_t kFirstDrumStepID = 709; // a step's sixteen pads after another's
@@ -185,15 +186,18 @@ protected:
         EXPECT_TRUE(sent == ProgramP()) << FirstDifference(sent, ProgramP());
     }
 
-    // Scenario 3: knob 5's controller number and name typed in.
+    // Scenario 3: knob 5's controller number and name typed in, its mode
+    // chosen from its list.
     static void EditKnobFive(SharedSession& shared) {
         EditorSession& session = *shared.session;
         const Bytes before = shared.lastSent;
         TypeIntoField(session, "knobBank2/knob1/ccValuePanel/number", "74");
         TypeIntoField(session, "knobBank2/knob1/textBox", "CUTOFF");
+        session.ChooseListItem("knobBank2/knob1/knobMode/combo", 1, 2);
         session.Shot("knob5-edited");
         Bytes expected = before;
         Put(expected, kKnob5ControllerID, {74});
+        Put(expected, kKnob5ModeID, {1});
         Put(expected, kKnob5NameID, Text16("CUTOFF"));
         const Bytes sent = SendToRam(shared);
         EXPECT_TRUE(sent == expected) << FirstDifference(sent, expected);

@@ -1,17 +1,20 @@
 // The skin editor's string-table entry, create-parameter, child control and
 // look list dialogs in the running program on a real X display (Xvfb in
 // CI), shown modally over the main window and driven with XTest: a typed id
-// and text come back decoded, OK follows the typed control name, and the
-// look list grows and shrinks by clicks. Screenshots: test-artifacts/SkinEditor-*.png.
+// and text come back decoded, the type list opens on a click and a row click
+// chooses, OK follows the typed control name, and the look list grows and
+// shrinks by clicks. Screenshots: test-artifacts/SkinEditor-*.png.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/SkinEditor/AddEditControlDlg.h"
+#include "TQFramework/SkinEditor/AddEditCreateParamEntryDlg.h"
 #include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/EditLookListDlg.h"
@@ -84,6 +87,52 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheEntryDialogTakesATypedIdAndTextAndGives
     EXPECT_EQ(entryResult, S_OK);
     EXPECT_EQ(id.ToStdWString(), L"MY_ENTRY.TITLE");
     EXPECT_EQ(value.ToStdWString(), L"First\nC:\\new");
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(SkinEditorEntryDialogsGuiTest, TheCreateParameterTypeListOpensOnAClickAndARowClickChoosesIt) {
+    EditorDriver driver;
+    bool opened = false;
+    bool closed = false;
+    int32_t chosen = -1;
+    bool numberShown = false;
+    WString id, value;
+    int32_t type = -1;
+    const int exitCode = driver.Run([&] {
+        RCPtr<TQ::LAddEditCreateParamEntryDlg> dialog;
+        driver.ShowModally(
+            L"dialogAddEditCreateParam", TQ::LAppEditDlg::GetEditorSkin(),
+            [&](TQ::LControl&, TQ::OSWindow& window) {
+                ASSERT_TRUE(EditorDriver::TypeInto(window, L"comboTextBoxParamID/textBox", "STEPS"));
+                const RCPtr<TQ::LComboBox> types(dynamic_cast<TQ::LComboBox*>(
+                    EditorDriver::FindControl(window, L"comboBoxCreateParamType").Get()));
+                ASSERT_TRUE(types && types->GetListBox());
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"comboBoxCreateParamType"));
+                opened = TQTest::PumpUntil([&] { return types->IsDropDownOpen(); }, 5000);
+                EditorDriver::KeepScreenshot(window, "SkinEditor-CreateParamTypeList");
+                ASSERT_TRUE(opened);
+                const RCPtr<TQ::LListBoxItem> integer = RowOf(*types->GetListBox(), 1);
+                ASSERT_TRUE(integer && ClickAt(*integer));
+                closed = TQTest::PumpUntil([&] { return !types->IsDropDownOpen(); }, 5000);
+                chosen = types->GetSelectedIndex();
+                numberShown = dialog && dialog->GetValueEditor(1) && dialog->GetValueEditor(1)->IsShowing();
+                EditorDriver::KeepScreenshot(window, "SkinEditor-CreateParamTypeChosen");
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+            },
+            [&](TQ::LControl& shown) {
+                dialog = RCPtr<TQ::LAddEditCreateParamEntryDlg>(
+                    dynamic_cast<TQ::LAddEditCreateParamEntryDlg*>(&shown));
+            });
+        if (dialog)
+            dialog->GetEntry(id, value, type);
+    });
+    EXPECT_TRUE(opened) << "a click on the type box opens its list";
+    EXPECT_TRUE(closed) << "a click on a row closes it";
+    EXPECT_EQ(chosen, 1);
+    EXPECT_TRUE(numberShown) << "the integer type shows the number editor";
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(id.ToStdWString(), L"STEPS");
     EXPECT_EQ(exitCode, 0);
 }
 
