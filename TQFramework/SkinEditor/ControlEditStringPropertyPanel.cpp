@@ -233,8 +233,8 @@ HRESULT LControlEditStringPropertyPanel::BindAndSetUp() {
 }
 
 HRESULT LControlEditStringPropertyPanel::InitializeChildren() {
-    RegisterHandler(&Panel::OnRightClick, m_list.Get(), kItemRightClick);
-    RegisterHandler(&Panel::OnRightClick, m_list.Get(), kRightClick);
+    RegisterHandler(&Panel::OnListRightClick, m_list.Get(), kItemRightClick);
+    RegisterHandler(&Panel::OnListRightClick, m_list.Get(), kRightClick);
     // "Go to child" and whatever else the panel's table offers.
     RCPtrArray<LMenuDescriptor> menus;
     CreateMenuFromStringTable(menus);
@@ -588,8 +588,8 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     UpdateButtons();
 }
 
-HRESULT LControlEditStringPropertyPanel::OnRightClick(const RCPtr<LNotificationDistributor>&,
-                                                      const RCPtr<LNotification>& notification) {
+HRESULT LControlEditStringPropertyPanel::OnListRightClick(const RCPtr<LNotificationDistributor>&,
+                                                          const RCPtr<LNotification>& notification) {
     const RCPtr<LControl> keep(this);
     auto* cell = notification ? dynamic_cast<LCellPair*>(notification->GetParam().Get()) : nullptr;
     if (cell != nullptr && cell->second >= 0 && m_list)

@@ -148,8 +148,8 @@ private:
     // Initialize's work once the base and the handler map stand.
     HRESULT BindAndSetUp();
     HRESULT InitializeChildren();
-    HRESULT OnRightClick(const RCPtr<LNotificationDistributor>& sender,
-                         const RCPtr<LNotification>& notification);
+    HRESULT OnListRightClick(const RCPtr<LNotificationDistributor>& sender,
+                             const RCPtr<LNotification>& notification);
     HRESULT OnContextMenuItem(const RCPtr<LNotificationDistributor>& sender,
                               const RCPtr<LNotification>& notification);
     HRESULT OnItemControlCreated(const RCPtr<LNotificationDistributor>& sender,
