@@ -229,7 +229,7 @@ HRESULT LLookEditPanel::BindAndSetUp() {
                            m_hAlignment.Get(),
                            m_vAlignment.Get()};
     for (LControl* source : sources)
-        RegisterHandler(&LLookEditPanel::OnValueChanged, source, kLookValueChange);
+        RegisterHandler(&LLookEditPanel::OnEditorValueChanged, source, kLookValueChange);
     if (m_copyButton)
         RegisterHandler(&LLookEditPanel::OnCopyToAllOtherLooks, m_copyButton.Get(), L"NID_LEFT_CLICK");
 
@@ -381,11 +381,12 @@ HRESULT LLookEditPanel::UpdateControlStates(const RCPtr<LNotificationDistributor
     // client override off and closing must not leave it on.
     if (IsLookSender(sender, m_textOverride.Get()) || IsLookSender(sender, m_textShown.Get()) ||
         IsLookSender(sender, m_clientOverride.Get()))
-        OnValueChanged(sender, notification);
+        OnEditorValueChanged(sender, notification);
     return 1;
 }
 
-HRESULT LLookEditPanel::OnValueChanged(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+HRESULT LLookEditPanel::OnEditorValueChanged(const RCPtr<LNotificationDistributor>&,
+                                             const RCPtr<LNotification>&) {
     if (m_updating || !m_bound)
         return 1;
     const RCPtr<LControl> keep(this);

@@ -124,8 +124,8 @@ public:
                                 const RCPtr<LNotification>& notification);
     // Rebuilds the three components from the controls and sends
     // "NID_VALUE_CHANGE", unless SetLook is writing. 1.
-    HRESULT OnValueChanged(const RCPtr<LNotificationDistributor>& sender,
-                           const RCPtr<LNotification>& notification);
+    HRESULT OnEditorValueChanged(const RCPtr<LNotificationDistributor>& sender,
+                                 const RCPtr<LNotification>& notification);
     // Sends kCopyRequest; 0, so the click goes on to the panel's own handling.
     HRESULT OnCopyToAllOtherLooks(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification);
