@@ -1,10 +1,11 @@
 // A generated application descriptor the size of the program's own, for
 // the JSON skin reader's and writer's benchmarks and round trips: 40
 // colorizers, 287 parts, 79 non-client lists, 179 looks, 268 control skins
-// every one of which is used, and two skins, about 1.4 MB of indented JSON.
-// Header-only; any thread.
+// every one of which is used, and two skins of about 1,900 controls each,
+// about 1.4 MB of indented JSON. Header-only; any thread.
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -64,10 +65,9 @@ inline Json StringTable(int entries) {
     return table;
 }
 
-// The generated descriptor, indented with tabs as the program's own is; with
-// controlSkins control skins instead of the program's number, the tree keeps
-// its shape (the same share of leaves).
-inline std::string DescriptorText(int controlSkins = kControlSkins) {
+// The generated descriptor; with controlSkins control skins instead of the
+// program's number, the tree keeps its shape (the same share of leaves).
+inline Json Document(int controlSkins = kControlSkins) {
     const int firstLeaf = controlSkins * kFirstLeaf / kControlSkins;
     Json document = {{"version", 1}, {"name", "Benchmark"}, {"locales", {9}}};
     Json& colorizers = document["colorizers"] = Json::array();
@@ -140,7 +140,45 @@ inline std::string DescriptorText(int controlSkins = kControlSkins) {
                          {"stringTable", StringTable(45)},
                          {"subControls", top}});
     }
-    return document.dump(1, '\t');
+    return document;
+}
+
+// The generated descriptor as text, indented with tabs as the program's own is.
+inline std::string DescriptorText(int controlSkins = kControlSkins) {
+    return Document(controlSkins).dump(1, '\t');
+}
+
+// The key of a control skin record among a document's "controls".
+inline std::string ControlSkinKey(const Json& record) {
+    return record.at("class").get<std::string>() + "/" + record.at("skin").get<std::string>();
+}
+
+// How many controls the skins of document hold: every sub-control record
+// counts with all the controls below the control skin it uses, each use of a
+// control skin again (the number of controls a loaded skin tree holds).
+inline long long ControlCount(const Json& document) {
+    std::map<std::string, const Json*> controlSkins;
+    for (const Json& record : document.at("controls"))
+        controlSkins.emplace(ControlSkinKey(record), &record);
+    std::map<std::string, long long> below;
+    const auto count = [&](const auto& self, const Json& subControl) -> long long {
+        const std::string key = ControlSkinKey(subControl);
+        if (const auto known = below.find(key); known != below.end())
+            return 1 + known->second;
+        long long total = 0;
+        if (const auto found = controlSkins.find(key); found != controlSkins.end())
+            if (const auto children = found->second->find("subControls"); children != found->second->end())
+                for (const Json& child : *children)
+                    total += self(self, child);
+        below.emplace(key, total);
+        return 1 + total;
+    };
+    long long total = 0;
+    for (const Json& skin : document.at("skins"))
+        if (const auto top = skin.find("subControls"); top != skin.end())
+            for (const Json& record : *top)
+                total += count(count, record);
+    return total;
 }
 
 } // namespace TQTest::GeneratedSkinDescriptor
