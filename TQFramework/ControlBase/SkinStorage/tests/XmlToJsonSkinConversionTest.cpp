@@ -1,16 +1,22 @@
 // Converting old XML skins: the factory reads them into the model, the JSON
 // writer stores that model and the reader builds a model from the text again.
 // What the XML says must survive, apart from the losses the JSON format has.
+// The other way, the XML form of a JSON descriptor (the skins the load
+// benchmarks read from XML) must load into the same controls and looks.
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/SkinStorage/XMLSkinStorageBackend.h"
 #include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
 #include "testing/StringLists.h"
 #include "testing/TempFolder.h"
+#include "testing/ui/GeneratedSkinDescriptor.h"
+#include "testing/ui/XmlSkinsFromJson.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -155,6 +161,83 @@ TEST_F(XmlToJsonSkinConversionTest, TheModelOfXmlSkinsSurvivesJsonButForItsKnown
     EXPECT_TRUE(knobJson->GetFont()->decoration.IsEmpty());
     EXPECT_EQ(colorizer("Conv.Partial").at("type"), "solid");
     EXPECT_EQ(LookAt(mainJson, 0).GetClientPart()->GetPart()->GetColorizer()->GetType(), LColorizer::Solid);
+}
+
+// The look list of a control as its looks' names and values ("" for an empty slot).
+std::vector<std::wstring> XmlLookTexts(const LControlDescriptor& control) {
+    std::vector<std::wstring> texts;
+    if (const RCPtr<LSkinDescriptor::LookList>& list = control.GetSkinDescriptor()->GetLookList())
+        for (const RCPtr<LLookDescriptor>& look : *list) {
+            const LLookDescriptorBase* base = look ? look->GetBase().Get() : nullptr;
+            texts.push_back(base ? base->GetName().ToStdWString() + L"=" + base->ToString().ToStdWString()
+                                 : L"");
+        }
+    return texts;
+}
+
+// The same font but for the text overflows, which XML cannot leave unset: a
+// descriptor without them clips.
+void ExpectSameXmlFont(const LFontDescriptor& xml, const LFontDescriptor& json) {
+    EXPECT_EQ(xml.xOverflow, LFontDescriptor::kOverflowClip);
+    EXPECT_EQ(xml.yOverflow, LFontDescriptor::kOverflowClip);
+    const RCPtr<LFontDescriptor> font = xml.Copy();
+    font->xOverflow = json.xOverflow;
+    font->yOverflow = json.yOverflow;
+    EXPECT_TRUE(font->IsEqual(&json))
+        << xml.ToString().ToStdString() << " / " << json.ToString().ToStdString();
+}
+
+// Two control trees hold the same names, classes, skins, layouts, fonts and
+// looks, in the same order; returns the controls compared.
+int64_t ExpectSameXmlControls(const LSkinDescriptor::SubControlList& xml, const LAppSkin::ControlList& json);
+
+int64_t ExpectSameXmlControl(const LControlDescriptor& xml, const LControlDescriptor& json) {
+    SCOPED_TRACE(json.GetName().ToStdString() + " " + json.GetSkinName().ToStdString());
+    EXPECT_EQ(xml.GetName(), json.GetName());
+    EXPECT_EQ(xml.GetClassName(), json.GetClassName());
+    EXPECT_EQ(xml.GetSkinName(), json.GetSkinName());
+    EXPECT_TRUE(xml.GetLayout()->IsEqual(*json.GetLayout()));
+    ExpectSameXmlFont(*xml.GetFont(), *json.GetFont());
+    EXPECT_EQ(xml.InheritsFromParent(), json.InheritsFromParent());
+    EXPECT_EQ(XmlLookTexts(xml), XmlLookTexts(json));
+    LAppSkin::ControlList children;
+    for (const RCPtr<LControlDescriptor>& child : *json.GetSkinDescriptor()->GetSubControls())
+        children.Add(child);
+    return 1 + ExpectSameXmlControls(*xml.GetSkinDescriptor()->GetSubControls(), children);
+}
+
+int64_t ExpectSameXmlControls(const LSkinDescriptor::SubControlList& xml, const LAppSkin::ControlList& json) {
+    EXPECT_EQ(xml.GetCount(), json.GetCount());
+    int64_t compared = 0;
+    for (uint32_t i = 0; i < std::min(xml.GetCount(), json.GetCount()); ++i)
+        compared += ExpectSameXmlControl(**xml.GetAt(i), **json.GetAt(i));
+    return compared;
+}
+
+TEST_F(XmlToJsonSkinConversionTest, TheXmlFormOfAJsonDescriptorLoadsTheSameControlsAndLooks) {
+    namespace Generated = TQTest::GeneratedSkinDescriptor;
+    const Json document = Generated::Document(40);
+    Testing::WriteText(m_folder / "Generated.xml", TQTest::XmlSkinsFromJson(document));
+    // The XML storage first: it makes no look under a name that another
+    // document has registered, where the JSON reader keeps an item of its own.
+    XmlSkinStorageBackend xml(L"Generated", m_noWorkspace);
+    // Images as the JSON test loader finds them.
+    xml.SetSourcePath(L"::");
+    ASSERT_EQ(xml.LoadSkins(WString((m_folder / "Generated.xml").c_str())), S_OK) << xml.GetLastError();
+    JsonSkinReader reader = MakeReader();
+    const RCPtr<LApplicationDescriptor> json = reader.ReadApplication(document);
+    ASSERT_TRUE(json);
+
+    ASSERT_EQ(xml.GetAppSkins().GetCount(), json->GetSkins().GetCount());
+    int64_t compared = 0;
+    for (uint32_t i = 0; i < json->GetSkins().GetCount(); ++i) {
+        const LControlDescriptor& root = **xml.GetAppSkins().GetAt(i);
+        const LAppSkin& skin = **json->GetSkins().GetAt(i);
+        EXPECT_EQ(root.GetSkinDescriptor()->GetSkinName(), skin.GetSkinName().name);
+        ExpectSameXmlFont(*root.GetFont(), *skin.GetFont());
+        compared += ExpectSameXmlControls(*root.GetSkinDescriptor()->GetSubControls(), skin.GetControls());
+    }
+    EXPECT_EQ(compared, Generated::ControlCount(document));
 }
 
 } // namespace
