@@ -137,10 +137,14 @@ void BM_LoadExportedWorkspaceJson(benchmark::State& state) {
             for (const RCPtr<TQ::LAppSkin>& skin : application->GetSkins())
                 for (const RCPtr<LControlDescriptor>& control : skin->GetControls())
                     CountControl(*control, census);
-        if (FAILED(result) || factory->GetLoadMode() != TQ::LControlFactory::kLoadedFromJson ||
-            factory->GetSkinCount() != 2 || !IsWhole(census, files.Controls()))
-            state.SkipWithError("the exported workspace did not load whole from JSON");
+        const bool whole = SUCCEEDED(result) &&
+                           factory->GetLoadMode() == TQ::LControlFactory::kLoadedFromJson &&
+                           factory->GetSkinCount() == 2 && IsWhole(census, files.Controls());
         factory = nullptr;
+        if (!whole) {
+            state.SkipWithError("the exported workspace did not load whole from JSON");
+            return;
+        }
         state.ResumeTiming();
     }
     int64_t bytes = 0;
@@ -170,9 +174,15 @@ void BM_LoadXmlSkinsDocument(benchmark::State& state) {
         Census census;
         for (const RCPtr<LControlDescriptor>& root : storage->GetAppSkins())
             CountBelow(*root, census);
-        if (result != S_OK || storage->GetAppSkins().GetCount() != 2 || !IsWhole(census, files.Controls()))
-            state.SkipWithError(("the XML skins did not load whole: " + storage->GetLastError()).c_str());
+        const bool whole =
+            result == S_OK && storage->GetAppSkins().GetCount() == 2 && IsWhole(census, files.Controls());
+        const std::string why = storage->GetLastError();
         storage.reset();
+        if (!whole) {
+            state.SkipWithError(
+                ("the XML skins did not load whole" + (why.empty() ? "" : ": " + why)).c_str());
+            return;
+        }
         state.ResumeTiming();
     }
     state.counters["controls"] = static_cast<double>(files.Controls());
