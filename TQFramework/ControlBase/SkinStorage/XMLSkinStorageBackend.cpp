@@ -172,6 +172,15 @@ std::string Narrow(const WString& text) {
     return text.ToStdString();
 }
 
+// A name the document gave an item itself, not an automatic one. When the
+// registry refuses such a name, an item of other values holds it (another
+// skin's, most often): the document then keeps its own item under the name,
+// outside the registry, as the JSON reader does, so that no look or part of
+// it is lost to what else the process has loaded.
+bool IsTakenUserName(const WString& name) {
+    return !name.IsEmpty() && name.GetString()[0] != L'*';
+}
+
 } // namespace
 
 // The parser's side of one parse: expat calls the handlers below, which call
@@ -334,7 +343,10 @@ HRESULT XmlSkinStorageBackend::LoadSkins(const WString& source) {
     m_currentDescriptor = nullptr;
     const HRESULT result = ParseDocument(source, bytes.data(), bytes.size());
     m_currentSkinIndex = 0;
-    if (FAILED(result)) {
+    if (SUCCEEDED(result)) {
+        // The skins are this document's: reading it again gives each once.
+        m_skinRoots.RemoveRange(0, rootCount);
+    } else {
         m_skinRoots.RemoveRange(rootCount, m_skinRoots.GetCount() - rootCount);
         m_colorizers = colorizers;
         m_parts = parts;
@@ -697,7 +709,7 @@ void XmlSkinStorageBackend::StartLookList(const AttributeMap& attributes) {
 }
 
 RCPtr<LLookDescriptor> XmlSkinStorageBackend::CreateLook(const WString& name) {
-    if (name.IsEmpty() || LLookDescriptorBase::Find(name, false))
+    if (name.IsEmpty())
         return nullptr;
     const RCPtr<LLookDescriptorBase> definition = LLookDescriptorBase::CreateUnregistered(name);
     RCPtr<LLookDescriptor> look = LLookDescriptor::Create(definition);
@@ -732,9 +744,23 @@ void XmlSkinStorageBackend::EndLook() {
     RCPtr<LLookDescriptor>& pending = LLookDescriptor::PendingLook();
     if (!pending)
         return;
-    // Complete now: the definition joins the registry at its place.
-    LLookDescriptorBase::Registry().InsertInOrder(pending->GetBase());
+    const RCPtr<LLookDescriptor> look = pending;
     pending = nullptr;
+    const RCPtr<LLookDescriptorBase>& definition = look->GetBase();
+    const RCPtr<LLookDescriptorBase> holder = LLookDescriptorBase::Find(definition->GetName(), false);
+    if (!holder) {
+        // Complete now: the definition joins the registry at its place.
+        LLookDescriptorBase::Registry().InsertInOrder(definition);
+        return;
+    }
+    // The name is taken. A definition of the same parts is that look: the
+    // document's entries share it. One of other parts stays the document's
+    // own, outside the registry, under its name.
+    if (!holder->HasSameParts(definition.Get()))
+        return;
+    const auto stored = m_looks.find(definition->GetName());
+    if (stored != m_looks.end() && stored->second == look)
+        stored->second = LLookDescriptor::Create(holder);
 }
 
 void XmlSkinStorageBackend::StartClientPart(const AttributeMap& attributes) {
@@ -808,6 +834,8 @@ void XmlSkinStorageBackend::EndNonClientParts() {
     if (definition == nullptr)
         return;
     RCPtr<LNonClientList> list = LNonClientList::CreateNamed(m_nonClientListName, m_nonClientParts);
+    if (!list && IsTakenUserName(m_nonClientListName))
+        list = LNonClientList::CreateUnregisteredNamed(m_nonClientListName, m_nonClientParts);
     if (!list)
         list = LNonClientList::FindOrCreate(m_nonClientParts);
     definition->SetNonClientList(list);
@@ -859,10 +887,19 @@ void XmlSkinStorageBackend::StartPart(const AttributeMap& attributes) {
         GetIntAttribute(attributes, L"MaskLocX", x) && GetIntAttribute(attributes, L"MaskLocY", y))
         mask = ImageFileRef(ResolveImageFile(file), x, y, width, height);
 
+    const PointT<int32_t> size(width, height);
     RCPtr<LVisualPartDescriptor> part =
         hasImage ? LVisualPartDescriptor::CreateNamedFromImage(name, image, resize, colorizer, alphaMod, mask)
-                 : LVisualPartDescriptor::CreateNamed(name, colorizer, PointT<int32_t>(width, height), resize,
-                                                      alphaMod, mask);
+                 : LVisualPartDescriptor::CreateNamed(name, colorizer, size, resize, alphaMod, mask);
+    // An image that was not found still gives no part.
+    const bool complete = hasImage ? !image.IsEmpty() : static_cast<bool>(colorizer);
+    if (!part && complete && IsTakenUserName(name))
+        part = LVisualPartDescriptor::CreateUnregisteredNamed(name, image, colorizer, size, resize, alphaMod,
+                                                              mask);
+    if (!part && complete)
+        part = hasImage
+                   ? LVisualPartDescriptor::FindOrCreateFromImage(image, resize, colorizer, alphaMod, mask)
+                   : LVisualPartDescriptor::FindOrCreate(colorizer, size, resize, alphaMod, mask);
     m_parts.emplace(name, part);
 }
 
@@ -893,8 +930,15 @@ void XmlSkinStorageBackend::StartColorizer(const AttributeMap& attributes) {
         else
             type = LColorizer::Solid;
     }
-    m_colorizers.emplace(name, LColorizer::CreateNamed(name, color, static_cast<LColorizer::FillType>(type),
-                                                       endColor, startX, startY, endX, endY));
+    const auto fill = static_cast<LColorizer::FillType>(type);
+    RCPtr<LColorizer> colorizer =
+        LColorizer::CreateNamed(name, color, fill, endColor, startX, startY, endX, endY);
+    if (!colorizer && IsTakenUserName(name))
+        colorizer =
+            LColorizer::CreateUnregisteredNamed(name, color, fill, endColor, startX, startY, endX, endY);
+    if (!colorizer)
+        colorizer = LColorizer::FindOrCreate(color, fill, endColor, startX, startY, endX, endY);
+    m_colorizers.emplace(name, colorizer);
 }
 
 void XmlSkinStorageBackend::EndSubControl() {

@@ -5,7 +5,10 @@
 // looks, look lists and one control tree per skin). It keeps the string
 // tables by (owner, name), one root control descriptor per skin and the image
 // names the skins named, and finds image files for the factory while the XML
-// skins are in use. A document that fails (malformed XML, a bad element, one
+// skins are in use. A colorizer, part, non-client list or look whose name an
+// item of other values already holds in the process (another skin's) stays
+// the document's own under that name, outside the registry; one of equal
+// values is shared. A document that fails (malformed XML, a bad element, one
 // nested too deep) adds nothing: the load reports E_FAIL with the reason in
 // GetLastError. Owned by the control factory; user-interface thread only.
 #pragma once
@@ -65,15 +68,17 @@ public:
     HRESULT LoadStringTables(const WString& appSource, const WString& frameworkSource, int32_t lcid);
     // One string-table document: its tables join (and extend) those read before.
     HRESULT LoadStringTable(const WString& source);
-    // The skins document: its skins join those read before, and names it
-    // defines are found by later skins documents. The image names are those
-    // of this document only (kept as they were when it fails).
+    // The skins document: its skins replace those read before, so reading
+    // it again gives each skin once; names it defines are found by later
+    // skins documents (a name an earlier document defined keeps that
+    // document's item). The skins and image names are those of this document
+    // only (kept as they were when it fails).
     HRESULT LoadSkins(const WString& source);
 
     const StringTableMap& GetStringTables() const { return m_stringTables; }
-    // One root control descriptor per skin, in document order: its skin
-    // descriptor carries the skin's name, its font the skin's font, its
-    // sub-controls the skin's controls.
+    // One root control descriptor per skin of the last skins document that
+    // loaded, in document order: its skin descriptor carries the skin's name,
+    // its font the skin's font, its sub-controls the skin's controls.
     const SkinRootArray& GetAppSkins() const { return m_skinRoots; }
     // The name the storage was made with, or the Name of the last Application
     // element read.
@@ -138,11 +143,15 @@ private:
     void StartPart(const AttributeMap& attributes);
     void StartColorizer(const AttributeMap& attributes);
     void EndSubControl();
-    void EndLook();
     void EndNonClientParts();
     // A new look definition named name, open until its end element, with a
-    // look-list entry over it; null for an empty or registered name.
+    // look-list entry over it; null for an empty name.
     RCPtr<LLookDescriptor> CreateLook(const WString& name);
+    // Closes the open look definition: it joins the registry under its name
+    // when the name is free; when a definition of the same parts holds the
+    // name, the document's look becomes that one; else it stays the
+    // document's own, unregistered.
+    void EndLook();
     // The definition of the current look while it is open (not registered
     // yet); null otherwise, so nothing changes a registered definition.
     LLookDescriptorBase* OpenLookDefinition() const;

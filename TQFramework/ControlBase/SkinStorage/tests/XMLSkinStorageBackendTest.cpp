@@ -203,7 +203,7 @@ TEST_F(XmlSkinStorageTest, AnApplicationElementNamesTheApplicationInEitherDocume
     EXPECT_EQ(m_storage->GetApplicationName(), WString());
 }
 
-TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentAppendsAndFindsTheNamesOfTheFirst) {
+TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentReplacesTheSkinsAndFindsTheNamesOfTheFirst) {
     ASSERT_EQ(LoadSkins(std::string(kSharedItems) + R"(
       <Looks><Look Name="XT.Look"><ClientPart Name="XT.Face" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
         OffsetBottom="0"/></Look></Looks>
@@ -216,9 +216,8 @@ TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentAppendsAndFindsTheNamesOfTheFirst
       </SubControl></Skin>)"),
               S_OK);
     const auto& roots = m_storage->GetAppSkins();
-    ASSERT_EQ(roots.GetCount(), 2u);
-    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"First"));
-    EXPECT_EQ((*roots.GetAt(1))->GetSkinName(), WString(L"Second"));
+    ASSERT_EQ(roots.GetCount(), 1u);
+    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"Second"));
     const RCPtr<LVisualPartDescriptor> second = LVisualPartDescriptor::FindByName(L"XT.Second", false);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetColorizer(), LColorizer::Registry().FindByName(L"XT.Red"));
@@ -228,6 +227,124 @@ TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentAppendsAndFindsTheNamesOfTheFirst
     ASSERT_TRUE(looks);
     ASSERT_EQ(looks->GetCount(), 1u);
     EXPECT_EQ((*looks->GetAt(0))->GetBase(), LLookDescriptorBase::Find(L"XT.Look", false));
+}
+
+// Reading the same document again (the factory reloading its skins) gives
+// each of its skins once, with every look in place.
+TEST_F(XmlSkinStorageTest, TheSameDocumentReadTwiceGivesItsSkinsOnce) {
+    const std::string document = std::string(kSharedItems) + R"(
+      <Looks><Look Name="XT.Look"><ClientPart Name="XT.Face" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
+        OffsetBottom="0"/></Look></Looks>
+      <LookLists><LookList Name="XT.List" NumLooks="1"><Look Name="XT.Look" Index="0"/></LookList></LookLists>
+      <Skin Name="One"><SubControl Class="Knob" Name="K"><Skin Name="P" LookList="XT.List"/></SubControl></Skin>
+      <Skin Name="Two"/>)";
+    ASSERT_EQ(LoadSkins(document), S_OK);
+    const std::vector<uint32_t> registered = RegistrySizes();
+    ASSERT_EQ(LoadSkins(document), S_OK) << m_storage->GetLastError();
+    EXPECT_EQ(RegistrySizes(), registered);
+    const auto& roots = m_storage->GetAppSkins();
+    ASSERT_EQ(roots.GetCount(), 2u);
+    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"One"));
+    EXPECT_EQ((*roots.GetAt(1))->GetSkinName(), WString(L"Two"));
+    const auto& looks = (*(*roots.GetAt(0))->GetSkinDescriptor()->GetSubControls()->GetAt(0))
+                            ->GetSkinDescriptor()
+                            ->GetLookList();
+    ASSERT_TRUE(looks);
+    ASSERT_EQ(looks->GetCount(), 1u);
+    ASSERT_TRUE(*looks->GetAt(0));
+    EXPECT_EQ((*looks->GetAt(0))->GetBase(), LLookDescriptorBase::Find(L"XT.Look", false));
+
+    // A document that fails keeps the skins of the last one that loaded.
+    EXPECT_EQ(LoadSkins(R"(<Skin Name="Broken"><SubControl Name="NoClass"/></Skin>)"), E_FAIL);
+    ASSERT_EQ(roots.GetCount(), 2u);
+    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"One"));
+}
+
+// Names that a skin loaded before holds (another storage here, the JSON
+// descriptor in the program): an item of equal values is shared, one of other
+// values stays the document's own under its name, outside the registries,
+// and every look list entry naming it is filled.
+TEST_F(XmlSkinStorageTest, ItemsWhoseNamesAnEarlierSkinHoldsAreKeptOrShared) {
+    const std::string earlierItems = std::string(kSharedItems) + R"(
+      <Colorizer Name="XT.Tint" ColorType="Solid" Color="FF0000FF"/>
+      <Part Name="XT.Edge" Width="1" Height="1" ResizeType="Stretch" ColorizerName="XT.Tint"/>
+      <Looks>
+        <Look Name="XT.Same"><ClientPart Name="XT.Face" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
+          OffsetBottom="0"/></Look>
+        <Look Name="XT.Other"><ClientPart Name="XT.Edge" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
+          OffsetBottom="0"/>
+          <NonClientParts Name="XT.Frame"><NonClientPart Name="XT.Edge" OffsetLeft="0" Width="1"/></NonClientParts>
+        </Look>
+      </Looks>)";
+    XmlSkinStorageBackend earlier(L"Earlier", m_noWorkspace);
+    earlier.SetSourcePath(WString(m_folder.Path().c_str()));
+    ASSERT_EQ(earlier.LoadSkins(Write("Earlier.xml", "<Skins>" + earlierItems + "</Skins>")), S_OK);
+    const RCPtr<LLookDescriptorBase> same = LLookDescriptorBase::Find(L"XT.Same", false);
+    const RCPtr<LLookDescriptorBase> other = LLookDescriptorBase::Find(L"XT.Other", false);
+    const RCPtr<LVisualPartDescriptor> edge = LVisualPartDescriptor::FindByName(L"XT.Edge", false);
+    const RCPtr<LColorizer> tint = LColorizer::Registry().FindByName(L"XT.Tint");
+    const RCPtr<LNonClientList> frame = LNonClientList::Find(L"XT.Frame", false);
+    ASSERT_TRUE(same && other && edge && tint && frame);
+
+    ASSERT_EQ(LoadSkins(std::string(kSharedItems) + R"(
+      <Colorizer Name="XT.Tint" ColorType="Solid" Color="FF00FF00"/>
+      <Part Name="XT.Edge" Width="2" Height="2" ResizeType="Tile" ColorizerName="XT.Tint"/>
+      <Looks>
+        <Look Name="XT.Same"><ClientPart Name="XT.Face" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
+          OffsetBottom="0"/></Look>
+        <Look Name="XT.Other"><ClientPart Name="XT.Edge" OffsetLeft="3" OffsetTop="3" OffsetRight="3"
+          OffsetBottom="3"/>
+          <TextProperties TextLeftRel="0" TextLeftAbs="0" TextRightRel="1" TextRightAbs="0" TextHAlign="0.5"
+            TextTopRel="0" TextTopAbs="0" TextBottomRel="1" TextBottomAbs="0" TextVAlign="0.5"
+            TextForegroundPart="XT.Edge"/>
+          <NonClientParts Name="XT.Frame"><NonClientPart Name="XT.Edge" OffsetLeft="0" Width="2"/></NonClientParts>
+        </Look>
+      </Looks>
+      <LookLists><LookList Name="XT.List" NumLooks="2"><Look Name="XT.Same" Index="0"/>
+        <Look Name="XT.Other" Index="1"/></LookList></LookLists>
+      <Skin Name="Main"><SubControl Class="Knob" Name="K"><Skin Name="P" LookList="XT.List"/></SubControl></Skin>)"),
+              S_OK)
+        << m_storage->GetLastError();
+    const auto& list = Control(0)->GetSkinDescriptor()->GetLookList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetCount(), 2u);
+    ASSERT_TRUE(*list->GetAt(0));
+    ASSERT_TRUE(*list->GetAt(1));
+    EXPECT_EQ((*list->GetAt(0))->GetBase(), same);
+
+    // The document's own look, with its own parts under the taken names.
+    const RCPtr<LLookDescriptorBase>& own = (*list->GetAt(1))->GetBase();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, other);
+    EXPECT_EQ(own->GetName(), WString(L"XT.Other"));
+    ASSERT_TRUE(own->GetClientPart());
+    EXPECT_EQ(own->GetClientPart()->GetGeometry().offsetLeft, 3);
+    const RCPtr<LVisualPartDescriptor>& ownEdge = own->GetClientPart()->GetPart();
+    ASSERT_TRUE(ownEdge);
+    EXPECT_NE(ownEdge, edge);
+    EXPECT_EQ(ownEdge->GetName(), WString(L"XT.Edge"));
+    EXPECT_EQ(ownEdge->GetSize(), PointT<int32_t>(2, 2));
+    EXPECT_EQ(ownEdge->GetResize(), ResizeType::Tile);
+    ASSERT_TRUE(ownEdge->GetColorizer());
+    EXPECT_NE(ownEdge->GetColorizer(), tint);
+    EXPECT_EQ(ownEdge->GetColorizer()->GetName(), WString(L"XT.Tint"));
+    EXPECT_FALSE(ownEdge->GetColorizer()->HasEqualValues(tint.Get()));
+    ASSERT_TRUE(own->GetText());
+    EXPECT_EQ(own->GetText()->GetPart(), ownEdge);
+    const RCPtr<LNonClientList>& ownFrame = own->GetNonClientList();
+    ASSERT_TRUE(ownFrame);
+    EXPECT_NE(ownFrame, frame);
+    EXPECT_EQ(ownFrame->GetName(), WString(L"XT.Frame"));
+    ASSERT_EQ(ownFrame->GetParts().GetCount(), 1u);
+    EXPECT_EQ((*ownFrame->GetParts().GetAt(0))->GetPart(), ownEdge);
+
+    // The earlier skin's items keep their names and values.
+    EXPECT_EQ(LLookDescriptorBase::Find(L"XT.Other", false), other);
+    EXPECT_EQ(other->GetClientPart()->GetGeometry().offsetLeft, 0);
+    EXPECT_EQ(LVisualPartDescriptor::FindByName(L"XT.Edge", false), edge);
+    EXPECT_EQ(edge->GetSize(), PointT<int32_t>(1, 1));
+    EXPECT_EQ(LColorizer::Registry().FindByName(L"XT.Tint"), tint);
+    EXPECT_EQ(LNonClientList::Find(L"XT.Frame", false), frame);
 }
 
 // The three resources of a program without JSON skins, embedded into the tests.
@@ -551,7 +668,8 @@ TEST_F(XmlSkinStorageTest, CreateParametersKeepTheLastRunOfTheirText) {
 }
 
 TEST_F(XmlSkinStorageTest, LooksAreDefinedOnceAndPlacedByIndex) {
-    // A look of this name exists already: the document's definition of it is no look.
+    // A look of this name and other parts exists already: the document's
+    // definition of it stays the document's own.
     const RCPtr<LVisualPartDescriptor> face = LVisualPartDescriptor::CreateNamed(
         L"XT.Existing.Face",
         LColorizer::FindOrCreate(RGBAColor(0, 0, 1, 1), LColorizer::Solid, RGBAColor(), 0, 0, 0, 0),
@@ -621,7 +739,8 @@ TEST_F(XmlSkinStorageTest, LooksAreDefinedOnceAndPlacedByIndex) {
     EXPECT_FALSE(noText->GetClientPart());
     EXPECT_FALSE(noText->GetText());
 
-    // Entries: the defined look at 0; the taken name and out-of-range indexes leave nulls.
+    // Entries: the defined look at 0, the document's own look of the taken
+    // name at 1; out-of-range indexes and an unknown name leave nulls.
     ASSERT_EQ(
         LoadSkins(R"(<Skin Name="S"><SubControl Class="Knob" Name="K"><Skin Name="P" LookList="XT.List"/>
       </SubControl></Skin>)"),
@@ -631,7 +750,12 @@ TEST_F(XmlSkinStorageTest, LooksAreDefinedOnceAndPlacedByIndex) {
     ASSERT_EQ(list->GetCount(), 3u);
     ASSERT_TRUE(*list->GetAt(0));
     EXPECT_EQ((*list->GetAt(0))->GetBase(), full);
-    EXPECT_FALSE(*list->GetAt(1));
+    ASSERT_TRUE(*list->GetAt(1));
+    const RCPtr<LLookDescriptorBase>& taken = (*list->GetAt(1))->GetBase();
+    EXPECT_NE(taken, existing);
+    EXPECT_EQ(taken->GetName(), WString(L"XT.Taken"));
+    ASSERT_TRUE(taken->GetClientPart());
+    EXPECT_EQ(taken->GetClientPart()->GetGeometry().offsetLeft, 9);
     EXPECT_FALSE(*list->GetAt(2));
 }
 
@@ -681,7 +805,7 @@ TEST_F(XmlSkinStorageTest, ABadSubControlStopsTheDocumentAndKeepsNothingOfIt) {
 
     // The storage goes on: the next document reads and finds the first's names.
     ASSERT_EQ(LoadSkins(R"(<Skin Name="Next"><SubControl Class="Knob" Name="K"/></Skin>)"), S_OK);
-    EXPECT_EQ(m_storage->GetAppSkins().GetCount(), 2u);
+    EXPECT_EQ(m_storage->GetAppSkins().GetCount(), 1u);
 }
 
 TEST_F(XmlSkinStorageTest, MalformedDocumentsFailWithTheirReason) {

@@ -214,30 +214,59 @@ int64_t ExpectSameXmlControls(const LSkinDescriptor::SubControlList& xml, const 
     return compared;
 }
 
-TEST_F(XmlToJsonSkinConversionTest, TheXmlFormOfAJsonDescriptorLoadsTheSameControlsAndLooks) {
-    namespace Generated = TQTest::GeneratedSkinDescriptor;
-    const Json document = Generated::Document(40);
-    Testing::WriteText(m_folder / "Generated.xml", TQTest::XmlSkinsFromJson(document));
-    // The XML storage first: it makes no look under a name that another
-    // document has registered, where the JSON reader keeps an item of its own.
-    XmlSkinStorageBackend xml(L"Generated", m_noWorkspace);
-    // Images as the JSON test loader finds them.
-    xml.SetSourcePath(L"::");
-    ASSERT_EQ(xml.LoadSkins(WString((m_folder / "Generated.xml").c_str())), S_OK) << xml.GetLastError();
-    JsonSkinReader reader = MakeReader();
-    const RCPtr<LApplicationDescriptor> json = reader.ReadApplication(document);
-    ASSERT_TRUE(json);
-
-    ASSERT_EQ(xml.GetAppSkins().GetCount(), json->GetSkins().GetCount());
+// Every skin of the XML storage holds the same controls as the JSON skin at
+// its index; controls is how many there are in all.
+void ExpectSameSkins(const XmlSkinStorageBackend& xml, const LApplicationDescriptor& json, int64_t controls) {
+    ASSERT_EQ(xml.GetAppSkins().GetCount(), json.GetSkins().GetCount());
     int64_t compared = 0;
-    for (uint32_t i = 0; i < json->GetSkins().GetCount(); ++i) {
+    for (uint32_t i = 0; i < json.GetSkins().GetCount(); ++i) {
         const LControlDescriptor& root = **xml.GetAppSkins().GetAt(i);
-        const LAppSkin& skin = **json->GetSkins().GetAt(i);
+        const LAppSkin& skin = **json.GetSkins().GetAt(i);
         EXPECT_EQ(root.GetSkinDescriptor()->GetSkinName(), skin.GetSkinName().name);
         ExpectSameXmlFont(*root.GetFont(), *skin.GetFont());
         compared += ExpectSameXmlControls(*root.GetSkinDescriptor()->GetSubControls(), skin.GetControls());
     }
-    EXPECT_EQ(compared, Generated::ControlCount(document));
+    EXPECT_EQ(compared, controls);
+}
+
+// Whichever of the two is read first registers the names; the other finds
+// them taken and still gives every look.
+TEST_F(XmlToJsonSkinConversionTest, TheXmlFormOfAJsonDescriptorLoadsTheSameControlsAndLooks) {
+    namespace Generated = TQTest::GeneratedSkinDescriptor;
+    const Json document = Generated::Document(40);
+    Testing::WriteText(m_folder / "Generated.xml", TQTest::XmlSkinsFromJson(document));
+    for (const bool jsonFirst : {false, true}) {
+        SCOPED_TRACE(jsonFirst ? "JSON first" : "XML first");
+        JsonSkinReader reader = MakeReader();
+        RCPtr<LApplicationDescriptor> json;
+        if (jsonFirst)
+            json = reader.ReadApplication(document);
+        XmlSkinStorageBackend xml(L"Generated", m_noWorkspace);
+        // Images as the JSON test loader finds them.
+        xml.SetSourcePath(L"::");
+        ASSERT_EQ(xml.LoadSkins(WString((m_folder / "Generated.xml").c_str())), S_OK) << xml.GetLastError();
+        if (!jsonFirst)
+            json = reader.ReadApplication(document);
+        ASSERT_TRUE(json);
+        ExpectSameSkins(xml, *json, Generated::ControlCount(document));
+    }
+}
+
+// Loading the XML skins again replaces the application the first load made.
+TEST_F(XmlToJsonSkinConversionTest, LoadingXmlSkinsAgainGivesEachSkinOnce) {
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_EQ(m_factory->LoadXmlSkins(Testing::Wide(m_folder.Path()), 9), S_OK);
+        const RCPtr<LApplicationDescriptor> app = m_factory->GetApplicationDescriptor();
+        ASSERT_TRUE(app);
+        ASSERT_EQ(app->GetSkins().GetCount(), 1u);
+        const RCPtr<LControlDescriptor> knob = Root(*app).FindSubControl(L"knob");
+        ASSERT_TRUE(knob);
+        std::vector<std::wstring> names;
+        for (const std::wstring& text : XmlLookTexts(*knob))
+            names.push_back(text.substr(0, text.find(L'=')));
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Conv.Normal", L"Conv.Back"}));
+    }
 }
 
 } // namespace
