@@ -181,15 +181,6 @@ bool IsTakenUserName(const WString& name) {
     return !name.IsEmpty() && name.GetString()[0] != L'*';
 }
 
-// Stores item under name unless the document being read has defined the name
-// already: its first definition stands, and replaces what an earlier document
-// stored under the name, so a document read again uses what it says now.
-template <class Map, class Names>
-void Define(Map& map, Names& defined, const WString& name, const typename Map::mapped_type& item) {
-    if (defined.insert(name).second)
-        map[name] = item;
-}
-
 } // namespace
 
 // The parser's side of one parse: expat calls the handlers below, which call
@@ -350,9 +341,7 @@ HRESULT XmlSkinStorageBackend::LoadSkins(const WString& source) {
     m_inCreateParam = false;
     m_inLooks = false;
     m_currentDescriptor = nullptr;
-    m_definedNames = DefinedNames();
     const HRESULT result = ParseDocument(source, bytes.data(), bytes.size());
-    m_definedNames = DefinedNames();
     m_currentSkinIndex = 0;
     if (SUCCEEDED(result)) {
         // The skins are this document's: reading it again gives each once.
@@ -703,10 +692,8 @@ void XmlSkinStorageBackend::StartLookList(const AttributeMap& attributes) {
     if (!GetAttribute(attributes, L"Name", name) || !GetIntAttribute(attributes, L"NumLooks", count))
         return;
     LSkinDescriptor* skin = m_currentDescriptor ? m_currentDescriptor->GetSkinDescriptor().Get() : nullptr;
-    // A list this document defined already is used again; one of an earlier
-    // document is defined anew.
     const auto found = m_lookLists.find(name);
-    if (found != m_lookLists.end() && m_definedNames.lookLists.count(name) != 0) {
+    if (found != m_lookLists.end()) {
         if (skin != nullptr)
             skin->SetLookList(found->second);
         m_currentLookList = nullptr;
@@ -716,7 +703,7 @@ void XmlSkinStorageBackend::StartLookList(const AttributeMap& attributes) {
         TQ_THROW_AT(std::runtime_error, "Bad LookList Element", "TQ::XmlSkinStorageBackend::XMLStartElement");
     RCPtr<LookList> list = LookList::Create(static_cast<uint32_t>(std::max(count, 0)));
     m_currentLookList = list;
-    Define(m_lookLists, m_definedNames.lookLists, name, list);
+    m_lookLists.emplace(name, list);
     if (skin != nullptr)
         skin->SetLookList(list);
 }
@@ -742,7 +729,7 @@ void XmlSkinStorageBackend::StartLook(const AttributeMap& attributes) {
         return;
     if (m_inLooks) {
         m_currentLook = CreateLook(name);
-        Define(m_looks, m_definedNames.looks, name, m_currentLook);
+        m_looks.emplace(name, m_currentLook);
         return;
     }
     int32_t index = 0;
@@ -913,7 +900,7 @@ void XmlSkinStorageBackend::StartPart(const AttributeMap& attributes) {
         part = hasImage
                    ? LVisualPartDescriptor::FindOrCreateFromImage(image, resize, colorizer, alphaMod, mask)
                    : LVisualPartDescriptor::FindOrCreate(colorizer, size, resize, alphaMod, mask);
-    Define(m_parts, m_definedNames.parts, name, part);
+    m_parts.emplace(name, part);
 }
 
 void XmlSkinStorageBackend::StartColorizer(const AttributeMap& attributes) {
@@ -951,7 +938,7 @@ void XmlSkinStorageBackend::StartColorizer(const AttributeMap& attributes) {
             LColorizer::CreateUnregisteredNamed(name, color, fill, endColor, startX, startY, endX, endY);
     if (!colorizer)
         colorizer = LColorizer::FindOrCreate(color, fill, endColor, startX, startY, endX, endY);
-    Define(m_colorizers, m_definedNames.colorizers, name, colorizer);
+    m_colorizers.emplace(name, colorizer);
 }
 
 void XmlSkinStorageBackend::EndSubControl() {

@@ -69,11 +69,10 @@ public:
     // One string-table document: its tables join (and extend) those read before.
     HRESULT LoadStringTable(const WString& source);
     // The skins document: its skins replace those read before, so reading
-    // it again gives each skin once. Names it defines are found by later
-    // skins documents; a name it defines again replaces the earlier
-    // document's item (within one document the first definition stands). The
-    // skins and image names are those of this document only (kept as they
-    // were when it fails).
+    // it again gives each skin once; names it defines are found by later
+    // skins documents (a name an earlier document defined keeps that
+    // document's item). The skins and image names are those of this document
+    // only (kept as they were when it fails).
     HRESULT LoadSkins(const WString& source);
 
     const StringTableMap& GetStringTables() const { return m_stringTables; }
@@ -114,14 +113,6 @@ private:
     using PartMap = std::map<WString, RCPtr<LVisualPartDescriptor>, StringIdLess>;
     using LookMap = std::map<WString, RCPtr<LLookDescriptor>, StringIdLess>;
     using LookListMap = std::map<WString, RCPtr<LookList>, StringIdLess>;
-    using NameSet = std::set<WString, StringIdLess>;
-    // The names the skins document being read has defined, per map.
-    struct DefinedNames {
-        NameSet colorizers;
-        NameSet parts;
-        NameSet looks;
-        NameSet lookLists;
-    };
     // The entries of the tables a string-table document touches, kept apart
     // until the document has parsed.
     using StagedTables = std::map<OwnerNameKey, StringTableEntryMap>;
@@ -199,7 +190,6 @@ private:
     PartMap m_parts;
     LookMap m_looks;
     LookListMap m_lookLists;
-    DefinedNames m_definedNames;
     // Until the first SubControl: the font defaults (nothing set).
     WString m_pendingFontName;
     float m_pendingFontSize = 0.0f;

@@ -260,38 +260,6 @@ TEST_F(XmlSkinStorageTest, TheSameDocumentReadTwiceGivesItsSkinsOnce) {
     EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"One"));
 }
 
-// The document edited and read again: what it defines now counts, not what
-// the first reading stored under the same names.
-TEST_F(XmlSkinStorageTest, AnEditedDocumentReadAgainUsesItsNewItems) {
-    // The colour, the part's width, the look's offset and its index vary.
-    const auto document = [](std::string text, const std::vector<std::string>& values) {
-        for (const std::string& value : values)
-            text.replace(text.find('$'), 1, value);
-        return text;
-    };
-    const std::string edited = R"(<Colorizer Name="XT.Red" ColorType="Solid" Color="$"/>
-      <Part Name="XT.Face" Width="$" Height="12" ResizeType="Stretch" ColorizerName="XT.Red"/>
-      <Looks><Look Name="XT.Look"><ClientPart Name="XT.Face" OffsetLeft="$" OffsetTop="0" OffsetRight="0"
-        OffsetBottom="0"/></Look></Looks>
-      <LookLists><LookList Name="XT.List" NumLooks="2"><Look Name="XT.Look" Index="$"/></LookList></LookLists>
-      <Skin Name="Main"><SubControl Class="Knob" Name="K"><Skin Name="P" LookList="XT.List"/></SubControl></Skin>)";
-    ASSERT_EQ(LoadSkins(document(edited, {"FFFF0000", "10", "0", "0"})), S_OK);
-    const RCPtr<LColorizer> red = LColorizer::Registry().FindByName(L"XT.Red");
-    ASSERT_EQ(LoadSkins(document(edited, {"FF00FF00", "20", "4", "1"})), S_OK) << m_storage->GetLastError();
-    const auto& list = Control(0)->GetSkinDescriptor()->GetLookList();
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->GetCount(), 2u);
-    EXPECT_FALSE(*list->GetAt(0));
-    ASSERT_TRUE(*list->GetAt(1));
-    const RCPtr<LLookDescriptorBase>& look = (*list->GetAt(1))->GetBase();
-    ASSERT_TRUE(look && look->GetClientPart());
-    EXPECT_EQ(look->GetClientPart()->GetGeometry().offsetLeft, 4);
-    const RCPtr<LVisualPartDescriptor>& face = look->GetClientPart()->GetPart();
-    EXPECT_EQ(face->GetWidth(), 20);
-    ASSERT_TRUE(face->GetColorizer());
-    EXPECT_FALSE(face->GetColorizer()->HasEqualValues(red.Get()));
-}
-
 // Names that a skin loaded before holds (another storage here, the JSON
 // descriptor in the program): an item of equal values is shared, one of other
 // values stays the document's own under its name, outside the registries,
