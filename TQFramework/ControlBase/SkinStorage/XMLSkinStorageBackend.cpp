@@ -343,10 +343,7 @@ HRESULT XmlSkinStorageBackend::LoadSkins(const WString& source) {
     m_currentDescriptor = nullptr;
     const HRESULT result = ParseDocument(source, bytes.data(), bytes.size());
     m_currentSkinIndex = 0;
-    if (SUCCEEDED(result)) {
-        // The skins are this document's: reading it again gives each once.
-        m_skinRoots.RemoveRange(0, rootCount);
-    } else {
+    if (FAILED(result)) {
         m_skinRoots.RemoveRange(rootCount, m_skinRoots.GetCount() - rootCount);
         m_colorizers = colorizers;
         m_parts = parts;

@@ -68,17 +68,15 @@ public:
     HRESULT LoadStringTables(const WString& appSource, const WString& frameworkSource, int32_t lcid);
     // One string-table document: its tables join (and extend) those read before.
     HRESULT LoadStringTable(const WString& source);
-    // The skins document: its skins replace those read before, so reading
-    // it again gives each skin once; names it defines are found by later
-    // skins documents (a name an earlier document defined keeps that
-    // document's item). The skins and image names are those of this document
-    // only (kept as they were when it fails).
+    // The skins document: its skins join those read before, and names it
+    // defines are found by later skins documents. The image names are those
+    // of this document only (kept as they were when it fails).
     HRESULT LoadSkins(const WString& source);
 
     const StringTableMap& GetStringTables() const { return m_stringTables; }
-    // One root control descriptor per skin of the last skins document that
-    // loaded, in document order: its skin descriptor carries the skin's name,
-    // its font the skin's font, its sub-controls the skin's controls.
+    // One root control descriptor per skin, in document order: its skin
+    // descriptor carries the skin's name, its font the skin's font, its
+    // sub-controls the skin's controls.
     const SkinRootArray& GetAppSkins() const { return m_skinRoots; }
     // The name the storage was made with, or the Name of the last Application
     // element read.

@@ -203,7 +203,7 @@ TEST_F(XmlSkinStorageTest, AnApplicationElementNamesTheApplicationInEitherDocume
     EXPECT_EQ(m_storage->GetApplicationName(), WString());
 }
 
-TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentReplacesTheSkinsAndFindsTheNamesOfTheFirst) {
+TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentAppendsAndFindsTheNamesOfTheFirst) {
     ASSERT_EQ(LoadSkins(std::string(kSharedItems) + R"(
       <Looks><Look Name="XT.Look"><ClientPart Name="XT.Face" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
         OffsetBottom="0"/></Look></Looks>
@@ -216,8 +216,9 @@ TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentReplacesTheSkinsAndFindsTheNamesO
       </SubControl></Skin>)"),
               S_OK);
     const auto& roots = m_storage->GetAppSkins();
-    ASSERT_EQ(roots.GetCount(), 1u);
-    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"Second"));
+    ASSERT_EQ(roots.GetCount(), 2u);
+    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"First"));
+    EXPECT_EQ((*roots.GetAt(1))->GetSkinName(), WString(L"Second"));
     const RCPtr<LVisualPartDescriptor> second = LVisualPartDescriptor::FindByName(L"XT.Second", false);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetColorizer(), LColorizer::Registry().FindByName(L"XT.Red"));
@@ -229,24 +230,31 @@ TEST_F(XmlSkinStorageTest, ASecondSkinsDocumentReplacesTheSkinsAndFindsTheNamesO
     EXPECT_EQ((*looks->GetAt(0))->GetBase(), LLookDescriptorBase::Find(L"XT.Look", false));
 }
 
-// Reading the same document again (the factory reloading its skins) gives
-// each of its skins once, with every look in place.
-TEST_F(XmlSkinStorageTest, TheSameDocumentReadTwiceGivesItsSkinsOnce) {
+// Reading the same document again adds its skins a second time, as any
+// second document's are added, and registers nothing new: the second reading
+// finds the first's items under their names, and every look is in place.
+TEST_F(XmlSkinStorageTest, TheSameDocumentReadTwiceRegistersNothingNewAndKeepsItsLooks) {
     const std::string document = std::string(kSharedItems) + R"(
       <Looks><Look Name="XT.Look"><ClientPart Name="XT.Face" OffsetLeft="0" OffsetTop="0" OffsetRight="0"
         OffsetBottom="0"/></Look></Looks>
       <LookLists><LookList Name="XT.List" NumLooks="1"><Look Name="XT.Look" Index="0"/></LookList></LookLists>
       <Skin Name="One"><SubControl Class="Knob" Name="K"><Skin Name="P" LookList="XT.List"/></SubControl></Skin>
       <Skin Name="Two"/>)";
+    // The items, not the controls: the second reading's controls are new.
+    const auto items = [] {
+        std::vector<uint32_t> sizes = RegistrySizes();
+        sizes.pop_back();
+        return sizes;
+    };
     ASSERT_EQ(LoadSkins(document), S_OK);
-    const std::vector<uint32_t> registered = RegistrySizes();
+    const std::vector<uint32_t> registered = items();
     ASSERT_EQ(LoadSkins(document), S_OK) << m_storage->GetLastError();
-    EXPECT_EQ(RegistrySizes(), registered);
+    EXPECT_EQ(items(), registered);
     const auto& roots = m_storage->GetAppSkins();
-    ASSERT_EQ(roots.GetCount(), 2u);
-    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"One"));
-    EXPECT_EQ((*roots.GetAt(1))->GetSkinName(), WString(L"Two"));
-    const auto& looks = (*(*roots.GetAt(0))->GetSkinDescriptor()->GetSubControls()->GetAt(0))
+    ASSERT_EQ(roots.GetCount(), 4u);
+    EXPECT_EQ((*roots.GetAt(2))->GetSkinName(), WString(L"One"));
+    EXPECT_EQ((*roots.GetAt(3))->GetSkinName(), WString(L"Two"));
+    const auto& looks = (*(*roots.GetAt(2))->GetSkinDescriptor()->GetSubControls()->GetAt(0))
                             ->GetSkinDescriptor()
                             ->GetLookList();
     ASSERT_TRUE(looks);
@@ -254,10 +262,9 @@ TEST_F(XmlSkinStorageTest, TheSameDocumentReadTwiceGivesItsSkinsOnce) {
     ASSERT_TRUE(*looks->GetAt(0));
     EXPECT_EQ((*looks->GetAt(0))->GetBase(), LLookDescriptorBase::Find(L"XT.Look", false));
 
-    // A document that fails keeps the skins of the last one that loaded.
+    // A document that fails adds nothing.
     EXPECT_EQ(LoadSkins(R"(<Skin Name="Broken"><SubControl Name="NoClass"/></Skin>)"), E_FAIL);
-    ASSERT_EQ(roots.GetCount(), 2u);
-    EXPECT_EQ((*roots.GetAt(0))->GetSkinName(), WString(L"One"));
+    EXPECT_EQ(roots.GetCount(), 4u);
 }
 
 // Names that a skin loaded before holds (another storage here, the JSON
@@ -805,7 +812,7 @@ TEST_F(XmlSkinStorageTest, ABadSubControlStopsTheDocumentAndKeepsNothingOfIt) {
 
     // The storage goes on: the next document reads and finds the first's names.
     ASSERT_EQ(LoadSkins(R"(<Skin Name="Next"><SubControl Class="Knob" Name="K"/></Skin>)"), S_OK);
-    EXPECT_EQ(m_storage->GetAppSkins().GetCount(), 1u);
+    EXPECT_EQ(m_storage->GetAppSkins().GetCount(), 2u);
 }
 
 TEST_F(XmlSkinStorageTest, MalformedDocumentsFailWithTheirReason) {

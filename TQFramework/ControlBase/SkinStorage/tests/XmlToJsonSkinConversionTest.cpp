@@ -252,22 +252,5 @@ TEST_F(XmlToJsonSkinConversionTest, TheXmlFormOfAJsonDescriptorLoadsTheSameContr
     }
 }
 
-// Loading the XML skins again replaces the application the first load made.
-TEST_F(XmlToJsonSkinConversionTest, LoadingXmlSkinsAgainGivesEachSkinOnce) {
-    for (int load = 1; load <= 2; ++load) {
-        SCOPED_TRACE(load);
-        ASSERT_EQ(m_factory->LoadXmlSkins(Testing::Wide(m_folder.Path()), 9), S_OK);
-        const RCPtr<LApplicationDescriptor> app = m_factory->GetApplicationDescriptor();
-        ASSERT_TRUE(app);
-        ASSERT_EQ(app->GetSkins().GetCount(), 1u);
-        const RCPtr<LControlDescriptor> knob = Root(*app).FindSubControl(L"knob");
-        ASSERT_TRUE(knob);
-        std::vector<std::wstring> names;
-        for (const std::wstring& text : XmlLookTexts(*knob))
-            names.push_back(text.substr(0, text.find(L'=')));
-        EXPECT_EQ(names, (std::vector<std::wstring>{L"Conv.Normal", L"Conv.Back"}));
-    }
-}
-
 } // namespace
 } // namespace TQ
