@@ -1,7 +1,8 @@
 // The control edit dialog: its children and subscriptions, the registry of
 // open dialogs, opening, navigation, the menu, export and closing. Loading
 // the pages is in ControlEditDlgLoad.cpp, applying edits in
-// ControlEditDlgApply.cpp.
+// ControlEditDlgApply.cpp, the skin and look list page in
+// ControlEditDlgLookList.cpp.
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
@@ -127,7 +128,13 @@ constexpr TextBinding kDialogTexts[] = {
     {L"LABEL", TextTable::Control, L"controlInfoLabel", "%s%s"},
     {L"LABEL_Y_POSITION", TextTable::Control, TQ_CE_LAYOUT L"/yPosition/labelPositionToControl", ""},
     {L"LABEL_Y_SIZE_TO_CONTROL", TextTable::Control, TQ_CE_LAYOUT L"/ySizeToControl/labelSizeToControl", ""},
+    {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelNumLooks", "%d"},
+    {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/comboBoxShowActiveSuffixes", ""},
+    {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader", ""},
+    {L"LABEL_OVERRIDES", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader",
+     ""},
 };
+static_assert(std::size(kDialogTexts) == LControlEditDlg::kLookOverridesHeaderText + 1);
 
 #undef TQ_CE_CLASS
 #undef TQ_CE_LAYOUT
@@ -398,6 +405,7 @@ void LControlEditDlg::BindChildren() {
     m_selectedLookBox = table.Bind<LComboBox>(*this, kSelectedLookBox);
     m_lookNameBox = table.Bind<LComboBox>(*this, kLookNameBox);
     m_editLookListButton = table.Bind<LButton>(*this, kEditLookListButton);
+    m_lookListHeaderLabel = table.Bind<LLabel>(*this, kLookListHeaderLabel);
 }
 
 void LControlEditDlg::Subscribe() {

@@ -115,7 +115,15 @@ public:
         kChildCount,
     };
     // The texts it reads from the skin.
-    enum Text : size_t { kInfoText, kYPositionText, kYSizeText };
+    enum Text : size_t {
+        kInfoText,
+        kYPositionText,
+        kYSizeText,
+        kLookCountText,
+        kSuffixText,
+        kLookHeaderText,
+        kLookOverridesHeaderText,
+    };
     static const BindingTable& GetBindingTable();
     // The eight placement panels, in member order.
     enum PlacementPanel : size_t { kXMax, kXMin, kXPosition, kXSize, kYMax, kYMin, kYPosition, kYSize };
@@ -249,9 +257,23 @@ public:
     const RCPtr<LLookEditPanel>& GetBaseLookPanel() const { return m_baseLookPanel; }
     const RCPtr<LLookEditPanel>& GetOverrideLookPanel() const { return m_overrideLookPanel; }
 
-    // --- The look list page (its handlers are subscribed here and filled in
-    // by the page's own code; for now they leave everything as it is) -------------------
+    // --- The look list page ---------------------------------------------------------------
+    // Fills the page from the working copy: the skin box (the class's skin
+    // names), the external file toggle, the active suffixes of the skin in
+    // use, the look count, one selected-look item per look (the running
+    // control's state names, else "Look Index NN:") and the named looks; the
+    // selection is chosen again (0 when it was past the list), which loads
+    // both look panels. 0.
     HRESULT RefreshLookList();
+    const RCPtr<LComboBox>& GetSkinBox() const { return m_skinBox; }
+    const RCPtr<LComboBox>& GetSuffixBox() const { return m_suffixBox; }
+    const RCPtr<LButton>& GetExternalFileToggle() const { return m_externalFileToggle; }
+    const RCPtr<LLabel>& GetLookCountLabel() const { return m_lookCountLabel; }
+    const RCPtr<LButton>& GetEditLookListButton() const { return m_editLookListButton; }
+    const RCPtr<LButton>& GetRenameSkinButton() const { return m_renameSkinButton; }
+    const RCPtr<LButton>& GetRenameClassButton() const { return m_renameClassButton; }
+    const RCPtr<LTabControl>& GetLookTabControl() const { return m_lookTabControl; }
+    const RCPtr<LLabel>& GetLookListHeaderLabel() const { return m_lookListHeaderLabel; }
 
 private:
     // Creates the dialog and opens it in a window of its own, named key and
@@ -284,6 +306,35 @@ private:
     uint32_t ReskinAndPublish();
     // Tells the user once that an apply failed.
     void ReportApplyFailure(const WString& text);
+    // Every other descriptor of the working copy's skin takes its external
+    // file flag (the skin model's copies do not carry it).
+    void PublishStoredSeparately();
+    // to's skin takes from's external file flag (the skin model's copies
+    // start without it).
+    static void CarryStoredSeparately(const RCPtr<LControlDescriptor>& from, const RCPtr<LControlDescriptor>& to);
+
+    // --- The look list page's parts --------------------------------------------------------
+    // The skin box chose name: another registered skin of the class is taken
+    // with this look list's overrides, a new name branches the working skin.
+    void ChooseSkin(const WString& name);
+    // The working copy takes branch (a copy of its skin under a new name),
+    // with children of its own owned by the new skin.
+    void TakeBranch(const RCPtr<LSkinDescriptor>& branch);
+    // The apply after the working copy changed its skin: no look is selected
+    // (the panels still show the old skin's), and the page is loaded again.
+    void ApplySkinChange();
+    void EditLookList();
+    void RenameSkin();
+    void RenameClass();
+    void ToggleExternalFile();
+    // The selected look box chose a look: both panels show it.
+    void ShowSelectedLook();
+    // The look count label for count looks.
+    void ShowLookCount(uint32_t count);
+    // The selected look box holds count items named for the looks.
+    void ShowLookIndexNames(uint32_t count);
+    // The selected look box chooses index (-1 first, so the choice is sent).
+    void ReselectLook(int32_t index);
 
     // --- Handlers ------------------------------------------------------------------------
     HRESULT OnValueChange(const RCPtr<LNotificationDistributor>& sender,
@@ -341,6 +392,7 @@ private:
     RCPtr<LTabControl> m_lookTabControl;
     RCPtr<LLookEditPanel> m_baseLookPanel;
     RCPtr<LLookEditPanel> m_overrideLookPanel;
+    RCPtr<LLabel> m_lookListHeaderLabel;
     StringArray m_path;
     WString m_title;
     uint32_t m_loadCount = 0;

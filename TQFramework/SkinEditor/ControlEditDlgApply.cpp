@@ -266,7 +266,29 @@ uint32_t LControlEditDlg::PublishWorkingDescriptor() {
         exclusions.Add(m_saved);
     if (const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor())
         LSkinDescriptor::ApplyToSkinIdentifier(skin->GetSkinIdentifier().Get(), *skin, exclusions);
-    return LControlDescriptor::ApplyToIdentifier(m_working->GetIdentifier().Get(), *m_working, exclusions);
+    const uint32_t count =
+        LControlDescriptor::ApplyToIdentifier(m_working->GetIdentifier().Get(), *m_working, exclusions);
+    PublishStoredSeparately();
+    return count;
+}
+
+void LControlEditDlg::PublishStoredSeparately() {
+    const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor();
+    if (!skin)
+        return;
+    const LSkinIdentifier* identifier = skin->GetSkinIdentifier().Get();
+    const bool separately = skin->IsStoredSeparately();
+    LControlDescriptor::ControlDescriptorArray exclusions;
+    exclusions.Add(m_working);
+    if (m_saved)
+        exclusions.Add(m_saved);
+    // The skin's file is one for all its users: the copies the apply handed
+    // out start without the flag, and the save would write the skin inline.
+    LControlDescriptor::ForEachRegistered(exclusions, [&](LControlDescriptor& d) {
+        LSkinDescriptor* other = d.GetSkinDescriptor().Get();
+        if (other != nullptr && other->GetSkinIdentifier().Get() == identifier)
+            other->SetStoredSeparately(separately);
+    });
 }
 
 HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
@@ -283,6 +305,7 @@ void LControlEditDlg::TakeSnapshot() {
     if (!m_working)
         return;
     m_saved = m_working->Clone(WString());
+    CarryStoredSeparately(m_working, m_saved);
     if (const RCPtr<LStringTable>& table = m_working->GetStringTable())
         m_saved->SetStringTable(table->CreateCopy());
     if (const RCPtr<LCreateParamTable>& params = m_working->GetCreateParams())
@@ -299,7 +322,22 @@ void LControlEditDlg::TakeSnapshot() {
 }
 
 bool LControlEditDlg::IsUnsaved() const {
-    return m_working && (!m_saved || !m_saved->IsEqual(*m_working));
+    if (!m_working)
+        return false;
+    if (!m_saved || !m_saved->IsEqual(*m_working))
+        return true;
+    // Whether the skin is saved to a file of its own is an edit as well.
+    const LSkinDescriptor* saved = m_saved->GetSkinDescriptor().Get();
+    const LSkinDescriptor* working = m_working->GetSkinDescriptor().Get();
+    return saved != nullptr && working != nullptr && saved->IsStoredSeparately() != working->IsStoredSeparately();
+}
+
+void LControlEditDlg::CarryStoredSeparately(const RCPtr<LControlDescriptor>& from,
+                                            const RCPtr<LControlDescriptor>& to) {
+    const LSkinDescriptor* source = from ? from->GetSkinDescriptor().Get() : nullptr;
+    LSkinDescriptor* target = to ? to->GetSkinDescriptor().Get() : nullptr;
+    if (source != nullptr && target != nullptr)
+        target->SetStoredSeparately(source->IsStoredSeparately());
 }
 
 HRESULT LControlEditDlg::UpdateTitle(uint32_t count) {
@@ -322,32 +360,6 @@ HRESULT LControlEditDlg::UpdateTitle(uint32_t count) {
         root->SetText(m_title);
     IWindowOSServices* services = window->GetWindowServices();
     return services ? services->SetTitle(m_title) : S_FALSE;
-}
-
-// --- The look list page ----------------------------------------------------------------------
-// Subscribed by the dialog; the page's own code fills them in.
-
-HRESULT LControlEditDlg::RefreshLookList() {
-    return 0;
-}
-
-HRESULT LControlEditDlg::OnLookListCommand(const RCPtr<LNotificationDistributor>&,
-                                           const RCPtr<LNotification>&) {
-    return m_working ? 1 : 0;
-}
-
-HRESULT LControlEditDlg::OnLookTabSelected(const RCPtr<LNotificationDistributor>&,
-                                           const RCPtr<LNotification>&) {
-    return 0;
-}
-
-HRESULT LControlEditDlg::OnRenameLook(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
-    return 0;
-}
-
-HRESULT LControlEditDlg::OnCopyTextDescriptor(const RCPtr<LNotificationDistributor>&,
-                                              const RCPtr<LNotification>&) {
-    return 0;
 }
 
 } // namespace TQ

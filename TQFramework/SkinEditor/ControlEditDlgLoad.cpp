@@ -109,6 +109,8 @@ HRESULT LControlEditDlg::LoadDescriptor(const RCPtr<LControlDescriptor>& descrip
     // A working copy of its own: the pages edit its tables, layout and font
     // in place, never the model's.
     m_working = current->Clone(WString());
+    // The skin model's copies leave the skin's file of its own behind.
+    CarryStoredSeparately(current, m_working);
     const bool root = descriptor->GetOwnerClass().IsEmpty();
     if (const RCPtr<LStringTable>& table = m_working->GetStringTable())
         m_working->SetStringTable(table->CreateCopy());

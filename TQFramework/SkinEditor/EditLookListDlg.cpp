@@ -18,7 +18,9 @@ constexpr ChildBinding kLookListChildren[] = {
     BindChild<LMultiColumnListBox>(L"multiColumnListBoxLooksLookNames", "TQ::LMultiColumnListBox",
                                    BindingNeed::Required),
 };
-constexpr BindingTable kLookListBindings("TQ::LEditLookListDlg", kLookListChildren);
+// The title its opener gives it: the control's class and the control's name.
+constexpr TextBinding kLookListTexts[] = {{L"LABEL", TextTable::Control, L"", "%s%s"}};
+constexpr BindingTable kLookListBindings("TQ::LEditLookListDlg", kLookListChildren, kLookListTexts);
 
 using TextObject = LWrapperStringable<WString>;
 

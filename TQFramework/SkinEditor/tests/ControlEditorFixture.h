@@ -2,15 +2,24 @@
 // editor kit's factory: one skin "appskin" (font 10) whose top-level
 // "mainPanel" (relative size 2) and "otherPanel" share the definition
 // "panelA" with the children knob1 (bold), knob2 and group (itself holding
-// label1); "sizePanel" (size 12) holds relChild (relative size 1.5); and
-// "dockedPanel" is docked on both axes. Live controls are made from it in
-// top-level windows of the kit's application. Test thread.
+// label1); "sizePanel" (size 12) holds relChild (relative size 1.5);
+// "dockedPanel" is docked on both axes; "okButton" uses the button skin
+// "plain" (one look) and "meter" the only skin of the class "Studio.Meter".
+// knob1 and knob2 share the button skin "fancy" (the looks Plain, Dark and
+// Light), each with overrides of its own on every look (LookOverrideMark).
+// Live controls are made from it in top-level windows of the kit's
+// application. Test thread.
 #pragma once
 
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/DockedPart.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/ControlHarness.h"
 
@@ -42,19 +51,43 @@ inline std::string DockedLayoutJson() {
     return TQTest::LayoutJson(layout);
 }
 
+// Three looks: "Plain" (grey), "Dark" and "Light", each filling the control.
+inline std::string LooksJson() {
+    std::string colorizers = R"("colorizers": [)";
+    std::string parts = R"("parts": [)";
+    std::string looks = R"("looks": [)";
+    const struct {
+        const char* look;
+        const char* part;
+        const char* color;
+    } rows[] = {{"Plain", "Grey", "#808080FF"}, {"Dark", "DarkFill", "#202020FF"}, {"Light", "LightFill", "#E0E0E0FF"}};
+    for (const auto& row : rows) {
+        const std::string comma = row.look == rows[0].look ? "" : ", ";
+        colorizers += comma + R"({"name": ")" + row.part + R"(", "type": "solid", "color": ")" + row.color + R"("})";
+        parts += comma + R"({"name": ")" + row.part + R"(", "width": 1, "height": 1, "resize": "stretch", )" +
+                 R"("colorizer": ")" + row.part + R"("})";
+        looks += comma + R"({"name": ")" + row.look + R"(", "clientPart": {"name": ")" + row.part +
+                 R"(", "offsetLeft": 0, "offsetTop": 0, "offsetRight": 0, "offsetBottom": 0}})";
+    }
+    return colorizers + "], " + parts + "], " + looks + "]";
+}
+
 inline std::string DescriptorJson() {
     const std::string plain = R"(, "lookList": ["Plain"])";
-    return "{" + TQTest::PlainLookJson() + R"(, "name": "Studio", "controls": [
+    return "{" + LooksJson() + R"(, "name": "Studio", "controls": [
         {"class": "Framework.Panel", "skin": "plain")" +
            plain + R"(},
         {"class": "Framework.Button", "skin": "plain")" +
+           plain + R"(},
+        {"class": "Framework.Button", "skin": "fancy", "lookList": ["Plain", "Dark", "Light"]},
+        {"class": "Studio.Meter", "skin": "plain")" +
            plain + R"(},
         {"class": "Framework.Label", "skin": "plain")" +
            plain + R"(},
         {"class": "Framework.Panel", "skin": "panelA")" +
            plain + R"(, "subControls": [)" +
-           ChildJson("knob1", "Framework.Button", "plain", 0, 10, 10, R"({"style": 1})") + ", " +
-           ChildJson("knob2", "Framework.Button", "plain", 1, 60, 10) + ", " +
+           ChildJson("knob1", "Framework.Button", "fancy", 0, 10, 10, R"({"style": 1})") + ", " +
+           ChildJson("knob2", "Framework.Button", "fancy", 1, 60, 10) + ", " +
            ChildJson("group", "Framework.Panel", "groupB", 2, 10, 40) + R"(]},
         {"class": "Framework.Panel", "skin": "groupB")" +
            plain + R"(, "subControls": [)" + ChildJson("label1", "Framework.Label", "plain", 0, 0, 0) + R"(]},
@@ -72,7 +105,58 @@ inline std::string DescriptorJson() {
           {"name": "sizePanel", "class": "Framework.Panel", "skin": "sizeB", "layout": )" +
            TQTest::LayoutJson(0, 0, 100, 100) + R"(, "font": {"size": 12}},
           {"name": "dockedPanel", "class": "Framework.Panel", "skin": "plain", "layout": )" +
-           DockedLayoutJson() + R"(}]}]})";
+           DockedLayoutJson() + R"(},
+          {"name": "okButton", "class": "Framework.Button", "skin": "plain", "layout": )" +
+           TQTest::LayoutJson(0, 0, 80, 24) + R"(},
+          {"name": "meter", "class": "Studio.Meter", "skin": "plain", "layout": )" +
+           TQTest::LayoutJson(0, 0, 80, 24) + R"(}]}]})";
+}
+
+inline TQ::RCPtr<TQ::LAppSkin> FixtureSkin(TQTest::EditorKit& kit) {
+    return *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(0);
+}
+
+// A text layout told apart by mark (its left edge in pixels).
+inline TQ::RCPtr<TQ::LLookTextDescriptor> MarkedText(int32_t mark) {
+    TQ::LLookTextDescriptor::Placement placement;
+    placement.leftAbsolute = mark;
+    placement.rightRelative = 1.0f;
+    placement.bottomRelative = 1.0f;
+    return TQ::LLookTextDescriptor::Create(placement, nullptr);
+}
+
+// The mark of the text override of knob (1 or 2) on look index: 10 * knob + index.
+inline int32_t LookOverrideMark(int32_t knob, uint32_t index) {
+    return 10 * knob + static_cast<int32_t>(index);
+}
+
+// The mark of a text layout; -1 for none.
+inline int32_t MarkOf(const TQ::RCPtr<TQ::LLookTextDescriptor>& text) {
+    return text ? text->GetPlacement().leftAbsolute : -1;
+}
+
+// Gives every look of knob1 and knob2 a text override of its own (knob1's
+// look 1 also a client part override, 3 pixels in), as an edit would.
+inline void AddLookOverrides(TQTest::EditorKit& kit) {
+    const TQ::RCPtr<TQ::LAppSkin> skin = FixtureSkin(kit);
+    const TQ::RCPtr<TQ::LControlDescriptor> panel =
+        *skin->GetControls().GetAt(static_cast<uint32_t>(skin->FindChildIndex(TQ::WString(L"mainPanel"))));
+    for (int32_t knob : {1, 2}) {
+        const std::wstring name = L"knob" + std::to_wstring(knob);
+        const TQ::RCPtr<TQ::LControlDescriptor> control = panel->FindSubControl(TQ::WString(name.c_str()));
+        TQ::LSkinDescriptor::LookList& looks = *control->GetSkinDescriptor()->GetLookList();
+        for (uint32_t i = 0; i < looks.GetCount(); ++i) {
+            const TQ::RCPtr<TQ::LLookDescriptor> entry = TQ::LLookDescriptor::Create((*looks.GetAt(i))->GetBase());
+            TQ::RCPtr<TQ::LDockedPart> client;
+            if (knob == 1 && i == 1) {
+                TQ::LDockedPart::Geometry geometry = entry->GetBase()->GetClientPart()->GetGeometry();
+                geometry.offsetLeft = geometry.offsetTop = geometry.offsetRight = geometry.offsetBottom = 3;
+                client = TQ::LDockedPart::Create(entry->GetBase()->GetClientPart()->GetPart(), geometry);
+            }
+            entry->SetComponents(client, nullptr, MarkedText(LookOverrideMark(knob, i)));
+            *looks.GetAt(i) = entry;
+        }
+    }
 }
 
 // Loads the fixture into kit's factory, its one skin current.
@@ -81,11 +165,8 @@ inline ::testing::AssertionResult LoadFixture(TQTest::EditorKit& kit) {
     if (kit.LoadDescriptor(DescriptorJson(), &error) != S_OK)
         return ::testing::AssertionFailure() << error;
     kit.Harness().Factory().SetCurrentSkinIndex(0);
+    AddLookOverrides(kit);
     return ::testing::AssertionSuccess();
-}
-
-inline TQ::RCPtr<TQ::LAppSkin> FixtureSkin(TQTest::EditorKit& kit) {
-    return *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(0);
 }
 
 // The model's top-level descriptor name.
