@@ -7,6 +7,7 @@
 #include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenter.h"
@@ -53,18 +54,6 @@ void MakeLooks(const LControl& control) {
     for (uint32_t i = 0; i < control.GetLookCount(); ++i)
         control.GetLook(static_cast<int32_t>(i));
 }
-
-// Clears the applying flag on every way out.
-class ApplyingScope {
-public:
-    explicit ApplyingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~ApplyingScope() { m_flag = false; }
-    ApplyingScope(const ApplyingScope&) = delete;
-    ApplyingScope& operator=(const ApplyingScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -127,7 +116,7 @@ HRESULT LControlEditDlg::OnUpdateRequest(const RCPtr<LNotificationDistributor>&,
 
 void LControlEditDlg::Apply(bool reload) {
     {
-        const ApplyingScope applying(m_applying);
+        const FlagScope applying(m_applying);
         StorePages();
         const CAutoWaitCursor wait{WString(kLoadingSkin)};
         const uint32_t count = ReskinAndPublish();

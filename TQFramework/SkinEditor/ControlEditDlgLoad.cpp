@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
@@ -25,18 +26,6 @@ constexpr const wchar_t* kClassPrefix = L"class ";
 constexpr const wchar_t* kXMaxCaption = L"X Max Size To Control";
 constexpr const wchar_t* kYMinCaption = L"Y Min Size To Control";
 constexpr const wchar_t* kYMaxCaption = L"Y Max Size To Control";
-
-// Sets the updating flag for a scope and clears it on every way out.
-class UpdatingScope {
-public:
-    explicit UpdatingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~UpdatingScope() { m_flag = false; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 // Shows text in panel's caption child name (when there is one).
 void SetCaption(LControl* panel, const wchar_t* name, const WString& text) {
@@ -101,7 +90,7 @@ HRESULT LControlEditDlg::LoadDescriptor(const RCPtr<LControlDescriptor>& descrip
     if (!descriptor)
         return E_FAIL;
     const RCPtr<LControl> keep(this);
-    const UpdatingScope updating(m_updating);
+    const FlagScope updating(m_updating);
     const RCPtr<LControlDescriptor> current = LControlDescriptor::FindInOwner(*descriptor);
     if (!current)
         return E_FAIL;

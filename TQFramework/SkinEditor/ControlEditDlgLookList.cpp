@@ -15,6 +15,7 @@
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Text/TextBox.h"
@@ -44,19 +45,6 @@ constexpr const wchar_t* kLookKind = L"Look";
 constexpr const wchar_t* kLookCountFallback = L"Looks: %d";
 constexpr const wchar_t* kLookListTitleFallback = L"Look List: %s : %s";
 constexpr const char* kFormatSource = "LControlEditDlg";
-
-// Sets a flag for a scope and puts its old value back on every way out.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 bool IsSource(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
     return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);

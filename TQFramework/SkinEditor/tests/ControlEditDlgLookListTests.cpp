@@ -122,26 +122,12 @@ TQTest::ModalScript::Step TurnOn(const wchar_t* name) {
     };
 }
 
-class LookListPageTest : public ::testing::Test {
+class LookListPageTest : public ControlEditorTesting::ControlEditorTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(ControlEditorTesting::LoadFixture(kit)); }
-    void TearDown() override {
-        LControlEditDlg::CloseAllControlEditors(true);
-        if (const RCPtr<TQ::LAppEditDlg> open = TQ::LAppEditDlg::GetOpenAppEditor()) {
-            if (open->IsDirty())
-                kit.AnswerMessageBox(7);
-            open->RequestClose();
-        }
-        kit.Harness().RunIdle(2);
-        EXPECT_TRUE(LControlEditDlg::GetOpenDialogs().empty());
-    }
     RCPtr<LControlEditDlg> OpenKnob(const wchar_t* name) {
         return LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {name}), PathTo({L"mainPanel"}));
     }
     RCPtr<LControlDescriptor> Knob(const wchar_t* name) { return Child(kit, L"mainPanel", {name}); }
-    void Pump() { kit.Harness().RunIdle(3); }
-
-    TQTest::EditorKit kit;
 };
 
 // --- Filling the page --------------------------------------------------------------------------

@@ -102,26 +102,12 @@ RCPtr<TQ::LControl>& ThrowingCreate(RCPtr<TQ::LControl>&, TQ::LControl*, const R
     throw std::runtime_error("no dialog today");
 }
 
-class ControlEditDlgTest : public ::testing::Test {
+class ControlEditDlgTest : public ControlEditorTesting::ControlEditorTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(ControlEditorTesting::LoadFixture(kit)); }
-    void TearDown() override {
-        LControlEditDlg::CloseAllControlEditors(true);
-        if (const RCPtr<TQ::LAppEditDlg> open = TQ::LAppEditDlg::GetOpenAppEditor()) {
-            if (open->IsDirty())
-                kit.AnswerMessageBox(7);
-            open->RequestClose();
-        }
-        kit.Harness().RunIdle(2);
-        EXPECT_TRUE(LControlEditDlg::GetOpenDialogs().empty());
-    }
     RCPtr<LControlEditDlg> OpenChild(std::initializer_list<const wchar_t*> names,
                                      std::initializer_list<const wchar_t*> ancestors) {
         return LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", names), PathTo(ancestors));
     }
-    void Pump() { kit.Harness().RunIdle(3); }
-
-    TQTest::EditorKit kit;
 };
 
 // --- Keys and the registry -----------------------------------------------------------------

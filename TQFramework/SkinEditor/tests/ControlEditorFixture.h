@@ -20,6 +20,8 @@
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/ControlHarness.h"
 
@@ -204,5 +206,25 @@ inline TQ::RCPtr<TQ::LControl> OpenLive(TQTest::EditorKit& kit, const wchar_t* n
     }
     return control;
 }
+
+// The fixture loaded into a kit of its own; every control edit dialog (and
+// the application editor, its edits dropped) is closed after each test.
+class ControlEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(LoadFixture(kit)); }
+    void TearDown() override {
+        TQ::LControlEditDlg::CloseAllControlEditors(true);
+        if (const TQ::RCPtr<TQ::LAppEditDlg> open = TQ::LAppEditDlg::GetOpenAppEditor()) {
+            if (open->IsDirty())
+                kit.AnswerMessageBox(7);
+            open->RequestClose();
+        }
+        kit.Harness().RunIdle(2);
+        EXPECT_TRUE(TQ::LControlEditDlg::GetOpenDialogs().empty());
+    }
+    void Pump() { kit.Harness().RunIdle(3); }
+
+    TQTest::EditorKit kit;
+};
 
 } // namespace ControlEditorTesting
