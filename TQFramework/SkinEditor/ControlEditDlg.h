@@ -276,6 +276,8 @@ public:
     const RCPtr<LLabel>& GetLookListHeaderLabel() const { return m_lookListHeaderLabel; }
 
 private:
+    // Whether notification is the one named text.
+    static bool IsNamed(const RCPtr<LNotification>& notification, const wchar_t* text);
     // Creates the dialog and opens it in a window of its own, named key and
     // entered in the registry; null when any step fails (nothing registered).
     static RCPtr<LControlEditDlg> CreateAndOpen(const WString& key);

@@ -32,10 +32,6 @@ constexpr const wchar_t* kLoadingSkin = L"Loading Skin...";
 // The warning icon of the box that reports a failed re-skin.
 constexpr uint32_t kWarningIcon = 0x30;
 
-bool IsNamed(const RCPtr<LNotification>& notification, const wchar_t* text) {
-    return notification && notification->GetID() == InternNotificationID(text);
-}
-
 // The tables a working copy takes when the dialog's own are empty: one each,
 // shared by every descriptor without entries.
 const RCPtr<LStringTable>& SharedEmptyStringTable() {
@@ -56,6 +52,10 @@ void MakeLooks(const LControl& control) {
 }
 
 } // namespace
+
+bool LControlEditDlg::IsNamed(const RCPtr<LNotification>& notification, const wchar_t* text) {
+    return notification && notification->GetID() == InternNotificationID(text);
+}
 
 HRESULT LControlEditDlg::OnValueChange(const RCPtr<LNotificationDistributor>& sender,
                                        const RCPtr<LNotification>&) {

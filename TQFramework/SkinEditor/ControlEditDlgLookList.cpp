@@ -50,10 +50,6 @@ bool IsSource(const RCPtr<LNotificationDistributor>& sender, const LControl* con
     return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
 }
 
-bool IsNamed(const RCPtr<LNotification>& notification, const wchar_t* text) {
-    return notification && notification->GetID() == InternNotificationID(text);
-}
-
 // Whether two look lists hold the same entries (the same objects) in the
 // same order; a missing list counts as empty.
 bool HasSameEntries(const LSkinDescriptor::LookList* a, const LSkinDescriptor::LookList* b) {
