@@ -26,6 +26,8 @@
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
+#include <set>
+
 namespace TQ {
 
 namespace {
@@ -82,6 +84,43 @@ bool HasSameEntries(const LSkinDescriptor::LookList* a, const LSkinDescriptor::L
 bool IsUsableSkinName(const WString& name) {
     return !name.IsEmpty() && !name.StartsWith(WString(L"*")) &&
            name.View().find(L"--") == std::wstring_view::npos;
+}
+
+// Whether a registered descriptor of the skin identifier is saved to a file
+// of its own.
+bool IsStoredSeparately(const LSkinIdentifier* identifier) {
+    for (const RCPtr<LSkinDescriptor>& skin : LSkinDescriptor::Registry().GetItems()) {
+        if (skin->GetSkinIdentifier().Get() == identifier && skin->IsStoredSeparately())
+            return true;
+    }
+    return false;
+}
+
+// Adds descriptor and everything below it to out, each sub-control list
+// once (instances share their definition's).
+void CollectTree(const RCPtr<LControlDescriptor>& descriptor, LControlDescriptor::ControlDescriptorArray& out,
+                 std::set<const LSkinDescriptor::SubControlList*>& visited) {
+    if (!descriptor)
+        return;
+    out.Add(descriptor);
+    const LSkinDescriptor* skin = descriptor->GetSkinDescriptor().Get();
+    const LSkinDescriptor::SubControlList* children = skin != nullptr ? skin->GetSubControls().Get() : nullptr;
+    if (children == nullptr || !visited.insert(children).second)
+        return;
+    for (const RCPtr<LControlDescriptor>& child : *children)
+        CollectTree(child, out, visited);
+}
+
+// The editor's own descriptors: a class of the application renamed in the
+// editor must not rename the editor's windows (they could not be made again).
+LControlDescriptor::ControlDescriptorArray EditorSkinDescriptors() {
+    LControlDescriptor::ControlDescriptorArray out;
+    std::set<const LSkinDescriptor::SubControlList*> visited;
+    if (const RCPtr<LAppSkin> editorSkin = LAppEditDlg::GetEditorSkin()) {
+        for (const RCPtr<LControlDescriptor>& root : editorSkin->GetControls())
+            CollectTree(root, out, visited);
+    }
+    return out;
 }
 
 } // namespace
@@ -244,7 +283,8 @@ void LControlEditDlg::ChooseSkin(const WString& name) {
         // Nothing could find a skin of that name again: the box shows the
         // skin in use.
         const FlagScope updating(m_updating);
-        m_skinBox->SetText(skin->GetSkinName());
+        if (m_skinBox)
+            m_skinBox->SetText(skin->GetSkinName());
         return;
     }
     if (const RCPtr<LSkinDescriptor> found = SkinUtils::CopySkinDescriptor(m_working->GetClassName(), name)) {
@@ -252,7 +292,11 @@ void LControlEditDlg::ChooseSkin(const WString& name) {
             m_selectedLookBox->SetSelectedIndex(-1);
         if (const RCPtr<LSkinDescriptor::LookList>& looks = skin->GetLookList())
             found->CopyLookOverrides(looks.Get());
+        // The skin model's copies start without the flag, and the apply
+        // hands the working copy's to every user of the skin taken.
+        const bool separately = IsStoredSeparately(found->GetSkinIdentifier().Get());
         m_working->SetSkinDescriptor(found);
+        m_working->GetSkinDescriptor()->SetStoredSeparately(separately);
         RefreshLookList();
     } else {
         // A new name branches: this control goes on with a copy of its skin
@@ -270,7 +314,9 @@ void LControlEditDlg::TakeBranch(const RCPtr<LSkinDescriptor>& branch) {
     // would show in the other.
     const RCPtr<LSkinDescriptor::SubControlList> children = branch->GetSubControls();
     branch->SetSubControlList(nullptr);
+    const bool separately = branch->IsStoredSeparately();
     m_working->SetSkinDescriptor(branch);
+    m_working->GetSkinDescriptor()->SetStoredSeparately(separately);
     if (children) {
         for (const RCPtr<LControlDescriptor>& child : *children) {
             if (child)
@@ -327,7 +373,9 @@ void LControlEditDlg::RenameSkin() {
         branch->SetStoredSeparately(skin->IsStoredSeparately());
         if (action == LRenameSkinDlg::BranchAndRevertAllOthers && m_saved && m_saved->GetSkinDescriptor()) {
             // The saved skin goes back to every other user of the old one.
-            m_working->SetSkinDescriptor(m_saved->GetSkinDescriptor()->Clone(WString(), false));
+            const RCPtr<LSkinDescriptor>& saved = m_saved->GetSkinDescriptor();
+            m_working->SetSkinDescriptor(saved->Clone(WString(), false));
+            m_working->GetSkinDescriptor()->SetStoredSeparately(saved->IsStoredSeparately());
             RefreshLookList();
             ApplySkinChange();
         }
@@ -361,7 +409,7 @@ void LControlEditDlg::RenameClass() {
     WString newName;
     if (FAILED(dialog->GetNewName(newName)) || newName.IsEmpty() || newName.StartsWith(WString(L"*")))
         return;
-    LControlDescriptor::RenameClass(oldName, newName, LControlDescriptor::ControlDescriptorArray());
+    LControlDescriptor::RenameClass(oldName, newName, EditorSkinDescriptors());
     m_classNameBox->SetText(newName);
     LoadDescriptor(m_working);
     if (LAppEditDlg::GetOpenAppEditor())

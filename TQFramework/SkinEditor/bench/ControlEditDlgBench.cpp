@@ -5,19 +5,28 @@
 // visible toggle: working copy, the skin model's copies, the re-skin of the
 // running control, the title); reloading an open dialog after another's
 // change; and with five dialogs open, one change and the pump that reloads
-// the other four.
+// the other four; and filling the skin and look list page of a running
+// control whose skin has 16 looks, each with overrides of its own.
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/DockedPart.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/NonClientList.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 #include "testing/editor/EditorKit.h"
+#include "testing/ui/ControlHarness.h"
 #include "testing/ui/GeneratedSkinDescriptor.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -152,5 +161,77 @@ void BM_FiveDialogsOneChangeAndThePump(benchmark::State& state) {
     CloseAll(state);
 }
 BENCHMARK(BM_FiveDialogsOneChangeAndThePump)->Unit(benchmark::kMillisecond);
+
+constexpr uint32_t kLookCount = 16;
+
+// One button whose skin "sixteen" has kLookCount looks, each with a text.
+std::string SixteenLooksDescriptor() {
+    std::vector<TQTest::SolidLookSpec> looks;
+    std::string lookList;
+    for (uint32_t i = 0; i < kLookCount; ++i) {
+        TQTest::SolidLookSpec look;
+        look.name = "Bench" + std::to_string(i);
+        look.rgb = 0x101010u * (i + 1);
+        look.showsText = true;
+        look.textInsetX = static_cast<int32_t>(i);
+        looks.push_back(look);
+        if (i > 0)
+            lookList.append(", ");
+        lookList.append(1, '"').append(look.name).append(1, '"');
+    }
+    std::string text(1, '{');
+    text.append(TQTest::SolidLooksJson(looks));
+    text.append(R"(, "name": "Bench", "controls": [
+        {"class": "Framework.Button", "skin": "sixteen", "lookList": [)");
+    text.append(lookList);
+    text.append(R"(]}],
+      "skins": [{"name": "benchskin", "suffixes": [], "font": {"family": "DejaVu Sans", "size": 10, "style": 0},
+        "subControls": [{"name": "knob", "class": "Framework.Button", "skin": "sixteen", "layout": )");
+    text.append(TQTest::LayoutJson(0, 0, 80, 24));
+    text.append(R"(}]}]})");
+    return text;
+}
+
+void BM_RefreshLookListOfSixteenLooksWithOverrides(benchmark::State& state) {
+    TQTest::EditorKit kit;
+    if (kit.LoadDescriptor(SixteenLooksDescriptor()) != S_OK) {
+        state.SkipWithError("the descriptor does not load");
+        return;
+    }
+    kit.Harness().Factory().SetCurrentSkinIndex(0);
+    const RCPtr<TQ::LControlDescriptor> model = *FirstSkin(kit)->GetControls().GetAt(0);
+    // Every look overrides its client part (inset by its index) and its text.
+    TQ::LSkinDescriptor::LookList& looks = *model->GetSkinDescriptor()->GetLookList();
+    for (uint32_t i = 0; i < looks.GetCount(); ++i) {
+        const RCPtr<TQ::LLookDescriptor> entry = TQ::LLookDescriptor::Create((*looks.GetAt(i))->GetBase());
+        TQ::LDockedPart::Geometry geometry = entry->GetBase()->GetClientPart()->GetGeometry();
+        geometry.offsetLeft = geometry.offsetTop = static_cast<int32_t>(i) + 1;
+        TQ::LLookTextDescriptor::Placement placement;
+        placement.leftAbsolute = static_cast<int32_t>(i);
+        placement.rightRelative = placement.bottomRelative = 1.0f;
+        entry->SetComponents(TQ::LDockedPart::Create(entry->GetBase()->GetClientPart()->GetPart(), geometry),
+                             nullptr, TQ::LLookTextDescriptor::Create(placement, nullptr));
+        *looks.GetAt(i) = entry;
+    }
+    const RCPtr<TQ::LControl> live =
+        kit.Harness().Factory().CreateNamedControl(WString(L"knob"), nullptr, FirstSkin(kit));
+    if (!live || FAILED(kit.App().OpenTopLevelWindow(live, true, true, false))) {
+        state.SkipWithError("no live window");
+        return;
+    }
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForControl(live);
+    if (!dialog || !dialog->GetSelectedLookBox()) {
+        state.SkipWithError("no control edit dialog");
+        return;
+    }
+    // Look 5 chosen: each refresh shows it again in both look panels.
+    dialog->GetSelectedLookBox()->SetSelectedIndex(5);
+    for (auto _ : state)
+        dialog->RefreshLookList();
+    state.counters["looks"] = static_cast<double>(looks.GetCount());
+    state.counters["selected"] = static_cast<double>(dialog->GetSelectedLookBox()->GetSelectedIndex());
+    CloseAll(state);
+}
+BENCHMARK(BM_RefreshLookListOfSixteenLooksWithOverrides)->Unit(benchmark::kMillisecond);
 
 } // namespace

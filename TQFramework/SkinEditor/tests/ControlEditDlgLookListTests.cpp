@@ -245,12 +245,15 @@ TEST_F(LookListPageTest, ChoosingAnotherSkinTakesItsLooksWithThisControlsOverrid
         const wchar_t* chosen;
         std::vector<std::wstring> looks;
         std::vector<int32_t> overrides;
+        bool separately;
     } rows[] = {
         // knob1's override of look 0 goes with it; its others have no look.
-        {L"mainPanel", L"knob1", L"plain", {L"Plain"}, {LookOverrideMark(1, 0)}},
+        // The skin taken is saved to a file of its own, and stays so.
+        {L"mainPanel", L"knob1", L"plain", {L"Plain"}, {LookOverrideMark(1, 0)}, true},
         // okButton had no overrides: the knobs' are not taken with the skin.
-        {L"okButton", nullptr, L"fancy", {L"Plain", L"Dark", L"Light"}, {-1, -1, -1}},
+        {L"okButton", nullptr, L"fancy", {L"Plain", L"Dark", L"Light"}, {-1, -1, -1}, false},
     };
+    Root(kit, L"okButton")->GetSkinDescriptor()->SetStoredSeparately(true);
     for (const auto& row : rows) {
         const auto model = [&] { return row.child ? Child(kit, row.root, {row.child}) : Root(kit, row.root); };
         const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(
@@ -266,12 +269,15 @@ TEST_F(LookListPageTest, ChoosingAnotherSkinTakesItsLooksWithThisControlsOverrid
         EXPECT_EQ(OverrideMarks(LooksOf(dialog->GetWorkingDescriptor())), row.overrides);
         EXPECT_EQ(SkinOf(model()), row.chosen);
         EXPECT_EQ(OverrideMarks(LooksOf(model())), row.overrides);
+        EXPECT_EQ(model()->GetSkinDescriptor()->IsStoredSeparately(), row.separately);
+        EXPECT_EQ(dialog->GetExternalFileToggle()->IsOn(), row.separately);
         EXPECT_EQ(dialog->GetLookCountLabel()->GetText().ToStdWString(),
                   L"Looks: " + std::to_wstring(row.looks.size()));
         EXPECT_TRUE(dialog->IsUnsaved());
     }
     // The other user of the skin knob1 left keeps it with its own overrides.
     EXPECT_EQ(SkinOf(Knob(L"knob2")), L"fancy");
+    EXPECT_FALSE(Knob(L"knob2")->GetSkinDescriptor()->IsStoredSeparately());
     EXPECT_EQ(OverrideMarks(LooksOf(Knob(L"knob2"))),
               (std::vector<int32_t>{LookOverrideMark(2, 0), LookOverrideMark(2, 1), LookOverrideMark(2, 2)}));
 }
@@ -349,6 +355,9 @@ TEST_F(LookListPageTest, RenamingOrBranchingTheSkinReachesThisControlAndTheOther
     for (const auto& row : rows) {
         const std::string where = WString(row.action).ToStdString() + " " + WString(row.name).ToStdString();
         ASSERT_TRUE(ControlEditorTesting::LoadFixture(kit));
+        // The skin is saved to a file of its own; so is a branch of it.
+        for (const wchar_t* knob : {L"knob1", L"knob2"})
+            Knob(knob)->GetSkinDescriptor()->SetStoredSeparately(true);
         const RCPtr<LControlEditDlg> dialog = OpenKnob(L"knob1");
         ASSERT_TRUE(dialog);
         // The edit: look 0 of the skin becomes Light, which the other user
@@ -371,6 +380,8 @@ TEST_F(LookListPageTest, RenamingOrBranchingTheSkinReachesThisControlAndTheOther
         EXPECT_EQ(dialog->GetSkinBox()->GetText().ToStdWString(), row.thisSkin) << where;
         EXPECT_EQ(SkinOf(Knob(L"knob2")), row.otherSkin) << where;
         EXPECT_EQ(BaseNames(LooksOf(Knob(L"knob2"))), row.otherLooks) << where;
+        EXPECT_TRUE(Knob(L"knob1")->GetSkinDescriptor()->IsStoredSeparately()) << where;
+        EXPECT_TRUE(Knob(L"knob2")->GetSkinDescriptor()->IsStoredSeparately()) << where;
         // The other user keeps its own overrides whatever happened.
         EXPECT_EQ(OverrideMarks(LooksOf(Knob(L"knob2"))),
                   (std::vector<int32_t>{LookOverrideMark(2, 0), LookOverrideMark(2, 1), LookOverrideMark(2, 2)}))
@@ -550,6 +561,42 @@ TEST_F(LookListPageTest, RenamingTheClassRenamesEveryInstanceAndReloadsThePage) 
               L"Studio.Gauge:plain");
     EXPECT_EQ(ItemTexts(*dialog->GetSkinBox()), (std::vector<std::wstring>{L"plain"}));
     EXPECT_TRUE(kit.GetMessageBoxes().empty()) << "no export without the application editor";
+}
+
+// How many descriptors of the editor's own skin are of class name.
+uint32_t EditorDescriptorsOfClass(TQTest::EditorKit& kit, const wchar_t* name) {
+    uint32_t count = 0;
+    std::vector<RCPtr<LControlDescriptor>> stack;
+    for (const RCPtr<LControlDescriptor>& root : kit.EditorSkin()->GetControls())
+        stack.push_back(root);
+    while (!stack.empty() && count < 100000) {
+        const RCPtr<LControlDescriptor> next = stack.back();
+        stack.pop_back();
+        if (!next)
+            continue;
+        count += next->GetClassName() == WString(name) ? 1 : 0;
+        if (const RCPtr<TQ::LSkinDescriptor>& skin = next->GetSkinDescriptor())
+            for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+                stack.push_back(child);
+    }
+    return count;
+}
+
+TEST_F(LookListPageTest, RenamingAClassTheEditorUsesTooLeavesTheEditorsOwnWindowsAlone) {
+    const uint32_t editorLabels = EditorDescriptorsOfClass(kit, L"Framework.Label");
+    ASSERT_GT(editorLabels, 0u);
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(
+        Child(kit, L"mainPanel", {L"group", L"label1"}), PathTo({L"mainPanel", L"group"}));
+    ASSERT_TRUE(dialog);
+    kit.WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Caption").Click(L"buttonOK");
+    Click(dialog->GetRenameClassButton());
+    EXPECT_EQ(Child(kit, L"mainPanel", {L"group", L"label1"})->GetClassName().ToStdWString(), L"Studio.Caption");
+    EXPECT_EQ(Child(kit, L"sizePanel", {L"relChild"})->GetClassName().ToStdWString(), L"Studio.Caption");
+    EXPECT_EQ(EditorDescriptorsOfClass(kit, L"Framework.Label"), editorLabels);
+    // The editor's windows are made as before.
+    const RCPtr<TQ::LControl> rename = kit.CreateNamed(L"dialogRenameSkin");
+    ASSERT_TRUE(rename);
+    EXPECT_TRUE(dynamic_cast<TQ::LLabel*>(rename->FindChildByName(WString(L"labelNewSkinName")).Get()));
 }
 
 // --- Exports into a workspace --------------------------------------------------------------------
