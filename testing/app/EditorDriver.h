@@ -6,9 +6,11 @@
 // from the program's main loop once the main window shows, and the program
 // is asked to exit after them. Inside the steps a test finds the program's
 // top-level windows by the name of their root control, controls in them by
-// a path of child names, clicks and types at their centres (XTest), keeps a
-// screenshot per window, and shows any root control of a skin modally over
-// the main window, acting on it while its modal loop runs. Waiting for a
+// a path of child names, clicks and types at their centres (XTest), chooses
+// list rows, combo box items and menu entries by clicks, moves and closes
+// windows as a window manager would, keeps a screenshot per window, and
+// shows any root control of a skin modally over the main window, acting on
+// it while its modal loop runs. Waiting for a
 // condition is testing/gui's PumpUntil. Test thread (the program's
 // user-interface thread), with GTK running on a display (TQ_DISPLAY_OR_SKIP).
 #pragma once
