@@ -478,6 +478,13 @@ HRESULT LControlEditDlg::ReleaseReferences() {
 HRESULT LControlEditDlg::OnClosed() {
     const RCPtr<LControl> keep(this);
     LeaveRegistry();
+    // A closed dialog may live on a while (whoever still holds it); it no
+    // longer follows the model, or every later edit would reload it, child
+    // menu and all, for nobody to see.
+    if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter())
+        UnregisterRoutedHandlers(center.Get(), {kUpdateRequest, kUpdateAndReloadRequest, kDescriptorUpdated});
+    if (const RCPtr<LNotificationCenter>& center = GetNotificationCenter())
+        UnregisterRoutedHandlers(center.Get(), {kAppEditsExported});
     return WithHandlerMap::OnClosed();
 }
 

@@ -8,9 +8,18 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Input/MenuActivationParam.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Input/MenuItemDescriptor.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/Dialog.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Controls/Lists/ComboMenu.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
+#include "TQFramework/Controls/Lists/ListBoxItem.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Controls/Lists/PopupMenu.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
@@ -286,6 +295,45 @@ void EditorDriver::AnswerNextMessageBox(int32_t answer, std::string* text, int32
         [] { ADD_FAILURE() << "no message box showed"; }, timeoutMs);
 }
 
+std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts) {
+    struct Answerer {
+        int32_t answer;
+        std::vector<std::string>* texts;
+        guint source = 0;
+        // The box answered last while it is still on the screen: answered once.
+        void* answered = nullptr;
+    };
+    auto* answerer = new Answerer{answer, texts};
+    answerer->source = g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            auto* current = static_cast<Answerer*>(data);
+            auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+            if (box == nullptr || !gtk_widget_get_mapped(box)) {
+                current->answered = nullptr;
+                return G_SOURCE_CONTINUE;
+            }
+            if (box == current->answered)
+                return G_SOURCE_CONTINUE;
+            current->answered = box;
+            if (current->texts != nullptr) {
+                gchar* primary = nullptr;
+                g_object_get(box, "text", &primary, nullptr);
+                current->texts->push_back(primary ? primary : "");
+                g_free(primary);
+            }
+            gtk_dialog_response(GTK_DIALOG(box), current->answer);
+            return G_SOURCE_CONTINUE;
+        },
+        answerer);
+    return std::shared_ptr<void>(answerer, [](void* data) {
+        auto* current = static_cast<Answerer*>(data);
+        if (GSource* source = g_main_context_find_source_by_id(nullptr, current->source))
+            g_source_destroy(source);
+        delete current;
+    });
+}
+
 int EditorDriver::Run(const std::function<void()>& steps, const std::vector<std::string>& arguments) {
     bool reachedLoop = false;
     m_services.beforeMainLoop = [this, &steps, &reachedLoop](LApplication& app) {
@@ -332,6 +380,26 @@ std::vector<TQ::OSWindow*> EditorDriver::Windows() const {
 std::wstring EditorDriver::RootName(TQ::OSWindow& window) {
     const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
     return root && root->GetRootControl() ? root->GetRootControl()->GetName().ToStdWString() : std::wstring();
+}
+
+bool EditorDriver::MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y) {
+    const unsigned long xid = TopLevelXid(window);
+    if (xid == 0)
+        return false;
+    TQTest::MoveWindow(xid, x, y);
+    return PumpUntil(
+        [&] {
+            TQ::PointT<int32_t> corner;
+            window.ClientToScreen(corner, TQ::PointT<int32_t>(0, 0));
+            return corner.x == x && corner.y == y;
+        },
+        5000);
+}
+
+void EditorDriver::RequestClose(TQ::OSWindow& window) {
+    if (const unsigned long xid = TopLevelXid(window))
+        RequestWindowClose(xid);
+    PumpPending();
 }
 
 TQ::OSWindow* EditorDriver::FindWindow(const std::wstring& rootName) const {
@@ -383,12 +451,177 @@ bool EditorDriver::ClickControl(TQ::OSWindow& window, const std::wstring& path, 
         ADD_FAILURE() << what << (control ? " is not showing" : " is missing");
         return false;
     }
+    // Scrolled out of its window, the click would land on something else.
+    TQ::RectT<int32_t> client;
+    window.GetClientRect(client);
+    TQ::PointT<int32_t> corner;
+    window.ClientToScreen(corner, TQ::PointT<int32_t>(0, 0));
+    if (x < corner.x || y < corner.y || x >= corner.x + client.width || y >= corner.y + client.height) {
+        ADD_FAILURE() << what << " is outside the window's client area";
+        return false;
+    }
     // As a window manager gives a clicked window the keyboard.
     if (const unsigned long xid = TopLevelXid(window))
         FocusWindow(xid);
     Click(x, y, button);
     PumpPending();
     return true;
+}
+
+bool EditorDriver::ClickAt(const TQ::LControl& control, uint32_t button) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!ScreenCentre(control, x, y))
+        return false;
+    if (TQ::OSWindow* window = OSWindowOf(control.GetRootWindow())) {
+        if (const unsigned long xid = TopLevelXid(*window))
+            FocusWindow(xid);
+    }
+    Click(x, y, button);
+    PumpPending();
+    return true;
+}
+
+TQ::RCPtr<TQ::LListBoxItem> EditorDriver::RowOf(TQ::LListBox& list, uint32_t index) {
+    const int32_t position = list.GetControlIndexOfItem(index);
+    return position < 0 ? TQ::RCPtr<TQ::LListBoxItem>()
+                        : list.GetItemControl(static_cast<uint32_t>(position));
+}
+
+bool EditorDriver::ClickRow(TQ::LMultiColumnListBox& list, uint32_t column, const TQ::WString& text) {
+    const int32_t row = list.FindRowByText(text, column, true);
+    const TQ::RCPtr<TQ::LListBox>& cells = list.GetColumn(column);
+    const TQ::RCPtr<TQ::LListBoxItem> item =
+        cells && row >= 0 ? RowOf(*cells, static_cast<uint32_t>(row)) : TQ::RCPtr<TQ::LListBoxItem>();
+    if (!item || !ClickAt(*item))
+        return false;
+    return PumpUntil([&] { return list.GetSelectedRow() == row; }, 5000);
+}
+
+bool EditorDriver::ChooseComboItem(TQ::LComboBox& combo, uint32_t index) {
+    const TQ::RCPtr<TQ::LListBox> list = combo.GetListBox();
+    if (!list || !ClickAt(combo)) {
+        ADD_FAILURE() << "combo box " << combo.GetName().ToStdString() << " cannot be clicked";
+        return false;
+    }
+    if (!PumpUntil([&] { return combo.IsDropDownOpen(); }, 5000)) {
+        ADD_FAILURE() << "a click did not open the list of " << combo.GetName().ToStdString();
+        return false;
+    }
+    const TQ::RCPtr<TQ::LListBoxItem> row = RowOf(*list, index);
+    if (!row || !ClickAt(*row)) {
+        ADD_FAILURE() << "item " << index << " of " << combo.GetName().ToStdString() << " has no row";
+        return false;
+    }
+    return PumpUntil([&] { return !combo.IsDropDownOpen(); }, 5000) &&
+           combo.GetSelectedIndex() == static_cast<int32_t>(index);
+}
+
+namespace {
+
+// The shown pop-up menu named name in the tree below control, or null.
+TQ::LPopupMenu* FindShownPopup(const TQ::LControl& control, const TQ::WString& name) {
+    const TQ::LControl::ChildControlList& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        const TQ::RCPtr<TQ::LControl>& child = children.GetAt(i);
+        if (!child)
+            continue;
+        auto* popup = dynamic_cast<TQ::LPopupMenu*>(child.Get());
+        if (popup && child->GetName() == name && child->IsShowing())
+            return popup;
+        if (TQ::LPopupMenu* found = FindShownPopup(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Clicks the row of the entry of popup that sends command.
+bool ClickMenuEntry(TQ::LPopupMenu& popup, const wchar_t* command) {
+    const TQ::RCPtr<TQ::LMenuDescriptor>& menu = popup.GetMenuDescriptor();
+    for (uint32_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+        const TQ::RCPtr<TQ::LMenuItemDescriptor> item = menu->GetItemAt(i);
+        if (!item || item->notificationId != TQ::WString(command))
+            continue;
+        const TQ::RCPtr<TQ::LListBoxItem> row = EditorDriver::RowOf(popup, i);
+        if (row && EditorDriver::ClickAt(*row))
+            return true;
+        ADD_FAILURE() << "the menu entry " << TQ::WString(command).ToStdString() << " has no row to click";
+        return false;
+    }
+    std::string entries;
+    for (uint32_t i = 0; menu && i < menu->GetItemCount(); ++i)
+        entries += " " + menu->GetItemAt(i)->notificationId.ToStdString();
+    ADD_FAILURE() << "the menu has no entry " << TQ::WString(command).ToStdString() << "; it has" << entries;
+    return false;
+}
+
+} // namespace
+
+bool EditorDriver::ChooseContextMenuEntry(const TQ::LControl& control, const wchar_t* command, int32_t x,
+                                          int32_t y) {
+    const TQ::RCPtr<TQ::LRootWindow>& root = control.GetRootWindow();
+    TQ::OSWindow* window = OSWindowOf(root);
+    if (!root || !root->GetRootControl() || !window) {
+        ADD_FAILURE() << control.GetName().ToStdString() << " is in no window";
+        return false;
+    }
+    if (x < 0) {
+        ClickAt(control, 3);
+    } else {
+        const TQ::PointT<double> origin = control.GetWindowPosition();
+        TQ::PointT<int32_t> screen;
+        window->ClientToScreen(
+            screen, TQ::PointT<int32_t>(TQ::RoundToInt32(origin.x) + x, TQ::RoundToInt32(origin.y) + y));
+        if (const unsigned long xid = TopLevelXid(*window))
+            FocusWindow(xid);
+        Click(screen.x, screen.y, 3);
+        PumpPending();
+    }
+    TQ::LPopupMenu* popup = nullptr;
+    PumpUntil(
+        [&] {
+            popup = FindShownPopup(*root->GetRootControl(), TQ::WString(L"contextMenu"));
+            return popup != nullptr;
+        },
+        5000);
+    if (!popup) {
+        ADD_FAILURE() << "a right click on " << control.GetName().ToStdString() << " opened no context menu";
+        return false;
+    }
+    const TQ::RCPtr<TQ::LControl> keep(popup);
+    return ClickMenuEntry(*popup, command);
+}
+
+bool EditorDriver::ChooseMenuEntry(TQ::OSWindow& window, const std::wstring& path, const wchar_t* command) {
+    const TQ::RCPtr<TQ::LControl> found = FindControl(window, path);
+    auto* entry = dynamic_cast<TQ::LComboMenu*>(found.Get());
+    if (!entry || !ClickControl(window, path)) {
+        ADD_FAILURE() << "no menu bar entry " << TQ::WString(path).ToStdString();
+        return false;
+    }
+    const TQ::RCPtr<TQ::LControl> keep(found);
+    if (!PumpUntil([&] { return entry->IsDropDownOpen(); }, 5000) || !entry->GetPopupMenu()) {
+        ADD_FAILURE() << "a click on " << TQ::WString(path).ToStdString() << " opened no menu";
+        return false;
+    }
+    return ClickMenuEntry(*entry->GetPopupMenu(), command);
+}
+
+bool EditorDriver::SendContextMenuChoice(TQ::LControl& control, const wchar_t* command) {
+    const TQ::RCPtr<TQ::LMenuDescriptor>& menu = control.GetContextMenu();
+    for (uint32_t i = 0; menu && i < menu->GetItemCount(); ++i) {
+        if (menu->GetItemAt(i)->notificationId != TQ::WString(command))
+            continue;
+        TQ::RCPtr<TQ::LMenuActivationParam> choice;
+        TQ::LMenuActivationParam::Create(choice, menu, static_cast<int32_t>(i));
+        const TQ::RCPtr<TQ::LNotificationReceiver>& target = control.GetNotificationTarget();
+        (target ? target.Get() : static_cast<TQ::LNotificationReceiver*>(&control))
+            ->ReceiveNotification(
+                nullptr, TQ::LNotification::Create(command, TQ::RCPtr<TQ::LRefCountedObject>(choice.Get())));
+        PumpPending();
+        return true;
+    }
+    return false;
 }
 
 bool EditorDriver::TypeInto(TQ::OSWindow& window, const std::wstring& path, const std::string& text) {

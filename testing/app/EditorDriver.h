@@ -6,15 +6,18 @@
 // from the program's main loop once the main window shows, and the program
 // is asked to exit after them. Inside the steps a test finds the program's
 // top-level windows by the name of their root control, controls in them by
-// a path of child names, clicks and types at their centres (XTest), keeps a
-// screenshot per window, and shows any root control of a skin modally over
-// the main window, acting on it while its modal loop runs. Waiting for a
+// a path of child names, clicks and types at their centres (XTest), chooses
+// list rows, combo box items and menu entries by clicks, moves and closes
+// windows as a window manager would, keeps a screenshot per window, and
+// shows any root control of a skin modally over the main window, acting on
+// it while its modal loop runs. Waiting for a
 // condition is testing/gui's PumpUntil. Test thread (the program's
 // user-interface thread), with GTK running on a display (TQ_DISPLAY_OR_SKIP).
 #pragma once
 
 #include "Panel/Main/EditorEntry.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/Utilities/Storage/String.h"
 #include "testing/TempFolder.h"
 #include "testing/gui/GuiTest.h"
 
@@ -30,7 +33,11 @@ class RegistryStore;
 
 namespace TQ {
 class LAppSkin;
+class LComboBox;
 class LControl;
+class LListBox;
+class LListBoxItem;
+class LMultiColumnListBox;
 class OSWindow;
 } // namespace TQ
 
@@ -78,6 +85,14 @@ public:
     TQ::OSWindow* WaitForWindow(const std::wstring& rootName, int32_t timeoutMs = 10000) const;
     // The name of window's root control (empty without one).
     static std::wstring RootName(TQ::OSWindow& window);
+    // Moves window so that its client area's top left corner is at the
+    // screen point (x, y), as a window manager does when the user drags it
+    // (Xvfb runs none), and waits until the window knows; false when it
+    // did not get there.
+    static bool MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y);
+    // Asks window to close as its close box does (WM_DELETE_WINDOW) and runs
+    // what that brought.
+    static void RequestClose(TQ::OSWindow& window);
 
     // Runs step once, from whatever loop runs then (a modal one too), as soon
     // as the window whose root control is named rootName shows at its size:
@@ -90,6 +105,11 @@ public:
     // shows; its text goes to text when given (which must outlive the box).
     // Gives up (a test failure) after timeoutMs.
     static void AnswerNextMessageBox(int32_t answer, std::string* text = nullptr, int32_t timeoutMs = 20000);
+    // Answers every system message box that shows while the token answered
+    // lives with answer, its text appended to texts when given (which must
+    // outlive the token): for a box that may or may not come.
+    [[nodiscard]] static std::shared_ptr<void>
+    AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts = nullptr);
 
     // --- Controls --------------------------------------------------------------------
     // The control at path in window: child names joined with '/' from the
@@ -107,6 +127,36 @@ public:
     // shift key where the US layout needs it; a character without a key
     // fails the test.
     static void TypeText(const std::string& text);
+
+    // Clicks the middle of control (XTest), which has no path of names (a
+    // list row, a menu entry), with button, and runs what that brought;
+    // false when it is in no window.
+    static bool ClickAt(const TQ::LControl& control, uint32_t button = 1);
+
+    // --- Lists and menus -------------------------------------------------------------
+    // The row control showing item index of list now, or null (a row
+    // scrolled out of view has none).
+    static TQ::RCPtr<TQ::LListBoxItem> RowOf(TQ::LListBox& list, uint32_t index);
+    // Clicks the row of list whose cell in column reads text; true once the
+    // row is selected.
+    static bool ClickRow(TQ::LMultiColumnListBox& list, uint32_t column, const TQ::WString& text);
+    // Opens combo's list by a click on the box and clicks its item index;
+    // true once the list closed with that item selected.
+    static bool ChooseComboItem(TQ::LComboBox& combo, uint32_t index);
+    // Right-clicks control at (x, y) of its own area (its middle when x is
+    // negative), waits for the context menu that opens and clicks the entry
+    // that sends command; false (with the reason as a test failure) when no
+    // menu or no such entry showed.
+    static bool ChooseContextMenuEntry(const TQ::LControl& control, const wchar_t* command, int32_t x = -1,
+                                       int32_t y = -1);
+    // Clicks the menu bar entry at path in window (a TQ::LComboMenu, such as
+    // "mainMenu/File"), then the entry of its menu that sends command; false
+    // (with the reason as a test failure) when either is missing.
+    static bool ChooseMenuEntry(TQ::OSWindow& window, const std::wstring& path, const wchar_t* command);
+    // Hands the entry of control's context menu that sends command to the
+    // menu's target as the pop-up menu hands a choice over, without showing
+    // the menu; false when the menu has no such entry.
+    static bool SendContextMenuChoice(TQ::LControl& control, const wchar_t* command);
 
     // --- Screenshots -----------------------------------------------------------------
     // Once the screen shows what the window's renderer draws (pumping up to

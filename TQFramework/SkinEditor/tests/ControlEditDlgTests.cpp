@@ -416,6 +416,21 @@ TEST_F(ControlEditDlgTest, AnEditReachesTheModelAndReloadsEveryOtherDialogOnceAf
     EXPECT_FALSE(first->GetVisibleToggle()->IsOn());
 }
 
+// A closed dialog still held somewhere would otherwise reload, child menu
+// and all, on every edit made in the others.
+TEST_F(ControlEditDlgTest, AClosedDialogNoLongerReloadsOnTheOthersEdits) {
+    const RCPtr<LControlEditDlg> first = OpenChild({L"knob1"}, {L"mainPanel"});
+    const RCPtr<LControlEditDlg> second = OpenChild({L"knob2"}, {L"mainPanel"});
+    ASSERT_TRUE(first && second);
+    Pump();
+    EXPECT_TRUE(second->Close(0));
+    const uint32_t secondLoads = second->GetLoadCount();
+    first->GetVisibleToggle()->SetChecked(false);
+    Pump();
+    EXPECT_FALSE(Child(kit, L"mainPanel", {L"knob1"})->GetLayout()->visible);
+    EXPECT_EQ(second->GetLoadCount(), secondLoads);
+}
+
 TEST_F(ControlEditDlgTest, ARunningControlIsReskinnedInPlaceUntilItsWindowGoes) {
     const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
     ASSERT_TRUE(live);

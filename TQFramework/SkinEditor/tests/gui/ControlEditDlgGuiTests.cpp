@@ -44,42 +44,6 @@ TQ::OSWindow* WindowOf(const EditorDriver& driver, const LControlEditDlg* dialog
     return dialog ? driver.FindWindow(dialog->GetName().ToStdWString()) : nullptr;
 }
 
-// The row of list showing the item of text in column, clicked; false when
-// there is none.
-bool ClickRow(TQ::LMultiColumnListBox& list, uint32_t column, const WString& text) {
-    const int32_t row = list.FindRowByText(text, column, true);
-    const RCPtr<TQ::LListBox>& cells = list.GetColumn(column);
-    const int32_t position =
-        cells && row >= 0 ? cells->GetControlIndexOfItem(static_cast<uint32_t>(row)) : -1;
-    const RCPtr<TQ::LListBoxItem> item =
-        position < 0 ? RCPtr<TQ::LListBoxItem>() : cells->GetItemControl(static_cast<uint32_t>(position));
-    int32_t x = 0, y = 0;
-    if (!item || !EditorDriver::ScreenCentre(*item, x, y))
-        return false;
-    TQTest::Click(x, y);
-    TQTest::PumpPending();
-    return list.GetSelectedRow() == row;
-}
-
-// Chooses the entry of command in control's context menu as its pop-up
-// menu hands the choice over.
-bool ChooseFromContextMenu(TQ::LControl& control, const wchar_t* command) {
-    const RCPtr<TQ::LMenuDescriptor>& menu = control.GetContextMenu();
-    for (uint32_t i = 0; menu && i < menu->GetItemCount(); ++i) {
-        if (menu->GetItemAt(i)->notificationId != WString(command))
-            continue;
-        RCPtr<TQ::LMenuActivationParam> choice;
-        TQ::LMenuActivationParam::Create(choice, menu, static_cast<int32_t>(i));
-        const RCPtr<TQ::LNotificationReceiver>& target = control.GetNotificationTarget();
-        (target ? target.Get() : static_cast<TQ::LNotificationReceiver*>(&control))
-            ->ReceiveNotification(
-                nullptr, TQ::LNotification::Create(command, RCPtr<TQ::LRefCountedObject>(choice.Get())));
-        TQTest::PumpPending();
-        return true;
-    }
-    return false;
-}
-
 // Chooses the child tree's item name in dialog's menu bar as the bar hands
 // the choice to its window.
 bool GoToChild(LControlEditDlg& dialog, const wchar_t* name) {
@@ -116,10 +80,10 @@ TEST_F(ControlEditDlgGuiTest, TheAboutBoxRunsLiveAndALabelHiddenInItsEditorLeave
             const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
             ASSERT_TRUE(appEditor && appEditor->GetChildrenPanel());
             TQ::LAppChildrenPanel& children = *appEditor->GetChildrenPanel();
-            ASSERT_TRUE(
-                ClickRow(*children.GetList(), TQ::LAppChildrenPanel::kNameColumn, WString(L"dialogAbout")));
-            ASSERT_TRUE(ChooseFromContextMenu(*children.GetList(), L"NID_MENU_GOTO_CONTROL") ||
-                        ChooseFromContextMenu(children, L"NID_MENU_GOTO_CONTROL"));
+            ASSERT_TRUE(EditorDriver::ClickRow(*children.GetList(), TQ::LAppChildrenPanel::kNameColumn,
+                                               WString(L"dialogAbout")));
+            ASSERT_TRUE(EditorDriver::SendContextMenuChoice(*children.GetList(), L"NID_MENU_GOTO_CONTROL") ||
+                        EditorDriver::SendContextMenuChoice(children, L"NID_MENU_GOTO_CONTROL"));
             TQ::OSWindow* about = driver.WaitForWindow(L"dialogAbout");
             ASSERT_NE(about, nullptr) << "no live About box";
             const RCPtr<TQ::LControl> aboutRoot = EditorDriver::FindControl(*about, L"");
@@ -198,8 +162,9 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
             const RCPtr<TQ::LMultiColumnListBox>& rows = editor->GetChildrenListPanel()->GetList();
             childShown = rows->FindRowByText(WString(L"labelAdded"), 1, true) >= 0;
             EditorDriver::KeepScreenshot(*window, "SkinEditor-ControlEditor-ClassPage");
-            if (childShown && ClickRow(*rows, 1, WString(L"labelAdded")) &&
-                ChooseFromContextMenu(*editor->GetChildrenListPanel(), L"NID_MENU_GOTO_CHILD")) {
+            if (childShown && EditorDriver::ClickRow(*rows, 1, WString(L"labelAdded")) &&
+                EditorDriver::SendContextMenuChoice(*editor->GetChildrenListPanel(),
+                                                    L"NID_MENU_GOTO_CHILD")) {
                 for (const RCPtr<LControlEditDlg>& open : LControlEditDlg::GetOpenDialogs())
                     childEditorOpened = childEditorOpened ||
                                         (open->GetWorkingDescriptor() &&

@@ -37,22 +37,6 @@ protected:
     void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
-// Clicks the middle of a control that has no path of names (a list row).
-bool ClickAt(const TQ::LControl& control) {
-    int32_t x = 0, y = 0;
-    if (!EditorDriver::ScreenCentre(control, x, y))
-        return false;
-    TQTest::Click(x, y);
-    TQTest::PumpPending();
-    return true;
-}
-
-// The row control showing item row of list, or null.
-RCPtr<TQ::LListBoxItem> RowOf(TQ::LListBox& list, uint32_t row) {
-    const int32_t position = list.GetControlIndexOfItem(row);
-    return position < 0 ? RCPtr<TQ::LListBoxItem>() : list.GetItemControl(static_cast<uint32_t>(position));
-}
-
 bool IsOkEnabled(TQ::OSWindow& window) {
     const RCPtr<TQ::LControl> ok = EditorDriver::FindControl(window, L"buttonOK");
     return ok && ok->IsEnabled();
@@ -111,8 +95,8 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheCreateParameterTypeListOpensOnAClickAnd
                 opened = TQTest::PumpUntil([&] { return types->IsDropDownOpen(); }, 5000);
                 EditorDriver::KeepScreenshot(window, "SkinEditor-CreateParamTypeList");
                 ASSERT_TRUE(opened);
-                const RCPtr<TQ::LListBoxItem> integer = RowOf(*types->GetListBox(), 1);
-                ASSERT_TRUE(integer && ClickAt(*integer));
+                const RCPtr<TQ::LListBoxItem> integer = EditorDriver::RowOf(*types->GetListBox(), 1);
+                ASSERT_TRUE(integer && EditorDriver::ClickAt(*integer));
                 closed = TQTest::PumpUntil([&] { return !types->IsDropDownOpen(); }, 5000);
                 chosen = types->GetSelectedIndex();
                 numberShown = dialog && dialog->GetValueEditor(1) && dialog->GetValueEditor(1)->IsShowing();
@@ -192,9 +176,9 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheLookListGrowsAndShrinksByClicks) {
                     EditorDriver::FindControl(window, L"multiColumnListBoxLooksLookNames").Get());
                 ASSERT_NE(table, nullptr);
                 rowCounts.push_back(table->GetRowCount());
-                const RCPtr<TQ::LListBoxItem> second = RowOf(*table->GetColumn(0), 1);
+                const RCPtr<TQ::LListBoxItem> second = EditorDriver::RowOf(*table->GetColumn(0), 1);
                 ASSERT_TRUE(second);
-                ASSERT_TRUE(ClickAt(*second));
+                ASSERT_TRUE(EditorDriver::ClickAt(*second));
                 EXPECT_TRUE(TQTest::PumpUntil([&] { return table->GetSelectedRow() == 1; }, 5000));
                 ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonAddLook"));
                 TQTest::PumpUntil([&] { return table->GetRowCount() == 3; }, 5000);

@@ -1,0 +1,502 @@
+// The skin editor's round trip on a real X display (Xvfb in CI), as a skin
+// author takes it: the program started with "-SKIN_EDITOR" on a copy of the
+// developer workspace (CORDA_SKIN_WORKSPACE), the control editor opened on a
+// live label of the main window from the top-level controls' context menu
+// and the children page's, the label's text colour changed in the base look
+// editor of its look 0 until the main window shows it, a look added through
+// the look list dialog, the skin branched and the look renamed through the
+// rename dialog (its button and the look name box's context menu), the
+// edits exported from the File menu, and the program itself started again
+// on the workspace, its label in the new colour. Every click is an XTest
+// click on the screen. Screenshots: test-artifacts/SkinEditor-RoundTrip-*.png.
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Controls/Lists/ListBoxItem.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/SkinEditor/AppChildrenPanel.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "testing/TempFolder.h"
+#include "testing/app/EditorDriver.h"
+#include "testing/gui/GuiTest.h"
+#include "testing/gui/ProgramUnderTest.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RoundTripGuiTests {
+
+[[maybe_unused]] const bool kRoundTripGraphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kRoundTripNoBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
+
+using TQ::LControlEditDlg;
+using TQ::RCPtr;
+using TQ::WString;
+using TQTest::EditorDriver;
+using TQTest::Screenshot;
+
+// The label edited, by its path of names below the main control, and the
+// colour its text takes: one that nothing of the main window shows.
+constexpr const wchar_t* kLabelPath = L"viewDevice/productLabel";
+constexpr uint32_t kNewTextRgb = 0xFF00FF;
+constexpr const char* kNewTextHex = "FFFF00FF";
+// Anti-aliased text: a pixel this close in each channel counts, and the
+// label must show a few such pixels (its strokes' cores).
+constexpr int32_t kColourTolerance = 48;
+constexpr int32_t kShownPixels = 6;
+constexpr const char* kNewSkinName = "RoundTrip";
+constexpr const char* kNewLookName = "RoundTripLook";
+constexpr int32_t kYes = 6;
+constexpr int32_t kNo = 7;
+
+// The page of the control editor and its look panel, by paths of names.
+const std::wstring kLookListPage = L"tabControl/pageHolder/looklist";
+const std::wstring kSelectorPanel = kLookListPage + L"/panelAddRemoveSelectLook";
+const std::wstring kBaseLook = kLookListPage + L"/tabControl/pageHolder/originalLook";
+const std::wstring kHexBox =
+    kBaseLook +
+    L"/panelTextDescriptor/panelEditTextDescriptor/colorSelectorPanelFontPartColorizor/hexPanel/textBox";
+
+struct PixelRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The pixels of rect in shot within tolerance of rgb in each channel.
+int32_t CountColour(const Screenshot& shot, const PixelRect& rect, uint32_t rgb) {
+    int32_t count = 0;
+    for (int32_t y = std::max(0, rect.y); y < std::min(shot.height, rect.y + rect.height); ++y)
+        for (int32_t x = std::max(0, rect.x); x < std::min(shot.width, rect.x + rect.width); ++x)
+            count += TQTest::IsCloseColor(shot.At(x, y), rgb, kColourTolerance) ? 1 : 0;
+    return count;
+}
+
+// Where control is in its window's client area.
+PixelRect RectInWindow(const TQ::LControl& control) {
+    const TQ::PointT<double> at = control.GetWindowPosition();
+    const TQ::RectT<double>& bounds = control.GetBounds();
+    return {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), static_cast<int32_t>(bounds.width),
+            static_cast<int32_t>(bounds.height)};
+}
+
+// The editor open on control, once it is.
+RCPtr<LControlEditDlg> EditorOf(const RCPtr<TQ::LControl>& control) {
+    RCPtr<LControlEditDlg> editor;
+    TQTest::PumpUntil(
+        [&] {
+            editor = LControlEditDlg::FindForControl(control);
+            return static_cast<bool>(editor);
+        },
+        10000);
+    return editor;
+}
+
+// Moves window down to top, as its user drags an editor off the label.
+void MoveDownTo(TQ::OSWindow& window, int32_t top) {
+    TQ::PointT<int32_t> corner;
+    window.ClientToScreen(corner, TQ::PointT<int32_t>(0, 0));
+    EXPECT_TRUE(EditorDriver::MoveWindowTo(window, corner.x, top)) << "a window did not move";
+}
+
+// Empties the text box that has the focus (as many backspaces as it has
+// characters, from its end).
+void ClearFocusedBox(const TQ::LControl& box) {
+    TQTest::PressKeys("End");
+    for (int32_t i = box.GetText().GetLength(); i > 0; --i)
+        TQTest::PressKeys("BackSpace");
+    TQTest::PumpPending();
+}
+
+// Runs the main loop until control has stayed at one place in its window
+// for a while: a section of the look editors that expands or collapses
+// moves what is below it over many frames.
+bool WaitUntilSteady(const TQ::LControl& control) {
+    using Clock = std::chrono::steady_clock;
+    PixelRect last = RectInWindow(control);
+    Clock::time_point since = Clock::now();
+    return TQTest::PumpUntil(
+        [&] {
+            const PixelRect now = RectInWindow(control);
+            if (now.x != last.x || now.y != last.y || now.width != last.width || now.height != last.height) {
+                last = now;
+                since = Clock::now();
+            }
+            return Clock::now() - since >= std::chrono::milliseconds(250);
+        },
+        10000);
+}
+
+// Turns the mouse wheel over the scrolling page at path in window until
+// the control at target is wholly inside the page's visible part and stays
+// there (at most 60 notches). The wheel turns over the page's right part,
+// where no control of the look editors lies that would take the wheel for
+// itself.
+bool ScrollIntoView(TQ::OSWindow& window, const std::wstring& page, const std::wstring& target) {
+    const RCPtr<TQ::LControl> pane = EditorDriver::FindControl(window, page);
+    const RCPtr<TQ::LControl> control = EditorDriver::FindControl(window, target);
+    if (!pane || !control)
+        return false;
+    TQ::RectT<int32_t> client;
+    window.GetClientRect(client);
+    const auto top = [&] { return std::max(0, RectInWindow(*pane).y); };
+    const auto bottom = [&] {
+        return std::min(client.height, RectInWindow(*pane).y + RectInWindow(*pane).height);
+    };
+    const auto below = [&] { return RectInWindow(*control).y + RectInWindow(*control).height > bottom(); };
+    const auto placed = [&] { return !below() && RectInWindow(*control).y >= top() && control->IsShowing(); };
+    const auto inside = [&] { return placed() && WaitUntilSteady(*control) && placed(); };
+    for (int32_t notch = 0; notch < 60 && !inside(); ++notch) {
+        TQ::PointT<int32_t> at;
+        const PixelRect area = RectInWindow(*pane);
+        window.ClientToScreen(at, TQ::PointT<int32_t>(area.x + area.width * 3 / 4, (top() + bottom()) / 2));
+        TQTest::Click(at.x, at.y, below() ? 5 : 4);
+        TQTest::PumpPending();
+    }
+    return inside();
+}
+
+// The number that the look count label shows, or -1.
+int32_t ShownLookCount(TQ::OSWindow& window) {
+    const RCPtr<TQ::LControl> label = EditorDriver::FindControl(window, kSelectorPanel + L"/labelNumLooks");
+    if (!label)
+        return -1;
+    const std::string text = label->GetText().ToStdString();
+    const size_t digit = text.find_first_of("0123456789");
+    return digit == std::string::npos ? -1 : std::atoi(text.c_str() + digit);
+}
+
+std::string TextOf(TQ::OSWindow& window, const std::wstring& path) {
+    const RCPtr<TQ::LControl> control = EditorDriver::FindControl(window, path);
+    return control ? control->GetText().ToStdString() : std::string("<missing>");
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Opens the editor of the child named name of the control editor's control
+// from its children page: the row clicked, "Go to child" chosen from the
+// row's context menu. The child's editor, or null.
+RCPtr<LControlEditDlg> GoToChild(const EditorDriver& driver, LControlEditDlg& editor,
+                                 const RCPtr<TQ::LControl>& child) {
+    TQ::OSWindow* window = driver.WaitForWindow(editor.GetName().ToStdWString());
+    if (!window || !child)
+        return nullptr;
+    if (!EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"))
+        return nullptr;
+    const RCPtr<TQ::LMultiColumnListBox>& rows = editor.GetChildrenListPanel()->GetList();
+    const int32_t row = rows->FindRowByText(child->GetName(), 1, true);
+    const RCPtr<TQ::LListBoxItem> item =
+        row < 0 ? RCPtr<TQ::LListBoxItem>()
+                : EditorDriver::RowOf(*rows->GetColumn(1), static_cast<uint32_t>(row));
+    EXPECT_TRUE(item) << child->GetName().ToStdString() << " is no row of the children page";
+    if (!item || !EditorDriver::ClickAt(*item) ||
+        !EditorDriver::ChooseContextMenuEntry(*item, L"NID_MENU_GOTO_CHILD"))
+        return nullptr;
+    return EditorOf(child);
+}
+
+class SkinEditorRoundTripGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+};
+
+TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfterTheProgramStartsAgain) {
+    TQ::Testing::TempFolder workspace("tq-round-trip");
+    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
+                          std::filesystem::copy_options::recursive);
+    const TQ::SkinWorkspace folders{WString(workspace.Path())};
+    const std::filesystem::path descriptorFile =
+        std::filesystem::path(folders.GetAppSkinsFolder().ToStdString()) / "Application.dsc";
+    ASSERT_TRUE(std::filesystem::exists(descriptorFile));
+    const std::string descriptorBefore = ReadFile(descriptorFile);
+
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    PixelRect labelRect;
+    int32_t mainWidth = 0;
+    int32_t mainHeight = 0;
+    std::vector<std::string> exportBoxes;
+    bool exported = false;
+    // After a failed step the program must still end: its question about
+    // unsaved edits is answered No.
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            struct OnFailure {
+                std::shared_ptr<void>& answering;
+                ~OnFailure() {
+                    if (::testing::Test::HasFailure()) {
+                        LControlEditDlg::CloseAllControlEditors(true);
+                        answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+                    }
+                }
+            } onFailure{leaveUnsaved};
+            TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
+            ASSERT_NE(appWindow, nullptr) << "-SKIN_EDITOR opened no application editor";
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor && appEditor->GetChildrenPanel());
+            TQ::OSWindow& main = *driver.MainWindow();
+            const RCPtr<TQ::LControl> mainControl = EditorDriver::FindControl(main, L"");
+            const RCPtr<TQ::LControl> label = EditorDriver::FindControl(main, kLabelPath);
+            ASSERT_TRUE(mainControl && label) << "the main window has no label at the path";
+            labelRect = RectInWindow(*label);
+            TQ::RectT<int32_t> client;
+            main.GetClientRect(client);
+            mainWidth = client.width;
+            mainHeight = client.height;
+            // The editors' windows open over the main window; each goes
+            // below the label.
+            TQ::PointT<int32_t> labelBottom;
+            main.ClientToScreen(labelBottom, TQ::PointT<int32_t>(0, labelRect.y + labelRect.height));
+            const int32_t below = labelBottom.y + 8;
+            MoveDownTo(*appWindow, below);
+
+            // The main control's editor: its row on the top-level controls
+            // page, then "Edit Running Control" from the row's context menu.
+            TQ::LMultiColumnListBox& topLevel = *appEditor->GetChildrenPanel()->GetList();
+            const WString mainName = mainControl->GetName();
+            ASSERT_TRUE(EditorDriver::ClickRow(topLevel, TQ::LAppChildrenPanel::kNameColumn, mainName));
+            const int32_t mainRow =
+                topLevel.FindRowByText(mainName, TQ::LAppChildrenPanel::kNameColumn, true);
+            const RCPtr<TQ::LListBoxItem> mainItem = EditorDriver::RowOf(
+                *topLevel.GetColumn(TQ::LAppChildrenPanel::kNameColumn), static_cast<uint32_t>(mainRow));
+            ASSERT_TRUE(mainItem);
+            ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*mainItem, L"NID_MENU_GOTO_CONTROL"));
+            RCPtr<LControlEditDlg> editor = EditorOf(mainControl);
+            ASSERT_TRUE(editor) << "no control editor of the main control";
+            ASSERT_NE(driver.WaitForWindow(editor->GetName().ToStdWString()), nullptr);
+            MoveDownTo(*driver.WaitForWindow(editor->GetName().ToStdWString()), below);
+            // Down the children pages to the label; each editor on the way
+            // is closed once its child's is open (open, every one of them
+            // would reload on each edit of the label).
+            std::wstring walked;
+            for (const std::wstring& step : {std::wstring(L"viewDevice"), std::wstring(L"productLabel")}) {
+                walked += (walked.empty() ? L"" : L"/") + step;
+                const RCPtr<LControlEditDlg> parent = editor;
+                const RCPtr<TQ::LControl> parentControl = parent->GetRuntimeControl();
+                editor = GoToChild(driver, *parent, EditorDriver::FindControl(main, walked));
+                ASSERT_TRUE(editor) << "no editor of " << WString(walked).ToStdString();
+                ASSERT_NE(driver.WaitForWindow(editor->GetName().ToStdWString()), nullptr);
+                MoveDownTo(*driver.WaitForWindow(editor->GetName().ToStdWString()), below);
+                TQ::OSWindow* parentWindow = driver.FindWindow(parent->GetName().ToStdWString());
+                ASSERT_NE(parentWindow, nullptr);
+                EditorDriver::RequestClose(*parentWindow);
+                ASSERT_TRUE(
+                    TQTest::PumpUntil([&] { return !LControlEditDlg::FindForControl(parentControl); }, 10000))
+                    << "the editor of " << parent->GetName().ToStdString() << " did not close";
+            }
+            ASSERT_EQ(editor->GetRuntimeControl().Get(), label.Get());
+            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            ASSERT_NE(window, nullptr);
+
+            // 1. Look 0 on the looklist page; the base look's text colour.
+            Screenshot before;
+            ASSERT_TRUE(TQTest::TakeScreenshot(main.GetHost()->GetNativeWindow(), before));
+            before.Keep("SkinEditor-RoundTrip-0-MainWindow");
+            EXPECT_LT(CountColour(before, labelRect, kNewTextRgb), kShownPixels)
+                << "the colour shows already";
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/looklist"));
+            const RCPtr<TQ::LComboBox> selectedLook(dynamic_cast<TQ::LComboBox*>(
+                EditorDriver::FindControl(*window, kSelectorPanel + L"/comboBoxSelectedLook").Get()));
+            ASSERT_TRUE(selectedLook);
+            ASSERT_TRUE(EditorDriver::ChooseComboItem(*selectedLook, 0)) << "look 0 was not chosen";
+            ASSERT_TRUE(EditorDriver::ClickControl(*window,
+                                                   kLookListPage + L"/tabControl/buttonHolder/originalLook"));
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-1-LookPage");
+            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
+                << "the colour's hex box cannot be reached";
+            const RCPtr<TQ::LControl> hex = EditorDriver::FindControl(*window, kHexBox);
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, kHexBox));
+            ClearFocusedBox(*hex);
+            EditorDriver::TypeText(kNewTextHex);
+            TQTest::PressKeys("Return");
+            Screenshot after;
+            const bool repainted = TQTest::PumpUntil(
+                [&] {
+                    return TQTest::TakeScreenshot(main.GetHost()->GetNativeWindow(), after) &&
+                           CountColour(after, labelRect, kNewTextRgb) >= kShownPixels;
+                },
+                15000);
+            after.Keep("SkinEditor-RoundTrip-1-MainWindow");
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-1-ColourTyped");
+            ASSERT_TRUE(repainted) << "the label did not repaint in the new colour (hex box: "
+                                   << hex->GetText().ToStdString() << ")";
+
+            // 2. The look list dialog by its button: a row added, OK.
+            const int32_t looks = ShownLookCount(*window);
+            ASSERT_GT(looks, 0) << TextOf(*window, kSelectorPanel + L"/labelNumLooks");
+            bool listShown = false;
+            driver.WhenShown(L"dialogEditLookList", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                listShown = true;
+                const auto* table = dynamic_cast<TQ::LMultiColumnListBox*>(
+                    EditorDriver::FindControl(dialog, L"multiColumnListBoxLooksLookNames").Get());
+                ASSERT_NE(table, nullptr);
+                const uint32_t rows = table->GetRowCount();
+                EXPECT_EQ(rows, static_cast<uint32_t>(looks));
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonAddLook"));
+                EXPECT_TRUE(TQTest::PumpUntil([&] { return table->GetRowCount() == rows + 1; }, 5000));
+                EditorDriver::KeepScreenshot(dialog, "SkinEditor-RoundTrip-2-LookListDialog");
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+            });
+            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/buttonEditLookList"));
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, kSelectorPanel + L"/buttonEditLookList"));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return listShown; }, 20000));
+            EXPECT_TRUE(TQTest::PumpUntil([&] { return ShownLookCount(*window) == looks + 1; }, 10000))
+                << TextOf(*window, kSelectorPanel + L"/labelNumLooks");
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-2-LookAdded");
+
+            // 3. The skin branched under a new name by the rename button.
+            const std::string oldSkin = TextOf(*window, kLookListPage + L"/comboTextBoxSkin");
+            bool renameShown = false;
+            driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                renameShown = true;
+                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", kNewSkinName));
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonBranchToNewSkin"));
+                EditorDriver::KeepScreenshot(dialog, "SkinEditor-RoundTrip-3-RenameSkinDialog");
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+            });
+            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kLookListPage + L"/buttonRenameSkin"));
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, kLookListPage + L"/buttonRenameSkin"));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return renameShown; }, 20000));
+            EXPECT_TRUE(TQTest::PumpUntil(
+                [&] { return TextOf(*window, kLookListPage + L"/comboTextBoxSkin") == kNewSkinName; }, 10000))
+                << "the skin box shows " << TextOf(*window, kLookListPage + L"/comboTextBoxSkin") << " (was "
+                << oldSkin << ")";
+            const RCPtr<TQ::LSkinDescriptor>& skin = editor->GetWorkingDescriptor()->GetSkinDescriptor();
+            ASSERT_TRUE(skin && skin->GetSkinIdentifier());
+            EXPECT_EQ(skin->GetSkinIdentifier()->GetSecondName().ToStdString(), kNewSkinName)
+                << "this control uses the branch";
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-3-SkinBranched");
+
+            // 4. The look renamed from the look name box's context menu.
+            const RCPtr<TQ::LControl> lookName =
+                EditorDriver::FindControl(*window, kSelectorPanel + L"/comboBoxLookName");
+            ASSERT_TRUE(lookName);
+            const std::string oldLook = lookName->GetText().ToStdString();
+            bool lookRenameShown = false;
+            driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                lookRenameShown = true;
+                EXPECT_EQ(TextOf(dialog, L"textBoxCurrentSkinName"), oldLook);
+                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", kNewLookName));
+                EditorDriver::KeepScreenshot(dialog, "SkinEditor-RoundTrip-4-RenameLookDialog");
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+            });
+            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/comboBoxLookName"));
+            // The box's own menu is on its part beside the text, which has
+            // a menu of its own (cut, copy, paste).
+            const RCPtr<TQ::LControl> lookNameText = lookName->FindChildByName(WString(L"textBox"));
+            const int32_t besideText = lookNameText ? RectInWindow(*lookNameText).x +
+                                                          RectInWindow(*lookNameText).width -
+                                                          RectInWindow(*lookName).x + 4
+                                                    : RectInWindow(*lookName).width - 6;
+            ASSERT_LT(besideText, RectInWindow(*lookName).width);
+            ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT", besideText,
+                                                             RectInWindow(*lookName).height / 2));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return lookRenameShown; }, 20000));
+            EXPECT_TRUE(
+                TQTest::PumpUntil([&] { return lookName->GetText().ToStdString() == kNewLookName; }, 10000))
+                << "the look name box shows " << lookName->GetText().ToStdString() << " (was " << oldLook
+                << ")";
+            EXPECT_TRUE(TQ::LLookDescriptorBase::Find(WString(kNewLookName), false))
+                << "no look of the new name";
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-4-LookRenamed");
+
+            // 5. Export from the File menu; a question about edited
+            // skeletons is answered Yes, any other box is a failure.
+            ASSERT_TRUE(editor->IsUnsaved());
+            {
+                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
+                ASSERT_TRUE(
+                    EditorDriver::ChooseMenuEntry(*window, L"mainMenu/File", L"NID_MENU_FILE_EXPORT"));
+                exported =
+                    TQTest::PumpUntil([&] { return !editor->IsUnsaved() && !appEditor->IsDirty(); }, 30000);
+            }
+            EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-5-Exported");
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(exported) << "the export did not take the editors' snapshots";
+    for (const std::string& text : exportBoxes)
+        EXPECT_NE(text.find("skeleton"), std::string::npos) << "the export showed: " << text;
+
+    // The workspace holds what the export writes.
+    const std::filesystem::path appSkins(folders.GetAppSkinsFolder().ToStdString());
+    const std::filesystem::path generated(folders.GetGeneratedCodeFolder().ToStdString());
+    for (const std::filesystem::path& file :
+         {appSkins / "Application.dsc", appSkins / "Application.classes",
+          generated / "ControlClassRegistrations.h", generated / "AppControls_pch.h"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file << " is missing";
+    const std::string descriptorAfter = ReadFile(descriptorFile);
+    EXPECT_NE(descriptorAfter, descriptorBefore) << "the descriptor was not written";
+    EXPECT_NE(descriptorAfter.find(kNewSkinName), std::string::npos) << "the branch is not in the descriptor";
+    EXPECT_NE(descriptorAfter.find(kNewLookName), std::string::npos)
+        << "the renamed look is not in the descriptor";
+
+    // The program started again on the workspace: its label in the new colour.
+    TQTest::ProgramUnderTest program;
+    TQTest::ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_PROGRAM;
+    options.arguments = {"-SKIN_EDITOR"};
+    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace.Path()});
+    // Started for its picture: without the leak check's slow stack walks on
+    // every allocation it starts in a few seconds (the program's leaks are
+    // the end-to-end tests' to find).
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back({"LSAN_OPTIONS", ""});
+    options.environment.push_back(
+        {"ASAN_OPTIONS",
+         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
+    std::string reason;
+    ASSERT_TRUE(program.Start(options, reason)) << reason;
+    const unsigned long main = program.WaitForWindow("CordaOnePresetEditorMainWindowClass");
+    ASSERT_NE(main, 0u) << program.StandardError();
+    // Its application editor goes below the label again.
+    const std::optional<TQTest::ProgramUnderTest::Rect> mainPlace = program.WindowRect(main);
+    ASSERT_TRUE(mainPlace);
+    ASSERT_NE(program.WaitForWindow("TQFrameworkWindow"), 0u) << "no application editor";
+    for (const unsigned long window : program.ShownWindows("TQFrameworkWindow"))
+        if (const std::optional<TQTest::ProgramUnderTest::Rect> place = program.WindowRect(window))
+            TQTest::MoveWindow(window, place->x, mainPlace->y + labelRect.y + labelRect.height + 8,
+                               program.Display());
+    Screenshot restarted;
+    const bool shown = TQTest::PumpUntil(
+        [&] {
+            return program.Screenshot(main, restarted) && restarted.width == mainWidth &&
+                   restarted.height == mainHeight &&
+                   CountColour(restarted, labelRect, kNewTextRgb) >= kShownPixels;
+        },
+        30000);
+    restarted.Keep("SkinEditor-RoundTrip-5-Restarted");
+    EXPECT_EQ(restarted.width, mainWidth);
+    EXPECT_EQ(restarted.height, mainHeight);
+    EXPECT_TRUE(shown) << "the restarted program's label is not in the new colour";
+    const std::optional<int> ended = program.Close(main);
+    EXPECT_EQ(ended, std::optional<int>(0)) << program.StandardError();
+}
+
+} // namespace RoundTripGuiTests
