@@ -173,6 +173,28 @@ bool RaiseModalOver(const LControlEditDlg& dialog) {
     return true;
 }
 
+// The names of descriptor's children as the child tree of the menu holds
+// them (within its limits), each child's own inside braces after its name.
+void AppendChildShape(std::wstring& shape, const LControlDescriptor& descriptor, int32_t depth, uint32_t& made) {
+    const RCPtr<LSkinDescriptor>& skin = descriptor.GetSkinDescriptor();
+    if (!skin || !skin->GetSubControls() || depth > kMaxChildMenuDepth)
+        return;
+    const LSkinDescriptor::SubControlList& children = *skin->GetSubControls();
+    for (uint32_t i = 0; i < children.GetCount() && made < kMaxChildMenuItems; ++i) {
+        const RCPtr<LControlDescriptor>& child = *children.GetAt(i);
+        ++made;
+        // The length first, so that no name can pass for a brace.
+        const WString name = child ? child->GetName() : WString();
+        shape += std::to_wstring(name.GetLength());
+        shape += L':';
+        shape += name.View();
+        shape += L'{';
+        if (child)
+            AppendChildShape(shape, *child, depth + 1, made);
+        shape += L'}';
+    }
+}
+
 // Adds one item per child of descriptor into item, the children's children
 // inside theirs.
 void AddChildItems(LMenuItemDescriptor& item, const LControlDescriptor& descriptor, int32_t depth,
@@ -619,6 +641,12 @@ void LControlEditDlg::BuildChildMenu() {
     const RCPtr<LMenuDescriptor> navigation = m_mainMenu->GetMenuDescriptor(kNavigationMenu);
     if (!navigation)
         return;
+    std::wstring shape;
+    uint32_t counted = 0;
+    if (m_working)
+        AppendChildShape(shape, *m_working, 0, counted);
+    if (navigation == m_childMenu && shape == m_childMenuShape)
+        return;
     const RCPtr<LMenuDescriptor> menu = navigation->Clone();
     if (const RCPtr<LMenuItemDescriptor> tree = menu->GetItemAt(kChildTreeItem)) {
         tree->Clear();
@@ -630,6 +658,8 @@ void LControlEditDlg::BuildChildMenu() {
         tree->enabled = tree->GetItemCount() > 0;
     }
     m_mainMenu->SetMenuDescriptor(kNavigationMenu, menu);
+    m_childMenu = m_mainMenu->GetMenuDescriptor(kNavigationMenu);
+    m_childMenuShape = std::move(shape);
 }
 
 // --- Export --------------------------------------------------------------------------------

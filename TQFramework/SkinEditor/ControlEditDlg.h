@@ -36,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace TQ {
 
@@ -186,7 +187,10 @@ public:
     // path := the full name of the running control's application skin, then
     // its ancestors' names from the outermost down.
     void BuildPathFromControl();
-    // The child tree of the menu from the working descriptor's children.
+    // The child tree of the menu from the working descriptor's children;
+    // a tree whose names and nesting are those the menu shows already is
+    // not built again (an edit elsewhere reloads every open dialog, and a
+    // large skin's tree runs to thousands of entries).
     void BuildChildMenu();
 
     // --- Loading -----------------------------------------------------------------------
@@ -363,6 +367,10 @@ private:
     RCPtr<LControlDescriptor> m_working;
     StringArray m_childNames;
     StringArray m_earlierSiblings;
+    // The names and nesting the child tree of the menu was built from, and
+    // the navigation menu that shows it.
+    std::wstring m_childMenuShape;
+    RCPtr<LMenuDescriptor> m_childMenu;
     RCPtr<LMainMenu> m_mainMenu;
     RCPtr<LLabel> m_infoLabel;
     RCPtr<LPanel> m_childrenPanel;

@@ -431,6 +431,35 @@ TEST_F(ControlEditDlgTest, AClosedDialogNoLongerReloadsOnTheOthersEdits) {
     EXPECT_EQ(second->GetLoadCount(), secondLoads);
 }
 
+// Every edit reloads the other open dialogs; a large skin's child tree runs
+// to thousands of menu entries, so a reload whose children are the same keeps
+// the menu it has, and only a change of names or nesting builds it again.
+TEST_F(ControlEditDlgTest, TheChildMenuIsBuiltAgainOnlyWhenTheChildrenChange) {
+    const RCPtr<LControlEditDlg> parent = OpenChild({L"group"}, {L"mainPanel"});
+    const RCPtr<LControlEditDlg> child = OpenChild({L"group", L"label1"}, {L"mainPanel", L"group"});
+    ASSERT_TRUE(parent && child && parent->GetMainMenu());
+    Pump();
+    const RCPtr<TQ::LMenuDescriptor> built = parent->GetMainMenu()->GetMenuDescriptor(1);
+    ASSERT_TRUE(built);
+    const uint32_t loads = parent->GetLoadCount();
+    child->GetVisibleToggle()->SetChecked(false);
+    Pump();
+    ASSERT_EQ(parent->GetLoadCount(), loads + 1);
+    EXPECT_EQ(parent->GetMainMenu()->GetMenuDescriptor(1), built) << "the same children";
+
+    const RCPtr<LControlDescriptor> label =
+        parent->GetWorkingDescriptor()->FindSubControl(WString(L"label1"));
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->SetName(WString(L"caption")), S_OK);
+    ASSERT_EQ(parent->LoadDescriptor(parent->GetWorkingDescriptor()), S_OK);
+    const RCPtr<TQ::LMenuDescriptor> renamed = parent->GetMainMenu()->GetMenuDescriptor(1);
+    ASSERT_TRUE(renamed);
+    EXPECT_NE(renamed, built);
+    const RCPtr<TQ::LMenuItemDescriptor> tree = renamed->GetItemAt(1);
+    ASSERT_TRUE(tree && tree->GetItemCount() == 1u);
+    EXPECT_EQ(tree->GetItemAt(0)->label.ToStdWString(), L"caption");
+}
+
 TEST_F(ControlEditDlgTest, ARunningControlIsReskinnedInPlaceUntilItsWindowGoes) {
     const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
     ASSERT_TRUE(live);
