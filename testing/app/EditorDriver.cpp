@@ -660,6 +660,11 @@ bool EditorDriver::KeepScreenshot(TQ::OSWindow& window, const std::string& name,
     Screenshot drawn;
     bool settled = false;
     int64_t differing = -1;
+    // On top while it is photographed: the screen holds only what shows of
+    // a window, so one that others cover (an editor over the main window)
+    // would never match its rendering. Raising it exposes the covered parts,
+    // which it then repaints.
+    const std::shared_ptr<void> raised = RaiseWindowWhile(TopLevelXid(window));
     const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
     for (;;) {
         PumpPending();

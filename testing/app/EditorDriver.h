@@ -160,7 +160,9 @@ public:
 
     // --- Screenshots -----------------------------------------------------------------
     // Once the screen shows what the window's renderer draws (pumping up to
-    // timeoutMs), the window's client area kept as the artefact <name>.png;
+    // timeoutMs; the window is raised above the others meanwhile and goes
+    // back to its place in the stacking order after), the window's client
+    // area kept as the artefact <name>.png;
     // the last picture is kept even when that never happened, and false is
     // answered then. out, when given, receives the picture.
     static bool KeepScreenshot(TQ::OSWindow& window, const std::string& name, Screenshot* out = nullptr,

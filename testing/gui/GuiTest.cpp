@@ -447,4 +447,82 @@ void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
     XSync(display, False);
 }
 
+namespace {
+
+// The child of the root window that holds window: itself without a window
+// manager, its frame with one; 0 when it is gone.
+Window TopLevelOf(Display* display, Window window) {
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == 0 || parent == root)
+            return window;
+        window = parent;
+    }
+}
+
+// The child of the root window stacked right above top, or 0 when top is
+// the topmost (or gone).
+Window StackedAbove(Display* display, Window top) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    // Bottom-most first.
+    Window above = 0;
+    for (unsigned int i = 0; i + 1 < count; ++i)
+        if (children[i] == top)
+            above = children[i + 1];
+    if (children)
+        XFree(children);
+    return above;
+}
+
+} // namespace
+
+std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* on) {
+    if (window == 0)
+        return nullptr;
+    Display* display = XDisplay(on);
+    Window top = 0;
+    Window above = 0;
+    {
+        const ErrorTrap trap(on);
+        XSync(display, False);
+        top = TopLevelOf(display, window);
+        above = top ? StackedAbove(display, top) : 0;
+        if (top != 0 && above != 0) {
+            XRaiseWindow(display, top);
+            XSync(display, False);
+        }
+    }
+    struct Raised {
+        void* on;
+        Window top;
+        Window above;
+    };
+    return std::shared_ptr<void>(new Raised{on, top, above}, [](void* data) {
+        const std::unique_ptr<Raised> raised(static_cast<Raised*>(data));
+        if (raised->top == 0 || raised->above == 0)
+            return;
+        // Back below the window that was above it: the windows it covered
+        // meanwhile are exposed and repaint.
+        const ErrorTrap trap(raised->on);
+        Display* display = XDisplay(raised->on);
+        XWindowChanges changes{};
+        changes.sibling = raised->above;
+        changes.stack_mode = Below;
+        XConfigureWindow(display, raised->top, CWSibling | CWStackMode, &changes);
+        XSync(display, False);
+    });
+}
+
 } // namespace TQTest

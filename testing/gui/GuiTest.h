@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,13 @@ std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, voi
 // Moves a top-level window on the screen, as a window manager does when the
 // user drags it.
 void MoveWindow(unsigned long window, int32_t x, int32_t y, void* display = nullptr);
+// Puts a top-level window (its frame when a window manager runs) above all
+// others, as a click on its title bar would, until the answer goes; then it
+// goes back to its place in the stacking order, so that what a later click
+// lands on stays as it was. Without a compositing manager (Xvfb runs none)
+// the screen holds only the visible parts of a window: this lets a test
+// photograph a window that others cover. Null for no window.
+[[nodiscard]] std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* display = nullptr);
 
 } // namespace TQTest
 
