@@ -173,9 +173,11 @@ bool RaiseModalOver(const LControlEditDlg& dialog) {
     return true;
 }
 
-// The names of descriptor's children as the child tree of the menu holds
-// them (within its limits), each child's own inside braces after its name.
-void AppendChildShape(std::wstring& shape, const LControlDescriptor& descriptor, int32_t depth, uint32_t& made) {
+// Calls visit(child, name) for each child of descriptor the child tree of the
+// menu holds, within its limits of depth and size; made counts them. The
+// menu and the shape it is compared by walk the same children this way.
+template <typename Visit>
+void ForEachMenuChild(const LControlDescriptor& descriptor, int32_t depth, uint32_t& made, Visit&& visit) {
     const RCPtr<LSkinDescriptor>& skin = descriptor.GetSkinDescriptor();
     if (!skin || !skin->GetSubControls() || depth > kMaxChildMenuDepth)
         return;
@@ -183,8 +185,15 @@ void AppendChildShape(std::wstring& shape, const LControlDescriptor& descriptor,
     for (uint32_t i = 0; i < children.GetCount() && made < kMaxChildMenuItems; ++i) {
         const RCPtr<LControlDescriptor>& child = *children.GetAt(i);
         ++made;
+        visit(child, child ? child->GetName() : WString());
+    }
+}
+
+// The names of descriptor's children as the child tree of the menu holds
+// them, each child's own inside braces after its name.
+void AppendChildShape(std::wstring& shape, const LControlDescriptor& descriptor, int32_t depth, uint32_t& made) {
+    ForEachMenuChild(descriptor, depth, made, [&](const RCPtr<LControlDescriptor>& child, const WString& name) {
         // The length first, so that no name can pass for a brace.
-        const WString name = child ? child->GetName() : WString();
         shape += std::to_wstring(name.GetLength());
         shape += L':';
         shape += name.View();
@@ -192,27 +201,20 @@ void AppendChildShape(std::wstring& shape, const LControlDescriptor& descriptor,
         if (child)
             AppendChildShape(shape, *child, depth + 1, made);
         shape += L'}';
-    }
+    });
 }
 
 // Adds one item per child of descriptor into item, the children's children
 // inside theirs.
 void AddChildItems(LMenuItemDescriptor& item, const LControlDescriptor& descriptor, int32_t depth,
                    uint32_t& made) {
-    const RCPtr<LSkinDescriptor>& skin = descriptor.GetSkinDescriptor();
-    if (!skin || !skin->GetSubControls() || depth > kMaxChildMenuDepth)
-        return;
-    const LSkinDescriptor::SubControlList& children = *skin->GetSubControls();
-    for (uint32_t i = 0; i < children.GetCount() && made < kMaxChildMenuItems; ++i) {
-        const RCPtr<LControlDescriptor>& child = *children.GetAt(i);
-        const WString name = child ? child->GetName() : WString();
+    ForEachMenuChild(descriptor, depth, made, [&](const RCPtr<LControlDescriptor>& child, const WString& name) {
         const int32_t index = item.AddItem(item.GetItemCount(), name, WString(kGotoChild), true, false);
-        ++made;
         if (index < 0 || !child)
-            continue;
+            return;
         if (const RCPtr<LMenuItemDescriptor> added = item.GetItemAt(static_cast<uint32_t>(index)))
             AddChildItems(*added, *child, depth + 1, made);
-    }
+    });
 }
 
 } // namespace
