@@ -445,6 +445,7 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
             ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return entered; }));
         }
 
+        testing::internal::CaptureStderr();
         const int64_t heapBefore = Testing::PeakMemory::HeapInUseBytes();
         for (size_t i = 0; i < row.count; ++i)
             ASSERT_EQ(controller->SendToHost(row.message), Platform::kMidiOk) << i;
@@ -466,6 +467,11 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         EXPECT_EQ(result, LMidiManager::kDone);
         EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), program), -1);
         EXPECT_GT(Comm().GetDroppedCount(), droppedBefore) << "the flood did not fit";
+        const std::string log = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = 0; (at = log.find("captured messages are dropped", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, 1u) << "one line for the burst:\n" << log;
         holder->UnregisterAll();
     }
 }
