@@ -107,29 +107,37 @@ bool FramedSocket::SendAll(std::span<const uint8_t> bytes) {
     return true;
 }
 
-int FramedSocket::ReadExactly(uint8_t* out, size_t count) {
+FramedSocket::Got FramedSocket::ReadExactly(uint8_t* out, size_t count) {
     size_t done = 0;
     while (done < count) {
         const ssize_t got = ::recv(m_fd, out + done, count - done, 0);
         if (got < 0 && errno == EINTR)
             continue;
+        // A peer that closed with bytes of ours unread resets the stream: it
+        // hung up all the same.
+        const bool hungUp = got == 0 || (got < 0 && errno == ECONNRESET);
+        if (hungUp)
+            return done == 0 ? Got::HungUpBefore : Got::HungUpInside;
         if (got < 0)
-            return -1;
-        if (got == 0)
-            return done == 0 ? 0 : -1;
+            return Got::Failed;
         done += static_cast<size_t>(got);
     }
-    return 1;
+    return Got::All;
 }
 
 FramedSocket::ReadResult FramedSocket::Read(std::vector<uint8_t>& frame) {
     frame.clear();
     uint8_t header[kHeaderBytes];
-    const int headerRead = ReadExactly(header, kHeaderBytes);
-    if (headerRead == 0)
+    switch (ReadExactly(header, kHeaderBytes)) {
+    case Got::All:
+        break;
+    case Got::HungUpBefore:
         return ReadResult::Closed;
-    if (headerRead < 0)
+    case Got::HungUpInside:
+        return ReadResult::CutOff;
+    case Got::Failed:
         return ReadResult::Broken;
+    }
     const uint32_t length = uint32_t{header[0]} | (uint32_t{header[1]} << 8) | (uint32_t{header[2]} << 16) |
                             (uint32_t{header[3]} << 24);
     if (length == 0)
@@ -137,11 +145,11 @@ FramedSocket::ReadResult FramedSocket::Read(std::vector<uint8_t>& frame) {
     if (length > m_maxFrameBytes)
         return ReadResult::TooLong;
     frame.resize(length);
-    if (ReadExactly(frame.data(), length) != 1) {
-        frame.clear();
-        return ReadResult::Broken;
-    }
-    return ReadResult::Frame;
+    const Got body = ReadExactly(frame.data(), length);
+    if (body == Got::All)
+        return ReadResult::Frame;
+    frame.clear();
+    return body == Got::Failed ? ReadResult::Broken : ReadResult::CutOff;
 }
 
 void FramedSocket::Shutdown() {

@@ -1,7 +1,9 @@
 // One connected Unix stream socket that carries frames: a length (uint32
 // little-endian) and then that many bytes. A frame is at most a given length
 // and never empty; anything else is a broken stream, which the reader reports
-// instead of guessing where the next frame starts. Writes may come from any
+// instead of guessing where the next frame starts. A hang-up inside a frame is
+// told apart from a broken stream: the part that came is dropped, and the
+// peer is simply gone, as after a whole frame. Writes may come from any
 // thread (each frame goes out whole); one thread reads; Shutdown may be called
 // from any thread and ends a read in progress.
 #pragma once
@@ -23,8 +25,9 @@ public:
     enum class ReadResult {
         Frame,   // a whole frame
         Closed,  // the peer hung up between two frames, or Shutdown was called
+        CutOff,  // the peer hung up inside a frame; the part that came is dropped
         TooLong, // a header announced more than the limit
-        Broken,  // an empty frame, a frame cut off by a hang-up, or a read error
+        Broken,  // an empty frame, or a read error while the peer stays connected
     };
 
     // Takes over a connected stream socket (closed with the object).
@@ -58,9 +61,9 @@ public:
     static std::vector<uint8_t> Encode(std::span<const uint8_t> bytes);
 
 private:
-    // 1: all count bytes read; 0: the peer hung up before the first; -1: cut
-    // off or failed.
-    int ReadExactly(uint8_t* out, size_t count);
+    enum class Got { All, HungUpBefore, HungUpInside, Failed };
+    // Reads count bytes, or says why it could not.
+    Got ReadExactly(uint8_t* out, size_t count);
     bool SendAll(std::span<const uint8_t> bytes); // under m_writeLock
 
     const int m_fd;

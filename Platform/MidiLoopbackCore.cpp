@@ -143,6 +143,7 @@ MidiLoopbackCore::~MidiLoopbackCore() {
         m_stopping = true;
     }
     m_inboundChanged.notify_all();
+    m_inboundRoom.notify_all();
     m_outboundChanged.notify_all();
     const std::thread::id self = std::this_thread::get_id();
     for (std::thread* thread : {&m_inputThread, &m_deviceThread}) {
@@ -248,7 +249,14 @@ int32_t MidiLoopbackCore::SendToHost(uint32_t deviceId, std::span<const uint8_t>
     const size_t chunkSize = options.chunkSize == 0 ? std::max<size_t>(bytes.size(), 1) : options.chunkSize;
     TimePoint due = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.delayMs);
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (std::this_thread::get_id() != m_inputThread.get_id()) {
+            m_inboundRoom.wait(lock, [&] {
+                const Device* device = FindDevice(deviceId);
+                return m_stopping || device == nullptr || !device->plugged ||
+                       (m_inbound.size() < kInboundLimitMessages && m_inboundBytes < kInboundLimitBytes);
+            });
+        }
         const Device* device = FindDevice(deviceId);
         if (device == nullptr || !device->plugged || m_stopping) {
             return kMidiFail;
@@ -260,6 +268,7 @@ int32_t MidiLoopbackCore::SendToHost(uint32_t deviceId, std::span<const uint8_t>
             inbound.generation = device->generation;
             inbound.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                                  bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+            m_inboundBytes += inbound.bytes.size();
             m_inbound.emplace(due, std::move(inbound));
             due += std::chrono::milliseconds(options.chunkGapMs);
         }
@@ -269,15 +278,19 @@ int32_t MidiLoopbackCore::SendToHost(uint32_t deviceId, std::span<const uint8_t>
 }
 
 void MidiLoopbackCore::SetPlugged(uint32_t deviceId, bool plugged) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    Device* device = FindDevice(deviceId);
-    if (device == nullptr || device->plugged == plugged) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Device* device = FindDevice(deviceId);
+        if (device == nullptr || device->plugged == plugged) {
+            return;
+        }
+        device->plugged = plugged;
+        if (plugged) {
+            ++device->generation;
+        }
     }
-    device->plugged = plugged;
-    if (plugged) {
-        ++device->generation;
-    }
+    // A send waiting for room fails now.
+    m_inboundRoom.notify_all();
 }
 
 bool MidiLoopbackCore::IsPlugged(uint32_t deviceId) {
@@ -344,6 +357,7 @@ void MidiLoopbackCore::InputThreadMain() {
             }
             inbound = std::move(m_inbound.begin()->second);
             m_inbound.erase(m_inbound.begin());
+            m_inboundBytes -= inbound.bytes.size();
             const Device* device = FindDevice(inbound.deviceId);
             if (device != nullptr && device->plugged && device->generation == inbound.generation) {
                 for (const InputBinding& binding : m_inputs) {
@@ -353,6 +367,7 @@ void MidiLoopbackCore::InputThreadMain() {
                 }
             }
         }
+        m_inboundRoom.notify_all();
         const TimePoint now = std::chrono::steady_clock::now();
         for (const std::shared_ptr<MidiInputDelivery>& target : targets) {
             target->Receive(inbound.bytes, now);

@@ -2,6 +2,12 @@
 // the input thread and device thread that carry bytes between the program's
 // ports and the peers. Shared by the backend, its ports and (weakly) its
 // devices; it may be released last on one of its own threads. Thread-safe.
+//
+// What waits for the input thread is bounded, as a device's link is: while
+// kInboundLimitMessages or kInboundLimitBytes wait, a device's send waits
+// for room (the socket relay then stops reading, and its peer's writes
+// wait in turn), so no flood grows the program. The input thread's own sends
+// never wait.
 #pragma once
 
 #include "Platform/MidiInputDelivery.h"
@@ -12,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -27,6 +34,9 @@ namespace Platform {
 class MidiLoopbackCore : public std::enable_shared_from_this<MidiLoopbackCore> {
 public:
     static std::shared_ptr<MidiLoopbackCore> Create(MidiLogSink log);
+
+    static constexpr size_t kInboundLimitMessages = 1024;
+    static constexpr size_t kInboundLimitBytes = 256 * 1024;
 
     // Backend side.
     uint32_t AddDevice(const std::string& name, std::shared_ptr<MidiLoopbackPeer> peer);
@@ -104,11 +114,13 @@ private:
 
     std::mutex m_lock; // guards everything below
     std::condition_variable m_inboundChanged;
+    std::condition_variable m_inboundRoom; // the input thread took some, or a device went
     std::condition_variable m_outboundChanged;
     bool m_stopping = false;
     std::vector<Device> m_devices;
     std::vector<InputBinding> m_inputs;
     std::multimap<TimePoint, Inbound> m_inbound; // equal times keep their order
+    size_t m_inboundBytes = 0;                   // the bytes of m_inbound
     std::deque<Outbound> m_outbound;
 
     std::thread m_inputThread;

@@ -33,6 +33,8 @@ public:
     // Queues raw bytes for the program's open, started inputs of this device.
     // They arrive on the backend's input thread (never on the caller's), in
     // the order sent; what arrives while the device is unplugged is lost.
+    // While the input thread is far behind, it first waits for room, as a
+    // device's link holds back a device that sends too fast.
     // Returns 0 when queued, kMidiFail when unplugged or the backend is gone.
     int32_t SendToHost(std::span<const uint8_t> bytes, const MidiLoopbackSendOptions& options = {});
 

@@ -67,19 +67,22 @@ struct MidiSocketPeer::Relay {
             while ((result = current->Read(frame)) == FramedSocket::ReadResult::Frame)
                 if (const std::shared_ptr<MidiLoopbackDevice> target = Device())
                     target->SendToHost(frame);
-            if (result != FramedSocket::ReadResult::Closed) {
+            const bool cutOff = result == FramedSocket::ReadResult::CutOff;
+            if (result != FramedSocket::ReadResult::Closed && !cutOff) {
                 Close(result == FramedSocket::ReadResult::TooLong ? "a frame is longer than the SysEx limit"
                                                                   : "a frame is broken");
                 return;
             }
             if (IsClosed())
                 return;
-            // The other side hung up: the controller's cable is out until it
-            // can be reached again.
+            // The other side hung up, between two frames or inside one (as a
+            // cable pulled in the middle of a message): the controller's
+            // cable is out until it can be reached again.
             if (const std::shared_ptr<MidiLoopbackDevice> target = Device())
                 target->Unplug();
-            MidiLog(log, "MIDI loopback: " + path +
-                             " hung up; the controller counts as unplugged until it answers");
+            MidiLog(log, "MIDI loopback: " + path + " hung up" +
+                             (cutOff ? " in the middle of a frame, which is dropped" : "") +
+                             "; the controller counts as unplugged until it answers");
             if (!Reconnect())
                 return;
             if (const std::shared_ptr<MidiLoopbackDevice> target = Device())

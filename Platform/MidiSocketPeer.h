@@ -5,9 +5,11 @@
 // program (a test's virtual controller) stand in for the controller, chosen at
 // start-up by a socket path. When the other side hangs up, the device is
 // unplugged, as when its cable is pulled, and plugged back once the socket
-// answers again (tried every 100 ms); one log line each. A frame longer than
-// kMidiSysExLimit or a broken one closes the relay for good, with one log
-// line, and the device stays unplugged. Made by OpenLoopback; the reading and
+// answers again (tried every 100 ms); one log line each. A hang-up in the
+// middle of a frame is a hang-up too: the part of the frame is dropped. A
+// frame longer than kMidiSysExLimit, or a broken one while the other side
+// stays connected (an empty frame, a read error), closes the relay for good,
+// with one log line, and the device stays unplugged. Made by OpenLoopback; the reading and
 // reconnecting run on a thread of their own.
 #pragma once
 

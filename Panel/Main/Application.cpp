@@ -222,6 +222,13 @@ bool LApplication::IsExitAllowed() const {
     return true;
 }
 
+void LApplication::OnExitAccepted() {
+    if (m_midiManager) {
+        m_midiManager->PauseStatusPolling();
+        m_midiManager->CloseMidiPorts();
+    }
+}
+
 void LApplication::ChooseSkinForDensity() {
     const RCPtr<LControlFactory> factory = GetControlFactory();
     if (!factory || !factory->GetApplicationDescriptor())

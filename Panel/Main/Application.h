@@ -105,6 +105,9 @@ public:
     // failure; throws when no MIDI manager can be made.
     HRESULT RunApplicationStartup() override;
     bool IsExitAllowed() const override;
+    // The MIDI manager's polling paused and its ports closed: the controller
+    // link ends with the program, not with an exit that was refused.
+    void OnExitAccepted() override;
 
     // --- What the program's parts use -------------------------------------------------
     // The engine; null before start-up made it.

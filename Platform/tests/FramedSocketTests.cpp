@@ -79,8 +79,8 @@ TEST_F(FramedSocketTest, WhatIsNotAWholeFrameIsReported) {
         {"announced past the limit", {kLimit + 1, 0, 0, 0}, FramedSocket::ReadResult::TooLong},
         {"announced far past the limit", {0xFF, 0xFF, 0xFF, 0xFF}, FramedSocket::ReadResult::TooLong},
         {"an empty frame", {0, 0, 0, 0}, FramedSocket::ReadResult::Broken},
-        {"cut in the bytes", {5, 0, 0, 0, 0x90, 0x3C}, FramedSocket::ReadResult::Broken},
-        {"cut in the header", {5, 0}, FramedSocket::ReadResult::Broken},
+        {"cut in the bytes by a hang-up", {5, 0, 0, 0, 0x90, 0x3C}, FramedSocket::ReadResult::CutOff},
+        {"cut in the header by a hang-up", {5, 0}, FramedSocket::ReadResult::CutOff},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,4 +1,5 @@
 #include "Platform/MidiLoopbackBackend.h"
+#include "Platform/MidiLoopbackCore.h"
 
 #include <atomic>
 #include <chrono>
@@ -414,4 +415,54 @@ TEST_F(MidiLoopbackTest, ClosedPortsRefuseWork) {
     EXPECT_FALSE(output->IsPresent());
     EXPECT_EQ(output->SendShort(Bytes{0xC0, 0x01}), kMidiFail);
     EXPECT_TRUE(peer->received.Messages().empty());
+}
+
+TEST_F(MidiLoopbackTest, ADeviceThatSendsFasterThanTheInputTakesWaitsForRoom) {
+    // The input thread is held in the first delivery.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    device = backend.AddDevice("Corda One", peer);
+    ASSERT_EQ(backend.OpenInputAt(
+                  0,
+                  [&](const MidiInputMessage&) {
+                      std::unique_lock<std::mutex> hold(lock);
+                      entered = true;
+                      changed.notify_all();
+                      changed.wait(hold, [&] { return released; });
+                  },
+                  input),
+              kMidiOk);
+    ASSERT_EQ(input->Start(), kMidiOk);
+    const Bytes note = {0x90, 0x3C, 0x40};
+    ASSERT_EQ(device->SendToHost(note), kMidiOk);
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, kPatience, [&] { return entered; }));
+    }
+
+    // A flood: what waits is bounded, so the device is held back once the
+    // bound is reached; unplugged, the send it waits in fails.
+    constexpr size_t kFlood = 100000;
+    std::atomic<size_t> queued{0};
+    std::atomic<bool> ended{false};
+    std::thread flood([&] {
+        for (size_t i = 0; i < kFlood && device->SendToHost(note) == kMidiOk; ++i)
+            ++queued;
+        ended.store(true);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!ended.load() && queued.load() < MidiLoopbackCore::kInboundLimitMessages &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    device->Unplug();
+    flood.join();
+    EXPECT_EQ(queued.load(), MidiLoopbackCore::kInboundLimitMessages)
+        << "the messages that waited while the input thread was held";
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        released = true;
+    }
+    changed.notify_all();
 }

@@ -119,6 +119,10 @@ public:
     void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification) override;
     virtual bool IsExitAllowed() const = 0;
+    // Runs once an exit request is accepted, before the framework's handling
+    // and the main window close: what must stop only when the program really
+    // ends (a refused exit leaves the program running as it was).
+    virtual void OnExitAccepted() {}
 
     // --- Windows -------------------------------------------------------------------------
     // Flag bits of ShowPopupWindow.

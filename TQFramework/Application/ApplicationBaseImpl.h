@@ -241,6 +241,7 @@ void LApplicationBase<TApp>::ReceiveNotification(const RCPtr<LNotificationDistri
     }
     if (!CloseAppEditorDialog() || !IsExitAllowed())
         return;
+    OnExitAccepted();
     LFrameworkApp::ReceiveNotification(sender, notification);
     if (m_hosted) {
         if (!GetRootWindows().empty()) {

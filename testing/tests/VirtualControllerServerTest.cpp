@@ -168,6 +168,53 @@ TEST_F(VirtualControllerServerTest, APulledCableUnplugsTheControllerForTheProgra
     EXPECT_NE(lines[2].find("answers again"), std::string::npos) << lines[2];
 }
 
+TEST(MidiSocketRelay, AHangUpInTheMiddleOfAFrameIsAPulledCableAndThePartIsDropped) {
+    struct Case {
+        const char* name;
+        Bytes raw;
+    };
+    const Case cases[] = {
+        {"cut in the header", {5, 0}},
+        {"cut in the bytes", {3, 0, 0, 0, 0x90}},
+    };
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder("tq-relay");
+        VirtualControllerServer server(folder / "controller.socket");
+        LogLines log;
+        ProgramSide program(server.Path(), log);
+        ASSERT_TRUE(program.OpenPorts());
+        ASSERT_TRUE(server.WaitForConnections(1, kPatience));
+        const auto listed = [&] { return program.backend->ListOutputs().size(); };
+
+        ASSERT_TRUE(server.SendRawToProgram(c.raw));
+        server.PullCable();
+        ASSERT_TRUE(waitUntil([&] { return listed() == 0; })) << "the program sees the controller unplugged";
+        server.PutCableBack();
+        ASSERT_TRUE(waitUntil([&] { return listed() == 1; })) << "plugged back once the socket answers";
+        ASSERT_TRUE(server.WaitForConnections(2, kPatience));
+
+        ASSERT_TRUE(program.OpenPorts());
+        server.Controller().SetProgramData(2, PatternData(2));
+        ASSERT_GT(program.output->SendSysEx(DumpRequest(2), Platform::kMidiSendTimeoutMs), 0);
+        ASSERT_TRUE(program.WaitForReceived(1));
+        const std::vector<Bytes> received = program.Received();
+        ASSERT_EQ(received.size(), 1u) << "nothing of the part of a frame reached the program";
+        EXPECT_EQ(received[0], server.Controller().MakeProgramDumpReply(2));
+
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 3u) << "where MIDI goes, the hang-up, the return";
+        EXPECT_NE(lines[1].find("hung up in the middle of a frame, which is dropped"), std::string::npos)
+            << lines[1];
+        EXPECT_NE(lines[2].find("answers again"), std::string::npos) << lines[2];
+    }
+}
+
 TEST_F(VirtualControllerServerTest, TheServerSeesTheProgramHangUp) {
     {
         ProgramSide program(server.Path(), log);

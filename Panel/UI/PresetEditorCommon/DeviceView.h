@@ -228,10 +228,6 @@ public:
                                const TQ::RCPtr<TQ::LNotification>& notification);
     HRESULT OnSendButtonClicked(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
                                 const TQ::RCPtr<TQ::LNotification>& notification);
-    // Pauses the MIDI manager's polling and closes its ports. 0, so the
-    // request goes on to the scroll view's handling.
-    HRESULT OnAppExitRequest(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
-                             const TQ::RCPtr<TQ::LNotification>& notification);
 
     // The menus' notification names of the transfers, by slot.
     static const wchar_t* GetMenuGetNotification(int32_t slot);

@@ -46,8 +46,9 @@ struct ViewSubscription {
 };
 
 // The view's subscriptions when it joins its window, in order: the menus
-// through the root window, then Open, Save (their hot keys post there) and
-// the exit request at the application centre.
+// through the root window, then Open and Save at the application centre
+// (their hot keys post there). The exit request is the application's: it
+// ends the controller link only once the exit is accepted.
 #define TQ_GET(n)                                                                                            \
     { ViewSource::RootWindow, kViewMenuGet[n], &LDeviceView::OnMenuGetProgram }
 #define TQ_SEND(n)                                                                                           \
@@ -79,7 +80,6 @@ constexpr ViewSubscription kViewSubscriptions[] = {
     {ViewSource::RootWindow, L"NID_MENU_FILE_SHOWKEYCURVEDIALOG_REQ", &LDeviceView::OnMenuShowKeyCurveDialog},
     {ViewSource::ApplicationCenter, kViewMenuLoad, &LDeviceView::OnMenuLoadProgram},
     {ViewSource::ApplicationCenter, kViewMenuSave, &LDeviceView::OnMenuSaveProgram},
-    {ViewSource::ApplicationCenter, LDeviceView::kExitRequest, &LDeviceView::OnAppExitRequest},
 };
 #undef TQ_SEND
 #undef TQ_GET
@@ -285,13 +285,4 @@ HRESULT LDeviceView::OnMenuShowKeyCurveDialog(const RCPtr<LNotificationDistribut
     const RCPtr<LControl> keep(this);
     ShowKeyCurveDialog();
     return S_FALSE;
-}
-
-HRESULT LDeviceView::OnAppExitRequest(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
-    const LApplication* app = LApplication::GetCurrent();
-    if (const RCPtr<LMidiManager> manager = app ? app->GetMidiManager() : RCPtr<LMidiManager>()) {
-        manager->PauseStatusPolling();
-        manager->CloseMidiPorts();
-    }
-    return S_OK;
 }

@@ -149,10 +149,16 @@ public:
     // The length field's range: 1 to what the selected note may last while
     // keeping the steps it covers; its shown value stays (within the range).
     void UpdateLengthRange();
-    // The sequence's length in steps (1 to 64; another value is said and
-    // changes nothing): notes starting at or after it are deleted, notes
-    // running past it are written again ending at it.
+    // The user changed the sequence's length to length steps (1 to 64;
+    // another value is said and changes nothing): notes starting at or after
+    // it are deleted, notes running past it are written again ending at it.
     void SetSequenceLength(uint8_t length);
+    // The model's length, as a program opened or fetched reports it (1 to
+    // 64; another value is said and changes nothing): the note rules keep to
+    // it from now on, and no note changes. The program is the user's as it
+    // came: its notes reach the grid after its length, and cutting them
+    // against the notes of the program before would rewrite it.
+    void ShowSequenceLength(uint8_t length);
     // 64 until the sequencer view first sets it.
     int32_t GetSequenceLength() const { return m_sequenceLength; }
 

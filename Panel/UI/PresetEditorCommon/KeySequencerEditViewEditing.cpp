@@ -196,10 +196,18 @@ void LKeySequencerEditView::UpdateLengthRange() {
     m_lengthField->SetScaledValue(std::min<double>(shown, upper));
 }
 
-void LKeySequencerEditView::SetSequenceLength(uint8_t length) {
+void LKeySequencerEditView::ShowSequenceLength(uint8_t length) {
     if (length < 1 || length > kStepCount) {
         DebugLog("Key sequencer \"" + GetName().ToStdString() + "\": a sequence of " +
                  std::to_string(length) + " steps is no length; the notes stay");
+        return;
+    }
+    m_sequenceLength = length;
+}
+
+void LKeySequencerEditView::SetSequenceLength(uint8_t length) {
+    if (length < 1 || length > kStepCount) {
+        ShowSequenceLength(length);
         return;
     }
     const RCPtr<LControl> keep(this);

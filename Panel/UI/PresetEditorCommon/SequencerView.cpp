@@ -5,6 +5,8 @@
 #include "TQFramework/ObjectBase/Exception.h"
 
 #include <array>
+#include <cmath>
+#include <utility>
 
 namespace TQ {
 
@@ -50,6 +52,9 @@ constexpr std::array<ChildBinding, kSequencerMemberCount + 2> SequencerChildren(
     return children;
 }
 constexpr auto kSequencerChildren = SequencerChildren();
+// The length field's change.
+constexpr const wchar_t* kLengthEdit = L"NID_VALUE_CHANGE";
+
 constexpr ModuleMemberTable kSequencerTable("TQ::LSequencerView", kSequencerMembers, kSequencerChildren);
 
 static_assert(ModuleMemberTable::RowOf(kSequencerMembers, L"sequencePadMode") ==
@@ -137,16 +142,49 @@ int32_t LSequencerView::SetParamValueLocal(const ParamDescriptor& descriptor, co
     if (!m_ready)
         return 0;
     const RCPtr<LControl> keep(this);
-    LModuleEditPanel::SetParamValueLocal(descriptor, value, localOnly);
-    if (descriptor.id != GetFirstParamID() || !m_keySequencer)
+    const bool length = descriptor.id == GetFirstParamID();
+    {
+        const bool wasShowing = std::exchange(m_showingLength, m_showingLength || length);
+        LModuleEditPanel::SetParamValueLocal(descriptor, value, localOnly);
+        m_showingLength = wasShowing;
+    }
+    if (!length || !m_keySequencer)
         return 0;
-    // The key sequencer ends its notes at the sequence's length; a value the
+    // The key sequencer's rules keep to the sequence's length; a value the
     // length field does not show (another width) is no length either.
     uint32_t size = 0;
     const uint8_t* bytes = value.GetDataConst(size);
     if (bytes != nullptr && size == 1)
-        m_keySequencer->SetSequenceLength(bytes[0]);
+        m_keySequencer->ShowSequenceLength(bytes[0]);
     return 0;
+}
+
+HRESULT LSequencerView::Initialize() {
+    const HRESULT result = LModuleEditPanel::Initialize();
+    if (FAILED(result) || !m_ready || !HasHandlerMap())
+        return result;
+    // Watched once the field is configured, so its range is no edit.
+    if (const RCPtr<LControl> field = m_editors[0] ? m_editors[0]->GetParameterControl() : nullptr) {
+        const HRESULT subscribed = RegisterHandler(&LSequencerView::OnLengthEdited, field.Get(), kLengthEdit);
+        if (FAILED(subscribed))
+            TQ_THROW_FAILED_RESULT(subscribed);
+    }
+    return result;
+}
+
+HRESULT LSequencerView::OnLengthEdited(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    const RCPtr<LControl> keep(this);
+    if (m_showingLength || !m_keySequencer || !m_editors[0])
+        return 1;
+    const RCPtr<LControl>& field = m_editors[0]->GetParameterControl();
+    if (!field)
+        return 1;
+    // The value the field's editor sends, rounded as it rounds it.
+    const double shown = field->NormalizedToValue(field->GetValue()) + m_editors[0]->GetValueOffset();
+    const long long length = std::llround(shown);
+    if (length >= 1 && length <= LKeySequencerEditView::kStepCount)
+        m_keySequencer->SetSequenceLength(static_cast<uint8_t>(length));
+    return 1;
 }
 
 } // namespace TQ

@@ -17,7 +17,10 @@
 //
 // The two channel editors' labels read "KEY SEQ MIDI CHANNEL" and "PAD SEQ
 // MIDI CHANNEL". A shown sequence length also goes to the key sequencer,
-// which ends its notes there; the drum grid keeps its 64 steps. The
+// whose note rules keep to it; only the user's edit of the length field
+// makes the key sequencer end its notes there, never a length the model
+// reports (a program opened or fetched stays as it came). The drum grid
+// keeps its 64 steps. The
 // descriptor's hidden "sequencerDestination" is left alone (no parameter).
 // Edits do not pass through the view: each editor and each grid sends its
 // own. Owned by the device view; user-interface thread only.
@@ -73,10 +76,18 @@ public:
     // offsets. A view whose Initialize stopped early binds nothing.
     void SetFirstParamID(LParameterizedModule* parent, int32_t firstParamID, int32_t instanceIndex) override;
     // The editor of the id's offset (0 to 5) shows the value; a one-byte
-    // length (offset 0) also goes to the key sequencer. Any other id, or a
-    // view whose Initialize stopped early, changes nothing. 0.
+    // length (offset 0) also goes to the key sequencer, which cuts no note
+    // for it. Any other id, or a view whose Initialize stopped early,
+    // changes nothing. 0.
     int32_t SetParamValueLocal(const ParamDescriptor& descriptor, const Variant& value,
                                bool localOnly) override;
+
+    // The module panel's, then the length field's edits are watched.
+    HRESULT Initialize() override;
+    // The user's edit of the length field (not the field showing the
+    // model's value): the key sequencer ends its notes at the new length. 1.
+    HRESULT OnLengthEdited(const RCPtr<LNotificationDistributor>& sender,
+                           const RCPtr<LNotification>& notification);
 
 protected:
     // Keeps the editors and the two grids, looked up in the order length,
@@ -95,6 +106,8 @@ private:
     RCPtr<LDrumSequencerEditView> m_drumSequencer;
     // Initialize kept every member.
     bool m_ready = false;
+    // The length field shows the model's value: its change is no edit.
+    bool m_showingLength = false;
 };
 
 } // namespace TQ

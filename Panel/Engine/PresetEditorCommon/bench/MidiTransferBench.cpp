@@ -2,7 +2,9 @@
 // loopback back end, which answers at once. The whole transfers are timed, and
 // apart from them the program's own work: handling a dump reply (decode, and
 // 1,733 values into the engine with their change notifications), building a
-// dump write, and pausing and resuming the status polling.
+// dump write, and pausing and resuming the status polling. Last, a flood from
+// the controller through to the engine's side: messages per second, and the
+// heap the path holds at the end of it.
 #include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
 #include "DeviceControl/GeneratedCode/Engine/Inc/PresetEditorAppEngine.h"
 #include "Panel/Engine/PresetEditorCommon/MidiCaptureNotificationData.h"
@@ -14,9 +16,15 @@
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Utilities/Storage/Array.h"
 #include "testing/BenchFloor.h"
+#include "testing/PeakMemory.h"
 #include "testing/VirtualController.h"
 
+#include "TQFramework/Notification/NotificationClient.h"
+
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstring>
 #include <cstdint>
@@ -199,5 +207,70 @@ void PollingPauseAndResume(benchmark::State& state) {
     }
 }
 BENCHMARK(PollingPauseAndResume)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Counts the captured messages the communication delivers, and the System
+// Exclusive ones among them.
+class FloodCounter : public TQ::LNotificationClient {
+public:
+    void ReceiveNotification(const TQ::RCPtr<TQ::LNotificationDistributor>&,
+                             const TQ::RCPtr<TQ::LNotification>& notification) override {
+        const auto* data = notification ? dynamic_cast<const TQ::LMidiCaptureNotificationData*>(
+                                              notification->GetParam().Get())
+                                        : nullptr;
+        if (data == nullptr || data->GetCount() == 0)
+            return;
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_delivered;
+        if (data->GetData()[0] == 0xF0) {
+            ++m_sysEx;
+            m_changed.notify_all();
+        }
+    }
+    bool WaitForSysEx(size_t count) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, std::chrono::seconds(30), [&] { return m_sysEx >= count; });
+    }
+    size_t Delivered() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_delivered;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    size_t m_delivered = 0;
+    size_t m_sysEx = 0;
+};
+
+// Note messages sent by the controller as fast as it can, then one System
+// Exclusive message that ends the flood once it is delivered: the rate is of
+// the messages sent; "held_kib" is the most the heap grew by the end of a
+// flood, "delivered" the share that reached the engine's side (the rest was
+// dropped to keep within the bound).
+void CaptureFlood(benchmark::State& state) {
+    Rig rig;
+    const TQ::RCPtr<FloodCounter> counter(new FloodCounter());
+    counter->RegisterNotification(rig.manager->GetMidiComm().Get(), L"NID_MIDI_DATA_CAPTURED");
+    const std::vector<uint8_t> note = {0x90, 0x3C, 0x40};
+    const std::vector<uint8_t> end = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    const auto count = static_cast<size_t>(state.range(0));
+    size_t floods = 0;
+    int64_t held = 0;
+    for (auto _ : state) {
+        const int64_t heapBefore = TQ::Testing::PeakMemory::HeapInUseBytes();
+        for (size_t i = 0; i < count; ++i)
+            rig.controller->SendToHost(note);
+        held = std::max(held, TQ::Testing::PeakMemory::HeapInUseBytes() - heapBefore);
+        rig.controller->SendToHost(end);
+        if (!counter->WaitForSysEx(++floods))
+            state.SkipWithError("the end of the flood never came");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+    state.counters["held_kib"] = static_cast<double>(held) / 1024.0;
+    state.counters["delivered"] = static_cast<double>(counter->Delivered()) /
+                                  static_cast<double>(std::max<size_t>(floods * (count + 1), 1));
+    counter->UnregisterAll();
+}
+BENCHMARK(CaptureFlood)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

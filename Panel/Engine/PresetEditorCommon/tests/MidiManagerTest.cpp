@@ -11,6 +11,7 @@
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Utilities/Storage/Array.h"
 #include "testing/NotificationRecorder.h"
+#include "testing/PeakMemory.h"
 #include "testing/VirtualController.h"
 
 #include <atomic>
@@ -400,6 +401,79 @@ TEST_F(MidiManagerOverLoopback, OnlyTheFirstOfTwoDumpRepliesIsApplied) {
     DeliverToManager(controller->MakeProgramDumpReply(2));
     EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), MakeProgram(1)), -1);
     recorder->UnregisterAll();
+}
+
+// A flood from the controller while the communication's worker is busy: what
+// waits stays within a few megabytes whatever comes (the loopback holds the
+// controller back, the communication drops the oldest short messages), and
+// the replies of a Get that come behind it still arrive in time.
+TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillArrives) {
+    constexpr int64_t kMostHeld = 4 * 1024 * 1024;
+    struct Row {
+        const char* flood;
+        Bytes message;
+        size_t count;
+    };
+    const Row rows[] = {
+        {"note messages", {0x90, 0x3C, 0x40}, 100000},
+        {"System Exclusive messages of 64 KiB", PortTesting::WholeSysEx(Platform::kMidiSysExLimit), 160},
+    };
+    // The real reply wait.
+    Start(true, MidiManagerTiming{10, 2500, 5});
+    uint32_t seed = 40;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flood);
+        const ProgramBytes program = MakeProgram(++seed);
+        PutProgramIntoSlot(*controller, 3, program);
+        const uint64_t droppedBefore = Comm().GetDroppedCount();
+
+        // The worker is held in its first delivery while the flood comes.
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        const RCPtr<PortTesting::CaptureRecorder> holder(new PortTesting::CaptureRecorder([&](const auto&) {
+            std::unique_lock<std::mutex> hold(lock);
+            entered = true;
+            changed.notify_all();
+            changed.wait(hold, [&] { return released; });
+        }));
+        holder->RegisterNotification(manager->GetMidiComm().Get(), L"NID_MIDI_DATA_CAPTURED");
+        ASSERT_EQ(controller->SendToHost(Bytes{0xFE}), Platform::kMidiOk);
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return entered; }));
+        }
+
+        testing::internal::CaptureStderr();
+        const int64_t heapBefore = Testing::PeakMemory::HeapInUseBytes();
+        for (size_t i = 0; i < row.count; ++i)
+            ASSERT_EQ(controller->SendToHost(row.message), Platform::kMidiOk) << i;
+        const int64_t held = Testing::PeakMemory::HeapInUseBytes() - heapBefore;
+        EXPECT_LT(held, kMostHeld) << "bytes held after the flood";
+
+        // A Get now: its replies come behind the flood.
+        const size_t identities = controller->CountReceived(ControllerMessageKind::IdentityRequest);
+        int32_t result = 1;
+        std::thread get([&] { result = manager->GetPresetFromMidiDevice(3); });
+        EXPECT_TRUE(controller->WaitForReceived(ControllerMessageKind::IdentityRequest, identities + 1,
+                                                std::chrono::seconds(10)));
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            released = true;
+        }
+        changed.notify_all();
+        get.join();
+        EXPECT_EQ(result, LMidiManager::kDone);
+        EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), program), -1);
+        EXPECT_GT(Comm().GetDroppedCount(), droppedBefore) << "the flood did not fit";
+        const std::string log = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = 0; (at = log.find("captured messages are dropped", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, 1u) << "one line for the burst:\n" << log;
+        holder->UnregisterAll();
+    }
 }
 
 TEST_F(MidiManagerOverLoopback, GetPutsEveryValueOfTheSlotIntoTheEngine) {

@@ -242,5 +242,31 @@ TEST_F(DeviceViewCommandsTest, ExitStopsPollingAndClosesThePortsOncePumped) {
     EXPECT_FALSE(manager->IsMidiDeviceConnected());
 }
 
+TEST_F(DeviceViewCommandsTest, ARefusedExitLeavesTheControllerLinkAsItWas) {
+    const RCPtr<TQ::LMidiManager> manager = app->GetMidiManager();
+    ASSERT_TRUE(manager->IsStatusPollingActive());
+    ASSERT_TRUE(manager->IsMidiDeviceConnected());
+    app->exitAllowed = false;
+    SendFromWindow(L"NID_MENU_FILE_EXIT_REQ");
+    EXPECT_FALSE(app->IsExitRequested());
+    EXPECT_TRUE(manager->IsStatusPollingActive());
+    EXPECT_TRUE(manager->IsMidiDeviceConnected());
+
+    // The program goes on, and so does its controller: a Send reaches it.
+    SendFromWindow(LDeviceView::GetMenuSendNotification(4));
+    const std::vector<TQ::Testing::ControllerMessage> received = controller->GetReceivedMessages();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().kind, TQ::Testing::ControllerMessageKind::ProgramDumpWrite);
+    EXPECT_EQ(received.back().program, 4);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Box(kSendCaption, kSendText)});
+
+    // Allowed, the exit ends the link.
+    app->exitAllowed = true;
+    SendFromWindow(L"NID_MENU_FILE_EXIT_REQ");
+    EXPECT_TRUE(app->IsExitRequested());
+    EXPECT_FALSE(manager->IsStatusPollingActive());
+    EXPECT_FALSE(manager->IsMidiDeviceConnected());
+}
+
 } // namespace
 } // namespace DeviceViewTesting

@@ -3,14 +3,20 @@
 // controller, which program slot each favourite's button reaches, the
 // menu's get announcing the sequencers again, and a get whose request the
 // MIDI manager cannot take back.
+#include "DeviceControl/GeneratedCode/Engine/Inc/DeviceParamTable.h"
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/tests/DeviceViewTestSupport.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,6 +224,91 @@ TEST_F(DeviceViewTransfersTest, AnEmptyTextShowsNoBox) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(view->SendProgramToDevice(1), kDumpWriteSize);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(kSendCaption, kSendText)}));
+}
+
+// One key sequencer slot of a program: step, slot in the step, and its
+// three bytes (a length byte of 127 marks a continuation).
+struct KeySlot {
+    int32_t step;
+    int32_t slot;
+    uint8_t pitch;
+    uint8_t velocity;
+    uint8_t length;
+};
+
+// The controller's program data with the key sequencer's length and slots set.
+Bytes WithKeySequence(Bytes data, uint8_t sequenceLength, std::initializer_list<KeySlot> slots) {
+    data.at(TQ::DeviceParamTable::GetDataOffset(191)) = sequenceLength;
+    for (const KeySlot& entry : slots) {
+        const size_t at = TQ::DeviceParamTable::GetDataOffset(197 + entry.step * 8 + entry.slot);
+        data.at(at) = entry.pitch;
+        data.at(at + 1) = entry.velocity;
+        data.at(at + 2) = entry.length;
+    }
+    return data;
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The whole view, the sequencer page's grids included.
+class DeviceViewProgramTest : public DeviceViewTest {
+protected:
+    void Choose(const std::string& path) { desktop.fileChooser.answers.push_back({path}); }
+    // The engine's program as the controller stores it, through a Send to slot.
+    Bytes Model(int32_t slot) {
+        EXPECT_EQ(view->SendProgramToDevice(slot), kDumpWriteSize);
+        return controller->GetProgramData(static_cast<uint32_t>(slot));
+    }
+};
+
+TEST_F(DeviceViewProgramTest, AProgramOpenedOrFetchedOverAnotherStaysAsItCame) {
+    const Bytes& base = VirtualController::DefaultProgramData();
+    // All 64 steps played, notes at steps 6 and 10.
+    const Bytes before =
+        WithKeySequence(base, 64, {{6, 0, 50, 100, 2}, {7, 0, 50, 100, 127}, {10, 0, 52, 100, 1}});
+    // Twelve steps played, notes at steps 5, 6, 10 and 12; the last two run
+    // past the end, as the controller may store them.
+    const Bytes after = WithKeySequence(base, 12,
+                                        {{5, 0, 62, 100, 1},
+                                         {6, 0, 64, 90, 3},
+                                         {7, 0, 64, 90, 127},
+                                         {8, 0, 64, 90, 127},
+                                         {10, 0, 65, 80, 4},
+                                         {11, 0, 65, 80, 127},
+                                         {12, 0, 65, 80, 127},
+                                         {13, 0, 65, 80, 127},
+                                         {12, 1, 67, 70, 2},
+                                         {13, 1, 67, 70, 127}});
+    ASSERT_NE(before, after);
+    controller->SetProgramData(1, before);
+    controller->SetProgramData(2, after);
+
+    // Fetched over the program before.
+    ASSERT_EQ(view->GetProgramFromDevice(1), 0);
+    Pump();
+    ASSERT_EQ(view->GetProgramFromDevice(2), 0);
+    Pump();
+    EXPECT_EQ(view->GetKeySequencerEditView()->GetSequenceLength(), 12);
+    EXPECT_EQ(Model(3), after) << "the program fetched is the controller's, value for value";
+
+    // Saved, then opened over the program before.
+    const std::string saved = home / "after.cordaone";
+    Choose(saved);
+    ASSERT_EQ(view->SaveProgramToFile(), 0);
+    ASSERT_EQ(view->GetProgramFromDevice(1), 0);
+    Pump();
+    ASSERT_EQ(Model(4), before);
+    Choose(saved);
+    ASSERT_EQ(view->LoadProgramFromFile(), 0);
+    Pump();
+    EXPECT_EQ(Model(5), after) << "the program opened is the file's, value for value";
+    const std::string again = home / "again.cordaone";
+    Choose(again);
+    ASSERT_EQ(view->SaveProgramToFile(), 0);
+    EXPECT_EQ(ReadFile(again), ReadFile(saved)) << "saved again, the same bytes";
 }
 
 } // namespace

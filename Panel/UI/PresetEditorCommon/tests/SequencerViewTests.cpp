@@ -134,11 +134,18 @@ TEST_F(SequencerViewTest, ALengthReachesTheKeyGridWhileTheDrumGridKeepsItsSixtyF
     EXPECT_EQ(view->GetKeySequencerView()->GetSequenceLength(), harness.Engine().GetBytes(191).at(0));
     Program({{191, {64}}});
     EXPECT_EQ(view->GetKeySequencerView()->GetSequenceLength(), 64);
-    // A note running past step 16 is cut there by the key grid.
     Program({{197 + 8 * 10, {60, 100, 10}}, {709 + 16 * 63, {90}}});
+    // A length the model reports cuts no note: a program stays as it came.
     Program({{191, {16}}});
     EXPECT_EQ(Length(), 16);
     EXPECT_EQ(view->GetKeySequencerView()->GetSequenceLength(), 16);
+    EXPECT_EQ(harness.Engine().GetBytes(197 + 8 * 10), (Bytes{60, 100, 10}));
+    EXPECT_TRUE(Sent().empty());
+    // The user's length: a note running past it is cut there by the key grid.
+    Program({{191, {64}}});
+    Editor(L"sequencerLength")->GetParameterControl()->SetScaledValue(16);
+    EXPECT_EQ(view->GetKeySequencerView()->GetSequenceLength(), 16);
+    EXPECT_EQ(harness.Engine().GetBytes(191), Bytes{16});
     EXPECT_EQ(harness.Engine().GetBytes(197 + 8 * 10), (Bytes{60, 100, 6}));
     // The drum grid still shows and edits step 64.
     const RCPtr<TQ::LDrumSequencerEditView> drum = view->GetDrumSequencerView();
