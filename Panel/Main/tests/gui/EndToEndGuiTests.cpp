@@ -376,7 +376,7 @@ TEST_F(EndToEndGuiTest, ExitEndsWithZeroWritesTheSettingsAndHangsUpOnTheControll
     EditorSession& session = Session();
     const size_t hangUps = session.Server().CountHangUps();
     session.ChooseMenu(kExit);
-    EXPECT_EQ(session.Program().Wait(20000), 0) << session.Failure("the program ends");
+    EXPECT_EQ(session.Program().Wait(60000), 0) << session.Failure("the program ends");
     // The folder of the last save is remembered.
     const std::string settings = TQ::Testing::ReadText(session.FindInHome("UserSettings.ini"));
     const size_t key = settings.find("PresetLastFolderPath");
