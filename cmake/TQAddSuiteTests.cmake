@@ -6,7 +6,9 @@
 #
 # Input variables: EXECUTABLE, TARGET, WORKING_DIR, CTEST_FILE, PREFIX, FILTER,
 # LABELS (,-separated), RESOURCE_LOCK and ENVIRONMENT (one var=value, may be
-# empty), TIMEOUT (seconds for listing).
+# empty), UNLOCKED (,-separated fixtures whose suites go without the
+# RESOURCE_LOCK: "Fixture" matches the suite Fixture and any Prefix/Fixture,
+# "Prefix/Fixture" that one), TIMEOUT (seconds for listing).
 #
 # Typed and parameterised instances of one suite (Suite/0, Suite/1...) share an
 # entry. With FILTER only the tests it selects are run: a suite that FILTER
@@ -102,7 +104,9 @@ foreach(group IN LISTS groups)
     string(REPLACE "," ";" labels "${LABELS}")
     string(APPEND content " LABELS [==[${labels}]==]")
   endif()
-  if(NOT RESOURCE_LOCK STREQUAL "")
+  string(REGEX REPLACE "^.*/" "" fixture "${group}")
+  string(REPLACE "," ";" unlocked "${UNLOCKED}")
+  if(NOT RESOURCE_LOCK STREQUAL "" AND NOT group IN_LIST unlocked AND NOT fixture IN_LIST unlocked)
     string(APPEND content " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==]")
   endif()
   if(NOT ENVIRONMENT STREQUAL "")

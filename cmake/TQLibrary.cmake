@@ -70,7 +70,8 @@ function(tq_tests name)
   tq_test_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
-# tq_gui_tests(NAME [FAST_UNWIND] [DEPS lib...] [LABELS label...] [TEST_DIRS dir...])
+# tq_gui_tests(NAME [FAST_UNWIND] [DEPS lib...] [LABELS label...] [TEST_DIRS dir...]
+#              [OWN_SCREEN fixture...])
 #   One GoogleTest executable from every .cpp in the calling folder's
 #   tests/gui/ subfolder (and in the gui/ folder of each of TEST_DIRS, as in
 #   tq_tests): tests that open windows on an X display (tools/test
@@ -78,12 +79,16 @@ endfunction()
 #   display at a time (RESOURCE_LOCK display: windows would take the focus
 #   from each other) and the leak suppressions of the system libraries
 #   (tools/lsan.supp). Link GuiTestSupport for the display and the input.
+#   OWN_SCREEN names the test fixtures (with or without their instantiation
+#   prefix, Prefix/Fixture) whose tests open no window on the test's display:
+#   every window they drive is on a screen of its own (ProgramUnderTest with
+#   a screen size, VirtualScreen), so their suites run beside the others.
 #   The suppressions need the slow unwinder at every allocation, which
 #   deadlocks in libgcc when the process runs JIT-compiled code (llvmpipe's
 #   OpenGL): FAST_UNWIND keeps the fast one, and such tests must then keep the
 #   suppressed leaks from happening (GTK's accessibility bridge: NO_AT_BRIDGE).
 function(tq_gui_tests name)
-  cmake_parse_arguments(ARG "FAST_UNWIND" "" "DEPS;LABELS;TEST_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "FAST_UNWIND" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
@@ -104,7 +109,8 @@ function(tq_gui_tests name)
     set(_unwind "")
   endif()
   set(_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0${_unwind}")
-  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}")
+  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}"
+                 UNLOCKED ${ARG_OWN_SCREEN})
   # Run by hand without a display (and outside CI), every test is skipped and
   # the run passes.
   add_test(NAME ${name}.WithoutDisplay
@@ -124,14 +130,15 @@ function(tq_test_pch target)
 endfunction()
 
 # tq_test_suites(TARGET [PREFIX prefix] [FILTER gtest-filter] [LABELS label...]
-#                [RESOURCE_LOCK name] [ENVIRONMENT var=value])
+#                [RESOURCE_LOCK name] [ENVIRONMENT var=value] [UNLOCKED fixture...])
 #   Registers the GoogleTest executable TARGET with CTest: one entry per test
 #   suite, named PREFIX<TARGET>.<Suite>, each running the executable once with
 #   a filter for its suite (a process per test buys nothing but start-up time).
 #   FILTER registers only the tests it selects, for example a second time under
-#   another label. The tests are listed right after TARGET is built.
+#   another label. UNLOCKED: the suites of these fixtures go without the
+#   RESOURCE_LOCK. The tests are listed right after TARGET is built.
 function(tq_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK;ENVIRONMENT" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK;ENVIRONMENT" "LABELS;UNLOCKED" ${ARGN})
   # One set of files per registration: an executable may be registered again
   # with another prefix or filter.
   string(SHA1 _id "${ARG_PREFIX}|${ARG_FILTER}")
@@ -140,6 +147,7 @@ function(tq_test_suites target)
   set(_tests_file "${_base}_suites.cmake")
   set(_include_file "${_base}_suites_include.cmake")
   string(JOIN "," _labels ${ARG_LABELS})
+  string(JOIN "," _unlocked ${ARG_UNLOCKED})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D "EXECUTABLE=$<TARGET_FILE:${target}>"
@@ -150,6 +158,7 @@ function(tq_test_suites target)
       -D "FILTER=${ARG_FILTER}"
       -D "LABELS=${_labels}"
       -D "RESOURCE_LOCK=${ARG_RESOURCE_LOCK}"
+      -D "UNLOCKED=${_unlocked}"
       -D "ENVIRONMENT=${ARG_ENVIRONMENT}"
       -D "TIMEOUT=120"
       -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"

@@ -7,6 +7,15 @@
 // them in; those only the shell can answer say "not available" here. Made and
 // destroyed on the user-interface thread, which it records; one instance at a
 // time, reachable through GetCurrent().
+//
+// The folder (it joins TQUserInterface): this framework application
+// (LFrameworkApp: start-up, skins, hot keys, clipboard, status text, pointer,
+// windows and their message loop, the exit-aware idle pass, shutdown, the
+// skin editor's hooks, SkinEditorHooks.h), the window rules (WindowRules.h),
+// the command line and the process shell (CommandLine.h, MFCFrameworkApp.h),
+// the application base the program instantiates (ApplicationBase.h), which
+// installs the desktop services of TQFramework/System/Desktop, and the
+// version block made by the build (VersionInfo.h).
 #pragma once
 
 #include "Platform/LocalClock.h"

@@ -7,6 +7,14 @@
 // fixture descriptor (EditorFixtureDescriptor.h). Pump works the application
 // centre's queue off as the idle passes do, so the engine's change reports
 // reach the panels. One per test, on the test's thread.
+//
+// The folder: AppTestSupport, the one test library that links the
+// application's libraries (this harness, the application hosting the real
+// engine in EngineTestApp.h, the fixture device view and stand-in panels,
+// the fixture descriptors), and AppGuiTestSupport, the editor driver
+// (EditorDriver.h), which runs the real program with its embedded skin in
+// the test process on an X display and drives its windows by their
+// controls' names (with testing/gui).
 #pragma once
 
 #include "Panel/UI/PresetEditorCommon/MainControl.h"

@@ -5,6 +5,14 @@
 // from the X server and keeps them as a PNG artefact, and sends pointer and
 // key input through the XTest extension as a user would. Test thread (the
 // user-interface thread of the test program).
+//
+// The folder: GuiTestSupport (this display support, screens of a chosen size
+// in VirtualScreen.h, and programs started as processes in
+// ProgramUnderTest.h: a home, environment and screen of their own, their
+// windows found by class or title, clicked, typed into and photographed)
+// and ControlGuiTestSupport (ControlWindow.h: framework windows holding a
+// control tree compared with its offscreen rendering, dialogs in real modal
+// child windows).
 #pragma once
 
 #include "testing/CIRun.h"

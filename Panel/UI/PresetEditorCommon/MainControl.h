@@ -20,6 +20,16 @@
 // The engine is the running application's (the application object, which
 // hosts it as IMidiManagerHost). Owned by its root window; user-interface
 // thread only.
+//
+// The folder holds the program's editor panels and dialogs (sources of
+// PresetEditorApp, whose control types the application registers): this
+// main control; the device view that holds the whole program with its
+// commands (program files through the file dialogs, transfers to and from
+// the controller, the user guide, About, the key-curve dialog, Exit:
+// DeviceView.h); the parameter and name editors; the module edit panels;
+// the pads with their colour editors and note selector; the sequencer page
+// with the key sequencer's piano roll and the drum grid; the About box and
+// the key-curve dialog.
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/IRootModule.h"

@@ -195,24 +195,6 @@ TQ::Testing::ChildProcess::Environment ChildEnvironment(const EntryHome& home) {
     };
 }
 
-TEST_F(EditorGuiTest, TheProgramOpensItsMainWindowFromItsEmbeddedSkinAndItsCloseBoxEndsItWithZero) {
-    TQ::Testing::ChildProcess editor;
-    ASSERT_TRUE(editor.Start(CORDA_EDITOR_PROGRAM, {}, ChildEnvironment(home)));
-    std::vector<unsigned long> windows;
-    ASSERT_TRUE(TQTest::PumpUntil(
-        [&] {
-            windows = TQTest::FindWindowsByClass(kMainWindowClass);
-            return windows.size() == 1 && TQTest::IsWindowShown(windows[0]);
-        },
-        120000))
-        << "the main window";
-    // No start-up error box (GTK's dialogs take the program's name as their class).
-    for (const unsigned long window : TQTest::FindWindowsByClass("CordaOneEditor"))
-        EXPECT_FALSE(TQTest::IsWindowShown(window) && window != windows[0]) << "a box beside the main window";
-    TQTest::RequestWindowClose(windows[0]);
-    EXPECT_EQ(editor.Wait(60000), 0) << "ends with 0 once its window is closed, and nothing breaks at exit";
-}
-
 TEST_F(EditorGuiTest, TheSkinEditorOptionOpensTheApplicationEditorAndAltF4EndsTheProgramWithZero) {
     TQ::Testing::ChildProcess editor;
     ASSERT_TRUE(editor.Start(CORDA_EDITOR_PROGRAM, {"-SKIN_EDITOR"}, ChildEnvironment(home)));

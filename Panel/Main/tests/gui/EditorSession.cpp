@@ -230,10 +230,24 @@ void EditorSession::ChooseFile(const std::string& title, const std::string& path
     if (!chooser)
         return;
     g_usleep(300 * 1000);
-    // The location entry takes a whole path in both kinds of chooser.
+    // The location entry takes a whole path in both kinds of chooser. While
+    // it is typed the chooser reads the folder the text names so far, to
+    // complete it, and a folder whose files come and go meanwhile (as /tmp
+    // does under a build) makes GTK lose strings LeakSanitizer then reports.
+    // So the folder part is typed from its end, each character before the
+    // last: the texts on the way name "/", folders that do not exist
+    // ("n/", "ion/" ...) and at last the path's own folder, never one of the
+    // folders above it. Then the name is typed at the end.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     PressKeys(chooser, "ctrl+l");
     PressKeys(chooser, "ctrl+a");
-    TypeText(chooser, path);
+    for (auto character = folder.rbegin(); character != folder.rend(); ++character) {
+        TypeText(chooser, std::string(1, *character));
+        PressKeys(chooser, "Left");
+    }
+    PressKeys(chooser, "End");
+    TypeText(chooser, path.substr(folder.size()));
     g_usleep(200 * 1000);
     PressKeys(chooser, "Return");
     AwaitGone(chooser, "the chooser \"" + title + "\" takes " + path);

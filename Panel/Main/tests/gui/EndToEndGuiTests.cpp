@@ -4,8 +4,8 @@
 // leaves the program checked: the controller's slots and messages, the files
 // on disk, the window's pixels and the exit code. One session carries a
 // user's work from one scenario to the next (each a test of the suite, run in
-// order); the first scenarios run again at high density on a screen of
-// their own.
+// order); the first scenarios run again at high density. Every session has
+// a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 #include "Panel/UI/DriverCommon/ProgramFile.h"
 #include "testing/ControllerLayout.h"
@@ -28,7 +28,8 @@ using TQ::Testing::ControllerMessageKind;
 using TQ::Testing::VirtualController;
 using Bytes = std::vector<uint8_t>;
 
-const Density kStandardDensity{"standard", "", 1, 0, 0};
+// Each session on a screen of its own, so the suites run beside the other tests.
+const Density kStandardDensity{"standard", "", 1, 1280, 1024};
 const Density kHighDensity{"high", "144", 2, 2560, 1800};
 
 // Colours of the skin the probes look for.
@@ -179,8 +180,14 @@ protected:
         g_usleep(300 * 1000);
         EXPECT_TRUE(session.ShownBoxTitles().empty()) << "one box only";
         EXPECT_EQ(session.Controller().CountReceived(ControllerMessageKind::ProgramDumpRequest), 1u);
-        const TQTest::Screenshot after = session.Shot("after-get");
-        EXPECT_EQ(CountColour(after, Pad10NoteNameArea(), scale, kDerivedValue, 40), 0)
+        // The window repaints after the box is gone: on a busy machine later.
+        TQTest::Screenshot after;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                after = session.Shot("after-get");
+                return CountColour(after, Pad10NoteNameArea(), scale, kDerivedValue, 40) == 0;
+            },
+            10000))
             << "pad 10 shows its program field where its note field was";
         const Bytes sent = SendToRam(shared);
         EXPECT_TRUE(sent == ProgramP()) << FirstDifference(sent, ProgramP());
@@ -369,7 +376,7 @@ TEST_F(EndToEndGuiTest, ExitEndsWithZeroWritesTheSettingsAndHangsUpOnTheControll
     EditorSession& session = Session();
     const size_t hangUps = session.Server().CountHangUps();
     session.ChooseMenu(kExit);
-    EXPECT_EQ(session.Program().Wait(20000), 0) << session.Failure("the program ends");
+    EXPECT_EQ(session.Program().Wait(60000), 0) << session.Failure("the program ends");
     // The folder of the last save is remembered.
     const std::string settings = TQ::Testing::ReadText(session.FindInHome("UserSettings.ini"));
     const size_t key = settings.find("PresetLastFolderPath");
@@ -392,6 +399,7 @@ void StartAndClose(const Density& density) {
     EXPECT_EQ(rect->width, 1166 * density.scale);
     EXPECT_EQ(rect->height, 799 * density.scale);
     EXPECT_EQ(TQTest::WindowTitleOf(session.MainWindow(), program.Display()), "Corda One Program Editor");
+    EXPECT_TRUE(session.ShownBoxTitles().empty()) << "no start-up error box beside the main window";
     // The accent bar along the bottom of the pressed tab.
     const SkinGen::Rect tab = EditorSession::ControlRect("tab.controls");
     const TQTest::Screenshot shot = session.Shot("opened");
