@@ -37,14 +37,14 @@ std::string InstanceMessages::Describe(const Message& message) {
     if (shown < length)
         while (shown > 0 && (static_cast<unsigned char>(bytes[shown]) & 0xC0) == 0x80)
             --shown;
-    std::string line = "A later start's command line (" + std::to_string(length) + " bytes): ";
+    std::string line = "A later start's command line: ";
     for (size_t at = 0; at < shown; ++at) {
         // Control characters would break the line.
         const auto c = static_cast<unsigned char>(bytes[at]);
         line += c < 0x20 || c == 0x7F ? '?' : bytes[at];
     }
     if (shown < length)
-        line += "...";
+        line += "... (" + std::to_string(length) + " bytes)";
     return line;
 }
 

@@ -39,9 +39,9 @@ public:
     // What waits now, and the count of those let go; empty after.
     Burst Take();
 
-    // One short line for the debug output saying what message holds: its
-    // code or its text (the UTF-8 of a command line up to its terminating
-    // zero), cut to kShownBytes and to whole characters, with its length.
+    // One short line for the debug output saying what message holds: a raise,
+    // or the text of a command line (its UTF-8 up to its terminating zero),
+    // cut to kShownBytes and to whole characters, then with its length.
     static std::string Describe(const Message& message);
 
 private:

@@ -100,14 +100,14 @@ TEST(InstanceMessagesDescribe, EachMessageIsOneShortLine) {
     } rows[] = {
         {"a raise", {SingleInstance::kRaiseCode, ""}, "A later start asks to raise the window"},
         {"a short command line", commandLine("\"/home/a b.cordaone\""),
-         "A later start's command line (20 bytes): \"/home/a b.cordaone\""},
+         "A later start's command line: \"/home/a b.cordaone\""},
         {"a long one, cut", commandLine(std::string(65000, 'x')),
-         "A later start's command line (65000 bytes): " + std::string(InstanceMessages::kShownBytes, 'x') +
-             "..."},
+         "A later start's command line: " + std::string(InstanceMessages::kShownBytes, 'x') +
+             "... (65000 bytes)"},
         {"cut before a whole character", commandLine("a" + accents),
-         "A later start's command line (1001 bytes): a" + accents.substr(0, InstanceMessages::kShownBytes - 2) +
-             "..."},
-        {"control characters hidden", commandLine("a\nb\tc"), "A later start's command line (5 bytes): a?b?c"},
+         "A later start's command line: a" + accents.substr(0, InstanceMessages::kShownBytes - 2) +
+             "... (1001 bytes)"},
+        {"control characters hidden", commandLine("a\nb\tc"), "A later start's command line: a?b?c"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(InstanceMessages::Describe(row.message), row.line) << row.what;
