@@ -122,9 +122,10 @@ void LApplicationBase<TApp>::RestoreMainPlacement(OSWindow& window, const RectT<
                 constexpr int32_t kMaximized = 3;
                 m_mainShowCommand = placement.showCommand == kMaximized ? kMaximized : 5;
             } else {
-                DebugLog("The main window's stored placement (" + std::to_string(placement.normalLeft) + ", " +
-                         std::to_string(placement.normalTop) + ", " + std::to_string(placement.normalRight) +
-                         ", " + std::to_string(placement.normalBottom) +
+                DebugLog("The main window's stored placement (" + std::to_string(placement.normalLeft) +
+                         ", " + std::to_string(placement.normalTop) + ", " +
+                         std::to_string(placement.normalRight) + ", " +
+                         std::to_string(placement.normalBottom) +
                          ") is no rectangle on the screens; the window opens where its layout puts it.");
             }
         } else if (store->GetBinary(Platform::kRegistryCurrentUser, WindowPlacement::KeyPath(className),

@@ -20,7 +20,8 @@ void InstanceMessages::Keep(uint32_t code, std::string bytes) {
 InstanceMessages::Burst InstanceMessages::Take() {
     Burst burst;
     const std::lock_guard<std::mutex> hold(m_lock);
-    burst.messages.assign(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
+    burst.messages.assign(std::make_move_iterator(m_waiting.begin()),
+                          std::make_move_iterator(m_waiting.end()));
     m_waiting.clear();
     burst.dropped = m_dropped;
     m_dropped = 0;

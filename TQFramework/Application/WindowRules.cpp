@@ -53,7 +53,8 @@ RectT<int32_t> WindowRules::RoundRect(const RectT<double>& rect) {
                           ToInt32(std::round(rect.width)), ToInt32(std::round(rect.height)));
 }
 
-std::optional<RectT<int32_t>> WindowRules::StoredRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+std::optional<RectT<int32_t>> WindowRules::StoredRect(int32_t left, int32_t top, int32_t right,
+                                                      int32_t bottom,
                                                       const std::optional<RectT<int32_t>>& screens) {
     const int64_t width = int64_t{right} - left;
     const int64_t height = int64_t{bottom} - top;

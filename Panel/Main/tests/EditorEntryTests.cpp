@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace AppTesting {
@@ -236,8 +236,8 @@ bool AwaitChannelDrained(const std::string& socketPath) {
         return false;
     }
     const std::string unknown = Platform::SingleInstance::EncodeFrame(7, "");
-    bool closed = ::send(peer, unknown.data(), unknown.size(), MSG_NOSIGNAL) ==
-                  static_cast<ssize_t>(unknown.size());
+    bool closed =
+        ::send(peer, unknown.data(), unknown.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(unknown.size());
     if (closed) {
         pollfd wait{peer, POLLIN, 0};
         char byte = 0;

@@ -283,8 +283,8 @@ private:
 };
 
 std::runtime_error JsonSkinDocument::TooDeep() {
-    return std::runtime_error("the document nests objects and arrays deeper than " + std::to_string(kMaxDepth) +
-                              " levels");
+    return std::runtime_error("the document nests objects and arrays deeper than " +
+                              std::to_string(kMaxDepth) + " levels");
 }
 
 JsonSkinDocument::JsonSkinDocument(std::string_view text)

@@ -43,8 +43,8 @@ BitmapCache& Cache() {
 
 // The bytes width x height pixels take.
 uint64_t PixelBytes(int64_t width, int64_t height) {
-    return static_cast<uint64_t>(std::max<int64_t>(width, 0)) * static_cast<uint64_t>(std::max<int64_t>(height, 0)) *
-           4;
+    return static_cast<uint64_t>(std::max<int64_t>(width, 0)) *
+           static_cast<uint64_t>(std::max<int64_t>(height, 0)) * 4;
 }
 
 // A new buffer of the default pitch holding width x height pixels copied from

@@ -354,13 +354,16 @@ TEST_F(JsonSkinStorageBackendTests, SizesAndPositionsPastAScreenAreCutToItWithOn
             text.replace(at, from.size(), to);
         return text;
     };
-    std::string items = replaced(kItems, R"("width": 1, "height": 1)", R"("width": 100000, "height": 2147483647)");
+    std::string items =
+        replaced(kItems, R"("width": 1, "height": 1)", R"("width": 100000, "height": 2147483647)");
     items = replaced(items, R"("offsetLeft": 0)", R"("offsetLeft": -2147483648)");
-    std::string control = replaced(SubControlText("x", "A", false), R"("absOffset": 10)", R"("absOffset": 100000)");
+    std::string control =
+        replaced(SubControlText("x", "A", false), R"("absOffset": 10)", R"("absOffset": 100000)");
     control = replaced(control, R"("relOffset": 0, "absOffset": 0}, "size")",
                        R"("relOffset": 0, "absOffset": -2147483648}, "size")");
     Write("Application.dsc", "{" + items + R"(, "controls": [{"class": "C", "skin": "A", "lookList": ["L"]}],
-        "skins": [{"name": "S", "subControls": [)" + control + "]}]}");
+        "skins": [{"name": "S", "subControls": [)" +
+                                 control + "]}]}");
     RCPtr<LApplicationDescriptor> application;
     const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
     ASSERT_TRUE(application);

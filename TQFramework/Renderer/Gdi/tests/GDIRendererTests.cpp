@@ -378,19 +378,37 @@ TEST_F(GDIRendererTest, ABitmapFarLargerThanTheTargetIsDrawnWithoutACopyOfItsSiz
         std::function<uint32_t(int32_t x, int32_t y)> pixel;
     } rows[] = {
         // 64 MiB as a copy: first, so a renderer that makes one stops here.
-        {"tiled, 4096 a side", tile, {3, 4, 4096, 4096}, LRenderer::kResizeTile,
+        {"tiled, 4096 a side",
+         tile,
+         {3, 4, 4096, 4096},
+         LRenderer::kResizeTile,
          [](int32_t x, int32_t y) { return x < 3 || y < 4 ? 0u : PatternPixel((x - 3) % 10, (y - 4) % 10); }},
-        {"stretched, 4096 a side", red, {0, 0, 4096, 4096}, LRenderer::kResizeStretch,
+        {"stretched, 4096 a side",
+         red,
+         {0, 0, 4096, 4096},
+         LRenderer::kResizeStretch,
          [](int32_t, int32_t) { return kRed; }},
-        {"tiled, the largest size", tile, {-7, -5, kHuge, kHuge}, LRenderer::kResizeTile,
+        {"tiled, the largest size",
+         tile,
+         {-7, -5, kHuge, kHuge},
+         LRenderer::kResizeTile,
          [](int32_t x, int32_t y) { return PatternPixel((x + 7) % 10, (y + 5) % 10); }},
-        {"stretched, the largest size", red, {0, 0, kHuge, kHuge}, LRenderer::kResizeStretch,
+        {"stretched, the largest size",
+         red,
+         {0, 0, kHuge, kHuge},
+         LRenderer::kResizeStretch,
          [](int32_t, int32_t) { return kRed; }},
-        {"centred, 100,000 a side", red, {0, 0, 100000, 100000}, LRenderer::kResizeCenter,
+        {"centred, 100,000 a side",
+         red,
+         {0, 0, 100000, 100000},
+         LRenderer::kResizeCenter,
          [](int32_t, int32_t) { return 0u; }},
         // (Cairo samples the edge of an image scaled ten thousand times as
         // outside it; a skin's sizes stop at 16,384.)
-        {"fitted, as large as a skin may say", red, {0, -8000, 16384, 16384}, LRenderer::kResizeFit,
+        {"fitted, as large as a skin may say",
+         red,
+         {0, -8000, 16384, 16384},
+         LRenderer::kResizeFit,
          [](int32_t, int32_t) { return kRed; }},
     };
     for (const auto& row : rows) {
@@ -400,7 +418,8 @@ TEST_F(GDIRendererTest, ABitmapFarLargerThanTheTargetIsDrawnWithoutACopyOfItsSiz
         const int32_t cached = renderer->GetBitmapCache().GetListedCount();
         Start(context);
         renderer->DrawBitmap(row.bitmap, row.destination, row.type);
-        ASSERT_LT(Testing::PeakMemory::HeapInUseBytes() - before, int64_t{4} << 20) << "bytes held after drawing";
+        ASSERT_LT(Testing::PeakMemory::HeapInUseBytes() - before, int64_t{4} << 20)
+            << "bytes held after drawing";
         Finish(context);
         EXPECT_EQ(renderer->GetBitmapCache().GetListedCount(), cached) << "nothing cached";
         const Platform::GdiBitmap& s = Surface(context);
