@@ -260,11 +260,25 @@ std::string SingleInstance::EncodeFrame(uint32_t code, std::string_view payload)
     return frame;
 }
 
+std::string SingleInstance::CutCommandLine(const std::string& utf8) {
+    // The terminating zero travels too, counted by the length.
+    constexpr size_t kMaxText = kMaxFrameBytes - kHeaderBytes - 1;
+    if (utf8.size() <= kMaxText)
+        return utf8;
+    // Cut before a character, never inside one: back over continuation bytes.
+    size_t end = kMaxText;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    Console::DebugLine("single instance: a command line of " + std::to_string(utf8.size()) +
+                       " bytes is sent cut to " + std::to_string(end));
+    return utf8.substr(0, end);
+}
+
 bool SingleInstance::SendCommandLine(const std::string& utf8) const {
     if (utf8.empty())
         return SendFrame(kRaiseCode, {});
-    // The terminating zero travels too, counted by the length.
-    return SendFrame(kCommandLineCode, std::string_view(utf8.c_str(), utf8.size() + 1));
+    const std::string text = CutCommandLine(utf8);
+    return SendFrame(kCommandLineCode, std::string_view(text.c_str(), text.size() + 1));
 }
 
 bool SingleInstance::SendFrame(uint32_t code, std::string_view payload) const {

@@ -68,9 +68,14 @@ public:
     bool IsListening() const { return m_listenSocket >= 0; }
 
     // A later instance: sends the command line (a raise alone when it is
-    // empty) to the first instance. False when nobody listens there (the
-    // first instance is still starting) or the frame could not be sent.
+    // empty) to the first instance, cut to what one frame holds (one debug
+    // line then). False when nobody listens there (the first instance is
+    // still starting) or the frame could not be sent.
     bool SendCommandLine(const std::string& utf8) const;
+    // The command line as it is sent: whole when it fits one frame with its
+    // terminating zero, else cut there, before the character that does not
+    // fit.
+    static std::string CutCommandLine(const std::string& utf8);
     // Sends one frame of code with payload as it is.
     bool SendFrame(uint32_t code, std::string_view payload) const;
 

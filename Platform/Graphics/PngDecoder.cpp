@@ -87,6 +87,13 @@ uint8_t Unpremultiply(uint32_t channel, uint32_t alpha) {
 
 } // namespace
 
+std::optional<PngDecoder::Size> PngDecoder::HeaderSize(const void* data, size_t size) {
+    Size header;
+    if (!data || !ReadHeaderSize(static_cast<const uint8_t*>(data), size, header.width, header.height))
+        return std::nullopt;
+    return header;
+}
+
 std::optional<StraightImage> PngDecoder::Decode(const void* data, size_t size) {
     if (!data || size == 0)
         return std::nullopt;

@@ -30,6 +30,13 @@ public:
     // gives a size over the limits (refused before decoding, with one debug
     // line).
     static std::optional<StraightImage> Decode(const void* data, size_t size);
+    // The width and height the bytes' header gives, read without decoding;
+    // nothing when they do not start like a PNG image.
+    struct Size {
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+    static std::optional<Size> HeaderSize(const void* data, size_t size);
 };
 
 } // namespace Platform

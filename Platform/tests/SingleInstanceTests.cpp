@@ -82,6 +82,26 @@ TEST_F(SingleInstanceTest, TheCommandLineArrivesWithItsExactBytes) {
     EXPECT_EQ(frames[0].bytes, text + std::string(1, '\0')) << "the terminating zero is counted and sent";
 }
 
+// A command line longer than a frame holds is cut to the frame, before the
+// character that does not fit, instead of being refused whole on arrival.
+TEST_F(SingleInstanceTest, ACommandLineLongerThanAFrameArrivesCutToIt) {
+    StartBoth();
+    std::string text;
+    while (text.size() < 100 * 1024)
+        text += "\xC3\xA9"; // two bytes each: the limit falls inside one
+    const size_t room = SingleInstance::kMaxFrameBytes - SingleInstance::kHeaderBytes - 1;
+    ASSERT_EQ(room % 2, 1u);
+    ASSERT_TRUE(second.SendCommandLine(text));
+    const std::vector<SingleInstance::Frame> frames = received.Await(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].code, SingleInstance::kCommandLineCode);
+    EXPECT_EQ(frames[0].bytes, text.substr(0, room - 1) + std::string(1, '\0'));
+    // One that fits exactly goes whole.
+    const std::string fits(room, 'x');
+    EXPECT_EQ(SingleInstance::CutCommandLine(fits), fits);
+    EXPECT_EQ(SingleInstance::CutCommandLine(fits + "y"), fits);
+}
+
 TEST_F(SingleInstanceTest, AnEmptyCommandLineSendsOnlyTheRaise) {
     StartBoth();
     ASSERT_TRUE(second.SendCommandLine(""));

@@ -222,9 +222,11 @@ private:
     // the screen when given; popup: the window is kept as a pop-up.
     int32_t CreateRootWindowAt(const RCPtr<LControl>& control, bool topLevel, unsigned long parentWindow,
                                const WString& name, const std::optional<PointT<int32_t>>& origin, bool popup);
-    // The stored placement, fitted to the desktop, replaces rect (the
-    // layout's) on the main window.
-    void RestoreMainPlacement(OSWindow& window, const RectT<int32_t>& layoutRect);
+    // The stored placement, when it is a rectangle on the screens, fitted
+    // to the desktop, replaces rect (the layout's) on the main window; a
+    // fixed-size window keeps the layout's size. A broken one is ignored
+    // with one debug line.
+    void RestoreMainPlacement(OSWindow& window, const RectT<int32_t>& layoutRect, bool fixedSize);
     // GetAppIcon as the window's icon.
     void ApplyIcon(OSWindow& window) const;
     // Lets a dialog's or pop-up's window go (its tree closes).

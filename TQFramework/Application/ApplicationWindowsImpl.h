@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,33 +92,49 @@ HRESULT LApplicationBase<TApp>::CreateMainWindow(int32_t rendererType) {
     // The main control comes before the placement, so its size limits hold.
     if (const HRESULT root = window.GetRootWindow()->CreateRootControl(name); FAILED(root))
         return root;
-    RestoreMainPlacement(window, rect);
+    RestoreMainPlacement(window, rect, !options.resizable);
     return S_OK;
 }
 
 template <class TApp>
-void LApplicationBase<TApp>::RestoreMainPlacement(OSWindow& window, const RectT<int32_t>& layoutRect) {
+void LApplicationBase<TApp>::RestoreMainPlacement(OSWindow& window, const RectT<int32_t>& layoutRect,
+                                                  bool fixedSize) {
     RectT<int32_t> rect = layoutRect;
     bool stored = false;
+    RectT<int32_t> desktop;
+    const bool desktopKnown = SUCCEEDED(GetDesktopRect(desktop)) || SUCCEEDED(GetWorkArea(desktop));
     const std::wstring className = WString(TApp::kMainWindowClassName).ToStdWString();
     if (const std::shared_ptr<Platform::RegistryStore> store = OSWindow::GetPlacementStore()) {
         WindowPlacement placement;
         if (WindowPlacement::Load(*store, className, placement)) {
-            stored = true;
-            rect = RectT<int32_t>(placement.normalLeft, placement.normalTop,
-                                  placement.normalRight - placement.normalLeft,
-                                  placement.normalBottom - placement.normalTop);
-            // A window closed while minimised opens restored.
-            constexpr int32_t kMaximized = 3;
-            m_mainShowCommand = placement.showCommand == kMaximized ? kMaximized : 5;
+            const std::optional<RectT<int32_t>> checked = WindowRules::StoredRect(
+                placement.normalLeft, placement.normalTop, placement.normalRight, placement.normalBottom,
+                desktopKnown ? std::optional<RectT<int32_t>>(desktop) : std::nullopt);
+            if (checked) {
+                stored = true;
+                rect = *checked;
+                // A window of a fixed size keeps its layout's, whatever was stored.
+                if (fixedSize) {
+                    rect.width = layoutRect.width;
+                    rect.height = layoutRect.height;
+                }
+                // A window closed while minimised opens restored.
+                constexpr int32_t kMaximized = 3;
+                m_mainShowCommand = placement.showCommand == kMaximized ? kMaximized : 5;
+            } else {
+                DebugLog("The main window's stored placement (" + std::to_string(placement.normalLeft) +
+                         ", " + std::to_string(placement.normalTop) + ", " +
+                         std::to_string(placement.normalRight) + ", " +
+                         std::to_string(placement.normalBottom) +
+                         ") is no rectangle on the screens; the window opens where its layout puts it.");
+            }
         } else if (store->GetBinary(Platform::kRegistryCurrentUser, WindowPlacement::KeyPath(className),
                                     WindowPlacement::kValueName)) {
             DebugLog(
                 "The main window's stored placement is not one; the window opens where its layout puts it.");
         }
     }
-    RectT<int32_t> desktop;
-    if (SUCCEEDED(GetDesktopRect(desktop)) || SUCCEEDED(GetWorkArea(desktop)))
+    if (desktopKnown)
         rect = WindowRules::FitToDesktop(
             rect, desktop, [&window](RectT<int32_t>& fitted) { window.ConstrainWindowRect(fitted); });
     Platform::HostWindow* host = window.GetHost();

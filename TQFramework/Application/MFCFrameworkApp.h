@@ -12,15 +12,14 @@
 #pragma once
 
 #include "TQFramework/Application/ApplicationBase.h"
+#include "TQFramework/Application/InstanceMessages.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace Platform {
@@ -138,14 +137,15 @@ private:
     // user's language, and the framework's string table. Throws the loader's
     // failed result.
     void LoadDescriptor();
-    // The start-up error box, owned by no window; the exit code becomes 1.
+    // The start-up error box, owned by no window, with the file and reason
+    // of a skin that failed to load on a second line; the exit code becomes 1.
     void ShowStartupError(const char* reason);
     // What Run does between making the application and its shutdown.
     void RunApplication(const std::string& commandLine);
-    // Listening thread: keeps a later instance's message for the pump.
-    void KeepInstanceMessage(uint32_t code, std::string bytes);
-    // User-interface thread: raises the main window (restored when
-    // minimised) and the dialogs above it, then hands a command line to it.
+    // User-interface thread: one short debug line for each message of later
+    // starts that waited; then, once for them all, raises the main window
+    // (restored when minimised) and the dialogs above it, and hands each
+    // command line to it.
     bool DeliverInstanceMessages();
 
     Options m_options;
@@ -159,15 +159,12 @@ private:
     std::string m_commandLine;
     uint16_t m_languageId = 0;
     int m_exitCode = kExitSuccess;
+    // Why the skins did not load: a file and its reason.
+    std::string m_startupFailure;
     std::unique_ptr<Platform::SingleInstance> m_instance;
     std::unique_ptr<TApp> m_application;
     // Messages of later instances, from the listening thread to the pump.
-    std::mutex m_messagesLock;
-    struct InstanceMessage {
-        uint32_t code;
-        std::string bytes;
-    };
-    std::deque<InstanceMessage> m_messages;
+    InstanceMessages m_messages;
 };
 
 } // namespace TQ

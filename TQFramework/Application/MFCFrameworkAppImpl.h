@@ -6,7 +6,6 @@
 #include "Platform/Console.h"
 #include "Platform/Graphics/GLContext.h"
 #include "Platform/Graphics/GraphicsShutdown.h"
-#include "Platform/Gtk/CopyDataText.h"
 #include "Platform/Gtk/GtkDesktopClipboard.h"
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 #include "Platform/Gtk/GtkDocumentLauncher.h"
@@ -18,6 +17,7 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/UserLocale.h"
 #include "TQFramework/Application/CommandLine.h"
+#include "TQFramework/Application/InstanceMessages.h"
 #include "TQFramework/Application/MFCFrameworkApp.h"
 #include "TQFramework/Application/VersionInfo.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
@@ -148,6 +148,15 @@ void MFCFrameworkApp<TApp>::ShowStartupError(const char* reason) {
     WString text;
     WString caption;
     LFrameworkApp::GetStartupErrorTexts(text, caption);
+    // The file and the reason, when a skin file is what failed: the user
+    // (or whoever edits the skin) sees what to mend without a terminal.
+    if (!m_startupFailure.empty()) {
+        constexpr size_t kMaxDetail = 400;
+        std::string detail = m_startupFailure.substr(0, kMaxDetail);
+        if (detail.size() < m_startupFailure.size())
+            detail += "...";
+        text += WString(L"\n") + WString(detail);
+    }
     constexpr uint32_t kErrorIcon = 0x10;
     DesktopServices::ShowMessageBox(nullptr, text, caption, kErrorIcon);
     m_exitCode = kExitFailure;
@@ -167,8 +176,10 @@ void MFCFrameworkApp<TApp>::LoadDescriptor() {
     m_controlFactory = LControlFactory::Create(ReadProductName());
     const HRESULT loaded = m_controlFactory->LoadSkins(GetFolder(LApplicationBase<TApp>::kResourceFolder),
                                                        static_cast<int32_t>(m_languageId));
-    if (FAILED(loaded))
+    if (FAILED(loaded)) {
+        m_startupFailure = m_controlFactory->GetLoadFailure();
         TQ_THROW_FAILED_RESULT(loaded);
+    }
     m_stringTable = LControlFactory::GetFrameworkStringTable();
 }
 
@@ -291,7 +302,7 @@ void MFCFrameworkApp<TApp>::RunApplication(const std::string& commandLine) {
         if (m_instance && m_instance->HoldsLock()) {
             app.GetNotificationRuntime().AddPump([this](bool) { return DeliverInstanceMessages(); });
             m_instance->Listen([this](const Platform::SingleInstance::Frame& frame) {
-                KeepInstanceMessage(frame.code, frame.bytes);
+                m_messages.Keep(frame.code, frame.bytes);
             });
         }
         // The editor opens on the first pump, over the shown main window.
@@ -307,43 +318,35 @@ void MFCFrameworkApp<TApp>::RunApplication(const std::string& commandLine) {
 }
 
 template <class TApp>
-void MFCFrameworkApp<TApp>::KeepInstanceMessage(uint32_t code, std::string bytes) {
-    const std::lock_guard<std::mutex> hold(m_messagesLock);
-    m_messages.push_back({code, std::move(bytes)});
-}
-
-template <class TApp>
 bool MFCFrameworkApp<TApp>::DeliverInstanceMessages() {
-    std::deque<InstanceMessage> messages;
-    {
-        const std::lock_guard<std::mutex> hold(m_messagesLock);
-        messages.swap(m_messages);
-    }
+    const InstanceMessages::Burst burst = m_messages.Take();
+    if (burst.messages.empty())
+        return false;
+    if (burst.dropped > 0)
+        DebugLog(std::to_string(burst.dropped) + " earlier messages of later starts were let go unread");
+    for (const InstanceMessages::Message& message : burst.messages)
+        DebugLog(InstanceMessages::Describe(message));
     OSWindow* main = m_application ? m_application->GetMainOSWindow() : nullptr;
-    for (const InstanceMessage& message : messages) {
-        if (!main || !main->GetHost())
-            continue;
-        // A later start cannot raise our window itself: it is raised here,
-        // restored when minimised, with the dialogs running above it.
-        Platform::HostWindow& host = *main->GetHost();
-        constexpr int32_t kMinimized = 2;
-        constexpr int32_t kRestore = 9;
-        if (host.GetPlacement().showCommand == kMinimized)
-            host.Show(kRestore);
-        host.Activate();
-        for (RCPtr<LRootWindow> dialog = main->GetRootWindow() ? main->GetRootWindow()->GetModalChild()
-                                                               : nullptr;
-             dialog; dialog = dialog->GetModalChild()) {
-            if (Platform::HostWindow* dialogHost = DesktopServices::GetHostWindow(*dialog))
-                dialogHost->Activate();
-        }
-        if (message.code != Platform::SingleInstance::kCommandLineCode)
-            continue;
-        DebugLog(L"A later start's command line: " +
-                 Platform::DecodeCopyDataText(message.bytes.data(), message.bytes.size()));
-        host.DeliverCopyData(Platform::HostWindow::kCommandLineDataCode, message.bytes.data(),
-                             message.bytes.size());
+    if (!main || !main->GetHost())
+        return false;
+    // A later start cannot raise our window itself: it is raised here, once
+    // for all that waited, restored when minimised, with the dialogs running
+    // above it.
+    Platform::HostWindow& host = *main->GetHost();
+    constexpr int32_t kMinimized = 2;
+    constexpr int32_t kRestore = 9;
+    if (host.GetPlacement().showCommand == kMinimized)
+        host.Show(kRestore);
+    host.Activate();
+    for (RCPtr<LRootWindow> dialog = main->GetRootWindow() ? main->GetRootWindow()->GetModalChild() : nullptr;
+         dialog; dialog = dialog->GetModalChild()) {
+        if (Platform::HostWindow* dialogHost = DesktopServices::GetHostWindow(*dialog))
+            dialogHost->Activate();
     }
+    for (const InstanceMessages::Message& message : burst.messages)
+        if (message.code == Platform::SingleInstance::kCommandLineCode)
+            host.DeliverCopyData(Platform::HostWindow::kCommandLineDataCode, message.bytes.data(),
+                                 message.bytes.size());
     return false;
 }
 

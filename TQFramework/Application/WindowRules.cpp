@@ -53,6 +53,23 @@ RectT<int32_t> WindowRules::RoundRect(const RectT<double>& rect) {
                           ToInt32(std::round(rect.width)), ToInt32(std::round(rect.height)));
 }
 
+std::optional<RectT<int32_t>> WindowRules::StoredRect(int32_t left, int32_t top, int32_t right,
+                                                      int32_t bottom,
+                                                      const std::optional<RectT<int32_t>>& screens) {
+    const int64_t width = int64_t{right} - left;
+    const int64_t height = int64_t{bottom} - top;
+    constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();
+    if (width <= 0 || height <= 0 || width > kHighest || height > kHighest)
+        return std::nullopt;
+    if (screens && screens->width > 0 && screens->height > 0) {
+        const int64_t screensRight = int64_t{screens->x} + screens->width;
+        const int64_t screensBottom = int64_t{screens->y} + screens->height;
+        if (right <= screens->x || bottom <= screens->y || left >= screensRight || top >= screensBottom)
+            return std::nullopt;
+    }
+    return RectT<int32_t>(left, top, static_cast<int32_t>(width), static_cast<int32_t>(height));
+}
+
 RectT<int32_t> WindowRules::FitToDesktop(RectT<int32_t> window, const RectT<int32_t>& desktop,
                                          const std::function<void(RectT<int32_t>&)>& constrain) {
     if (window.width > desktop.width)

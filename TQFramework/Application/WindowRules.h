@@ -7,7 +7,9 @@
 
 #include "TQFramework/Utilities/Graphics/Rect.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace TQ {
 
@@ -29,6 +31,15 @@ public:
     // rect's edges rounded half away from zero and limited to the 32-bit
     // range (a value that is not a number counts as 0).
     static RectT<int32_t> RoundRect(const RectT<double>& rect);
+
+    // The rectangle of a stored placement's edges, when it can be one: left
+    // before right and top before bottom, its width and height within the
+    // 32-bit range, and (when the screens are known, screens not empty) some
+    // of it on the screens. Nothing otherwise: a placement stored by hand or
+    // broken must not decide the window's size or put it where nobody sees
+    // it.
+    static std::optional<RectT<int32_t>> StoredRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                                    const std::optional<RectT<int32_t>>& screens);
 
     // Fits a restored window rectangle to the desktop: cut to the desktop's
     // width and height, then to the window's size limits (constrain), then

@@ -245,6 +245,7 @@ HRESULT LControlFactory::LoadSkins(const WString& location, int32_t localeId) {
     RCPtr<LApplicationDescriptor> loaded;
     HRESULT result =
         m_jsonStorage->LoadApplicationDescriptor(loaded, WString(SkinUtils::kApplicationDescriptorFileName));
+    m_loadFailure.clear();
     if (SUCCEEDED(result)) {
         SetApplicationDescriptor(loaded);
         m_language = ChooseLanguage(m_applicationDescriptor->GetStringTables(), localeId);
@@ -258,6 +259,10 @@ HRESULT LControlFactory::LoadSkins(const WString& location, int32_t localeId) {
                      .View());
         result = LoadXmlSkins(location, localeId);
         m_loadMode = SUCCEEDED(result) ? kLoadedFromXml : kNothingLoaded;
+        // The program's skins are JSON: its reason tells the user most.
+        if (FAILED(result))
+            m_loadFailure = !m_jsonStorage->GetLastFailure().empty() ? m_jsonStorage->GetLastFailure()
+                                                                     : m_xmlStorage->GetLastError();
     }
     m_currentSkinIndex = 0;
     return result;

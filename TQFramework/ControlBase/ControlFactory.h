@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace TQ {
 
@@ -139,6 +140,10 @@ public:
     // sources of location. The current skin becomes 0 in every case.
     // Negative on failure (the XML result when both fail).
     HRESULT LoadSkins(const WString& location, int32_t localeId);
+    // Why the last LoadSkins failed, for the user: the JSON descriptor's file
+    // and reason (the XML sources' when there was no JSON reason); empty
+    // after a success.
+    const std::string& GetLoadFailure() const { return m_loadFailure; }
     // The XML load alone: "StringTables.xml", "FrameworkStrings.xml" and
     // "Skins.xml" in the folder location, or the resources "APP_STRINGS",
     // "FRAMEWORK_STRINGS" and "APP_SKINS" for "::". A failure (its reason in
@@ -190,6 +195,7 @@ private:
     std::unique_ptr<XmlSkinStorageBackend> m_xmlStorage;
     std::unique_ptr<JsonSkinStorageBackend> m_jsonStorage;
     WString m_workspaceRoot;
+    std::string m_loadFailure;
     // The application key of the XML string tables: the storage's application
     // name the first time an XML load reads its skins; kept from then on.
     WString m_xmlApplicationKey;

@@ -16,8 +16,11 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,12 +37,43 @@ TEST_F(EditorEntryTest, WithoutADescriptorTheStartupErrorBoxShowsAndTheExitCodeI
     EXPECT_EQ(Run(), 1);
     ASSERT_EQ(desktop.messageBoxes.shown.size(), 1u);
     const TQTest::FakeMessageBoxes::Shown& box = desktop.messageBoxes.shown[0];
-    EXPECT_EQ(box.text, kStartupErrorText);
+    EXPECT_EQ(box.text, std::string(kStartupErrorText) + "\n\"::Application.dsc\": resource not found");
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.style, kErrorIcon);
     EXPECT_EQ(box.parent, nullptr);
     EXPECT_EQ(log.applicationsMade, 0) << "start-up ended before the application";
     EXPECT_TRUE(hosts.empty());
+}
+
+// A broken descriptor says in the box, below the usual text, which file
+// failed and why, as the debug output does.
+TEST_F(EditorEntryTest, ABrokenDescriptorNamesItsFileAndReasonOnTheBoxesSecondLine) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } rows[] = {
+        {"not JSON", "{\"name\": ", "[json.exception.parse_error.101] parse error at line 1, column 10"},
+        {"nested too deep", "{\"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "the document nests objects and arrays deeper than 64 levels"},
+        {"a reason past what a box shows", "{\"name\": \"" + std::string(5000, 'x'),
+         "[json.exception.parse_error.101]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const EmbeddedResource descriptor("TQJSON", "APPLICATION_DSC", row.text);
+        desktop.messageBoxes.shown.clear();
+        EXPECT_EQ(Run(), 1);
+        ASSERT_EQ(desktop.messageBoxes.shown.size(), 1u);
+        const std::string& text = desktop.messageBoxes.shown[0].text;
+        const std::string first = std::string(kStartupErrorText) + "\n";
+        ASSERT_EQ(text.substr(0, first.size()), first);
+        const std::string second = text.substr(first.size());
+        EXPECT_EQ(second.find('\n'), std::string::npos) << "one line: " << second;
+        EXPECT_EQ(second.rfind("\"::Application.dsc\": ", 0), 0u) << second;
+        EXPECT_NE(second.find(row.reason), std::string::npos) << second;
+        EXPECT_LE(second.size(), 420u) << "a reason as long as the file is cut";
+    }
 }
 
 TEST_F(EditorEntryTest, WithoutADisplayTheExitCodeIsOneAndNoBoxShows) {
@@ -186,6 +220,80 @@ TEST_F(EditorEntryTest, ALaterStartsCommandLineRaisesAndRestoresTheMainWindowAnd
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(log.commandLines.size(), 1u);
     EXPECT_EQ(log.commandLines[0], L"\"/home/\u00E9l\u00E8ve/a b.cordaone\"");
+}
+
+// Waits until the first instance has handed on every frame sent to it
+// before: the listener takes one connection at a time and drops a frame of
+// an unknown code without handing it on, so once it has closed such a
+// connection, all before it are handed on. False after ten seconds.
+bool AwaitChannelDrained(const std::string& socketPath) {
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+    if (::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(peer);
+        return false;
+    }
+    const std::string unknown = Platform::SingleInstance::EncodeFrame(7, "");
+    bool closed =
+        ::send(peer, unknown.data(), unknown.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(unknown.size());
+    if (closed) {
+        pollfd wait{peer, POLLIN, 0};
+        char byte = 0;
+        closed = ::poll(&wait, 1, 10000) == 1 && ::recv(peer, &byte, 1, 0) == 0;
+    }
+    ::close(peer);
+    return closed;
+}
+
+// Later starts faster than the pump: the window is raised once for all that
+// waited, and only the newest few command lines reach the application.
+TEST_F(EditorEntryTest, ABurstOfLaterStartsRaisesTheWindowOnceAndHandsOnTheNewest) {
+    const EmbeddedTestDescriptor descriptor;
+    constexpr int kStarts = 40;
+    TQTest::FakeHostWindow* host = nullptr;
+    int32_t activationsBefore = 0;
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        host = MainHost();
+        ASSERT_NE(host, nullptr);
+        activationsBefore = host->activations;
+        Platform::SingleInstance later("CordaOnePresetEditorMainWindowClassPrevent");
+        ASSERT_FALSE(later.Acquire());
+        for (int start = 0; start < kStarts; ++start)
+            ASSERT_TRUE(later.SendCommandLine("start " + std::to_string(start)));
+        // Every frame sent is taken before the pump looks.
+        ASSERT_TRUE(AwaitChannelDrained(later.GetSocketPath()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (log.commandLines.empty() && std::chrono::steady_clock::now() < deadline) {
+            app.PumpNotifications(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(host->activations, activationsBefore + 1) << "raised once";
+    };
+    EXPECT_EQ(Run(), 0);
+    ASSERT_FALSE(log.commandLines.empty());
+    EXPECT_LE(log.commandLines.size(), 4u) << "a few wait, not every one sent";
+    EXPECT_EQ(log.commandLines.back(), L"start " + std::to_wstring(kStarts - 1)) << "the newest is handed on";
+}
+
+// A command line longer than the channel carries arrives cut, and raises the
+// window like any other.
+TEST_F(EditorEntryTest, ALaterStartsLongCommandLineArrivesCutToTheChannelsLimit) {
+    const EmbeddedTestDescriptor descriptor;
+    const std::string text = "\"/home/" + std::string(100 * 1024, 'x') + ".cordaone\"";
+    TQTest::FakeHostWindow* host = nullptr;
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        host = MainHost();
+        ASSERT_NE(host, nullptr);
+        const int32_t activationsBefore = host->activations;
+        SendAsALaterStart(app, text, [&] { return !log.commandLines.empty(); });
+        EXPECT_EQ(host->activations, activationsBefore + 1);
+    };
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(log.commandLines.size(), 1u);
+    const size_t room = Platform::SingleInstance::kMaxFrameBytes - Platform::SingleInstance::kHeaderBytes - 1;
+    EXPECT_EQ(log.commandLines[0], TQ::WString(text.substr(0, room)).ToStdWString());
 }
 
 TEST_F(EditorEntryTest, ALaterStartWithoutArgumentsOnlyRaisesTheWindowAndTheDialogAboveIt) {

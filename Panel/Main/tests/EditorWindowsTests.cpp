@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/Window/WindowPlacement.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,6 +94,45 @@ TEST_F(EditorWindowsTest, ABlockThatIsNotAPlacementIsLeftOutAndTheLayoutPlacesTh
         EXPECT_FALSE(opened.frame) << size << " bytes";
         ASSERT_TRUE(opened.client) << size << " bytes";
         EXPECT_EQ(*opened.client, (Area{40, 30, 1166, 799})) << size << " bytes: the layout's rectangle";
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+}
+
+// A placement that is no rectangle on the screens (written by hand, or left
+// by an earlier fault) is ignored: the window opens as its layout says.
+TEST_F(EditorWindowsTest, ABrokenStoredPlacementIsIgnoredAndTheLayoutPlacesTheWindow) {
+    const EmbeddedTestDescriptor descriptor; // 400 x 60 to 1166 x 799, at 40, 30
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char* what;
+        TQ::WindowPlacement stored;
+    } rows[] = {
+        {"inverted", Placement(900, 680, 100, 80)},
+        {"the whole 32-bit range", Placement(kMin, kMin, kMax, kMax)},
+        {"empty", Placement(0, 0, 0, 0)},
+        {"off the screens", Placement(5000, 5000, 5800, 5600)},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(row.stored.Save(*store, kMainClass)) << row.what;
+        const Opened opened = RunAndLook();
+        EXPECT_FALSE(opened.frame) << row.what;
+        ASSERT_TRUE(opened.client) << row.what;
+        EXPECT_EQ(*opened.client, (Area{40, 30, 1166, 799})) << row.what << ": the layout's rectangle";
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+}
+
+TEST_F(EditorWindowsTest, AFixedSizeWindowTakesItsLayoutsSizeWhereverItWasStored) {
+    TestDescriptorSpec spec;
+    spec.mainX = {0, 640, 640, 640};
+    spec.mainY = {0, 480, 480, 480};
+    const EmbeddedTestDescriptor descriptor(spec);
+    for (const TQ::WindowPlacement& stored : {Placement(100, 80, 900, 680), Placement(100, 80, 300, 200)}) {
+        ASSERT_TRUE(stored.Save(*store, kMainClass));
+        const Opened opened = RunAndLook();
+        ASSERT_TRUE(opened.frame);
+        EXPECT_EQ(*opened.frame, (Area{100, 80, 640, 480}));
         Platform::GtkRuntime::ResetQuitForTests();
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace TQ {
 namespace {
@@ -99,6 +100,38 @@ TEST(WindowRulesTest, ARestoredWindowIsFittedToTheDesktop) {
     // A desktop narrower than the window's smallest size: at its left edge.
     EXPECT_EQ(WindowRules::FitToDesktop({50, 0, 800, 600}, RectT<int32_t>(0, 0, 300, 1024), limits),
               RectT<int32_t>(0, 0, 400, 600));
+}
+
+// A stored rectangle is checked before it is used: one that is not ordered,
+// whose size leaves the 32-bit range, or that lies wholly off the screens is
+// no placement at all.
+TEST(WindowRulesTest, AStoredRectangleIsCheckedBeforeUse) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const RectT<int32_t> screens(0, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        int32_t left, top, right, bottom;
+        std::optional<RectT<int32_t>> rect;
+    } rows[] = {
+        {"on the screens", 100, 80, 900, 680, RectT<int32_t>(100, 80, 800, 600)},
+        {"partly off the screens", -300, 80, 500, 680, RectT<int32_t>(-300, 80, 800, 600)},
+        {"larger than the screens", -5, -5, 3000, 2000, RectT<int32_t>(-5, -5, 3005, 2005)},
+        {"inverted across", 900, 80, 100, 680, std::nullopt},
+        {"inverted down", 100, 680, 900, 80, std::nullopt},
+        {"no width", 100, 80, 100, 680, std::nullopt},
+        {"the whole 32-bit range", kMin, kMin, kMax, kMax, std::nullopt},
+        {"wider than 32 bits can say", kMin, 0, 1, 600, std::nullopt},
+        {"as wide as 32 bits can say", kMin + 2, 0, 1, 600, RectT<int32_t>(kMin + 2, 0, kMax, 600)},
+        {"beyond the right edge", 1280, 80, 2080, 680, std::nullopt},
+        {"above the top edge", 100, -700, 900, 0, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(WindowRules::StoredRect(row.left, row.top, row.right, row.bottom, screens), row.rect)
+            << row.what;
+    // Screens that are not known check only the rectangle itself.
+    EXPECT_EQ(WindowRules::StoredRect(5000, 80, 5800, 680, std::nullopt), RectT<int32_t>(5000, 80, 800, 600));
+    EXPECT_EQ(WindowRules::StoredRect(900, 80, 100, 680, std::nullopt), std::nullopt);
 }
 
 TEST(WindowRulesTest, ADialogIsHeldInsideTheWorkArea) {

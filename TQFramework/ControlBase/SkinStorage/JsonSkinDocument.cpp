@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace TQ {
@@ -219,6 +220,9 @@ private:
     }
 
     bool Open(Json::value_t type) {
+        // Checked before the value is made: a tree this deep is never built.
+        if (m_stack.size() + static_cast<size_t>(m_recordDepth) >= kMaxDepth)
+            throw TooDeep();
         if (m_recordDepth > 0) {
             if (m_recordDepth == 1)
                 Note(nullptr);
@@ -277,6 +281,11 @@ private:
     int m_recordDepth = 0;
     std::string m_recordKey;
 };
+
+std::runtime_error JsonSkinDocument::TooDeep() {
+    return std::runtime_error("the document nests objects and arrays deeper than " +
+                              std::to_string(kMaxDepth) + " levels");
+}
 
 JsonSkinDocument::JsonSkinDocument(std::string_view text)
     : JsonSkinDocument([text, given = false]() mutable {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,19 @@ public:
     // document is not made).
     using NextPiece = std::function<std::string_view()>;
 
+    // How deep objects and arrays may nest in a skin document: a skin needs
+    // about ten levels, and the JSON library copies and compares values by
+    // recursion, so a document nested far deeper could end the program when
+    // its tree grows. Deeper documents are refused while they are parsed.
+    static constexpr size_t kMaxDepth = 64;
+    // What is thrown for a document nested deeper than kMaxDepth.
+    static std::runtime_error TooDeep();
+
     // Parses text, which is needed only while this is made. Throws the JSON
     // library's parse_error (or out_of_range for a number past the double
-    // range) as Json::parse does, without comments.
+    // range) as Json::parse does, without comments, and TooDeep() for a
+    // document nested deeper than kMaxDepth, before its tree holds anything
+    // that deep.
     explicit JsonSkinDocument(std::string_view text);
     // The same for a text read piece by piece (from a file), each piece
     // needed only until the next is asked for: the whole text is never held.

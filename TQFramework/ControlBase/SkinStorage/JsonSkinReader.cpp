@@ -55,8 +55,20 @@ bool ReadFlag(const Json& record, std::string_view key) {
 }
 
 // A whole number stored as a double: a fraction is dropped toward zero.
+// Limited to what a screen shows.
 double ReadWholeOffset(const Json& record) {
-    return static_cast<double>(JsonGet<int32_t>(record, "absOffset"));
+    return static_cast<double>(JsonLimitExtent(JsonGet<int32_t>(record, "absOffset"), "absOffset"));
+}
+
+// A size or position under a required key, limited to what a screen shows.
+int32_t ReadExtent(const Json& record, std::string_view key) {
+    return JsonLimitExtent(JsonGet<int32_t>(record, key), key);
+}
+
+// The same under an optional key, into target when present.
+void TryReadExtent(const Json& record, std::string_view key, int32_t& target) {
+    if (JsonTryGet(record, key, target))
+        target = JsonLimitExtent(target, key);
 }
 
 // "parent", "client" or the name of the control measured against.
@@ -333,8 +345,8 @@ ImageFileRef JsonSkinReader::ReadImageReference(const Json& record, int32_t widt
 
 void JsonSkinReader::ReadPart(const Json& element) {
     const WString name = ReadNameAt(element, "name");
-    const int32_t width = JsonGet<int32_t>(element, "width");
-    const int32_t height = JsonGet<int32_t>(element, "height");
+    const int32_t width = ReadExtent(element, "width");
+    const int32_t height = ReadExtent(element, "height");
     const auto resize =
         static_cast<ResizeType>(JsonReadWord(JsonRequireKey(element, "resize"), SkinWords::kResizeType));
     const ImageFileRef image = ReadImageReference(element, width, height, false);
@@ -379,18 +391,22 @@ RCPtr<LDockedPart> JsonSkinReader::ReadDockedPart(const Json& element) const {
 LDockedPart::Geometry JsonSkinReader::ReadDockedGeometry(const Json& element) {
     LDockedPart::Geometry geometry;
     // Each offset present docks its edge.
-    if (JsonTryGet(element, "offsetLeft", geometry.offsetLeft))
+    if (JsonFindKey(element, "offsetLeft") != nullptr)
         geometry.edges |= LDockedPart::EdgeLeft;
-    if (JsonTryGet(element, "offsetTop", geometry.offsetTop))
+    if (JsonFindKey(element, "offsetTop") != nullptr)
         geometry.edges |= LDockedPart::EdgeTop;
-    if (JsonTryGet(element, "offsetRight", geometry.offsetRight))
+    if (JsonFindKey(element, "offsetRight") != nullptr)
         geometry.edges |= LDockedPart::EdgeRight;
-    if (JsonTryGet(element, "offsetBottom", geometry.offsetBottom))
+    if (JsonFindKey(element, "offsetBottom") != nullptr)
         geometry.edges |= LDockedPart::EdgeBottom;
+    TryReadExtent(element, "offsetLeft", geometry.offsetLeft);
+    TryReadExtent(element, "offsetTop", geometry.offsetTop);
+    TryReadExtent(element, "offsetRight", geometry.offsetRight);
+    TryReadExtent(element, "offsetBottom", geometry.offsetBottom);
     // A size counts only when above 0.
-    JsonTryGet(element, "width", geometry.width);
+    TryReadExtent(element, "width", geometry.width);
     geometry.hasWidth = geometry.width > 0;
-    JsonTryGet(element, "height", geometry.height);
+    TryReadExtent(element, "height", geometry.height);
     geometry.hasHeight = geometry.height > 0;
     return geometry;
 }
@@ -438,10 +454,10 @@ void JsonSkinReader::ReadLook(const Json& element) {
     LDockedPart::Geometry geometry;
     geometry.edges =
         LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
-    geometry.offsetLeft = JsonGet<int32_t>(client, "offsetLeft");
-    geometry.offsetTop = JsonGet<int32_t>(client, "offsetTop");
-    geometry.offsetRight = JsonGet<int32_t>(client, "offsetRight");
-    geometry.offsetBottom = JsonGet<int32_t>(client, "offsetBottom");
+    geometry.offsetLeft = ReadExtent(client, "offsetLeft");
+    geometry.offsetTop = ReadExtent(client, "offsetTop");
+    geometry.offsetRight = ReadExtent(client, "offsetRight");
+    geometry.offsetBottom = ReadExtent(client, "offsetBottom");
     const RCPtr<LDockedPart> docked = LDockedPart::Create(clientPart, geometry);
 
     RCPtr<LNonClientList> list;
@@ -488,11 +504,13 @@ void JsonSkinReader::ReadControlSkinRecord(const Json& element) {
 }
 
 RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplicationFrom(JsonSkinDocument& document) {
+    const JsonExtentScope extents("application descriptor \"" + m_root.ToStdString() + "\"");
     m_document = &document;
     return ReadApplication(document.GetTree());
 }
 
 RCPtr<LAppSkin> JsonSkinReader::ReadAppSkinFileFrom(JsonSkinDocument& document, const WString& skinName) {
+    const JsonExtentScope extents("application skin \"" + skinName.ToStdString() + "\"");
     m_document = &document;
     return ReadAppSkinFile(document.GetTree(), skinName);
 }
@@ -500,6 +518,8 @@ RCPtr<LAppSkin> JsonSkinReader::ReadAppSkinFileFrom(JsonSkinDocument& document, 
 RCPtr<LSkinDescriptor> JsonSkinReader::ReadControlSkinFileFrom(JsonSkinDocument& document,
                                                                const WString& className,
                                                                const WString& skinName) {
+    const JsonExtentScope extents("control skin \"" + className.ToStdString() + "/" + skinName.ToStdString() +
+                                  "\"");
     m_document = &document;
     return ReadControlSkinFile(document.GetTree(), className, skinName);
 }

@@ -29,9 +29,16 @@ namespace {
 
 using Json = JsonSkinReader::Json;
 
-// One whole document: no callback, errors thrown, no comments.
+// One whole document: errors thrown, no comments, and refused as soon as it
+// nests deeper than a skin document may.
 Json ParseDocument(const std::vector<uint8_t>& bytes) {
-    return Json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            static_cast<size_t>(depth) >= JsonSkinDocument::kMaxDepth)
+            throw JsonSkinDocument::TooDeep();
+        return true;
+    };
+    return Json::parse(bytes.begin(), bytes.end(), limitDepth, true, false);
 }
 
 // The skin document of location, whose records stay text until they are
@@ -63,13 +70,16 @@ JsonSkinDocument LoadSkinDocument(const WString& location) {
     });
 }
 
-// One debug line saying what could not be loaded from where, and why.
-void LogFailure(std::string_view what, const WString& name, const WString& location, const char* reason) {
+// One debug line saying what could not be loaded from where, and why; the
+// file and the reason are given back.
+std::string LogFailure(std::string_view what, const WString& name, const WString& location,
+                       const char* reason) {
     std::string line = "JSON skin storage: ";
     line.append(what);
     line += " \"" + name.ToStdString() + "\" not loaded from \"" + location.ToStdString() + "\": ";
     line += reason;
     DebugLog(line);
+    return "\"" + location.ToStdString() + "\": " + reason;
 }
 
 // The item of name from the file at path (empty: there is none), built once:
@@ -96,12 +106,13 @@ RCPtr<T> LoadShared(Cache& cache, std::string_view what, const WString& name, co
 
 // The object that load makes from the document of name found at location
 // (empty: none was found against source) into out: S_OK, or E_FAIL with out
-// untouched and a debug line saying why. Nothing escapes.
+// untouched, a debug line saying why and the file and the reason in failure.
+// Nothing escapes.
 template <class T, class Load>
 HRESULT LoadDocument(RCPtr<T>& out, std::string_view what, const WString& name, const WString& source,
-                     const WString& location, Load load) {
+                     const WString& location, std::string& failure, Load load) {
     if (location.IsEmpty()) {
-        LogFailure(what, name, source, "file not found");
+        failure = LogFailure(what, name, source, "file not found");
         return E_FAIL;
     }
     try {
@@ -111,9 +122,9 @@ HRESULT LoadDocument(RCPtr<T>& out, std::string_view what, const WString& name, 
         out = result;
         return S_OK;
     } catch (const std::exception& error) {
-        LogFailure(what, name, location, error.what());
+        failure = LogFailure(what, name, location, error.what());
     } catch (...) {
-        LogFailure(what, name, location, "unknown error");
+        failure = LogFailure(what, name, location, "unknown error");
     }
     return E_FAIL;
 }
@@ -137,7 +148,7 @@ HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_vi
                                                    const WString& sourcePath, const WString& fileName,
                                                    SkinSourceKind kind, Read read) {
     const WString location = m_workspace.ResolveSourceName(sourcePath, fileName, kind);
-    return LoadDocument(out, what, fileName, sourcePath, location, [&] {
+    return LoadDocument(out, what, fileName, sourcePath, location, m_lastFailure, [&] {
         JsonSkinDocument document = LoadSkinDocument(location);
         // The control skin files this document asks for, each parsed once.
         JsonControlFileCache cache;
@@ -148,11 +159,17 @@ HRESULT JsonSkinStorageBackend::LoadSourceDocument(RCPtr<T>& out, std::string_vi
 
 HRESULT JsonSkinStorageBackend::LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out,
                                                           const WString& fileName) {
-    return LoadSourceDocument(out, "application descriptor", m_sourcePath, fileName,
-                              SkinSourceKind::ApplicationDescriptor,
-                              [](JsonSkinReader& reader, JsonSkinDocument& document) {
-                                  return reader.ReadApplicationFrom(document);
-                              });
+    // The files the descriptor names fail first, each noted here; the
+    // descriptor's own failure, which names them, is noted last.
+    m_lastFailure.clear();
+    const HRESULT result = LoadSourceDocument(out, "application descriptor", m_sourcePath, fileName,
+                                              SkinSourceKind::ApplicationDescriptor,
+                                              [](JsonSkinReader& reader, JsonSkinDocument& document) {
+                                                  return reader.ReadApplicationFrom(document);
+                                              });
+    if (SUCCEEDED(result))
+        m_lastFailure.clear();
+    return result;
 }
 
 HRESULT JsonSkinStorageBackend::LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
@@ -171,8 +188,9 @@ HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& 
     // Without a file of its own the reader takes the document's control skin.
     if (path.IsEmpty())
         return E_FAIL;
+    std::string failure;
     return LoadDocument(
-        out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath, path, [&] {
+        out, "control skin", SkinNameIndex::MakeControlKey(className, skinName), sourcePath, path, failure, [&] {
             // A file read before during this load is not parsed again.
             if (cache != nullptr) {
                 const auto found = cache->find(path);

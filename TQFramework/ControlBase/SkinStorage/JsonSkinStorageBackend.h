@@ -26,6 +26,7 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     // the file in it or in its AppSkins folder. S_OK, or E_FAIL with out
     // untouched and the reason written to the debug output. Never throws.
     HRESULT LoadApplicationDescriptor(RCPtr<LApplicationDescriptor>& out, const WString& fileName);
+    // Why the last LoadApplicationDescriptor failed: the file in quotes, a
+    // colon and the reason, as its debug line gives them; empty after a
+    // success.
+    const std::string& GetLastFailure() const { return m_lastFailure; }
 
     // The loader interface, as the reader of a document asks it. An
     // application skin file is found against sourcePath as the descriptor is
@@ -130,6 +135,7 @@ private:
     // whose controls ask for the file itself again fails instead of reading
     // itself without end.
     std::vector<WString> m_controlSkinsBeingRead;
+    std::string m_lastFailure;
 };
 
 } // namespace TQ

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 
 namespace TQ {
 
@@ -262,5 +264,42 @@ const J& JsonRequireKey(const J& value, std::string_view key) {
 TQ_JSON_SKIN_VALUES_FOR(nlohmann::json)
 TQ_JSON_SKIN_VALUES_FOR(nlohmann::ordered_json)
 #undef TQ_JSON_SKIN_VALUES_FOR
+
+namespace {
+
+// The innermost scope counting what is cut; user-interface thread.
+JsonExtentScope* g_extentScope = nullptr;
+
+} // namespace
+
+JsonExtentScope::JsonExtentScope(std::string what) : m_what(std::move(what)), m_outer(g_extentScope) {
+    g_extentScope = this;
+}
+
+JsonExtentScope::~JsonExtentScope() {
+    g_extentScope = m_outer;
+    if (m_count == 0)
+        return;
+    DebugLog("Skin " + m_what + ": " + std::to_string(m_count) + " sizes or positions past " +
+             std::to_string(kMaxSkinExtent) + " pixels were cut to it (the first: " + m_first + ")");
+}
+
+void JsonExtentScope::Count(std::string_view key, int32_t value) {
+    if (m_count++ == 0)
+        m_first = "\"" + std::string(key) + "\" " + std::to_string(value);
+}
+
+int32_t JsonLimitExtent(int32_t value, std::string_view key) {
+    const int32_t limited = std::clamp(value, -kMaxSkinExtent, kMaxSkinExtent);
+    if (limited == value)
+        return value;
+    if (g_extentScope != nullptr) {
+        g_extentScope->Count(key, value);
+    } else {
+        JsonExtentScope alone("value");
+        alone.Count(key, value);
+    }
+    return limited;
+}
 
 } // namespace TQ

@@ -119,6 +119,35 @@ bool JsonTryGet(const J& value, std::string_view key, T& target) {
     return true;
 }
 
+// The largest size or position, in pixels, a skin may give: a side of the
+// largest image the decoder takes, more than any screen shows. A part or
+// control of a larger size would have the program make pictures that size.
+constexpr int32_t kMaxSkinExtent = 16384;
+
+// value, a size or position read under key, limited to +-kMaxSkinExtent.
+// What is cut is counted for the innermost JsonExtentScope's debug line (one
+// line of its own without a scope).
+int32_t JsonLimitExtent(int32_t value, std::string_view key);
+
+// While one lives, the sizes and positions JsonLimitExtent cuts are counted;
+// its end writes one debug line for them all, naming the first and what was
+// read, when there were any. Scopes nest. One thread at a time.
+class JsonExtentScope {
+public:
+    explicit JsonExtentScope(std::string what);
+    ~JsonExtentScope();
+    JsonExtentScope(const JsonExtentScope&) = delete;
+    JsonExtentScope& operator=(const JsonExtentScope&) = delete;
+
+    void Count(std::string_view key, int32_t value);
+
+private:
+    std::string m_what;
+    size_t m_count = 0;
+    std::string m_first;
+    JsonExtentScope* m_outer;
+};
+
 // The converted value under a required key (see JsonRequireKey).
 template <class T, SkinJson J>
 T JsonGet(const J& value, std::string_view key) {

@@ -330,21 +330,28 @@ void LGDIRenderer::DrawFigure(PolylineT<float>& polyline, const Figure& figure) 
 std::unique_ptr<Platform::GdiBitmap> LGDIRenderer::RenderBitmap(const LBitmap& bitmap, int32_t W, int32_t H,
                                                                 int32_t resizeType) const {
     std::unique_ptr<Platform::GdiBitmap> out = Platform::GdiBitmap::Create(W, H);
+    Platform::GdiGraphics g(*out);
+    if (DrawResized(g, bitmap, W, H, resizeType))
+        g.Flush();
+    return out;
+}
+
+bool LGDIRenderer::DrawResized(Platform::GdiGraphics& g, const LBitmap& bitmap, int32_t W, int32_t H,
+                               int32_t resizeType) {
     const LPixelBuffer<long>* image = bitmap.GetImage();
     if (!image)
-        return out;
+        return false;
     // The bitmap's rectangle, kept inside its image.
     const int32_t left = std::clamp(bitmap.GetX(), 0, image->GetWidth());
     const int32_t top = std::clamp(bitmap.GetY(), 0, image->GetHeight());
     const int32_t w = std::clamp(bitmap.GetWidth(), 0, image->GetWidth() - left);
     const int32_t h = std::clamp(bitmap.GetHeight(), 0, image->GetHeight() - top);
     if (w <= 0 || h <= 0)
-        return out;
+        return false;
     // Premultiplied once, for this entry.
     const std::unique_ptr<Platform::GdiBitmap> source =
         Platform::GdiBitmap::FromStraightPixels(image->GetPixelAddress(left, top), w, h, image->GetPitch());
 
-    Platform::GdiGraphics g(*out);
     const auto fw = static_cast<float>(w);
     const auto fh = static_cast<float>(h);
     if ((W == w && H == h) || resizeType == kResizeStretch) {
@@ -371,8 +378,7 @@ std::unique_ptr<Platform::GdiBitmap> LGDIRenderer::RenderBitmap(const LBitmap& b
             g.DrawImage(*source, (fW - width) / 2, 0, width, fH, 0, 0, fw, fh);
         }
     }
-    g.Flush();
-    return out;
+    return true;
 }
 
 void LGDIRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& destination,
@@ -398,6 +404,22 @@ void LGDIRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& d
                                        W,
                                        H,
                                        sameSize ? 0 : resizeType};
+    // A resized copy is kept only while it is no larger than what it is
+    // drawn into: a part stretched far past the window (a skin's size of
+    // 100,000 pixels) is drawn straight onto the target, which shows only
+    // what it has room for, instead of being made whole first.
+    const Platform::GdiBitmap& target = g->GetTarget();
+    if (int64_t{W} * H > int64_t{target.GetWidth()} * target.GetHeight()) {
+        // Cairo's coordinates hold about +-2^23: beyond a quarter of that
+        // nothing of the picture changes on any screen but its far edges.
+        constexpr int32_t kMaxDrawnExtent = 1 << 21;
+        const double x = static_cast<double>(Int32Of(destination.x));
+        const double y = static_cast<double>(Int32Of(destination.y));
+        g->TranslateAppend(x, y);
+        DrawResized(*g, *bitmap, std::min(W, kMaxDrawnExtent), std::min(H, kMaxDrawnExtent), resizeType);
+        g->TranslateAppend(-x, -y);
+        return;
+    }
     RCPtr<LCachedBitmap>& slot = m_bitmapCache.Acquire(key, false);
     if (!slot)
         slot = RCPtr<LCachedBitmap>(new LCachedBitmap(RenderBitmap(*bitmap, W, H, resizeType)));

@@ -150,6 +150,10 @@ private:
     void TakeInnermostContext();
     std::unique_ptr<Platform::GdiBitmap> RenderBitmap(const LBitmap& bitmap, int32_t width, int32_t height,
                                                       int32_t resizeType) const;
+    // Draws bitmap resized to width x height with its top left corner at the
+    // origin of g's world; false when it has no pixels to draw.
+    static bool DrawResized(Platform::GdiGraphics& g, const LBitmap& bitmap, int32_t width, int32_t height,
+                            int32_t resizeType);
     void PurgeWhenDue();
     // MeasureText's width of a run whose advance in font is advance.
     float PaddedWidth(const Platform::GdiFont& font, double advance) const;

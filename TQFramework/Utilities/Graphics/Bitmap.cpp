@@ -4,6 +4,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Graphics/BitmapData.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@ namespace {
 // the bitmap counts as held by itself.
 struct BitmapCache {
     std::map<WString, RCPtr<LBitmap>> entries;
+    // The bytes of the entries' pixels.
+    uint64_t pixelBytes = 0;
     ~BitmapCache() {
         // Bitmaps still held elsewhere must not reach back into a map that
         // is being destroyed: empty it first, then let the references go.
@@ -35,6 +39,12 @@ struct BitmapCache {
 BitmapCache& Cache() {
     static BitmapCache cache;
     return cache;
+}
+
+// The bytes width x height pixels take.
+uint64_t PixelBytes(int64_t width, int64_t height) {
+    return static_cast<uint64_t>(std::max<int64_t>(width, 0)) *
+           static_cast<uint64_t>(std::max<int64_t>(height, 0)) * 4;
 }
 
 // A new buffer of the default pitch holding width x height pixels copied from
@@ -86,6 +96,18 @@ LBitmap::LBitmap(const WString& name, const WString& key) : m_name(name), m_key(
     std::vector<uint8_t> bytes;
     if (FAILED(LoadFileOrResource(name, L"GDIPLUS", bytes)))
         return;
+    // Checked before anything is decoded: the header tells the size.
+    if (const auto header = Platform::PngDecoder::HeaderSize(bytes.data(), bytes.size())) {
+        const uint64_t needed = PixelBytes(header->width, header->height);
+        const uint64_t held = Cache().pixelBytes;
+        if (held + needed > kCachedPixelBudget) {
+            DebugLog(std::wstring(L"Image \"") + name.GetString() + L"\" of " +
+                     std::to_wstring(header->width) + L" x " + std::to_wstring(header->height) +
+                     L" pixels refused: the images loaded hold " + std::to_wstring(held >> 20) +
+                     L" MiB of the " + std::to_wstring(kCachedPixelBudget >> 20) + L" MiB all may hold");
+            return;
+        }
+    }
     const std::optional<Platform::StraightImage> image =
         Platform::PngDecoder::Decode(bytes.data(), bytes.size());
     if (!image)
@@ -118,6 +140,7 @@ RCPtr<LBitmap> LBitmap::Load(const WString& name) {
     if (!image || image->GetWidth() != bitmap->m_width || image->GetHeight() != bitmap->m_height)
         return nullptr;
     cache.entries.emplace(key, bitmap);
+    cache.pixelBytes += PixelBytes(bitmap->m_width, bitmap->m_height);
     bitmap->AddSelfHeldReference();
     return bitmap;
 }
@@ -133,6 +156,10 @@ size_t LBitmap::GetCacheSize() {
     return Cache().entries.size();
 }
 
+uint64_t LBitmap::GetCachedPixelBytes() {
+    return Cache().pixelBytes;
+}
+
 HRESULT LBitmap::ReleaseReferences() {
     if (!m_name.IsEmpty() && !BitmapCache::gone) {
         BitmapCache& cache = Cache();
@@ -141,6 +168,7 @@ HRESULT LBitmap::ReleaseReferences() {
             m_name = WString();
             RCPtr<LBitmap> entry = std::move(found->second);
             cache.entries.erase(found);
+            cache.pixelBytes -= std::min(cache.pixelBytes, PixelBytes(m_width, m_height));
             RemoveSelfHeldReference();
             entry = nullptr;
         }

@@ -34,7 +34,8 @@ public:
     ~LBitmap() override;
 
     // The shared bitmap for name, decoded on first use, or null when it
-    // cannot be read or decoded (nothing is cached then). Resource names are
+    // cannot be read or decoded or would take the cache past its budget
+    // (nothing is cached then). Resource names are
     // keyed upper-cased as written ("::a.b.png" and "::A_B.PNG" read one
     // resource but are two bitmaps); files by their canonical path.
     static RCPtr<LBitmap> Load(const WString& name);
@@ -43,6 +44,13 @@ public:
     // The cached bitmap of key, or null; never loads.
     static RCPtr<LBitmap> FindCached(const WString& key);
     static size_t GetCacheSize();
+    // What the cached bitmaps' pixels take together (4 bytes a pixel), and
+    // the most they may: an image whose pixels would take the cache past it
+    // is not decoded (one debug line), so a skin of many large images cannot
+    // take the memory of the machine, while each of them is within the
+    // decoder's own limit.
+    static constexpr uint64_t kCachedPixelBudget = uint64_t{384} * 1024 * 1024;
+    static uint64_t GetCachedPixelBytes();
 
     // A new root bitmap of size (width, height) with every pixel the colour
     // (channels rounded half away from zero, limited to 0..255). Throws

@@ -208,7 +208,7 @@ TEST_F(JsonSkinStorageBackendTests, ALookWithoutItsClientPartIsNoLook) {
 TEST_F(JsonSkinStorageBackendTests, MalformedFilesGiveNothingAndSayWhy) {
     const struct {
         const char* folder;
-        const char* document;
+        std::string document;
         const char* expected;
     } rows[] = {
         {"Parts", R"({"width": 1, "height": 1, "resize": "stretch", "imageFile": ""})",
@@ -233,6 +233,9 @@ TEST_F(JsonSkinStorageBackendTests, MalformedFilesGiveNothingAndSayWhy) {
         {"Parts", R"({"width": 1, "height": 1, "resize": "tile", /* no */ "imageFile": "a.png"})",
          "[json.exception.parse_error.101]"},
         {"Parts", "", "[json.exception.parse_error.101]"},
+        // Growing the object past a value this deep would copy it by recursion.
+        {"Parts", "{\"notes\": " + std::string(1000000, '[') + std::string(1000000, ']') + R"(, "width": 1})",
+         "deeper than 64 levels"},
         {"NonClientLists", R"({"parts": 5})",
          "[json.exception.type_error.302] type must be array, but is number"},
         {"NonClientLists", R"({"parts": [{"offsetLeft": 1}]})",
@@ -260,15 +263,16 @@ TEST_F(JsonSkinStorageBackendTests, MalformedFilesGiveNothingAndSayWhy) {
         const std::string folder = row.folder;
         const std::string extension = folder == "Parts" ? ".vpt" : folder == "Looks" ? ".lkd" : ".ncl";
         Write("SharedComponents/" + folder + "/Bad" + extension, row.document);
+        const std::string shown = row.document.substr(0, 200);
         const std::string log = LogOf([&] {
             if (folder == "Parts")
-                EXPECT_FALSE(m_backend->LoadPart(L"Bad")) << row.document;
+                EXPECT_FALSE(m_backend->LoadPart(L"Bad")) << shown;
             else if (folder == "Looks")
-                EXPECT_FALSE(m_backend->LoadLook(L"Bad")) << row.document;
+                EXPECT_FALSE(m_backend->LoadLook(L"Bad")) << shown;
             else
-                EXPECT_FALSE(m_backend->LoadNonClientList(L"Bad")) << row.document;
+                EXPECT_FALSE(m_backend->LoadNonClientList(L"Bad")) << shown;
         });
-        EXPECT_NE(log.find(row.expected), std::string::npos) << row.document << "\n" << log;
+        EXPECT_NE(log.find(row.expected), std::string::npos) << shown << "\n" << log.substr(0, 300);
         EXPECT_NE(log.find("\"Bad\""), std::string::npos) << log;
     }
     // A failure is not remembered: the mended file is read.
@@ -341,6 +345,45 @@ std::string SubControlText(const std::string& name, const std::string& skin, boo
            axis + R"(, "yPlacement": )" + axis + "}}";
 }
 
+// Sizes and positions past what a screen shows are cut to it as they are
+// read, with one debug line for the whole document, so no part or control
+// asks for a picture of 100,000 pixels a side.
+TEST_F(JsonSkinStorageBackendTests, SizesAndPositionsPastAScreenAreCutToItWithOneLine) {
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string items =
+        replaced(kItems, R"("width": 1, "height": 1)", R"("width": 100000, "height": 2147483647)");
+    items = replaced(items, R"("offsetLeft": 0)", R"("offsetLeft": -2147483648)");
+    std::string control =
+        replaced(SubControlText("x", "A", false), R"("absOffset": 10)", R"("absOffset": 100000)");
+    control = replaced(control, R"("relOffset": 0, "absOffset": 0}, "size")",
+                       R"("relOffset": 0, "absOffset": -2147483648}, "size")");
+    Write("Application.dsc", "{" + items + R"(, "controls": [{"class": "C", "skin": "A", "lookList": ["L"]}],
+        "skins": [{"name": "S", "subControls": [)" +
+                                 control + "]}]}");
+    RCPtr<LApplicationDescriptor> application;
+    const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
+    ASSERT_TRUE(application);
+    const LControlDescriptor& loaded = **(*application->GetSkins().GetAt(0))->GetControls().GetAt(0);
+    const LLayoutDescriptor& layout = *loaded.GetLayout();
+    EXPECT_EQ(layout.xSize.absOffset, 16384.0);
+    EXPECT_EQ(layout.ySize.absOffset, 16384.0);
+    EXPECT_EQ(layout.xPosition.absOffset, -16384.0);
+    const LLookDescriptor& look = **loaded.GetSkinDescriptor()->GetLookList()->GetAt(0);
+    const RCPtr<LDockedPart> client = look.GetEffectiveClientPart();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->GetPart()->GetSize(), PointT<int32_t>(16384, 16384));
+    EXPECT_EQ(client->GetGeometry().offsetLeft, -16384);
+    const std::string cut = "sizes or positions past 16384 pixels were cut to it";
+    ASSERT_NE(log.find(cut), std::string::npos) << log;
+    EXPECT_EQ(log.find(cut, log.find(cut) + 1), std::string::npos) << "one line: " << log;
+    EXPECT_NE(log.find("7 sizes or positions"), std::string::npos) << log;
+    EXPECT_NE(log.find("(the first: \"width\" 100000)"), std::string::npos) << log;
+}
+
 TEST_F(JsonSkinStorageBackendTests, TheProgramsResourcesHoldTheDescriptor) {
     m_backend->SetSourcePath(L"::");
     RCPtr<LApplicationDescriptor> application;
@@ -385,10 +428,15 @@ TEST_F(JsonSkinStorageBackendTests, ADescriptorThatCannotBeHadFailsAndSaysWhy) {
 }
 
 // A descriptor is read in pieces, within the limits of a whole-file read, and
-// a document nested a million levels deep fails like any other.
+// a document nested deeper than a skin needs is refused while it is parsed,
+// before its tree holds (and copies, when the object around it grows) a value
+// that deep.
 TEST_F(JsonSkinStorageBackendTests, DescriptorsThatCannotBeHadFailWithoutHangingOrCrashing) {
     const std::string deep(1000000, '[');
     const std::string closed(1000000, ']');
+    const std::string tooDeep = "deeper than 64 levels";
+    // The root object and 63 arrays: as deep as a document may be.
+    const std::string deepest = std::string(63, '[') + std::string(63, ']');
     const struct {
         const char* what;
         std::function<void(const std::string& path)> make;
@@ -407,15 +455,30 @@ TEST_F(JsonSkinStorageBackendTests, DescriptorsThatCannotBeHadFailWithoutHanging
          "failed to read file"},
         {"deep nesting in the tree",
          [&](const std::string& path) { Testing::WriteText(path, "{\"name\": " + deep + closed + "}"); },
-         "type_error.303"},
+         tooDeep.c_str()},
+        {"deep nesting, then another key of the same object",
+         [&](const std::string& path) {
+             Testing::WriteText(path, "{\"name\": " + deep + closed + ", \"skins\": []}");
+         },
+         tooDeep.c_str()},
         {"deep nesting in a record",
          [&](const std::string& path) {
              Testing::WriteText(path, "{\"controls\": [" + deep + closed + "]}");
          },
-         "cannot use at() with array"},
+         tooDeep.c_str()},
         {"deep nesting left open",
          [&](const std::string& path) { Testing::WriteText(path, "{\"controls\": [" + deep); },
-         "parse_error"},
+         tooDeep.c_str()},
+        {"as deep as allowed: read, and refused for what it holds",
+         [&](const std::string& path) {
+             Testing::WriteText(path, "{\"name\": " + deepest + ", \"skins\": []}");
+         },
+         "type_error.303"},
+        {"one level deeper",
+         [&](const std::string& path) {
+             Testing::WriteText(path, "{\"name\": [" + deepest + "], \"skins\": []}");
+         },
+         tooDeep.c_str()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -6,12 +6,14 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Graphics/PixelBuffer.h"
 #include "testing/FakeClock.h"
+#include "testing/PeakMemory.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/TestImages.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -359,6 +361,72 @@ TEST_F(GDIRendererTest, UnknownResizeTypeFailsUnlessTheSizeIsTheBitmapsOwn) {
     Finish(context);
     EXPECT_EQ(Surface(context).GetPixel(5, 5), kRed);
     EXPECT_THROW(renderer->DrawBitmap(bitmap, RectT<long>(0, 0, 10, 10), 0), std::runtime_error);
+}
+
+// A bitmap drawn far larger than its target (a skin's part of 100,000
+// pixels a side) shows what the target has room for, and no copy of its
+// whole size is made or kept.
+TEST_F(GDIRendererTest, ABitmapFarLargerThanTheTargetIsDrawnWithoutACopyOfItsSize) {
+    constexpr long kHuge = 2147483647;
+    const RCPtr<LBitmap> tile = PatternBitmap(10, 10);
+    const RCPtr<LBitmap> red = LBitmap::CreateFilledBitmap(PointT<long>(10, 10), kRedColor);
+    const struct {
+        const char* what;
+        RCPtr<LBitmap> bitmap;
+        RectT<long> destination;
+        int32_t type;
+        std::function<uint32_t(int32_t x, int32_t y)> pixel;
+    } rows[] = {
+        // 64 MiB as a copy: first, so a renderer that makes one stops here.
+        {"tiled, 4096 a side",
+         tile,
+         {3, 4, 4096, 4096},
+         LRenderer::kResizeTile,
+         [](int32_t x, int32_t y) { return x < 3 || y < 4 ? 0u : PatternPixel((x - 3) % 10, (y - 4) % 10); }},
+        {"stretched, 4096 a side",
+         red,
+         {0, 0, 4096, 4096},
+         LRenderer::kResizeStretch,
+         [](int32_t, int32_t) { return kRed; }},
+        {"tiled, the largest size",
+         tile,
+         {-7, -5, kHuge, kHuge},
+         LRenderer::kResizeTile,
+         [](int32_t x, int32_t y) { return PatternPixel((x + 7) % 10, (y + 5) % 10); }},
+        {"stretched, the largest size",
+         red,
+         {0, 0, kHuge, kHuge},
+         LRenderer::kResizeStretch,
+         [](int32_t, int32_t) { return kRed; }},
+        {"centred, 100,000 a side",
+         red,
+         {0, 0, 100000, 100000},
+         LRenderer::kResizeCenter,
+         [](int32_t, int32_t) { return 0u; }},
+        // (Cairo samples the edge of an image scaled ten thousand times as
+        // outside it; a skin's sizes stop at 16,384.)
+        {"fitted, as large as a skin may say",
+         red,
+         {0, -8000, 16384, 16384},
+         LRenderer::kResizeFit,
+         [](int32_t, int32_t) { return kRed; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto context = MakeContext(60, 60);
+        const int64_t before = Testing::PeakMemory::HeapInUseBytes();
+        const int32_t cached = renderer->GetBitmapCache().GetListedCount();
+        Start(context);
+        renderer->DrawBitmap(row.bitmap, row.destination, row.type);
+        ASSERT_LT(Testing::PeakMemory::HeapInUseBytes() - before, int64_t{4} << 20)
+            << "bytes held after drawing";
+        Finish(context);
+        EXPECT_EQ(renderer->GetBitmapCache().GetListedCount(), cached) << "nothing cached";
+        const Platform::GdiBitmap& s = Surface(context);
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                ASSERT_EQ(s.GetPixel(x, y), row.pixel(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(GDIRendererTest, BitmapCacheKeysOnSizeAndResizeType) {

@@ -1,9 +1,12 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Graphics/BitmapData.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/PeakMemory.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <algorithm>
+#include <cairo.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -109,6 +112,49 @@ TEST_F(BitmapTest, OneFileByTwoPathSpellingsIsOneBitmapButLetterCaseCounts) {
     ASSERT_TRUE(upper);
     EXPECT_NE(upper.Get(), plain.Get());
     EXPECT_EQ(plain->GetPixelARGB(3, 2), ExpectedPixel(3, 2));
+}
+
+// Each image within the decoder's own limit, many of them together could
+// still take the machine's memory: the cached images' pixels have a budget,
+// checked from the header before anything is decoded, one line for each
+// image refused.
+TEST_F(BitmapTest, ImagesPastTheCachesBudgetAreRefusedBeforeTheyAreDecoded) {
+    TQ::Testing::TempFolder folder;
+    // PNG files of a few hundred kilobytes: one of just over 128 MiB of
+    // pixels, and copies of one of 256 MiB (the decoder's own limit), which
+    // together with the first pass the budget.
+    const auto write = [&](const std::string& name, int width, int height) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        const cairo_status_t status = cairo_surface_write_to_png(surface, (folder / name).c_str());
+        cairo_surface_destroy(surface);
+        return status == CAIRO_STATUS_SUCCESS;
+    };
+    ASSERT_TRUE(write("first.png", 8192, 4097));
+    ASSERT_TRUE(write("large-1.png", 16384, 4096));
+    std::filesystem::copy_file(folder / "large-1.png", folder / "large-2.png");
+    constexpr uint64_t kFirstBytes = uint64_t{8192} * 4097 * 4;
+    constexpr uint64_t kLargeBytes = uint64_t{16384} * 4096 * 4;
+    ASSERT_LE(kLargeBytes, LBitmap::kCachedPixelBudget) << "each alone would load";
+    ASSERT_GT(kFirstBytes + kLargeBytes, LBitmap::kCachedPixelBudget);
+
+    RCPtr<LBitmap> loaded = LBitmap::Load(WString((folder / "first.png").c_str()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(LBitmap::GetCachedPixelBytes(), kFirstBytes);
+    const int64_t heapBefore = TQ::Testing::PeakMemory::HeapInUseBytes();
+    testing::internal::CaptureStderr();
+    for (const char* name : {"large-1.png", "large-2.png"})
+        EXPECT_FALSE(LBitmap::Load(WString((folder / name).c_str()))) << name;
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LT(TQ::Testing::PeakMemory::HeapInUseBytes() - heapBefore, int64_t{1} << 20) << "nothing decoded";
+    EXPECT_EQ(LBitmap::GetCacheSize(), 1u);
+    EXPECT_EQ(LBitmap::GetCachedPixelBytes(), kFirstBytes);
+    for (const char* name : {"large-1.png\" of 16384 x 4096 pixels refused", "large-2.png\" of 16384 x 4096"})
+        EXPECT_NE(log.find(name), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "one line each: " << log;
+
+    // What is let go is no longer counted.
+    loaded = nullptr;
+    EXPECT_EQ(LBitmap::GetCachedPixelBytes(), 0u);
 }
 
 TEST_F(BitmapTest, AViewOfAViewHasTheRootAsSourceAndTheSummedOffset) {
