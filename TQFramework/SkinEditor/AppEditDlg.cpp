@@ -190,8 +190,20 @@ HRESULT LAppEditDlg::ExportAppEdits() {
     const RCPtr<LAppEditDlg> open = OpenDialog();
     if (!open)
         return E_FAIL;
-    const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
-    return open->Export() ? S_OK : E_FAIL;
+    return open->ExportWithStatus() ? S_OK : E_FAIL;
+}
+
+bool LAppEditDlg::ExportWithStatus() {
+    const RCPtr<LControl> keep(this);
+    bool saved = false;
+    {
+        const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
+        saved = Export();
+    }
+    if (saved)
+        if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
+            app->SetStatusText(m_exportStatus, false);
+    return saved;
 }
 
 RCPtr<LApplicationDescriptor>
@@ -496,9 +508,7 @@ HRESULT LAppEditDlg::OnMenuGotoStringTableEditor(const RCPtr<LNotificationDistri
 }
 
 HRESULT LAppEditDlg::OnMenuExport(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
-    const RCPtr<LControl> keep(this);
-    const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
-    Export();
+    ExportWithStatus();
     return 0;
 }
 

@@ -225,9 +225,26 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         const size_t boxesBefore = exporting.GetMessageBoxes().size();
         for (int32_t answer : row.answers)
             exporting.AnswerMessageBox(answer);
+        const auto started = fs::file_time_type::clock::now();
         const HRESULT result = LAppEditDlg::ExportAppEdits();
         exporting.App().RunIdlePeriod();
         EXPECT_EQ(SUCCEEDED(result), row.notified);
+        // A finished export says where it wrote and how many files: those
+        // the workspace holds from this export on.
+        uint32_t written = 0;
+        if (row.workspace)
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                if (entry.is_regular_file() && entry.last_write_time() >= started)
+                    ++written;
+        if (row.notified) {
+            EXPECT_GT(written, 0u);
+            EXPECT_EQ(exporting.App().GetStatusText().ToStdWString(),
+                      L"Exported to " + WString(root).ToStdWString() + L": " + std::to_wstring(written) +
+                          L" files written");
+        } else {
+            EXPECT_NE(exporting.App().GetStatusText().ToStdWString().rfind(L"Exported", 0), 0u)
+                << "a failed export says so in its box alone";
+        }
         EXPECT_EQ(exported->Named(L"NID_APP_EDITS_EXPORTED").size(), row.notified ? 1u : 0u);
         EXPECT_EQ(dialog->IsDirty(), row.dirtyAfter);
         EXPECT_EQ(HostTitle(exporting, *dialog),
