@@ -26,6 +26,7 @@
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -225,22 +226,28 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         const size_t boxesBefore = exporting.GetMessageBoxes().size();
         for (int32_t answer : row.answers)
             exporting.AnswerMessageBox(answer);
-        const auto started = fs::file_time_type::clock::now();
+        // Every file there is an hour old: what the export writes is newer
+        // (the file system's clock is too coarse to compare with now).
+        const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        if (row.workspace)
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                if (entry.is_regular_file())
+                    fs::last_write_time(entry.path(), anHourAgo);
         const HRESULT result = LAppEditDlg::ExportAppEdits();
         exporting.App().RunIdlePeriod();
         EXPECT_EQ(SUCCEEDED(result), row.notified);
         // A finished export says where it wrote and how many files: those
-        // the workspace holds from this export on.
+        // it made or replaced.
         uint32_t written = 0;
         if (row.workspace)
             for (const auto& entry : fs::recursive_directory_iterator(root))
-                if (entry.is_regular_file() && entry.last_write_time() >= started)
+                if (entry.is_regular_file() && entry.last_write_time() > anHourAgo)
                     ++written;
         if (row.notified) {
             EXPECT_GT(written, 0u);
             EXPECT_EQ(exporting.App().GetStatusText().ToStdWString(),
                       L"Exported to " + WString(root).ToStdWString() + L": " + std::to_wstring(written) +
-                          L" files written");
+                          (written == 1 ? L" file written" : L" files written"));
         } else {
             EXPECT_NE(exporting.App().GetStatusText().ToStdWString().rfind(L"Exported", 0), 0u)
                 << "a failed export says so in its box alone";
