@@ -218,7 +218,8 @@ void LAppChildrenPanel::AddOrEdit(bool add) {
             // The control changes where it stands: the top-level list's order
             // is the skin's, and the list never lacks it while the
             // application editor applies the change to the running windows.
-            const RCPtr<LControlDescriptor> edited = *m_skin->GetControls().GetAt(static_cast<uint32_t>(index));
+            const RCPtr<LControlDescriptor> edited =
+                *m_skin->GetControls().GetAt(static_cast<uint32_t>(index));
             if (edited) {
                 const WString oldKey = LControlEditDlg::MakeDescriptorKey(edited);
                 // The skin first: renaming the class moves the skin

@@ -59,7 +59,8 @@ TEST_F(AddEditAppSkinDlgTest, AnEmptyNameKeepsItOpenSayingWhyAndCancelCloses) {
     EXPECT_EQ(TypeAndConfirm(L"", L"hd"), TQ::LDialog::kResultCancel);
     EXPECT_TRUE(kit.WasLeftOpen(L"dialogAddEditSkin"));
     ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
-    EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(), L"The skin cannot be named so: the name is empty.");
+    EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(),
+              L"The skin cannot be named so: the name is empty.");
     EXPECT_EQ(kit.GetMessageBoxes().back().caption.ToStdWString(), L"Skin Name");
     ASSERT_TRUE(Fresh());
     kit.WhenShown(L"dialogAddEditSkin").SetText(L"textBoxSkinName", L"").Click(L"buttonCancel");

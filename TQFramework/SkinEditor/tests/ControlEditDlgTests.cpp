@@ -129,9 +129,8 @@ TEST_F(ControlEditDlgTest, EachDescriptorHasOneDialogNamedByItsKey) {
     // a dialog): class against skin, skin against name, a root against a
     // child of a class named like the root marker.
     const auto owned = [](const wchar_t* ownerClass, const wchar_t* ownerSkin, const wchar_t* name) {
-        return LControlEditDlg::MakeDescriptorKey(RCPtr<LControlDescriptor>(
-            new LControlDescriptor(WString(L"Framework.Button"), WString(name), WString(ownerClass),
-                                   WString(ownerSkin))));
+        return LControlEditDlg::MakeDescriptorKey(RCPtr<LControlDescriptor>(new LControlDescriptor(
+            WString(L"Framework.Button"), WString(name), WString(ownerClass), WString(ownerSkin))));
     };
     const struct {
         WString a;

@@ -95,20 +95,24 @@ protected:
     // Edits the top-level control name on the top-level page.
     void EditTopLevel(const wchar_t* name, const wchar_t* newName, const wchar_t* skin = nullptr) {
         TQ::LMultiColumnListBox& list = *topLevel->GetList();
-        list.SetSelection(list.FindRowByText(WString(name), TQ::LAppChildrenPanel::kNameColumn, true), -1, true);
+        list.SetSelection(list.FindRowByText(WString(name), TQ::LAppChildrenPanel::kNameColumn, true), -1,
+                          true);
         ScriptChildDialog(kit, newName, skin);
         AppEditorTesting::ClickButton(*topLevel, L"buttonEditChild");
     }
     // The dialog of mainPanel, whose children page edits the child name.
-    RCPtr<LControlEditDlg> EditChild(const wchar_t* name, const wchar_t* newName, const wchar_t* skin = nullptr) {
-        const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
+    RCPtr<LControlEditDlg> EditChild(const wchar_t* name, const wchar_t* newName,
+                                     const wchar_t* skin = nullptr) {
+        const RCPtr<LControlEditDlg> dialog =
+            LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
         EXPECT_TRUE(dialog);
         if (!dialog)
             return nullptr;
         TQ::LControlEditStringPropertyPanel& page = *dialog->GetChildrenListPanel();
         page.GetList()->SetSelection(
-            page.GetList()->FindRowByText(WString(name), TQ::LControlEditStringPropertyPanel::kNameColumn, true), -1,
-            true);
+            page.GetList()->FindRowByText(WString(name), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                          true),
+            -1, true);
         ScriptChildDialog(kit, newName, skin);
         page.FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
         return dialog;
@@ -181,7 +185,8 @@ TEST_F(ControlRenameTest, OkOnAnUnchangedControlChangesNothing) {
 // --- Open dialogs follow ----------------------------------------------------------------------
 
 TEST_F(ControlRenameTest, AnOpenDialogFollowsItsRenamedTopLevelControlAndItsEditsReachIt) {
-    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
+    const RCPtr<LControlEditDlg> dialog =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
     ASSERT_TRUE(dialog);
     EditTopLevel(L"okButton", L"okRenamed");
     const RCPtr<LControlDescriptor> renamed = Root(kit, L"okRenamed");
@@ -210,7 +215,8 @@ TEST_F(ControlRenameTest, AnOpenDialogFollowsItsRenamedChild) {
 }
 
 TEST_F(ControlRenameTest, AnOpenDialogFollowsARenameOfItsApplicationSkin) {
-    const RCPtr<LControlEditDlg> root = LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
+    const RCPtr<LControlEditDlg> root =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
     const RCPtr<LControlEditDlg> child =
         LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob1"}), PathTo({L"mainPanel"}));
     ASSERT_TRUE(root && child);
