@@ -60,6 +60,8 @@ constexpr uint32_t kAppEditYesNoCancel = 3;
 constexpr int32_t kAppEditAnswerYes = 6;
 constexpr int32_t kAppEditAnswerNo = 7;
 constexpr uint32_t kAppEditErrorIcon = 0x10;
+// The information icon of the box that says an export finished.
+constexpr uint32_t kExportDoneIcon = 0x40;
 // The navigation menu's place in the bar, and the go-to-child sub-menu's in it.
 constexpr uint32_t kAppEditNavigationMenu = 1;
 constexpr uint32_t kAppEditGoToChildItem = 1;
@@ -200,9 +202,11 @@ bool LAppEditDlg::ExportWithStatus() {
         const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
         saved = Export();
     }
+    // The status bar says it; a program without one shows it in a box.
     if (saved)
-        if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
-            app->SetStatusText(m_exportStatus, false);
+        if (LFrameworkApp* app = LFrameworkApp::GetCurrent();
+            app && FAILED(app->SetStatusText(m_exportStatus, false)))
+            app->ShowMessageBox(m_exportStatus, WString(kExportCaption), kExportDoneIcon);
     return saved;
 }
 

@@ -82,7 +82,8 @@ public:
     // Exports the open dialog's edits: S_OK when saved (what the code
     // generation could not write is shown, not returned), E_FAIL when no
     // dialog is open or the save failed (shown in a box). A finished export
-    // shows in the status bar the folder and the number of files written.
+    // shows in the status bar the folder and the number of files written
+    // (in a box when the program has no status bar).
     static HRESULT ExportAppEdits();
     // What the status bar says after an export that wrote count files into
     // the workspace folder.

@@ -188,8 +188,8 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         std::vector<uint32_t> boxFlags;
     } rows[] = {
         {"no workspace", false, false, false, {kOk}, false, true, {0x10}},
-        {"a workspace", true, false, false, {}, true, false, {}},
-        {"an edited skeleton kept", true, false, true, {kNo}, true, false, {4}},
+        {"a workspace", true, false, false, {kOk}, true, false, {0x40}},
+        {"an edited skeleton kept", true, false, true, {kNo, kOk}, true, false, {4, 0x40}},
         {"a save that fails", true, true, false, {kOk}, false, true, {0x10}},
     };
     for (const auto& row : rows) {
@@ -208,6 +208,7 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         if (row.editSkeleton) {
             // A first export writes the skeletons; one is then edited by hand.
             ASSERT_EQ(LAppEditDlg::OpenAppEditor() ? S_OK : E_FAIL, S_OK);
+            exporting.AnswerMessageBox(kOk);
             ASSERT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
             for (const auto& entry : fs::directory_iterator(fs::path(root) / skeletons))
                 if (entry.path().extension() == ".cpp" && editedSkeleton.empty())
@@ -248,6 +249,8 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
             EXPECT_EQ(exporting.App().GetStatusText().ToStdWString(),
                       L"Exported to " + WString(root).ToStdWString() + L": " + std::to_wstring(written) +
                           (written == 1 ? L" file written" : L" files written"));
+            // Without a status bar the same text comes in a box.
+            EXPECT_EQ(exporting.GetMessageBoxes().back().text, exporting.App().GetStatusText());
         } else {
             EXPECT_NE(exporting.App().GetStatusText().ToStdWString().rfind(L"Exported", 0), 0u)
                 << "a failed export says so in its box alone";

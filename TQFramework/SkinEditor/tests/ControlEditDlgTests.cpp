@@ -642,10 +642,14 @@ TEST(ControlEditDlgExport, TheExportFromTheFileMenuClearsTheMarkOfEveryDialog) {
         EXPECT_FALSE(std::filesystem::exists(root / "AppSkins" / "Application.classes"));
 
         ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
+        kit.AnswerMessageBox(1);
         chooseExport();
         EXPECT_EQ(Title(*first), L"Framework.Panel:panelA : Framework.Button : knob1");
         EXPECT_EQ(Title(*second), L"Framework.Panel:panelA : Framework.Button : knob2");
-        EXPECT_TRUE(kit.GetMessageBoxes().empty());
+        // Only the box that says the export finished (the kit's program has
+        // no status bar).
+        ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
+        EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString().rfind(L"Exported to ", 0), 0u);
         EXPECT_TRUE(LControlEditDlg::CloseAllControlEditors());
     }
     if (const RCPtr<TQ::LAppEditDlg> open = TQ::LAppEditDlg::GetOpenAppEditor())
