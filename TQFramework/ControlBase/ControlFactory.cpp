@@ -395,10 +395,11 @@ StringArray LControlFactory::ListLookNames() {
     return m_jsonStorage->ListLookFiles();
 }
 
-HRESULT LControlFactory::SaveApplication(const RCPtr<LApplicationDescriptor>& descriptor) {
+HRESULT LControlFactory::SaveApplication(const RCPtr<LApplicationDescriptor>& descriptor, uint32_t* written) {
     if (m_workspaceRoot.IsEmpty())
         return E_FAIL;
-    return m_jsonStorage->SaveApplication(descriptor, WString(SkinUtils::kApplicationDescriptorFileName));
+    return m_jsonStorage->SaveApplication(descriptor, WString(SkinUtils::kApplicationDescriptorFileName), {},
+                                          written);
 }
 
 } // namespace TQ

@@ -168,8 +168,9 @@ public:
     StringArray ListLookNames() override;
     // Saves descriptor into the workspace ("Application.dsc", its skin files
     // and the string-table header): the JSON storage's result; E_FAIL,
-    // nothing written, without a workspace root.
-    HRESULT SaveApplication(const RCPtr<LApplicationDescriptor>& descriptor);
+    // nothing written, without a workspace root. written (when given) takes
+    // the number of files written.
+    HRESULT SaveApplication(const RCPtr<LApplicationDescriptor>& descriptor, uint32_t* written = nullptr);
 
 private:
     LControlFactory(const WString& name, const SkinWorkspace& workspace);

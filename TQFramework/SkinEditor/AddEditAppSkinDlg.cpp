@@ -27,6 +27,10 @@ constexpr std::wstring_view kFileNameReserved = L"<>:\"/\\|?*";
 // Between a skin's name and its suffixes in a full name, and between suffixes.
 constexpr std::wstring_view kNameSeparator = L"--";
 constexpr wchar_t kSuffixSeparator = L'_';
+// The box that says why OK keeps the dialog open.
+constexpr const wchar_t* kRefusalText = L"The skin cannot be named so: ";
+constexpr const wchar_t* kRefusalCaption = L"Skin Name";
+constexpr uint32_t kRefusalIcon = 0x30;
 
 bool HoldsReserved(std::wstring_view text) {
     return text.find_first_of(kFileNameReserved) != std::wstring_view::npos ||
@@ -140,8 +144,16 @@ HRESULT LAddEditAppSkinDlg::OnDialogClosing(const RCPtr<LNotificationDistributor
     if (GetResult() != kResultOK || !m_nameBox || !m_suffixBox)
         return 1;
     auto* closing = notification ? dynamic_cast<LCancelArgs*>(notification->GetParam().Get()) : nullptr;
-    if (closing && !CheckEntry(m_nameBox->GetText(), m_suffixBox->GetText()).empty())
-        closing->cancel = true;
+    if (closing == nullptr)
+        return 1;
+    const std::wstring reason = CheckEntry(m_nameBox->GetText(), m_suffixBox->GetText());
+    if (reason.empty())
+        return 1;
+    closing->cancel = true;
+    // A refusal without a word looks like a dead button.
+    if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
+        app->ShowMessageBox(WString(std::wstring(kRefusalText) + reason + L"."), WString(kRefusalCaption),
+                            kRefusalIcon);
     return 1;
 }
 

@@ -4,7 +4,7 @@
 // name, and the suffixes joined by "." ("hd.dark"). It changes no
 // descriptor: the skins panel reads GetAppSkinName after a result of 1.
 //
-// OK (or Close) keeps the dialog open, without a message, for a name or
+// OK (or Close) keeps the dialog open, and a box says why, for a name or
 // suffixes the skin list cannot take: an empty name; a name holding "--" or
 // one of < > : " / \ | ? *; an empty suffix or one holding "_", "--" or one
 // of those characters; a full name ("name--s1_s2") equal, ignoring letter

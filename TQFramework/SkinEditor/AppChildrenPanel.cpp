@@ -201,9 +201,6 @@ void LAppChildrenPanel::AddOrEdit(bool add) {
     WString newClass, newName, newSkin;
     if (FAILED(dialog->GetClassAndName(newClass, newName)) || FAILED(dialog->GetSkinName(newSkin)))
         return;
-    // A chosen skin that is not registered gives no copy: an edited control
-    // keeps its own rather than ending without one.
-    const bool chosenSkinMissing = !newSkin.IsEmpty() && !SkinUtils::CopySkinDescriptor(newClass, newSkin);
     if (add || oldName.IsEmpty()) {
         const RCPtr<LControlDescriptor> added = CreateChildDescriptor(newClass, newName, m_skin);
         const RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
@@ -211,20 +208,37 @@ void LAppChildrenPanel::AddOrEdit(bool add) {
             added->SetLayout(layout);
         added->SetSkinDescriptor(LControlEditStringPropertyPanel::MakeChildSkin(newClass, newName, newSkin));
         m_skin->GetControls().Add(added);
-    } else if (const int32_t index = m_skin->FindChildIndex(oldName); index >= 0) {
-        RCPtr<LControlDescriptor> edited;
-        m_skin->GetControls().RemoveItem(static_cast<uint32_t>(index), edited);
-        SendValueChange();
-        if (edited) {
-            // The skin first: renaming the class moves the skin descriptor,
-            // which another control may still share.
-            if (!chosenSkinMissing || !edited->GetSkinDescriptor())
-                edited->SetSkinDescriptor(
-                    LControlEditStringPropertyPanel::MakeChildSkin(newClass, newName, newSkin));
-            edited->SetClassName(newClass);
-            edited->SetName(newName);
-            edited->BindToAppSkin(m_skin.Get());
-            m_skin->GetControls().Add(edited);
+    } else {
+        // OK on what the dialog was given changes nothing: the application
+        // stays unedited.
+        if (newClass == oldClass && newName == oldName && newSkin == oldSkin)
+            return;
+        const int32_t index = m_skin->FindChildIndex(oldName);
+        if (index >= 0) {
+            // The control changes where it stands: the top-level list's order
+            // is the skin's, and the list never lacks it while the
+            // application editor applies the change to the running windows.
+            const RCPtr<LControlDescriptor> edited =
+                *m_skin->GetControls().GetAt(static_cast<uint32_t>(index));
+            if (edited) {
+                const WString oldKey = LControlEditDlg::MakeDescriptorKey(edited);
+                // The skin first: renaming the class moves the skin
+                // descriptor, which another control may still share.
+                if (const RCPtr<LSkinDescriptor> skin =
+                        LControlEditStringPropertyPanel::EditedChildSkin(*edited, newClass, newName, newSkin);
+                    skin != edited->GetSkinDescriptor())
+                    edited->SetSkinDescriptor(skin);
+                edited->SetClassName(newClass);
+                edited->SetName(newName);
+                edited->BindToAppSkin(m_skin.Get());
+                SendValueChange();
+                // An open editor of the control goes on with it.
+                LControlEditDlg::FollowDescriptor(oldKey, edited);
+                SetAppSkin(m_skin);
+                if (m_list && static_cast<uint32_t>(index) < m_list->GetRowCount())
+                    m_list->SetSelection(index, -1, true);
+                return;
+            }
         }
     }
     SendValueChange();

@@ -2,7 +2,7 @@
 // ("Framework.AppChildrenPanel"): one row per root control descriptor of
 // one application skin, in the skin's order, with its class and control
 // name. Add makes a new top-level control, edit changes the selected one's
-// class, name and skin (it then moves to the end of the list), remove takes
+// class, name and skin where it stands in the list, remove takes
 // the control of the selected row's name away (the last of that name,
 // names compared exactly). The list's context menu (the panel's one
 // "CONTEXT_MENU" menu) opens the control edit dialog on the selected
@@ -10,10 +10,14 @@
 // on a live instance of it.
 //
 // The panel changes the skin in place and tells its host "NID_VALUE_CHANGE"
-// (no parameter). A control never ends without a skin descriptor: a chosen
-// skin that cannot be copied leaves an edited control its own and gives a
-// new control one of its own. Cancelled dialogs and a No change nothing and
-// send nothing. User-interface thread.
+// (no parameter), once per change, when the change is complete. A control
+// never ends without a skin descriptor: a chosen skin that cannot be copied
+// leaves an edited control its own and gives a new control one of its own.
+// An edited control keeps its own skin descriptor, looks and overrides while
+// its class and skin stay (LControlEditStringPropertyPanel::EditedChildSkin),
+// and its open control edit dialog follows it. Cancelled dialogs, OK on an
+// unchanged control and a No change nothing and send nothing.
+// User-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/AppSkin.h"

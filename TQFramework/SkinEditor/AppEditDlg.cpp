@@ -60,6 +60,8 @@ constexpr uint32_t kAppEditYesNoCancel = 3;
 constexpr int32_t kAppEditAnswerYes = 6;
 constexpr int32_t kAppEditAnswerNo = 7;
 constexpr uint32_t kAppEditErrorIcon = 0x10;
+// The information icon of the box that says an export finished.
+constexpr uint32_t kExportDoneIcon = 0x40;
 // The navigation menu's place in the bar, and the go-to-child sub-menu's in it.
 constexpr uint32_t kAppEditNavigationMenu = 1;
 constexpr uint32_t kAppEditGoToChildItem = 1;
@@ -190,8 +192,22 @@ HRESULT LAppEditDlg::ExportAppEdits() {
     const RCPtr<LAppEditDlg> open = OpenDialog();
     if (!open)
         return E_FAIL;
-    const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
-    return open->Export() ? S_OK : E_FAIL;
+    return open->ExportWithStatus() ? S_OK : E_FAIL;
+}
+
+bool LAppEditDlg::ExportWithStatus() {
+    const RCPtr<LControl> keep(this);
+    bool saved = false;
+    {
+        const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
+        saved = Export();
+    }
+    // The status bar says it; a program without one shows it in a box.
+    if (saved)
+        if (LFrameworkApp* app = LFrameworkApp::GetCurrent();
+            app && FAILED(app->SetStatusText(m_exportStatus, false)))
+            app->ShowMessageBox(m_exportStatus, WString(kExportCaption), kExportDoneIcon);
+    return saved;
 }
 
 RCPtr<LApplicationDescriptor>
@@ -496,9 +512,7 @@ HRESULT LAppEditDlg::OnMenuGotoStringTableEditor(const RCPtr<LNotificationDistri
 }
 
 HRESULT LAppEditDlg::OnMenuExport(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
-    const RCPtr<LControl> keep(this);
-    const CAutoWaitCursor wait(WString(L"Writing Skin Files..."));
-    Export();
+    ExportWithStatus();
     return 0;
 }
 

@@ -81,8 +81,13 @@ public:
     static RCPtr<LAppEditDlg> GetOpenAppEditor();
     // Exports the open dialog's edits: S_OK when saved (what the code
     // generation could not write is shown, not returned), E_FAIL when no
-    // dialog is open or the save failed (shown in a box).
+    // dialog is open or the save failed (shown in a box). A finished export
+    // shows in the status bar the folder and the number of files written
+    // (in a box when the program has no status bar).
     static HRESULT ExportAppEdits();
+    // What the status bar says after an export that wrote count files into
+    // the workspace folder.
+    static WString DescribeExport(const WString& folder, uint32_t count);
     // Switches the running program's windows to skin index (the editor's
     // keep theirs); a failure (a class without create function, a part the
     // renderer refuses) is logged and shown in one box, and the edit that
@@ -149,6 +154,9 @@ private:
     void Open();
     // The export; true when the descriptor was saved.
     bool Export();
+    // The export, under the wait cursor, then its status (which the wait
+    // cursor's end would take away again when shown before).
+    bool ExportWithStatus();
     // What the selected skin being live means after the skins panel bound
     // or re-selected.
     void ComputeSelectedSkinIsLive();
@@ -187,6 +195,8 @@ private:
     // A skin's font, texts or controls changed in place: the snapshot shares
     // those objects and cannot tell.
     bool m_editedSinceExport = false;
+    // The last export's status text.
+    WString m_exportStatus;
 };
 
 } // namespace TQ

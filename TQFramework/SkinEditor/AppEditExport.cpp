@@ -52,6 +52,11 @@ std::string FailuresOf(const SkinUtils::CodeGenerationRun& run) {
 
 } // namespace
 
+WString LAppEditDlg::DescribeExport(const WString& folder, uint32_t count) {
+    return WString(L"Exported to ") + folder + WString(count == 1 ? L": 1 file written" : L": ") +
+           (count == 1 ? WString() : WString(std::to_wstring(count) + L" files written"));
+}
+
 bool LAppEditDlg::Export() {
     AssertUIThread();
     const RCPtr<LControl> keep(this);
@@ -66,7 +71,8 @@ bool LAppEditDlg::Export() {
     }
     // The factory's own workspace: the one the descriptor was loaded from.
     const SkinWorkspace workspace(factory->GetWorkspaceRoot());
-    if (FAILED(factory->SaveApplication(factory->GetApplicationDescriptor()))) {
+    uint32_t written = 0;
+    if (FAILED(factory->SaveApplication(factory->GetApplicationDescriptor(), &written))) {
         const std::wstring text = std::wstring(kSaveFailedText) + L"\n\nThe skin files in " +
                                   workspace.GetAppSkinsFolder().ToStdWString() +
                                   L" are as they were. The reason is in the debug output (-DEBUG_CONSOLE).";
@@ -78,6 +84,10 @@ bool LAppEditDlg::Export() {
     input.resolveConflicts = &AskAboutEditedSkeletons;
     SkinUtils::CodeGenerationRun run(std::move(input));
     SkinUtils::GenerateApplicationCode(run);
+    for (const SkinUtils::GenerationNote& note : run.GetNotes())
+        if (note.kind == SkinUtils::GenerationNote::Kind::Written)
+            ++written;
+    m_exportStatus = DescribeExport(factory->GetWorkspaceRoot(), written);
     if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter())
         center->Post(LNotification::Create(L"NID_APP_EDITS_EXPORTED"));
     // The descriptor is saved: what the generation could not write does not

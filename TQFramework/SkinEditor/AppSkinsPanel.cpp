@@ -9,12 +9,15 @@
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -235,15 +238,27 @@ void LAppSkinsPanel::AddOrEdit(bool add) {
     if (!source)
         return;
     RCPtr<LAppSkin> changed = source;
+    // The keys of the open control edit dialogs of the renamed skin's
+    // top-level controls, which the new name changes.
+    const WString oldFullName = source->GetFullName();
+    std::vector<std::pair<WString, RCPtr<LControlDescriptor>>> renamed;
     if (add) {
         changed = LAppSkin::Clone(*source);
         changed->SetName(newName);
         m_descriptor->GetSkins().Add(changed);
     } else {
+        for (const RCPtr<LControlDescriptor>& control : source->GetControls())
+            if (control)
+                renamed.emplace_back(LControlEditDlg::MakeDescriptorKey(control), control);
         changed->SetName(newName);
     }
     SetApplicationDescriptor(m_descriptor);
     SendValueChange(changed);
+    if (!add && !(oldFullName == changed->GetFullName())) {
+        LControlEditDlg::FollowAppSkinRename(oldFullName, changed->GetFullName());
+        for (const auto& [key, control] : renamed)
+            LControlEditDlg::FollowDescriptor(key, control);
+    }
 }
 
 HRESULT LAppSkinsPanel::OnSelectionChanged(const RCPtr<LNotificationDistributor>&,

@@ -55,6 +55,8 @@ constexpr const wchar_t* kEditSelectionChange = L"NID_SELECTION_CHANGE";
 constexpr const wchar_t* kEditLeftClick = L"NID_LEFT_CLICK";
 constexpr const wchar_t* kLoadingDialog = L"Loading Control Edit Dialog...";
 constexpr const wchar_t* kRenameLookLabel = L"Rename Look...";
+// The warning icon of the box that says a dialog's control is gone.
+constexpr uint32_t kStaleWarningIcon = 0x30;
 // A child tree deeper than this is a descriptor that holds itself.
 constexpr int32_t kMaxChildMenuDepth = 32;
 constexpr uint32_t kMaxChildMenuItems = 5000;
@@ -237,13 +239,91 @@ std::span<const RCPtr<LControlEditDlg>> LControlEditDlg::GetOpenDialogs() {
 WString LControlEditDlg::MakeDescriptorKey(const RCPtr<LControlDescriptor>& descriptor) {
     if (!descriptor)
         return WString();
+    // Each name escaped and the three separated, so that no two descriptors
+    // share a key (and a dialog): ("Panel", "A") and ("PanelA", "") differ,
+    // as (a:b, c) and (a, b:c) do. A root's key alone begins with "ROOT|".
+    const auto append = [](std::wstring& key, std::wstring_view text) {
+        for (const wchar_t c : text) {
+            if (c == L'\\' || c == L':' || c == L'|')
+                key += L'\\';
+            key += c;
+        }
+    };
     std::wstring key;
     const WString& ownerClass = descriptor->GetOwnerClass();
-    key += ownerClass.IsEmpty() ? std::wstring_view(L"ROOT|") : ownerClass.View();
-    key += descriptor->GetOwnerSkin().View();
-    key += L"|";
-    key += descriptor->GetName().View();
+    if (ownerClass.IsEmpty()) {
+        key += L"ROOT|";
+    } else {
+        append(key, ownerClass.View());
+        key += L':';
+    }
+    append(key, descriptor->GetOwnerSkin().View());
+    key += L'|';
+    append(key, descriptor->GetName().View());
     return WString(key);
+}
+
+void LControlEditDlg::FollowDescriptor(const WString& oldKey, const RCPtr<LControlDescriptor>& descriptor) {
+    AssertUIThread();
+    if (const RCPtr<LControlEditDlg> dialog = FindOpenDialog(oldKey))
+        dialog->Follow(descriptor);
+}
+
+void LControlEditDlg::FollowAppSkinRename(const WString& oldFullName, const WString& newFullName) {
+    AssertUIThread();
+    for (const RCPtr<LControlEditDlg>& dialog : OpenDialogs()) {
+        if (dialog && dialog->m_path.GetCount() > 0 && *dialog->m_path.GetAt(0) == oldFullName)
+            *dialog->m_path.GetAt(0) = newFullName;
+    }
+}
+
+void LControlEditDlg::Follow(const RCPtr<LControlDescriptor>& descriptor) {
+    const RCPtr<LControl> keep(this);
+    const WString shown = m_working ? m_working->GetName() : GetName();
+    if (!descriptor || !LControlDescriptor::FindInOwner(*descriptor)) {
+        CloseAsStale(WString(L"The control \"") + shown + WString(L"\" is no longer in the skin."));
+        return;
+    }
+    const WString key = MakeDescriptorKey(descriptor);
+    if (const RCPtr<LControlEditDlg> other = FindOpenDialog(key); other && other.Get() != this) {
+        CloseAsStale(WString(L"The control \"") + shown + WString(L"\" is now \"") + descriptor->GetName() +
+                     WString(L"\", which another control editor edits."));
+        return;
+    }
+    if (!(GetName() == key)) {
+        if (const RCPtr<LControl>& parent = GetParent())
+            parent->GetChildren().RenameChild(this, key);
+        else
+            SetName(key);
+    }
+    // A top-level control's path is its application skin alone.
+    if (descriptor->GetOwnerClass().IsEmpty() && m_path.GetCount() > 0)
+        *m_path.GetAt(0) = descriptor->GetOwnerSkin();
+    // What the dialog changed and no export saved yet stays unsaved; the
+    // change that moved the control is the application editor's to count.
+    const bool unsaved = IsUnsaved();
+    const RCPtr<LControlDescriptor> saved = m_saved;
+    if (FAILED(LoadDescriptor(descriptor)))
+        return;
+    if (!unsaved || !saved) {
+        TakeSnapshot();
+        return;
+    }
+    if (m_working->GetIdentifier())
+        saved->SetIdentifier(m_working->GetIdentifier());
+    m_saved = saved;
+    UpdateTitle(m_titleCount);
+}
+
+void LControlEditDlg::CloseAsStale(const WString& why) {
+    const RCPtr<LControl> keep(this);
+    if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
+        app->ShowMessageBox(why + WString(L" Its control editor closes."), WString(kApplyFailedCaption),
+                            kStaleWarningIcon);
+    // Out of the registry even when something keeps it open: its key may be
+    // another control's now.
+    if (!Close(kResultCancel))
+        LeaveRegistry();
 }
 
 RCPtr<LControlEditDlg> LControlEditDlg::CreateAndOpen(const WString& key) {

@@ -15,12 +15,16 @@
 // many descriptors the last apply reached. A failure while re-skinning the
 // running control (a part the renderer refuses, a child class without a
 // create function) is logged and shown once in a box; that apply then
-// reaches no other descriptor, and the working copy keeps the edit.
+// reaches no other descriptor, and the working copy keeps the edit. A dialog
+// follows its control through a rename made elsewhere (FollowDescriptor);
+// an edit of a control the model no longer holds is not taken: the dialog
+// says so and closes.
 //
 // The open dialogs form a process-wide registry in opening order, one per
-// descriptor key ("ROOT|" or the owner class, then the owner skin, "|" and
-// the control name); the key is also the dialog's control name. Opening a
-// key again shows and raises its dialog. The registry's reference, the
+// descriptor key ("ROOT|" or the owner class and ":", then the owner skin,
+// "|" and the control name, each name with a backslash before every
+// backslash, ":" and "|" it holds); the key is also the dialog's control
+// name. Opening a key again shows and raises its dialog. The registry's reference, the
 // handler table's and the look name box's (its context menu's target) count
 // as references the dialog holds on itself. User-interface thread.
 #pragma once
@@ -145,7 +149,8 @@ public:
     static RCPtr<LControlEditDlg> OpenForControl(const RCPtr<LControl>& control);
     // The open dialog of control's descriptor; null when none is open.
     static RCPtr<LControlEditDlg> FindForControl(const RCPtr<LControl>& control);
-    // The dialog key: owner class (or "ROOT|"), owner skin, "|", name; empty
+    // The dialog key: owner class and ":" (or "ROOT|"), owner skin, "|",
+    // name, the names escaped so that two descriptors never share one; empty
     // for null.
     static WString MakeDescriptorKey(const RCPtr<LControlDescriptor>& descriptor);
     // Closes every open dialog, from the last opened to the first. False,
@@ -158,6 +163,17 @@ public:
     static bool IsModalDialogRunning();
     // The open dialogs, in opening order.
     static std::span<const RCPtr<LControlEditDlg>> GetOpenDialogs();
+    // The open dialog once named oldKey goes on with descriptor, which the
+    // model holds now in place of what the dialog edits (the control was
+    // renamed, or its class, skin or application skin changed): named by
+    // descriptor's key and loaded from it, the edits not yet exported still
+    // counted as unsaved. When the model does not hold descriptor, or
+    // another open dialog has its key, the dialog closes and says why.
+    // Nothing happens without a dialog named oldKey.
+    static void FollowDescriptor(const WString& oldKey, const RCPtr<LControlDescriptor>& descriptor);
+    // The paths that start at the application skin oldFullName start at
+    // newFullName (that skin was renamed).
+    static void FollowAppSkinRename(const WString& oldFullName, const WString& newFullName);
 
     // --- LControl ----------------------------------------------------------------------
     // The dialog's own, then the children bound and the subscriptions made;
@@ -312,6 +328,12 @@ private:
     uint32_t ReskinAndPublish();
     // Tells the user once that an apply failed.
     void ReportApplyFailure(const WString& text);
+    // FollowDescriptor's work for this dialog.
+    void Follow(const RCPtr<LControlDescriptor>& descriptor);
+    // Says that the control edited here is gone from the model (or edited
+    // by another dialog) and closes the dialog: an edit here would reach
+    // nothing.
+    void CloseAsStale(const WString& why);
     // Every other descriptor of the working copy's skin takes its external
     // file flag (the skin model's copies do not carry it).
     void PublishStoredSeparately();
@@ -405,6 +427,8 @@ private:
     RCPtr<LLabel> m_lookListHeaderLabel;
     StringArray m_path;
     WString m_title;
+    // The count the title shows.
+    uint32_t m_titleCount = 0;
     uint32_t m_loadCount = 0;
     bool m_updating = false;
     // The look name box's reference to the dialog (its menu's target).

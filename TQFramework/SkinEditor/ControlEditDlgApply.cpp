@@ -110,6 +110,13 @@ HRESULT LControlEditDlg::OnUpdateRequest(const RCPtr<LNotificationDistributor>&,
     }
     if (IsNamed(notification, kDescriptorUpdated) || !m_working || m_applying)
         return 0;
+    // An edit of a control the model no longer holds would reach nothing
+    // (and the next export would drop it without a word).
+    if (!LControlDescriptor::FindInOwner(*m_working)) {
+        CloseAsStale(WString(L"The control \"") + m_working->GetName() +
+                     WString(L"\" is no longer in the skin; the edit is not applied."));
+        return 0;
+    }
     Apply(IsNamed(notification, kUpdateAndReloadRequest));
     return 0;
 }
@@ -339,6 +346,7 @@ HRESULT LControlEditDlg::UpdateTitle(uint32_t count) {
         title += L" : ";
         title += m_working->GetName().View();
     }
+    m_titleCount = count;
     if (IsUnsaved())
         title = std::wstring(WString::Format(L"(*%u) ", count).View()) + title;
     m_title = WString(title);

@@ -524,6 +524,31 @@ RCPtr<LSkinDescriptor> LControlEditStringPropertyPanel::MakeChildSkin(const WStr
     return skin;
 }
 
+RCPtr<LSkinDescriptor> LControlEditStringPropertyPanel::EditedChildSkin(const LControlDescriptor& edited,
+                                                                        const WString& className,
+                                                                        const WString& controlName,
+                                                                        const WString& skinName) {
+    const RCPtr<LSkinDescriptor>& own = edited.GetSkinDescriptor();
+    if (own && own->GetClassName() == className && (skinName.IsEmpty() || own->GetSkinName() == skinName))
+        return own;
+    RCPtr<LSkinDescriptor> skin;
+    if (skinName.IsEmpty()) {
+        skin = MakeChildSkin(className, controlName, WString());
+    } else {
+        const RCPtr<LSkinIdentifier> identifier = LSkinIdentifier::FindOrCreate(className, skinName);
+        const RCPtr<LSkinDescriptor> found = LSkinDescriptor::Find(identifier.Get());
+        if (!found)
+            return own ? own : MakeChildSkin(className, controlName, WString());
+        // Without the overrides of whoever registered it first.
+        skin = found->Clone(WString(), true);
+    }
+    if (own && own->GetLookList())
+        skin->CopyLookOverrides(own->GetLookList().Get());
+    if (edited.GetIdentifier())
+        skin->SetControlIdentifier(edited.GetIdentifier());
+    return skin;
+}
+
 void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     if (!m_descriptor)
         return;
@@ -531,16 +556,19 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     if (!dialog)
         return;
     RCPtr<LControlDescriptor> edited;
+    WString oldClass, oldName, oldSkin;
     if (!add) {
-        WString oldName;
         const int32_t row = SelectedRow(kNameColumn, oldName);
         int32_t index = -1;
         edited = ChildOfRow(row, index);
         if (!edited)
             return;
-        dialog->SetClassAndName(m_list->GetCellText(kClassColumn, static_cast<uint32_t>(row)), oldName);
-        if (edited->GetSkinDescriptor())
-            dialog->SetSkinName(edited->GetSkinDescriptor()->GetSkinName());
+        oldClass = m_list->GetCellText(kClassColumn, static_cast<uint32_t>(row));
+        dialog->SetClassAndName(oldClass, oldName);
+        if (edited->GetSkinDescriptor()) {
+            oldSkin = edited->GetSkinDescriptor()->GetSkinName();
+            dialog->SetSkinName(oldSkin);
+        }
     }
     StringArray used;
     if (const LSkinDescriptor* skin = m_descriptor->GetSkinDescriptor().Get())
@@ -553,8 +581,12 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     WString className, controlName, skinName;
     if (FAILED(dialog->GetClassAndName(className, controlName)) || FAILED(dialog->GetSkinName(skinName)))
         return;
-    const RCPtr<LSkinDescriptor> skin = MakeChildSkin(className, controlName, skinName);
+    // OK on what the dialog was given changes nothing.
+    if (!add && className == oldClass && controlName == oldName && skinName == oldSkin)
+        return;
+    WString oldKey;
     if (add) {
+        const RCPtr<LSkinDescriptor> skin = MakeChildSkin(className, controlName, skinName);
         const RCPtr<LControlDescriptor> child =
             LControlDescriptor::Create(className, controlName, m_descriptor.Get());
         int32_t lOrder = 0, tabStop = 0, zOrder = 0;
@@ -573,16 +605,23 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         const int32_t index = IndexOfChild(edited.Get());
         if (index < 0)
             return;
+        oldKey = LControlEditDlg::MakeDescriptorKey(edited);
         RCPtr<LControlDescriptor> taken;
         m_descriptor->RemoveSubControl(static_cast<uint32_t>(index), taken);
         // The skin first: renaming the class moves the child's skin
         // descriptor, which another control may still share.
-        edited->SetSkinDescriptor(skin);
+        if (const RCPtr<LSkinDescriptor> skin = EditedChildSkin(*edited, className, controlName, skinName);
+            skin != edited->GetSkinDescriptor())
+            edited->SetSkinDescriptor(skin);
         edited->SetClassName(className);
         edited->SetName(controlName);
         m_descriptor->AddSubControl(edited);
     }
     SendValueChange();
+    // An open editor of the child goes on with it under its new name, class
+    // or skin (its copy of the old one would write the old one back).
+    if (edited)
+        LControlEditDlg::FollowDescriptor(oldKey, edited);
     SetControlDescriptor(m_descriptor);
     SelectRowWithin(m_list->FindRowByText(controlName, kNameColumn, true));
     UpdateButtons();

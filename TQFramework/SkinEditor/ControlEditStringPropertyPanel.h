@@ -18,8 +18,10 @@
 // parameter. A set operation stores its object and drops the other modes'
 // before it checks the mode. Add and edit open the editor skin's entry,
 // create-parameter and child dialogs; remove asks Yes or No. Cancelled
-// dialogs and a No change nothing and send nothing. Numbers are written as
-// decimal text and read by _wtoi's rules. A missing child fails Initialize
+// dialogs, OK on an unchanged child, and a No change nothing and send
+// nothing. An edited child keeps its own skin descriptor while its class
+// and skin stay (EditedChildSkin), and its open editor follows it. Numbers
+// are written as decimal text and read by _wtoi's rules. A missing child fails Initialize
 // with E_FAIL (one debug line naming it) and the panel then refuses every
 // set operation with E_FAIL. User-interface thread.
 #pragma once
@@ -106,6 +108,17 @@ public:
     // (also the application's top-level controls').
     static RCPtr<LSkinDescriptor> MakeChildSkin(const WString& className, const WString& controlName,
                                                 const WString& skinName);
+    // The skin descriptor an edited control goes on with once its class,
+    // name and skin are className, controlName and skinName (a child's or a
+    // top-level control's). While its class and skin stay it keeps its own,
+    // looks and overrides and all (a rename changes no look). A changed
+    // class or skin takes that definition's looks (a copy of the registered
+    // descriptor, or a new skin as MakeChildSkin makes one for an empty
+    // skinName) with the control's own overrides on them, never those of the
+    // control that happened to register the definition first. A chosen skin
+    // no descriptor is registered for leaves the control its own.
+    static RCPtr<LSkinDescriptor> EditedChildSkin(const LControlDescriptor& edited, const WString& className,
+                                                  const WString& controlName, const WString& skinName);
 
     Mode GetMode() const { return m_mode; }
     const RCPtr<LMultiColumnListBox>& GetList() const { return m_list; }

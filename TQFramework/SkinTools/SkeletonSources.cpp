@@ -9,8 +9,12 @@
 #include "TQFramework/SkinTools/SkeletonManifest.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +41,68 @@ struct ChildNames {
     std::string identifier;  // SanitizeIdentifier(name) with its first letter upper-cased
 };
 
+// How plainly a child's name is its identifier: as it stands, with only the
+// first letter's case changed, or with characters replaced.
+int IdentifierRank(const ChildNames& child) {
+    if (child.name == child.identifier)
+        return 0;
+    if (!child.name.empty() && child.name.size() == child.identifier.size() &&
+        child.name.compare(1, std::string::npos, child.identifier, 1, std::string::npos) == 0)
+        return 1;
+    return 2;
+}
+
+// Eight hexadecimal digits of the 32-bit FNV-1a hash of text.
+std::string HashSuffix(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string digits(8, '0');
+    for (int i = 7; i >= 0; --i, hash >>= 4)
+        digits[static_cast<size_t>(i)] = kDigits[hash & 0xF];
+    return digits;
+}
+
+// Sibling names that reduce to one identifier ("okButton" and "OkButton",
+// "name list" and "name_list") would declare one member and one handler
+// twice. Of each such group the name that is the identifier as it stands
+// keeps it (else the one with only its first letter's case changed, else
+// the first by byte order); every other takes "_" and a hash of its own
+// name, which neither the children's order nor a sibling added later
+// changes. A clash left after that (equal names) takes a counter.
+void MakeIdentifiersUnique(std::vector<ChildNames>& children) {
+    std::map<std::string, std::vector<size_t>> groups;
+    for (size_t i = 0; i < children.size(); ++i)
+        groups[children[i].identifier].push_back(i);
+    std::set<std::string> taken;
+    std::vector<size_t> renamed;
+    for (const auto& [identifier, members] : groups) {
+        size_t keeper = members.front();
+        for (const size_t i : members) {
+            const int rank = IdentifierRank(children[i]);
+            const int keeperRank = IdentifierRank(children[keeper]);
+            if (rank < keeperRank || (rank == keeperRank && children[i].name < children[keeper].name))
+                keeper = i;
+        }
+        taken.insert(identifier);
+        for (const size_t i : members)
+            if (i != keeper)
+                renamed.push_back(i);
+    }
+    std::sort(renamed.begin(), renamed.end());
+    for (const size_t i : renamed) {
+        const std::string base = children[i].identifier + "_" + HashSuffix(children[i].name);
+        std::string unique = base;
+        for (int n = 2; taken.count(unique) != 0; ++n)
+            unique = base + "_" + std::to_string(n);
+        taken.insert(unique);
+        children[i].identifier = unique;
+    }
+}
+
 std::vector<ChildNames> ChildrenOf(const LSkinDescriptor::ControlDescriptorArray& matches,
                                    const ControlClassLookup& registry, const CodeGenerationRun& run) {
     std::vector<ChildNames> children;
@@ -61,6 +127,7 @@ std::vector<ChildNames> ChildrenOf(const LSkinDescriptor::ControlDescriptorArray
             names.identifier[0] = static_cast<char>(names.identifier[0] - 'a' + 'A');
         children.push_back(std::move(names));
     }
+    MakeIdentifiersUnique(children);
     return children;
 }
 

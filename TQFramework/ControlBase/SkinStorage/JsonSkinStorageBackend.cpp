@@ -321,7 +321,8 @@ RCPtr<LLookDescriptorBase> JsonSkinStorageBackend::LoadLook(const WString& name)
 }
 
 HRESULT JsonSkinStorageBackend::SaveApplication(const RCPtr<LApplicationDescriptor>& application,
-                                                const WString& fileName, Platform::WriteFault fault) {
+                                                const WString& fileName, Platform::WriteFault fault,
+                                                uint32_t* written) {
     // The header joins the save when its text changes; an id it refuses
     // fails the save before anything is written.
     const WString headerFolder = m_workspace.GetGeneratedCodeFolder();
@@ -333,7 +334,7 @@ HRESULT JsonSkinStorageBackend::SaveApplication(const RCPtr<LApplicationDescript
     if (headerState == S_OK)
         alsoWrite.push_back(std::move(header));
     const HRESULT saved = JsonSkinWriter::SaveApplicationFiles(
-        application, m_sourcePath, fileName, JsonSkinWriter::kCollectExternal, fault, alsoWrite);
+        application, m_sourcePath, fileName, JsonSkinWriter::kCollectExternal, fault, alsoWrite, written);
     return FAILED(saved) ? saved : headerState;
 }
 

@@ -107,9 +107,9 @@ public:
     // two of them (or a rename that fails, which it hardly can in the file's
     // own folder) leaves files of this save beside files of the last one,
     // and that mix loads without a word. fault makes a write fail, for tests.
-    // Never throws.
+    // written (when given) takes the number of files written. Never throws.
     HRESULT SaveApplication(const RCPtr<LApplicationDescriptor>& application, const WString& fileName,
-                            Platform::WriteFault fault = {});
+                            Platform::WriteFault fault = {}, uint32_t* written = nullptr);
     // The header "StringTables.h" of every string id of application, in the
     // workspace's GeneratedCode folder (see StringTableHeader::Write).
     HRESULT WriteStringTableHeader(const RCPtr<LApplicationDescriptor>& application);

@@ -722,7 +722,8 @@ void JsonSkinWriter::SaveExternalControlSkins() {
 
 HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>& application,
                                              const WString& root, const WString& fileName, uint32_t flags,
-                                             Platform::WriteFault fault, const PendingFiles& alsoWrite) {
+                                             Platform::WriteFault fault, const PendingFiles& alsoWrite,
+                                             uint32_t* written) {
     try {
         RequireRoot(root);
         ControlKeySet saved;
@@ -736,6 +737,8 @@ HRESULT JsonSkinWriter::SaveApplicationFiles(const RCPtr<LApplicationDescriptor>
         pending.push_back(std::move(file));
         pending.insert(pending.end(), alsoWrite.begin(), alsoWrite.end());
         WritePendingFiles(pending, fault);
+        if (written != nullptr)
+            *written = static_cast<uint32_t>(pending.size());
         return S_OK;
     } catch (const std::exception& error) {
         return FailSave("the application descriptor", error.what());

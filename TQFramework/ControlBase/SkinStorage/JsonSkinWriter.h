@@ -166,10 +166,11 @@ public:
     // change or none (see Platform::FileSystem::WriteFilesAtomic): every
     // document is made, then every temporary written, then all are renamed.
     // 0, or E_FAIL (logged) with every file as it was unless a rename itself
-    // failed.
+    // failed. written (when given) takes the number of files written.
     static HRESULT SaveApplicationFiles(const RCPtr<LApplicationDescriptor>& application, const WString& root,
                                         const WString& fileName, uint32_t flags,
-                                        Platform::WriteFault fault = {}, const PendingFiles& alsoWrite = {});
+                                        Platform::WriteFault fault = {}, const PendingFiles& alsoWrite = {},
+                                        uint32_t* written = nullptr);
     // Writes skin to the folder of kind below root as its name + ".appskin".
     // 0 or E_FAIL (logged).
     static HRESULT SaveSkinFile(const RCPtr<LAppSkin>& skin, const WString& root, SkinFolder kind,

@@ -54,9 +54,14 @@ protected:
     TQ::RCPtr<TQ::LAddEditAppSkinDlg> dialog;
 };
 
-TEST_F(AddEditAppSkinDlgTest, AnEmptyNameKeepsItOpenAndCancelCloses) {
+TEST_F(AddEditAppSkinDlgTest, AnEmptyNameKeepsItOpenSayingWhyAndCancelCloses) {
+    kit.AnswerMessageBox(1);
     EXPECT_EQ(TypeAndConfirm(L"", L"hd"), TQ::LDialog::kResultCancel);
     EXPECT_TRUE(kit.WasLeftOpen(L"dialogAddEditSkin"));
+    ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
+    EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(),
+              L"The skin cannot be named so: the name is empty.");
+    EXPECT_EQ(kit.GetMessageBoxes().back().caption.ToStdWString(), L"Skin Name");
     ASSERT_TRUE(Fresh());
     kit.WhenShown(L"dialogAddEditSkin").SetText(L"textBoxSkinName", L"").Click(L"buttonCancel");
     EXPECT_EQ(dialog->ShowModal(), TQ::LDialog::kResultCancel);
@@ -80,7 +85,8 @@ TEST_F(AddEditAppSkinDlgTest, AddModeAndAnIndexPastTheEndLeaveTheFieldsAsLaidOut
     EXPECT_EQ(Box(L"textBoxSkinName"), WString(L""));
 }
 
-// Each rule alone keeps the dialog open; the last row closes it.
+// Each rule alone keeps the dialog open, a box saying which; the rows that
+// close it show none.
 TEST_F(AddEditAppSkinDlgTest, RefusedEntriesKeepTheDialogOpen) {
     struct Row {
         const wchar_t* name;
@@ -111,7 +117,16 @@ TEST_F(AddEditAppSkinDlgTest, RefusedEntriesKeepTheDialogOpen) {
     for (const Row& row : rows) {
         ASSERT_TRUE(Fresh());
         dialog->SetSkins(TwoSkins(), row.editIndex);
+        const size_t boxes = kit.GetMessageBoxes().size();
+        if (!row.closes)
+            kit.AnswerMessageBox(1);
         const int32_t result = TypeAndConfirm(row.name, row.suffixes);
+        ASSERT_EQ(kit.GetMessageBoxes().size(), boxes + (row.closes ? 0u : 1u));
+        if (!row.closes) {
+            EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(),
+                      L"The skin cannot be named so: " +
+                          dialog->CheckEntry(WString(row.name), WString(row.suffixes)) + L".");
+        }
         EXPECT_EQ(result, row.closes ? TQ::LDialog::kResultOK : TQ::LDialog::kResultCancel)
             << WString(row.name).ToStdString() << " / " << WString(row.suffixes).ToStdString();
         EXPECT_EQ(kit.WasLeftOpen(L"dialogAddEditSkin"), !row.closes) << WString(row.name).ToStdString();

@@ -1,8 +1,8 @@
 // The top-level controls page made from the real editor skin over a fixture
 // skin: its rows and buttons, an empty skin, removal by name (the last of
 // two of one name; a case variant is another name; No changes nothing), an
-// added control without a chosen skin, an edit moving the control to the
-// end with two notices, a chosen skin that cannot be copied, the right
+// added control without a chosen skin, an edit keeping the control's place
+// with one notice, a chosen skin that cannot be copied, the right
 // click selecting its row, and a string table with two context menus.
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -143,7 +143,7 @@ TEST_F(AppChildrenPanelTest, AControlAddedWithoutASkinGetsOneOfItsOwnWithTheFirs
 }
 
 TEST_F(AppChildrenPanelTest,
-       AnEditedControlMovesToTheEndWithTwoNoticesAndKeepsItsSkinWhenTheChosenOneIsMissing) {
+       AnEditedControlKeepsItsPlaceWithOneNoticeAndKeepsItsSkinWhenTheChosenOneIsMissing) {
     Bind({{"Framework.Panel", "first"}, {"Framework.Panel", "second"}});
     const RCPtr<TQ::LSkinDescriptor> ownSkin = (*skin->GetControls().GetAt(0))->GetSkinDescriptor();
     ASSERT_TRUE(ownSkin);
@@ -161,9 +161,10 @@ TEST_F(AppChildrenPanelTest,
         })
         .Click(L"buttonOK");
     Click(L"buttonEditChild");
-    EXPECT_EQ(Controls(), (std::vector<std::wstring>{L"Framework.Panel|second", L"Framework.Panel|renamed"}));
-    EXPECT_EQ(heard->Count(), 2u);
-    const TQ::LControlDescriptor& edited = **skin->GetControls().GetAt(1);
+    EXPECT_EQ(Controls(), (std::vector<std::wstring>{L"Framework.Panel|renamed", L"Framework.Panel|second"}));
+    EXPECT_EQ(heard->Count(), 1u) << "the list never lacks the control while the editor hears of it";
+    EXPECT_EQ(List().GetSelectedRow(), 0);
+    const TQ::LControlDescriptor& edited = **skin->GetControls().GetAt(0);
     EXPECT_EQ(edited.GetSkinDescriptor().Get(), ownSkin.Get()) << "never without a skin descriptor";
     EXPECT_EQ(edited.GetIdentifier()->ToString().ToStdWString(), L":appskin:renamed");
 }

@@ -26,6 +26,7 @@
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -187,8 +188,8 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         std::vector<uint32_t> boxFlags;
     } rows[] = {
         {"no workspace", false, false, false, {kOk}, false, true, {0x10}},
-        {"a workspace", true, false, false, {}, true, false, {}},
-        {"an edited skeleton kept", true, false, true, {kNo}, true, false, {4}},
+        {"a workspace", true, false, false, {kOk}, true, false, {0x40}},
+        {"an edited skeleton kept", true, false, true, {kNo, kOk}, true, false, {4, 0x40}},
         {"a save that fails", true, true, false, {kOk}, false, true, {0x10}},
     };
     for (const auto& row : rows) {
@@ -207,6 +208,7 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         if (row.editSkeleton) {
             // A first export writes the skeletons; one is then edited by hand.
             ASSERT_EQ(LAppEditDlg::OpenAppEditor() ? S_OK : E_FAIL, S_OK);
+            exporting.AnswerMessageBox(kOk);
             ASSERT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
             for (const auto& entry : fs::directory_iterator(fs::path(root) / skeletons))
                 if (entry.path().extension() == ".cpp" && editedSkeleton.empty())
@@ -225,9 +227,34 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         const size_t boxesBefore = exporting.GetMessageBoxes().size();
         for (int32_t answer : row.answers)
             exporting.AnswerMessageBox(answer);
+        // Every file there is an hour old: what the export writes is newer
+        // (the file system's clock is too coarse to compare with now).
+        const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        if (row.workspace)
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                if (entry.is_regular_file())
+                    fs::last_write_time(entry.path(), anHourAgo);
         const HRESULT result = LAppEditDlg::ExportAppEdits();
         exporting.App().RunIdlePeriod();
         EXPECT_EQ(SUCCEEDED(result), row.notified);
+        // A finished export says where it wrote and how many files: those
+        // it made or replaced.
+        uint32_t written = 0;
+        if (row.workspace)
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                if (entry.is_regular_file() && entry.last_write_time() > anHourAgo)
+                    ++written;
+        if (row.notified) {
+            EXPECT_GT(written, 0u);
+            EXPECT_EQ(exporting.App().GetStatusText().ToStdWString(),
+                      L"Exported to " + WString(root).ToStdWString() + L": " + std::to_wstring(written) +
+                          (written == 1 ? L" file written" : L" files written"));
+            // Without a status bar the same text comes in a box.
+            EXPECT_EQ(exporting.GetMessageBoxes().back().text, exporting.App().GetStatusText());
+        } else {
+            EXPECT_NE(exporting.App().GetStatusText().ToStdWString().rfind(L"Exported", 0), 0u)
+                << "a failed export says so in its box alone";
+        }
         EXPECT_EQ(exported->Named(L"NID_APP_EDITS_EXPORTED").size(), row.notified ? 1u : 0u);
         EXPECT_EQ(dialog->IsDirty(), row.dirtyAfter);
         EXPECT_EQ(HostTitle(exporting, *dialog),

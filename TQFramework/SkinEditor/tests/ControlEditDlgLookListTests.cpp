@@ -629,9 +629,12 @@ TEST_F(WorkspaceTest, ARenamedClassIsExportedAtOnceWhileTheApplicationEditorIsOp
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
         kit->WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Gauge").Click(L"buttonOK");
+        kit->AnswerMessageBox(1);
         Click(dialog->GetRenameClassButton());
         kit->Harness().RunIdle(3);
-        EXPECT_TRUE(kit->GetMessageBoxes().empty());
+        // Only the box that says the export finished (no status bar here).
+        ASSERT_EQ(kit->GetMessageBoxes().size(), 1u);
+        EXPECT_EQ(kit->GetMessageBoxes().back().text.ToStdWString().rfind(L"Exported to ", 0), 0u);
         CloseAll(*kit);
     }
     const std::string classes = ReadFile(root / "AppSkins" / "Application.classes");
@@ -659,10 +662,13 @@ TEST_F(WorkspaceTest, TheExternalFileToggleSavesTheSkinToAFileOfItsOwnThatReadsB
         dialog->GetVisibleToggle()->SetChecked(false);
         EXPECT_TRUE(Child(*kit, L"mainPanel", {L"knob1"})->GetSkinDescriptor()->IsStoredSeparately());
         ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
+        kit->AnswerMessageBox(1);
         EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
         kit->Harness().RunIdle(3);
         EXPECT_FALSE(dialog->IsUnsaved());
-        EXPECT_TRUE(kit->GetMessageBoxes().empty());
+        // Only the box that says the export finished.
+        ASSERT_EQ(kit->GetMessageBoxes().size(), 1u);
+        EXPECT_EQ(kit->GetMessageBoxes().back().text.ToStdWString().rfind(L"Exported to ", 0), 0u);
         CloseAll(*kit);
     }
     bool found = false;

@@ -118,16 +118,37 @@ TEST_F(ControlEditDlgTest, EachDescriptorHasOneDialogNamedByItsKey) {
         const wchar_t* key;
     } keys[] = {
         {Root(kit, L"mainPanel"), L"ROOT|appskin|mainPanel"},
-        {Child(kit, L"mainPanel", {L"knob1"}), L"Framework.PanelpanelA|knob1"},
-        {Child(kit, L"mainPanel", {L"group", L"label1"}), L"Framework.PanelgroupB|label1"},
+        {Child(kit, L"mainPanel", {L"knob1"}), L"Framework.Panel:panelA|knob1"},
+        {Child(kit, L"mainPanel", {L"group", L"label1"}), L"Framework.Panel:groupB|label1"},
         {nullptr, L""},
     };
     for (const auto& row : keys)
         EXPECT_EQ(LControlEditDlg::MakeDescriptorKey(row.descriptor).ToStdWString(), row.key);
 
+    // Descriptors whose names join to the same text never share a key (nor
+    // a dialog): class against skin, skin against name, a root against a
+    // child of a class named like the root marker.
+    const auto owned = [](const wchar_t* ownerClass, const wchar_t* ownerSkin, const wchar_t* name) {
+        return LControlEditDlg::MakeDescriptorKey(RCPtr<LControlDescriptor>(new LControlDescriptor(
+            WString(L"Framework.Button"), WString(name), WString(ownerClass), WString(ownerSkin))));
+    };
+    const struct {
+        WString a;
+        WString b;
+    } apart[] = {
+        {owned(L"Framework.Panel", L"panelA", L"x"), owned(L"Framework.Panelp", L"anelA", L"x")},
+        {owned(L"a:b", L"c", L"x"), owned(L"a", L"b:c", L"x")},
+        {owned(L"P", L"s|t", L"x"), owned(L"P", L"s", L"t|x")},
+        {owned(L"", L"appskin", L"x"), owned(L"ROOT", L"appskin", L"x")},
+        {owned(L"", L"a|b", L"x"), owned(L"ROOT|a", L"b", L"x")},
+        {owned(L"P", L"s\\", L"x"), owned(L"P", L"s", L"\\x")},
+    };
+    for (const auto& pair : apart)
+        EXPECT_NE(pair.a, pair.b) << pair.a.ToStdString();
+
     const RCPtr<LControlEditDlg> knob1 = OpenChild({L"knob1"}, {L"mainPanel"});
     ASSERT_TRUE(knob1);
-    EXPECT_EQ(knob1->GetName().ToStdWString(), L"Framework.PanelpanelA|knob1");
+    EXPECT_EQ(knob1->GetName().ToStdWString(), L"Framework.Panel:panelA|knob1");
     EXPECT_EQ(Title(*knob1), L"Framework.Panel:panelA : Framework.Button : knob1");
     TQTest::FakeWindowOSServices* host = kit.App().FindTopLevelHost(knob1.Get());
     ASSERT_NE(host, nullptr);
@@ -145,12 +166,12 @@ TEST_F(ControlEditDlgTest, EachDescriptorHasOneDialogNamedByItsKey) {
     ASSERT_TRUE(knob2);
     EXPECT_NE(knob2.Get(), knob1.Get());
     EXPECT_EQ(OpenKeys(),
-              (std::vector<std::wstring>{L"Framework.PanelpanelA|knob1", L"Framework.PanelpanelA|knob2"}));
+              (std::vector<std::wstring>{L"Framework.Panel:panelA|knob1", L"Framework.Panel:panelA|knob2"}));
     EXPECT_FALSE(LControlEditDlg::OpenForDescriptor(nullptr, PathTo({})));
 
     // Closing takes a dialog out.
     EXPECT_TRUE(knob1->Close(TQ::LDialog::kResultCancel));
-    EXPECT_EQ(OpenKeys(), (std::vector<std::wstring>{L"Framework.PanelpanelA|knob2"}));
+    EXPECT_EQ(OpenKeys(), (std::vector<std::wstring>{L"Framework.Panel:panelA|knob2"}));
 }
 
 TEST_F(ControlEditDlgTest, ADialogLetGoOfLeavesTheRegistryAndIsDestroyed) {
@@ -194,7 +215,7 @@ TEST_F(ControlEditDlgTest, ADialogThatCannotBeMadeOrOpenedGivesNullAndLeavesTheR
     EXPECT_FALSE(OpenChild({L"knob1"}, {L"mainPanel"}));
     testing::internal::GetCapturedStderr();
     kit.App().openWindowResult.reset();
-    EXPECT_EQ(OpenKeys(), (std::vector<std::wstring>{L"Framework.PanelpanelA|knob2"}));
+    EXPECT_EQ(OpenKeys(), (std::vector<std::wstring>{L"Framework.Panel:panelA|knob2"}));
     EXPECT_TRUE(OpenChild({L"knob1"}, {L"mainPanel"}));
 }
 
@@ -217,7 +238,7 @@ TEST_F(ControlEditDlgTest, TheParentIsTheRunningParentThenTheParentDescriptorThe
     const RCPtr<LControlEditDlg> label = OpenChild({L"group", L"label1"}, {L"mainPanel", L"group"});
     ASSERT_TRUE(label);
     label->OpenParent();
-    const RCPtr<LControlEditDlg> group = OpenDialog(L"Framework.PanelpanelA|group");
+    const RCPtr<LControlEditDlg> group = OpenDialog(L"Framework.Panel:panelA|group");
     ASSERT_TRUE(group);
     EXPECT_FALSE(group->GetRuntimeControl());
     ASSERT_EQ(group->GetPath().GetCount(), 2u);
@@ -255,7 +276,7 @@ TEST_F(ControlEditDlgTest, TheMenuHoldsTheChildTreeAndAChildPickedTwoLevelsDownO
     TQ::LMenuActivationParam::Create(choice, RCPtr<TQ::LMenuDescriptor>(group.Get()), 0);
     dialog->GetRootWindow()->Distribute(
         TQ::LNotification::Create(L"NID_MENU_GOTO_CHILD", RCPtr<TQ::LRefCountedObject>(choice.Get())));
-    const RCPtr<LControlEditDlg> label = OpenDialog(L"Framework.PanelgroupB|label1");
+    const RCPtr<LControlEditDlg> label = OpenDialog(L"Framework.Panel:groupB|label1");
     ASSERT_TRUE(label);
     ASSERT_EQ(label->GetPath().GetCount(), 3u);
     EXPECT_EQ(label->GetPath().GetAt(0)->ToStdWString(), L"appskin");
@@ -621,10 +642,14 @@ TEST(ControlEditDlgExport, TheExportFromTheFileMenuClearsTheMarkOfEveryDialog) {
         EXPECT_FALSE(std::filesystem::exists(root / "AppSkins" / "Application.classes"));
 
         ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
+        kit.AnswerMessageBox(1);
         chooseExport();
         EXPECT_EQ(Title(*first), L"Framework.Panel:panelA : Framework.Button : knob1");
         EXPECT_EQ(Title(*second), L"Framework.Panel:panelA : Framework.Button : knob2");
-        EXPECT_TRUE(kit.GetMessageBoxes().empty());
+        // Only the box that says the export finished (the kit's program has
+        // no status bar).
+        ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
+        EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString().rfind(L"Exported to ", 0), 0u);
         EXPECT_TRUE(LControlEditDlg::CloseAllControlEditors());
     }
     if (const RCPtr<TQ::LAppEditDlg> open = TQ::LAppEditDlg::GetOpenAppEditor())

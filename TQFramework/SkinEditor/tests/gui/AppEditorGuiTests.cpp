@@ -187,6 +187,8 @@ TEST_F(SkinEditorWorkspaceGuiTest, ARenameExportedIntoTheWorkspaceIsWhatTheNextS
                 TQTest::PressKeys("Return");
                 const RCPtr<LAppEditDlg> dialog = LAppEditDlg::GetOpenAppEditor();
                 ASSERT_TRUE(TQTest::PumpUntil([&] { return dialog->IsDirty(); }, 10000));
+                // The program has no status bar: a box says the export finished.
+                EditorDriver::AnswerNextMessageBox(1);
                 EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
                 TQTest::PumpPending();
                 EXPECT_FALSE(dialog->IsDirty());

@@ -3,7 +3,7 @@
 // the program's main window and driven with XTest as a user would. Typing a
 // free name enables the rename dialog's OK and a name in use disables it;
 // the skin-name dialog gives the typed name and suffixes, and keeps its
-// window open for an empty name. Screenshots:
+// window open for an empty name, a box saying why. Screenshots:
 // test-artifacts/SkinEditor-*.png.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
@@ -107,20 +107,23 @@ TEST_F(SkinEditorDialogsGuiTest, RenameTypingAFreeNameEnablesOkANameInUseDisable
     EXPECT_EQ(exitCode, 0);
 }
 
-TEST_F(SkinEditorDialogsGuiTest, AddSkinTypingNameAndSuffixesAndOkGivesThemAndAnEmptyNameKeepsItOpen) {
+TEST_F(SkinEditorDialogsGuiTest, AddSkinTypingNameAndSuffixesAndOkGivesThemAndAnEmptyNameKeepsItOpenSayingWhy) {
     EditorDriver driver;
     int32_t result = 0;
     TQ::AppSkinName entered;
     HRESULT nameResult = E_FAIL;
     bool stayedOpen = false;
+    std::string refusal;
     const int exitCode = driver.Run([&] {
         TQ::RCPtr<TQ::LAddEditAppSkinDlg> add;
         result = driver.ShowModally(
             L"dialogAddEditSkin", TQ::LAppEditDlg::GetEditorSkin(),
             [&](TQ::LControl&, TQ::OSWindow& window) {
-                // OK with an empty name: the window stays, still modal.
+                // OK with an empty name: a box says why, and the window
+                // stays, still modal.
+                EditorDriver::AnswerNextMessageBox(1, &refusal);
                 ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
-                TQTest::PumpUntil([] { return false; }, 300);
+                TQTest::PumpUntil([&] { return !refusal.empty(); }, 5000);
                 stayedOpen = window.IsModal() && window.GetHost()->IsVisible();
                 EditorDriver::KeepScreenshot(window, "SkinEditor-AddSkinEmptyName");
 
@@ -144,6 +147,7 @@ TEST_F(SkinEditorDialogsGuiTest, AddSkinTypingNameAndSuffixesAndOkGivesThemAndAn
             nameResult = add->GetAppSkinName(entered);
     });
     EXPECT_TRUE(stayedOpen) << "OK with an empty name left the window open";
+    EXPECT_EQ(refusal, "The skin cannot be named so: the name is empty.");
     EXPECT_EQ(result, TQ::LDialog::kResultOK);
     EXPECT_EQ(nameResult, S_OK);
     EXPECT_EQ(entered.name.ToStdWString(), L"Night");

@@ -426,7 +426,9 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
             EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-4-LookRenamed");
 
             // 5. Export from the File menu; a question about edited
-            // skeletons is answered Yes, any other box is a failure.
+            // skeletons is answered Yes, and the box that says where the
+            // export wrote (the program has no status bar) is answered;
+            // any other box is a failure.
             ASSERT_TRUE(editor->IsUnsaved());
             {
                 const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
@@ -441,8 +443,15 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
     leaveUnsaved.reset();
     EXPECT_EQ(exitCode, 0);
     ASSERT_TRUE(exported) << "the export did not take the editors' snapshots";
-    for (const std::string& text : exportBoxes)
+    bool toldDone = false;
+    for (const std::string& text : exportBoxes) {
+        if (text.rfind("Exported to ", 0) == 0) {
+            toldDone = true;
+            continue;
+        }
         EXPECT_NE(text.find("skeleton"), std::string::npos) << "the export showed: " << text;
+    }
+    EXPECT_TRUE(toldDone) << "the export gave no sign it finished";
 
     // The workspace holds what the export writes.
     const std::filesystem::path appSkins(folders.GetAppSkinsFolder().ToStdString());

@@ -1,8 +1,9 @@
 // The application the generated-code test is made from, shared by the tool
 // that generates its code at build time and the test that runs that code: a
 // panel "Fixture.Panel" with the children "okButton" (of the application's
-// plain control "Fixture.Thing") and "name list" (a framework list box).
-// Test thread.
+// plain control "Fixture.Thing") and "name list" (a framework list box), and
+// beside each a sibling whose name reduces to the same identifier:
+// "OkButton" (a Fixture.Thing) and "name_list" (a list box). Test thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
@@ -30,7 +31,8 @@ inline TQ::RCPtr<TQ::LControlDescriptor> MakeFixturePanel() {
     panel->SetSkinDescriptor(LSkinDescriptor::Create(L"Default", kFixturePanelType, L"", L"", L""));
     panel->SetLayout(RCPtr<LLayoutDescriptor>(new LLayoutDescriptor()));
     for (const auto& [type, name] :
-         {std::pair{kFixtureThingType, L"okButton"}, std::pair{kFixtureListType, L"name list"}}) {
+         {std::pair{kFixtureThingType, L"okButton"}, std::pair{kFixtureListType, L"name list"},
+          std::pair{kFixtureThingType, L"OkButton"}, std::pair{kFixtureListType, L"name_list"}}) {
         RCPtr<LControlDescriptor> child = LControlDescriptor::Create(type, name, panel.Get());
         child->SetSkinDescriptor(LSkinDescriptor::Create(L"Default", type, L"", L"", L""));
         panel->AddSubControl(child);

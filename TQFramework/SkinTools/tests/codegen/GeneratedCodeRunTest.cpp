@@ -1,6 +1,7 @@
 // Runs the code the generator wrote at build time for the fixture
 // application: the registration function, the umbrella header and the two
-// skeleton classes, compiled here with the project's flags.
+// skeleton classes (siblings whose names reduce to one identifier among the
+// panel's children), compiled here with the project's flags.
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/SkinTools/tests/codegen/FixtureApplication.h"
@@ -70,22 +71,32 @@ TEST_F(GeneratedCodeRun, TheGeneratedClassesAreRegisteredCreatedAndBound) {
     LFixture_Panel* panel = MakePanel(TQTest::MakeFixturePanel());
     ASSERT_NE(panel, nullptr);
 
-    // Each generated member holds its child, typed by the child's class.
+    // Each generated member holds its own child, typed by the child's
+    // class. Of two siblings whose names reduce to one identifier, the one
+    // whose name is that identifier (or differs only in its first letter's
+    // case) keeps it and the other's carries a hash of its own name.
     const RCPtr<LControl>& ok = panel->FindChildByName(L"okButton");
     const RCPtr<LControl>& list = panel->FindChildByName(L"name list");
-    ASSERT_TRUE(ok);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(static_cast<LControl*>(panel->mOkButtonRCPtr.Get()), ok.Get());
+    const RCPtr<LControl>& okTwin = panel->FindChildByName(L"OkButton");
+    const RCPtr<LControl>& listTwin = panel->FindChildByName(L"name_list");
+    for (const RCPtr<LControl>* child : {&ok, &list, &okTwin, &listTwin})
+        ASSERT_TRUE(*child);
+    EXPECT_EQ(static_cast<LControl*>(panel->mOkButton_55e8419fRCPtr.Get()), ok.Get());
+    EXPECT_EQ(static_cast<LControl*>(panel->mOkButtonRCPtr.Get()), okTwin.Get());
     EXPECT_NE(dynamic_cast<LFixture_Thing*>(ok.Get()), nullptr);
-    EXPECT_EQ(panel->mName_listRCPtr.Get(), list.Get());
+    EXPECT_NE(dynamic_cast<LFixture_Thing*>(okTwin.Get()), nullptr);
+    EXPECT_EQ(panel->mName_list_f0cbe0eeRCPtr.Get(), list.Get());
+    EXPECT_EQ(panel->mName_listRCPtr.Get(), listTwin.Get());
 
-    // Each child's value change is routed to its generated handler, which
-    // answers 0 so the base sees the notification too.
+    // Each child's value change is routed to its own generated handler,
+    // which answers 0 so the base sees the notification too.
     const struct {
         const RCPtr<LControl>& child;
         LFixture_Panel::ClassHandler handler;
-    } routes[] = {{ok, &LFixture_Panel::OnOkButtonNotification},
-                  {list, &LFixture_Panel::OnName_listNotification}};
+    } routes[] = {{ok, &LFixture_Panel::OnOkButton_55e8419fNotification},
+                  {list, &LFixture_Panel::OnName_list_f0cbe0eeNotification},
+                  {okTwin, &LFixture_Panel::OnOkButtonNotification},
+                  {listTwin, &LFixture_Panel::OnName_listNotification}};
     for (const auto& route : routes) {
         LFixture_Panel::ClassHandler found = nullptr;
         ASSERT_TRUE(panel->FindRoute(route.child.Get(), L"NID_VALUE_CHANGE", found));
@@ -108,8 +119,9 @@ TEST_F(GeneratedCodeRun, AMissingChildLeavesItsMemberEmpty) {
         panel = MakePanel(descriptor);
     }
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->mOkButtonRCPtr);
-    EXPECT_FALSE(panel->mName_listRCPtr);
+    EXPECT_TRUE(panel->mOkButton_55e8419fRCPtr);
+    EXPECT_FALSE(panel->mName_list_f0cbe0eeRCPtr);
+    EXPECT_TRUE(panel->mName_listRCPtr);
 }
 
 } // namespace

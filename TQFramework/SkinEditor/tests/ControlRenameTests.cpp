@@ -1,0 +1,263 @@
+// Editing a control's class, name or skin on the application editor's
+// top-level page and on the control edit dialog's children page, over the
+// control editor's fixture (ControlEditorFixture.h): a rename keeps the
+// control's own skin descriptor and look overrides (never another
+// control's), a changed skin takes the new definition with the control's own
+// overrides, OK on an unchanged control changes nothing, an edited control
+// keeps its place, and an open control edit dialog follows its control
+// through a rename (of the control or of its application skin) or closes
+// saying why, never taking an edit it cannot apply.
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
+#include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/SkinEditor/AppChildrenPanel.h"
+#include "TQFramework/SkinEditor/AppSkinsPanel.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
+#include "TQFramework/SkinEditor/tests/ControlEditorFixture.h"
+#include "testing/NotificationRecorder.h"
+#include "testing/editor/EditorKit.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace ControlRenameTesting {
+
+using ControlEditorTesting::Child;
+using ControlEditorTesting::LookOverrideMark;
+using ControlEditorTesting::MarkOf;
+using ControlEditorTesting::PathTo;
+using ControlEditorTesting::Root;
+using TQ::LControlDescriptor;
+using TQ::LControlEditDlg;
+using TQ::RCPtr;
+using TQ::WString;
+
+constexpr const wchar_t* kChildDialog = L"dialogAddEditChildControl";
+
+// The text override marks of descriptor's looks, in look order.
+std::vector<int32_t> Marks(const RCPtr<LControlDescriptor>& descriptor) {
+    std::vector<int32_t> marks;
+    if (!descriptor || !descriptor->GetSkinDescriptor() || !descriptor->GetSkinDescriptor()->GetLookList())
+        return marks;
+    for (const RCPtr<TQ::LLookDescriptor>& look : *descriptor->GetSkinDescriptor()->GetLookList())
+        marks.push_back(look ? MarkOf(look->GetTextOverride()) : -2);
+    return marks;
+}
+
+std::vector<int32_t> KnobMarks(int32_t knob) {
+    return {LookOverrideMark(knob, 0), LookOverrideMark(knob, 1), LookOverrideMark(knob, 2)};
+}
+
+std::vector<std::wstring> TopLevelNames(TQTest::EditorKit& kit) {
+    std::vector<std::wstring> names;
+    for (const RCPtr<LControlDescriptor>& control : ControlEditorTesting::FixtureSkin(kit)->GetControls())
+        names.push_back(control->GetName().ToStdWString());
+    return names;
+}
+
+// What the child dialog is given and OK then: a name (nullptr keeps the
+// one shown) and a skin (nullptr keeps the one chosen).
+void ScriptChildDialog(TQTest::EditorKit& kit, const wchar_t* name, const wchar_t* skin = nullptr) {
+    TQTest::ModalScript& script = kit.WhenShown(kChildDialog);
+    if (name != nullptr)
+        script.SetText(L"textBoxControlName", name);
+    if (skin != nullptr)
+        script.ChooseText(L"listBoxSkinName", skin);
+    script.Click(L"buttonOK");
+}
+
+class ControlRenameTest : public ControlEditorTesting::ControlEditorTest {
+protected:
+    void SetUp() override {
+        ControlEditorTest::SetUp();
+        // okButton gets a look override of its own, as an edit would give it.
+        const RCPtr<LControlDescriptor> ok = Root(kit, L"okButton");
+        ASSERT_TRUE(ok && ok->GetSkinDescriptor()->GetLookList());
+        const RCPtr<TQ::LLookDescriptor> look =
+            TQ::LLookDescriptor::Create((*ok->GetSkinDescriptor()->GetLookList()->GetAt(0))->GetBase());
+        look->SetComponents(nullptr, nullptr, ControlEditorTesting::MarkedText(77));
+        *ok->GetSkinDescriptor()->GetLookList()->GetAt(0) = look;
+
+        topLevel = kit.Create<TQ::LAppChildrenPanel>(L"panelAppTopLevelControls");
+        ASSERT_TRUE(topLevel);
+        ASSERT_EQ(topLevel->SetAppSkin(ControlEditorTesting::FixtureSkin(kit)), S_OK);
+        heard->RegisterNotification(topLevel.Get(), L"NID_VALUE_CHANGE");
+    }
+    void TearDown() override {
+        heard->UnregisterAll();
+        topLevel = nullptr;
+        ControlEditorTest::TearDown();
+    }
+    // Edits the top-level control name on the top-level page.
+    void EditTopLevel(const wchar_t* name, const wchar_t* newName, const wchar_t* skin = nullptr) {
+        TQ::LMultiColumnListBox& list = *topLevel->GetList();
+        list.SetSelection(list.FindRowByText(WString(name), TQ::LAppChildrenPanel::kNameColumn, true), -1,
+                          true);
+        ScriptChildDialog(kit, newName, skin);
+        AppEditorTesting::ClickButton(*topLevel, L"buttonEditChild");
+    }
+    // The dialog of mainPanel, whose children page edits the child name.
+    RCPtr<LControlEditDlg> EditChild(const wchar_t* name, const wchar_t* newName,
+                                     const wchar_t* skin = nullptr) {
+        const RCPtr<LControlEditDlg> dialog =
+            LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return nullptr;
+        TQ::LControlEditStringPropertyPanel& page = *dialog->GetChildrenListPanel();
+        page.GetList()->SetSelection(
+            page.GetList()->FindRowByText(WString(name), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                          true),
+            -1, true);
+        ScriptChildDialog(kit, newName, skin);
+        page.FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
+        return dialog;
+    }
+
+    RCPtr<TQ::LAppChildrenPanel> topLevel;
+    const RCPtr<TQTest::NotificationRecorder> heard = TQTest::NotificationRecorder::Create();
+};
+
+// --- A control's own looks ---------------------------------------------------------------------
+
+TEST_F(ControlRenameTest, ARenamedTopLevelControlKeepsItsOwnSkinAndOverridesAndItsPlace) {
+    const std::vector<std::wstring> before = TopLevelNames(kit);
+    const RCPtr<TQ::LSkinDescriptor> own = Root(kit, L"okButton")->GetSkinDescriptor();
+    EditTopLevel(L"okButton", L"okRenamed");
+    const RCPtr<LControlDescriptor> renamed = Root(kit, L"okRenamed");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->GetSkinDescriptor().Get(), own.Get());
+    EXPECT_EQ(Marks(renamed), std::vector<int32_t>{77});
+    std::vector<std::wstring> after = before;
+    after[4] = L"okRenamed";
+    EXPECT_EQ(TopLevelNames(kit), after) << "the control stays where it was";
+    EXPECT_EQ(heard->Count(), 1u) << "one notice, once the change is complete";
+}
+
+TEST_F(ControlRenameTest, ARenamedChildKeepsItsOwnOverridesNotThoseOfTheFirstOfItsSkin) {
+    ASSERT_EQ(Marks(Child(kit, L"mainPanel", {L"knob2"})), KnobMarks(2));
+    const RCPtr<LControlEditDlg> dialog = EditChild(L"knob2", L"knob3");
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(Child(kit, L"mainPanel", {L"knob2"}));
+    EXPECT_EQ(Marks(Child(kit, L"mainPanel", {L"knob3"})), KnobMarks(2));
+    EXPECT_EQ(Marks(Child(kit, L"mainPanel", {L"knob1"})), KnobMarks(1));
+}
+
+TEST_F(ControlRenameTest, AChangedSkinTakesItsLooksWithTheControlsOwnOverrides) {
+    // knob2 from "fancy" (three looks) to "plain" (one look): the plain
+    // look, with knob2's override of look 0 on it.
+    const RCPtr<LControlEditDlg> dialog = EditChild(L"knob2", nullptr, L"plain");
+    ASSERT_TRUE(dialog);
+    const RCPtr<LControlDescriptor> knob2 = Child(kit, L"mainPanel", {L"knob2"});
+    ASSERT_TRUE(knob2);
+    EXPECT_EQ(knob2->GetSkinName().ToStdWString(), L"plain");
+    EXPECT_EQ(Marks(knob2), std::vector<int32_t>{LookOverrideMark(2, 0)});
+    // okButton from "plain" to "fancy": fancy's three looks, okButton's own
+    // override on the first and none of knob1's.
+    EditTopLevel(L"okButton", nullptr, L"fancy");
+    EXPECT_EQ(Root(kit, L"okButton")->GetSkinName().ToStdWString(), L"fancy");
+    EXPECT_EQ(Marks(Root(kit, L"okButton")), (std::vector<int32_t>{77, -1, -1}));
+}
+
+// --- OK on what was shown ---------------------------------------------------------------------
+
+TEST_F(ControlRenameTest, OkOnAnUnchangedControlChangesNothing) {
+    const std::vector<std::wstring> before = TopLevelNames(kit);
+    const RCPtr<TQ::LSkinDescriptor> own = Root(kit, L"okButton")->GetSkinDescriptor();
+    EditTopLevel(L"okButton", nullptr);
+    EXPECT_EQ(TopLevelNames(kit), before);
+    EXPECT_EQ(Root(kit, L"okButton")->GetSkinDescriptor().Get(), own.Get());
+    EXPECT_EQ(heard->Count(), 0u) << "the application stays unedited";
+
+    const RCPtr<TQ::LSkinDescriptor> knobSkin = Child(kit, L"mainPanel", {L"knob2"})->GetSkinDescriptor();
+    const RCPtr<LControlEditDlg> dialog = EditChild(L"knob2", nullptr);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->IsUnsaved());
+    EXPECT_EQ(dialog->GetTitle().ToStdWString().find(L"(*"), std::wstring::npos);
+    EXPECT_EQ(Child(kit, L"mainPanel", {L"knob2"})->GetSkinDescriptor().Get(), knobSkin.Get());
+    EXPECT_EQ(Marks(Child(kit, L"mainPanel", {L"knob2"})), KnobMarks(2));
+}
+
+// --- Open dialogs follow ----------------------------------------------------------------------
+
+TEST_F(ControlRenameTest, AnOpenDialogFollowsItsRenamedTopLevelControlAndItsEditsReachIt) {
+    const RCPtr<LControlEditDlg> dialog =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
+    ASSERT_TRUE(dialog);
+    EditTopLevel(L"okButton", L"okRenamed");
+    const RCPtr<LControlDescriptor> renamed = Root(kit, L"okRenamed");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(dialog->GetName(), LControlEditDlg::MakeDescriptorKey(renamed));
+    EXPECT_EQ(dialog->GetWorkingDescriptor()->GetName().ToStdWString(), L"okRenamed");
+    EXPECT_EQ(dialog->GetTitle().ToStdWString(), L"ROOT : Framework.Button : okRenamed");
+    EXPECT_EQ(LControlEditDlg::OpenForDescriptor(renamed, PathTo({})).Get(), dialog.Get());
+
+    dialog->GetVisibleToggle()->SetChecked(false);
+    EXPECT_FALSE(Root(kit, L"okRenamed")->GetLayout()->visible) << "the edit reaches the renamed control";
+    EXPECT_EQ(dialog->GetTitle().ToStdWString(), L"(*1) ROOT : Framework.Button : okRenamed");
+}
+
+TEST_F(ControlRenameTest, AnOpenDialogFollowsItsRenamedChild) {
+    const RCPtr<LControlEditDlg> knob2 =
+        LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob2"}), PathTo({L"mainPanel"}));
+    ASSERT_TRUE(knob2);
+    ASSERT_TRUE(EditChild(L"knob2", L"knob3"));
+    const RCPtr<LControlDescriptor> knob3 = Child(kit, L"mainPanel", {L"knob3"});
+    ASSERT_TRUE(knob3);
+    EXPECT_EQ(knob2->GetName(), LControlEditDlg::MakeDescriptorKey(knob3));
+    knob2->GetVisibleToggle()->SetChecked(false);
+    EXPECT_FALSE(Child(kit, L"mainPanel", {L"knob3"})->GetLayout()->visible);
+    EXPECT_EQ(Marks(Child(kit, L"mainPanel", {L"knob3"})), KnobMarks(2));
+}
+
+TEST_F(ControlRenameTest, AnOpenDialogFollowsARenameOfItsApplicationSkin) {
+    const RCPtr<LControlEditDlg> root =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
+    const RCPtr<LControlEditDlg> child =
+        LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob1"}), PathTo({L"mainPanel"}));
+    ASSERT_TRUE(root && child);
+    // The skin in use cannot be renamed: for the rename, the program's
+    // settings name another.
+    const TQ::IniFileHandle settings = kit.App().UseSettingsFile(1);
+    const auto useSkin = [&](int32_t index) {
+        kit.App().GetIniFileManager()->SetInt(settings, WString(L"CurrentSkinIndex"), index);
+    };
+    useSkin(1);
+    const RCPtr<TQ::LAppSkinsPanel> skins = kit.Create<TQ::LAppSkinsPanel>(L"panelAppSkins");
+    ASSERT_TRUE(skins);
+    skins->SetApplicationDescriptor(kit.Harness().Factory().GetApplicationDescriptor());
+    skins->GetList()->SetSelection(0, -1, true);
+    ASSERT_TRUE(AppEditorTesting::IsButtonEnabled(*skins, L"buttonEditSkin"));
+    kit.WhenShown(L"dialogAddEditSkin").SetText(L"textBoxSkinName", L"dayskin").Click(L"buttonOK");
+    AppEditorTesting::ClickButton(*skins, L"buttonEditSkin");
+    useSkin(0);
+    ASSERT_EQ(ControlEditorTesting::FixtureSkin(kit)->GetFullName().ToStdWString(), L"dayskin");
+
+    EXPECT_EQ(root->GetName().ToStdWString(), L"ROOT|dayskin|okButton");
+    EXPECT_EQ(root->GetPath().GetAt(0)->ToStdWString(), L"dayskin");
+    EXPECT_EQ(child->GetPath().GetAt(0)->ToStdWString(), L"dayskin");
+    root->GetVisibleToggle()->SetChecked(false);
+    EXPECT_FALSE(Root(kit, L"okButton")->GetLayout()->visible);
+}
+
+TEST_F(ControlRenameTest, ADialogWhoseControlIsGoneClosesSayingSoAndAppliesNothing) {
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(Root(kit, L"meter"), PathTo({}));
+    ASSERT_TRUE(dialog);
+    kit.AnswerMessageBox(6);
+    topLevel->GetList()->SetSelection(5, -1, true);
+    AppEditorTesting::ClickButton(*topLevel, L"buttonRemoveChild");
+    ASSERT_FALSE(Root(kit, L"meter"));
+
+    kit.AnswerMessageBox(1);
+    dialog->GetVisibleToggle()->SetChecked(false);
+    EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(),
+              L"The control \"meter\" is no longer in the skin; the edit is not applied. Its control editor "
+              L"closes.");
+    EXPECT_TRUE(LControlEditDlg::GetOpenDialogs().empty());
+}
+
+} // namespace ControlRenameTesting
