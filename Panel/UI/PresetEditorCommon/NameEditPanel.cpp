@@ -91,10 +91,10 @@ int32_t LNameEditPanel::ShowParamValue(const Variant& value) {
     // An answer to one of the panel's own edits: when newer ones are still
     // on their way, the box already shows more than this value.
     if (bytes && count == kNameLength) {
-        const auto answered = std::find_if(m_unanswered.begin(), m_unanswered.end(),
-                                           [bytes](const NameField& field) {
-                                               return std::equal(field.begin(), field.end(), bytes);
-                                           });
+        const auto answered =
+            std::find_if(m_unanswered.begin(), m_unanswered.end(), [bytes](const NameField& field) {
+                return std::equal(field.begin(), field.end(), bytes);
+            });
         if (answered != m_unanswered.end()) {
             m_unanswered.erase(m_unanswered.begin(), answered + 1);
             if (!m_unanswered.empty())

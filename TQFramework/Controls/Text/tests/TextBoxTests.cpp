@@ -325,8 +325,11 @@ TEST_F(TextBoxTest, DeletingARangeOutsideTheTextIsAnError) {
         HRESULT result;
         const wchar_t* expected;
     } rows[] = {
-        {1, 2, S_OK, L"ade"}, {3, 3, E_INVALIDARG, L"abcde"}, {5, 1, E_INVALIDARG, L"abcde"},
-        {-1, 1, E_INVALIDARG, L"abcde"}, {2, -1, E_INVALIDARG, L"abcde"},
+        {1, 2, S_OK, L"ade"},
+        {3, 3, E_INVALIDARG, L"abcde"},
+        {5, 1, E_INVALIDARG, L"abcde"},
+        {-1, 1, E_INVALIDARG, L"abcde"},
+        {2, -1, E_INVALIDARG, L"abcde"},
     };
     for (const auto& row : rows) {
         box->SetText(L"abcde");
