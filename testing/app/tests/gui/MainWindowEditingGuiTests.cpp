@@ -66,11 +66,11 @@ void RunFor(int32_t ms) {
         g_main_context_iteration(nullptr, FALSE);
 }
 
-// Types text (letters, digits and spaces) two keys at a time with pauseMs
-// after each pair: a typist at half that pace a key, against a program
-// that is busy meanwhile, so that the second key arrives before the
-// program's idle pass has handled what the first one started.
-void TypeAtPace(const std::string& text, int32_t pauseMs) {
+// Types text (letters, digits and spaces) in bursts of burst keys with
+// pauseMs after each burst: a typist at pauseMs / burst a key against a
+// program that is busy meanwhile, so that the keys of a burst arrive
+// before the program's idle pass has handled what the first one started.
+void TypeInBursts(const std::string& text, size_t burst, int32_t pauseMs) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char character = text[i];
         const auto byte = static_cast<unsigned char>(character);
@@ -82,7 +82,7 @@ void TypeAtPace(const std::string& text, int32_t pauseMs) {
         else
             keys = std::string(1, character);
         TQTest::PressKeys(keys);
-        if (i % 2 == 1)
+        if (i % burst == burst - 1)
             RunFor(pauseMs);
     }
     RunFor(pauseMs);
@@ -100,8 +100,8 @@ std::wstring ModelName(LApplication& application, const TQ::ParamDescriptor& des
     return text;
 }
 
-// Forty characters typed five milliseconds apart (in pairs, ten between
-// the pairs), three times over: the
+// Forty characters typed five milliseconds a key (in bursts of eight, 40
+// milliseconds apart), three times over: the
 // box takes its sixteen and refuses the rest, and what it holds is exactly
 // the first sixteen typed, in order, in the box and in the model. The
 // model answers each key later; an answer to an earlier key must not put
@@ -129,7 +129,7 @@ TEST_F(MainWindowEditingGuiTest, ANameTypedFastArrivesWholeAndInOrder) {
             ASSERT_EQ(typed.size(), 40u);
             TQTest::PressKeys("ctrl+a");
             RunFor(5);
-            TypeAtPace(typed, 10);
+            TypeInBursts(typed, 8, 40);
             const std::wstring expected = TQ::WString(typed.substr(0, 16)).ToStdWString();
             EXPECT_TRUE(TQTest::PumpUntil(
                 [&] { return ModelName(*driver.Application(), editor->GetParamDescriptor()) == expected; },
