@@ -1,6 +1,8 @@
 #include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
 
 #include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
+#include "TQFramework/ControlBase/Input/HotKeyMap.h"
+#include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 
@@ -43,6 +45,36 @@ HRESULT LColorSelectorComboView::OnValueChanged() {
     const RectT<double>& bounds = GetBounds();
     Invalidate(RectT<double>(0.0, 0.0, bounds.width, bounds.height), GetLayout() ? GetLayout()->clip : true);
     return S_OK;
+}
+
+HRESULT LColorSelectorComboView::OpenOrCloseByKey(const RCPtr<LKeyParam>& key) {
+    if (!key)
+        return E_INVALIDARG;
+    static const KeyCode down = KeyCode::FromString(WString(L"VKEY_DOWN"));
+    static const KeyCode escape = KeyCode::FromString(WString(L"VKEY_ESCAPE"));
+    const KeyCode& code = key->GetKey();
+    const RCPtr<LControl> keep(this);
+    if (HotKeyMap::Matches(down, code) && !IsDropDownOpen())
+        return SUCCEEDED(ShowDropDown(true)) ? S_OK : S_FALSE;
+    if (HotKeyMap::Matches(escape, code) && IsDropDownOpen()) {
+        // The focus comes back here from a palette that held it, which
+        // closes the palette; one that never held it is closed directly.
+        SetFocus(true);
+        if (IsDropDownOpen())
+            ShowDropDown(false);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT LColorSelectorComboView::OnKeyDown(const RCPtr<LKeyParam>& key) {
+    const HRESULT handled = OpenOrCloseByKey(key);
+    return handled == S_FALSE ? WithHandlerMap::OnKeyDown(key) : handled;
+}
+
+HRESULT LColorSelectorComboView::HandleHotKey(const RCPtr<LKeyParam>& key) {
+    const HRESULT handled = OpenOrCloseByKey(key);
+    return handled == S_FALSE ? WithHandlerMap::HandleHotKey(key) : handled;
 }
 
 RCPtr<LColorPaletteView> LColorSelectorComboView::GetPalette() const {

@@ -5,7 +5,8 @@
 // 0..32 (the pad sets the selector's back after its editor set 0..127).
 // Opening, placing (where the palette's descriptor puts it, pushed back
 // inside the window only where it would stick out) and closing are the combo
-// view's. Closed, it shows its picture and no text. Owned by its editor;
+// view's; the keyboard also opens it with Down and closes it with Escape.
+// Closed, it shows its picture and no text. Owned by its editor;
 // user-interface thread only.
 #pragma once
 
@@ -31,8 +32,18 @@ public:
     // the colour, never a number. The palette follows the value through the
     // combo view's SetValue, which hands it over first.
     HRESULT OnValueChanged() override;
+    // Down opens the palette, Escape closes it (the colour stays); other
+    // keys go on.
+    HRESULT OnKeyDown(const TQ::RCPtr<TQ::LKeyParam>& key) override;
+    // The same keys from inside the palette, when it holds the focus: Escape
+    // closes it and the focus comes back here.
+    HRESULT HandleHotKey(const TQ::RCPtr<TQ::LKeyParam>& key) override;
 
     // --- Selector ------------------------------------------------------------------
     // The view as the palette; null without one.
     TQ::RCPtr<LColorPaletteView> GetPalette() const;
+
+private:
+    // Down when closed, Escape when open: S_OK once done, else S_FALSE.
+    HRESULT OpenOrCloseByKey(const TQ::RCPtr<TQ::LKeyParam>& key);
 };

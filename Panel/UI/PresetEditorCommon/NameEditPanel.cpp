@@ -86,9 +86,26 @@ HRESULT LNameEditPanel::Initialize() {
 int32_t LNameEditPanel::ShowParamValue(const Variant& value) {
     uint32_t count = 0;
     const uint8_t* bytes = value.GetDataConst(count);
-    const WString text = DecodeName(bytes, count);
     if (!m_textBox)
         return 0;
+    // An answer to one of the panel's own edits: when newer ones are still
+    // on their way, the box already shows more than this value.
+    if (bytes && count == kNameLength) {
+        const auto answered =
+            std::find_if(m_unanswered.begin(), m_unanswered.end(), [bytes](const NameField& field) {
+                return std::equal(field.begin(), field.end(), bytes);
+            });
+        if (answered != m_unanswered.end()) {
+            m_unanswered.erase(m_unanswered.begin(), answered + 1);
+            if (!m_unanswered.empty())
+                return 0;
+        } else {
+            m_unanswered.clear();
+        }
+    } else {
+        m_unanswered.clear();
+    }
+    const WString text = DecodeName(bytes, count);
     const RCPtr<LControl> keep(this);
     // The box tells every change at once; the panel is not listening while
     // it changes the text itself, so nothing is sent back.
@@ -110,7 +127,13 @@ HRESULT LNameEditPanel::OnTextBoxTextChange(const RCPtr<LNotificationDistributor
                  ") is outside the main control's tree; its edit is not sent");
         return S_FALSE;
     }
-    const std::array<uint8_t, kNameLength> field = EncodeName(m_textBox->GetText());
-    mainControl->NotifyParamChanged(m_param, Variant::FromBytes(field.data(), kNameLength), 0);
+    const NameField field = EncodeName(m_textBox->GetText());
+    // Noted before it goes: a model may answer at once.
+    m_unanswered.push_back(field);
+    if (m_unanswered.size() > kMaxUnanswered)
+        m_unanswered.pop_front();
+    if (mainControl->NotifyParamChanged(m_param, Variant::FromBytes(field.data(), kNameLength), 0) < 0 &&
+        !m_unanswered.empty() && m_unanswered.back() == field)
+        m_unanswered.pop_back(); // refused: no answer comes
     return S_FALSE;
 }

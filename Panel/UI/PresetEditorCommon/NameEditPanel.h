@@ -7,7 +7,9 @@
 // A shown field is decoded byte by byte: zero bytes are skipped wherever
 // they stand, and any byte outside 32..126 makes the text "Invalid Name".
 // Showing takes the panel's own change handler out around the change, so it
-// never sends the value back. An unbound panel, or one outside a main
+// never sends the value back. The model answers each edit later, from the
+// notification pump: while newer edits are unanswered, the answer to an
+// older one is not shown (it would undo the keys typed since). An unbound panel, or one outside a main
 // control's tree, sends nothing. Owned by its panel; user-interface thread.
 #pragma once
 
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 
 namespace TQ {
 class LTextBox;
@@ -44,7 +47,8 @@ public:
     void SetParamDescriptor(const TQ::ParamDescriptor& descriptor) override;
     const TQ::ParamDescriptor& GetParamDescriptor() const override { return m_param; }
     // The decoded text (of a value of any length) goes into the box with the
-    // change handler taken out. 0.
+    // change handler taken out, unless the value answers an edit of the
+    // panel's that newer edits followed. 0.
     int32_t ShowParamValue(const TQ::Variant& value) override;
 
     // --- Name editor ---------------------------------------------------------------
@@ -72,7 +76,14 @@ public:
     HRESULT Initialize() override;
 
 private:
+    using NameField = std::array<uint8_t, kNameLength>;
+    // More edits than this unanswered means the model stopped answering
+    // (it refused them): the oldest are forgotten.
+    static constexpr size_t kMaxUnanswered = 64;
+
     TQ::RCPtr<TQ::LTextBox> m_textBox;
+    // The fields sent and not yet answered by the model, oldest first.
+    std::deque<NameField> m_unanswered;
     TQ::WString m_allowed;
     TQ::ParamDescriptor m_param{kUnboundID};
 };

@@ -5,6 +5,7 @@
 #include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
 #include "Panel/UI/PresetEditorCommon/DynamicColorLabel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/System/DebugOutput.h"
 
@@ -173,7 +174,42 @@ HRESULT LPadEditPanel::Initialize() {
     const HRESULT result = WithHandlerMap::Initialize();
     MakeHandlerMap();
     ShowEditPage(kMidiPage);
+    // A swatch is a label, which presses pass through to the pad.
+    RegisterHandler(&LPadEditPanel::OnPadMouseDown, this, L"NID_MOUSE_DOWN");
     return result;
+}
+
+HRESULT LPadEditPanel::OnPadMouseDown(const RCPtr<LNotificationDistributor>&,
+                                      const RCPtr<LNotification>& notification) {
+    const auto* mouse =
+        dynamic_cast<const LMouseButtonParam*>(notification ? notification->GetParam().Get() : nullptr);
+    if (!mouse || mouse->button != LMouseButtonParam::kLeft)
+        return S_FALSE;
+    const RCPtr<LControl> keep(this);
+    const PointT<double> pad = GetWindowPosition();
+    const PointT<double> at(pad.x + mouse->x, pad.y + mouse->y);
+    for (const PadColorRows& rows : kPadColors) {
+        const RCPtr<LDynamicColorLabel> swatch = Find<LDynamicColorLabel>(rows.swatch);
+        if (!swatch || !swatch->IsShowing(true))
+            continue;
+        const PointT<double> corner = swatch->GetWindowPosition();
+        const RectT<double>& bounds = swatch->GetBounds();
+        if (at.x < corner.x || at.y < corner.y || at.x >= corner.x + bounds.width ||
+            at.y >= corner.y + bounds.height)
+            continue;
+        const RCPtr<LColorSelectorComboView> selector = Find<LColorSelectorComboView>(rows.selector);
+        if (!selector || !selector->IsShowing(true) || !selector->IsEnabled(true))
+            return S_FALSE;
+        // Focusing the selector closes an open palette; a closed one opens.
+        const bool open = selector->IsDropDownOpen();
+        selector->SetFocus(true);
+        if (!open && !selector->IsDropDownOpen())
+            selector->ShowDropDown(true);
+        else if (open && selector->IsDropDownOpen())
+            selector->ShowDropDown(false);
+        return S_FALSE;
+    }
+    return S_FALSE;
 }
 
 void LPadEditPanel::ShowEditPage(int32_t page) {

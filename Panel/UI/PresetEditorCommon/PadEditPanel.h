@@ -62,6 +62,11 @@ public:
     // --- LControl ------------------------------------------------------------------
     // The panel's, then the MIDI page. The panel's result.
     HRESULT Initialize() override;
+    // A left press on the pad: on a colour swatch (a label, which presses
+    // pass through), the selector beside it takes the focus and its palette
+    // opens, or closes when open. 1.
+    virtual HRESULT OnPadMouseDown(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
+                                   const TQ::RCPtr<TQ::LNotification>& notification);
 
     // --- IPad ----------------------------------------------------------------------
     // Stores the three fields; logs each missing child; binds the editors

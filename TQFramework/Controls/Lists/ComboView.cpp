@@ -57,7 +57,11 @@ HRESULT LComboView::ShowDropDown(bool open) {
     PlaceViewOnAxis(0, *top);
     PlaceViewOnAxis(1, *top);
     view->SetVisible(true);
-    view->SetFocus(true);
+    // A view that cannot hold the focus (its skin makes it and its parts
+    // unfocusable) leaves it here: asked to take it, it would hand it back up
+    // the tree to this control, and that closes the drop-down just opened.
+    if (view->IsFocusable() || view->ContainsFocusableChild())
+        view->SetFocus(true);
     UpdateLook();
     return S_OK;
 }
@@ -113,6 +117,17 @@ HRESULT LComboView::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     const RCPtr<LControl> keep(this);
     LDropDownControl::OnConditionsChanged(param);
     return UpdateLook();
+}
+
+HRESULT LComboView::OnMouseActivate(LControl* pressed) {
+    if (m_view && IsDropDownOpen() && HasOrContainsFocus()) {
+        for (const LControl* control = pressed; control && control != this;
+             control = control->GetParent().Get()) {
+            if (control == m_view.Get())
+                return S_OK;
+        }
+    }
+    return LDropDownControl::OnMouseActivate(pressed);
 }
 
 WString LComboView::GetLookIndexName(uint32_t index) {

@@ -32,7 +32,8 @@ public:
     // Opening sends "NID_DROPDOWN_OPENING", places the view (its descriptor's
     // offsets, moved back inside the top-level control where it would stick
     // out past the right or bottom edge, or start left of or above it),
-    // shows it and gives it the focus. E_FAIL without a view.
+    // shows it and gives it the focus when it can hold it. E_FAIL without a
+    // view.
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
@@ -43,6 +44,10 @@ public:
     HRESULT OnValueChanged() override;
     // The toggle of the drop-down base, then the look.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    // A press on an unfocusable part of the open view is a choice in it: the
+    // focus stays where it is and the drop-down open (taking the focus here
+    // would close it before the choice is made). Otherwise the control's.
+    HRESULT OnMouseActivate(LControl* pressed) override;
     // "COMBO_VIEW_CLOSED" ... "COMBO_VIEW_OPEN_HOVER_FOCUSED", and
     // "BUTTON_OFF_DISABLED" for the disabled look.
     WString GetLookIndexName(uint32_t index) override;

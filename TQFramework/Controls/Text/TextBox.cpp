@@ -155,6 +155,12 @@ HRESULT LTextBox::SetCaretPosition(int32_t position, bool forced) {
 }
 
 void LTextBox::SetSelectionRange(int32_t start, int32_t length) {
+    // Never past the text: a selection grown from a caret that is not at its
+    // end (Ctrl+A leaves the caret where it was) would otherwise count
+    // characters that do not exist, and every edit of it would be refused.
+    const int32_t textLength = GetTextLength();
+    start = std::clamp(start, 0, textLength);
+    length = std::clamp(length, 0, textLength - start);
     if (start == m_selectionStart && length == m_selectionLength)
         return;
     m_selectionStart = start;
@@ -207,7 +213,8 @@ HRESULT LTextBox::DeleteSelection() {
         return S_FALSE;
     const int32_t start = m_selectionStart;
     WString text = GetText();
-    text.Delete(start, m_selectionLength);
+    if (!text.Delete(start, m_selectionLength))
+        return E_FAIL;
     if (ApplyText(text, false) == S_OK)
         SetCaretPosition(start, true);
     return S_OK;
@@ -217,7 +224,9 @@ HRESULT LTextBox::DeleteRange(int32_t start, int32_t count) {
     if (m_readOnly)
         return S_FALSE;
     WString text = GetText();
-    if (!text.Delete(start, count) || ApplyText(text, false) != S_OK)
+    if (start < 0 || count < 0 || !text.Delete(start, count))
+        return E_INVALIDARG;
+    if (ApplyText(text, false) != S_OK)
         return S_FALSE;
     SetCaretPosition(start, true);
     return S_OK;

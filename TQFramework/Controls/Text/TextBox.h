@@ -140,9 +140,11 @@ public:
     HRESULT ExtendSelectionTo(int32_t position);
     HRESULT ClearSelection();
     // Removes the selected characters; the caret goes where they began.
+    // S_FALSE without a selection.
     HRESULT DeleteSelection();
-    // Removes count characters from start (1 when read-only or nothing was
-    // removed); the caret goes to start.
+    // Removes count characters from start; the caret goes to start. S_FALSE
+    // when read-only or nothing was removed, E_INVALIDARG when the range is
+    // not inside the text.
     HRESULT DeleteRange(int32_t start, int32_t count);
     // The word starts before and after the caret, the words being separated
     // by white space.

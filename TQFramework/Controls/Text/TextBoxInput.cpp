@@ -165,7 +165,8 @@ void LTextBox::InsertTyped(wchar_t character) {
     WString text = GetText();
     if (HasSelection()) {
         const int32_t start = m_selectionStart;
-        text.Delete(start, m_selectionLength);
+        if (!text.Delete(start, m_selectionLength))
+            return;
         SetCaretPosition(start, false);
         ClearSelection();
     }
@@ -446,7 +447,9 @@ HRESULT LTextBox::OnIdle() {
 }
 
 HRESULT LTextBox::DrawOverlay(LRenderer* renderer) {
-    if (renderer == nullptr || !HasFocus() || !m_caretShown)
+    // The selection shows where typing goes; the caret stays hidden while
+    // one shows (after Ctrl+A it would stand inside it).
+    if (renderer == nullptr || !HasFocus() || !m_caretShown || HasSelection())
         return S_OK;
     const PointT<double>& scroll = GetScrollOffset();
     const auto x = static_cast<float>(m_caretRect.x - scroll.x);
@@ -551,7 +554,8 @@ HRESULT LTextBox::Paste() {
     if (m_maxLength != 0 && m_maxLength < length + added - m_selectionLength)
         return E_FAIL;
     const int32_t start = m_selectionStart;
-    text.Delete(start, m_selectionLength);
+    if (!text.Delete(start, m_selectionLength))
+        return E_FAIL;
     text.Insert(start, pasted);
     const HRESULT applied = ApplyText(text, false);
     SetCaretPosition(start + static_cast<int32_t>(added), true);

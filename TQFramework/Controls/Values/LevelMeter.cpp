@@ -26,10 +26,11 @@ HRESULT LLevelMeter::SetLevelAndPeak(double level, double peak) {
 }
 
 int32_t LLevelMeter::OverlayLengthFor(double level) const {
-    // A level past the ends would draw the overlay outside the meter.
-    const double lit = std::clamp(level, 0.0, 1.0);
+    // The level as handed over, not the control value limited to 0..1: an
+    // owner may show a level past full scale as an overlay past the meter's
+    // end (its skin clips it or leaves room for it).
     const RectT<double>& bounds = GetBounds();
-    return RoundToInt32(m_vertical ? bounds.height * (1.0 - lit) : bounds.width * lit);
+    return RoundToInt32(m_vertical ? bounds.height * (1.0 - level) : bounds.width * level);
 }
 
 HRESULT LLevelMeter::SetLevel(double level, double peak, int32_t clipCount) {
@@ -63,7 +64,9 @@ HRESULT LLevelMeter::SetLevel(double level, double peak, int32_t clipCount) {
             marker->SetVisible(false);
         } else {
             marker->SetVisible(true);
-            PartPlacement::SetPositionOffset(*marker, axis, m_peakBaseOffset + offset);
+            // The offset is the peak's distance along the travel itself: the
+            // skin places the marker's zero through the rest of its position.
+            PartPlacement::SetPositionOffset(*marker, axis, offset);
         }
     }
     return S_OK;
@@ -120,10 +123,6 @@ HRESULT LLevelMeter::OnCreated() {
         m_peakMarker->SetVisible(false);
         m_peakMarker->SetNotFocusable(true);
         m_lowPosition = {m_peakMarker->GetBounds().x, m_peakMarker->GetBounds().y};
-        PositionSpec position;
-        SizeSpec size;
-        if (SUCCEEDED(m_peakMarker->GetPlacement(m_vertical ? 1 : 0, position, size)))
-            m_peakBaseOffset = position.absOffset;
         if (const RCPtr<LControl>& high = FindChildByName(WString(kPeakHighName))) {
             high->SetVisible(false);
             high->SetNotFocusable(true);

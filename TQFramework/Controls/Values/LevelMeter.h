@@ -62,9 +62,9 @@ public:
     const RCPtr<LControl>& GetActiveOverlay() const { return m_overlay; }
     const RCPtr<LControl>& GetPeakMarker() const { return m_peakMarker; }
     const RCPtr<LControl>& GetClipButton() const { return m_clipButton; }
-    // The overlay's length along the meter for a level: the level limited
-    // to 0..1 of the meter's width (horizontal), or the unlit rest of its
-    // height (vertical), rounded.
+    // The overlay's length along the meter for a level (as given, not
+    // limited to 0..1): the level's share of the meter's width (horizontal),
+    // or the unlit rest of its height (vertical), rounded.
     int32_t OverlayLengthFor(double level) const;
 
 private:
@@ -75,9 +75,6 @@ private:
     bool m_clipLatch = false;
     PointT<double> m_lowPosition;
     PointT<double> m_highPosition;
-    // The marker's own offset on the axis in its skin, from where the peak
-    // offset counts.
-    double m_peakBaseOffset = 0.0;
     RCPtr<LControl> m_peakMarker;
     RCPtr<LControl> m_overlay;
     RCPtr<LControl> m_clipButton;

@@ -126,6 +126,29 @@ TEST_F(NameEditPanelTest, ShownFieldsAreDecodedByteByByteAndNeverSentBack) {
     }
 }
 
+// The model answers each edit later, from the notification pump: keys
+// typed faster than that must not be undone by the answers to the earlier
+// ones, which would put the text back and leave the caret where it was
+// (typing then lands in the middle). A value that is no answer to an edit
+// (a program loaded meanwhile) still shows.
+TEST_F(NameEditPanelTest, AnswersToEarlierEditsDoNotUndoTheKeysTypedSince) {
+    Clear();
+    harness.Pump();
+    harness.Type(L"M");
+    harness.Type(L"y");
+    harness.Pump();
+    harness.Type(L" L");
+    harness.Pump();
+    EXPECT_EQ(box->GetText().ToStdString(), "My L");
+    EXPECT_EQ(box->GetCaretPosition(), 4);
+    EXPECT_EQ(harness.Engine().GetBytes(kProgramNameID), NameField("My L"));
+
+    harness.Type(L"e");
+    SetModel(kProgramNameID, NameField("LOADED"));
+    harness.Pump();
+    EXPECT_EQ(box->GetText().ToStdString(), "LOADED") << "the model's own value shows";
+}
+
 TEST_F(NameEditPanelTest, TypingAfterInvalidNameEditsThatText) {
     SetModel(kProgramNameID, Bytes{65, 66, 7, 67, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     harness.Pump();

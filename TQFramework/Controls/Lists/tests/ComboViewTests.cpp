@@ -45,6 +45,27 @@ TEST(ComboViewTest, APressOpensTheViewWithTheFocusAndTheNextOneClosesIt) {
     EXPECT_FALSE(combo.HasOrContainsFocus());
 }
 
+// A view that cannot take the focus leaves it with the field: asked to
+// take it, the focus would come back up to the field and close the view.
+TEST(ComboViewTest, AViewThatCannotTakeTheFocusOpensAndStaysOpenForAPressInsideIt) {
+    ComboViewPlace place;
+    place.viewFocusable = false;
+    ComboViewFixture fixture(place, 300, 200, kOtherButton);
+    TQ::LComboView& combo = *fixture.combo;
+    fixture.harness.Click({30, 20});
+    EXPECT_TRUE(combo.IsDropDownOpen());
+    EXPECT_TRUE(combo.HasFocus()) << "the field keeps the focus";
+    fixture.harness.Click({40, 60});
+    EXPECT_TRUE(combo.IsDropDownOpen()) << "a press inside the view is no press on the field";
+    EXPECT_TRUE(combo.HasFocus());
+    fixture.harness.Click({30, 20});
+    EXPECT_FALSE(combo.IsDropDownOpen()) << "the field's press still closes it";
+    fixture.harness.Click({30, 20});
+    ASSERT_TRUE(combo.IsDropDownOpen());
+    fixture.harness.Click({220, 160});
+    EXPECT_FALSE(combo.IsDropDownOpen()) << "the focus leaving closes it";
+}
+
 TEST(ComboViewTest, TheViewOpensWhereItsDescriptorPutsItPushedBackInsideTheTopLevelControl) {
     // The top-level control is the ground, 300 x 200 at the window's origin.
     const struct {

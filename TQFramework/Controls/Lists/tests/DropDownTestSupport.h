@@ -77,6 +77,8 @@ struct ComboViewPlace {
     double x = 10, y = 10, width = 60, height = 20;
     double viewX = 0, viewY = 20, viewWidth = 120, viewHeight = 80;
     bool withView = true;
+    // A negative tab stop: the view and its parts cannot take the focus.
+    bool viewFocusable = true;
 };
 
 // The record of a combo view "combo" of skin "Combo" (ComboViewSkinJson).
@@ -94,6 +96,8 @@ inline std::string ComboViewSkinJson(const ComboViewPlace& place) {
     view.y.offset = place.viewY;
     view.y.size = place.viewHeight;
     view.clip = false;
+    if (!place.viewFocusable)
+        view.tabStop = -1;
     const std::string viewRecord =
         R"({"name": "view", "class": "Test.ValueView", "skin": "ValueView", "layout": )" + LayoutJson(view) +
         "}";

@@ -280,6 +280,25 @@ TEST_F(TextBoxLookTest, TheCaretIsDrawnOverTheLooksOnlyWhileShown) {
     EXPECT_TRUE(recorder.Named("DrawLine").empty()) << "hidden";
 }
 
+// A selection shows where typing goes; a caret inside it (Ctrl+A leaves
+// the caret where it was) would point at one place of it.
+TEST_F(TextBoxLookTest, TheCaretIsHiddenWhileASelectionShows) {
+    box->SetText(L"abcde");
+    ASSERT_EQ(box->SetFocus(true), S_OK);
+    box->SetCaretPosition(2, false);
+    RecordingRenderer& recorder = *harness.App().GetRecordingRenderer();
+    harness.Key(L"Ctrl+VKEY_A");
+    ASSERT_TRUE(box->HasSelection());
+    recorder.ClearOps();
+    box->DrawOverlay(&recorder);
+    EXPECT_TRUE(recorder.Named("DrawLine").empty()) << "no caret over the selection";
+    harness.Key(L"VKEY_END");
+    ASSERT_FALSE(box->HasSelection());
+    recorder.ClearOps();
+    box->DrawOverlay(&recorder);
+    EXPECT_EQ(recorder.Named("DrawLine").size(), 1u) << "the caret is back once nothing is selected";
+}
+
 TEST_F(TextBoxLookTest, TheContextMenuCopiesAndPastesThroughTheClipboardService) {
     box->SetText(L"copy me");
     ASSERT_EQ(box->SetFocus(true), S_OK);

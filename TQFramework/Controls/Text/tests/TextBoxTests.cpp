@@ -280,6 +280,69 @@ TEST_F(TextBoxTest, CuttingLeavesTheCaretWhereTheSelectionBegan) {
     EXPECT_EQ(box->PerformEdit(7), E_FAIL) << "no such operation";
 }
 
+// Ctrl+A leaves the caret where it was; growing the selection from there
+// must not take it past the text, and every edit of it then works on the
+// whole text.
+TEST_F(TextBoxTest, ASelectionGrownPastEverythingStaysInsideTheTextAndEditsIt) {
+    const struct {
+        const wchar_t* edit; // a key, or "paste", "cut", "delete", or a character to type
+        const wchar_t* expected;
+    } rows[] = {
+        {L"VKEY_BACK", L""}, {L"VKEY_DELETE", L""}, {L"cut", L""},
+        {L"delete", L""},    {L"x", L"x"},          {L"paste", L"zz"},
+    };
+    for (const auto& row : rows) {
+        const std::wstring edit = row.edit;
+        box->SetText(L"abcde");
+        box->SetCaretPosition(2, true);
+        harness.Key(L"Ctrl+VKEY_A");
+        harness.Key(L"Shift+VKEY_RIGHT");
+        EXPECT_EQ(box->GetSelectionStart(), 0) << edit;
+        EXPECT_EQ(box->GetSelectionLength(), 5) << edit << ": the selection stays inside the text";
+        PutOnClipboard(L"zz");
+        if (edit == L"paste")
+            EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), S_OK);
+        else if (edit == L"cut")
+            EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditCut), S_OK);
+        else if (edit == L"delete")
+            EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditDelete), S_OK);
+        else if (edit.size() == 1)
+            harness.Type(edit);
+        else
+            harness.Key(edit);
+        EXPECT_EQ(Text(), row.expected) << edit;
+        EXPECT_FALSE(box->HasSelection()) << edit;
+        EXPECT_EQ(box->GetCaretPosition(), static_cast<int32_t>(std::wstring(row.expected).size())) << edit;
+    }
+}
+
+// A range that is not inside the text is refused with an error, not taken
+// as "nothing to remove".
+TEST_F(TextBoxTest, DeletingARangeOutsideTheTextIsAnError) {
+    const struct {
+        int32_t start;
+        int32_t count;
+        HRESULT result;
+        const wchar_t* expected;
+    } rows[] = {
+        {1, 2, S_OK, L"ade"},
+        {3, 3, E_INVALIDARG, L"abcde"},
+        {5, 1, E_INVALIDARG, L"abcde"},
+        {-1, 1, E_INVALIDARG, L"abcde"},
+        {2, -1, E_INVALIDARG, L"abcde"},
+    };
+    for (const auto& row : rows) {
+        box->SetText(L"abcde");
+        EXPECT_EQ(box->DeleteRange(row.start, row.count), row.result) << row.start << "+" << row.count;
+        EXPECT_EQ(Text(), row.expected) << row.start << "+" << row.count;
+    }
+    box->SetText(L"abcde");
+    EXPECT_EQ(box->DeleteSelection(), S_FALSE) << "nothing selected";
+    box->SetReadOnly(true);
+    EXPECT_EQ(box->DeleteRange(0, 1), S_FALSE) << "read-only";
+    EXPECT_EQ(Text(), L"abcde");
+}
+
 TEST_F(TextBoxTest, ACharacterAboveTheBasicPlaneTypedInHalvesIsOneCharacter) {
     box->SetText(L"");
     // U+1F3B9 (a musical keyboard) as the host sends it.

@@ -1,5 +1,6 @@
-// The level meter: the overlay's length for the level (limited to the meter)
-// on horizontal and vertical meters, the peak marker, the clip light with
+// The level meter: the overlay's length for the level as handed over (a
+// level past full scale reaches past the meter) on horizontal and vertical
+// meters, the peak marker, the clip light with
 // and without latching, values set from outside, and meters without some of
 // their children.
 #include "TQFramework/Controls/Values/tests/ValuesTestSupport.h"
@@ -53,7 +54,7 @@ struct MeterTree : ValueTree {
     TQ::RCPtr<LLevelMeter> upright;
 };
 
-TEST(LevelMeter, TheOverlayIsAsLongAsTheLevelLimitedToTheMeter) {
+TEST(LevelMeter, TheOverlayIsAsLongAsTheLevelHandedOverWhileTheValueStaysInRange) {
     MeterTree tree;
     ASSERT_TRUE(tree.meter && tree.upright);
     EXPECT_FALSE(tree.meter->IsVertical());
@@ -67,12 +68,13 @@ TEST(LevelMeter, TheOverlayIsAsLongAsTheLevelLimitedToTheMeter) {
         {false, 0.5, 100, 0.5},
         {false, 0.002, 0, 0.002}, // 0.4 pixel: hidden
         {false, 0.0025, 1, 0.0025},
-        {false, 1.2, 200, 1.0}, // never past the meter
+        {false, 1.2, 240, 1.0}, // past full scale: past the meter's end
         {false, -0.5, 0, 0.0},
         // Vertical: the overlay is the unlit part above the level.
         {true, 0.25, 75, 0.25},
         {true, 1.0, 0, 1.0},
-        {true, -1.0, 100, 0.0},
+        {true, 1.5, 0, 1.0},
+        {true, -1.0, 200, 0.0},
     };
     for (const auto& row : rows) {
         LLevelMeter& meter = row.vertical ? *tree.upright : *tree.meter;
@@ -97,6 +99,26 @@ TEST(LevelMeter, ThePeakMarkerTravelsBetweenItsEndsAndHidesAtZero) {
         LLevelMeter& meter = row.vertical ? *tree.upright : *tree.meter;
         meter.SetLevelAndPeak(0.1, row.peak);
         EXPECT_EQ(MeterTree::Peak(meter), row.at) << row.peak;
+    }
+}
+
+// The marker's offset is the peak's distance along its travel, whatever
+// offset the skin gave the marker: a skin whose marker starts 10 pixels in
+// has it at 85 for half of its 170 pixels of travel.
+TEST(LevelMeter, ThePeakMarkersOffsetIsThePeaksDistanceAlongItsTravel) {
+    MeterTree tree("Inset", MeterSkinJson("Inset", false, 200, {}, 10));
+    ASSERT_TRUE(tree.meter && tree.meter->GetPeakMarker());
+    TQ::PositionSpec position;
+    TQ::SizeSpec size;
+    const struct {
+        double peak;
+        double offset;
+    } rows[] = {{0.5, 85}, {1.0, 170}, {0.2, 34}};
+    for (const auto& row : rows) {
+        tree.meter->SetLevelAndPeak(0.1, row.peak);
+        ASSERT_EQ(tree.meter->GetPeakMarker()->GetPlacement(0, position, size), S_OK);
+        EXPECT_EQ(position.absOffset, row.offset) << row.peak;
+        EXPECT_EQ(MeterTree::Peak(*tree.meter), row.offset) << row.peak;
     }
 }
 

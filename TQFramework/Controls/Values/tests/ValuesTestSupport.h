@@ -206,12 +206,12 @@ inline std::string KnobSkinsJson() {
            ControlSkinJson("Framework.Knob", "Bare", R"(null, "KnobFocus")");
 }
 
-// A level meter "meter" of box (skin "Meter"): the overlay along the whole
-// meter at its start, the peak marker's two ends of 4 across at lowAt and
-// highAt along the axis, and a small clip button in the far corner; with
-// the parts named in leaveOut missing (skin "Meter" plus their names).
+// A level meter skin of length along its axis: the overlay along the whole
+// meter at its start, the peak marker's two ends of 4 across at peakFrom
+// and length - 20 along the axis, and a small clip button in the far
+// corner; with the parts named in leaveOut missing.
 inline std::string MeterSkinJson(const std::string& skin, bool vertical, double length,
-                                 const std::vector<std::string>& leaveOut = {}) {
+                                 const std::vector<std::string>& leaveOut = {}, double peakFrom = 0) {
     const auto left = [&](const std::string& name) {
         return std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end();
     };
@@ -222,7 +222,7 @@ inline std::string MeterSkinJson(const std::string& skin, bool vertical, double 
     if (left("activeOverlay"))
         parts.push_back(BoxRecord("activeOverlay", "Test.Ground", "Overlay", along(0, length, 20)));
     if (left("peakLo"))
-        parts.push_back(BoxRecord("peakLo", "Test.Ground", "Peak", along(0, 4, 20)));
+        parts.push_back(BoxRecord("peakLo", "Test.Ground", "Peak", along(peakFrom, 4, 20)));
     if (left("peakHi"))
         parts.push_back(BoxRecord("peakHi", "Test.Ground", "Peak", along(length - 20, 4, 20)));
     if (left("clipButton"))
