@@ -365,6 +365,18 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     m_layout = descriptor->GetLayout() ? descriptor->GetLayout()->Copy()
                                        : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
     UpdateLayoutDependencies();
+    // A state the descriptor did not change since the last one stays as the
+    // program set it (a panel hides its step editor until a step is chosen).
+    const bool givenVisible = m_layout->visible;
+    const bool givenEnabled = m_layout->enabled;
+    if (reapply) {
+        if (givenVisible == m_descriptorVisible)
+            m_layout->visible = wasVisible;
+        if (givenEnabled == m_descriptorEnabled)
+            m_layout->enabled = wasEnabled;
+    }
+    m_descriptorVisible = givenVisible;
+    m_descriptorEnabled = givenEnabled;
 
     const bool isRoot = !m_parent && m_rootWindow;
     if (isRoot) {
@@ -380,9 +392,18 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     if (!reapply) {
         UpdateText(GetStringTableText(L"LABEL"), false);
     } else {
+        // The control's texts come from the new table. A label or tool tip
+        // it changed replaces the control's; an unchanged one leaves what the
+        // program made of it (a formatted header, a number).
+        const WString oldLabel = GetStringTableText(L"LABEL");
+        const WString oldToolTip = GetStringTableText(L"TOOLTIP");
+        SetStringTable(descriptor);
+        const WString label = GetStringTableText(L"LABEL");
+        if (const WString toolTip = GetStringTableText(L"TOOLTIP"); toolTip != oldToolTip)
+            m_toolTipText = toolTip;
         // The new looks take the text: the stored one is made to differ so
         // the update is not skipped as unchanged.
-        const WString text = m_text;
+        const WString text = label != oldLabel ? label : m_text;
         m_text = text.IsEmpty() ? WString(L" ") : WString();
         UpdateText(text, false);
     }
@@ -542,13 +563,20 @@ void LControl::ReattachSubControls(const LControlDescriptor& descriptor,
                 const RCPtr<LControl> child = *found;
                 previous.erase(found);
                 AttachSubControl(child.Get(), sub);
-            } else if (!IsDeferred(*sub)) {
-                // A deferred sub-control is still made only when asked for.
+            } else if (!IsDeferred(*sub) &&
+                       std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(), name) ==
+                           m_retiredTemplates.end()) {
+                // A deferred sub-control is still made only when asked for; a
+                // template the program built from and retired stays away.
                 AttachSubControl(nullptr, sub);
             }
         }
     }
     for (const RCPtr<LControl>& child : previous) {
+        // What the program built itself has no descriptor here to be given
+        // again: it comes back as it was, unless a new child took its name.
+        if (child->m_keptOnReapply && child->SetParent(RCPtr<LControl>(this)) == S_OK)
+            continue;
         AttachSubControl(child.Get(), nullptr);
         // Not taken back: closed, so nothing it registered keeps it going.
         if (!child->GetParent())
@@ -562,6 +590,13 @@ void LControl::ReattachSubControls(const LControlDescriptor& descriptor,
 
 HRESULT LControl::OnRootRectReapplied(const RectT<int32_t>&) {
     return S_OK;
+}
+
+HRESULT LControl::RetireTemplate() {
+    const RCPtr<LControl> keep = KeepAlive(this);
+    if (m_parent)
+        m_parent->m_retiredTemplates.push_back(m_name);
+    return Close();
 }
 
 // --- Notifications -------------------------------------------------------------------------------

@@ -230,8 +230,23 @@ public:
     virtual HRESULT ApplyCreateParams();
     virtual HRESULT AttachSubControl(LControl* child, const RCPtr<LControlDescriptor>& descriptor);
     virtual HRESULT OnCreated();
+    // Applies descriptor. Applied again to a created control (a skin switch,
+    // a live edit in the skin editor) it keeps what the program made of the
+    // last one: the text, the visible and enabled states and the tool tip
+    // change only where descriptor changed them since, the children it
+    // still names take their new descriptors, those it no longer names go,
+    // and children the program built itself or retired stay as they are.
     virtual HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
     virtual HRESULT OnRootRectReapplied(const RectT<int32_t>& rect);
+    // A control the program built at run time beside the children of its
+    // parent's descriptor (the rows, labels and cells of a grid): a re-apply
+    // of the parent keeps it as it is, after the descriptor's children.
+    void SetKeptOnReapply(bool kept) { m_keptOnReapply = kept; }
+    bool IsKeptOnReapply() const { return m_keptOnReapply; }
+    // Closes this control, one of the parent's descriptor children that the
+    // program used as a template to build copies from: a re-apply of the
+    // parent does not make it again.
+    HRESULT RetireTemplate();
 
     // --- String table --------------------------------------------------------------
     // The text of the control's own string-table entry id; empty without a
@@ -1049,6 +1064,13 @@ private:
     bool m_useParentToolTip = false;
     bool m_created = false;
     bool m_layoutInProgress = false;
+    // What the last descriptor applied said of visible and enabled: a
+    // re-apply changes the control's state only where the new one differs.
+    bool m_descriptorVisible = true;
+    bool m_descriptorEnabled = true;
+    bool m_keptOnReapply = false;
+    // The names of children retired as templates (RetireTemplate).
+    std::vector<WString> m_retiredTemplates;
     int32_t m_idleRequests = 0;
     // Timed motions, per axis: expansion, collapse, scroll motion and fling,
     // then the move animation.

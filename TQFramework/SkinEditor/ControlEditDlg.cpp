@@ -6,6 +6,7 @@
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/Application/WindowRules.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
@@ -57,6 +58,8 @@ constexpr const wchar_t* kLoadingDialog = L"Loading Control Edit Dialog...";
 constexpr const wchar_t* kRenameLookLabel = L"Rename Look...";
 // The warning icon of the box that says a dialog's control is gone.
 constexpr uint32_t kStaleWarningIcon = 0x30;
+// How far a new dialog's window goes right and down from the last one's.
+constexpr int32_t kCascadeStep = 32;
 // A child tree deeper than this is a descriptor that holds itself.
 constexpr int32_t kMaxChildMenuDepth = 32;
 constexpr uint32_t kMaxChildMenuItems = 5000;
@@ -326,6 +329,39 @@ void LControlEditDlg::CloseAsStale(const WString& why) {
         LeaveRegistry();
 }
 
+namespace {
+
+// Puts the window of dialog one step right and down from the window of last
+// (the dialog opened before it), so that no dialog opens hiding another
+// exactly. Past the right or bottom edge of the work area that axis starts
+// again at the area's edge; the client area stays inside the work area.
+void PlaceAfter(const LControlEditDlg* last, const LControlEditDlg& dialog) {
+    const RCPtr<LRootWindow> lastWindow = last != nullptr ? last->GetRootWindow() : nullptr;
+    const RCPtr<LRootWindow>& window = dialog.GetRootWindow();
+    IWindowOSServices* lastServices = lastWindow ? lastWindow->GetWindowServices() : nullptr;
+    IWindowOSServices* services = window ? window->GetWindowServices() : nullptr;
+    if (lastServices == nullptr || services == nullptr)
+        return;
+    RectT<int32_t> rect;
+    if (FAILED(services->GetClientRect(rect)))
+        return;
+    PointT<int32_t> corner(0, 0);
+    lastServices->ClientToScreen(corner, PointT<int32_t>(0, 0));
+    rect.x = corner.x + kCascadeStep;
+    rect.y = corner.y + kCascadeStep;
+    RectT<int32_t> work;
+    if (LFrameworkApp* app = LFrameworkApp::GetCurrent(); app != nullptr && SUCCEEDED(app->GetWorkArea(work))) {
+        if (rect.x + rect.width > work.x + work.width)
+            rect.x = work.x;
+        if (rect.y + rect.height > work.y + work.height)
+            rect.y = work.y;
+        rect = WindowRules::KeepInside(rect, work);
+    }
+    services->SetWindowRect(rect);
+}
+
+} // namespace
+
 RCPtr<LControlEditDlg> LControlEditDlg::CreateAndOpen(const WString& key) {
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
     if (app == nullptr)
@@ -342,6 +378,7 @@ RCPtr<LControlEditDlg> LControlEditDlg::CreateAndOpen(const WString& key) {
         parent->GetChildren().RenameChild(dialog.Get(), key);
     else
         dialog->SetName(key);
+    PlaceAfter(OpenDialogs().empty() ? nullptr : OpenDialogs().back().Get(), *dialog);
     OpenDialogs().push_back(dialog);
     dialog->AddSelfHeldReference();
     return dialog;

@@ -179,7 +179,7 @@ void LDrumSequencerEditView::BuildGrid() {
                               return registered;
                           });
     }
-    rowTemplate->Close();
+    rowTemplate->RetireTemplate();
     m_patternView->EndLayoutUpdate();
     m_built = true;
 }

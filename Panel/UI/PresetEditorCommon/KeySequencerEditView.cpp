@@ -171,7 +171,7 @@ void LKeySequencerEditView::BuildGrid() {
                 return registered;
             });
     }
-    rowTemplate->Close();
+    rowTemplate->RetireTemplate();
     m_patternView->EndLayoutUpdate();
     m_built = true;
 }

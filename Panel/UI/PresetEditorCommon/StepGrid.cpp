@@ -31,7 +31,11 @@ RCPtr<LLayoutDescriptor> UndockedCopy(const LControl& source) {
 RCPtr<LControl> CopyOf(const LControl& source, const RCPtr<LLayoutDescriptor>& layout, const WString& name) {
     const RCPtr<LControlDescriptor> descriptor =
         LControlFactory::CreateDescriptorFromTemplate(source.GetDescriptor(), layout, name);
-    return LControlFactory::CreateWithCurrentFactory(descriptor, source.GetParent().Get());
+    RCPtr<LControl> made = LControlFactory::CreateWithCurrentFactory(descriptor, source.GetParent().Get());
+    // The skin does not name the copy: a live re-skin of the parent keeps it.
+    if (made)
+        made->SetKeptOnReapply(true);
+    return made;
 }
 
 } // namespace
@@ -60,7 +64,7 @@ HRESULT StepGrid::BuildStepLabels(LControl& labelTemplate) const {
         label->SetText(number);
         label->SetVisible(true);
     }
-    labelTemplate.Close();
+    labelTemplate.RetireTemplate();
     return result;
 }
 
@@ -112,6 +116,7 @@ StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>
             FAILED(cell->SetName(prefix + WString::FromUInt(static_cast<uint32_t>(step + 1)) + suffix)))
             return E_FAIL;
         cell->SetVisible(true);
+        cell->SetKeptOnReapply(true);
         if (made)
             result = made(cell, step);
     }

@@ -59,7 +59,8 @@ public:
 
     // One label per step in the template's parent, named "STEP#<n>Label"
     // and reading n (n = 1 to 64), at its column, not focusable, visible;
-    // then the template is closed. E_FAIL when a label cannot be made (the
+    // then the template is retired (a live re-skin makes it no more, and
+    // keeps the labels, rows and cells built here). E_FAIL when a label cannot be made (the
     // ones made stay).
     HRESULT BuildStepLabels(LControl& labelTemplate) const;
     // A copy of rowTemplate in its parent named name, with tab stop tabStop

@@ -31,6 +31,14 @@ public:
     // out untouched. A failure is never thrown.
     virtual HRESULT LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
                                     const WString& fileName) = 0;
+    // Whether an application skin file fileName is there to be loaded
+    // against sourcePath: an optional skin is asked for only then, so its
+    // absence is no failure to report. True unless the storage can tell.
+    virtual bool HasAppSkinFile(const WString& sourcePath, const WString& fileName) const {
+        (void)sourcePath;
+        (void)fileName;
+        return true;
+    }
     // The skin descriptor of the control skin file of className and skinName
     // that fits suffixes best, read once per cache: S_OK, else E_FAIL with out
     // untouched. A failure is never thrown.

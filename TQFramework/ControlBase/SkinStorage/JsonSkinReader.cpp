@@ -548,12 +548,12 @@ RCPtr<LApplicationDescriptor> JsonSkinReader::ReadApplication(const Json& docume
     bool hasFrameworkSkin = false;
     for (const RCPtr<LAppSkin>& skin : skins)
         hasFrameworkSkin = hasFrameworkSkin || skin->GetSkinName().name == frameworkSkin;
-    if (!hasFrameworkSkin) {
-        // The framework's skin is optional: without its file there is none.
+    const WString frameworkFile = frameworkSkin + L"." + WString(kAppSkinExtension);
+    if (!hasFrameworkSkin && m_loader.HasAppSkinFile(m_root, frameworkFile)) {
+        // The framework's skin is optional: without its file there is none,
+        // and nothing to say; a file that is there and fails is reported.
         RCPtr<LAppSkin> skin;
-        if (SUCCEEDED(
-                m_loader.LoadAppSkinFile(skin, m_root, frameworkSkin + L"." + WString(kAppSkinExtension))) &&
-            skin)
+        if (SUCCEEDED(m_loader.LoadAppSkinFile(skin, m_root, frameworkFile)) && skin)
             skins.Add(skin);
     }
     return LApplicationDescriptor::Create(name, skins);

@@ -180,6 +180,17 @@ HRESULT JsonSkinStorageBackend::LoadAppSkinFile(RCPtr<LAppSkin>& out, const WStr
                               });
 }
 
+bool JsonSkinStorageBackend::HasAppSkinFile(const WString& sourcePath, const WString& fileName) const {
+    const WString location = m_workspace.ResolveSourceName(sourcePath, fileName, SkinSourceKind::ApplicationSkin);
+    if (location.IsEmpty())
+        return false;
+    if (!IsResourceReference(location))
+        return true;
+    const void* data = nullptr;
+    uint32_t size = 0;
+    return SUCCEEDED(LoadResourceData(MakeResourceName(location), L"TQJSON", data, size));
+}
+
 HRESULT JsonSkinStorageBackend::LoadExternalControlSkin(RCPtr<LSkinDescriptor>& out,
                                                         const WString& sourcePath, const WString& className,
                                                         const WString& skinName, const StringArray& suffixes,

@@ -65,6 +65,8 @@ public:
     // the document's own.
     HRESULT LoadAppSkinFile(RCPtr<LAppSkin>& out, const WString& sourcePath,
                             const WString& fileName) override;
+    // The file resolves in the workspace, or the resource is embedded.
+    bool HasAppSkinFile(const WString& sourcePath, const WString& fileName) const override;
     HRESULT LoadExternalControlSkin(RCPtr<LSkinDescriptor>& out, const WString& sourcePath,
                                     const WString& className, const WString& skinName,
                                     const StringArray& suffixes, JsonControlFileCache* cache) override;

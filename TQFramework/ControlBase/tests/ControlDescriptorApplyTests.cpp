@@ -213,6 +213,52 @@ TEST_F(ApplyDescriptorTest, ReapplyingKeepsNamedChildrenDropsTheRestAndMakesNewO
     panel->Close();
 }
 
+// What the program made of a control after its creation (a text of its
+// own, a hidden editor, rows built from a template it retired) outlives a
+// re-apply that does not change it; a label the descriptor changed wins.
+TEST_F(ApplyDescriptorTest, AReapplyKeepsWhatTheProgramMadeAndTakesANewLabel) {
+    const auto labelled = [](const wchar_t* className, const wchar_t* label) {
+        RCPtr<LControlDescriptor> definition = Panel(className);
+        StringTableEntryMap entries;
+        entries[L"LABEL"].texts[kLanguageEnglish] = label;
+        definition->SetStringTable(RCPtr<LStringTable>(new LStringTable(entries)));
+        SubOf(definition, L"editor");
+        SubOf(definition, L"rowTemplate");
+        return definition;
+    };
+    const struct {
+        const char* what;
+        const wchar_t* label;
+        const char* text;
+    } rows[] = {
+        {"the same label", L"Step %d", "Step 3"},
+        {"a new label", L"Pad %d", "Pad %d"},
+    };
+    for (const auto& row : rows) {
+        const RCPtr<LControl> panel = Make(labelled(L"Test.Sequencer", L"Step %d"));
+        // The program's own: its text formatted, its editor hidden, a row
+        // built from its template, which it then retired.
+        panel->UpdateText(L"Step 3", false);
+        const RCPtr<LControl> editor = panel->FindChildByName(L"editor");
+        ASSERT_TRUE(editor) << row.what;
+        editor->SetVisible(false);
+        RCPtr<LControlDescriptor> rowDescriptor = Panel(L"Test.Row");
+        const RCPtr<LControl> built = Make(SubOf(rowDescriptor, L"row1"), panel.Get());
+        ASSERT_TRUE(built) << row.what;
+        built->SetKeptOnReapply(true);
+        ASSERT_EQ(panel->FindChildByName(L"rowTemplate")->RetireTemplate(), S_OK);
+
+        ASSERT_EQ(panel->ApplyDescriptor(labelled(L"Test.Sequencer2", row.label)), S_OK);
+        EXPECT_EQ(panel->GetText().ToStdString(), row.text) << row.what;
+        EXPECT_EQ(panel->GetStringTableText(L"LABEL"), WString(row.label)) << row.what;
+        EXPECT_EQ(panel->FindChildByName(L"editor").Get(), editor.Get()) << row.what;
+        EXPECT_FALSE(editor->GetLayout()->visible) << row.what << ": the editor stays hidden";
+        EXPECT_EQ(panel->FindChildByName(L"row1").Get(), built.Get()) << row.what << ": the row stays";
+        EXPECT_FALSE(panel->FindChildByName(L"rowTemplate")) << row.what << ": the template is not made again";
+        panel->Close();
+    }
+}
+
 TEST_F(ApplyDescriptorTest, AReappliedRootControlFillsItsWindow) {
     RCPtr<LControlDescriptor> first = Panel(L"Test.Root");
     RCPtr<LControlDescriptor> second = Panel(L"Test.Root2");

@@ -23,6 +23,7 @@
 #include <gtk/gtkx.h>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,10 @@ TEST_F(EditorGuiTest, AProgramStartedWithTheLoopbackVariableIsConnectedToTheVirt
     const std::string errors = editor.StandardError();
     EXPECT_NE(errors.find("MIDI goes to the loopback socket " + server.Path()), std::string::npos) << errors;
     EXPECT_EQ(errors.find("MIDI loopback:"), std::string::npos) << errors;
+    // A normal start says where its MIDI goes and nothing else.
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind("MIDI goes to the loopback socket ", 0), 0u) << line;
 }
 
 TEST_F(EditorGuiTest, AProgramWhoseLoopbackIsNotASocketRunsWithoutAControllerAndSaysWhy) {

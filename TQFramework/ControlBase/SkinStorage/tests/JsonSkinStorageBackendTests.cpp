@@ -557,6 +557,32 @@ TEST_F(JsonSkinStorageBackendTests, EveryReaderErrorFailsTheDescriptorWithItsTex
     }
 }
 
+TEST_F(JsonSkinStorageBackendTests, TheFrameworkSkinIsLoadedWhenItsFileIsThereAndAFileThatFailsIsReported) {
+    const struct {
+        const char* what;
+        const char* file; // null: no file
+        size_t skins;
+        bool reported;
+    } rows[] = {
+        {"no file", nullptr, 1, false},
+        {"a skin", "{\"subControls\": []}", 2, false},
+        {"a broken file", "{\"subControls\": [", 1, true},
+    };
+    for (const auto& row : rows) {
+        Remove("SharedComponents/Skins/Framework.Skinning.appskin");
+        Write("AppSkins/Application.dsc", R"({"name": "Workspace", "skins": [{"name": "Main"}]})");
+        Write("SharedComponents/Skins/Main.appskin", R"({"subControls": []})");
+        if (row.file != nullptr)
+            Write("SharedComponents/Skins/Framework.Skinning.appskin", row.file);
+        RCPtr<LApplicationDescriptor> application;
+        const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK) << row.what; });
+        ASSERT_TRUE(application) << row.what;
+        EXPECT_EQ(application->GetSkins().GetCount(), row.skins) << row.what;
+        EXPECT_EQ(log.find("Framework.Skinning.appskin") != std::string::npos, row.reported)
+            << row.what << "\n" << log;
+    }
+}
+
 TEST_F(JsonSkinStorageBackendTests, SkinFilesOfAWorkspaceLoadThroughTheStorage) {
     // The descriptor names its skin; the skin's file holds two controls of an
     // external control skin and one of a control skin stored nowhere else.
@@ -575,8 +601,9 @@ TEST_F(JsonSkinStorageBackendTests, SkinFilesOfAWorkspaceLoadThroughTheStorage) 
     RCPtr<LApplicationDescriptor> application;
     const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
     ASSERT_TRUE(application);
-    // The framework's own skin has no file here; that is reported, not fatal.
-    EXPECT_NE(log.find("Framework.Skinning.appskin"), std::string::npos) << log;
+    // The framework's own skin is optional and has no file here: nothing is
+    // asked for, nothing reported.
+    EXPECT_EQ(log.find("Framework.Skinning.appskin"), std::string::npos) << log;
     ASSERT_EQ(application->GetSkins().GetCount(), 1u);
     const LAppSkin& skin = **application->GetSkins().GetAt(0);
     EXPECT_EQ(skin.GetSkinName().name, L"Main");
