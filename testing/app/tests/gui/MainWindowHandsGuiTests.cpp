@@ -30,6 +30,11 @@ constexpr const wchar_t* kProgramName = L"viewDevice/presetName/editPanel/textBo
 constexpr const wchar_t* kKnobName = L"viewDevice/tabControl/pageHolder/controls/knobBank1/knob1/knobName/textBox";
 constexpr const wchar_t* kTabControl = L"viewDevice/tabControl";
 constexpr const wchar_t* kSequencerTab = L"viewDevice/tabControl/buttonHolder/sequencer";
+constexpr const wchar_t* kFavoritesTab = L"viewDevice/tabControl/buttonHolder/favorites";
+constexpr const wchar_t* kKnobMode =
+    L"viewDevice/tabControl/pageHolder/controls/knobBank1/knob1/knobMode/comboBox";
+constexpr const wchar_t* kFavoriteSend =
+    L"viewDevice/tabControl/pageHolder/favorites/favoriteBankPanel/fav1/sendButton";
 
 class MainWindowHandsGuiTest : public ::testing::Test {
 protected:
@@ -134,4 +139,75 @@ TEST_F(MainWindowHandsGuiTest, AContextMenuWithEveryEntryDisabledClosesOnEscapeA
     });
 }
 
+// The tool tip control shows (state and screen) on control, or null.
+TQ::RCPtr<TQ::LControl> ShownToolTip(const TQ::LControl& control) {
+    TQ::RCPtr<TQ::LControl> tip = control.FindChildByName(TQ::WString(L"toolTip"));
+    return tip && tip->IsShowing() ? tip : TQ::RCPtr<TQ::LControl>();
+}
+
+// Rests the pointer on control until its tool tip shows; the tool tip then.
+TQ::RCPtr<TQ::LControl> RestOn(const TQ::LControl& control) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!TQTest::EditorDriver::ScreenCentre(control, x, y))
+        return nullptr;
+    TQTest::MovePointer(x, y);
+    TQ::RCPtr<TQ::LControl> tip;
+    TQTest::PumpUntil([&] { return (tip = ShownToolTip(control)) != nullptr; }, 5000);
+    return tip;
+}
+
+// How many pixels of the tool tip's rectangle differ between two pictures.
+int64_t ChangedUnder(const TQ::LControl& tip, const TQTest::Screenshot& before, const TQTest::Screenshot& after) {
+    const TQ::PointT<double> at = tip.GetWindowPosition();
+    const TQ::RectT<double>& bounds = tip.GetBounds();
+    int64_t changed = 0;
+    for (int32_t y = static_cast<int32_t>(at.y); y < static_cast<int32_t>(at.y + bounds.height); ++y)
+        for (int32_t x = static_cast<int32_t>(at.x); x < static_cast<int32_t>(at.x + bounds.width); ++x)
+            if (x >= 0 && y >= 0 && x < before.width && y < before.height && x < after.width &&
+                y < after.height && !TQTest::IsCloseColor(before.At(x, y), after.At(x, y), 8))
+                ++changed;
+    return changed;
+}
+
+TEST_F(MainWindowHandsGuiTest, AToolTipShowsWhereThePointerRestsAndGoesWhenItLeavesOrAKeyIsPressed) {
+    TQTest::EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        const TQ::RCPtr<TQ::LControl> mode = TQTest::EditorDriver::FindControl(*main, kKnobMode);
+        const TQ::RCPtr<TQ::LControl> knob = TQTest::EditorDriver::FindControl(*main, kKnobName);
+        ASSERT_TRUE(mode && knob);
+        TQTest::Screenshot before;
+        TQTest::EditorDriver::KeepScreenshot(*main, "Hands-ToolTipBefore", &before);
+
+        TQ::RCPtr<TQ::LControl> tip = RestOn(*mode);
+        ASSERT_TRUE(tip) << "resting on KNOB MODE shows its tool tip";
+        EXPECT_EQ(tip->GetText(), TQ::WString(L"KNOB MODE"));
+        TQTest::Screenshot shown;
+        TQTest::EditorDriver::KeepScreenshot(*main, "Hands-ToolTipKnobMode", &shown);
+        EXPECT_GT(ChangedUnder(*tip, before, shown), 100) << "the screen shows it";
+
+        // The pointer leaves for a control without one.
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(TQTest::EditorDriver::ScreenCentre(*knob, x, y));
+        TQTest::MovePointer(x, y);
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return !ShownToolTip(*mode); }, 3000)) << "leaving hides it";
+
+        ASSERT_TRUE(RestOn(*mode));
+        TQTest::PressKeys("shift");
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return !ShownToolTip(*mode); }, 3000)) << "a key hides it";
+
+        ASSERT_TRUE(TQTest::EditorDriver::ClickControl(*main, kFavoritesTab));
+        const TQ::RCPtr<TQ::LControl> send = TQTest::EditorDriver::FindControl(*main, kFavoriteSend);
+        ASSERT_TRUE(send && TQTest::PumpUntil([&] { return send->IsShowing(); }, 3000));
+        tip = RestOn(*send);
+        ASSERT_TRUE(tip) << "a SEND button of the favourites shows its tool tip";
+        EXPECT_EQ(tip->GetText(), TQ::WString(L"Send this program to program slot 1"));
+        TQTest::EditorDriver::KeepScreenshot(*main, "Hands-ToolTipSend");
+    });
+}
+
 } // namespace MainWindowHands
+
