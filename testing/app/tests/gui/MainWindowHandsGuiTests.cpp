@@ -7,6 +7,7 @@
 // Screenshots: test-artifacts/Hands-*.png.
 #include "Panel/Main/Application.h"
 #include "TQFramework/ControlBase/Control.h"
+#include "Platform/Gtk/HostWindow.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
@@ -16,7 +17,10 @@
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <X11/Xlib.h>
 #include <cstdlib>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -206,6 +210,52 @@ TEST_F(MainWindowHandsGuiTest, AToolTipShowsWhereThePointerRestsAndGoesWhenItLea
         ASSERT_TRUE(tip) << "a SEND button of the favourites shows its tool tip";
         EXPECT_EQ(tip->GetText(), TQ::WString(L"Send this program to program slot 1"));
         TQTest::EditorDriver::KeepScreenshot(*main, "Hands-ToolTipSend");
+    });
+}
+
+// Resizes the window's top level on the X server, as a window manager (or
+// xdotool windowsize) does, and waits until the window has that size.
+bool ResizeTo(TQ::OSWindow& window, int32_t width, int32_t height) {
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHost()->GetNativeWindow());
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk == nullptr)
+        return false;
+    XResizeWindow(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XFlush(GDK_WINDOW_XDISPLAY(gdk));
+    return TQTest::PumpUntil(
+        [&] {
+            TQ::RectT<int32_t> client;
+            window.GetClientRect(client);
+            return client.width == width && client.height == height;
+        },
+        5000);
+}
+
+TEST_F(MainWindowHandsGuiTest, AWindowMadeSmallerAndBiggerAgainIsPaintedAllOver) {
+    TQTest::EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        TQTest::Screenshot before;
+        ASSERT_TRUE(TQTest::EditorDriver::KeepScreenshot(*main, "Hands-ResizeBefore", &before));
+        ASSERT_TRUE(ResizeTo(*main, 900, 600));
+        TQTest::PumpPending();
+        ASSERT_TRUE(ResizeTo(*main, before.width, before.height));
+        // What the screen shows once the program had its time to paint;
+        // photographed without raising the window, which would expose it
+        // and so have it painted again.
+        TQTest::Screenshot after;
+        TQTest::PumpUntil(
+            [&] {
+                TQTest::PumpPending();
+                return TQTest::TakeScreenshot(main->GetHost()->GetNativeWindow(), after) &&
+                       TQTest::CountDifferentPixels(before, after, 8) == 0;
+            },
+            5000);
+        after.Keep("Hands-ResizeAfter");
+        EXPECT_EQ(TQTest::CountDifferentPixels(before, after, 8), 0)
+            << "what the smaller window did not cover is painted again";
     });
 }
 
