@@ -2,14 +2,13 @@
 // display (Xvfb in CI): menus of the bar and context menus close the ways a
 // user closes them (a second press on the bar entry, Escape in a context
 // menu, a left or right press outside either, which goes no further), tool
-// tips show after the pointer rests on a control and go on leaving it, and
-// a window made smaller and then bigger again is painted all over.
+// tips show after the pointer rests on a control and go when it leaves or a
+// key is pressed, and a window made smaller and then bigger again is painted
+// all over.
 // Screenshots: test-artifacts/Hands-*.png.
-#include "Panel/Main/Application.h"
-#include "TQFramework/ControlBase/Control.h"
 #include "Platform/Gtk/HostWindow.h"
+#include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
-#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Lists/ComboMenu.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
@@ -22,7 +21,6 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
-#include <string>
 
 namespace MainWindowHands {
 
