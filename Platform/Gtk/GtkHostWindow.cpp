@@ -242,6 +242,15 @@ void GtkHostWindow::InvalidateFromAnyThread() {
 // --- Geometry ---
 
 void GtkHostWindow::GetClientSize(int32_t& width, int32_t& height) const {
+    // The size message goes out from the configure event, before GTK sizes
+    // the drawing area: the client then lays out and paints at the new size,
+    // not the one the area still has (a window grown back would keep the
+    // old size's layout and leave the rest unpainted).
+    if (m_configuredWidth >= 0 && m_configuredHeight >= 0) {
+        width = m_configuredWidth;
+        height = m_configuredHeight;
+        return;
+    }
     if (gtk_widget_get_realized(m_area)) {
         width = gtk_widget_get_allocated_width(m_area);
         height = gtk_widget_get_allocated_height(m_area);
@@ -748,6 +757,8 @@ gboolean GtkHostWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoint
     GtkHostWindow* window = Self(self);
     window->SettlePlacedFrame();
     window->RememberNormalRect();
+    window->m_configuredWidth = event->width;
+    window->m_configuredHeight = event->height;
     InputRecord record;
     record.kind = InputKind::Configure;
     record.x = event->x;

@@ -122,6 +122,10 @@ private:
     uint32_t m_keyState = 0;  // state of the key event the input method is reading
     GdkWindowState m_windowState = GdkWindowState(0);
     bool m_wasMaximized = false; // before it was minimised
+    // The size of the last configure event (-1: none yet): the client area's
+    // size from then on, before GTK gives it to the drawing area.
+    int32_t m_configuredWidth = -1;
+    int32_t m_configuredHeight = -1;
     GdkRectangle m_normalRect{0, 0, 0, 0};
     // The X11 window class's instance name (empty: GTK's).
     std::string m_windowClass;

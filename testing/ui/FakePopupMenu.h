@@ -43,6 +43,8 @@ public:
         SetVisible(true);
         return S_OK;
     }
+    // It never holds the focus, so no press is offered to it.
+    bool CloseForPressOutside(const TQ::LControl&) override { return false; }
     // The menu leaves the focus where it was.
     HRESULT OnCreated() override { return SetNotFocusable(true); }
 

@@ -5,6 +5,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/IPopupMenu.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/MouseWheelParam.h"
@@ -139,6 +140,9 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
         const RCPtr<LControl> target = FindMouseTarget(point, local);
         if (!target)
             return S_FALSE;
+        const bool sideButton = button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kRight;
+        if (action == kRootMouseActionPress && sideButton && CloseMenuForPress(target))
+            return S_OK;
         const bool isDouble = action == kRootMouseActionDoubleClick;
         LMouseButtonParam::Create(record, button, RoundToWindowPoint(local), modifiers, isDouble,
                                   GetMouseButtons(), pointerIndex);
@@ -168,6 +172,28 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
     default:
         return E_INVALIDARG;
     }
+}
+
+bool LRootWindow::CloseMenuForPress(const RCPtr<LControl>& target) {
+    if (!target || m_captureControl || !m_focusControl)
+        return false;
+    // The outermost menu that holds the focus (a sub-menu's too).
+    LControl* menuControl = nullptr;
+    IPopupMenu* menu = nullptr;
+    for (LControl* control = m_focusControl.Get(); control != nullptr; control = control->GetParent().Get()) {
+        if (auto* popup = dynamic_cast<IPopupMenu*>(control)) {
+            menuControl = control;
+            menu = popup;
+        }
+    }
+    if (menu == nullptr)
+        return false;
+    for (const LControl* control = target.Get(); control != nullptr; control = control->GetParent().Get()) {
+        if (control == menuControl)
+            return false;
+    }
+    const RCPtr<LControl> keep(menuControl);
+    return menu->CloseForPressOutside(*target);
 }
 
 HRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex) {

@@ -61,6 +61,7 @@ public:
         SetVisible(true);
         return S_OK;
     }
+    bool CloseForPressOutside(const TQ::LControl&) override { return false; }
     // The chosen entry's notification with its activation record, to the
     // target or else to the owner.
     void Choose(int32_t index) {

@@ -104,6 +104,10 @@ HRESULT LToolTip::OnIdle() {
 }
 
 HRESULT LToolTip::OnCreated() {
+    // It shows below the pointer, beyond the rectangle of the control it
+    // belongs to, over everything else: whatever clipping its skin asks for,
+    // inside that control it would never be seen.
+    SetClip(false);
     SetVisible(false);
     SetPassThrough(true);
     return S_OK;

@@ -40,7 +40,8 @@ public:
     // --- LControl ------------------------------------------------------------------
     // Shows after the wait, hides after the showing time.
     HRESULT OnIdle() override;
-    // A new tool tip is hidden, and the pointer passes through it to what
+    // A new tool tip is hidden, unclipped by the control it belongs to (it
+    // shows over everything), and the pointer passes through it to what
     // lies beneath. 0.
     HRESULT OnCreated() override;
     // Reads no create parameters; a tool tip never takes the focus. 0.

@@ -8,7 +8,6 @@
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
-#include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/NumberText.h"
 #include "TQFramework/Controls/Text/TextBox.h"
@@ -424,10 +423,6 @@ HRESULT LComboBox::OnCreated() {
     ShowDropDown(false);
     UpdateLooks();
     return FitListSizeLimits();
-}
-
-WString LComboBox::GetToolTipText() const {
-    return LLabel::ToolTipTextOf(*this);
 }
 
 HRESULT LComboBox::ReleaseReferences() {

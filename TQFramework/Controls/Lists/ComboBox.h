@@ -155,8 +155,6 @@ public:
     HRESULT ApplyCreateParams() override;
     // Closes the list and fits its size limits.
     HRESULT OnCreated() override;
-    // The label's rule: the whole text when it does not fit.
-    WString GetToolTipText() const override;
     HRESULT ReleaseReferences() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
+#include "TQFramework/Controls/Lists/MainMenu.h"
 #include "TQFramework/Controls/Lists/PopupMenu.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const wchar_t* kComboMenuPopupVisibility = L"NID_VISIBLITY_CONDITION_CHANGE";
 constexpr const wchar_t* kComboMenuItemActivated = L"NID_ITEM_ACTIVATED";
+constexpr const wchar_t* kComboMenuMouseDown = L"NID_MOUSE_DOWN";
 
 enum ComboMenuChild : size_t { kComboMenuPopup };
 constexpr ChildBinding kComboMenuChildren[] = {
@@ -43,6 +45,10 @@ HRESULT LComboMenu::ShowDropDown(bool open) {
     const RCPtr<LControl> keep(this);
     const RCPtr<LPopupMenu> popup = m_popupMenu;
     if (!open) {
+        // Hidden while it has the focus, the menu would hand it to the entry,
+        // which takes none: it goes back where it came from first.
+        if (popup->HasOrContainsFocus())
+            GiveFocusBack();
         popup->SetVisible(false);
         SelectLook(ComputeLookIndex());
         return S_OK;
@@ -108,8 +114,10 @@ HRESULT LComboMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
             LComboMenu* open = FindOpenSibling();
             if (open != nullptr && open != this) {
                 const RCPtr<LControl> held(open);
-                open->ShowDropDown(false);
+                // This menu takes the focus from the other, which closes on
+                // losing it: the focus goes nowhere else on the way.
                 ShowDropDown(true);
+                open->ShowDropDown(false);
             }
         }
     } else {
@@ -135,6 +143,7 @@ HRESULT LComboMenu::Initialize() {
     if (m_popupMenu) {
         RegisterHandler(&LComboMenu::OnPopupVisibility, m_popupMenu.Get(), kComboMenuPopupVisibility);
         RegisterHandler(&LComboMenu::OnPopupItemActivated, m_popupMenu.Get(), kComboMenuItemActivated);
+        RegisterHandler(&LComboMenu::OnOwnMouseDown, this, kComboMenuMouseDown);
         m_popupMenu->SetClosesItself(false);
     }
     SelectLook(ComputeLookIndex());
@@ -150,6 +159,13 @@ HRESULT LComboMenu::OnCreated() {
         m_popupOffset = position.absOffset;
     }
     return result;
+}
+
+bool LComboMenu::ReleaseFocus() {
+    const RCPtr<LControl> keep(this);
+    const bool released = LControl::ReleaseFocus();
+    ShowDropDown(false);
+    return released;
 }
 
 HRESULT LComboMenu::ReleaseReferences() {
@@ -178,6 +194,29 @@ HRESULT LComboMenu::SetMenuItemUpdater(const RCPtr<LMenuItemUpdater>& updater) {
 HRESULT LComboMenu::OnPopupVisibility(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
     SelectLook(ComputeLookIndex());
     return S_OK;
+}
+
+HRESULT LComboMenu::OnOwnMouseDown(const RCPtr<LNotificationDistributor>&,
+                                   const RCPtr<LNotification>& notification) {
+    const auto* press =
+        notification ? dynamic_cast<const LMouseButtonParam*>(notification->GetParam().Get()) : nullptr;
+    if (press == nullptr || press->button != LMouseButtonParam::kLeft || !IsDropDownOpen())
+        return S_OK;
+    const RCPtr<LControl> keep(this);
+    ShowDropDown(false);
+    SkipNextOpen();
+    return S_OK;
+}
+
+void LComboMenu::GiveFocusBack() {
+    for (LControl* control = GetParent().Get(); control != nullptr; control = control->GetParent().Get()) {
+        if (auto* bar = dynamic_cast<LMainMenu*>(control)) {
+            const RCPtr<LControl> before = bar->GetFocusBeforeMenu();
+            if (before && before.Get() != m_popupMenu.Get() && before->GetRootWindow())
+                before->SetFocus(true);
+            return;
+        }
+    }
 }
 
 HRESULT LComboMenu::OnPopupItemActivated(const RCPtr<LNotificationDistributor>&,

@@ -42,7 +42,9 @@ public:
     // Opening places the pop-up from the offset its skin gave it, pushed left
     // to end at the top-level control's right edge where it would stick out
     // (not past its left edge), shows and focuses it and, while the left
-    // button is down on the entry, hands it the press. E_FAIL without a pop-up.
+    // button is down on the entry, hands it the press. Closing a menu that
+    // has the keyboard focus gives the focus back to where it was before the
+    // menu first. E_FAIL without a pop-up.
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
@@ -56,6 +58,9 @@ public:
     // Records the offset the pop-up's skin gives it.
     HRESULT OnCreated() override;
     HRESULT ReleaseReferences() override;
+    // The focus went outside the entry and its menu: the menu closes once
+    // the focus has left it, so that hiding it moves the focus nowhere.
+    bool ReleaseFocus() override;
 
     // --- Combo menu --------------------------------------------------------------------
     // The child the entry binds: "popupMenu" (required: without it the
@@ -78,8 +83,15 @@ private:
                               const RCPtr<LNotification>& notification);
     HRESULT OnPopupItemActivated(const RCPtr<LNotificationDistributor>& sender,
                                  const RCPtr<LNotification>& notification);
+    // A left press on the entry while its menu is open closes the menu
+    // (an entry that takes no focus of its own never closes it through the
+    // drop-down's focus handling).
+    HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
+                           const RCPtr<LNotification>& notification);
     // The open entry among the parent's entries (last first), or null.
     LComboMenu* FindOpenSibling() const;
+    // Hands the focus back to the control that had it before the bar's menu.
+    void GiveFocusBack();
 
     RCPtr<LPopupMenu> m_popupMenu;
     double m_popupOffset = 0.0;

@@ -62,6 +62,9 @@ protected:
     // open, hovered or not; closed, hovered or not, with the focus in the
     // control or not.
     uint32_t ComputeFieldLook();
+    // The press under way closed the drop-down: its pressed condition must
+    // not open it again.
+    void SkipNextOpen() { m_skipNextOpen = true; }
 
 private:
     HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,

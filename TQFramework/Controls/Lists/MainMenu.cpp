@@ -55,6 +55,10 @@ HRESULT LMainMenu::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     return LControl::OnConditionsChanged(param);
 }
 
+HRESULT LMainMenu::OnMouseActivate(LControl*) {
+    return S_OK;
+}
+
 HRESULT LMainMenu::RegisterWindowNotifications() {
     if (const RCPtr<LRootWindow>& window = GetRootWindow()) {
         const RCPtr<LNotificationReceiver> receiver(window->GetPostingReceiver().Get());

@@ -35,6 +35,10 @@ public:
     LControl* GetEditTarget() override;
     // The focus entering the bar: the control that had it is remembered.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    // A press on the bar or one of its entries (which take no focus) moves
+    // the keyboard focus nowhere: an entry's menu takes it when it opens
+    // and gives it back when it closes. 0.
+    HRESULT OnMouseActivate(LControl* pressed) override;
     // Every entry's pop-up sends its choices to the root window (one that
     // has a receiver keeps it).
     HRESULT RegisterWindowNotifications() override;

@@ -66,6 +66,7 @@ HRESULT LPopupMenu::Initialize() {
     InitSizeLimits();
     // A pop-up takes the focus also under a bar that never does.
     SetStopsNotFocusableInheritance(true);
+    TakeFocusWhateverTheSkin();
     SetDropDownMode(true);
     SetCheckBoxesDisplayOnly(true);
     BuildFromOwnStringTable();
@@ -80,6 +81,14 @@ HRESULT LPopupMenu::OnCreated() {
     SetVisible(false);
     InitSizeLimits();
     return S_OK;
+}
+
+void LPopupMenu::TakeFocusWhateverTheSkin() {
+    // A menu works through the keyboard focus: its keys reach it there, and
+    // losing it closes the menu. A skin that leaves it out of the tab order
+    // (a negative tab stop, as for a control the user never tabs to) must
+    // not make a menu that keys never reach and nothing but a choice closes.
+    SetNotFocusable(false);
 }
 
 HRESULT LPopupMenu::InitSizeLimits() {
@@ -123,6 +132,7 @@ HRESULT LPopupMenu::BuildFromOwnStringTable() {
 HRESULT LPopupMenu::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const RCPtr<LControl> keep(this);
     const HRESULT result = LCheckedListBox::ApplyDescriptor(descriptor);
+    TakeFocusWhateverTheSkin();
     if (SUCCEEDED(result) && m_menu) {
         UnselectAll();
         // The rows are new: their margins are measured again.

@@ -51,6 +51,10 @@ public:
     // A context menu at the pointer, pushed left and up into the window (never
     // past its left or top edge), shown and focused.
     HRESULT PlaceAndShow() override;
+    // A context menu is dismissed; a bar entry's menu is closed by its
+    // entry, and the focus goes back to where it was before the menu; a
+    // press on that entry is left to it (false).
+    bool CloseForPressOutside(const LControl& pressed) override;
     // Where chosen entries' notifications go; E_INVALIDARG for null, E_FAIL
     // when one is set already (it is never replaced).
     HRESULT SetTargetReceiver(const RCPtr<LNotificationReceiver>& receiver);
@@ -153,6 +157,8 @@ public:
     bool TakesIconsFromLook() const override;
 
 private:
+    // Focusable, whatever the skin's tab stop says.
+    void TakeFocusWhateverTheSkin();
     // Key texts of menu's entries from the three sources.
     static void AssignTextsFrom(LMenuDescriptor& menu, const LControl* control,
                                 const LGlobalHotKeyManager* window, const LGlobalHotKeyManager* app);

@@ -320,6 +320,28 @@ HRESULT LPopupMenu::Dismiss() {
     return parent ? parent->DeferredRemoveChild(RCPtr<LControl>(this)) : S_FALSE;
 }
 
+bool LPopupMenu::CloseForPressOutside(const LControl& pressed) {
+    if (m_dismissed || !IsShowing())
+        return false;
+    const RCPtr<LControl> keep(this);
+    if (auto* entry = dynamic_cast<LComboMenu*>(GetParent().Get())) {
+        // The entry's own press closes its menu (or opens it again) itself.
+        for (const LControl* control = &pressed; control != nullptr; control = control->GetParent().Get()) {
+            if (control == entry)
+                return false;
+        }
+        const RCPtr<LControl> held(entry);
+        entry->ShowDropDown(false);
+        return true;
+    }
+    if (m_closesItself) {
+        Dismiss();
+    } else {
+        SetVisible(false);
+    }
+    return true;
+}
+
 HRESULT LPopupMenu::SetFocus(bool forward) {
     const RCPtr<LControl> keep(this);
     if (HasOrContainsFocus() && !m_keepOpenOnce && m_closesItself && !m_dismissed)

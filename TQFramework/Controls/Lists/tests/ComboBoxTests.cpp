@@ -497,7 +497,7 @@ TEST(ComboBoxLooks, TheLookFollowsOpenHoverFocusAndTheEnabledState) {
         EXPECT_EQ(combo.GetLookIndexName(i), TQ::WString(names[i])) << i;
 }
 
-TEST(ComboBoxLooks, ItsToolTipIsItsTooltipTextWhileItsTextFits) {
+TEST(ComboBoxLooks, ItsToolTipIsItsTooltipText) {
     ComboFixture::Options options;
     options.items = {};
     options.more = ItemStrings({"ABSOLUTE", "RELATIVE"}, {{"TOOLTIP", "KNOB MODE"}});
