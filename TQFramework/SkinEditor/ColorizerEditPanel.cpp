@@ -7,7 +7,6 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 
-
 namespace TQ {
 
 namespace {

@@ -59,7 +59,8 @@ HRESULT LRenameSkinDlg::Initialize() {
         PositionSpec okAt;
         SizeSpec size;
         if (SUCCEEDED(m_renameToggle->GetPlacement(kVertical, toggleAt, size)) &&
-            SUCCEEDED(m_okButton->GetPlacement(kVertical, okAt, size)) && okAt.absOffset > toggleAt.absOffset) {
+            SUCCEEDED(m_okButton->GetPlacement(kVertical, okAt, size)) &&
+            okAt.absOffset > toggleAt.absOffset) {
             m_branchRowsTop = toggleAt.absOffset;
             m_branchRowsHeight = okAt.absOffset - toggleAt.absOffset;
         }
@@ -113,7 +114,8 @@ void LRenameSkinDlg::FoldBranchRows(bool fold) {
     const ChildControlList& children = GetChildren();
     for (uint32_t i = 0; i < children.GetCount(); ++i) {
         LControl* child = children.GetAt(i).Get();
-        if (child == m_renameToggle.Get() || child == m_branchToggle.Get() || child == m_branchAndRevertToggle.Get())
+        if (child == m_renameToggle.Get() || child == m_branchToggle.Get() ||
+            child == m_branchAndRevertToggle.Get())
             continue;
         // What stands under the toggles' top is what stands under the toggles.
         if (SUCCEEDED(child->GetPlacement(kVertical, at, size)) && at.absOffset >= m_branchRowsTop) {

@@ -271,7 +271,8 @@ double ContentBottom(const TQ::LControl& control) {
     for (uint32_t i = 0; i < children.GetCount(); ++i) {
         const TQ::LControl& child = *children.GetAt(i);
         if (child.IsShowing(false))
-            bottom = std::max(bottom, child.GetBounds().y + std::min(child.GetBounds().height, ContentBottom(child)));
+            bottom = std::max(bottom,
+                              child.GetBounds().y + std::min(child.GetBounds().height, ContentBottom(child)));
     }
     return std::min(bottom, height);
 }
@@ -290,7 +291,8 @@ TEST_F(LookEditPanelTest, ClosedPartEditorsShowNoRowOfThemAndNoSectionKeepsBlank
         return row && row->IsShowing();
     };
     const auto expectNoBlank = [&](const char* when) {
-        for (const wchar_t* section : {L"panelClientAreaDefinition", L"panelNonClientList", L"panelTextDescriptor"}) {
+        for (const wchar_t* section :
+             {L"panelClientAreaDefinition", L"panelNonClientList", L"panelTextDescriptor"}) {
             const RCPtr<TQ::LControl> panel = TQ::FindControlAtPath(*in.panel, section);
             ASSERT_TRUE(panel);
             EXPECT_LE(panel->GetBounds().height - ContentBottom(*panel), kMostBlank)
@@ -298,13 +300,15 @@ TEST_F(LookEditPanelTest, ClosedPartEditorsShowNoRowOfThemAndNoSectionKeepsBlank
                 << " high and shows " << ContentBottom(*panel);
         }
     };
-    ASSERT_EQ(in.panel->SetLook(LookOf(client, frame, TextOf(0xFF000000u, nullptr)), false, defaultFont), S_OK);
+    ASSERT_EQ(in.panel->SetLook(LookOf(client, frame, TextOf(0xFF000000u, nullptr)), false, defaultFont),
+              S_OK);
     in.Settle();
     EXPECT_FALSE(shows(kClientPart));
     EXPECT_FALSE(shows(kFramePart));
     expectNoBlank("both parts closed");
 
-    Toggle((std::wstring(kClientPart) + L"panelNameCollapseButton/buttonExpandCollapse").c_str())->SetChecked(true);
+    Toggle((std::wstring(kClientPart) + L"panelNameCollapseButton/buttonExpandCollapse").c_str())
+        ->SetChecked(true);
     in.Settle();
     EXPECT_TRUE(shows(kClientPart)) << "the open part's editor has its row";
     EXPECT_FALSE(shows(kFramePart));

@@ -175,7 +175,8 @@ TEST_F(RenameSkinDlgTest, TheButtonsAndTheWindowCloseUpOnWhatShows) {
                 const TQ::RectT<double>& b = shown.FindChildByName(WString(name))->GetBounds();
                 return b.y + b.height;
             };
-            const double above = bottomOf(branchOptions ? L"buttonBranchAndRevertAllOthers" : L"textBoxNewSkinName");
+            const double above =
+                bottomOf(branchOptions ? L"buttonBranchAndRevertAllOthers" : L"textBoxNewSkinName");
             for (const wchar_t* button : {L"buttonOK", L"buttonCancel"}) {
                 const double top = shown.FindChildByName(WString(button))->GetBounds().y;
                 EXPECT_GE(top, above) << branchOptions;
@@ -183,7 +184,8 @@ TEST_F(RenameSkinDlgTest, TheButtonsAndTheWindowCloseUpOnWhatShows) {
             }
             const double height = shown.GetBounds().height;
             EXPECT_GE(height, bottomOf(L"buttonOK"));
-            EXPECT_LE(height - bottomOf(L"buttonOK"), kMostGap) << branchOptions << ": a gap under the buttons";
+            EXPECT_LE(height - bottomOf(L"buttonOK"), kMostGap)
+                << branchOptions << ": a gap under the buttons";
         });
         dialog->ShowModal();
     }
