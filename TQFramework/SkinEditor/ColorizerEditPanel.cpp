@@ -7,7 +7,6 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 
-
 namespace TQ {
 
 namespace {
@@ -201,6 +200,9 @@ HRESULT LColorizerEditPanel::SetEnableToggleAvailable(bool available) {
 
 HRESULT LColorizerEditPanel::UpdateControlStates(bool hidden) {
     AssertUIThread();
+    // The alpha modulation belongs to the part, colorized or not: it shows
+    // whenever the part's editor does, and never alone under a hidden one.
+    ExpandOrCollapse(m_alphaModPanel.Get(), !hidden);
     if (!hidden && IsToggleOn()) {
         UpdateSections(true);
         ExpandOrCollapse(m_header.Get(), true);

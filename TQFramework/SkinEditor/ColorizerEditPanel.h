@@ -76,8 +76,9 @@ public:
     // Not available: the toggle is switched on (a change the owner hears
     // like the user's), then disabled; available: enabled. 0.
     HRESULT SetEnableToggleAvailable(bool available);
-    // Hidden: every section and the header collapse. Shown: the header
-    // expands, and the sections follow the toggle. 0.
+    // Hidden: every section, the alpha modulation row and the header
+    // collapse. Shown: the header and the alpha modulation row expand, and
+    // the sections follow the toggle. 0.
     HRESULT UpdateControlStates(bool hidden);
     // Enabled: the colour and fill type sections expand, the gradient
     // section only for a gradient fill; else all three collapse.

@@ -19,6 +19,7 @@ constexpr ChildBinding kRenameChildren[] = {
 constexpr BindingTable kRenameBindings("TQ::LRenameSkinDlg", kRenameChildren);
 
 constexpr const wchar_t* kTextChange = L"NID_TEXTBOX_TEXT_CHANGE";
+constexpr int32_t kVertical = 1;
 // A skin named so is never found again by the control skin file search.
 constexpr wchar_t kSkinNameSeparator[] = L"--";
 
@@ -53,6 +54,17 @@ HRESULT LRenameSkinDlg::Initialize() {
     m_okButton = kRenameBindings.Bind<LButton>(*this, kOkButton);
     if (m_okButton)
         m_okButton->SetEnabled(false);
+    if (m_renameToggle && m_okButton) {
+        PositionSpec toggleAt;
+        PositionSpec okAt;
+        SizeSpec size;
+        if (SUCCEEDED(m_renameToggle->GetPlacement(kVertical, toggleAt, size)) &&
+            SUCCEEDED(m_okButton->GetPlacement(kVertical, okAt, size)) &&
+            okAt.absOffset > toggleAt.absOffset) {
+            m_branchRowsTop = toggleAt.absOffset;
+            m_branchRowsHeight = okAt.absOffset - toggleAt.absOffset;
+        }
+    }
     return S_OK;
 }
 
@@ -87,7 +99,43 @@ void LRenameSkinDlg::ShowBranchOptions(bool show) {
         if (toggle)
             toggle->SetVisible(show);
     }
+    FoldBranchRows(!show);
     UpdateOkButton();
+}
+
+void LRenameSkinDlg::FoldBranchRows(bool fold) {
+    const double foldBy = fold ? m_branchRowsHeight : 0.0;
+    const double delta = foldBy - m_foldedBy;
+    if (delta == 0.0)
+        return;
+    m_foldedBy = foldBy;
+    PositionSpec at;
+    SizeSpec size;
+    const ChildControlList& children = GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        LControl* child = children.GetAt(i).Get();
+        if (child == m_renameToggle.Get() || child == m_branchToggle.Get() ||
+            child == m_branchAndRevertToggle.Get())
+            continue;
+        // What stands under the toggles' top is what stands under the toggles.
+        if (SUCCEEDED(child->GetPlacement(kVertical, at, size)) && at.absOffset >= m_branchRowsTop) {
+            at.absOffset -= delta;
+            child->SetPlacement(kVertical, at, size);
+        }
+    }
+    if (FAILED(GetPlacement(kVertical, at, size)))
+        return;
+    size.absOffset -= delta;
+    SizeLimitSpec least;
+    SizeLimitSpec most;
+    GetSizeLimits(kVertical, least, most);
+    // The window's fixed height is its least and its largest as well.
+    for (SizeLimitSpec* limit : {&least, &most}) {
+        if (!limit->toControl && limit->absOffset > 0.0)
+            limit->absOffset -= delta;
+    }
+    SetSizeLimits(kVertical, least, most);
+    SetPlacement(kVertical, at, size);
 }
 
 bool LRenameSkinDlg::IsInUse(const WString& name) const {

@@ -65,7 +65,8 @@ public:
     // Hides the toggles, keeps kindLabel and namesInUse and shows
     // currentName; the current name box's SetText (E_FAIL without it).
     HRESULT SetContext(const WString& kindLabel, const WString& currentName, const StringArray& namesInUse);
-    // Shows or hides the three toggles together.
+    // Shows or hides the three toggles together; hidden, the buttons close
+    // up under the new name box and the window shrinks by the toggles' rows.
     void ShowBranchOptions(bool show);
     // The action (1 when branching is on, else 2 when branching and
     // reverting is, else 0), always; the typed name and 0 when it is free,
@@ -86,6 +87,9 @@ private:
     HRESULT OnNewNameChanged(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification);
     void UpdateOkButton();
+    // Folds the rows of the toggles away (the buttons under them move up by
+    // their height and the window loses it) or opens them again.
+    void FoldBranchRows(bool fold);
     bool IsInUse(const WString& name) const;
     WString GetTypedName() const;
 
@@ -98,6 +102,11 @@ private:
     WString m_kindLabel;
     StringArray m_namesInUse;
     bool m_branchOptionsShown = false;
+    // Where the toggles' rows start in the skin's layout and how high they
+    // are up to the buttons under them; how far they are folded now.
+    double m_branchRowsTop = 0.0;
+    double m_branchRowsHeight = 0.0;
+    double m_foldedBy = 0.0;
 };
 
 } // namespace TQ

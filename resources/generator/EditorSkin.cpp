@@ -194,14 +194,22 @@ private:
 
     // "below": the control stands under that sibling (its "rect" y is the
     // gap); "collapsible": its height may shrink to 0 and grow back to the
-    // rect's through the timed motions.
+    // rect's through the timed motions; "fit": its height is at most what its
+    // children take, so sections collapsed inside it leave no blank space.
     static void Place(const Json& control, LayoutSpec& layout, const std::string& where) {
         if (control.contains("below")) {
             layout.y.reference = Text(control, "below", where);
             layout.y.relOffset = 1.0;
         }
-        if (control.value("collapsible", false))
+        const bool collapsible = control.value("collapsible", false);
+        if (collapsible)
             layout.y.maxAbsOffset = layout.y.sizeAbsOffset;
+        if (control.value("fit", false)) {
+            // A collapse moves the largest extent: it cannot also follow the children.
+            if (collapsible)
+                throw DesignError(where + ": \"fit\" and \"collapsible\" together");
+            layout.y.maxToChildren = true;
+        }
     }
 
     // A container of a class of its own holding controls, its own or ("from")

@@ -13,7 +13,9 @@
 // "number" | "combo" | "list" | "table" | "panel", "rect": [x, y, w, h],
 // "text", "radio": bool (toggles), "visible": bool, "below": a sibling's
 // name (the rect's y is then the gap under it), "collapsible": bool (the
-// height shrinks and grows back through the timed motions)}; a number field
+// height shrinks and grows back through the timed motions), "fit": bool (a
+// panel's height shrinks to what its children take; not with
+// "collapsible")}; a number field
 // takes "decimals" (places) and "increment"; a combo box "items" (texts),
 // "editable": bool (a text box over its field to type into) or "swatches":
 // bool (its rows and field carry display-only check boxes for images); a

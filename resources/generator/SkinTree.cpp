@@ -187,6 +187,9 @@ Json SkinTree::Layout(const LayoutSpec& spec) {
         const auto limit = [](double value) {
             return Json{{"reference", "self"}, {"relOffset", 0.0}, {"absOffset", value}};
         };
+        const Json maxSize = a.maxToChildren
+                                 ? Json{{"reference", "children"}, {"relOffset", 1.0}, {"absOffset", 0.0}}
+                                 : limit(a.maxAbsOffset);
         return Json{{"position",
                      {{"anchor", a.anchor},
                       {"docked", a.docked},
@@ -198,7 +201,7 @@ Json SkinTree::Layout(const LayoutSpec& spec) {
                       {"relOffset", a.sizeRelOffset},
                       {"absOffset", a.sizeAbsOffset}}},
                     {"minSize", limit(a.minAbsOffset)},
-                    {"maxSize", limit(a.maxAbsOffset)}};
+                    {"maxSize", maxSize}};
     };
     return Json{{"clip", spec.clip},         {"zOrder", spec.zOrder},   {"lOrder", spec.lOrder},
                 {"tabStop", spec.tabStop},   {"visible", spec.visible}, {"xPlacement", axis(spec.x)},

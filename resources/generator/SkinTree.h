@@ -30,6 +30,9 @@ struct Axis {
     double sizeAbsOffset = 0;
     double minAbsOffset = 0;
     double maxAbsOffset = 0;
+    // The largest extent ends at the far edge of the control's children
+    // instead of at maxAbsOffset: it shrinks to what they take.
+    bool maxToChildren = false;
 };
 
 struct LayoutSpec {

@@ -15,6 +15,7 @@
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/OffscreenCairoSurface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -256,6 +257,63 @@ TEST_F(LookEditPanelTest, TheCopyButtonAsksTheHostOnlyWhileTheTextIsOverriddenAn
     EXPECT_TRUE(Toggle(kCopyButton)->IsShowing(false));
     Toggle(kCopyButton)->SendNotification(L"NID_LEFT_CLICK");
     EXPECT_EQ(copies->Count(), 1u);
+}
+
+// How far below its top what a control shows reaches: the lowest bottom
+// edge of its showing children (each cut to its own content), within its
+// own height; a control without children reaches its height.
+double ContentBottom(const TQ::LControl& control) {
+    const TQ::LControl::ChildControlList& children = control.GetChildren();
+    const double height = control.GetBounds().height;
+    if (children.GetCount() == 0)
+        return height;
+    double bottom = 0.0;
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        const TQ::LControl& child = *children.GetAt(i);
+        if (child.IsShowing(false))
+            bottom = std::max(bottom,
+                              child.GetBounds().y + std::min(child.GetBounds().height, ContentBottom(child)));
+    }
+    return std::min(bottom, height);
+}
+
+// A part's editor closed shows nothing of it (its alpha modulation row
+// stood alone under each closed part, one per part), and no section of the
+// look editor keeps blank space under what it shows.
+TEST_F(LookEditPanelTest, ClosedPartEditorsShowNoRowOfThemAndNoSectionKeepsBlankSpace) {
+    constexpr const wchar_t* kClientPart = L"panelClientAreaDefinition/panelPart/";
+    constexpr const wchar_t* kFramePart = L"panelNonClientList/panelEditNonClientList/panelPart/";
+    constexpr const wchar_t* kAlphaRow = L"panelPartEditor/colorizorPanel/panelEditColorizer/panelAlphaMod";
+    constexpr double kMostBlank = 16.0;
+    const auto shows = [&](const wchar_t* part) {
+        const RCPtr<TQ::LControl> row = TQ::FindControlAtPath(*in.panel, std::wstring(part) + kAlphaRow);
+        EXPECT_TRUE(row);
+        return row && row->IsShowing();
+    };
+    const auto expectNoBlank = [&](const char* when) {
+        for (const wchar_t* section :
+             {L"panelClientAreaDefinition", L"panelNonClientList", L"panelTextDescriptor"}) {
+            const RCPtr<TQ::LControl> panel = TQ::FindControlAtPath(*in.panel, section);
+            ASSERT_TRUE(panel);
+            EXPECT_LE(panel->GetBounds().height - ContentBottom(*panel), kMostBlank)
+                << when << ": " << WString(section).ToStdString() << " is " << panel->GetBounds().height
+                << " high and shows " << ContentBottom(*panel);
+        }
+    };
+    ASSERT_EQ(in.panel->SetLook(LookOf(client, frame, TextOf(0xFF000000u, nullptr)), false, defaultFont),
+              S_OK);
+    in.Settle();
+    EXPECT_FALSE(shows(kClientPart));
+    EXPECT_FALSE(shows(kFramePart));
+    expectNoBlank("both parts closed");
+
+    Toggle((std::wstring(kClientPart) + L"panelNameCollapseButton/buttonExpandCollapse").c_str())
+        ->SetChecked(true);
+    in.Settle();
+    EXPECT_TRUE(shows(kClientPart)) << "the open part's editor has its row";
+    EXPECT_FALSE(shows(kFramePart));
+    expectNoBlank("the client area's part open");
+    EXPECT_GT(in.Height(L"panelClientAreaDefinition"), 400.0) << "the section holds the open editor";
 }
 
 // The look the editor builds with a new text colour, drawn by the skin

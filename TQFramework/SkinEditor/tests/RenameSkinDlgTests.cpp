@@ -160,6 +160,37 @@ TEST_F(RenameSkinDlgTest, TheTitleFollowsTheBranchOptions) {
     }
 }
 
+// The buttons follow what the dialog shows: under the toggles when they
+// show, right under the new name box when they do not (renaming a control
+// class, a look or a part), and the window ends just under them.
+TEST_F(RenameSkinDlgTest, TheButtonsAndTheWindowCloseUpOnWhatShows) {
+    constexpr double kMostGap = 16.0;
+    for (const bool branchOptions : {false, true, false}) {
+        dialog = kit.Create<TQ::LRenameSkinDlg>(L"dialogRenameSkin");
+        ASSERT_TRUE(dialog);
+        dialog->SetContext(WString(L"Control Class"), WString(L"A"), Names({}));
+        dialog->ShowBranchOptions(branchOptions);
+        kit.WhenShown(L"dialogRenameSkin").Run([&](TQ::LControl& shown) {
+            const auto bottomOf = [&](const wchar_t* name) {
+                const TQ::RectT<double>& b = shown.FindChildByName(WString(name))->GetBounds();
+                return b.y + b.height;
+            };
+            const double above =
+                bottomOf(branchOptions ? L"buttonBranchAndRevertAllOthers" : L"textBoxNewSkinName");
+            for (const wchar_t* button : {L"buttonOK", L"buttonCancel"}) {
+                const double top = shown.FindChildByName(WString(button))->GetBounds().y;
+                EXPECT_GE(top, above) << branchOptions;
+                EXPECT_LE(top - above, kMostGap) << branchOptions << ": a gap above the buttons";
+            }
+            const double height = shown.GetBounds().height;
+            EXPECT_GE(height, bottomOf(L"buttonOK"));
+            EXPECT_LE(height - bottomOf(L"buttonOK"), kMostGap)
+                << branchOptions << ": a gap under the buttons";
+        });
+        dialog->ShowModal();
+    }
+}
+
 TEST_F(RenameSkinDlgTest, TypingAFreeNameAndClickingOkGivesTheName) {
     dialog->SetContext(WString(L"Visual Part"), WString(L"Old"), Names({L"Old", L"Used"}));
     kit.WhenShown(L"dialogRenameSkin")
