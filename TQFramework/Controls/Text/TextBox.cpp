@@ -422,8 +422,11 @@ RectT<float> LTextBox::GetCharRect(int32_t index) {
 
 HRESULT LTextBox::UpdateCaretRect() {
     const TextFrame frame = Frame();
+    // The caret takes the column where the pen stands, the gap before the
+    // next character: the column before it is the previous character's own,
+    // and a digit such as 7 inks it, so a caret there was drawn over it.
     m_caretRect =
-        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret) - 1.0),
+        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret)),
                      static_cast<float>(frame.top + frame.lineY), 1.0f, static_cast<float>(frame.lineHeight));
     return S_OK;
 }
@@ -434,7 +437,8 @@ HRESULT LTextBox::ScrollCaretIntoView() {
     const TextFrame frame = Frame();
     const PointT<double> offset = GetScrollOffset();
     const double width = frame.right - frame.left;
-    const double x = m_caretRect.x;
+    // The caret's column and the one before it stay in sight.
+    const double x = m_caretRect.x - 1.0;
     double wanted = offset.x;
     if (x - offset.x < frame.left)
         wanted = std::max(0.0, x - 3.0);
