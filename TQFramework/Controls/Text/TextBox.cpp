@@ -422,11 +422,15 @@ RectT<float> LTextBox::GetCharRect(int32_t index) {
 
 HRESULT LTextBox::UpdateCaretRect() {
     const TextFrame frame = Frame();
-    // The caret takes the column where the pen stands, the gap before the
-    // next character: the column before it is the previous character's own,
-    // and a digit such as 7 inks it, so a caret there was drawn over it.
+    // Small digits ink their cells from edge to edge (a 5's stem on the
+    // first column, a 7's bar on the last). Before a character the caret
+    // takes the column before the pen, which the character leaves free;
+    // after the last one it takes the pen's own column, which nothing inks:
+    // the column before it was the character's own, drawn over.
+    const int32_t length = GetTextLength();
+    const double before = length > 0 && m_caret == length ? 0.0 : 1.0;
     m_caretRect =
-        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret)),
+        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret) - before),
                      static_cast<float>(frame.top + frame.lineY), 1.0f, static_cast<float>(frame.lineHeight));
     return S_OK;
 }

@@ -75,7 +75,7 @@ TEST_F(TextBoxDrawingTest, TheCaretIsBlackOnALightLookAndWhiteOnADarkOne) {
     ASSERT_EQ(box->GetActiveLookIndex(), LTextBox::kLookFocusedHover);
     ASSERT_EQ(harness.Paint(), S_OK);
     EXPECT_EQ(At(x, middle), 0xFFFFFFu);
-    EXPECT_EQ(At(x - 1, middle), kTextLookRgb[LTextBox::kLookFocusedHover]);
+    EXPECT_EQ(At(x + 1, middle), kTextLookRgb[LTextBox::kLookFocusedHover]);
     // Hidden in its blink, the look shows there.
     harness.Advance(500);
     ASSERT_FALSE(box->IsCaretShown());
@@ -169,7 +169,7 @@ TEST_F(TextBoxDrawingTest, TheHighlightHoldsTheSelectedCharacterAsDrawn) {
     box->SetText(L"O.O");
     box->SetCaretPosition(1, true);
     box->ExtendSelectionTo(2);
-    EXPECT_FLOAT_EQ(box->GetCaretRect().x, box->GetCharRect(2).x) << "the caret where the O's cell starts";
+    EXPECT_FLOAT_EQ(box->GetCaretRect().x + 1.0f, box->GetCharRect(2).x) << "the caret just before the O";
     harness.Advance(500);
     ASSERT_FALSE(box->IsCaretShown());
     ASSERT_EQ(harness.Paint(), S_OK);

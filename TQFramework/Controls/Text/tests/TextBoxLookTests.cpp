@@ -134,7 +134,11 @@ TEST_F(TextBoxLookTest, AClickPlacesTheCaretByTheHalfCharacterRule) {
         harness.Click(row.at);
         EXPECT_EQ(box->GetCaretPosition(), row.caret) << row.at.x;
         EXPECT_EQ(box->GetSelectionAnchor(), row.caret) << row.at.x;
-        EXPECT_FLOAT_EQ(box->GetCaretRect().x, static_cast<float>(kTextInsetX + kCharWidth * row.caret));
+        // Before a character the caret takes the column before the pen;
+        // after the last one, the pen's own.
+        const int32_t before = row.caret == 6 ? 0 : 1;
+        EXPECT_FLOAT_EQ(box->GetCaretRect().x,
+                        static_cast<float>(kTextInsetX + kCharWidth * row.caret - before));
     }
     EXPECT_TRUE(box->HasFocus()) << "the click focused the box";
     // Shift extends from the anchor.
@@ -271,8 +275,8 @@ TEST_F(TextBoxLookTest, TheCaretIsDrawnOverTheLooksOnlyWhileShown) {
     box->DrawOverlay(&recorder);
     const std::vector<RecordingRenderer::Op> lines = recorder.Named("DrawLine");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].point, TQ::PointT<double>(24.0, 2.0));
-    EXPECT_EQ(lines[0].point2, TQ::PointT<double>(24.0, 15.0));
+    EXPECT_EQ(lines[0].point, TQ::PointT<double>(23.0, 2.0));
+    EXPECT_EQ(lines[0].point2, TQ::PointT<double>(23.0, 15.0));
     EXPECT_EQ(lines[0].color.ToARGB(), 0xFF000000u) << "black over the white focused look";
     harness.Advance(500);
     recorder.ClearOps();

@@ -450,7 +450,7 @@ TEST_F(ValidationTest, AShorterValidatedTextMovesTheCaretToItsEnd) {
     // The caret still moves from there.
     harness.Key(L"VKEY_LEFT");
     EXPECT_EQ(box->GetCaretPosition(), 1);
-    EXPECT_FLOAT_EQ(box->GetCaretRect().x, static_cast<float>(kTextInsetX + kCharWidth));
+    EXPECT_FLOAT_EQ(box->GetCaretRect().x, static_cast<float>(kTextInsetX + kCharWidth - 1));
 }
 
 } // namespace
