@@ -422,8 +422,15 @@ RectT<float> LTextBox::GetCharRect(int32_t index) {
 
 HRESULT LTextBox::UpdateCaretRect() {
     const TextFrame frame = Frame();
+    // Small digits ink their cells from edge to edge (a 5's stem on the
+    // first column, a 7's bar on the last). Before a character the caret
+    // takes the column before the pen, which the character leaves free;
+    // after the last one it takes the pen's own column, which nothing inks:
+    // the column before it was the character's own, drawn over.
+    const int32_t length = GetTextLength();
+    const double before = length > 0 && m_caret == length ? 0.0 : 1.0;
     m_caretRect =
-        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret) - 1.0),
+        RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret) - before),
                      static_cast<float>(frame.top + frame.lineY), 1.0f, static_cast<float>(frame.lineHeight));
     return S_OK;
 }
@@ -434,7 +441,8 @@ HRESULT LTextBox::ScrollCaretIntoView() {
     const TextFrame frame = Frame();
     const PointT<double> offset = GetScrollOffset();
     const double width = frame.right - frame.left;
-    const double x = m_caretRect.x;
+    // The caret's column and the one before it stay in sight.
+    const double x = m_caretRect.x - 1.0;
     double wanted = offset.x;
     if (x - offset.x < frame.left)
         wanted = std::max(0.0, x - 3.0);

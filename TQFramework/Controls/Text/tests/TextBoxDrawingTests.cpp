@@ -130,6 +130,38 @@ TEST_F(TextBoxDrawingTest, TheHighlightCoversExactlyTheSelectedCharacters) {
     EXPECT_GT(otherInk, 20);
 }
 
+// The caret stands in the gap between two characters, never on a column
+// that a character inks: a 7's bar reaches the end of its cell, and a caret
+// on the cell's last column was drawn over the digit. At each place in "7"
+// and "17", the caret's column, with the caret hidden in its blink, shows
+// only the look.
+TEST_F(TextBoxDrawingTest, TheCaretStandsOnNoColumnACharacterInks) {
+    const struct {
+        const wchar_t* text;
+        int32_t caret;
+    } cases[] = {{L"7", 0}, {L"7", 1}, {L"17", 0}, {L"17", 1}, {L"17", 2}};
+    const uint32_t look = kTextLookRgb[LTextBox::kLookFocused];
+    for (const auto& row : cases) {
+        box->SetText(row.text);
+        box->SetCaretPosition(row.caret, true);
+        const TQ::RectT<float> caret = box->GetCaretRect();
+        ASSERT_EQ(harness.Paint(), S_OK);
+        const auto x = static_cast<int32_t>(std::lround(caret.x));
+        const auto top = static_cast<int32_t>(caret.y);
+        const auto middle = static_cast<int32_t>(caret.y + caret.height / 2);
+        ASSERT_NE(At(x, middle), look) << "the caret shows at " << x;
+        harness.Advance(500);
+        ASSERT_FALSE(box->IsCaretShown());
+        ASSERT_EQ(harness.Paint(), S_OK);
+        int32_t ink = 0;
+        for (int32_t y = top; y < top + static_cast<int32_t>(caret.height); ++y)
+            if (At(x, y) != look)
+                ++ink;
+        EXPECT_EQ(ink, 0) << TQ::WString(row.text).ToStdString() << " with the caret at " << row.caret;
+        harness.Advance(500);
+    }
+}
+
 // Cairo draws a text a sixth of an em in and measures it with room to
 // spare; the caret and the highlight stand where the characters are drawn,
 // not where the measured widths would put them.

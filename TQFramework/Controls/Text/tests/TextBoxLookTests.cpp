@@ -134,7 +134,11 @@ TEST_F(TextBoxLookTest, AClickPlacesTheCaretByTheHalfCharacterRule) {
         harness.Click(row.at);
         EXPECT_EQ(box->GetCaretPosition(), row.caret) << row.at.x;
         EXPECT_EQ(box->GetSelectionAnchor(), row.caret) << row.at.x;
-        EXPECT_FLOAT_EQ(box->GetCaretRect().x, static_cast<float>(kTextInsetX + kCharWidth * row.caret - 1));
+        // Before a character the caret takes the column before the pen;
+        // after the last one, the pen's own.
+        const int32_t before = row.caret == 6 ? 0 : 1;
+        EXPECT_FLOAT_EQ(box->GetCaretRect().x,
+                        static_cast<float>(kTextInsetX + kCharWidth * row.caret - before));
     }
     EXPECT_TRUE(box->HasFocus()) << "the click focused the box";
     // Shift extends from the anchor.

@@ -19,6 +19,7 @@
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -142,6 +143,54 @@ TEST_F(MainWindowEditingGuiTest, ANameTypedFastArrivesWholeAndInOrder) {
             ++round;
         }
         EditorDriver::KeepScreenshot(*main, "MainWindowEditing-TypedName");
+    });
+    EXPECT_EQ(exitCode, 0);
+}
+
+// The arpeggiator's tempo field, "77" typed over its value: the caret after
+// the last 7 stood on the column the 7's bar inks, drawn over the digit.
+// With the focus gone (no caret drawn), the caret's columns after the last
+// digit and before the first show only the field's fill.
+TEST_F(MainWindowEditingGuiTest, ANumberFieldsCaretStandsOnNoColumnOfADigit) {
+    EditorDriver driver;
+    const int exitCode = driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        const TQ::RCPtr<TQ::LTextBox> box(dynamic_cast<TQ::LTextBox*>(
+            FindUnder(RootControlOf(*main), {L"arpeggiator", L"tempo", L"textBox"}).Get()));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(EditorDriver::ClickAt(*box));
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return box->HasFocus(); }, 5000));
+        TQTest::PressKeys("ctrl+a");
+        TQTest::PressKeys("7");
+        TQTest::PressKeys("7");
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return box->GetText() == TQ::WString(L"77"); }, 5000));
+        ASSERT_EQ(box->GetCaretPosition(), 2);
+        const TQ::PointT<double> origin = box->GetWindowPosition();
+        const auto columnOfCaret = [&] {
+            return static_cast<int32_t>(
+                std::lround(origin.x + box->GetCaretRect().x - box->GetScrollOffset().x));
+        };
+        const TQ::RectT<float> caret = box->GetCaretRect();
+        const int32_t afterLast = columnOfCaret();
+        TQTest::PressKeys("Home");
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return box->GetCaretPosition() == 0; }, 5000));
+        const int32_t columns[] = {afterLast, columnOfCaret()};
+        const auto top = static_cast<int32_t>(origin.y + caret.y);
+        const auto fillX = static_cast<int32_t>(origin.x + 3.0);
+        TQTest::PressKeys("Tab");
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return !box->HasFocus(); }, 5000));
+        RunFor(200);
+        TQTest::Screenshot shot;
+        ASSERT_TRUE(EditorDriver::KeepScreenshot(*main, "MainWindowEditing-TempoCaret", &shot));
+        ASSERT_EQ(box->GetText(), TQ::WString(L"77"));
+        for (const int32_t x : columns) {
+            int32_t ink = 0;
+            for (int32_t y = top; y < top + static_cast<int32_t>(caret.height); ++y)
+                if (!TQTest::IsCloseColor(shot.At(x, y), shot.At(fillX, y), 24))
+                    ++ink;
+            EXPECT_EQ(ink, 0) << "the caret's column " << x << " holds part of a 7";
+        }
     });
     EXPECT_EQ(exitCode, 0);
 }

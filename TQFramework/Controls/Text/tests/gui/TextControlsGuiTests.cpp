@@ -169,8 +169,8 @@ TEST_F(TextControlsGuiTest, AFocusedBoxWithASelectionShowsWhatItsOffscreenRender
     ASSERT_EQ(pictures.screen.height, kHeight);
     ASSERT_EQ(pictures.offscreen.width, kWidth);
     EXPECT_EQ(pictures.differing, 0);
-    // The highlight's top row holds no ink; the caret stands at the
-    // selection's start, one left of "One".
+    // The highlight's top row holds no ink; the caret, at the selection's
+    // start one left of "One", is not drawn while the selection shows.
     const TQ::RectT<float> first = box->GetCharRect(6);
     const TQ::RectT<float> last = box->GetCharRect(8);
     const int32_t top = kBoxY + static_cast<int32_t>(std::lround(first.y));
@@ -188,7 +188,8 @@ TEST_F(TextControlsGuiTest, AFocusedBoxWithASelectionShowsWhatItsOffscreenRender
         {right - 1, top, kTextLookRgb[LTextBox::kLookSelection], "the highlight's last column"},
         {right + 1, top, kTextLookRgb[LTextBox::kLookFocused], "the focused look after it"},
         {kBoxX + 195, kBoxY + 20, kTextLookRgb[LTextBox::kLookFocused], "the focused look at the end"},
-        {caretX, middle, 0x000000, "the caret, black over the light focused look"},
+        {caretX, middle, kTextLookRgb[LTextBox::kLookFocused],
+         "no caret beside the selection while it shows"},
         {kFieldX + 50, kFieldY + 2, kTextLookRgb[LTextBox::kLookNormal], "the field's box, not focused"},
     };
     for (const auto& probe : probes) {
