@@ -125,6 +125,28 @@ SkinGen::Rect Pad10NoteNameArea() {
     return {field.x + 86, field.y + 2, 34, field.h - 4};
 }
 
+// Shows a page by a press on its tab, and returns once the tab's accent bar
+// shows, so that the next press lands on that page. On a busy machine a
+// press right after a box was answered has gone missing (the field typed
+// into next was then on a page not shown): the tab is pressed once more if
+// the page did not come.
+void ShowPage(EditorSession& session, const std::string& page) {
+    const std::string tabId = "tab." + page;
+    const SkinGen::Rect tab = EditorSession::ControlRect(tabId);
+    const int32_t scale = session.GetDensity().scale;
+    const auto shown = [&] {
+        TQTest::Screenshot shot;
+        return session.Program().Screenshot(session.MainWindow(), shot) &&
+               CountColour(shot, {tab.x + 12, tab.y + tab.h - 4, tab.w - 24, 4}, scale, kAccent, 24) >
+               (tab.w - 24) * scale;
+    };
+    session.ClickControl(tabId);
+    if (WaitUntil(shown, 3000))
+        return;
+    session.ClickControl(tabId);
+    EXPECT_TRUE(WaitUntil(shown)) << session.Failure("the " + page + " page shows");
+}
+
 // The whole session of a user at one density, shared by the suite's scenarios.
 struct SharedSession {
     std::unique_ptr<EditorSession> session;
@@ -146,7 +168,7 @@ protected:
     // slot 0's bytes once they arrived.
     static Bytes SendToRam(SharedSession& shared) {
         EditorSession& session = *shared.session;
-        session.ClickControl("tab.favorites");
+        ShowPage(session, "favorites");
         session.ClickControl("sendToRamButton", "favorites");
         session.AnswerBox("Send Program Success");
         const bool arrived = session.Controller().WaitForReceived(
@@ -154,7 +176,7 @@ protected:
         EXPECT_TRUE(arrived) << session.Failure("the program arrives in slot 0");
         if (arrived)
             ++shared.writes;
-        session.ClickControl("tab.controls");
+        ShowPage(session, "controls");
         shared.lastSent = session.Controller().GetProgramData(0);
         return shared.lastSent;
     }
@@ -355,10 +377,10 @@ TEST_F(EndToEndGuiTest, TransferFaultsShowTheirBoxesAndTheNextGetWorks) {
         SCOPED_TRACE(fault.name);
         fault.fail(session.Server());
         if (fault.send) {
-            session.ClickControl("tab.favorites");
+            ShowPage(session, "favorites");
             session.ClickControl("sendToRamButton", "favorites");
             session.AnswerBox(fault.box, "Return", fault.timeoutMs);
-            session.ClickControl("tab.controls");
+            ShowPage(session, "controls");
         } else {
             session.ChooseMenu(kGetProgram3);
             session.AnswerBox(fault.box, "Return", fault.timeoutMs);
