@@ -125,6 +125,14 @@ SkinGen::Rect Pad10NoteNameArea() {
     return {field.x + 86, field.y + 2, 34, field.h - 4};
 }
 
+// Whether the tab tabId shows its accent bar along its bottom: the tab of the
+// page shown.
+bool TabAccentShows(const TQTest::Screenshot& shot, const std::string& tabId, int32_t scale) {
+    const SkinGen::Rect tab = EditorSession::ControlRect(tabId);
+    return CountColour(shot, {tab.x + 12, tab.y + tab.h - 4, tab.w - 24, 4}, scale, kAccent, 24) >
+           (tab.w - 24) * scale;
+}
+
 // Shows a page by a press on its tab, and returns once the tab's accent bar
 // shows, so that the next press lands on that page. On a busy machine a
 // press right after a box was answered has gone missing (the field typed
@@ -132,13 +140,10 @@ SkinGen::Rect Pad10NoteNameArea() {
 // the page did not come.
 void ShowPage(EditorSession& session, const std::string& page) {
     const std::string tabId = "tab." + page;
-    const SkinGen::Rect tab = EditorSession::ControlRect(tabId);
-    const int32_t scale = session.GetDensity().scale;
     const auto shown = [&] {
         TQTest::Screenshot shot;
         return session.Program().Screenshot(session.MainWindow(), shot) &&
-               CountColour(shot, {tab.x + 12, tab.y + tab.h - 4, tab.w - 24, 4}, scale, kAccent, 24) >
-               (tab.w - 24) * scale;
+               TabAccentShows(shot, tabId, session.GetDensity().scale);
     };
     session.ClickControl(tabId);
     if (WaitUntil(shown, 3000))
@@ -422,12 +427,8 @@ void StartAndClose(const Density& density) {
     EXPECT_EQ(rect->height, 799 * density.scale);
     EXPECT_EQ(TQTest::WindowTitleOf(session.MainWindow(), program.Display()), "Corda One Program Editor");
     EXPECT_TRUE(session.ShownBoxTitles().empty()) << "no start-up error box beside the main window";
-    // The accent bar along the bottom of the pressed tab.
-    const SkinGen::Rect tab = EditorSession::ControlRect("tab.controls");
     const TQTest::Screenshot shot = session.Shot("opened");
-    EXPECT_GT(CountColour(shot, {tab.x + 12, tab.y + tab.h - 4, tab.w - 24, 4}, density.scale, kAccent, 24),
-              (tab.w - 24) * density.scale)
-        << "the CONTROLS tab's accent bar";
+    EXPECT_TRUE(TabAccentShows(shot, "tab.controls", density.scale)) << "the CONTROLS tab's accent bar";
 
     // Left somewhere else, as a window manager moves it.
     const int32_t leftX = 40 * density.scale;
