@@ -8,8 +8,10 @@
  * top-level windows (and their children, for window managers that wrap
  * them): the one whose _NET_WM_PID is the program's and whose size is WxH.
  * Once it is viewable its pixels are read through the X server (MIT-SHM
- * where the server offers it, else XGetImage) and hashed; the program's CPU
- * time is read with each sample.
+ * where the server offers it, else XGetImage) and hashed, and read again
+ * after each sample at which the server has reported a change (DAMAGE): the
+ * picture is known every 5 ms without the reads keeping the server from
+ * drawing it. The program's CPU time is read with each sample.
  *
  * The first complete frame: the window is watched until its pixels have not
  * changed for --settle ms (1000); that settled picture is the complete one,
@@ -40,6 +42,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <cairo.h>
 #include <dirent.h>
 #include <errno.h>
@@ -397,11 +400,16 @@ int main(int argc, char** argv) {
     XShmSegmentInfo shm = {0};
     int useShm = 0;
     uint32_t mask = 0xffffffffu;
+    int damageEvent = 0, damageError = 0;
+    const int useDamage = XDamageQueryExtension(display, &damageEvent, &damageError);
+    Damage damage = 0;
+    int damaged = 1;
     const char* failure = NULL;
     int exited = 0;
 
-    for (long tick = 1;; ++tick) {
-        SleepUntil(tick * interval);
+    for (;;) {
+        /* The next 5 ms mark; one missed while reading is skipped, not caught up. */
+        SleepUntil(((long)(SinceStart() / interval) + 1) * interval);
         const double now = SinceStart();
         if (now > timeout) {
             failure = window ? "its picture did not settle before the time-out"
@@ -444,7 +452,32 @@ int main(int argc, char** argv) {
                     useShm = 0;
                 }
             }
+            if (useDamage)
+                damage = XDamageCreate(display, window, XDamageReportNonEmpty);
         }
+        /* Read again only what the server says has changed: reading the
+         * whole window every 5 ms would keep the server from drawing the
+         * program's picture. */
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (useDamage && event.type == damageEvent + XDamageNotify)
+                damaged = 1;
+        }
+        if (!damaged && damage && sampleCount > 0) {
+            Sample same = samples[sampleCount - 1];
+            same.ms = now;
+            same.cpuTicks = ProcessCpuTicks(pid);
+            gaps[sampleCount - 1] = now - samples[sampleCount - 1].ms;
+            if (sampleCount < capacity)
+                samples[sampleCount++] = same;
+            if (now - lastNewMs >= settle)
+                break;
+            continue;
+        }
+        if (damage)
+            XDamageSubtract(display, damage, None, None);
+        damaged = 0;
         g_xError = 0;
         XImage* read = NULL;
         if (useShm) {
@@ -457,6 +490,7 @@ int main(int argc, char** argv) {
         if (!read || g_xError || read->bits_per_pixel != 32) {
             if (read && read != image)
                 XDestroyImage(read);
+            damaged = 1;
             continue;
         }
         Sample sample;
