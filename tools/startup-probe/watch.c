@@ -13,12 +13,14 @@
  * picture is known every 5 ms without the reads keeping the server from
  * drawing it. The program's CPU time is read with each sample.
  *
- * The first complete frame: the window is watched until its pixels have not
- * changed for --settle ms (1000); that settled picture is the complete one,
- * and the first complete frame is the first sample whose pixels equal it.
- * A half-painted window, the splash over it, or a window still blank never
- * equals the settled picture, so none of them counts; a program that keeps
- * changing its picture for --timeout ms (60000) fails the run.
+ * The first complete frame: the window is watched until no picture it has
+ * not shown before has appeared for --settle ms (1000). The settled state is
+ * every picture shown in that last stretch (two where a text caret blinks,
+ * one otherwise), and the first complete frame is the first sample showing
+ * one of them. A window mapped but not yet painted, a half-painted one or a
+ * splash over it is never part of the settled state, so none of them
+ * counts; a program that keeps showing new pictures for --timeout ms
+ * (60000) fails the run.
  *
  * From the first complete frame on the program is left alone: --memory-after
  * ms (5000) after it RssAnon and VmRSS are read from /proc/<pid>/status,
@@ -29,12 +31,14 @@
  *
  * One line of figures goes to standard output:
  *   first_ms cpu_ms anon_kb rss_kb idle_cpu_pct wakeups_per_s
- * then, as facts about the run, map_ms (the window first viewable), frames
- * (distinct pictures seen), poll_ms (the median time between samples) and
- * late_ms (how much later than asked the memory was read; 0 normally).
- * --shot writes the first complete frame as a PNG, and beside it
- * FILE-before.png, the last different picture before it, where there was one;
- * --trace says on standard error when each new picture was seen.
+ * then, as facts about the run, map_ms (the window first viewable),
+ * pictures (different pictures seen), settled_pictures, poll_ms (the median
+ * time between samples) and late_ms (how much later than asked the memory
+ * was read; 0 normally). --shot writes the first complete frame as a PNG,
+ * beside it FILE-before.png, the picture of the sample before it, and, when
+ * the picture never settles, FILE-unsettled.png, the last new one; --trace
+ * says on standard error when each new picture was seen and, with --shot,
+ * writes every one as FILE-HASH.png.
  * Exit status 0 when the run was measured, 1 when it was not.
  */
 #define _GNU_SOURCE
