@@ -137,7 +137,9 @@ HRESULT LDrumSequencerEditView::Initialize() {
         CheckSubscription(
             RegisterHandler(&LDrumSequencerEditView::OnPatternScrolled, m_patternView.Get(), kDrumScrolled),
             kCellSubscriptionLine);
-        SyncRowCells();
+        // Made when the view first shows in a window, not while the tree
+        // is built: a page hidden at start costs no cell.
+        m_syncPending = true;
     }
     return result;
 }
@@ -241,8 +243,13 @@ bool LDrumSequencerEditView::IsCellOn(int32_t pad, int32_t step) const {
 }
 
 void LDrumSequencerEditView::SyncRowCells() {
-    if (!m_built || !IsShowing())
+    if (!m_built)
         return;
+    if (!IsShowing() || !GetRootWindow()) {
+        m_syncPending = true;
+        return;
+    }
+    m_syncPending = false;
     const RCPtr<LControl> keep(this);
     // Half a view beyond each edge is made ahead; a row goes only when it is
     // a whole view away, so a small scroll back and forth makes nothing.
@@ -274,8 +281,17 @@ HRESULT LDrumSequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam
 
 HRESULT LDrumSequencerEditView::OnLayoutChanged(const PointT<double>& size) {
     const HRESULT result = WithHandlerMap::OnLayoutChanged(size);
-    SyncRowCells();
+    m_syncPending = true;
     return result;
+}
+
+HRESULT LDrumSequencerEditView::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) {
+    // The rows a resize or a tree shown at once brought into view get their
+    // cells before their children are drawn.
+    if (m_syncPending && !unclippedPass)
+        SyncRowCells();
+    return WithHandlerMap::Draw(renderer, dirty, deferred, unclippedPass);
 }
 
 void LDrumSequencerEditView::BindStepEditor() {

@@ -141,9 +141,12 @@ public:
                                       const RCPtr<LNotification>& notification);
 
     // --- LControl --------------------------------------------------------------------
-    // The view came to show (or resized): the rows in view get their cells.
+    // The view came to show in a window, resized, or draws after either:
+    // the rows in view get their cells.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
     HRESULT OnLayoutChanged(const PointT<double>& size) override;
+    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) override;
 
 protected:
     // Makes the view's handler map (MakeHandlerMap's result); a failure
@@ -156,7 +159,8 @@ private:
     void ScrollToFirstPad();
     // The cells near what the pattern view shows: made for the rows near it,
     // closed for the rows far from it (not the row holding the focus).
-    // Nothing while the view does not show.
+    // While the view does not show in a window (a page hidden, a tree still
+    // being built) nothing is made: the next sync or draw does it.
     void SyncRowCells();
     // The row of pad gets its cells, showing the kept state; false when they
     // cannot be made.
@@ -190,6 +194,8 @@ private:
     RCPtr<LPanel> m_stepEditor;
     RCPtr<LNumericUpDown> m_velocityField;
     RCPtr<LLabel> m_headerLabel;
+    // A sync waits for the view to show in a window.
+    bool m_syncPending = false;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

@@ -132,7 +132,9 @@ HRESULT LKeySequencerEditView::Initialize() {
                                                    m_patternView.Get(), kScrolled);
         if (FAILED(registered))
             TQ_THROW_FAILED_RESULT(registered);
-        SyncRowCells();
+        // Made when the view first shows in a window, not while the tree
+        // is built: a page hidden at start costs no cell.
+        m_syncPending = true;
     }
     return result;
 }
@@ -240,8 +242,13 @@ bool LKeySequencerEditView::HasRowCells(int32_t note) const {
 }
 
 void LKeySequencerEditView::SyncRowCells() {
-    if (!m_built || !IsShowing())
+    if (!m_built)
         return;
+    if (!IsShowing() || !GetRootWindow()) {
+        m_syncPending = true;
+        return;
+    }
+    m_syncPending = false;
     const RCPtr<LControl> keep(this);
     // Half a view beyond each edge is made ahead; a row goes only when it is
     // a whole view away, so a small scroll back and forth makes nothing.
@@ -273,8 +280,17 @@ HRESULT LKeySequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam>
 
 HRESULT LKeySequencerEditView::OnLayoutChanged(const PointT<double>& size) {
     const HRESULT result = WithHandlerMap::OnLayoutChanged(size);
-    SyncRowCells();
+    m_syncPending = true;
     return result;
+}
+
+HRESULT LKeySequencerEditView::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) {
+    // The rows a resize or a tree shown at once brought into view get their
+    // cells before their children are drawn.
+    if (m_syncPending && !unclippedPass)
+        SyncRowCells();
+    return WithHandlerMap::Draw(renderer, dirty, deferred, unclippedPass);
 }
 
 void LKeySequencerEditView::BindStepEditor() {

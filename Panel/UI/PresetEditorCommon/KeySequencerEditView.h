@@ -220,9 +220,12 @@ public:
                                       const RCPtr<LNotification>& notification);
 
     // --- LControl --------------------------------------------------------------------
-    // The view came to show (or resized): the rows in view get their cells.
+    // The view came to show in a window, resized, or draws after either:
+    // the rows in view get their cells.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
     HRESULT OnLayoutChanged(const PointT<double>& size) override;
+    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) override;
 
 private:
     struct DescriptorLess {
@@ -256,7 +259,8 @@ private:
 
     // The cells near what the pattern view shows: made for the rows near it,
     // closed for the rows far from it (not the row holding the focus).
-    // Nothing while the view does not show.
+    // While the view does not show in a window (a page hidden, a tree still
+    // being built) nothing is made: the next sync or draw does it.
     void SyncRowCells();
     // The row of note gets its cells, showing the kept state; false when they
     // cannot be made.
@@ -326,6 +330,8 @@ private:
     // Made on demand by const lookups too: they only mirror the kept state.
     mutable std::array<std::vector<RCPtr<LButton>>, kNoteCount> m_cells;
     int32_t m_sequenceLength = kStepCount;
+    // A sync waits for the view to show in a window.
+    bool m_syncPending = false;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

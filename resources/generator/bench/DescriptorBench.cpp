@@ -188,13 +188,12 @@ std::vector<TQ::ParamValue> SequencerProgram() {
     return values;
 }
 
-// Lit cells of the drum grid.
+// Lit cells of the drum grid (its kept state: no cell is made for it).
 int32_t LitDrumCells(const TQ::LDrumSequencerEditView& view) {
     int32_t lit = 0;
     for (int32_t pad = 0; pad < TQ::LDrumSequencerEditView::kPadCount; ++pad)
         for (int32_t step = 0; step < TQ::LDrumSequencerEditView::kStepCount; ++step)
-            if (const TQ::RCPtr<TQ::LButton> cell = view.GetStepButton(pad, step); cell && cell->IsOn())
-                ++lit;
+            lit += view.IsCellOn(pad, step) ? 1 : 0;
     return lit;
 }
 
