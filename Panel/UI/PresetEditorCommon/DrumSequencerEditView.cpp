@@ -251,16 +251,17 @@ void LDrumSequencerEditView::SyncRowCells() {
     }
     m_syncPending = false;
     const RCPtr<LControl> keep(this);
-    // Half a view beyond each edge is made ahead; a row goes only when it is
-    // a whole view away, so a small scroll back and forth makes nothing.
-    const double margin = m_patternView->GetViewportRect().height / 2.0;
+    // The rows in view are made (a first show makes no more than it shows);
+    // a row goes only when it is a whole view away, so a small scroll back
+    // and forth makes nothing.
+    const double keepMargin = m_patternView->GetViewportRect().height;
     for (int32_t pad = 0; pad < kPadCount; ++pad) {
         const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(pad)];
         if (!row)
             continue;
-        if (StepGrid::RowNearView(*m_patternView, *row, margin))
+        if (StepGrid::RowNearView(*m_patternView, *row, 0.0))
             BindRow(pad);
-        else if (HasRowCells(pad) && !StepGrid::RowNearView(*m_patternView, *row, 2.0 * margin) &&
+        else if (HasRowCells(pad) && !StepGrid::RowNearView(*m_patternView, *row, keepMargin) &&
                  !row->HasOrContainsFocus())
             ReleaseRow(pad);
     }

@@ -22,6 +22,7 @@
 #include "testing/ui/MemorySkinLoader.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -248,6 +249,10 @@ void BM_FirstSwitchToSequencer(benchmark::State& state) {
     MainWindow window(skin, true);
     if (!window.Read(state))
         return;
+    // The switch's two parts: the tab selected (the page shown, its grids'
+    // cells made) and the paint.
+    double selectMs = 0.0;
+    double paintMs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const TQ::RCPtr<TQ::LControl> main = window.Open();
@@ -260,12 +265,17 @@ void BM_FirstSwitchToSequencer(benchmark::State& state) {
         window.Pump();
         window.Harness().Paint();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (tabs->SelectTab(L"sequencer") != S_OK) {
             state.SkipWithError("no sequencer tab");
             return;
         }
+        const auto selected = std::chrono::steady_clock::now();
         window.Harness().Paint();
+        const auto painted = std::chrono::steady_clock::now();
         state.PauseTiming();
+        selectMs += std::chrono::duration<double, std::milli>(selected - start).count();
+        paintMs += std::chrono::duration<double, std::milli>(painted - selected).count();
         if (TQ::RCPtr<TQ::LKeySequencerEditView> keys = FindOfClass<TQ::LKeySequencerEditView>(main);
             !keys || !keys->IsShowing()) {
             state.SkipWithError("the sequencer page does not show");
@@ -273,6 +283,8 @@ void BM_FirstSwitchToSequencer(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    state.counters["select_ms"] = selectMs / static_cast<double>(state.iterations());
+    state.counters["paint_ms"] = paintMs / static_cast<double>(state.iterations());
     state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
 }
 BENCHMARK(BM_FirstSwitchToSequencer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
