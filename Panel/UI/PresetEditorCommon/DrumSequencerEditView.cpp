@@ -1,6 +1,7 @@
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -60,6 +61,7 @@ constexpr BindingTable kDrumSequencerTemplateBindings("TQ::LDrumSequencerEditVie
 
 constexpr const wchar_t* kDrumValueChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kDrumLeftClick = L"NID_LEFT_CLICK";
+constexpr const wchar_t* kDrumScrolled = L"NID_SCROLL_OFFSET_CHANGE";
 constexpr const char* kDrumInitialize = "TQ::LDrumSequencerEditView::Initialize";
 // The lines the texts of Initialize's errors give: a refused cell
 // subscription, a missing velocity field, its refused subscription, a
@@ -131,6 +133,14 @@ HRESULT LDrumSequencerEditView::Initialize() {
     if (m_patternView)
         m_patternView->SetAutoClientExtent(LScrollView::kAutoExtentBoth, 0, 0);
     ScrollToFirstPad();
+    if (m_built) {
+        CheckSubscription(
+            RegisterHandler(&LDrumSequencerEditView::OnPatternScrolled, m_patternView.Get(), kDrumScrolled),
+            kCellSubscriptionLine);
+        // Made when the view first shows in a window, not while the tree
+        // is built: a page hidden at start costs no cell.
+        m_syncPending = true;
+    }
     return result;
 }
 
@@ -151,7 +161,7 @@ void LDrumSequencerEditView::BuildGrid() {
     m_grid.BuildStepLabels(*labelTemplate);
     // The cells of one column share one descriptor, so the 1,024 cells hold
     // 64 copies of the cell's look list instead of one each.
-    const std::vector<RCPtr<LControlDescriptor>> columns = m_grid.MakeCellDescriptors(*cellTemplate);
+    m_columns = m_grid.MakeCellDescriptors(*cellTemplate);
     // Pad 16 first, right below the header, each row below the one before,
     // so pad 1 is the bottom row.
     WString above = m_header->GetName();
@@ -166,22 +176,123 @@ void LDrumSequencerEditView::BuildGrid() {
         above = row->GetName();
         if (const RCPtr<LControl>& label = row->FindChildByName(kDrumRowLabelName))
             label->SetText(WString::Format(L"PAD #%d", pad + 1));
-        // The row's own copy of the cell template is not used.
+        // The row's own copy of the cell template is not used; its cells
+        // come when it first shows.
         if (const RCPtr<LControl> unused = row->FindChildByName(kDrumCellTemplateName))
             unused->Close();
-        m_grid.BuildCells(*row, columns, PadCellPrefix(pad), kDrumCellSuffix,
-                          [this, pad](const RCPtr<LButton>& cell, int32_t step) {
-                              m_buttonIndex.insert_or_assign(cell->GetName(), std::make_pair(pad, step));
-                              m_cells[static_cast<size_t>(kPadCount * step + pad)] = cell;
-                              const HRESULT registered = RegisterHandler(
-                                  &LDrumSequencerEditView::OnStepButtonClick, cell.Get(), kDrumLeftClick);
-                              CheckSubscription(registered, kCellSubscriptionLine);
-                              return registered;
-                          });
     }
     rowTemplate->RetireTemplate();
     m_patternView->EndLayoutUpdate();
     m_built = true;
+}
+
+bool LDrumSequencerEditView::BindRow(int32_t pad) const {
+    if (HasRowCells(pad))
+        return true;
+    const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(pad)];
+    if (!m_built || !row)
+        return false;
+    // The cells mirror m_on, so a const lookup may make them.
+    auto& self = const_cast<LDrumSequencerEditView&>(*this);
+    int32_t made = 0;
+    const HRESULT built = m_grid.BuildCells(
+        *row, m_columns, PadCellPrefix(pad), kDrumCellSuffix,
+        [&](const RCPtr<LButton>& cell, int32_t step) {
+            const size_t index = static_cast<size_t>(kPadCount * step + pad);
+            m_buttonIndex.insert_or_assign(cell->GetName(), std::make_pair(pad, step));
+            m_cells[index] = cell;
+            ++made;
+            if (m_on[index])
+                cell->SetChecked(true);
+            const HRESULT registered =
+                self.RegisterHandler(&LDrumSequencerEditView::OnStepButtonClick, cell.Get(), kDrumLeftClick);
+            CheckSubscription(registered, kCellSubscriptionLine);
+            return registered;
+        });
+    if (FAILED(built) || made != kStepCount) {
+        DebugLog("Drum sequencer \"" + GetName().ToStdString() + "\": the cells of pad " +
+                 std::to_string(pad + 1) + " could not be made");
+        self.ReleaseRow(pad);
+        return false;
+    }
+    return true;
+}
+
+void LDrumSequencerEditView::ReleaseRow(int32_t pad) {
+    std::vector<RCPtr<LButton>> cells;
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        RCPtr<LButton>& cell = m_cells[static_cast<size_t>(kPadCount * step + pad)];
+        if (!cell)
+            continue;
+        UnregisterHandler(cell.Get(), kDrumLeftClick);
+        m_buttonIndex.erase(cell->GetName());
+        cells.push_back(cell);
+        cell = RCPtr<LButton>();
+    }
+    StepGrid::CloseCells(cells);
+}
+
+bool LDrumSequencerEditView::HasRowCells(int32_t pad) const {
+    return pad >= 0 && pad < kPadCount && m_cells[static_cast<size_t>(pad)];
+}
+
+bool LDrumSequencerEditView::IsCellOn(int32_t pad, int32_t step) const {
+    if (pad < 0 || pad >= kPadCount || step < 0 || step >= kStepCount)
+        return false;
+    return m_on[static_cast<size_t>(kPadCount * step + pad)];
+}
+
+void LDrumSequencerEditView::SyncRowCells() {
+    if (!m_built)
+        return;
+    if (!IsShowing() || !GetRootWindow()) {
+        m_syncPending = true;
+        return;
+    }
+    m_syncPending = false;
+    const RCPtr<LControl> keep(this);
+    // The rows in view are made (a first show makes no more than it shows);
+    // a row goes only when it is a whole view away, so a small scroll back
+    // and forth makes nothing.
+    const double keepMargin = m_patternView->GetViewportRect().height;
+    for (int32_t pad = 0; pad < kPadCount; ++pad) {
+        const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(pad)];
+        if (!row)
+            continue;
+        if (StepGrid::RowNearView(*m_patternView, *row, 0.0))
+            BindRow(pad);
+        else if (HasRowCells(pad) && !StepGrid::RowNearView(*m_patternView, *row, keepMargin) &&
+                 !row->HasOrContainsFocus())
+            ReleaseRow(pad);
+    }
+}
+
+HRESULT LDrumSequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,
+                                                  const RCPtr<LNotification>&) {
+    SyncRowCells();
+    return 0;
+}
+
+HRESULT LDrumSequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
+    const HRESULT result = WithHandlerMap::OnConditionsChanged(param);
+    if (param && ((param->previous ^ param->current) & kConditionShowing) != 0)
+        SyncRowCells();
+    return result;
+}
+
+HRESULT LDrumSequencerEditView::OnLayoutChanged(const PointT<double>& size) {
+    const HRESULT result = WithHandlerMap::OnLayoutChanged(size);
+    m_syncPending = true;
+    return result;
+}
+
+HRESULT LDrumSequencerEditView::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) {
+    // The rows a resize or a tree shown at once brought into view get their
+    // cells before their children are drawn.
+    if (m_syncPending && !unclippedPass)
+        SyncRowCells();
+    return WithHandlerMap::Draw(renderer, dirty, deferred, unclippedPass);
 }
 
 void LDrumSequencerEditView::BindStepEditor() {
@@ -225,7 +336,7 @@ RCPtr<LPanel> LDrumSequencerEditView::GetRow(int32_t pad) const {
 }
 
 RCPtr<LButton> LDrumSequencerEditView::GetStepButton(int32_t pad, int32_t step) const {
-    if (pad < 0 || pad >= kPadCount || step < 0 || step >= kStepCount)
+    if (pad < 0 || pad >= kPadCount || step < 0 || step >= kStepCount || !BindRow(pad))
         return RCPtr<LButton>();
     return m_cells[static_cast<size_t>(kPadCount * step + pad)];
 }
@@ -250,7 +361,10 @@ int32_t LDrumSequencerEditView::SetParamValue(const ParamDescriptor& descriptor,
     const int8_t velocity = static_cast<int8_t>(bytes[0]);
     if (descriptor == m_selected)
         ShowInStepEditor(pad, step, velocity);
-    if (const RCPtr<LButton> cell = GetStepButton(pad, step); cell && cell->IsOn() != (velocity > 0))
+    const size_t index = static_cast<size_t>(offset);
+    if (m_built && m_rows[static_cast<size_t>(pad)])
+        m_on[index] = velocity > 0;
+    if (const RCPtr<LButton>& cell = m_cells[index]; cell && cell->IsOn() != (velocity > 0))
         cell->SetChecked(velocity > 0);
     return 0;
 }

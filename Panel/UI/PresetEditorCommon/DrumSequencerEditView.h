@@ -15,8 +15,10 @@
 // A double click switches a step on (velocity 100) or off; a click on any
 // cell selects it and asks the model to announce its value again, so the
 // step editor always shows the step its edits go to (an off step shows
-// velocity 0, and a velocity entered switches it on). Owned by its parent;
-// user-interface thread only.
+// velocity 0, and a velocity entered switches it on). Whether each cell is
+// lit is kept in the view; a row's cell controls exist only while the row is
+// near what the pattern view shows or since a caller asked for one of them
+// (StepGrid). Owned by its parent; user-interface thread only.
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ContainerModules.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -96,9 +99,15 @@ public:
     int32_t SetParamValue(const ParamDescriptor& descriptor, const Variant& value, bool localOnly) override;
 
     // --- State -------------------------------------------------------------------------
-    // The cell of pad (0 to 15) at step (0 to 63); null outside the grid or
+    // The cell of pad (0 to 15) at step (0 to 63), made with the rest of its
+    // row when the row has no cells at the moment; null outside the grid or
     // before it is built.
     RCPtr<LButton> GetStepButton(int32_t pad, int32_t step) const;
+    // Whether the cell of pad at step shows lit (false outside the grid). No
+    // cell is made for it.
+    bool IsCellOn(int32_t pad, int32_t step) const;
+    // Whether the row of pad has its cells at the moment.
+    bool HasRowCells(int32_t pad) const;
     // Row of pad (0 to 15); null outside or before the grid is built.
     RCPtr<LPanel> GetRow(int32_t pad) const;
     // The (pad, step) of the cell named name; (-1, -1) for none.
@@ -126,6 +135,18 @@ public:
     // the model to announce the step again, which fills the step editor. 1.
     virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>& notification);
+    // The pattern view scrolled: the rows near what shows get their cells,
+    // the ones far away give theirs back. 0.
+    virtual HRESULT OnPatternScrolled(const RCPtr<LNotificationDistributor>& sender,
+                                      const RCPtr<LNotification>& notification);
+
+    // --- LControl --------------------------------------------------------------------
+    // The view came to show in a window, resized, or draws after either:
+    // the rows in view get their cells.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    HRESULT OnLayoutChanged(const PointT<double>& size) override;
+    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) override;
 
 protected:
     // Makes the view's handler map (MakeHandlerMap's result); a failure
@@ -136,6 +157,15 @@ private:
     void BuildGrid();
     void BindStepEditor();
     void ScrollToFirstPad();
+    // The cells near what the pattern view shows: made for the rows near it,
+    // closed for the rows far from it (not the row holding the focus).
+    // While the view does not show in a window (a page hidden, a tree still
+    // being built) nothing is made: the next sync or draw does it.
+    void SyncRowCells();
+    // The row of pad gets its cells, showing the kept state; false when they
+    // cannot be made.
+    bool BindRow(int32_t pad) const;
+    void ReleaseRow(int32_t pad);
     // The step editor shows pad and step with velocity (a signed byte).
     void ShowInStepEditor(int32_t pad, int32_t step, int8_t velocity);
     WString FormatHeader(int32_t pad, int32_t step) const;
@@ -150,15 +180,22 @@ private:
     std::array<RCPtr<LPanel>, kPadCount> m_rows;
     StepGrid m_grid{0.0, 0.0};
     bool m_built = false;
-    // Cell name -> (pad, step), for the clicks.
-    std::map<WString, std::pair<int32_t, int32_t>> m_buttonIndex;
-    // The cells in id order (16 s + p), for the model's values: a whole
-    // program's 1,024 values find their cells without building a name each.
-    std::array<RCPtr<LButton>, kCellCount> m_cells;
+    // Cell name -> (pad, step) of the cells made, for the clicks.
+    mutable std::map<WString, std::pair<int32_t, int32_t>> m_buttonIndex;
+    // Whether each cell shows lit, in id order (16 s + p): a whole program's
+    // 1,024 values find their cells without building a name each.
+    std::array<bool, kCellCount> m_on{};
+    // The cells' descriptors, one a column, shared by every row.
+    std::vector<RCPtr<LControlDescriptor>> m_columns;
+    // The cell controls in id order, null where their row has none at the
+    // moment. Made on demand by const lookups too: they only mirror m_on.
+    mutable std::array<RCPtr<LButton>, kCellCount> m_cells;
     ParamDescriptor m_selected{kNoStep};
     RCPtr<LPanel> m_stepEditor;
     RCPtr<LNumericUpDown> m_velocityField;
     RCPtr<LLabel> m_headerLabel;
+    // A sync waits for the view to show in a window.
+    bool m_syncPending = false;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

@@ -5,6 +5,7 @@
 #include "Panel/Engine/PresetEditorCommon/NoteNames.h"
 #include "Panel/UI/PresetEditorCommon/KeySeqStepParamGenHelper.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
+#include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
@@ -60,6 +61,7 @@ constexpr ChildBinding kKeySequencerTemplates[] = {
 constexpr BindingTable kKeySequencerTemplateBindings("TQ::LKeySequencerEditView", kKeySequencerTemplates);
 
 constexpr const wchar_t* kValueChange = L"NID_VALUE_CHANGE";
+constexpr const wchar_t* kScrolled = L"NID_SCROLL_OFFSET_CHANGE";
 constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
 // How note names read in the rows and the step editor: "C# (3)" for note 61.
 constexpr const wchar_t* kNoteNameFormat = L"%s (%d)";
@@ -125,6 +127,15 @@ HRESULT LKeySequencerEditView::Initialize() {
         m_patternView->SetAutoClientExtent(LScrollView::kAutoExtentBoth, 0, 0);
     m_stepEditor->SetVisible(false);
     ScrollNoteIntoView(kDefaultRowNote);
+    if (m_built) {
+        const HRESULT registered = RegisterHandler(&LKeySequencerEditView::OnPatternScrolled,
+                                                   m_patternView.Get(), kScrolled);
+        if (FAILED(registered))
+            TQ_THROW_FAILED_RESULT(registered);
+        // Made when the view first shows in a window, not while the tree
+        // is built: a page hidden at start costs no cell.
+        m_syncPending = true;
+    }
     return result;
 }
 
@@ -141,7 +152,7 @@ void LKeySequencerEditView::BuildGrid() {
     m_grid = StepGrid::FromCellTemplate(*cellTemplate);
     m_patternView->BeginLayoutUpdate();
     m_grid.BuildStepLabels(*labelTemplate);
-    const std::vector<RCPtr<LControlDescriptor>> columns = m_grid.MakeCellDescriptors(*cellTemplate);
+    m_columns = m_grid.MakeCellDescriptors(*cellTemplate);
     // Highest note first, each row below the one before, so the top of the
     // roll is note 127.
     WString above = m_header->GetName();
@@ -159,21 +170,128 @@ void LKeySequencerEditView::BuildGrid() {
             if (IsBlackKey(note))
                 label->SelectLook(1);
         }
-        // The row's own copy of the cell template is not used.
+        // The row's own copy of the cell template is not used; its cells
+        // come when it first shows.
         if (const RCPtr<LControl> unused = row->FindChildByName(kCellTemplateName))
             unused->Close();
-        m_grid.BuildCells(
-            *row, columns, RowName(note) + L"_STEP", L"_Button", [this](const RCPtr<LButton>& cell, int32_t) {
-                const HRESULT registered =
-                    RegisterHandler(&LKeySequencerEditView::OnStepButtonClick, cell.Get(), kLeftClick);
-                if (FAILED(registered))
-                    TQ_THROW_FAILED_RESULT(registered);
-                return registered;
-            });
     }
     rowTemplate->RetireTemplate();
     m_patternView->EndLayoutUpdate();
     m_built = true;
+}
+
+WString LKeySequencerEditView::CellName(int32_t note, int32_t step) {
+    return WString::Format(L"NOTE_%d_STEP%d_Button", note + 1, step + 1);
+}
+
+bool LKeySequencerEditView::BindRow(int32_t note) const {
+    std::vector<RCPtr<LButton>>& cells = m_cells[static_cast<size_t>(note)];
+    if (!cells.empty())
+        return true;
+    const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(note)];
+    if (!m_built || !row)
+        return false;
+    // The cells mirror the kept state, so a const lookup may make them.
+    auto& self = const_cast<LKeySequencerEditView&>(*this);
+    cells.reserve(static_cast<size_t>(kStepCount));
+    const HRESULT built = m_grid.BuildCells(
+        *row, m_columns, RowName(note) + L"_STEP", L"_Button", [&](const RCPtr<LButton>& cell, int32_t) {
+            cells.push_back(cell);
+            const HRESULT registered =
+                self.RegisterHandler(&LKeySequencerEditView::OnStepButtonClick, cell.Get(), kLeftClick);
+            if (FAILED(registered))
+                TQ_THROW_FAILED_RESULT(registered);
+            return registered;
+        });
+    if (FAILED(built) || cells.size() != static_cast<size_t>(kStepCount)) {
+        DebugLog("Key sequencer \"" + GetName().ToStdString() + "\": the cells of row " +
+                 std::to_string(note + 1) + " could not be made");
+        self.ReleaseRow(note);
+        return false;
+    }
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        const CellState& state = StateOf(note, step);
+        if (state.on || state.span != 1)
+            ApplyCell(note, step);
+    }
+    return true;
+}
+
+void LKeySequencerEditView::ReleaseRow(int32_t note) {
+    std::vector<RCPtr<LButton>>& cells = m_cells[static_cast<size_t>(note)];
+    for (const RCPtr<LButton>& cell : cells)
+        UnregisterHandler(cell.Get(), kLeftClick);
+    StepGrid::CloseCells(cells);
+}
+
+void LKeySequencerEditView::ApplyCell(int32_t note, int32_t step) const {
+    const std::vector<RCPtr<LButton>>& cells = m_cells[static_cast<size_t>(note)];
+    if (cells.empty())
+        return;
+    LButton& cell = *cells[static_cast<size_t>(step)];
+    const CellState& state = StateOf(note, step);
+    if (cell.IsOn() != state.on) {
+        cell.SetChecked(state.on);
+        cell.SetZOrder(state.on ? kNoteStartZOrder : 0);
+    }
+    m_grid.SetCellSpan(cell, state.span);
+}
+
+bool LKeySequencerEditView::HasRowCells(int32_t note) const {
+    return note >= 0 && note < kNoteCount && !m_cells[static_cast<size_t>(note)].empty();
+}
+
+void LKeySequencerEditView::SyncRowCells() {
+    if (!m_built)
+        return;
+    if (!IsShowing() || !GetRootWindow()) {
+        m_syncPending = true;
+        return;
+    }
+    m_syncPending = false;
+    const RCPtr<LControl> keep(this);
+    // The rows in view are made (a first show makes no more than it shows);
+    // a row goes only when it is a whole view away, so a small scroll back
+    // and forth makes nothing.
+    const double keepMargin = m_patternView->GetViewportRect().height;
+    for (int32_t note = 0; note < kNoteCount; ++note) {
+        const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(note)];
+        if (!row)
+            continue;
+        if (StepGrid::RowNearView(*m_patternView, *row, 0.0))
+            BindRow(note);
+        else if (HasRowCells(note) && !StepGrid::RowNearView(*m_patternView, *row, keepMargin) &&
+                 !row->HasOrContainsFocus())
+            ReleaseRow(note);
+    }
+}
+
+HRESULT LKeySequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,
+                                                 const RCPtr<LNotification>&) {
+    SyncRowCells();
+    return 0;
+}
+
+HRESULT LKeySequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
+    const HRESULT result = WithHandlerMap::OnConditionsChanged(param);
+    if (param && ((param->previous ^ param->current) & kConditionShowing) != 0)
+        SyncRowCells();
+    return result;
+}
+
+HRESULT LKeySequencerEditView::OnLayoutChanged(const PointT<double>& size) {
+    const HRESULT result = WithHandlerMap::OnLayoutChanged(size);
+    m_syncPending = true;
+    return result;
+}
+
+HRESULT LKeySequencerEditView::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) {
+    // The rows a resize or a tree shown at once brought into view get their
+    // cells before their children are drawn.
+    if (m_syncPending && !unclippedPass)
+        SyncRowCells();
+    return WithHandlerMap::Draw(renderer, dirty, deferred, unclippedPass);
 }
 
 void LKeySequencerEditView::BindStepEditor() {
@@ -240,30 +358,42 @@ void LKeySequencerEditView::ScrollNoteIntoView(int32_t note) {
 // --- Showing ---------------------------------------------------------------------------------
 
 RCPtr<LButton> LKeySequencerEditView::GetStepButton(int32_t note, int32_t step) const {
-    const RCPtr<LPanel> row = GetRow(note);
-    if (!row || step < 0 || step >= kStepCount)
+    if (!GetRow(note) || step < 0 || step >= kStepCount || !BindRow(note))
         return RCPtr<LButton>();
-    const WString name = WString::Format(L"NOTE_%d_STEP%d_Button", note + 1, step + 1);
-    return RCPtr<LButton>(dynamic_cast<LButton*>(row->FindChildByName(name).Get()));
+    return m_cells[static_cast<size_t>(note)][static_cast<size_t>(step)];
+}
+
+bool LKeySequencerEditView::IsCellOn(int32_t note, int32_t step) const {
+    if (note < 0 || note >= kNoteCount || step < 0 || step >= kStepCount)
+        return false;
+    return StateOf(note, step).on;
+}
+
+int32_t LKeySequencerEditView::GetCellSpan(int32_t note, int32_t step) const {
+    if (note < 0 || note >= kNoteCount || step < 0 || step >= kStepCount)
+        return 1;
+    return StateOf(note, step).span;
 }
 
 void LKeySequencerEditView::SetCellOn(int32_t note, int32_t step, bool on) {
-    const RCPtr<LButton> cell = GetStepButton(note, step);
-    if (!cell || cell->IsOn() == on)
+    if (!GetRow(note) || step < 0 || step >= kStepCount || StateOf(note, step).on == on)
         return;
-    cell->SetChecked(on);
-    cell->SetZOrder(on ? kNoteStartZOrder : 0);
+    StateOf(note, step).on = on;
+    ApplyCell(note, step);
 }
 
 void LKeySequencerEditView::SetCellWidth(int32_t note, int32_t step, int32_t steps) {
-    if (const RCPtr<LButton> cell = GetStepButton(note, step))
-        m_grid.SetCellSpan(*cell, steps);
+    if (!GetRow(note) || step < 0 || step >= kStepCount)
+        return;
+    StateOf(note, step).span = static_cast<uint8_t>(std::clamp<int32_t>(steps, 1, kStepCount));
+    ApplyCell(note, step);
 }
 
-void LKeySequencerEditView::ReleaseCell(LButton& cell) {
-    cell.SetChecked(false);
-    cell.SetZOrder(0);
-    m_grid.SetCellSpan(cell, 1);
+void LKeySequencerEditView::ReleaseCell(int32_t note, int32_t step) {
+    if (!GetRow(note) || step < 0 || step >= kStepCount)
+        return;
+    StateOf(note, step) = CellState();
+    ApplyCell(note, step);
 }
 
 void LKeySequencerEditView::RemoveCellByButtonName(const WString& name) {
@@ -281,7 +411,7 @@ void LKeySequencerEditView::RemoveCellByDescriptor(const ParamDescriptor& descri
     const auto slot = m_noteIndex.find(descriptor);
     if (slot == m_noteIndex.end())
         return;
-    const auto named = m_buttonIndex.find(slot->second->GetName());
+    const auto named = m_buttonIndex.find(CellName(slot->second.note, slot->second.step));
     if (named != m_buttonIndex.end() && named->second == descriptor)
         m_buttonIndex.erase(named);
     m_noteIndex.erase(slot);
@@ -291,8 +421,7 @@ bool LKeySequencerEditView::ForgetShownSlot(const ParamDescriptor& slot) {
     const auto shown = m_noteIndex.find(slot);
     if (shown == m_noteIndex.end())
         return false;
-    const RCPtr<LButton> cell = shown->second;
-    ReleaseCell(*cell);
+    ReleaseCell(shown->second.note, shown->second.step);
     RemoveCellByDescriptor(slot);
     return true;
 }
@@ -304,7 +433,7 @@ const ParamDescriptor* LKeySequencerEditView::FindShownSlot(const WString& cellN
 
 LButton* LKeySequencerEditView::FindShownCell(const ParamDescriptor& slot) const {
     const auto shown = m_noteIndex.find(slot);
-    return shown == m_noteIndex.end() ? nullptr : shown->second.Get();
+    return shown == m_noteIndex.end() ? nullptr : GetStepButton(shown->second.note, shown->second.step).Get();
 }
 
 void LKeySequencerEditView::OnStepNoteChanged(int32_t step, const ParamDescriptor& descriptor,
@@ -326,8 +455,8 @@ void LKeySequencerEditView::OnStepNoteChanged(int32_t step, const ParamDescripto
     } else if (note.IsContinuation()) {
         // The step is covered by a note that starts earlier.
         ForgetShownSlot(descriptor);
-        if (const RCPtr<LButton> cell = GetStepButton(note.pitch, step); cell && cell->IsOn())
-            ReleaseCell(*cell);
+        if (IsCellOn(note.pitch, step))
+            ReleaseCell(note.pitch, step);
     } else if (note.velocity != 0) {
         ShowNoteStart(step, descriptor, note);
     }
@@ -338,23 +467,24 @@ void LKeySequencerEditView::OnStepNoteChanged(int32_t step, const ParamDescripto
 }
 
 void LKeySequencerEditView::ShowNoteStart(int32_t step, const ParamDescriptor& descriptor, const Note& note) {
-    const RCPtr<LButton> cell = GetStepButton(note.pitch, step);
-    if (!cell)
+    if (!GetRow(note.pitch))
         return;
     // The slot moved to another cell: its old cell goes dark.
-    if (LButton* shown = FindShownCell(descriptor); shown != nullptr && shown != cell.Get())
+    if (const auto shown = m_noteIndex.find(descriptor);
+        shown != m_noteIndex.end() && (shown->second.note != note.pitch || shown->second.step != step))
         ForgetShownSlot(descriptor);
-    RemoveCellByButtonName(cell->GetName());
-    SetCellOn(note.pitch, step, true);
+    const WString name = CellName(note.pitch, step);
+    RemoveCellByButtonName(name);
     // A note of length 0 still shows one column, so it can be seen and
     // picked; nothing shows past the last step.
-    m_grid.SetCellSpan(*cell, std::clamp<int32_t>(note.length, 1, kStepCount - step));
-    m_buttonIndex.try_emplace(cell->GetName(), descriptor);
-    m_noteIndex.try_emplace(descriptor, cell);
-    for (int32_t i = 1; i < note.length && step + i < kStepCount; ++i) {
-        if (const RCPtr<LButton> covered = GetStepButton(note.pitch, step + i))
-            ReleaseCell(*covered);
-    }
+    CellState& state = StateOf(note.pitch, step);
+    state.on = true;
+    state.span = static_cast<uint8_t>(std::clamp<int32_t>(note.length, 1, kStepCount - step));
+    ApplyCell(note.pitch, step);
+    m_buttonIndex.try_emplace(name, descriptor);
+    m_noteIndex.try_emplace(descriptor, CellAt{note.pitch, step});
+    for (int32_t i = 1; i < note.length && step + i < kStepCount; ++i)
+        ReleaseCell(note.pitch, step + i);
     if (!m_stepEditor->IsShowing(false)) {
         ShowStepEditor();
         if (m_buttonIndex.size() == 1) {

@@ -12,7 +12,10 @@
 // slot of each of the steps s + 1 to s + L - 1. On the grid the start's cell
 // is on and L columns wide, drawn above its row (z-order 99999); every other
 // cell is off, one column wide, at z-order 0. Two indexes pair the cell of
-// each shown note start with its slot. Files: KeySequencerEditView.cpp
+// each shown note start with its slot. What each cell shows is kept in the
+// view; a row's cell controls exist only while the row is near what the
+// pattern view shows or since a caller asked for one of them (StepGrid).
+// Files: KeySequencerEditView.cpp
 // (building and showing), KeySequencerEditViewEditing.cpp (the note rules
 // and the user's edits). Owned by its parent; user-interface thread only.
 #pragma once
@@ -108,9 +111,16 @@ public:
     // shows nothing (one debug line). When no note is left shown the step
     // editor hides and remembers whether the length field had the focus.
     void OnStepNoteChanged(int32_t step, const ParamDescriptor& descriptor, const Variant& value);
-    // The cell of note (0 to 127) at step (0 to 63), found in that note's row
-    // only; null outside the grid or before it is built.
+    // The cell of note (0 to 127) at step (0 to 63), made with the rest of
+    // its row when the row has no cells at the moment; null outside the grid
+    // or before it is built.
     RCPtr<LButton> GetStepButton(int32_t note, int32_t step) const;
+    // What the cell of note at step shows: lit, and how many columns it
+    // spans; false and 1 outside the grid. No cell is made for it.
+    bool IsCellOn(int32_t note, int32_t step) const;
+    int32_t GetCellSpan(int32_t note, int32_t step) const;
+    // Whether the row of note has its cells at the moment.
+    bool HasRowCells(int32_t note) const;
     // Lights (on: at z-order 99999) or darkens (z-order 0) the cell; a cell
     // already in that state is left alone.
     void SetCellOn(int32_t note, int32_t step, bool on);
@@ -178,7 +188,8 @@ public:
     size_t GetShownNoteCount() const { return m_noteIndex.size(); }
     // The slot whose start the cell named name shows; null when none.
     const ParamDescriptor* FindShownSlot(const WString& cellName) const;
-    // The cell showing slot's start; null when none.
+    // The cell showing slot's start (made when its row has none); null when
+    // none.
     LButton* FindShownCell(const ParamDescriptor& slot) const;
     // Whether the first note start shown while the step editor is hidden
     // puts the focus in the length field (else the velocity field): shared
@@ -203,6 +214,18 @@ public:
     // a full step, or for a cell of no note. 1.
     virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>& notification);
+    // The pattern view scrolled: the rows near what shows get their cells,
+    // the ones far away give theirs back. 0.
+    virtual HRESULT OnPatternScrolled(const RCPtr<LNotificationDistributor>& sender,
+                                      const RCPtr<LNotification>& notification);
+
+    // --- LControl --------------------------------------------------------------------
+    // The view came to show in a window, resized, or draws after either:
+    // the rows in view get their cells.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    HRESULT OnLayoutChanged(const PointT<double>& size) override;
+    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) override;
 
 private:
     struct DescriptorLess {
@@ -227,14 +250,43 @@ private:
     // Forgets slot's shown start and returns its cell to off, one column,
     // z-order 0; false when the slot showed nothing.
     bool ForgetShownSlot(const ParamDescriptor& slot);
-    // Off, one column wide, z-order 0.
-    void ReleaseCell(LButton& cell);
     void ShowStepEditor();
     void HideStepEditor();
     WString FormatHeader(uint8_t pitch, int32_t step) const;
     // The row that shows the highest note start the program holds; -1 when none.
     int32_t FindHighestPlayedNote();
     void ScrollNoteIntoView(int32_t note);
+
+    // The cells near what the pattern view shows: made for the rows near it,
+    // closed for the rows far from it (not the row holding the focus).
+    // While the view does not show in a window (a page hidden, a tree still
+    // being built) nothing is made: the next sync or draw does it.
+    void SyncRowCells();
+    // The row of note gets its cells, showing the kept state; false when they
+    // cannot be made.
+    bool BindRow(int32_t note) const;
+    void ReleaseRow(int32_t note);
+    // The cell's control follows the kept state of note at step.
+    void ApplyCell(int32_t note, int32_t step) const;
+    // The cell's name: "NOTE_61_STEP3_Button".
+    static WString CellName(int32_t note, int32_t step);
+    // The kept state of a cell.
+    struct CellState {
+        bool on = false;
+        uint8_t span = 1;
+    };
+    CellState& StateOf(int32_t note, int32_t step) {
+        return m_cellStates[static_cast<size_t>(note * kStepCount + step)];
+    }
+    const CellState& StateOf(int32_t note, int32_t step) const {
+        return m_cellStates[static_cast<size_t>(note * kStepCount + step)];
+    }
+    // A cell of the grid: its note and its step.
+    struct CellAt {
+        int32_t note = -1;
+        int32_t step = -1;
+    };
+    void ReleaseCell(int32_t note, int32_t step);
 
     // Editing.
     // The step of a slot of this sequencer (0 to 63), -1 for another id.
@@ -268,8 +320,18 @@ private:
     // The step editor deleted the selected note (a velocity of 0).
     bool m_selectedDeletedHere = false;
     std::map<WString, ParamDescriptor> m_buttonIndex;
-    std::map<ParamDescriptor, RCPtr<LButton>, DescriptorLess> m_noteIndex;
+    std::map<ParamDescriptor, CellAt, DescriptorLess> m_noteIndex;
+    // What every cell shows (note * 64 + step), whether or not its row has
+    // cell controls.
+    std::array<CellState, static_cast<size_t>(kNoteCount * kStepCount)> m_cellStates{};
+    // The cells' descriptors, one a column, shared by every row.
+    std::vector<RCPtr<LControlDescriptor>> m_columns;
+    // The cell controls of each row: 64 while the row has them, else none.
+    // Made on demand by const lookups too: they only mirror the kept state.
+    mutable std::array<std::vector<RCPtr<LButton>>, kNoteCount> m_cells;
     int32_t m_sequenceLength = kStepCount;
+    // A sync waits for the view to show in a window.
+    bool m_syncPending = false;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

@@ -151,10 +151,9 @@ void LKeySequencerEditView::DeleteNote(uint8_t pitch, const ParamDescriptor& slo
     if (shown == m_noteIndex.end())
         return;
     const RCPtr<LControl> keep(this);
-    const RCPtr<LButton> cell = shown->second;
     const int32_t step = StepOf(slot);
     // Off at once, one column, under its neighbours again.
-    ReleaseCell(*cell);
+    ReleaseCell(shown->second.note, shown->second.step);
     const Note note = ReadNote(slot.id);
     // Only a note start is taken apart: a slot that holds something else
     // now (another note's continuation) is left to its own note.
@@ -167,10 +166,10 @@ void LKeySequencerEditView::DeleteNote(uint8_t pitch, const ParamDescriptor& slo
         SendNote(slot, Note());
     }
     RemoveCellByDescriptor(slot);
-    if (const RCPtr<LButton> pitchCell = GetStepButton(pitch, step)) {
-        RemoveCellByButtonName(pitchCell->GetName());
-        if (pitchCell->IsOn())
-            ReleaseCell(*pitchCell);
+    if (GetRow(pitch) && step >= 0 && step < kStepCount) {
+        RemoveCellByButtonName(CellName(pitch, step));
+        if (IsCellOn(pitch, step))
+            ReleaseCell(pitch, step);
     }
 }
 

@@ -123,6 +123,25 @@ StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>
     return result;
 }
 
+void StepGrid::CloseCells(std::vector<RCPtr<LButton>>& cells) {
+    // Last first, so each close takes the row's last child away.
+    for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
+        if (*cell)
+            (*cell)->Close();
+    }
+    cells.clear();
+}
+
+bool StepGrid::RowNearView(LScrollView& view, const LControl& row, double margin) {
+    const RectT<double> viewport = view.GetViewportRect();
+    if (viewport.height <= 0.0 || viewport.width <= 0.0)
+        return false;
+    const double top = view.GetScrollOffset().y - margin;
+    const double bottom = view.GetScrollOffset().y + viewport.height + margin;
+    const RectT<double>& bounds = row.GetBounds();
+    return bounds.y + bounds.height > top && bounds.y < bottom;
+}
+
 void StepGrid::SetCellSpan(LControl& cell, int32_t steps) const {
     PositionSpec position;
     SizeSpec size;

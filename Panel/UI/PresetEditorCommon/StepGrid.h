@@ -5,8 +5,12 @@
 // labels, the rows and the cells from template children, which are closed
 // once copied. The cells of one column share one descriptor: a grid holds
 // thousands of cells, and each descriptor of its own would copy the cell's
-// look list. A value; the building runs on the user-interface thread while
-// the grid's view initialises.
+// look list. A grid makes the cells of a row only while the row is near
+// what its pattern view shows (RowNearView) or a caller asks for one of
+// them, and closes them again when the row scrolls far away: the state the
+// cells show lives in the grid's view, so a window holds a few hundred
+// cells instead of thousands. A value; the building runs on the
+// user-interface thread.
 #pragma once
 
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -81,6 +85,11 @@ public:
     HRESULT BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
                        const WString& prefix, const WString& suffix,
                        const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const;
+    // Closes the cells BuildCells made (the ones in cells) and empties cells.
+    static void CloseCells(std::vector<RCPtr<LButton>>& cells);
+    // Whether row comes within margin (above or below) of the part of view's
+    // content that shows; false while view shows nothing.
+    static bool RowNearView(LScrollView& view, const LControl& row, double margin);
     // The cell spanning steps columns (its position and height stay).
     void SetCellSpan(LControl& cell, int32_t steps) const;
 

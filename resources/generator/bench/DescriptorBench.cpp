@@ -11,6 +11,7 @@
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
@@ -21,6 +22,7 @@
 #include "testing/ui/MemorySkinLoader.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -187,13 +189,12 @@ std::vector<TQ::ParamValue> SequencerProgram() {
     return values;
 }
 
-// Lit cells of the drum grid.
+// Lit cells of the drum grid (its kept state: no cell is made for it).
 int32_t LitDrumCells(const TQ::LDrumSequencerEditView& view) {
     int32_t lit = 0;
     for (int32_t pad = 0; pad < TQ::LDrumSequencerEditView::kPadCount; ++pad)
         for (int32_t step = 0; step < TQ::LDrumSequencerEditView::kStepCount; ++step)
-            if (const TQ::RCPtr<TQ::LButton> cell = view.GetStepButton(pad, step); cell && cell->IsOn())
-                ++lit;
+            lit += view.IsCellOn(pad, step) ? 1 : 0;
     return lit;
 }
 
@@ -237,6 +238,56 @@ void BM_PaintMainWindow(benchmark::State& state) {
     state.SetLabel(skin == 0 ? "high density; target: under 25 ms" : "standard; target: under 8 ms");
 }
 BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The user's first switch to the SEQUENCER page of a window just built with
+// a program of key notes and drum steps loaded: the tab selected and the
+// window painted (Cairo, offscreen) until the page shows. Each iteration
+// builds a new window untimed. Argument: the skin (0 high density, 1
+// standard).
+void BM_FirstSwitchToSequencer(benchmark::State& state) {
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    MainWindow window(skin, true);
+    if (!window.Read(state))
+        return;
+    // The switch's two parts: the tab selected (the page shown, its grids'
+    // cells made) and the paint.
+    double selectMs = 0.0;
+    double paintMs = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TQ::RCPtr<TQ::LControl> main = window.Open();
+        TQ::RCPtr<TQ::LTabControl> tabs = main ? FindOfClass<TQ::LTabControl>(main) : nullptr;
+        if (!tabs) {
+            state.SkipWithError("no main control with a tab control");
+            return;
+        }
+        window.Engine().SetParamValueList(SequencerProgram());
+        window.Pump();
+        window.Harness().Paint();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (tabs->SelectTab(L"sequencer") != S_OK) {
+            state.SkipWithError("no sequencer tab");
+            return;
+        }
+        const auto selected = std::chrono::steady_clock::now();
+        window.Harness().Paint();
+        const auto painted = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        selectMs += std::chrono::duration<double, std::milli>(selected - start).count();
+        paintMs += std::chrono::duration<double, std::milli>(painted - selected).count();
+        if (TQ::RCPtr<TQ::LKeySequencerEditView> keys = FindOfClass<TQ::LKeySequencerEditView>(main);
+            !keys || !keys->IsShowing()) {
+            state.SkipWithError("the sequencer page does not show");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["select_ms"] = selectMs / static_cast<double>(state.iterations());
+    state.counters["paint_ms"] = paintMs / static_cast<double>(state.iterations());
+    state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
+}
+BENCHMARK(BM_FirstSwitchToSequencer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The resident memory of the process holding the main window with both
 // sequencer grids filled (a program with key notes and drum steps loaded),

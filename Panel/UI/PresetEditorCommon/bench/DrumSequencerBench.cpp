@@ -29,7 +29,9 @@ using View = TQ::LDrumSequencerEditView;
 
 constexpr int32_t kFirstStepID = View::kFirstStepID;
 constexpr int32_t kCellCount = View::kCellCount;
-// Controls the grid is made of: step labels, rows, and in each row its label and cells.
+// Controls the grid would be made of with every cell a control: step
+// labels, rows, and in each row its label and cells (the floor makes as
+// many).
 constexpr int32_t kGridControls = 64 + 16 * (1 + 1 + 64);
 
 void BM_DrumSequencerGridBuilt(benchmark::State& state) {
@@ -39,7 +41,7 @@ void BM_DrumSequencerGridBuilt(benchmark::State& state) {
                 [](TQTest::ControlHarness& harness) { TQTest::DrumSequencerFixture::Register(harness); },
                 [](const TQTest::ControlHarness& harness) {
                     const auto view = harness.FindAs<View>(L"viewDevice/sequencer/drumSequencer");
-                    return view && view->GetStepButton(15, 63);
+                    return view && view->GetRow(15);
                 },
                 kGridControls});
 }
@@ -70,8 +72,7 @@ int32_t LitCells(const View& view) {
     int32_t lit = 0;
     for (int32_t pad = 0; pad < View::kPadCount; ++pad)
         for (int32_t step = 0; step < View::kStepCount; ++step)
-            if (const RCPtr<TQ::LButton> cell = view.GetStepButton(pad, step); cell && cell->IsOn())
-                ++lit;
+            lit += view.IsCellOn(pad, step) ? 1 : 0;
     return lit;
 }
 

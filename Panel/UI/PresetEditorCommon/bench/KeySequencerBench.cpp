@@ -27,7 +27,9 @@ using TQTest::KeySequencerFixture::Density;
 
 constexpr int32_t kFirstSlotID = 197;
 constexpr int32_t kSlotCount = TQ::LKeySequencerEditView::kSlotCount;
-// Controls the grid is made of: step labels, rows, and in each row its label and cells.
+// Controls the grid would be made of with every cell a control: step
+// labels, rows, and in each row its label and cells (the floor makes as
+// many).
 constexpr int32_t kGridControls = 64 + 128 * (1 + 1 + 64);
 
 void BM_KeySequencerGridBuilt(benchmark::State& state) {
@@ -38,7 +40,7 @@ void BM_KeySequencerGridBuilt(benchmark::State& state) {
                 [](const TQTest::ControlHarness& harness) {
                     const auto view =
                         harness.FindAs<TQ::LKeySequencerEditView>(L"viewDevice/sequencer/keySequencer");
-                    return view && view->GetStepButton(0, 63);
+                    return view && view->GetRow(0);
                 },
                 kGridControls});
 }

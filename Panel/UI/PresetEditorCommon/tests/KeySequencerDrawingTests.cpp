@@ -61,6 +61,95 @@ TEST_F(KeySequencerCairoTest, ANoteIsOneBarAsLongAsItLasts) {
         EXPECT_EQ(PixelIn(start, x, 12), off) << x;
 }
 
+TEST_F(KeySequencerCairoTest, AScrolledGridShowsAndPressesTheCellsOfTheRowsItScrolledTo) {
+    Open();
+    // E (6), three steps from step 6; C (3) at step 3; D (-1) far below.
+    Program({{Slot(5, 0), {100, 90, 3}},
+             {Slot(6, 0), {100, 90, 127}},
+             {Slot(7, 0), {100, 90, 127}},
+             {Slot(2, 0), {60, 100, 1}},
+             {Slot(9, 0), {14, 100, 1}}});
+    const uint32_t on = kOpaque | ButtonLookRgb(TQ::LButton::kOn);
+    const uint32_t off = kOpaque | ButtonLookRgb(TQ::LButton::kOff);
+    // What the grid paints at step's column of note's row, seen through the
+    // row: no cell control is asked for.
+    const auto shown = [&](int32_t note, int32_t step) {
+        return PixelIn(*view->GetRow(note), view->GetGrid().ColumnX(step) + 12, 12);
+    };
+    const auto at = [&](int32_t note, int32_t step) {
+        const TQ::PointT<double> row = view->GetRow(note)->GetWindowPosition();
+        return TQ::PointT<int32_t>(static_cast<int32_t>(row.x + view->GetGrid().ColumnX(step) + 12),
+                                   static_cast<int32_t>(row.y + 12));
+    };
+    TQ::LScrollView& pattern = *view->GetPatternView();
+    const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
+    const double viewport = pattern.GetViewportRect().height;
+    ASSERT_LT(viewport, 40 * 25 / 2);
+    // Opened on C (3) and shown: only the rows around it have cells.
+    ASSERT_EQ(harness.Paint(), S_OK);
+    EXPECT_TRUE(view->HasRowCells(60));
+    EXPECT_FALSE(view->HasRowCells(100));
+    EXPECT_FALSE(view->HasRowCells(14));
+    int32_t rows = 0;
+    for (int32_t note = 0; note < View::kNoteCount; ++note)
+        rows += view->HasRowCells(note) ? 1 : 0;
+    EXPECT_LE(rows, static_cast<int32_t>(2 * viewport / 25) + 2);
+
+    // Scrolled so E (6) is the top row below the header.
+    pattern.SetScrollOffset(
+        {pattern.GetScrollOffset().x, view->GetRow(100)->GetBounds().y - header});
+    EXPECT_TRUE(view->HasRowCells(100));
+    EXPECT_TRUE(view->HasRowCells(99));
+    EXPECT_FALSE(view->HasRowCells(60));
+    EXPECT_TRUE(view->IsCellOn(60, 2));
+    ASSERT_EQ(harness.Paint(), S_OK);
+    for (const int32_t step : {5, 6, 7})
+        EXPECT_EQ(shown(100, step), on) << step;
+    for (const int32_t step : {4, 8})
+        EXPECT_EQ(shown(100, step), off) << step;
+    EXPECT_EQ(shown(99, 5), off);
+    EXPECT_EQ(shown(98, 6), off);
+    // The cells made for the row are its own: named, ordered and lit as
+    // before.
+    const RCPtr<TQ::LButton> start = view->GetStepButton(100, 5);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->GetName().ToStdString(), "NOTE_101_STEP6_Button");
+    EXPECT_EQ(start->GetTabIndex(), 5);
+    EXPECT_EQ(start->GetParent().Get(), view->GetRow(100).Get());
+    EXPECT_TRUE(start->IsOn());
+    EXPECT_DOUBLE_EQ(start->GetBounds().width, 75);
+    EXPECT_EQ(start->GetLayout()->zOrder, View::kNoteStartZOrder);
+
+    // A press on the bar's last column picks the note it starts.
+    harness.Click(at(100, 7));
+    harness.Pump();
+    EXPECT_EQ(view->GetSelectedNote().id, Slot(5, 0));
+    EXPECT_EQ(Header(), "Edit Note E (6) Step 6");
+    // A double click on a dark cell of the row writes its note at its step.
+    harness.DoubleClick(at(99, 20));
+    const std::vector<std::pair<int32_t, Bytes>> sent = {{Slot(20, 0), {99, 100, 1}}};
+    EXPECT_EQ(Sent(kFirstSlotID, kLastSlotID, 3), sent);
+    harness.Pump();
+    harness.Move({kWindowWidth - 10, kWindowHeight - 10});
+    ASSERT_EQ(harness.Paint(), S_OK);
+    // Lit, and focused by the press.
+    EXPECT_EQ(shown(99, 20), kOpaque | ButtonLookRgb(TQ::LButton::kOnFocused));
+    EXPECT_EQ(shown(99, 21), off);
+    EXPECT_TRUE(view->IsCellOn(99, 20));
+
+    // Back down to C (3) and further to D (-1): each row shows its notes again.
+    for (const int32_t note : {60, 14}) {
+        pattern.SetScrollOffset(
+            {pattern.GetScrollOffset().x, view->GetRow(note)->GetBounds().y - header});
+        EXPECT_TRUE(view->HasRowCells(note)) << note;
+        EXPECT_FALSE(view->HasRowCells(100)) << note;
+        ASSERT_EQ(harness.Paint(), S_OK);
+        const int32_t step = note == 60 ? 2 : 9;
+        EXPECT_EQ(shown(note, step), on) << note;
+        EXPECT_EQ(shown(note, step + 1), off) << note;
+    }
+}
+
 TEST_F(KeySequencerTest, ARepaintDrawsOnlyTheCellsInView) {
     Open();
     Program({{Slot(2, 0), {60, 100, 4}}});

@@ -9,13 +9,16 @@
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "Panel/UI/PresetEditorCommon/StepNoteParamGenHelper.h"
 #include "Panel/UI/PresetEditorCommon/tests/SequencerGridTestSupport.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Utilities/Graphics/RectList.h"
 #include "testing/ErrorText.h"
 #include "testing/app/SequencerPageFixtureDescriptor.h"
+#include "testing/ui/RecordingRenderer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -155,6 +158,90 @@ TEST_F(SequencerViewTest, ALengthReachesTheKeyGridWhileTheDrumGridKeepsItsSixtyF
     // A length of another width is no length.
     view->SetParamValueLocal(TQ::ParamDescriptor(191), GridValue({0, 8}), true);
     EXPECT_EQ(view->GetKeySequencerView()->GetSequenceLength(), 16);
+}
+
+TEST_F(SequencerViewTest, AProgramFetchedWhileThePageShowsChangesEveryStepOfBothGrids) {
+    using Keys = TQ::LKeySequencerEditView;
+    using Drums = TQ::LDrumSequencerEditView;
+    Open();
+    const RCPtr<Keys> keys = view->GetKeySequencerView();
+    const RCPtr<Drums> drums = view->GetDrumSequencerView();
+    ASSERT_TRUE(keys->IsShowing());
+    ASSERT_TRUE(drums->IsShowing());
+    // The page painted once, as the window shows it.
+    const auto paint = [&] {
+        TQTest::RecordingRenderer& renderer = *harness.App().GetRecordingRenderer();
+        renderer.BeginFrame({0, 0, TQTest::SequencerPageFixture::kWindowWidth,
+                             TQTest::SequencerPageFixture::kWindowHeight});
+        TQ::RectListT<long> whole;
+        whole.AddRect(0, 0, TQTest::SequencerPageFixture::kWindowWidth,
+                      TQTest::SequencerPageFixture::kWindowHeight);
+        harness.Window().PaintRegion(whole);
+        renderer.EndFrame();
+    };
+    paint();
+    // Program `second` holds one note start on every step (pitch 20 + s, or
+    // 50 + s in the second, two steps long on the even steps there) and
+    // lights every other drum cell, the other half in the second.
+    const auto program = [](bool second) {
+        std::vector<TQ::ParamValue> values;
+        for (int32_t step = 0; step < Keys::kStepCount; ++step) {
+            for (int32_t slot = 0; slot < Keys::kSlotsPerStep; ++slot) {
+                Bytes bytes = {0, 0, 0};
+                const uint8_t pitch = static_cast<uint8_t>((second ? 50 : 20) + step);
+                if (slot == 0)
+                    bytes = {pitch, 90, static_cast<uint8_t>(second && step % 2 == 0 ? 2 : 1)};
+                else if (slot == 1 && second && step % 2 == 1)
+                    bytes = {static_cast<uint8_t>(pitch - 1), 90, 127};
+                values.emplace_back(197 + 8 * step + slot, GridValue(bytes));
+            }
+            for (int32_t pad = 0; pad < Drums::kPadCount; ++pad) {
+                const Bytes velocity = {static_cast<uint8_t>((step + pad) % 2 == (second ? 1 : 0) ? 100 : 0)};
+                values.emplace_back(709 + 16 * step + pad, GridValue(velocity));
+            }
+        }
+        return values;
+    };
+    // What shows matches the model: the state of every cell, and every cell
+    // control the grids hold at the moment.
+    const auto expectShown = [&](bool second) {
+        int32_t keyCells = 0;
+        for (int32_t note = 0; note < Keys::kNoteCount; ++note) {
+            for (int32_t step = 0; step < Keys::kStepCount; ++step) {
+                const bool lit = note == (second ? 50 : 20) + step;
+                const int32_t span = lit && second && step % 2 == 0 ? 2 : 1;
+                ASSERT_EQ(keys->IsCellOn(note, step), lit) << note << " " << step;
+                ASSERT_EQ(keys->GetCellSpan(note, step), span) << note << " " << step;
+                if (!keys->HasRowCells(note))
+                    continue;
+                ++keyCells;
+                const RCPtr<TQ::LButton> cell = keys->GetStepButton(note, step);
+                ASSERT_EQ(cell->IsOn(), lit) << note << " " << step;
+                ASSERT_DOUBLE_EQ(cell->GetBounds().width, keys->GetGrid().SpanWidth(span)) << note << " " << step;
+            }
+        }
+        EXPECT_GT(keyCells, 0);
+        EXPECT_EQ(keys->GetShownNoteCount(), 64u);
+        for (int32_t pad = 0; pad < Drums::kPadCount; ++pad) {
+            for (int32_t step = 0; step < Drums::kStepCount; ++step) {
+                const bool lit = (step + pad) % 2 == (second ? 1 : 0);
+                ASSERT_EQ(drums->IsCellOn(pad, step), lit) << pad << " " << step;
+                if (drums->HasRowCells(pad)) {
+                    ASSERT_EQ(drums->GetStepButton(pad, step)->IsOn(), lit) << pad << " " << step;
+                }
+            }
+        }
+    };
+    harness.Engine().SetParamValueList(program(false));
+    harness.Pump();
+    paint();
+    expectShown(false);
+    harness.Engine().SetParamValueList(program(true));
+    harness.Pump();
+    paint();
+    expectShown(true);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(harness.Engine().GetEdits().empty());
 }
 
 TEST_F(SequencerViewTest, ChoosingChannelSixteenSendsFifteen) {
