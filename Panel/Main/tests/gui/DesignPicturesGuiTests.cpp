@@ -53,24 +53,26 @@ const Limits kHighDensityLimits = {
 const struct KnownFault {
     const char* pattern;
     const char* what;
+    const char* density = nullptr; // the density it shows at (null: both)
 } kKnownFaults[] = {
     {"productImage", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"about/productLogo", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"knobBank?/knob?/labelKnob", "the generated knob image is smaller than the picture's"},
     {"*SequencePatternView/vBar", "scroll bar: square thumb, the up arrow over the step numbers' cell"},
-    {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
+    {"*keySequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
+    {"*drumSequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow", "high"},
 };
 
-const KnownFault* FindKnownFault(const std::string& id) {
+const KnownFault* FindKnownFault(const std::string& id, const std::string& density) {
     for (const KnownFault& fault : kKnownFaults)
-        if (fnmatch(fault.pattern, id.c_str(), 0) == 0)
+        if ((fault.density == nullptr || density == fault.density) && fnmatch(fault.pattern, id.c_str(), 0) == 0)
             return &fault;
     return nullptr;
 }
 
 // Expects holds, or for a known fault reports that it still does not.
-void ExpectUnlessKnown(bool holds, const std::string& id, const std::string& what) {
-    const KnownFault* known = FindKnownFault(id);
+void ExpectUnlessKnown(bool holds, const std::string& id, const std::string& density, const std::string& what) {
+    const KnownFault* known = FindKnownFault(id, density);
     if (!known) {
         EXPECT_TRUE(holds) << what;
         return;
@@ -270,7 +272,7 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
                       static_cast<long long>(result.differing), static_cast<long long>(result.pixels),
                       result.share * 100, density.limits.at(result.kind).share * 100,
                       density.limits.at(result.kind).tolerance);
-        ExpectUnlessKnown(result.passed, result.id,
+        ExpectUnlessKnown(result.passed, result.id, density.name,
                           name + ": region " + result.id + " (" + DesignCheck::KindName(result.kind) +
                               "): " + figures);
     }
@@ -282,7 +284,7 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
     for (const auto& [kind, limit] : density.limits) {
         const DesignCheck::RegionResult* worst = nullptr;
         for (const DesignCheck::RegionResult& result : results)
-            if (result.kind == kind && !FindKnownFault(result.id) && (!worst || result.share > worst->share))
+            if (result.kind == kind && !FindKnownFault(result.id, density.name) && (!worst || result.share > worst->share))
                 worst = &result;
         if (worst)
             std::printf(" %s %.2f %% (%s);", DesignCheck::KindName(kind), worst->share * 100,
