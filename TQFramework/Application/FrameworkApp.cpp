@@ -280,6 +280,13 @@ bool LFrameworkApp::OnIdle(int32_t idleCount) {
     return m_notifications.OnIdle(idleCount, [this](bool sendIdle) { return PumpNotifications(sendIdle); });
 }
 
+bool LFrameworkApp::NeedsPacedIdle() const {
+    if (IsExitRequested())
+        return false;
+    return std::any_of(m_rootWindows.begin(), m_rootWindows.end(),
+                       [](const RCPtr<LRootWindow>& window) { return window && window->NeedsPacedIdle(); });
+}
+
 RCPtr<LStringTable> LFrameworkApp::GetStringTable() const {
     return m_stringTable;
 }
