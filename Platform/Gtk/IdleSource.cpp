@@ -2,6 +2,7 @@
 
 #include "Platform/Gtk/GuardedCall.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtk/gtk.h>
 #include <thread>
@@ -111,14 +112,15 @@ int IdleSource::OnIdle(void* self) {
 }
 
 void IdleSource::EndIdlePeriod() {
-    bool waiting = std::exchange(m_passRequested, false);
-    if (!waiting && m_pacing)
-        GuardedCall("idle pacing", [&] { waiting = m_pacing(); });
+    int32_t delay = std::exchange(m_passRequested, false) ? 0 : -1;
+    if (delay < 0 && m_pacing)
+        GuardedCall("idle pacing", [&] { delay = m_pacing(); });
     // Work left by the period (entries posted during its last pass, a
-    // running motion) waits at most the wake-up: no faster, so that work
+    // running motion) waits the wake-up interval: no less, so that work
     // that renews itself does not keep the processor busy.
-    if (waiting && !m_wakeUpId)
-        m_wakeUpId = g_timeout_add(kWakeUpIntervalMs, &IdleSource::OnWakeUp, this);
+    if (delay >= 0 && !m_wakeUpId)
+        m_wakeUpId = g_timeout_add(std::max(static_cast<uint32_t>(delay), kWakeUpIntervalMs),
+                                   &IdleSource::OnWakeUp, this);
 }
 
 int IdleSource::OnWakeUp(void* self) {

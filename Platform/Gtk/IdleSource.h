@@ -4,8 +4,9 @@
 // starts with the next event (of any window), with a pass requested
 // (RequestPass, from any thread: work handed over to the user-interface
 // thread), or, when the period that ended left work waiting, with the
-// wake-up timeout (33 ms) that only then is armed. With nothing waiting the
-// main loop sleeps until input or a request comes. At most one idle source
+// wake-up timeout (33 ms, or later when the work says so) that only then is
+// armed. With nothing waiting the main loop sleeps until input or a request
+// comes. At most one idle source
 // runs at a time: it sees every event through GDK's event handler.
 // User-interface thread, after GtkRuntime::Start; RequestPass on any thread.
 #pragma once
@@ -21,9 +22,10 @@ class IdleSource {
 public:
     // Answers true to be called again in the same idle period.
     using Handler = std::function<bool(int32_t idleCount)>;
-    // Asked when an idle period ends: true while work needs idle passes at
-    // a steady pace without input (a motion, a repeat, a delay that runs).
-    using Pacing = std::function<bool()>;
+    // Asked when an idle period ends: the milliseconds until work needs the
+    // next idle period without input (a motion, a repeat, a delay, a blink),
+    // 0 for as soon as the wake-up interval allows; negative for none.
+    using Pacing = std::function<int32_t()>;
 
     static constexpr uint32_t kWakeUpIntervalMs = 33;
 

@@ -216,7 +216,7 @@ void OSWindow::JoinIdle() {
             },
             [] {
                 const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-                return app && app->NeedsPacedIdle();
+                return app ? app->GetIdleStepDelayMs() : -1;
             });
         // What other threads post wakes the main loop for the idle pass
         // that delivers it: nothing else does while no input comes.

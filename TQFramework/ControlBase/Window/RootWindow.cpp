@@ -548,19 +548,21 @@ bool LRootWindow::ProcessQueues(bool firstPass) {
     return remaining;
 }
 
-bool LRootWindow::NeedsPacedIdle() const {
+int32_t LRootWindow::GetIdleStepDelayMs() const {
     const RCPtr<LNotificationClientPool> pool = FindClientPool(InternNotificationID(L"NID_IDLE"));
+    int32_t soonest = -1;
     if (!pool)
-        return false;
+        return soonest;
     for (int32_t i = 0; i < pool->GetCount(); ++i) {
         const RCPtr<LNotificationReceiver> receiver = pool->GetReceiverAt(i);
         if (!receiver)
             continue;
         const auto* control = dynamic_cast<const LControl*>(receiver.Get());
-        if (!control || control->NeedsPacedIdle())
-            return true;
+        const int32_t delay = control ? control->GetIdleStepDelayMs() : 0;
+        if (delay >= 0 && (soonest < 0 || delay < soonest))
+            soonest = delay;
     }
-    return false;
+    return soonest;
 }
 
 HRESULT LRootWindow::CreateRootControl(const WString& name) {

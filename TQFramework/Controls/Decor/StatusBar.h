@@ -45,7 +45,9 @@ public:
     HRESULT OnIdle() override;
     // The bar's own request, held for its whole life, serves only what is
     // posted to its queue: the post wakes the program, so it needs no pace.
-    bool NeedsPacedIdle() const override { return GetIdleRequests() > (m_drainRequested ? 1 : 0); }
+    int32_t GetIdleStepDelayMs() const override {
+        return GetIdleRequests() > (m_drainRequested ? 1 : 0) ? 0 : -1;
+    }
     // Leaves the application, shuts the queue down, then the base release.
     HRESULT ReleaseReferences() override;
 

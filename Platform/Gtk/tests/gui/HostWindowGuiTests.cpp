@@ -507,7 +507,7 @@ TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
             counts.push_back(count);
             return count < 2;
         },
-        [] { return true; });
+        [] { return 0; });
     const ScreenPoint point = OnScreen(*host.window, 10, 10);
     TQTest::MovePointer(point.x, point.y);
     ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() >= 9; }));
@@ -585,7 +585,7 @@ TEST_F(HostWindowGuiTest, PacedWorkKeepsPeriodsComingUntilItEnds) {
             ++passes;
             return false;
         },
-        [&] { return paced; });
+        [&] { return paced ? 0 : -1; });
     ASSERT_TRUE(TQTest::PumpUntil([&] { return passes >= 5; }));
     paced = false;
     ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling() && !idle.IsWakeUpArmed(); }));
@@ -631,7 +631,7 @@ TEST_F(HostWindowGuiTest, IdlePassesGoOnInsideAModalLoopRunByTheHandler) {
                 ++passesAfter;
                 return count < 2;
             },
-            [] { return true; });
+            [] { return 0; });
         ASSERT_TRUE(TQTest::PumpUntil([&] { return passesAfter >= 6; }));
         EXPECT_GE(nestedPasses, 5);
     }
