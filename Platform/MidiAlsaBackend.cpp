@@ -9,8 +9,13 @@
 
 namespace Platform {
 
-MidiAlsaBackend::MidiAlsaBackend(std::string clientName, MidiLogSink log)
-    : m_clientName(std::move(clientName)), m_log(std::move(log)) {}
+MidiAlsaBackend::MidiAlsaBackend(std::string clientName, MidiLogSink log, MidiAlsaSystem system)
+    : m_clientName(std::move(clientName)), m_log(std::move(log)), m_system(std::move(system)) {
+    if (!m_system.now)
+        m_system.now = [] { return std::chrono::steady_clock::now(); };
+    if (!m_system.sequencerDeviceExists)
+        m_system.sequencerDeviceExists = [] { return access("/dev/snd/seq", F_OK) == 0; };
+}
 
 MidiAlsaBackend::~MidiAlsaBackend() = default;
 
@@ -22,11 +27,16 @@ std::shared_ptr<MidiAlsaSequencer> MidiAlsaBackend::Sequencer() {
     // The library writes its own line for each failed open, and the device
     // status is polled often: retry only now and then, and only once the
     // sequencer device exists.
-    const auto now = std::chrono::steady_clock::now();
-    if (m_triedOpen && (now - m_lastOpenAttempt < kReopenInterval || access("/dev/snd/seq", F_OK) != 0)) {
+    const auto now = m_system.now();
+    if (m_triedOpen && now - m_lastOpenAttempt < kReopenInterval) {
         return nullptr;
     }
+    // A look for the device counts as an attempt: without it the status poll
+    // would look at every listing, several times a poll.
     m_lastOpenAttempt = now;
+    if (m_triedOpen && !m_system.sequencerDeviceExists()) {
+        return nullptr;
+    }
     const MidiLogSink quiet = [](const std::string&) {};
     m_sequencer = MidiAlsaSequencer::Open(m_clientName, m_triedOpen ? quiet : m_log);
     m_triedOpen = true;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,14 +36,25 @@ struct MidiAlsaListedPort {
     MidiAlsaPortRecord record;
 };
 
+// What the back end asks the system before it opens the sequencer, which
+// tests replace: the time, and whether the sequencer device is there. Empty
+// members ask the system.
+struct MidiAlsaSystem {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<bool()> sequencerDeviceExists;
+};
+
 class MidiAlsaBackend : public MidiPortService {
 public:
     // `clientName` names the program's own sequencer client (UTF-8).
-    explicit MidiAlsaBackend(std::string clientName, MidiLogSink log = {});
+    explicit MidiAlsaBackend(std::string clientName, MidiLogSink log = {}, MidiAlsaSystem system = {});
     ~MidiAlsaBackend() override;
 
     // Whether the sequencer is open. Each call that needs it tries to open it
-    // until that succeeds once, at most every few seconds after a failure.
+    // until that succeeds once; after a failure it looks whether the device
+    // is there once every kReopenInterval however often the devices are
+    // listed meanwhile (the status poll lists them several times a second),
+    // and opens it once it is.
     bool IsAvailable();
 
     std::vector<MidiDeviceInfo> ListInputs() override;
@@ -65,6 +77,8 @@ public:
     // completes when the last piece is written and fails when the device went
     // away meanwhile. Received SysEx pieces are joined until one ends in F7.
     static constexpr size_t kSysExChunkBytes = 256;
+    // After a failed open, the least time between two looks for the device.
+    static constexpr std::chrono::seconds kReopenInterval{5};
 
 private:
     std::shared_ptr<MidiAlsaSequencer> Sequencer();
@@ -73,7 +87,7 @@ private:
 
     std::string m_clientName;
     MidiLogSink m_log;
-    static constexpr std::chrono::seconds kReopenInterval{5};
+    MidiAlsaSystem m_system;
 
     std::mutex m_sequencerLock; // guards the members below
     std::shared_ptr<MidiAlsaSequencer> m_sequencer;

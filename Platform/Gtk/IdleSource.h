@@ -1,9 +1,14 @@
 // Runs the program's idle work when the main loop has nothing else to do:
 // the handler is called with a count that starts at 0 and grows by one each
-// pass, until it answers false; then idling waits for the next event (of any
-// window) or the wake-up timeout (33 ms), which start a new idle period at
-// count 0. At most one idle source runs at a time: it sees every event through
-// GDK's event handler. User-interface thread, after GtkRuntime::Start.
+// pass, until it answers false. The next idle period, again at count 0,
+// starts with the next event (of any window), with a pass requested
+// (RequestPass, from any thread: work handed over to the user-interface
+// thread), or, when the period that ended left work waiting, with the
+// wake-up timeout (33 ms, or later when the work says so) that only then is
+// armed. With nothing waiting the main loop sleeps until input or a request
+// comes. At most one idle source
+// runs at a time: it sees every event through GDK's event handler.
+// User-interface thread, after GtkRuntime::Start; RequestPass on any thread.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +22,14 @@ class IdleSource {
 public:
     // Answers true to be called again in the same idle period.
     using Handler = std::function<bool(int32_t idleCount)>;
+    // Asked when an idle period ends: the milliseconds until work needs the
+    // next idle period without input (a motion, a repeat, a delay, a blink),
+    // 0 for as soon as the wake-up interval allows; negative for none.
+    using Pacing = std::function<int32_t()>;
 
     static constexpr uint32_t kWakeUpIntervalMs = 33;
 
-    explicit IdleSource(Handler handler);
+    explicit IdleSource(Handler handler, Pacing pacing = {});
     ~IdleSource();
     IdleSource(const IdleSource&) = delete;
     IdleSource& operator=(const IdleSource&) = delete;
@@ -29,16 +38,31 @@ public:
     void RestartIdlePeriod();
     // True while the current idle period has passes left to run.
     bool IsIdling() const { return m_idleId != 0; }
+    // True while the wake-up timeout is armed.
+    bool IsWakeUpArmed() const { return m_wakeUpId != 0; }
+
+    // Asks the idle source that runs for idle passes: work was handed over
+    // for them. From another thread it wakes the main loop and starts a new
+    // period there (requests collapse until it runs); on the user-interface
+    // thread it starts one when none runs, and otherwise has the running
+    // period's end arm the wake-up. Nothing without an idle source.
+    static void RequestPass();
 
 private:
     static int OnIdle(void* self);
     static int OnWakeUp(void* self);
+    static int OnPassRequested(void* unused);
     static void OnEvent(_GdkEvent* event, void* self);
+    // The end of a period: arms the wake-up when work waits.
+    void EndIdlePeriod();
 
     Handler m_handler;
+    Pacing m_pacing;
     int32_t m_count = 0;
     unsigned m_idleId = 0;
     unsigned m_wakeUpId = 0;
+    // A pass was requested on this thread while a period ran.
+    bool m_passRequested = false;
 };
 
 } // namespace Platform

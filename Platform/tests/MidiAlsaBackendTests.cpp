@@ -318,3 +318,33 @@ TEST(MidiAlsaBackend, WithoutASequencerNothingIsListedOrOpened) {
     EXPECT_EQ(output, nullptr);
     EXPECT_EQ(log.size(), 1u); // the first failure is reported, the retries stay quiet
 }
+
+// Without the device the status poll lists the devices several times a
+// second: the device is looked for once an interval, not at every listing.
+TEST(MidiAlsaBackend, WithoutASequencerTheDeviceIsLookedForOnceAnInterval) {
+    if (access("/dev/snd/seq", F_OK) == 0) {
+        GTEST_SKIP() << "this machine has an ALSA sequencer";
+    }
+    auto now = std::chrono::steady_clock::now();
+    int looks = 0;
+    MidiAlsaBackend backend(
+        "Corda One Editor Tests", [](const std::string&) {},
+        MidiAlsaSystem{[&] { return now; },
+                       [&] {
+                           ++looks;
+                           return false;
+                       }});
+    EXPECT_TRUE(backend.ListInputs().empty()); // the first try, which fails
+    for (int interval = 1; interval <= 3; ++interval) {
+        SCOPED_TRACE(interval);
+        now += MidiAlsaBackend::kReopenInterval + std::chrono::milliseconds(1);
+        // One poll's listings, a few polls long.
+        for (int listing = 0; listing < 8; ++listing) {
+            EXPECT_TRUE(backend.ListInputs().empty());
+            EXPECT_TRUE(backend.ListOutputs().empty());
+            now += std::chrono::milliseconds(100);
+        }
+        EXPECT_EQ(looks, interval);
+    }
+    EXPECT_FALSE(backend.IsAvailable());
+}

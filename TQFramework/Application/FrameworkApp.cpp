@@ -280,6 +280,18 @@ bool LFrameworkApp::OnIdle(int32_t idleCount) {
     return m_notifications.OnIdle(idleCount, [this](bool sendIdle) { return PumpNotifications(sendIdle); });
 }
 
+int32_t LFrameworkApp::GetIdleStepDelayMs() const {
+    int32_t soonest = -1;
+    if (IsExitRequested())
+        return soonest;
+    for (const RCPtr<LRootWindow>& window : m_rootWindows) {
+        const int32_t delay = window ? window->GetIdleStepDelayMs() : -1;
+        if (delay >= 0 && (soonest < 0 || delay < soonest))
+            soonest = delay;
+    }
+    return soonest;
+}
+
 RCPtr<LStringTable> LFrameworkApp::GetStringTable() const {
     return m_stringTable;
 }

@@ -135,6 +135,11 @@ public:
     // three passes an idle period). Once the exit is requested nothing is
     // pumped and the answer is false.
     bool OnIdle(int32_t idleCount);
+    // The host's question when an idle period ends: when does work need the
+    // next idle period while no input comes (the soonest idle step the root
+    // windows' controls need, LRootWindow::GetIdleStepDelayMs), in
+    // milliseconds; negative for never, and once the exit is requested.
+    int32_t GetIdleStepDelayMs() const;
 
     // --- Keys ------------------------------------------------------------------
     // The last stop of keys no control consumed and of menu commands: posts the

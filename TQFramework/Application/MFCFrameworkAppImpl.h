@@ -24,6 +24,7 @@
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/Notification.h"
+#include "TQFramework/Notification/NotificationQueue.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/Desktop/SplashScreen.h"
@@ -303,6 +304,8 @@ void MFCFrameworkApp<TApp>::RunApplication(const std::string& commandLine) {
             app.GetNotificationRuntime().AddPump([this](bool) { return DeliverInstanceMessages(); });
             m_instance->Listen([this](const Platform::SingleInstance::Frame& frame) {
                 m_messages.Keep(frame.code, frame.bytes);
+                // The pump that delivers them runs in an idle pass.
+                LNotificationQueue::WakePump();
             });
         }
         // The editor opens on the first pump, over the shown main window.

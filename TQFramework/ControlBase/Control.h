@@ -656,6 +656,14 @@ public:
     // Closes one request; S_FALSE when none was open (the count stays at 0).
     HRESULT StopIdleProcessing();
     virtual HRESULT OnIdle();
+    // When the open requests need the next idle step also while no input
+    // comes (a motion, a repeat, a delay, a blink): in milliseconds, 0 for
+    // as soon as the steady pace allows, negative for not at all. Only for
+    // these does the program wake up by itself. Any open request needs the
+    // steady pace by default; a control whose step only takes what is
+    // posted to it (posting wakes the program) leaves that request out, and
+    // one that waits for a known time says when.
+    virtual int32_t GetIdleStepDelayMs() const { return m_idleRequests > 0 ? 0 : -1; }
     // Grows (shrinks) the "self" size of axis 0 (x) or 1 (y) by one unit per
     // millisecond from the current size until the layout stops changing it:
     // at the maximum (the minimum, or 0). S_FALSE when already running;

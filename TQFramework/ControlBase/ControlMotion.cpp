@@ -23,9 +23,14 @@ HRESULT LControl::StartIdleProcessing() {
     const HRESULT result =
         Register(&LControl::OnIdleNotification, window.Get(), ControlInternal::kIdleNotification);
     // Only this request fails: the count was 0, so nothing else was open.
-    if (FAILED(result))
+    if (FAILED(result)) {
         m_idleRequests = 0;
-    return FAILED(result) ? result : S_OK;
+        return result;
+    }
+    // The first step comes with the next idle pass, also when no input
+    // starts one.
+    LNotificationQueue::WakePump();
+    return S_OK;
 }
 
 HRESULT LControl::StopIdleProcessing() {

@@ -41,6 +41,21 @@ void LNotificationQueue::LPostingReceiver::ForgetQueue(const LNotificationQueue*
 // ---------------------------------------------------------------------------
 // Queue
 
+namespace {
+
+std::atomic<LNotificationQueue::PumpWaker> g_pumpWaker{nullptr};
+
+} // namespace
+
+void LNotificationQueue::SetPumpWaker(PumpWaker waker) {
+    g_pumpWaker.store(waker);
+}
+
+void LNotificationQueue::WakePump() {
+    if (const PumpWaker waker = g_pumpWaker.load())
+        waker();
+}
+
 Mutex& LNotificationQueue::GetQueueMutex() {
     // Never destroyed: queues may be let go while statics are torn down.
     static Mutex* mutex = new Mutex();
@@ -91,17 +106,21 @@ HRESULT LNotificationQueue::Post(const RCPtr<LNotification>& notification) {
         return E_INVALIDARG;
     const auto pool = distributor->FindClientPool(notification->GetID());
     std::vector<RCPtr<LNotification>> replaced; // let go after the locks
-    CAutoLock hold(GetQueueMutex());
-    // Detached meanwhile: nothing would ever take the entry out again.
-    if (!m_distributor) {
-        notification->SetQueued(false);
-        return E_FAIL;
+    {
+        CAutoLock hold(GetQueueMutex());
+        // Detached meanwhile: nothing would ever take the entry out again.
+        if (!m_distributor) {
+            notification->SetQueued(false);
+            return E_FAIL;
+        }
+        // Marked under the queue's lock, in the order of the entries: of two
+        // threads posting one id, the one queued last is the latest.
+        if (pool)
+            pool->MarkLatest(notification, replaced);
+        m_ring.Enqueue(notification);
     }
-    // Marked under the queue's lock, in the order of the entries: of two
-    // threads posting one id, the one queued last is the latest.
-    if (pool)
-        pool->MarkLatest(notification, replaced);
-    m_ring.Enqueue(notification);
+    // The pump may sleep until something wakes it.
+    WakePump();
     return S_OK;
 }
 

@@ -77,6 +77,14 @@ public:
     // The one lock of every notification queue's ring and fields.
     static Mutex& GetQueueMutex();
 
+    // How the thread that pumps the queues is woken: the application sets
+    // it with its main loop, which otherwise sleeps until input comes.
+    // Called on the posting thread after every post (and by others that hand
+    // work to the pump, through WakePump). Null for none. Any thread.
+    using PumpWaker = void (*)();
+    static void SetPumpWaker(PumpWaker waker);
+    static void WakePump();
+
 protected:
     // For an owner that is its own distributor (a centre, a root window): the
     // reference is counted as self-held and given up again by Detach.

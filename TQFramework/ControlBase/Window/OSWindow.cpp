@@ -11,6 +11,7 @@
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/Notification/NotificationQueue.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/DebugOutput.h"
@@ -208,18 +209,28 @@ void OSWindow::JoinIdle() {
     m_joinedIdle = true;
     OSWindowIdle& idle = SharedIdle();
     if (idle.windows++ == 0 && Platform::GtkRuntime::IsStarted()) {
-        idle.source = std::make_unique<Platform::IdleSource>([](int32_t idleCount) {
-            LFrameworkApp* app = LFrameworkApp::GetCurrent();
-            return app && app->OnIdle(idleCount);
-        });
+        idle.source = std::make_unique<Platform::IdleSource>(
+            [](int32_t idleCount) {
+                LFrameworkApp* app = LFrameworkApp::GetCurrent();
+                return app && app->OnIdle(idleCount);
+            },
+            [] {
+                const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+                return app ? app->GetIdleStepDelayMs() : -1;
+            });
+        // What other threads post wakes the main loop for the idle pass
+        // that delivers it: nothing else does while no input comes.
+        LNotificationQueue::SetPumpWaker(&Platform::IdleSource::RequestPass);
     }
 }
 
 void OSWindow::LeaveIdle() {
     m_joinedIdle = false;
     OSWindowIdle& idle = SharedIdle();
-    if (--idle.windows == 0)
+    if (--idle.windows == 0 && idle.source) {
+        LNotificationQueue::SetPumpWaker(nullptr);
         idle.source.reset();
+    }
 }
 
 void OSWindow::UpdateSizeLimits() {

@@ -252,8 +252,10 @@ HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
 }
 
 void LRootWindow::EnqueueKey(const RCPtr<LKeyParam>& key) {
-    if (key)
-        m_keyQueue.Enqueue(key);
+    if (!key)
+        return;
+    m_keyQueue.Enqueue(key);
+    WakePump();
 }
 
 HRESULT LRootWindow::CancelCapture() {
@@ -529,6 +531,7 @@ HRESULT LRootWindow::EndModal(int32_t result) {
         return E_FAIL;
     m_modalResult = result;
     m_endModalRequested = true;
+    WakePump();
     return S_OK;
 }
 
@@ -543,6 +546,23 @@ bool LRootWindow::ProcessQueues(bool firstPass) {
         m_services->EndModal(m_modalResult);
     }
     return remaining;
+}
+
+int32_t LRootWindow::GetIdleStepDelayMs() const {
+    const RCPtr<LNotificationClientPool> pool = FindClientPool(InternNotificationID(L"NID_IDLE"));
+    int32_t soonest = -1;
+    if (!pool)
+        return soonest;
+    for (int32_t i = 0; i < pool->GetCount(); ++i) {
+        const RCPtr<LNotificationReceiver> receiver = pool->GetReceiverAt(i);
+        if (!receiver)
+            continue;
+        const auto* control = dynamic_cast<const LControl*>(receiver.Get());
+        const int32_t delay = control ? control->GetIdleStepDelayMs() : 0;
+        if (delay >= 0 && (soonest < 0 || delay < soonest))
+            soonest = delay;
+    }
+    return soonest;
 }
 
 HRESULT LRootWindow::CreateRootControl(const WString& name) {

@@ -131,6 +131,11 @@ public:
     // One pass of the window's key and notification queues, then a pending
     // end of the modal loop; true while entries remain.
     bool ProcessQueues(bool firstPass);
+    // When the window's controls need the next idle step without input
+    // (the soonest of their LControl::GetIdleStepDelayMs; 0 when anything
+    // that is not a control listens for the window's "NID_IDLE"), negative
+    // for not at all.
+    int32_t GetIdleStepDelayMs() const;
     // The root control of that name from the application's control factory
     // (none for an empty name); E_FAIL, the window unchanged, when there is
     // no factory or the skin has no such control.

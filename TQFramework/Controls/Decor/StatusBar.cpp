@@ -68,7 +68,8 @@ HRESULT LStatusBar::Initialize() {
         AddSelfHeldReference();
         m_queueHoldsBar = true;
     }
-    StartIdleProcessing();
+    if (!m_drainRequested)
+        m_drainRequested = SUCCEEDED(StartIdleProcessing());
     m_label = RCPtr<LLabel>(dynamic_cast<LLabel*>(FindChildByName(WString(kStatusLabelName)).Get()));
     m_defaultText = m_label ? m_label->GetStringTableText(WString(L"LABEL")) : WString();
     // The first bar serves the application's status texts; the reference

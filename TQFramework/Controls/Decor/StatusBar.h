@@ -43,6 +43,11 @@ public:
     HRESULT ApplyCreateParams() override;
     // Delivers what the queue holds.
     HRESULT OnIdle() override;
+    // The bar's own request, held for its whole life, serves only what is
+    // posted to its queue: the post wakes the program, so it needs no pace.
+    int32_t GetIdleStepDelayMs() const override {
+        return GetIdleRequests() > (m_drainRequested ? 1 : 0) ? 0 : -1;
+    }
     // Leaves the application, shuts the queue down, then the base release.
     HRESULT ReleaseReferences() override;
 
@@ -64,6 +69,8 @@ private:
     // attached) and the application's (once registered).
     bool m_queueHoldsBar = false;
     bool m_appHoldsBar = false;
+    // The idle request that drains the queue is open.
+    bool m_drainRequested = false;
 };
 
 } // namespace TQ

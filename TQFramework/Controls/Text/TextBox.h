@@ -197,6 +197,8 @@ public:
     HRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
     // The caret's blink.
     HRESULT OnIdle() override;
+    // The blink's request needs its next step at the blink deadline.
+    int32_t GetIdleStepDelayMs() const override;
     // The caret, black or white against the look under it.
     HRESULT DrawOverlay(LRenderer* renderer) override;
     HRESULT Initialize() override;

@@ -18,6 +18,7 @@
 #include "TQFramework/Utilities/Graphics/Color.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TQ {
 
@@ -435,6 +436,18 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
 }
 
 // --- Blink and caret -------------------------------------------------------------------------
+
+int32_t LTextBox::GetIdleStepDelayMs() const {
+    // The focus holds the blink's request; any other (a scroll motion)
+    // needs the steady pace.
+    const int32_t blinkRequests = (GetConditions() & kConditionHasFocus) != 0 ? 1 : 0;
+    if (GetIdleRequests() > blinkRequests)
+        return 0;
+    if (blinkRequests == 0)
+        return -1;
+    const double wait = std::ceil((m_blinkDeadline - TextInputNow()) * 1000.0);
+    return wait <= 0.0 ? 0 : static_cast<int32_t>(std::min(wait, 60000.0));
+}
 
 HRESULT LTextBox::OnIdle() {
     const double now = TextInputNow();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -500,15 +501,18 @@ TEST_F(HostWindowGuiTest, DroppedFilesArriveAsPathsAndTheDropIsNotALeave) {
 TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
     const Opened host = Open(40, 40, 200, 150);
     std::vector<int32_t> counts;
-    Platform::IdleSource idle([&](int32_t count) {
-        counts.push_back(count);
-        return count < 2;
-    });
+    // Work that waits keeps the wake-up coming.
+    Platform::IdleSource idle(
+        [&](int32_t count) {
+            counts.push_back(count);
+            return count < 2;
+        },
+        [] { return 0; });
     const ScreenPoint point = OnScreen(*host.window, 10, 10);
     TQTest::MovePointer(point.x, point.y);
     ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() >= 9; }));
     // A period counts up from 0 until the handler is done (at 2); only an
-    // event or the wake-up starts the next one, again at 0.
+    // event, a request or the wake-up starts the next one, again at 0.
     EXPECT_EQ(counts[0], 0);
     for (size_t i = 1; i < counts.size(); ++i) {
         EXPECT_LE(counts[i], 2) << "pass " << i;
@@ -517,6 +521,77 @@ TEST_F(HostWindowGuiTest, IdlePassesRestartAtZeroAndStopWhenTheHandlerIsDone) {
         else
             EXPECT_TRUE(counts[i] == 0 || counts[i] == counts[i - 1] + 1) << "pass " << i;
     }
+}
+
+// With nothing waiting the main loop sleeps: a finished idle period is
+// followed by none other, and no timer is left to wake the program.
+TEST_F(HostWindowGuiTest, AFinishedIdlePeriodIsFollowedByNoOtherWhileNothingHappens) {
+    TQTest::PumpPending();
+    int passes = 0;
+    Platform::IdleSource idle([&](int32_t) {
+        ++passes;
+        return false;
+    });
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return passes >= 1 && !idle.IsIdling(); }));
+    EXPECT_FALSE(idle.IsWakeUpArmed());
+    // Many a former wake-up interval long, with no input.
+    TQTest::PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(passes, 1);
+}
+
+// What another thread hands over starts a period at once (no timer brings
+// it); on the user-interface thread a request starts one when none runs,
+// and one made during a period has that period's end arm the wake-up.
+TEST_F(HostWindowGuiTest, ARequestedPassStartsAPeriodFromAnyThread) {
+    TQTest::PumpPending();
+    std::vector<int32_t> counts;
+    bool requestInPass = false;
+    Platform::IdleSource idle([&](int32_t count) {
+        counts.push_back(count);
+        if (std::exchange(requestInPass, false))
+            Platform::IdleSource::RequestPass();
+        return false;
+    });
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 1 && !idle.IsIdling(); }));
+
+    std::thread([] { Platform::IdleSource::RequestPass(); }).join();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 2; }));
+    EXPECT_EQ(counts.back(), 0);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling(); }));
+    EXPECT_FALSE(idle.IsWakeUpArmed());
+
+    Platform::IdleSource::RequestPass();
+    EXPECT_TRUE(idle.IsIdling());
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 3 && !idle.IsIdling(); }));
+
+    // Asked for during the pass: the wake-up brings the next period, with
+    // no input.
+    requestInPass = true;
+    idle.RestartIdlePeriod();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 5; }));
+    EXPECT_EQ(counts.back(), 0);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling(); }));
+    EXPECT_FALSE(idle.IsWakeUpArmed());
+}
+
+// Pacing asked for (a motion runs) keeps periods coming without input, and
+// once it ends the program sleeps.
+TEST_F(HostWindowGuiTest, PacedWorkKeepsPeriodsComingUntilItEnds) {
+    TQTest::PumpPending();
+    int passes = 0;
+    bool paced = true;
+    Platform::IdleSource idle(
+        [&](int32_t) {
+            ++passes;
+            return false;
+        },
+        [&] { return paced ? 0 : -1; });
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return passes >= 5; }));
+    paced = false;
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling() && !idle.IsWakeUpArmed(); }));
+    const int after = passes;
+    TQTest::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(passes, after);
 }
 
 // A dialog opened by a notification runs its modal loop inside an idle pass;
@@ -529,32 +604,34 @@ TEST_F(HostWindowGuiTest, IdlePassesGoOnInsideAModalLoopRunByTheHandler) {
     bool nestedDone = false;
     GMainLoop* nested = g_main_loop_new(nullptr, FALSE);
     {
-        Platform::IdleSource idle([&](int32_t count) {
-            if (depth > 0) {
-                // Inside the loop: end it after a few passes and a new period.
-                if (++nestedPasses == 5)
-                    g_main_loop_quit(nested);
+        Platform::IdleSource idle(
+            [&](int32_t count) {
+                if (depth > 0) {
+                    // Inside the loop: end it after a few passes and a new period.
+                    if (++nestedPasses == 5)
+                        g_main_loop_quit(nested);
+                    return count < 2;
+                }
+                if (!nestedDone) {
+                    nestedDone = true;
+                    ++depth;
+                    // Ends the loop also when no pass runs inside it.
+                    const guint guard = g_timeout_add(
+                        3000,
+                        [](gpointer loop) {
+                            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                            return G_SOURCE_REMOVE;
+                        },
+                        nested);
+                    Platform::GtkRuntime::RunNested(nested);
+                    g_source_remove(guard);
+                    --depth;
+                    return true;
+                }
+                ++passesAfter;
                 return count < 2;
-            }
-            if (!nestedDone) {
-                nestedDone = true;
-                ++depth;
-                // Ends the loop also when no pass runs inside it.
-                const guint guard = g_timeout_add(
-                    3000,
-                    [](gpointer loop) {
-                        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                        return G_SOURCE_REMOVE;
-                    },
-                    nested);
-                Platform::GtkRuntime::RunNested(nested);
-                g_source_remove(guard);
-                --depth;
-                return true;
-            }
-            ++passesAfter;
-            return count < 2;
-        });
+            },
+            [] { return 0; });
         ASSERT_TRUE(TQTest::PumpUntil([&] { return passesAfter >= 6; }));
         EXPECT_GE(nestedPasses, 5);
     }

@@ -52,12 +52,24 @@ private:
     LNotificationQueue* m_queue;
 };
 
+// Counts its idle steps.
+class IdleStepCounter : public TQTest::RecordingControl {
+public:
+    using RecordingControl::RecordingControl;
+    HRESULT OnIdle() override {
+        ++steps;
+        return LControl::OnIdle();
+    }
+    int steps = 0;
+};
+
 class FrameworkAppGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
     void TearDown() override {
         if (window && window->GetRootWindow())
             window->GetRootWindow()->SetRootControl(nullptr);
+        ground = nullptr;
         window.reset();
         TQTest::PumpPending();
         Platform::GtkRuntime::ResetQuitForTests();
@@ -67,14 +79,25 @@ protected:
     void OpenWindow() {
         window = TQTest::OpenControlWindow(60, 60, 160, 120, "application idle test");
         ASSERT_TRUE(window);
-        const RCPtr<LControl> ground(new TQTest::RecordingControl(nullptr, L"ground"));
+        ground = RCPtr<IdleStepCounter>(new IdleStepCounter(nullptr, L"ground"));
         ground->SetBounds(RectT<double>(0, 0, 160, 120));
-        ASSERT_TRUE(TQTest::ShowControlTree(*window, ground, 160, 120));
+        ground->Create();
+        ASSERT_TRUE(TQTest::ShowControlTree(*window, RCPtr<LControl>(ground.Get()), 160, 120));
+    }
+
+    // Idle periods that start from now on, seen as the "NID_IDLE" of the
+    // application centre that opens each.
+    RCPtr<TQTest::NotificationRecorder> RecordIdlePeriods() {
+        const auto recorder = TQTest::NotificationRecorder::Create();
+        recorder->RegisterNotification(app.GetNotificationRuntime().GetApplicationCenter().Get(),
+                                       L"NID_IDLE");
+        return recorder;
     }
 
     TQTest::FakeClock clock{1000};
     TQTest::FakeFrameworkApp app{clock};
     std::unique_ptr<OSWindow> window;
+    RCPtr<IdleStepCounter> ground;
 };
 
 TEST_F(FrameworkAppGuiTest, ANoticePostedFromAnotherThreadIsDeliveredByTheIdleSource) {
@@ -88,6 +111,37 @@ TEST_F(FrameworkAppGuiTest, ANoticePostedFromAnotherThreadIsDeliveredByTheIdleSo
     recorder->UnregisterAll();
 }
 
+// Nobody touches the window and nothing waits: the program sleeps, with no
+// idle period (and no "NID_IDLE") of its own accord.
+TEST_F(FrameworkAppGuiTest, AnUntouchedWindowRunsNoIdlePeriodByItself) {
+    OpenWindow();
+    const auto periods = RecordIdlePeriods();
+    // The window's own start-up events are taken first.
+    TQTest::PumpUntil([] { return false; }, 300);
+    periods->Clear();
+    TQTest::PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(periods->Count(), 0u);
+    periods->UnregisterAll();
+}
+
+// A control's open idle request (a motion, a repeat, a delay) gets its idle
+// steps without any input, and once it is closed the program sleeps again.
+TEST_F(FrameworkAppGuiTest, AnOpenIdleRequestIsSteppedWithoutInputAndOnlyWhileOpen) {
+    OpenWindow();
+    TQTest::PumpPending();
+    ASSERT_EQ(ground->StartIdleProcessing(), S_OK);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return ground->steps >= 5; }));
+    ASSERT_EQ(ground->StopIdleProcessing(), S_OK);
+    const auto periods = RecordIdlePeriods();
+    TQTest::PumpUntil([] { return false; }, 300);
+    periods->Clear();
+    const int steps = ground->steps;
+    TQTest::PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(periods->Count(), 0u);
+    EXPECT_EQ(ground->steps, steps);
+    periods->UnregisterAll();
+}
+
 TEST_F(FrameworkAppGuiTest, IdleGoesOutOnTheFirstPassOfEachIdlePeriodOnly) {
     OpenWindow();
     const RCPtr<LNotificationCenter>& centre = app.GetNotificationRuntime().GetApplicationCenter();
@@ -95,7 +149,8 @@ TEST_F(FrameworkAppGuiTest, IdleGoesOutOnTheFirstPassOfEachIdlePeriodOnly) {
     client->RegisterNotification(centre.Get(), L"NID_IDLE");
     client->RegisterNotification(centre.Get(), L"NID_TEST_CHAIN");
     centre->Post(LNotification::Create(L"NID_TEST_CHAIN"));
-    // Several idle periods (each wake-up, 33 ms apart, starts one).
+    // Several idle periods (the chain posts during each period's last pass:
+    // the wake-up, 33 ms later, starts the next).
     ASSERT_TRUE(
         TQTest::PumpUntil([&] { return std::count(client->log.begin(), client->log.end(), 'I') >= 6; }));
     client->chaining = false;
