@@ -608,7 +608,9 @@ void LTextBox::InvalidateWhole() {
 
 void LTextBox::RestartBlink() {
     m_caretShown = true;
-    m_blinkDeadline = TextBoxNow() + kCaretShownSeconds;
+    const double now = TextBoxNow();
+    m_blinkDeadline = now + kCaretShownSeconds;
+    m_blinkEnd = now + kBlinkStopSeconds;
 }
 
 } // namespace TQ

@@ -55,6 +55,9 @@ public:
     // kCaretHiddenSeconds.
     static constexpr double kCaretShownSeconds = 0.5;
     static constexpr double kCaretHiddenSeconds = 0.3;
+    // The blink stops, the caret shown, this long after the last move, as
+    // the desktops' own text fields do: an untouched window then sleeps.
+    static constexpr double kBlinkStopSeconds = 5.0;
     // A drag this close to an edge (or past it) scrolls the text, faster the
     // further out the pointer is: (distance past the margin + 1) x the factor,
     // in units per second.
@@ -290,6 +293,7 @@ private:
     bool m_scrolling = false;
     bool m_caretShown = true;
     double m_blinkDeadline = 0.0;
+    double m_blinkEnd = 0.0;
     WString m_lastValidated;
     // The first half of a character above U+FFFF, waiting for its second.
     uint32_t m_pendingHighSurrogate = 0;

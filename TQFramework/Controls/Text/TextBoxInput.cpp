@@ -445,13 +445,23 @@ int32_t LTextBox::GetIdleStepDelayMs() const {
         return 0;
     if (blinkRequests == 0)
         return -1;
-    const double wait = std::ceil((m_blinkDeadline - TextInputNow()) * 1000.0);
+    // A blink that ended with the caret shown needs nothing until the next move.
+    if (m_caretShown && m_blinkDeadline >= m_blinkEnd)
+        return -1;
+    const double wait = std::ceil((std::min(m_blinkDeadline, m_blinkEnd) - TextInputNow()) * 1000.0);
     return wait <= 0.0 ? 0 : static_cast<int32_t>(std::min(wait, 60000.0));
 }
 
 HRESULT LTextBox::OnIdle() {
     const double now = TextInputNow();
-    if (now >= m_blinkDeadline - kBlinkClockTolerance) {
+    if (now >= m_blinkEnd - kBlinkClockTolerance) {
+        // The blink is over: the caret stays shown until the next move.
+        if (!m_caretShown) {
+            m_caretShown = true;
+            InvalidateWhole();
+        }
+        m_blinkDeadline = std::max(m_blinkDeadline, m_blinkEnd);
+    } else if (now >= m_blinkDeadline - kBlinkClockTolerance) {
         m_caretShown = !m_caretShown;
         m_blinkDeadline = now + (m_caretShown ? kCaretShownSeconds : kCaretHiddenSeconds);
         InvalidateWhole();

@@ -256,6 +256,31 @@ TEST_F(TextBoxLookTest, TheCaretBlinksHalfASecondShownAndAThirdHidden) {
     EXPECT_EQ(box->GetIdleRequests(), 0);
 }
 
+// An untouched window sleeps: the blink stops with the caret shown a while
+// after the last move, and the next move starts it again.
+TEST_F(TextBoxLookTest, TheBlinkStopsWithTheCaretShownAfterAWhileWithoutAMove) {
+    box->SetText(L"blink");
+    ASSERT_EQ(box->SetFocus(true), S_OK);
+    const auto stopMs = static_cast<uint64_t>(LTextBox::kBlinkStopSeconds * 1000.0);
+    // Blinking, it asks for its next step.
+    harness.Advance(500);
+    EXPECT_FALSE(box->IsCaretShown());
+    EXPECT_GE(box->GetIdleStepDelayMs(), 0);
+    // Over, in whichever half it was: shown, and no step asked for.
+    for (uint64_t waited = 500; waited < stopMs; waited += 100)
+        harness.Advance(100);
+    harness.Advance(100);
+    EXPECT_TRUE(box->IsCaretShown());
+    EXPECT_EQ(box->GetIdleStepDelayMs(), -1) << "no wake-up while nothing moves";
+    harness.Advance(800);
+    EXPECT_TRUE(box->IsCaretShown());
+    // A move blinks again.
+    harness.Key(L"VKEY_END");
+    EXPECT_GE(box->GetIdleStepDelayMs(), 0);
+    harness.Advance(500);
+    EXPECT_FALSE(box->IsCaretShown());
+}
+
 // Dead keys and compose sequences reach a text box, and only a text box.
 TEST_F(TextBoxLookTest, TheWindowTakesTextInputWhileABoxHasTheFocus) {
     ASSERT_EQ(box->SetFocus(true), S_OK);
