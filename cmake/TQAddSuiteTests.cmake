@@ -5,10 +5,12 @@
 # PREFIX<target>.<suite>, so `ctest -R <suite>` or `ctest -R <target>` picks them.
 #
 # Input variables: EXECUTABLE, TARGET, WORKING_DIR, CTEST_FILE, PREFIX, FILTER,
-# LABELS (,-separated), RESOURCE_LOCK and ENVIRONMENT (one var=value, may be
-# empty), UNLOCKED (,-separated fixtures whose suites go without the
-# RESOURCE_LOCK: "Fixture" matches the suite Fixture and any Prefix/Fixture,
-# "Prefix/Fixture" that one), TIMEOUT (seconds for listing).
+# LABELS (,-separated), RESOURCE_LOCK (may be empty), ENVIRONMENT
+# (|-separated var=value, may be empty), UNLOCKED (,-separated fixtures whose
+# suites go without the RESOURCE_LOCK: "Fixture" matches the suite Fixture and
+# any Prefix/Fixture, "Prefix/Fixture" that one), FULL_STACKS (,-separated
+# fixtures, matched alike, whose suites run with fast_unwind_on_malloc=0 added
+# to LSAN_OPTIONS), TIMEOUT (seconds for listing).
 #
 # Typed and parameterised instances of one suite (Suite/0, Suite/1...) share an
 # entry. With FILTER only the tests it selects are run: a suite that FILTER
@@ -109,8 +111,20 @@ foreach(group IN LISTS groups)
   if(NOT RESOURCE_LOCK STREQUAL "" AND NOT group IN_LIST unlocked AND NOT fixture IN_LIST unlocked)
     string(APPEND content " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==]")
   endif()
-  if(NOT ENVIRONMENT STREQUAL "")
-    string(APPEND content " ENVIRONMENT [==[${ENVIRONMENT}]==]")
+  string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+  string(REPLACE "," ";" full_stacks "${FULL_STACKS}")
+  if(group IN_LIST full_stacks OR fixture IN_LIST full_stacks)
+    set(lsan "${environment}")
+    list(FILTER lsan INCLUDE REGEX "^LSAN_OPTIONS=")
+    list(FILTER environment EXCLUDE REGEX "^LSAN_OPTIONS=")
+    if(lsan)
+      list(APPEND environment "${lsan}:fast_unwind_on_malloc=0")
+    else()
+      list(APPEND environment "LSAN_OPTIONS=fast_unwind_on_malloc=0")
+    endif()
+  endif()
+  if(environment)
+    string(APPEND content " ENVIRONMENT [==[${environment}]==]")
   endif()
   string(APPEND content ")\n")
 endforeach()

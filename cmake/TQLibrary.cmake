@@ -70,25 +70,31 @@ function(tq_tests name)
   tq_test_suites(${name} LABELS ${ARG_LABELS})
 endfunction()
 
-# tq_gui_tests(NAME [FAST_UNWIND] [DEPS lib...] [LABELS label...] [TEST_DIRS dir...]
-#              [OWN_SCREEN fixture...])
+# tq_gui_tests(NAME [DEPS lib...] [LABELS label...] [TEST_DIRS dir...]
+#              [OWN_SCREEN fixture...] [FULL_STACKS fixture...])
 #   One GoogleTest executable from every .cpp in the calling folder's
 #   tests/gui/ subfolder (and in the gui/ folder of each of TEST_DIRS, as in
 #   tq_tests): tests that open windows on an X display (tools/test
 #   runs them under Xvfb). Registered like tq_tests, with the label `gui`, one
 #   display at a time (RESOURCE_LOCK display: windows would take the focus
-#   from each other) and the leak suppressions of the system libraries
-#   (tools/lsan.supp). Link GuiTestSupport for the display and the input.
+#   from each other), without GTK's accessibility bridge (NO_AT_BRIDGE: it
+#   keeps its D-Bus buffers until exit) and with the leak suppressions of the
+#   system libraries (tools/lsan.supp). Link GuiTestSupport for the display
+#   and the input.
 #   OWN_SCREEN names the test fixtures (with or without their instantiation
 #   prefix, Prefix/Fixture) whose tests open no window on the test's display:
 #   every window they drive is on a screen of its own (ProgramUnderTest with
 #   a screen size, VirtualScreen), so their suites run beside the others.
-#   The suppressions need the slow unwinder at every allocation, which
-#   deadlocks in libgcc when the process runs JIT-compiled code (llvmpipe's
-#   OpenGL): FAST_UNWIND keeps the fast one, and such tests must then keep the
-#   suppressed leaks from happening (GTK's accessibility bridge: NO_AT_BRIDGE).
+#   FULL_STACKS names the fixtures (matched the same way) whose tests run
+#   system code that keeps memory until exit, such as GTK's file chooser: a
+#   suppression matches a function of a system library, which is built without
+#   frame pointers, so these suites record every allocation's stack with the
+#   slow unwinder (fast_unwind_on_malloc=0; the programs they start inherit
+#   it). That unwinder makes every allocation several times dearer, so every
+#   other suite keeps the fast one. It deadlocks in libgcc when the process
+#   runs JIT-compiled code (llvmpipe's OpenGL): never name such a fixture.
 function(tq_gui_tests name)
-  cmake_parse_arguments(ARG "FAST_UNWIND" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN;FULL_STACKS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
@@ -104,13 +110,9 @@ function(tq_gui_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GuiTestSupport GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
   tq_test_pch(${name})
-  set(_unwind ":fast_unwind_on_malloc=0")
-  if(ARG_FAST_UNWIND)
-    set(_unwind "")
-  endif()
-  set(_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0${_unwind}")
-  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}"
-                 UNLOCKED ${ARG_OWN_SCREEN})
+  set(_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
+  tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}" NO_AT_BRIDGE=1
+                 UNLOCKED ${ARG_OWN_SCREEN} FULL_STACKS ${ARG_FULL_STACKS})
   # Run by hand without a display (and outside CI), every test is skipped and
   # the run passes.
   add_test(NAME ${name}.WithoutDisplay
@@ -130,15 +132,18 @@ function(tq_test_pch target)
 endfunction()
 
 # tq_test_suites(TARGET [PREFIX prefix] [FILTER gtest-filter] [LABELS label...]
-#                [RESOURCE_LOCK name] [ENVIRONMENT var=value] [UNLOCKED fixture...])
+#                [RESOURCE_LOCK name] [ENVIRONMENT var=value...] [UNLOCKED fixture...]
+#                [FULL_STACKS fixture...])
 #   Registers the GoogleTest executable TARGET with CTest: one entry per test
 #   suite, named PREFIX<TARGET>.<Suite>, each running the executable once with
 #   a filter for its suite (a process per test buys nothing but start-up time).
 #   FILTER registers only the tests it selects, for example a second time under
 #   another label. UNLOCKED: the suites of these fixtures go without the
-#   RESOURCE_LOCK. The tests are listed right after TARGET is built.
+#   RESOURCE_LOCK. FULL_STACKS: the suites of these fixtures record every
+#   allocation's whole stack (LSAN_OPTIONS fast_unwind_on_malloc=0, see
+#   tq_gui_tests). The tests are listed right after TARGET is built.
 function(tq_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK;ENVIRONMENT" "LABELS;UNLOCKED" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK" "LABELS;UNLOCKED;FULL_STACKS;ENVIRONMENT" ${ARGN})
   # One set of files per registration: an executable may be registered again
   # with another prefix or filter.
   string(SHA1 _id "${ARG_PREFIX}|${ARG_FILTER}")
@@ -148,6 +153,9 @@ function(tq_test_suites target)
   set(_include_file "${_base}_suites_include.cmake")
   string(JOIN "," _labels ${ARG_LABELS})
   string(JOIN "," _unlocked ${ARG_UNLOCKED})
+  string(JOIN "," _full_stacks ${ARG_FULL_STACKS})
+  # The values hold ':' and '=', never '|'.
+  string(JOIN "|" _environment ${ARG_ENVIRONMENT})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D "EXECUTABLE=$<TARGET_FILE:${target}>"
@@ -159,7 +167,8 @@ function(tq_test_suites target)
       -D "LABELS=${_labels}"
       -D "RESOURCE_LOCK=${ARG_RESOURCE_LOCK}"
       -D "UNLOCKED=${_unlocked}"
-      -D "ENVIRONMENT=${ARG_ENVIRONMENT}"
+      -D "FULL_STACKS=${_full_stacks}"
+      -D "ENVIRONMENT=${_environment}"
       -D "TIMEOUT=120"
       -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"
     BYPRODUCTS "${_tests_file}"
