@@ -348,8 +348,8 @@ public:
     RectT<int32_t> GetChildrenBounds() const;
     bool IsLayoutInProgress() const { return m_layoutInProgress; }
     // The text overflow modes per axis (LFontDescriptor's kOverflowClip,
-    // kOverflowExpand, kOverflowWrap) the size follows; the next layout
-    // applies them.
+    // kOverflowExpand, kOverflowWrap, kOverflowEllipsis) the size follows or
+    // the text shows by; the next layout applies them.
     void SetTextFit(int32_t x, int32_t y) {
         m_textFitX = x;
         m_textFitY = y;

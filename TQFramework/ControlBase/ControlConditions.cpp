@@ -261,6 +261,7 @@ const RCPtr<LLook>& LControl::MakeLook(uint32_t index) const {
     // The steps a look made with the others would have gone through: the
     // font, the text, then the size.
     look = LLook::Create(source, m_textFitX == LFontDescriptor::kOverflowWrap);
+    look->SetEndEllipsis(m_textFitX == LFontDescriptor::kOverflowEllipsis);
     source = nullptr;
     if (m_font)
         look->SetFont(m_font);
@@ -593,8 +594,8 @@ bool LControl::UpdateText(const WString& text, bool relayout) {
     // A control whose size follows its text takes the new text's size; an
     // axis whose minimum its children decide keeps theirs.
     if (relayout && m_layout) {
-        const bool fitsX = m_textFitX != 0 && !m_layout->xMinSize.toControl;
-        const bool fitsY = m_textFitY != 0 && !m_layout->yMinSize.toControl;
+        const bool fitsX = LFontDescriptor::SizeFollowsText(m_textFitX) && !m_layout->xMinSize.toControl;
+        const bool fitsY = LFontDescriptor::SizeFollowsText(m_textFitY) && !m_layout->yMinSize.toControl;
         if (fitsX || fitsY)
             UpdateLayout();
     }

@@ -555,7 +555,8 @@ double LControl::GetDesiredExtent(int32_t axis) {
     // An extent that children, a sibling or the text decide is the least the
     // limits allow, what the layout gives a size of 0 (measured without
     // placing anything); a fixed one is the size spec's own.
-    if (minimum.toControl || size.reference == SizeReference::Named || maximum.toControl || textFit != 0) {
+    if (minimum.toControl || size.reference == SizeReference::Named || maximum.toControl ||
+        LFontDescriptor::SizeFollowsText(textFit)) {
         PointT<double> position(m_bounds.x, m_bounds.y);
         PointT<double> wanted(axis == 0 ? 0.0 : m_bounds.width, axis == 0 ? m_bounds.height : 0.0);
         ComputeSize(position, wanted);

@@ -61,7 +61,7 @@ constexpr const wchar_t* kStyleNames[] = {
     L"STRIKEOUT_UNDERLINE_BOLD_ITALIC",
 };
 // Index: the overflow value (LFontDescriptor::kOverflowClip ...).
-constexpr const wchar_t* kOverflowNames[] = {L"Clip", L"Expand", L"Wrap"};
+constexpr const wchar_t* kOverflowNames[] = {L"Clip", L"Expand", L"Wrap", L"Ellipsis"};
 
 constexpr const wchar_t* kFontPanelChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kFontComboChange = LComboBox::kSelectionChangeNotification;
@@ -190,8 +190,8 @@ HRESULT LFontSelectionPanel::FillFontFamilyList(StringArray& list) {
 }
 
 HRESULT LFontSelectionPanel::FillTextOverflowList(int32_t axis, StringArray& list) {
-    // Text wraps only across the lines of the horizontal axis.
-    const size_t count = axis == 0 ? 3 : axis == 1 ? 2 : 0;
+    // Text wraps, and ends in an ellipsis, only along the horizontal axis.
+    const size_t count = axis == 0 ? 4 : axis == 1 ? 2 : 0;
     if (count == 0)
         return E_FAIL;
     for (size_t i = 0; i < count; ++i)

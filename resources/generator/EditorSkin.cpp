@@ -240,7 +240,9 @@ private:
     // wide and "tabHeight" high, over one page per entry of "pages", each
     // {"name", "text" (its tab's caption), and "class" with "controls" or
     // "from" as a panel}. A tab's button carries its page's name; the first
-    // page shows. "scroll": each page scrolls its content vertically.
+    // page shows. "scroll": each page scrolls its content vertically. "fit":
+    // the control, its page area and its pages are at most as high as their
+    // content, which may grow back to the rect's height.
     Json Tabs(const std::string& window, const Json& control, const LayoutSpec& layout,
               const std::string& where) {
         const std::string name = control["name"].get<std::string>();
@@ -256,6 +258,21 @@ private:
         const int tabWidth = width.get<int>();
         const int tabHeight = height.get<int>();
         const bool scroll = control.value("scroll", false);
+        const bool fit = control.value("fit", false);
+        if (fit && scroll)
+            throw DesignError(where + ": \"fit\" and \"scroll\" together");
+        // What fits holds a height of its own, not its parent's: a height
+        // taken from the parent could never grow back past what the parent
+        // shrank to.
+        const int fitHeight = static_cast<int>(layout.y.sizeAbsOffset) - tabHeight;
+        const auto fitToContent = [&](LayoutSpec& spec) {
+            if (!fit)
+                return;
+            spec.y.sizeReference = "self";
+            spec.y.sizeRelOffset = 0.0;
+            spec.y.sizeAbsOffset = fitHeight;
+            spec.y.maxToChildren = true;
+        };
         Json buttons = Json::array();
         Json pageRecords = Json::array();
         std::set<std::string> names;
@@ -276,6 +293,7 @@ private:
             LayoutSpec spec = Filling(0);
             spec.lOrder = spec.tabStop = static_cast<int>(i);
             spec.visible = i == 0;
+            fitToContent(spec);
             pageRecords.push_back(Page(window + "/" + name, page, spec, scroll, where));
         }
         LayoutSpec buttonRow = SkinTree::At(0, 0, 0, tabHeight);
@@ -286,6 +304,7 @@ private:
         pageArea.x.sizeReference = pageArea.y.sizeReference = "parent";
         pageArea.x.sizeRelOffset = pageArea.y.sizeRelOffset = 1.0;
         pageArea.lOrder = pageArea.tabStop = 1;
+        fitToContent(pageArea);
         const std::string buttonHolder = className + ".ButtonHolder";
         const std::string pageHolder = className + ".PageHolder";
         const Json holders = Json::array(
@@ -374,7 +393,8 @@ private:
     }
 
     // A list of rows as high as their text (a row of a checked list is as
-    // high as the list look's rows, its check box sized to it); rowChild:
+    // high as the list look's rows, its check box sized to it), a text too
+    // wide for its row ending in an ellipsis; rowChild:
     // a record each row holds (an in-place editor, a check box), if any.
     std::string ListBoxSkin(const std::string& className, const Json& rowChild = Json()) {
         const bool checked = className == "Framework.CheckedListBox";
@@ -383,6 +403,8 @@ private:
         row.x.sizeReference = "parent";
         row.x.sizeRelOffset = 1.0;
         Json font = FontOf("base");
+        // A cell's text too long for its column ends in an ellipsis.
+        font["xOverflow"] = "ellipsis";
         if (!checked)
             font["yOverflow"] = "expand";
         Json rowChildren = Json::array();

@@ -18,6 +18,10 @@ public:
     static constexpr int32_t kOverflowClip = 0;
     static constexpr int32_t kOverflowExpand = 1;
     static constexpr int32_t kOverflowWrap = 2;
+    // Horizontal only: the size stays, a line too wide ends in an ellipsis.
+    static constexpr int32_t kOverflowEllipsis = 3;
+    // Whether a control's extent follows its text in mode (expand, wrap).
+    static bool SizeFollowsText(int32_t mode) { return mode == kOverflowExpand || mode == kOverflowWrap; }
     // The "not set" value of style and the overflows.
     static constexpr int32_t kNotSet = -1;
 

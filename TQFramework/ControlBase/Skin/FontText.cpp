@@ -219,6 +219,42 @@ void Wrap(TextMeasure& measure, const WString& text, float width, StringArray& o
     }
 }
 
+// A measured line's width, a measured x folded in.
+float LineWidth(TextMeasure& measure, std::wstring_view line) {
+    const RectT<float> rect = measure(line);
+    return rect.x != 0.0f ? rect.width + rect.x : rect.width;
+}
+
+// line as the end ellipsis shows it in width (see LFontText::Layout). The
+// longest start that fits is searched by halves: a longer start never
+// measures narrower.
+WString Ellipsize(TextMeasure& measure, float width, const WString& line) {
+    const std::wstring_view whole = line.View();
+    if (LineWidth(measure, whole) <= width)
+        return line;
+    const std::wstring_view ellipsis(LFontText::kEllipsis);
+    std::wstring candidate;
+    const auto shortened = [&](size_t length) {
+        std::wstring_view start = whole.substr(0, length);
+        const size_t kept = start.find_last_not_of(kBreakBlanks);
+        start = kept == std::wstring_view::npos ? std::wstring_view() : start.substr(0, kept + 1);
+        candidate.assign(start);
+        candidate.append(ellipsis);
+        return std::wstring_view(candidate);
+    };
+    // fits(low) is known or low is 0; high never fits.
+    size_t low = 0;
+    size_t high = whole.size();
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        if (LineWidth(measure, shortened(middle)) <= width)
+            low = middle;
+        else
+            high = middle;
+    }
+    return WString(shortened(low));
+}
+
 } // namespace
 
 RCPtr<LFontText> LFontText::Create() {
@@ -251,6 +287,14 @@ bool LFontText::SetWordWrap(bool wrap) {
     if (m_wordWrap == wrap)
         return false;
     m_wordWrap = wrap;
+    ClearLines();
+    return true;
+}
+
+bool LFontText::SetEndEllipsis(bool ellipsis) {
+    if (m_endEllipsis == ellipsis)
+        return false;
+    m_endEllipsis = ellipsis;
     ClearLines();
     return true;
 }
@@ -288,6 +332,11 @@ int32_t LFontText::GetFittingLength(LMeasurementRenderer* measurer, float width,
     return FittingLength(measure, width, text.View());
 }
 
+WString LFontText::EllipsizeLine(LMeasurementRenderer* measurer, float width, const WString& line) const {
+    TextMeasure measure(measurer, m_font);
+    return Ellipsize(measure, width, line);
+}
+
 void LFontText::WrapLines(LMeasurementRenderer* measurer, float width, StringArray& out) const {
     TextMeasure measure(measurer, m_font);
     Wrap(measure, m_text, width, out);
@@ -302,6 +351,11 @@ int32_t LFontText::Layout() {
             Wrap(measure, m_text, static_cast<float>(m_boxWidth), m_lines);
         else
             m_text.Split(L"\n", m_lines);
+        if (m_endEllipsis && !m_wordWrap)
+            for (uint32_t i = 0; i < m_lines.GetCount(); ++i) {
+                WString& line = *m_lines.GetAt(i);
+                line = Ellipsize(measure, static_cast<float>(m_boxWidth), line);
+            }
     }
     if (m_lineRects.GetCount() == 0) {
         if (m_lines.GetCount() == 0)

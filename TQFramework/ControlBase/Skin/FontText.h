@@ -1,6 +1,7 @@
 // The laid-out label text of a look: a string in a font, placed in a box by
 // two alignment factors and optionally word-wrapped, as lines with their
-// rectangles relative to the box's top-left corner. The lines and their
+// rectangles relative to the box's top-left corner; a line too wide for the
+// box may end in an ellipsis instead. The lines and their
 // placement are cached until a setter changes what they depend on, so drawing
 // again measures nothing. Text is measured by the application's measuring
 // renderer. Owned by one look; user-interface thread only.
@@ -21,6 +22,9 @@ class LMeasurementRenderer;
 
 class LFontText : public virtual LRefCountedObject {
 public:
+    // What a line cut short by the end ellipsis ends in.
+    static constexpr const wchar_t* kEllipsis = L"\u2026";
+
     // An empty text, no font, both alignments 0, no wrapping, a 0 x 0 box.
     static RCPtr<LFontText> Create();
 
@@ -34,6 +38,9 @@ public:
     // laying out again (false).
     bool SetFont(const RCPtr<LFont>& font);
     bool SetWordWrap(bool wrap);
+    // A line wider than the box ends in "…" (kEllipsis) where it still fits;
+    // no effect while the text wraps.
+    bool SetEndEllipsis(bool ellipsis);
     // Only the placement goes; a NaN factor always counts as a change.
     bool SetAlignment(float x, float y);
     bool SetBoxSize(int32_t width, int32_t height);
@@ -43,17 +50,21 @@ public:
     float GetXAlignment() const { return m_xAlignment; }
     float GetYAlignment() const { return m_yAlignment; }
     bool GetWordWrap() const { return m_wordWrap; }
+    bool GetEndEllipsis() const { return m_endEllipsis; }
     int32_t GetBoxWidth() const { return m_boxWidth; }
     int32_t GetBoxHeight() const { return m_boxHeight; }
 
     // Lays the text out when the cache is empty and places the lines when
     // their placement is: the lines are the text's "\n"-separated lines, or
     // with word wrap the wrapped ones at the box width; an empty text is one
-    // empty line. Each line's rectangle is its measured extent (a measured x
-    // folded into the width) moved to (boxWidth - width) * xAlignment and
-    // lineHeight * i + (boxHeight - lineHeight * lines) * yAlignment. Lines
-    // wider or taller than the box get negative positions; nothing is cut.
-    // Answers the number of lines (at least 1).
+    // empty line. With the end ellipsis (and no wrap), a line wider than the
+    // box keeps its longest start that fits with "…" after it (blanks before
+    // the "…" dropped), or is "…" alone when nothing more fits. Each line's
+    // rectangle is its measured extent (a measured x folded into the width)
+    // moved to (boxWidth - width) * xAlignment and lineHeight * i +
+    // (boxHeight - lineHeight * lines) * yAlignment. Lines wider or taller
+    // than the box get negative positions; nothing else is cut. Answers the
+    // number of lines (at least 1).
     int32_t Layout();
     // The cached lines and their rectangles, as the last Layout left them.
     const StringArray& GetLines() const { return m_lines; }
@@ -78,6 +89,9 @@ public:
     // a fitting prefix, or past the last hyphen when that fits better; a word
     // without a break point stays whole even when too wide.
     int32_t GetFittingLength(LMeasurementRenderer* measurer, float width, const WString& text) const;
+    // line as the end ellipsis shows it in a box of width: line itself when it
+    // is no wider, else its start that fits with "…".
+    WString EllipsizeLine(LMeasurementRenderer* measurer, float width, const WString& line) const;
 
 private:
     LFontText() = default;
@@ -91,6 +105,7 @@ private:
     float m_xAlignment = 0.0f;
     float m_yAlignment = 0.0f;
     bool m_wordWrap = false;
+    bool m_endEllipsis = false;
     int32_t m_boxWidth = 0;
     int32_t m_boxHeight = 0;
     // Empty: not laid out yet.

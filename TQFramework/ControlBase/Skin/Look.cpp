@@ -101,6 +101,7 @@ HRESULT LLook::SetDescriptor(const RCPtr<LLookDescriptor>& descriptor, bool word
         if (!m_fontText)
             m_fontText = LFontText::Create();
         m_fontText->SetWordWrap(wordWrap);
+        m_fontText->SetEndEllipsis(m_endEllipsis);
         m_fontText->SetAlignment(text->GetPlacement().xAlignment, text->GetPlacement().yAlignment);
     }
     const RCPtr<LDockedPart> client = descriptor ? descriptor->GetEffectiveClientPart() : nullptr;
@@ -117,6 +118,12 @@ HRESULT LLook::SetDescriptor(const RCPtr<LLookDescriptor>& descriptor, bool word
     m_boxHeight = 0;
     SetSize(width, height);
     return S_OK;
+}
+
+void LLook::SetEndEllipsis(bool ellipsis) {
+    m_endEllipsis = ellipsis;
+    if (m_fontText)
+        m_fontText->SetEndEllipsis(ellipsis);
 }
 
 bool LLook::SetSize(int32_t width, int32_t height) {

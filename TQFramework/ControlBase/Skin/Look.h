@@ -37,6 +37,9 @@ public:
     // them out again at the current size. A label text already set stays
     // when the new descriptor has text too. Returns 0.
     HRESULT SetDescriptor(const RCPtr<LLookDescriptor>& descriptor, bool wordWrap);
+    // A label text line wider than its box ends in an ellipsis (see
+    // LFontText::SetEndEllipsis), under this descriptor and the next.
+    void SetEndEllipsis(bool ellipsis);
     // Lays the look out in a box of the size: the client rectangle from the
     // client part's offsets (limited to the box), each docked part's
     // rectangle, and the text box from the text placement. Nothing happens
@@ -116,6 +119,7 @@ private:
     bool m_imageReplacesClient = false;
     RCPtr<LStencil> m_stencil;
     RCPtr<LFontText> m_fontText;
+    bool m_endEllipsis = false;
     int32_t m_textX = 0;
     int32_t m_textY = 0;
     RectListT<long> m_clipRects;

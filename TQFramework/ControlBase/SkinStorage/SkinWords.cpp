@@ -20,6 +20,7 @@ constexpr SkinWord kTextOverflowXWords[] = {
     {0, "clip", L"Clip"},
     {1, "expand", L"Expand"},
     {2, "wrap", L"Wrap"},
+    {3, "ellipsis", L"Ellipsis"},
 };
 
 constexpr SkinWord kTextOverflowYWords[] = {

@@ -366,6 +366,14 @@ HRESULT LPopupMenu::LayoutEntries() {
             if (place.leftRelative == 0.0f && place.rightRelative == 1.0f)
                 m_entryTextMargin = std::max(m_entryTextMargin, place.leftAbsolute - place.rightAbsolute);
         }
+        // The rows stand inside the pop-up, narrower by its padding and the
+        // frame round them: the width that makes a label fit its row needs
+        // that room too, or the widest label is cut by it (a shown bar is
+        // reserved on its own).
+        const double bar = IsScrollBarShown(1) ? GetScrollBarThickness().x : 0.0;
+        const double inset = GetBounds().width - bar - row.width;
+        if (inset > 0.0)
+            m_entryTextMargin += ClampToInt32(std::ceil(inset));
     }
     m_separatorHeight = last->MeasureSeparatorHeight();
     m_separatorCount = 0;

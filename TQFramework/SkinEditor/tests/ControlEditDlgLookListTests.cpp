@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
+#include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
@@ -220,6 +221,53 @@ TEST_F(LookListPageTest, TheLookTabsTitleTheHeaderAndOnlyTheBaseLookEditsTheList
                   tab == 0 ? L"The look" : L"This control's overrides of the look");
         EXPECT_EQ(dialog->GetEditLookListButton()->IsEnabled(false), tab == 0);
     }
+}
+
+// The look tabs are as high as their look editors (the base look's and the
+// overrides', the taller of the two), each ending under its text section:
+// no blank space under them with every part closed, and room for a part's
+// editor once it opens.
+TEST_F(LookListPageTest, TheLookTabsFollowTheHeightOfTheirLookEditors) {
+    const RCPtr<LControlEditDlg> dialog = OpenKnob(L"knob1");
+    ASSERT_TRUE(dialog && dialog->GetLookTabControl());
+    TQ::LControl& tabs = *dialog->GetLookTabControl();
+    const auto settle = [&] {
+        for (int i = 0; i < 10; ++i)
+            kit.Harness().Advance(100);
+    };
+    // The bottom of a look editor's last section, in the tab control.
+    const auto editorBottom = [&](const std::wstring& page) {
+        const RCPtr<TQ::LControl> last =
+            TQ::FindControlAtPath(tabs, L"pageHolder/" + page + L"/panelTextDescriptor");
+        EXPECT_TRUE(last);
+        return last ? tabs.ConvertPointFrom(last.Get(), TQ::PointT<double>(0.0, last->GetBounds().height)).y
+                    : 0.0;
+    };
+    const auto tallest = [&] {
+        return std::max(editorBottom(L"originalLook"), editorBottom(L"overrideLook"));
+    };
+    constexpr double kSlack = 2.0;
+    settle();
+    const double closed = tabs.GetBounds().height;
+    EXPECT_NEAR(closed, tallest(), kSlack) << "all parts closed";
+    EXPECT_LT(closed, 1200.0);
+
+    // The client area's part opened in the taller editor.
+    const std::wstring page =
+        editorBottom(L"originalLook") >= editorBottom(L"overrideLook") ? L"originalLook" : L"overrideLook";
+    const RCPtr<TQ::LControl> expand = TQ::FindControlAtPath(
+        tabs, L"pageHolder/" + page +
+                  L"/panelClientAreaDefinition/panelPart/panelNameCollapseButton/buttonExpandCollapse");
+    auto* toggle = dynamic_cast<TQ::LButton*>(expand.Get());
+    ASSERT_NE(toggle, nullptr);
+    toggle->SetChecked(true);
+    settle();
+    EXPECT_GT(tabs.GetBounds().height, closed + 100.0) << "the open part's editor has no room";
+    EXPECT_NEAR(tabs.GetBounds().height, tallest(), kSlack) << "the client area's part open";
+
+    toggle->SetChecked(false);
+    settle();
+    EXPECT_NEAR(tabs.GetBounds().height, closed, kSlack) << "closed again";
 }
 
 // --- The skin box ------------------------------------------------------------------------------

@@ -398,8 +398,9 @@ TEST_F(FontPanelTest, TheListsAndTheSizeField) {
     ASSERT_EQ(style->GetListBox()->GetItemCount(), 16u);
     for (uint32_t i = 0; i < 16; ++i)
         EXPECT_EQ(style->GetItem(i)->ToString().ToStdWString(), styles[i]);
-    EXPECT_EQ(Combo(L"comboBoxXTextOverflow")->GetListBox()->GetItemCount(), 3u);
+    EXPECT_EQ(Combo(L"comboBoxXTextOverflow")->GetListBox()->GetItemCount(), 4u);
     EXPECT_EQ(Combo(L"comboBoxXTextOverflow")->GetItem(2)->ToString(), WString(L"Wrap"));
+    EXPECT_EQ(Combo(L"comboBoxXTextOverflow")->GetItem(3)->ToString(), WString(L"Ellipsis"));
     EXPECT_EQ(Combo(L"comboBoxYTextOverflow")->GetListBox()->GetItemCount(), 2u);
     EXPECT_EQ(Combo(L"comboBoxYTextOverflow")->GetItem(1)->ToString(), WString(L"Expand"));
     // This machine's families are offered.
@@ -415,7 +416,8 @@ TEST_F(FontPanelTest, TheListsAndTheSizeField) {
     std::vector<std::wstring> texts;
     for (const WString& text : list)
         texts.push_back(text.ToStdWString());
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"kept", L"Clip", L"Expand", L"Clip", L"Expand", L"Wrap"}));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"kept", L"Clip", L"Expand", L"Clip", L"Expand", L"Wrap",
+                                                L"Ellipsis"}));
 
     const RCPtr<TQ::LNumericUpDown> size = SizeField();
     EXPECT_EQ(size->GetRangeMin(), -10.0);

@@ -444,6 +444,82 @@ TEST_F(FontTextTest, WithoutMeasuringRendererNothingIsMeasured) {
     EXPECT_EQ(text->GetTextWidth(), 0);
 }
 
+// With the end ellipsis a line wider than its box keeps the start that fits
+// with "…"; a line that fits, and a wrapped text, stay as they are.
+TEST_F(FontTextTest, EndEllipsisCutsOnlyLinesWiderThanTheBox) {
+    // Size 10: every character, "…" too, is 10 wide.
+    const struct {
+        const char* what;
+        const wchar_t* text;
+        bool wrap;
+        int32_t boxWidth;
+        std::vector<std::wstring> lines;
+    } rows[] = {
+        {"a narrower line stays", L"abcdef", false, 100, {L"abcdef"}},
+        {"a line as wide as the box stays", L"abcdef", false, 60, {L"abcdef"}},
+        {"a wider line ends in the ellipsis", L"abcdefgh", false, 50, {L"abcd\u2026"}},
+        {"blanks before the ellipsis go", L"ab cdefgh", false, 40, {L"ab\u2026"}},
+        {"each line on its own", L"abcdefgh\nab", false, 50, {L"abcd\u2026", L"ab"}},
+        {"nothing fits: the ellipsis alone", L"abcdef", false, 5, {L"\u2026"}},
+        {"a wrapping text wraps instead", L"abcd efgh", true, 40, {L"abcd", L"efgh"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RCPtr<LFontText> text = MakeText(row.text, 10, row.wrap, row.boxWidth, 50, 1.0f);
+        EXPECT_TRUE(text->SetEndEllipsis(true));
+        text->Layout();
+        EXPECT_EQ(Texts(text->GetLines()), row.lines);
+        // Right-aligned, a cut line still starts inside the box (the lone
+        // ellipsis is wider than its box).
+        for (uint32_t i = 0; i < text->GetLines().GetCount(); ++i) {
+            const RectT<float>& rect = *text->GetLineRects().GetAt(i);
+            if (*text->GetLines().GetAt(i) == WString(L"\u2026"))
+                continue;
+            EXPECT_GE(rect.x, 0.0f);
+            EXPECT_LE(rect.Right(), static_cast<float>(row.boxWidth));
+        }
+        // Without the ellipsis nothing is cut: the text is laid out again whole.
+        EXPECT_TRUE(text->SetEndEllipsis(false));
+        text->Layout();
+        StringArray paragraphs;
+        WString(row.text).Split(L"\n", paragraphs);
+        if (!row.wrap) {
+            EXPECT_EQ(Texts(text->GetLines()), Texts(paragraphs));
+        }
+    }
+}
+
+// A real font through the drawing renderer: the cut line fits its box, one
+// more character would not, and a line that fits keeps every character.
+TEST_F(FontTextTest, EndEllipsisWithARealFontFitsTheBox) {
+    RCPtr<LRenderer> renderer;
+    LRenderer::Create(renderer, LRenderer::kGdiPlus, RectT<long>(0, 0, 200, 200), nullptr);
+    app.SetMeasurementRenderer(renderer);
+    RCPtr<LFont> font;
+    LFont::Create(font, L"DejaVu Sans", 11, 0);
+    ASSERT_GT(font->QueryMetrics(), 0);
+    const std::wstring name = L"Framework.ControlEditorDialog.LookListEditorPanel.TabControl";
+    constexpr int32_t kBox = 150;
+    RCPtr<LFontText> text = LFontText::Create();
+    text->SetText(name.c_str());
+    text->SetFont(font);
+    text->SetBoxSize(kBox, 20);
+    text->SetEndEllipsis(true);
+    ASSERT_EQ(text->Layout(), 1);
+    const std::wstring shown = text->GetLines().GetAt(0)->ToStdWString();
+    ASSERT_GT(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), L'\u2026');
+    const std::wstring start = shown.substr(0, shown.size() - 1);
+    EXPECT_EQ(name.rfind(start, 0), 0u) << "the line is no start of the text";
+    EXPECT_LE(text->GetLineRects().GetAt(0)->Right(), static_cast<float>(kBox));
+    const std::wstring longer = name.substr(0, start.size() + 1) + L"\u2026";
+    EXPECT_GT(renderer->MeasureText(longer.c_str(), font).Right(), static_cast<float>(kBox));
+
+    text->SetText(L"Panel");
+    text->Layout();
+    EXPECT_EQ(text->GetLines().GetAt(0)->ToStdWString(), L"Panel");
+}
+
 // A paragraph wrapped with a real font through the drawing renderer.
 TEST_F(FontTextTest, WrappedRealFontFitsAndBreaksBetweenWords) {
     RCPtr<LRenderer> renderer;

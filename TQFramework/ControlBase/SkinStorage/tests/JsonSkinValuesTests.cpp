@@ -257,6 +257,7 @@ TEST(JsonSkinValuesTests, EnumerationWordsReadExactly) {
     EXPECT_EQ(TQ::JsonReadWord(json("radialGradient"), TQ::SkinWords::kFillType), 2);
     EXPECT_EQ(TQ::JsonReadWord(json("center"), TQ::SkinWords::kResizeType), 2);
     EXPECT_EQ(TQ::JsonReadWord(json("wrap"), TQ::SkinWords::kTextOverflowY), 2);
+    EXPECT_EQ(TQ::JsonReadWord(json("ellipsis"), TQ::SkinWords::kTextOverflowX), 3);
     EXPECT_EQ(TQ::JsonReadWord(json("string"), TQ::SkinWords::kCreateParamType), 3);
     EXPECT_EQ(TQ::JsonReadWord(json("internal"), TQ::SkinWords::kControlStorage), 1);
     const struct {
@@ -267,6 +268,7 @@ TEST(JsonSkinValuesTests, EnumerationWordsReadExactly) {
         {TQ::SkinWords::kResizeType, "Stretch", "unexpected resize type: Stretch"},
         {TQ::SkinWords::kFillType, "gradient", "unexpected color type: gradient"},
         {TQ::SkinWords::kTextOverflowX, "Clip", "unexpected text overflow type value"},
+        {TQ::SkinWords::kTextOverflowY, "ellipsis", "unexpected text overflow type value"},
         {TQ::SkinWords::kCreateParamType, "Boolean", "unexpected create param type value"},
         {TQ::SkinWords::kControlStorage, "", "unexpected component storage type: "},
     };
