@@ -67,6 +67,22 @@ uint32_t CountControls(const TQ::LControl& control) {
     return count;
 }
 
+// What a built tree holds of its own: layouts it does not share with its
+// descriptor (copies), and notification registrations its controls hold.
+struct TreeHoldings {
+    uint32_t ownLayouts = 0;
+    int64_t registrations = 0;
+};
+void AddHoldings(const TQ::LControl& control, TreeHoldings& holdings) {
+    const TQ::LControlDescriptor* descriptor = control.GetDescriptor().Get();
+    if (!descriptor || control.GetLayout().Get() != descriptor->GetLayout().Get())
+        ++holdings.ownLayouts;
+    holdings.registrations += control.TQ::LNotificationClient::GetRegistrationCount();
+    const auto& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        AddHoldings(*children.GetAt(i), holdings);
+}
+
 // The first control of class T in the tree below control, or null.
 template <class T>
 TQ::RCPtr<T> FindOfClass(const TQ::RCPtr<TQ::LControl>& control) {
@@ -135,13 +151,17 @@ private:
     std::string m_error;
 };
 
-// Argument: the skin (0 high density, 1 standard).
+// Argument: the skin (0 high density, 1 standard). Counters: the layouts
+// the tree holds of its own (not shared with its descriptor), the
+// notification registrations its controls hold, and the distributors of the
+// process that hold registrations.
 void BM_BuildMainControl(benchmark::State& state) {
     const int32_t skin = static_cast<int32_t>(state.range(0));
     MainWindow window(skin, false);
     if (!window.Read(state))
         return;
     uint32_t controls = 0;
+    TreeHoldings holdings;
     for (auto _ : state) {
         const TQ::RCPtr<TQ::LControl> main = window.Open();
         if (!main) {
@@ -149,11 +169,49 @@ void BM_BuildMainControl(benchmark::State& state) {
             return;
         }
         controls = CountControls(*main);
+        state.PauseTiming();
+        holdings = TreeHoldings();
+        AddHoldings(*main, holdings);
+        state.ResumeTiming();
     }
     state.counters["controls"] = static_cast<double>(controls);
+    state.counters["own_layouts"] = static_cast<double>(holdings.ownLayouts);
+    state.counters["registrations"] = static_cast<double>(holdings.registrations);
+    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same build after ten builds of the other skin in this process, each
+// closed again (in a harness of its own, as a second window of the program
+// would): whatever those builds leave behind that a build walks or searches
+// shows as time here. Argument: the skin built in the loop.
+void BM_BuildMainControlAfterOtherSkin(benchmark::State& state) {
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    {
+        MainWindow other(1 - skin, false);
+        if (!other.Read(state))
+            return;
+        for (int32_t build = 0; build < 10; ++build)
+            if (!other.Open()) {
+                state.SkipWithError("no main control in the other skin");
+                return;
+            }
+    }
+    MainWindow window(skin, false);
+    if (!window.Read(state))
+        return;
+    for (auto _ : state) {
+        if (!window.Open()) {
+            state.SkipWithError("no main control");
+            return;
+        }
+    }
+    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    state.counters["control_descriptors"] = static_cast<double>(TQ::LControlDescriptor::Registry().GetCount());
+    state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
+}
+BENCHMARK(BM_BuildMainControlAfterOtherSkin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A program with notes in the key sequencer and steps in the drum
 // sequencer: a note of length 1 to 4 starting on every step (its
