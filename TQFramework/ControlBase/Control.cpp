@@ -628,6 +628,10 @@ HRESULT LControl::RegisterAnySender(Handler handler, const wchar_t* text) {
 }
 
 HRESULT LControl::SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param) {
+    // Most controls have nobody registered at them: a page shown or hidden
+    // sends each of its controls' condition notices, and none needs making.
+    if (text != nullptr && text[0] != L'\0' && LNotificationDistributor::GetRegistrationCount() == 0)
+        return S_FALSE;
     return Distribute(LNotification::Create(text, param));
 }
 

@@ -11,6 +11,7 @@
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
@@ -295,6 +296,52 @@ void BM_PaintMainWindow(benchmark::State& state) {
     state.SetLabel(skin == 0 ? "high density; target: under 25 ms" : "standard; target: under 8 ms");
 }
 BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A click on a page tab of the main window until the new page shows: the
+// press and release on the tab's button, an idle period (the passes that
+// follow a click) and a repaint of the whole window by the Cairo renderer (an
+// upper bound of what the window repaints). Alternates between the first two
+// pages, neither of them the sequencer's. Argument: the skin (0 high
+// density, 1 standard).
+void BM_SwitchPage(benchmark::State& state) {
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    MainWindow window(skin, true);
+    if (!window.Read(state))
+        return;
+    const TQ::RCPtr<TQ::LControl> main = window.Open();
+    const TQ::RCPtr<TQ::LTabControl> tabs = main ? FindOfClass<TQ::LTabControl>(main) : nullptr;
+    if (!tabs || tabs->GetTabCount() < 2) {
+        state.SkipWithError("no page tabs");
+        return;
+    }
+    window.Harness().Paint();
+    // The centre of each of the first two tab buttons, in window pixels.
+    TQ::PointT<int32_t> centres[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        const TQ::RCPtr<TQ::LControl> button = tabs->GetTabButtonAt(i);
+        if (!button) {
+            state.SkipWithError("a page tab has no button");
+            return;
+        }
+        const TQ::PointT<double> at = button->GetWindowPosition();
+        const TQ::RectT<double>& bounds = button->GetBounds();
+        centres[i] = TQ::PointT<int32_t>(static_cast<int32_t>(at.x + bounds.width / 2),
+                                         static_cast<int32_t>(at.y + bounds.height / 2));
+    }
+    int32_t next = tabs->GetSelectedIndex() == 1 ? 0 : 1;
+    for (auto _ : state) {
+        window.Harness().Click(centres[next]);
+        window.Harness().RunIdle();
+        window.Harness().Paint();
+        if (tabs->GetSelectedIndex() != next) {
+            state.SkipWithError("the click did not switch the page");
+            return;
+        }
+        next = 1 - next;
+    }
+    state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
+}
+BENCHMARK(BM_SwitchPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The resident memory of the process holding the main window with both
 // sequencer grids filled (a program with key notes and drum steps loaded),
