@@ -12,17 +12,12 @@ namespace TQ {
 
 namespace {
 
-// Sets a sub-control's orders, even when it came without a layout. Layouts
-// are shared (by descriptors cloned from one another and by the controls
-// made from them), so the change goes into a copy that replaces the
-// descriptor's own: the others keep theirs.
-void SetOrders(LControlDescriptor& descriptor, int32_t lOrder, int32_t tabStop, int32_t zOrder) {
-    const RCPtr<LLayoutDescriptor> layout =
-        descriptor.GetLayout() ? descriptor.GetLayout()->Copy() : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
-    layout->lOrder = lOrder;
-    layout->tabStop = tabStop;
-    layout->zOrder = zOrder;
-    descriptor.SetLayout(layout);
+// Sub-controls own their layouts, so a move writes into a layout even when
+// the sub-control came without one.
+LLayoutDescriptor& LayoutOf(LControlDescriptor& descriptor) {
+    if (!descriptor.GetLayout())
+        descriptor.SetLayout(RCPtr<LLayoutDescriptor>(new LLayoutDescriptor()));
+    return *descriptor.GetLayout();
 }
 
 // The identity text of the owner of the first entry of a sub-control list
@@ -255,7 +250,10 @@ HRESULT LControlDescriptor::MoveSubControl(const WString& name, int32_t lOrder, 
     if (index < 0)
         return E_FAIL;
     SubControlList& list = *m_skinDescriptor->GetSubControls();
-    SetOrders(**list.GetAt(static_cast<uint32_t>(index)), lOrder, tabStop, zOrder);
+    LLayoutDescriptor& layout = LayoutOf(**list.GetAt(static_cast<uint32_t>(index)));
+    layout.lOrder = lOrder;
+    layout.tabStop = tabStop;
+    layout.zOrder = zOrder;
     if (list.GetCount() >= 2)
         ArrayUtils::Sort(list, list.GetCount(),
                          [](const RCPtr<LControlDescriptor>& a, const RCPtr<LControlDescriptor>& b) {

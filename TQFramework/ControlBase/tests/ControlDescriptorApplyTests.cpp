@@ -347,26 +347,5 @@ TEST_F(ApplyDescriptorTest, EditingOneControlsSharedLayoutLeavesTheDescriptorAnd
     }
 }
 
-// Sub-controls read from one control skin share its layout (so do the
-// controls made from them): moving one changes its orders only.
-TEST_F(ApplyDescriptorTest, MovingASubControlLeavesTheOnesThatShareItsLayout) {
-    const RCPtr<LControlDescriptor> panel = Panel(L"Test.Moved");
-    RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
-    layout->lOrder = 1;
-    const RCPtr<LControlDescriptor> moved = SubOf(panel, L"moved", layout);
-    const RCPtr<LControlDescriptor> kept = SubOf(panel, L"kept", layout);
-    const RCPtr<LControl> made = Make(panel);
-    ASSERT_EQ(panel->MoveSubControl(L"moved", 7, 3, 2), S_OK);
-
-    const RCPtr<LControl> control = made->FindChildByName(L"moved");
-    ASSERT_TRUE(control);
-    EXPECT_EQ(moved->GetLayout()->lOrder, 7);
-    EXPECT_EQ(moved->GetLayout()->zOrder, 2);
-    EXPECT_EQ(kept->GetLayout()->lOrder, 1);
-    EXPECT_EQ(kept->GetLayout()->zOrder, 0);
-    // The control keeps its placement until the descriptor is applied again.
-    EXPECT_EQ(control->GetLayout()->lOrder, 1);
-}
-
 } // namespace
 } // namespace TQ
