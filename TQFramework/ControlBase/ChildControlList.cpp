@@ -120,7 +120,12 @@ HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& 
     child->m_name = newName;
     // Placements may refer to earlier siblings by name.
     for (uint32_t i = static_cast<uint32_t>(index) + 1; i < m_items.size(); ++i) {
-        LLayoutDescriptor& layout = *m_items[i]->m_layout;
+        LControl& sibling = *m_items[i];
+        const LLayoutDescriptor& shared = *sibling.m_layout;
+        if (shared.xPosition.referenceName != oldName && shared.yPosition.referenceName != oldName &&
+            shared.xSize.referenceName != oldName && shared.ySize.referenceName != oldName)
+            continue;
+        LLayoutDescriptor& layout = sibling.EditLayout();
         RenameReference(layout.xPosition.referenceName, oldName, newName);
         RenameReference(layout.yPosition.referenceName, oldName, newName);
         RenameReference(layout.xSize.referenceName, oldName, newName);

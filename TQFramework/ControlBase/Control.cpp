@@ -312,10 +312,17 @@ HRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& window) {
     return RegisterWindowNotifications();
 }
 
+LLayoutDescriptor& LControl::EditLayout() {
+    // Held by the descriptor (and the other controls made from it) as well.
+    if (m_layout->GetRefCount() > 1)
+        m_layout = m_layout->Copy();
+    return const_cast<LLayoutDescriptor&>(*m_layout);
+}
+
 HRESULT LControl::SetZOrder(int32_t zOrder) {
     if (m_layout->zOrder == zOrder)
         return S_FALSE;
-    m_layout->zOrder = zOrder;
+    EditLayout().zOrder = zOrder;
     if (m_parent)
         m_parent->m_children.MarkChanged();
     return S_OK;
@@ -362,25 +369,27 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     if (reapply)
         SetClip(true);
     m_descriptor = descriptor;
-    m_layout = descriptor->GetLayout() ? descriptor->GetLayout()->Copy()
-                                       : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+    // Shared until the control changes it (EditLayout copies it then).
+    m_layout = descriptor->GetLayout() ? ConstRCPtr<LLayoutDescriptor>(descriptor->GetLayout())
+                                       : ConstRCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
     UpdateLayoutDependencies();
     // A state the descriptor did not change since the last one stays as the
     // program set it (a panel hides its step editor until a step is chosen).
     const bool givenVisible = m_layout->visible;
     const bool givenEnabled = m_layout->enabled;
     if (reapply) {
-        if (givenVisible == m_descriptorVisible)
-            m_layout->visible = wasVisible;
-        if (givenEnabled == m_descriptorEnabled)
-            m_layout->enabled = wasEnabled;
+        if (givenVisible == m_descriptorVisible && givenVisible != wasVisible)
+            EditLayout().visible = wasVisible;
+        if (givenEnabled == m_descriptorEnabled && givenEnabled != wasEnabled)
+            EditLayout().enabled = wasEnabled;
     }
     m_descriptorVisible = givenVisible;
     m_descriptorEnabled = givenEnabled;
 
     const bool isRoot = !m_parent && m_rootWindow;
     if (isRoot) {
-        m_layout->visible = true;
+        if (!m_layout->visible)
+            EditLayout().visible = true;
         if (reapply)
             ReapplyRootRect();
     }
@@ -485,7 +494,7 @@ void LControl::ReapplyStateFlags(bool wasVisible, bool wasEnabled) {
     // focus rules run.
     const bool visible = m_layout->visible;
     if (visible != wasVisible) {
-        m_layout->visible = wasVisible;
+        EditLayout().visible = wasVisible;
         SetVisible(visible);
         // A hidden control cannot keep the focus: it goes to the parent.
         const RCPtr<LRootWindow>& window = GetRootWindow();
@@ -500,7 +509,7 @@ void LControl::ReapplyStateFlags(bool wasVisible, bool wasEnabled) {
     }
     const bool enabled = m_layout->enabled;
     if (enabled != wasEnabled) {
-        m_layout->enabled = wasEnabled;
+        EditLayout().enabled = wasEnabled;
         SetEnabled(enabled);
     }
     bool notFocusable = false;
@@ -619,6 +628,10 @@ HRESULT LControl::RegisterAnySender(Handler handler, const wchar_t* text) {
 }
 
 HRESULT LControl::SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param) {
+    // Most controls have nobody registered at them: a page shown or hidden
+    // sends each of its controls' condition notices, and none needs making.
+    if (text != nullptr && text[0] != L'\0' && LNotificationDistributor::GetRegistrationCount() == 0)
+        return S_FALSE;
     return Distribute(LNotification::Create(text, param));
 }
 

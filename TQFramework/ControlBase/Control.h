@@ -293,7 +293,13 @@ public:
     HRESULT ReleaseReferences() override;
 
     // --- Layout --------------------------------------------------------------------
-    const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    // The layout the control is placed by. Controls made from one descriptor
+    // share its layout until one of them changes its own (EditLayout).
+    const ConstRCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
+    // The control's layout for writing: a private copy is made first while
+    // the layout is shared, so the descriptor and the other controls keep
+    // theirs. The caller relays out or repaints as the change needs.
+    LLayoutDescriptor& EditLayout();
     bool DependsOnParent() const { return m_dependsOnParent; }
     bool DependsOnChildren() const { return m_dependsOnChildren; }
     const RectT<double>& GetBounds() const { return m_bounds; }
@@ -988,7 +994,7 @@ private:
     RCPtr<HandlerMap> m_handlerMap;
     WString m_name;
     RCPtr<LControlDescriptor> m_descriptor;
-    RCPtr<LLayoutDescriptor> m_layout;
+    ConstRCPtr<LLayoutDescriptor> m_layout;
     bool m_dependsOnParent = true;
     bool m_dependsOnChildren = true;
     RectT<double> m_bounds;

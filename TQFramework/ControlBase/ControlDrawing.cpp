@@ -430,7 +430,7 @@ bool LControl::SetClip(bool clip) {
     // Switching on, the area drawn outside the parent is repainted first.
     if (clip)
         Invalidate(whole, false);
-    m_layout->clip = clip;
+    EditLayout().clip = clip;
     if (m_parent) {
         m_parent->m_children.MarkChanged();
         m_parent->AddNonClippingCount(clip ? -1 : 1);

@@ -121,8 +121,7 @@ RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const R
     if (!descriptor)
         return nullptr;
     // A control opened by name always shows, but the descriptor keeps its own
-    // flag: the skin editor saves it as the skin says. The control takes a
-    // copy of the layout while it is created.
+    // flag: the skin editor saves it as the skin says.
     const RCPtr<LLayoutDescriptor> layout = descriptor->GetLayout();
     const bool wasVisible = layout ? layout->visible : true;
     if (layout)
@@ -135,6 +134,10 @@ RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const R
             layout->visible = wasVisible;
         throw;
     }
+    // The control shares the descriptor's layout: it takes its own, showing,
+    // before the descriptor's flag goes back.
+    if (control && layout && !wasVisible && control->GetLayout().Get() == layout.Get())
+        control->EditLayout().visible = true;
     if (layout)
         layout->visible = wasVisible;
     if (control)

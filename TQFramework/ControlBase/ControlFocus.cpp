@@ -188,16 +188,14 @@ HRESULT LControl::SetFocus(bool forward) {
 }
 
 HRESULT LControl::SetNotFocusable(bool notFocusable) {
-    int32_t& tabStop = m_layout->tabStop;
+    const int32_t tabStop = m_layout->tabStop;
     const bool signAgrees = notFocusable ? tabStop < 0 : tabStop >= 0;
     if (m_notFocusable == notFocusable && signAgrees)
         return S_FALSE;
     const RCPtr<LControl> keep = KeepAlive(this);
     m_notFocusable = notFocusable;
-    if (notFocusable && tabStop >= 0)
-        tabStop = tabStop == 0 ? -1 : -tabStop;
-    else if (!notFocusable && tabStop < 0)
-        tabStop = -tabStop;
+    if (!signAgrees)
+        EditLayout().tabStop = notFocusable ? (tabStop == 0 ? -1 : -tabStop) : -tabStop;
     if (m_parent) {
         m_parent->m_children.MarkChanged();
         if (CanTakeFocus() && m_parent->m_hasFocus)

@@ -463,13 +463,15 @@ void LControl::UpdateLayoutDependencies() {
 HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {
     if (axis != 0 && axis != 1)
         return S_FALSE;
-    PositionSpec& storedPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
-    SizeSpec& storedSize = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    const PositionSpec& givenPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
     // The parent's drawing order depends on its children's docked flags.
-    if (storedPosition.docked != position.docked && m_parent)
+    if (givenPosition.docked != position.docked && m_parent)
         m_parent->m_children.MarkChanged();
-    storedPosition = position;
-    storedSize = size;
+    if (!(givenPosition == position && (axis == 0 ? m_layout->xSize : m_layout->ySize) == size)) {
+        LLayoutDescriptor& layout = EditLayout();
+        (axis == 0 ? layout.xPosition : layout.yPosition) = position;
+        (axis == 0 ? layout.xSize : layout.ySize) = size;
+    }
     UpdateLayoutDependencies();
     UpdateLayout();
     const PositionSpec& nowPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
@@ -482,10 +484,14 @@ HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& x
     if ((m_layout->xPosition.docked != xPosition.docked || m_layout->yPosition.docked != yPosition.docked) &&
         m_parent)
         m_parent->m_children.MarkChanged();
-    m_layout->xPosition = xPosition;
-    m_layout->xSize = xSize;
-    m_layout->yPosition = yPosition;
-    m_layout->ySize = ySize;
+    if (!(m_layout->xPosition == xPosition && m_layout->xSize == xSize && m_layout->yPosition == yPosition &&
+          m_layout->ySize == ySize)) {
+        LLayoutDescriptor& layout = EditLayout();
+        layout.xPosition = xPosition;
+        layout.xSize = xSize;
+        layout.yPosition = yPosition;
+        layout.ySize = ySize;
+    }
     UpdateLayoutDependencies();
     UpdateLayout();
     const LLayoutDescriptor& now = *m_layout;
@@ -498,8 +504,9 @@ HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& x
 HRESULT LControl::SetSizeLimits(int32_t axis, const SizeLimitSpec& minimum, const SizeLimitSpec& maximum) {
     if (axis != 0 && axis != 1)
         return S_FALSE;
-    (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize) = minimum;
-    (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize) = maximum;
+    LLayoutDescriptor& layout = EditLayout();
+    (axis == 0 ? layout.xMinSize : layout.yMinSize) = minimum;
+    (axis == 0 ? layout.xMaxSize : layout.yMaxSize) = maximum;
     UpdateLayoutDependencies();
     UpdateLayout();
     SizeLimitSpec nowMinimum;

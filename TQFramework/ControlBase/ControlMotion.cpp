@@ -88,7 +88,7 @@ HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     bool& opposite = expand ? m_collapsing[axis] : m_expanding[axis];
     if (running)
         return S_FALSE;
-    SizeSpec& size = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    SizeSpec& size = axis == 0 ? EditLayout().xSize : EditLayout().ySize;
     const SizeLimitSpec& limit = expand ? (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize)
                                         : (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize);
     if (size.reference != SizeReference::Self || limit.toControl)
@@ -188,7 +188,7 @@ void LControl::StepExpandOrCollapse(int32_t axis, int32_t nowMs) {
     if (elapsed <= 0)
         return;
     m_expandStart[axis] = nowMs;
-    SizeSpec& size = axis == 0 ? m_layout->xSize : m_layout->ySize;
+    SizeSpec& size = axis == 0 ? EditLayout().xSize : EditLayout().ySize;
     bool& running = m_expanding[axis] ? m_expanding[axis] : m_collapsing[axis];
     if (m_expanding[axis])
         size.absOffset += elapsed;

@@ -25,8 +25,14 @@ NotificationID LNotificationClient::RegisterNotification(LNotificationDistributo
         AddSelfHeldReference();
         ++m_registrationCount;
     }
-    if (std::find(m_distributors.begin(), m_distributors.end(), distributor) == m_distributors.end())
-        m_distributors.push_back(distributor);
+    if (m_listed.insert(distributor).second) {
+        try {
+            m_distributors.push_back(distributor);
+        } catch (...) {
+            m_listed.erase(distributor);
+            throw;
+        }
+    }
     return id;
 }
 
@@ -42,16 +48,17 @@ HRESULT LNotificationClient::UnregisterNotification(LNotificationDistributor* di
     if (distributor == nullptr || id == nullptr)
         return E_INVALIDARG;
     // Without a registration there the distributor may be gone or unheld.
-    const auto listed = std::find(m_distributors.begin(), m_distributors.end(), distributor);
-    if (listed == m_distributors.end())
+    if (m_listed.count(distributor) == 0)
         return S_FALSE;
     keepDistributor = distributor;
     const HRESULT result = distributor->RemoveRegistration(this, id);
     if (result == S_OK) {
         RemoveSelfHeldReference();
         --m_registrationCount;
-        if (!distributor->HasClient(this))
+        if (!distributor->HasClient(this)) {
             m_distributors.erase(std::find(m_distributors.begin(), m_distributors.end(), distributor));
+            m_listed.erase(distributor);
+        }
     }
     return result;
 }
@@ -67,6 +74,7 @@ int32_t LNotificationClient::UnregisterAll() {
             RemoveSelfHeldReference();
         m_registrationCount = 0;
         distributors.swap(m_distributors);
+        m_listed.clear();
     }
     // Each listed distributor is held by this client's registrations there.
     int32_t removed = 0;

@@ -8,6 +8,7 @@
 #include "TQFramework/ObjectBase/Mutex.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace TQ {
@@ -43,7 +44,10 @@ private:
     mutable Mutex m_clientLock; // guards both fields; taken before a distributor's lock
     int32_t m_registrationCount = 0;
     // Plain pointers: each distributor is held by the registrations there.
+    // In order of first registration, and as a set: a panel registers at
+    // each of thousands of children.
     std::vector<LNotificationDistributor*> m_distributors;
+    std::unordered_set<const LNotificationDistributor*> m_listed;
 };
 
 } // namespace TQ

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace TQ {
@@ -12,10 +13,11 @@ namespace TQ {
 namespace {
 
 // Every distributor that holds at least one registration, each held by one
-// reference that the distributor counts as self-held.
+// reference that the distributor counts as self-held. Found by address: a
+// window's worth of controls joins and leaves it as it is built and closed.
 struct DistributorList {
     std::mutex lock; // guards distributors; taken last, after a distributor's lock
-    std::vector<RCPtr<LNotificationDistributor>> distributors;
+    std::unordered_map<const LNotificationDistributor*, RCPtr<LNotificationDistributor>> distributors;
 };
 
 // Never destroyed: distributors may leave it while statics are torn down.
@@ -27,7 +29,7 @@ DistributorList& GetDistributorList() {
 void AppendToDistributorList(LNotificationDistributor* distributor) {
     DistributorList& list = GetDistributorList();
     std::lock_guard<std::mutex> hold(list.lock);
-    list.distributors.emplace_back(distributor);
+    list.distributors.emplace(distributor, RCPtr<LNotificationDistributor>(distributor));
 }
 
 // Takes the list's reference out without releasing it; the caller releases it
@@ -35,15 +37,12 @@ void AppendToDistributorList(LNotificationDistributor* distributor) {
 RCPtr<LNotificationDistributor> TakeFromDistributorList(const LNotificationDistributor* distributor) {
     DistributorList& list = GetDistributorList();
     std::lock_guard<std::mutex> hold(list.lock);
-    for (auto it = list.distributors.end(); it != list.distributors.begin();) {
-        --it;
-        if (it->Get() == distributor) {
-            RCPtr<LNotificationDistributor> taken = std::move(*it);
-            list.distributors.erase(it);
-            return taken;
-        }
-    }
-    return nullptr;
+    const auto found = list.distributors.find(distributor);
+    if (found == list.distributors.end())
+        return nullptr;
+    RCPtr<LNotificationDistributor> taken = std::move(found->second);
+    list.distributors.erase(found);
+    return taken;
 }
 
 } // namespace
@@ -396,8 +395,13 @@ HRESULT LNotificationDistributor::ReleaseReferences() {
 bool LNotificationDistributor::IsInDistributorList(const LNotificationDistributor* distributor) {
     DistributorList& list = GetDistributorList();
     std::lock_guard<std::mutex> hold(list.lock);
-    return std::any_of(list.distributors.begin(), list.distributors.end(),
-                       [distributor](const auto& entry) { return entry.Get() == distributor; });
+    return list.distributors.count(distributor) != 0;
+}
+
+int32_t LNotificationDistributor::GetDistributorListCount() {
+    DistributorList& list = GetDistributorList();
+    std::lock_guard<std::mutex> hold(list.lock);
+    return static_cast<int32_t>(list.distributors.size());
 }
 
 } // namespace TQ

@@ -129,6 +129,8 @@ public:
     // Whether distributor is in the process-wide list of distributors that
     // hold registrations.
     static bool IsInDistributorList(const LNotificationDistributor* distributor);
+    // How many distributors hold registrations (process-wide).
+    static int32_t GetDistributorListCount();
 
 protected:
     // DetachAllClients, then removes the registrations of receivers that did

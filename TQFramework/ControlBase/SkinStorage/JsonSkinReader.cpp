@@ -649,11 +649,12 @@ RCPtr<LControlDescriptor> JsonSkinReader::FindInternalControlSkin(const WString&
         m_parsing.erase(key);
         parsed = m_controls.emplace(key, control).first;
     }
-    // Every use gets its own copy of the settings it may change.
+    // Every use gets its own copy of the settings it may change. The layout
+    // is shared: nothing writes into a descriptor's layout in place (a
+    // change sets a new one), and ReadSubControl replaces it when the use
+    // places the control elsewhere.
     const LControlDescriptor& cached = *parsed->second;
     RCPtr<LControlDescriptor> copy = cached.Clone(WString());
-    if (cached.GetLayout())
-        copy->SetLayout(cached.GetLayout()->Copy());
     copy->SetCreateParams(cached.GetCreateParams() ? cached.GetCreateParams()->CreateCopy() : nullptr);
     copy->SetStringTable(cached.GetStringTable() ? cached.GetStringTable()->CreateCopy() : nullptr);
     copy->SetFont(cached.GetFont().Get(), cached.InheritsFromParent());

@@ -196,7 +196,7 @@ TEST_F(ControlCreationTest, AttachSubControlCreatesAttachesOrRefuses) {
     EXPECT_EQ(loose->GetDescriptor().Get(), sub.Get());
 }
 
-TEST_F(ControlCreationTest, ApplyDescriptorTakesACopyOfTheLayout) {
+TEST_F(ControlCreationTest, ApplyDescriptorSharesTheLayout) {
     RCPtr<LControlDescriptor> definition = Definition(L"Test.Panel");
     RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
     layout->clip = false;
@@ -211,7 +211,8 @@ TEST_F(ControlCreationTest, ApplyDescriptorTakesACopyOfTheLayout) {
     RCPtr<StepControl> panel = Make(definition);
     const RCPtr<LControl>& floating = panel->FindChildByName(L"floating");
     ASSERT_TRUE(floating);
-    EXPECT_NE(floating->GetLayout().Get(), layout.Get());
+    // Shared until the control changes it.
+    EXPECT_EQ(floating->GetLayout().Get(), layout.Get());
     EXPECT_FALSE(floating->GetLayout()->clip);
     EXPECT_FALSE(floating->DependsOnParent());
     EXPECT_TRUE(floating->DependsOnChildren());

@@ -21,6 +21,7 @@
 #include "testing/ui/SkinModelFixture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace TQ {
 namespace {
@@ -300,6 +301,50 @@ TEST_F(ApplyDescriptorTest, HidingTheFocusedControlOnReapplyMovesTheFocusToItsPa
     EXPECT_EQ(window->GetFocusControl().Get(), form.Get());
     form->Close();
     window->ReleaseReferences();
+}
+
+// Controls made from one descriptor share its layout until one of them
+// changes its own: the change reaches neither the descriptor nor the other
+// control, whatever the edit.
+TEST_F(ApplyDescriptorTest, EditingOneControlsSharedLayoutLeavesTheDescriptorAndTheOtherControl) {
+    struct Case {
+        const char* edit;
+        std::function<void(LControl&)> apply;
+    };
+    const SizeSpec wide{SizeReference::Self, {}, 0.0f, 90.0};
+    const SizeLimitSpec limit{false, {}, 0.0f, 30.0};
+    const Case cases[] = {
+        {"placement", [](LControl& c) { c.SetPlacement(0, PositionSpec{0.0f, PositionReference::Parent, {}, 0.0f, 40.0, false}, SizeSpec{SizeReference::Self, {}, 0.0f, 12.0}); }},
+        {"placements", [&](LControl& c) { c.SetPlacements(PositionSpec{}, wide, PositionSpec{}, wide); }},
+        {"size limits", [&](LControl& c) { c.SetSizeLimits(1, limit, limit); }},
+        {"hidden", [](LControl& c) { c.SetVisible(false); }},
+        {"disabled", [](LControl& c) { c.SetEnabled(false); }},
+        {"z order", [](LControl& c) { c.SetZOrder(4); }},
+        {"not focusable", [](LControl& c) { c.SetNotFocusable(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const RCPtr<LControlDescriptor> panel = Panel(L"Test.Shared");
+        RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
+        layout->xPosition.absOffset = 5;
+        layout->tabStop = 2;
+        const RCPtr<LControlDescriptor> cell = SubOf(panel, L"cell", layout);
+        const RCPtr<LLayoutDescriptor> original = layout->Copy();
+        const RCPtr<LControl> first = Make(panel);
+        const RCPtr<LControl> second = Make(panel);
+        const RCPtr<LControl> edited = first->FindChildByName(L"cell");
+        const RCPtr<LControl> other = second->FindChildByName(L"cell");
+        ASSERT_TRUE(edited && other);
+        // Made without a copy each.
+        EXPECT_EQ(edited->GetLayout().Get(), cell->GetLayout().Get());
+        EXPECT_EQ(other->GetLayout().Get(), cell->GetLayout().Get());
+
+        c.apply(*edited);
+        EXPECT_FALSE(edited->GetLayout()->IsEqual(*original));
+        EXPECT_TRUE(cell->GetLayout()->IsEqual(*original));
+        EXPECT_TRUE(other->GetLayout()->IsEqual(*original));
+        EXPECT_EQ(other->GetLayout().Get(), cell->GetLayout().Get());
+    }
 }
 
 } // namespace

@@ -89,7 +89,7 @@ protected:
     // The dragged control at (0, 0, 20, 20) of the parent's content.
     RCPtr<DragControl> Dragged() {
         RCPtr<DragControl> control(new DragControl(root, L"dragged", &log));
-        const RCPtr<TQ::LLayoutDescriptor>& layout = control->GetLayout();
+        TQ::LLayoutDescriptor* layout = &control->EditLayout();
         layout->xPosition = TQ::PositionSpec{};
         layout->yPosition = TQ::PositionSpec{};
         layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
@@ -225,7 +225,7 @@ class ControlDragAutoScroll : public ControlDrag, public testing::WithParamInter
 
 TEST_P(ControlDragAutoScroll, AutoScrollRedragsTheControlUnderThePointer) {
     RCPtr<DragControl> dragged = Dragged();
-    dragged->GetLayout()->xPosition.docked = GetParam();
+    dragged->EditLayout().xPosition.docked = GetParam();
     StartDrag(*dragged, LControl::kDragMoveAutoScroll, LControl::kDragX);
     MoveTo(*dragged, 290, 50);
     ASSERT_TRUE(root->IsScrollMotionRunning(0));

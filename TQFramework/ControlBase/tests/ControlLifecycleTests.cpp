@@ -229,8 +229,8 @@ TEST(ControlLifecycle, PerformEditMustBeOverridden) {
 
 TEST(ControlLifecycle, PlacementSpecsAreReadPerAxis) {
     auto control = MakeRecordingControl(nullptr, L"c");
-    control->GetLayout()->yPosition.absOffset = 12.0;
-    control->GetLayout()->xMaxSize.referenceName = L"Children";
+    control->EditLayout().yPosition.absOffset = 12.0;
+    control->EditLayout().xMaxSize.referenceName = L"Children";
     LControl::PositionSpec position;
     LControl::SizeSpec size;
     LControl::SizeLimitSpec minimum, maximum;

@@ -292,4 +292,42 @@ TEST(NotificationDistributor, WalkingAPoolByHandVisitsEveryRegistration) {
     b->UnregisterAll();
 }
 
+// A panel registered at each of many children, as a window's worth of
+// controls is built and closed again and again: every round leaves the
+// process's distributor list as it found it, and the panel's own records
+// follow each registration and removal.
+TEST(NotificationDistributor, BuildingAndClosingAgainLeavesTheDistributorListAsItWas) {
+    constexpr int kChildren = 300;
+    const int32_t listed = LNotificationDistributor::GetDistributorListCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RCPtr<RecordingClient> panel(new RecordingClient("panel", nullptr));
+        std::vector<RCPtr<LNotificationDistributor>> children;
+        for (int i = 0; i < kChildren; ++i) {
+            children.push_back(MakeDistributor());
+            panel->RegisterNotification(children.back().Get(), L"NID_CHILD_CLICK");
+            // A second id at the same child is one distributor more for nobody.
+            panel->RegisterNotification(children.back().Get(), L"NID_CHILD_VALUE");
+        }
+        EXPECT_EQ(LNotificationDistributor::GetDistributorListCount(), listed + kChildren);
+        EXPECT_EQ(panel->GetDistributorCount(), kChildren);
+        EXPECT_EQ(panel->GetRegistrationCount(), 2 * kChildren);
+
+        // One child let go by id, one id at a time: listed until its last.
+        LNotificationDistributor* middle = children[kChildren / 2].Get();
+        EXPECT_EQ(panel->UnregisterNotification(middle, TQ::InternNotificationID(L"NID_CHILD_CLICK")), S_OK);
+        EXPECT_EQ(panel->GetDistributorCount(), kChildren);
+        EXPECT_EQ(panel->UnregisterNotification(middle, TQ::InternNotificationID(L"NID_CHILD_VALUE")), S_OK);
+        EXPECT_EQ(panel->GetDistributorCount(), kChildren - 1);
+        EXPECT_EQ(panel->UnregisterNotification(middle, TQ::InternNotificationID(L"NID_CHILD_VALUE")), S_FALSE);
+        EXPECT_FALSE(LNotificationDistributor::IsInDistributorList(middle));
+
+        // Closed as a window closes: the panel first, its children after.
+        panel = nullptr;
+        EXPECT_EQ(LNotificationDistributor::GetDistributorListCount(), listed);
+        children.clear();
+        EXPECT_EQ(LNotificationDistributor::GetDistributorListCount(), listed);
+    }
+}
+
 } // namespace

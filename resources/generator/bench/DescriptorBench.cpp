@@ -69,6 +69,22 @@ uint32_t CountControls(const TQ::LControl& control) {
     return count;
 }
 
+// What a built tree holds of its own: layouts it does not share with its
+// descriptor (copies), and notification registrations its controls hold.
+struct TreeHoldings {
+    uint32_t ownLayouts = 0;
+    int64_t registrations = 0;
+};
+void AddHoldings(const TQ::LControl& control, TreeHoldings& holdings) {
+    const TQ::LControlDescriptor* descriptor = control.GetDescriptor().Get();
+    if (!descriptor || control.GetLayout().Get() != descriptor->GetLayout().Get())
+        ++holdings.ownLayouts;
+    holdings.registrations += control.TQ::LNotificationClient::GetRegistrationCount();
+    const auto& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        AddHoldings(*children.GetAt(i), holdings);
+}
+
 // The first control of class T in the tree below control, or null.
 template <class T>
 TQ::RCPtr<T> FindOfClass(const TQ::RCPtr<TQ::LControl>& control) {
@@ -137,13 +153,17 @@ private:
     std::string m_error;
 };
 
-// Argument: the skin (0 high density, 1 standard).
+// Argument: the skin (0 high density, 1 standard). Counters: the layouts
+// the tree holds of its own (not shared with its descriptor), the
+// notification registrations its controls hold, and the distributors of the
+// process that hold registrations.
 void BM_BuildMainControl(benchmark::State& state) {
     const int32_t skin = static_cast<int32_t>(state.range(0));
     MainWindow window(skin, false);
     if (!window.Read(state))
         return;
     uint32_t controls = 0;
+    TreeHoldings holdings;
     for (auto _ : state) {
         const TQ::RCPtr<TQ::LControl> main = window.Open();
         if (!main) {
@@ -151,11 +171,49 @@ void BM_BuildMainControl(benchmark::State& state) {
             return;
         }
         controls = CountControls(*main);
+        state.PauseTiming();
+        holdings = TreeHoldings();
+        AddHoldings(*main, holdings);
+        state.ResumeTiming();
     }
     state.counters["controls"] = static_cast<double>(controls);
+    state.counters["own_layouts"] = static_cast<double>(holdings.ownLayouts);
+    state.counters["registrations"] = static_cast<double>(holdings.registrations);
+    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same build after ten builds of the other skin in this process, each
+// closed again (in a harness of its own, as a second window of the program
+// would): whatever those builds leave behind that a build walks or searches
+// shows as time here. Argument: the skin built in the loop.
+void BM_BuildMainControlAfterOtherSkin(benchmark::State& state) {
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    {
+        MainWindow other(1 - skin, false);
+        if (!other.Read(state))
+            return;
+        for (int32_t build = 0; build < 10; ++build)
+            if (!other.Open()) {
+                state.SkipWithError("no main control in the other skin");
+                return;
+            }
+    }
+    MainWindow window(skin, false);
+    if (!window.Read(state))
+        return;
+    for (auto _ : state) {
+        if (!window.Open()) {
+            state.SkipWithError("no main control");
+            return;
+        }
+    }
+    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    state.counters["control_descriptors"] = static_cast<double>(TQ::LControlDescriptor::Registry().GetCount());
+    state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
+}
+BENCHMARK(BM_BuildMainControlAfterOtherSkin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A program with notes in the key sequencer and steps in the drum
 // sequencer: a note of length 1 to 4 starting on every step (its
@@ -288,6 +346,52 @@ void BM_FirstSwitchToSequencer(benchmark::State& state) {
     state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
 }
 BENCHMARK(BM_FirstSwitchToSequencer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A click on a page tab of the main window until the new page shows: the
+// press and release on the tab's button, an idle period (the passes that
+// follow a click) and a repaint of the whole window by the Cairo renderer (an
+// upper bound of what the window repaints). Alternates between the first two
+// pages, neither of them the sequencer's. Argument: the skin (0 high
+// density, 1 standard).
+void BM_SwitchPage(benchmark::State& state) {
+    const int32_t skin = static_cast<int32_t>(state.range(0));
+    MainWindow window(skin, true);
+    if (!window.Read(state))
+        return;
+    const TQ::RCPtr<TQ::LControl> main = window.Open();
+    const TQ::RCPtr<TQ::LTabControl> tabs = main ? FindOfClass<TQ::LTabControl>(main) : nullptr;
+    if (!tabs || tabs->GetTabCount() < 2) {
+        state.SkipWithError("no page tabs");
+        return;
+    }
+    window.Harness().Paint();
+    // The centre of each of the first two tab buttons, in window pixels.
+    TQ::PointT<int32_t> centres[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        const TQ::RCPtr<TQ::LControl> button = tabs->GetTabButtonAt(i);
+        if (!button) {
+            state.SkipWithError("a page tab has no button");
+            return;
+        }
+        const TQ::PointT<double> at = button->GetWindowPosition();
+        const TQ::RectT<double>& bounds = button->GetBounds();
+        centres[i] = TQ::PointT<int32_t>(static_cast<int32_t>(at.x + bounds.width / 2),
+                                         static_cast<int32_t>(at.y + bounds.height / 2));
+    }
+    int32_t next = tabs->GetSelectedIndex() == 1 ? 0 : 1;
+    for (auto _ : state) {
+        window.Harness().Click(centres[next]);
+        window.Harness().RunIdle();
+        window.Harness().Paint();
+        if (tabs->GetSelectedIndex() != next) {
+            state.SkipWithError("the click did not switch the page");
+            return;
+        }
+        next = 1 - next;
+    }
+    state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
+}
+BENCHMARK(BM_SwitchPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The resident memory of the process holding the main window with both
 // sequencer grids filled (a program with key notes and drum steps loaded),

@@ -86,7 +86,7 @@ protected:
                               bool unclipped = false, int32_t z = 0) {
         RCPtr<PaintedControl> control(new PaintedControl(parent, name, &log));
         control->SetBounds(rect);
-        control->GetLayout()->zOrder = z;
+        control->EditLayout().zOrder = z;
         if (unclipped)
             control->SetClip(false);
         if (!parent) {
@@ -259,7 +259,7 @@ TEST_F(RootWindowPaint, ARootControlLaidOutAgainstTheWorkAreaStartsAtItsOrigin) 
     // the window's client area at (100, 50).
     app.SetWorkArea({0, 40, 1280, 984});
     RCPtr<PaintedControl> dialog(new PaintedControl(nullptr, L"dialog", &log));
-    LLayoutDescriptor& layout = *dialog->GetLayout();
+    LLayoutDescriptor& layout = dialog->EditLayout();
     layout.xSize.absOffset = 100;
     layout.ySize.absOffset = 50;
     // Installed without the window's own placement over the client area.
@@ -336,7 +336,7 @@ TEST_F(RootWindowPaint, PlacingTheWindowRepaintsTheRootControl) {
 
 TEST_F(RootWindowPaint, TheClientSizeKeepsToTheRootControlsLimits) {
     Add(nullptr, L"root", {0, 0, 100, 100});
-    LLayoutDescriptor& layout = *root->GetLayout();
+    LLayoutDescriptor& layout = root->EditLayout();
     layout.xMinSize.absOffset = 300;
     layout.yMaxSize.absOffset = 400;
     struct Case {
@@ -425,7 +425,7 @@ TEST_F(RootWindowPixels, ControlsThatShowOutsideTheirParentsArePaintedOnTopInZOr
     const std::pair<LControl*, int32_t> orders[] = {
         {first5.Get(), 5}, {only1.Get(), 1}, {second5.Get(), 5}, {nested.Get(), 0}};
     for (const auto& [control, z] : orders) {
-        control->GetLayout()->zOrder = z;
+        control->EditLayout().zOrder = z;
         control->SetClip(false);
     }
     Install(top);
