@@ -74,6 +74,9 @@ HRESULT LListBox::EndLayoutUpdate() {
 
 HRESULT LListBox::OnScrollOffsetChanged(const PointT<double>& oldOffset) {
     const RCPtr<LControl> keep(this);
+    // The offset moved on its own: one that waited is forgotten.
+    if (!m_catchingUp)
+        m_offsetWaits = false;
     // The controls of a template stay where they are and show other items;
     // fixed items move with the content.
     if (GetScrollOffset().y != oldOffset.y && m_templateDescriptor)
@@ -374,6 +377,8 @@ double LListBox::VisibleBottom() {
 HRESULT LListBox::RefreshItemsFrom(uint32_t first) {
     if (m_pool.empty())
         return S_FALSE;
+    if (RowsWait())
+        return S_OK;
     const RCPtr<LControl> keep(this);
     const uint32_t count = GetItemCount();
     int32_t item = m_topItem < count ? NextShownItem(static_cast<int32_t>(m_topItem), false) : -1;
@@ -397,6 +402,8 @@ HRESULT LListBox::RefreshItemControl(uint32_t index, int32_t& poolPosition) {
     poolPosition = -1;
     const int32_t position = GetControlIndexOfItem(index);
     if (position < 0)
+        return S_FALSE;
+    if (RowsWait())
         return S_FALSE;
     poolPosition = position;
     const RCPtr<LListBoxItem> control = m_pool[static_cast<size_t>(position)];
@@ -501,6 +508,45 @@ HRESULT LListBox::SetDropDownMode(bool on) {
     for (const RCPtr<LListBoxItem>& item : m_pool)
         item->SetDropDownMode(on);
     return S_OK;
+}
+
+void LListBox::SetRowsWaitWhileHidden(bool wait) {
+    m_rowsWaitWhileHidden = wait;
+    if (!wait)
+        CatchUpRows();
+}
+
+bool LListBox::RowsWait() {
+    if (!m_rowsWaitWhileHidden || GetLayout()->visible)
+        return false;
+    m_rowsOutOfDate = true;
+    return true;
+}
+
+void LListBox::CatchUpRows() {
+    if (!m_rowsOutOfDate || RowsWait())
+        return;
+    const RCPtr<LControl> keep(this);
+    m_rowsOutOfDate = false;
+    if (m_offsetWaits) {
+        m_offsetWaits = false;
+        PointT<double> offset = GetScrollOffset();
+        offset.y = m_waitingOffset;
+        // The top item is the offset's already; rows passing under a still
+        // pointer must not select themselves.
+        const FlagScope catchingUp(m_catchingUp);
+        const FlagScope quiet(m_dropDownMode, false);
+        SetScrollOffset(offset);
+    }
+    RefreshItemsFrom(m_topItem);
+}
+
+HRESULT LListBox::SetVisible(bool visible) {
+    const RCPtr<LControl> keep(this);
+    const HRESULT result = LScrollView::SetVisible(visible);
+    if (visible)
+        CatchUpRows();
+    return result;
 }
 
 HRESULT LListBox::SetItemForcedHover(uint32_t index, bool on) {
@@ -627,6 +673,13 @@ HRESULT LListBox::EnsureItemVisible(uint32_t index) {
     const double step = IsVerticalLineStepOn() ? GetVerticalLineStep() : m_itemHeight;
     PointT<double> offset = GetScrollOffset();
     offset.y = static_cast<double>(GetRowOfItem(static_cast<uint32_t>(newTop))) * step;
+    if (RowsWait()) {
+        // Scrolling lays out every row: the offset waits with the rows.
+        m_topItem = static_cast<uint32_t>(newTop);
+        m_waitingOffset = offset.y;
+        m_offsetWaits = true;
+        return S_OK;
+    }
     {
         // Rows passing under a still pointer must not select themselves.
         const FlagScope quiet(m_dropDownMode, false);

@@ -137,6 +137,16 @@ void LListBox::ShiftSelectionMarks(uint32_t index, int32_t delta) {
     shift(m_anchor);
     shift(m_caret);
     shift(m_pressedItem);
+    // The bounds of the selection move with their items; a bound on a
+    // removed item stays at the place of the removal, which keeps them wide.
+    if (m_selectedHigh >= m_selectedLow) {
+        for (int32_t* bound : {&m_selectedLow, &m_selectedHigh}) {
+            if (*bound < 0 || static_cast<uint32_t>(*bound) < index)
+                continue;
+            const int64_t moved = static_cast<int64_t>(*bound) + delta;
+            *bound = static_cast<int32_t>(std::max<int64_t>(moved, index));
+        }
+    }
 }
 
 void LListBox::RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& newPlace) {
@@ -145,6 +155,12 @@ void LListBox::RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& 
         if (*mark >= static_cast<int32_t>(start) && static_cast<uint64_t>(*mark) < end)
             *mark = static_cast<int32_t>(start + newPlace[static_cast<uint32_t>(*mark) - start]);
     }
+    // A selected item of the range may go anywhere in it.
+    const auto first = static_cast<int64_t>(start);
+    const auto lastInRange = static_cast<int64_t>(end) - 1;
+    if (!newPlace.empty() && m_selectedHigh >= m_selectedLow && m_selectedHigh >= first &&
+        m_selectedLow <= lastInRange)
+        WidenSelectionBounds(static_cast<int32_t>(first), static_cast<int32_t>(lastInRange));
 }
 
 void LListBox::RecountHiddenItems() {
@@ -288,6 +304,8 @@ HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& da
     CountSelection(record.selection, selection);
     record.data = data;
     record.selection = selection;
+    if (selection >= 0.5)
+        WidenSelectionBounds(static_cast<int32_t>(index), static_cast<int32_t>(index));
     record.alternate = alternate;
     record.separator = separator;
     RefreshItem(index);

@@ -11,6 +11,7 @@
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "testing/BenchFloor.h"
 #include "testing/editor/EditorKit.h"
+#include "testing/ui/OffscreenCairoSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,14 @@ void BM_SetColor(benchmark::State& state) {
     TQTest::ControlHarness::Options options;
     options.cairo = true;
     TQTest::EditorKit kit(options);
+    // The fields' texts too: the harness paints with Cairo but measures
+    // with the recording renderer unless told otherwise.
+    TQTest::OffscreenCairoSurface measurer{16};
+    kit.Harness().App().SetMeasurementRenderer(TQ::RCPtr<TQ::LMeasurementRenderer>(measurer.renderer.Get()));
+    struct Unset {
+        TQTest::EditorKit& kit;
+        ~Unset() { kit.Harness().App().SetMeasurementRenderer(nullptr); }
+    } unset{kit};
     const TQ::RCPtr<TQ::LControl> made = kit.CreateNamed(L"colorSelectorPanel");
     auto* panel = dynamic_cast<LColorizerColorSelectorPanel*>(made.Get());
     if (panel == nullptr) {
