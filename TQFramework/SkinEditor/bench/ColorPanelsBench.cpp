@@ -61,9 +61,17 @@ void BM_SetColor(benchmark::State& state) {
     colors[0].FromARGB(named ? 0xFFFF0000u : 0xFF123456u);
     colors[1].FromARGB(named ? 0xFF0000FFu : 0xFF654321u);
     size_t turn = 0;
+    uint32_t calls = 0;
     for (auto _ : state) {
         panel->SetColor(colors[turn]);
         turn ^= 1;
+        // The tests' window keeps a record of every repaint asked of it,
+        // which would grow through the run.
+        if ((++calls & 1023u) == 0) {
+            state.PauseTiming();
+            kit.Harness().Host().calls.clear();
+            state.ResumeTiming();
+        }
     }
     if ((panel->GetColorCombo()->GetSelectedIndex() >= 0) != named)
         state.SkipWithError("the combo box does not show what the colour asks for");

@@ -197,9 +197,17 @@ void BM_SetSelection(benchmark::State& state) {
     }
     const int32_t items[2] = {static_cast<int32_t>(count / 4), static_cast<int32_t>(count / 4 * 3)};
     size_t turn = 0;
+    uint32_t calls = 0;
     for (auto _ : state) {
         list->SetSelection(items[turn], -1, true);
         turn ^= 1;
+        // The tests' window keeps a record of every repaint asked of it,
+        // which would grow through the run.
+        if ((++calls & 1023u) == 0) {
+            state.PauseTiming();
+            bench->fixture->harness.Host().calls.clear();
+            state.ResumeTiming();
+        }
     }
     const int32_t last = items[turn ^ 1];
     if (list->GetSelectedCount() != 1 || !list->IsItemSelected(static_cast<uint32_t>(last)) ||

@@ -12,6 +12,7 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
 #include "testing/BenchFloor.h"
+#include "testing/ui/OffscreenCairoSurface.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -44,11 +45,21 @@ void BM_BuildTree(benchmark::State& state) {
     std::vector<int32_t> parents(nodes, -1);
     for (uint32_t i = 0; i < nodes; ++i)
         parents[i] = i % (nodes / 10) == 0 ? -1 : static_cast<int32_t>(i - i % (nodes / 10));
+    // The texts measured by the Cairo renderer, as the program's window
+    // measures them (the tests' recording renderer would mostly measure its
+    // own bookkeeping, which grows with every call).
+    TQTest::OffscreenCairoSurface measurer{16};
     std::unique_ptr<Trees::TreeFixture> fixture;
+    const auto close = [&fixture] {
+        if (fixture)
+            fixture->Harness().App().SetMeasurementRenderer(nullptr);
+        fixture.reset();
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        fixture.reset();
+        close();
         fixture = std::make_unique<Trees::TreeFixture>();
+        fixture->Harness().App().SetMeasurementRenderer(RCPtr<TQ::LMeasurementRenderer>(measurer.renderer.Get()));
         state.ResumeTiming();
         if (fixture->tree)
             fixture->Build(parents);
@@ -56,6 +67,7 @@ void BM_BuildTree(benchmark::State& state) {
     if (!fixture || !fixture->tree || fixture->tree->GetItemCount() != nodes ||
         fixture->tree->GetParentIndex(nodes - 1) != static_cast<int32_t>(nodes - nodes / 10))
         state.SkipWithError("the tree was not built");
+    close();
     state.counters["nodes"] = nodes;
     const TQ::StringArray texts = TQTest::Lists::NumberedTexts(nodes, "N");
     TQ::Testing::ReportFloor(state, [&] {
