@@ -423,6 +423,9 @@ HRESULT LListBox::RefreshItem(uint32_t index) {
 }
 
 RCPtr<LListBoxItem> LListBox::GetItemControl(uint32_t poolPosition) const {
+    // A row asked for shows its record, also while the rows wait: bringing
+    // them up to date changes nothing a caller could tell from before.
+    const_cast<LListBox*>(this)->CatchUpRows(true);
     return poolPosition < m_pool.size() ? m_pool[poolPosition] : RCPtr<LListBoxItem>();
 }
 
@@ -513,20 +516,21 @@ HRESULT LListBox::SetDropDownMode(bool on) {
 void LListBox::SetRowsWaitWhileHidden(bool wait) {
     m_rowsWaitWhileHidden = wait;
     if (!wait)
-        CatchUpRows();
+        CatchUpRows(false);
 }
 
 bool LListBox::RowsWait() {
-    if (!m_rowsWaitWhileHidden || GetLayout()->visible)
+    if (!m_rowsWaitWhileHidden || m_catchingUp || GetLayout()->visible)
         return false;
     m_rowsOutOfDate = true;
     return true;
 }
 
-void LListBox::CatchUpRows() {
-    if (!m_rowsOutOfDate || RowsWait())
+void LListBox::CatchUpRows(bool evenHidden) {
+    if (!m_rowsOutOfDate || m_catchingUp || (!evenHidden && RowsWait()))
         return;
     const RCPtr<LControl> keep(this);
+    const FlagScope catchingUp(m_catchingUp);
     m_rowsOutOfDate = false;
     if (m_offsetWaits) {
         m_offsetWaits = false;
@@ -534,7 +538,6 @@ void LListBox::CatchUpRows() {
         offset.y = m_waitingOffset;
         // The top item is the offset's already; rows passing under a still
         // pointer must not select themselves.
-        const FlagScope catchingUp(m_catchingUp);
         const FlagScope quiet(m_dropDownMode, false);
         SetScrollOffset(offset);
     }
@@ -545,7 +548,7 @@ HRESULT LListBox::SetVisible(bool visible) {
     const RCPtr<LControl> keep(this);
     const HRESULT result = LScrollView::SetVisible(visible);
     if (visible)
-        CatchUpRows();
+        CatchUpRows(false);
     return result;
 }
 

@@ -193,7 +193,8 @@ public:
     // RefreshItemControl where the item has a control; the drop-down height.
     HRESULT RefreshItem(uint32_t index);
     uint32_t GetPoolSize() const { return static_cast<uint32_t>(m_pool.size()); }
-    // The item control at a pool position, or null.
+    // The item control at a pool position, or null; rows that wait while
+    // the list is hidden take their records first.
     RCPtr<LListBoxItem> GetItemControl(uint32_t poolPosition) const;
     // The item a control of the pool shows; -1 for another control or one
     // past the last item.
@@ -317,8 +318,8 @@ private:
     // Whether the rows wait now (SetRowsWaitWhileHidden and hidden); the
     // rows are then marked out of date.
     bool RowsWait();
-    // Rows that waited take their records.
-    void CatchUpRows();
+    // Rows that waited take their records (evenHidden: also while hidden).
+    void CatchUpRows(bool evenHidden);
     // The template's horizontal text overflow.
     int32_t TemplateOverflowX() const;
     // m_hiddenCount from the records.
