@@ -44,18 +44,38 @@ constexpr ConditionNotification kConditionNotifications[] = {
     {L"NID_VISIBLITY_CONDITION_CHANGE", LControl::kConditionShowing},
 };
 
-// Gives look the image of bitmap (none for null): 0 set, 1 nothing to do
-// (no image to drop, or the same image and flag again).
-HRESULT SetLookOverlay(LLook& look, const RCPtr<LBitmap>& bitmap, ResizeType resize, bool replacesClient) {
-    if (!bitmap) {
+// The drawable part of a bitmap given to a control's looks, looked up in
+// the registry once for all of them (and only when a look asks).
+class OverlayPart {
+public:
+    OverlayPart(const RCPtr<LBitmap>& bitmap, ResizeType resize) : m_bitmap(bitmap), m_resize(resize) {}
+    bool HasBitmap() const { return static_cast<bool>(m_bitmap); }
+    const RCPtr<LVisualPart>& Get() {
+        if (!m_made) {
+            m_part = LVisualPartDescriptor::GetVisualPart(
+                LVisualPartDescriptor::CreateForControl(m_bitmap, m_resize, 1.0f, ImageFileRef()));
+            m_made = true;
+        }
+        return m_part;
+    }
+
+private:
+    const RCPtr<LBitmap>& m_bitmap;
+    ResizeType m_resize;
+    RCPtr<LVisualPart> m_part;
+    bool m_made = false;
+};
+
+// Gives look the image of the overlay's bitmap (none for null): 0 set, 1
+// nothing to do (no image to drop, or the same image and flag again).
+HRESULT SetLookOverlay(LLook& look, OverlayPart& overlay, bool replacesClient) {
+    if (!overlay.HasBitmap()) {
         if (!look.GetImagePart())
             return S_FALSE;
         look.SetImagePart(nullptr, false);
         return S_OK;
     }
-    const RCPtr<LVisualPartDescriptor> descriptor =
-        LVisualPartDescriptor::CreateForControl(bitmap, resize, 1.0f, ImageFileRef());
-    const RCPtr<LVisualPart> part = LVisualPartDescriptor::GetVisualPart(descriptor);
+    const RCPtr<LVisualPart>& part = overlay.Get();
     if (part.Get() == look.GetImagePart().Get() && replacesClient == look.GetImageReplacesClient())
         return S_FALSE;
     look.SetImagePart(part, replacesClient);
@@ -348,7 +368,8 @@ HRESULT LControl::UpdateLookPart(const RCPtr<LBitmap>& bitmap, ResizeType resize
                       : nullptr;
     if (!look)
         return E_FAIL;
-    const HRESULT answer = SetLookOverlay(*look, bitmap, resize, replacesClient);
+    OverlayPart overlay(bitmap, resize);
+    const HRESULT answer = SetLookOverlay(*look, overlay, replacesClient);
     if (answer != S_FALSE && static_cast<uint32_t>(index) == GetActiveLookIndex())
         InvalidateAll();
     return answer;
@@ -370,11 +391,12 @@ HRESULT LControl::SetAllLookOverlays(const RCPtr<LBitmap>& bitmap, ResizeType re
     HRESULT answer = S_FALSE;
     bool activeChanged = false;
     const uint32_t active = GetActiveLookIndex();
+    OverlayPart overlay(bitmap, resize);
     for (uint32_t i = m_looks.GetCount(); i-- > 0;) {
         const RCPtr<LLook>& look = MakeLook(i);
         if (!look)
             continue;
-        answer = SetLookOverlay(*look, bitmap, resize, replacesClient);
+        answer = SetLookOverlay(*look, overlay, replacesClient);
         if (FAILED(answer))
             break;
         anyChanged = anyChanged || answer == S_OK;

@@ -581,6 +581,7 @@ void LControlEditDlg::Subscribe() {
     each(&LControlEditDlg::OnCopyTextDescriptor, {m_baseLookPanel.Get(), m_overrideLookPanel.Get()},
          L"NID_COPY_TEXT_DESCRIPTOR_REQ");
     each(&LControlEditDlg::OnLookTabSelected, {m_lookTabControl.Get()}, L"NID_TAB_SELECTED");
+    each(&LControlEditDlg::OnPageTabSelected, {m_tabControl.Get()}, L"NID_TAB_SELECTED");
     if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter()) {
         for (const wchar_t* request : {kUpdateRequest, kUpdateAndReloadRequest, kDescriptorUpdated})
             RegisterHandler(&LControlEditDlg::OnUpdateRequest, center.Get(), request);

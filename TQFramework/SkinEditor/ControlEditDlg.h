@@ -272,12 +272,16 @@ public:
     const RCPtr<LControlEditStringPropertyPanel>& GetChildrenListPanel() const { return m_childrenListPanel; }
     const RCPtr<LStringTable>& GetEditedStringTable() const { return m_stringTable; }
     const RCPtr<LCreateParamTable>& GetEditedCreateParams() const { return m_createParams; }
-    const RCPtr<LComboBox>& GetSelectedLookBox() const { return m_selectedLookBox; }
-    const RCPtr<LComboBox>& GetLookNameBox() const { return m_lookNameBox; }
-    const RCPtr<LLookEditPanel>& GetBaseLookPanel() const { return m_baseLookPanel; }
-    const RCPtr<LLookEditPanel>& GetOverrideLookPanel() const { return m_overrideLookPanel; }
+    const RCPtr<LComboBox>& GetSelectedLookBox() const { return LookPage(m_selectedLookBox); }
+    const RCPtr<LComboBox>& GetLookNameBox() const { return LookPage(m_lookNameBox); }
+    const RCPtr<LLookEditPanel>& GetBaseLookPanel() const { return LookPage(m_baseLookPanel); }
+    const RCPtr<LLookEditPanel>& GetOverrideLookPanel() const { return LookPage(m_overrideLookPanel); }
 
     // --- The look list page ---------------------------------------------------------------
+    // A load fills the page only while its tab shows; otherwise the page is
+    // filled when its tab is chosen, or when one of its controls is asked
+    // for through the accessors below (the filled page is what they show).
+    bool IsLookPageOutOfDate() const { return m_lookPageOutOfDate; }
     // Fills the page from the working copy: the skin box (the class's skin
     // names), the external file toggle, the active suffixes of the skin in
     // use, the look count, one selected-look item per look (the running
@@ -285,15 +289,15 @@ public:
     // selection is chosen again (0 when it was past the list), which loads
     // both look panels. 0.
     HRESULT RefreshLookList();
-    const RCPtr<LComboBox>& GetSkinBox() const { return m_skinBox; }
-    const RCPtr<LComboBox>& GetSuffixBox() const { return m_suffixBox; }
-    const RCPtr<LButton>& GetExternalFileToggle() const { return m_externalFileToggle; }
-    const RCPtr<LLabel>& GetLookCountLabel() const { return m_lookCountLabel; }
-    const RCPtr<LButton>& GetEditLookListButton() const { return m_editLookListButton; }
-    const RCPtr<LButton>& GetRenameSkinButton() const { return m_renameSkinButton; }
+    const RCPtr<LComboBox>& GetSkinBox() const { return LookPage(m_skinBox); }
+    const RCPtr<LComboBox>& GetSuffixBox() const { return LookPage(m_suffixBox); }
+    const RCPtr<LButton>& GetExternalFileToggle() const { return LookPage(m_externalFileToggle); }
+    const RCPtr<LLabel>& GetLookCountLabel() const { return LookPage(m_lookCountLabel); }
+    const RCPtr<LButton>& GetEditLookListButton() const { return LookPage(m_editLookListButton); }
+    const RCPtr<LButton>& GetRenameSkinButton() const { return LookPage(m_renameSkinButton); }
     const RCPtr<LButton>& GetRenameClassButton() const { return m_renameClassButton; }
-    const RCPtr<LTabControl>& GetLookTabControl() const { return m_lookTabControl; }
-    const RCPtr<LLabel>& GetLookListHeaderLabel() const { return m_lookListHeaderLabel; }
+    const RCPtr<LTabControl>& GetLookTabControl() const { return LookPage(m_lookTabControl); }
+    const RCPtr<LLabel>& GetLookListHeaderLabel() const { return LookPage(m_lookListHeaderLabel); }
 
 private:
     // Whether notification is the one named text.
@@ -374,6 +378,20 @@ private:
     HRESULT OnExport(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
     HRESULT OnAppEditsExported(const RCPtr<LNotificationDistributor>& sender,
                                const RCPtr<LNotification>& notification);
+    // The page tabs': the look list page is filled when its tab is chosen.
+    HRESULT OnPageTabSelected(const RCPtr<LNotificationDistributor>& sender,
+                              const RCPtr<LNotification>& notification);
+    // Whether the look list page's tab is the one chosen (true without tabs).
+    bool IsLookPageShown() const;
+    // Fills the look list page when a load left it out of date.
+    void BringLookPageUpToDate();
+    // member, after the look list page is brought up to date.
+    template <class T>
+    const RCPtr<T>& LookPage(const RCPtr<T>& member) const {
+        // Filling the page is no change of the dialog a caller could see.
+        const_cast<LControlEditDlg*>(this)->BringLookPageUpToDate();
+        return member;
+    }
     // The look list page's.
     HRESULT OnLookListCommand(const RCPtr<LNotificationDistributor>& sender,
                               const RCPtr<LNotification>& notification);
@@ -437,6 +455,8 @@ private:
     bool m_applying = false;
     // Another dialog changed the model during an apply: reload after it.
     bool m_reloadPending = false;
+    // A load left the look list page (its tab not chosen) as it was.
+    bool m_lookPageOutOfDate = false;
 };
 
 } // namespace TQ

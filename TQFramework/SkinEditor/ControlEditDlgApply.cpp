@@ -183,7 +183,10 @@ void LControlEditDlg::StorePages() {
             m_working->SetFont(font.Get(), inherits);
     }
 
-    const int32_t selected = m_selectedLookBox ? m_selectedLookBox->GetSelectedIndex() : -1;
+    // A page left out of date shows the looks of an earlier load: the
+    // working copy's are the ones to keep.
+    const int32_t selected =
+        m_selectedLookBox && !m_lookPageOutOfDate ? m_selectedLookBox->GetSelectedIndex() : -1;
     const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor();
     if (selected >= 0 && m_baseLookPanel && skin && skin->GetLookList()) {
         RCPtr<LLookDescriptor> entry;

@@ -136,7 +136,11 @@ HRESULT LControlEditDlg::LoadDescriptor(const RCPtr<LControlDescriptor>& descrip
 
     LoadLayoutPage(root);
     LoadClassPage();
-    RefreshLookList();
+    // The look list page is the dearest to fill: it waits for its tab.
+    if (IsLookPageShown())
+        RefreshLookList();
+    else
+        m_lookPageOutOfDate = true;
     return S_OK;
 }
 

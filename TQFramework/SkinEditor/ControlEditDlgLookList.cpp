@@ -117,6 +117,7 @@ HRESULT LControlEditDlg::RefreshLookList() {
         return 0;
     const RCPtr<LControl> keep(this);
     const FlagScope updating(m_updating);
+    m_lookPageOutOfDate = false;
     const RCPtr<LSkinDescriptor> skin = m_working->GetSkinDescriptor();
 
     if (m_skinBox) {
@@ -218,7 +219,25 @@ void LControlEditDlg::ShowSelectedLook() {
     }
 }
 
+bool LControlEditDlg::IsLookPageShown() const {
+    if (!m_tabControl || !m_lookListPage)
+        return true;
+    return m_tabControl->GetSelectedPage().Get() == static_cast<const LControl*>(m_lookListPage.Get());
+}
+
+void LControlEditDlg::BringLookPageUpToDate() {
+    if (m_lookPageOutOfDate)
+        RefreshLookList();
+}
+
 // --- Handlers ----------------------------------------------------------------------------------
+
+HRESULT LControlEditDlg::OnPageTabSelected(const RCPtr<LNotificationDistributor>&,
+                                           const RCPtr<LNotification>&) {
+    if (IsLookPageShown())
+        BringLookPageUpToDate();
+    return 0;
+}
 
 HRESULT LControlEditDlg::OnLookTabSelected(const RCPtr<LNotificationDistributor>&,
                                            const RCPtr<LNotification>&) {

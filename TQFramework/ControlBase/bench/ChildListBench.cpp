@@ -117,7 +117,8 @@ TQ::SizeSpec FlatSize(TQ::SizeReference reference, float rel, double abs) {
 }
 
 // N siblings in rows of ten, each a tenth of the parent's width: a new
-// parent width moves and resizes every one of them.
+// parent width moves and resizes every one of them. The floor ("floor_us")
+// is a bare walk over as many children.
 void BM_LayoutFlatSiblings(benchmark::State& state) {
     // The parent sits in a window control, against which it is laid out.
     RCPtr<TQ::LControl> window(new FlatControl(nullptr, WString(L"window")));
@@ -140,6 +141,22 @@ void BM_LayoutFlatSiblings(benchmark::State& state) {
         parent->SetPlacement(0, FlatPosition(0, 0), FlatSize(TQ::SizeReference::Self, 0, width));
     }
     state.SetComplexityN(state.range(0));
+    // Floor: a bare walk over the same children, reading each one's
+    // placement and bounds (what any layout of them must touch), so that its
+    // growth from 100 to 10,000 children shows beside the layout's.
+    TQ::Testing::ReportFloor(state, [&parent] {
+        double sum = 0;
+        const TQ::LControl::ChildControlList& children = parent->GetChildren();
+        for (uint32_t i = 0; i < children.GetCount(); ++i) {
+            const RCPtr<TQ::LControl>& child = children.GetAt(i);
+            TQ::PositionSpec position;
+            TQ::SizeSpec size;
+            child->GetPlacement(0, position, size);
+            const TQ::RectT<double>& bounds = child->GetBounds();
+            sum += bounds.x + bounds.width + position.relOffset + size.relOffset;
+        }
+        benchmark::DoNotOptimize(sum);
+    });
     window->Close();
 }
 BENCHMARK(BM_LayoutFlatSiblings)

@@ -191,10 +191,8 @@ void LCheckedListBox::SetBoxValueQuietly(LButton& box, double value) {
 }
 
 void LCheckedListBox::ShowIcon(LButton& box, const RCPtr<LBitmap>& icon, ResizeType resize) {
-    for (uint32_t look = box.GetLookCount(); look-- > 0;) {
-        if (box.GetLook(static_cast<int32_t>(look)))
-            box.UpdateLookPart(icon, resize, static_cast<int32_t>(look), true);
-    }
+    // Every look at once: the icon's part is looked up once for all of them.
+    box.UpdateAllLookParts(icon, resize, true);
 }
 
 HRESULT LCheckedListBox::RefreshItemControl(uint32_t index, int32_t& poolPosition) {

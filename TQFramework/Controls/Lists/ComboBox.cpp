@@ -392,6 +392,9 @@ HRESULT LComboBox::Initialize() {
     }
     const RCPtr<LListBox> list = m_listBox;
     list->SetDropDownMode(true);
+    // Every choice selects and scrolls the closed list: its rows follow
+    // when it opens.
+    list->SetRowsWaitWhileHidden(true);
     ShowDropDown(false);
     if (const RCPtr<LStringTable> table = GetStringTable()) {
         list->LoadItemsFromStringTable(table);

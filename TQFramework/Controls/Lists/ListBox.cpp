@@ -74,6 +74,9 @@ HRESULT LListBox::EndLayoutUpdate() {
 
 HRESULT LListBox::OnScrollOffsetChanged(const PointT<double>& oldOffset) {
     const RCPtr<LControl> keep(this);
+    // The offset moved on its own: one that waited is forgotten.
+    if (!m_catchingUp)
+        m_offsetWaits = false;
     // The controls of a template stay where they are and show other items;
     // fixed items move with the content.
     if (GetScrollOffset().y != oldOffset.y && m_templateDescriptor)
@@ -374,6 +377,8 @@ double LListBox::VisibleBottom() {
 HRESULT LListBox::RefreshItemsFrom(uint32_t first) {
     if (m_pool.empty())
         return S_FALSE;
+    if (RowsWait())
+        return S_OK;
     const RCPtr<LControl> keep(this);
     const uint32_t count = GetItemCount();
     int32_t item = m_topItem < count ? NextShownItem(static_cast<int32_t>(m_topItem), false) : -1;
@@ -398,6 +403,8 @@ HRESULT LListBox::RefreshItemControl(uint32_t index, int32_t& poolPosition) {
     const int32_t position = GetControlIndexOfItem(index);
     if (position < 0)
         return S_FALSE;
+    if (RowsWait())
+        return S_FALSE;
     poolPosition = position;
     const RCPtr<LListBoxItem> control = m_pool[static_cast<size_t>(position)];
     control->SetItem(*GetItemAt(static_cast<int32_t>(index)), !m_deferLayout);
@@ -416,6 +423,9 @@ HRESULT LListBox::RefreshItem(uint32_t index) {
 }
 
 RCPtr<LListBoxItem> LListBox::GetItemControl(uint32_t poolPosition) const {
+    // A row asked for shows its record, also while the rows wait: bringing
+    // them up to date changes nothing a caller could tell from before.
+    const_cast<LListBox*>(this)->CatchUpRows(true);
     return poolPosition < m_pool.size() ? m_pool[poolPosition] : RCPtr<LListBoxItem>();
 }
 
@@ -501,6 +511,45 @@ HRESULT LListBox::SetDropDownMode(bool on) {
     for (const RCPtr<LListBoxItem>& item : m_pool)
         item->SetDropDownMode(on);
     return S_OK;
+}
+
+void LListBox::SetRowsWaitWhileHidden(bool wait) {
+    m_rowsWaitWhileHidden = wait;
+    if (!wait)
+        CatchUpRows(false);
+}
+
+bool LListBox::RowsWait() {
+    if (!m_rowsWaitWhileHidden || m_catchingUp || GetLayout()->visible)
+        return false;
+    m_rowsOutOfDate = true;
+    return true;
+}
+
+void LListBox::CatchUpRows(bool evenHidden) {
+    if (!m_rowsOutOfDate || m_catchingUp || (!evenHidden && RowsWait()))
+        return;
+    const RCPtr<LControl> keep(this);
+    const FlagScope catchingUp(m_catchingUp);
+    m_rowsOutOfDate = false;
+    if (m_offsetWaits) {
+        m_offsetWaits = false;
+        PointT<double> offset = GetScrollOffset();
+        offset.y = m_waitingOffset;
+        // The top item is the offset's already; rows passing under a still
+        // pointer must not select themselves.
+        const FlagScope quiet(m_dropDownMode, false);
+        SetScrollOffset(offset);
+    }
+    RefreshItemsFrom(m_topItem);
+}
+
+HRESULT LListBox::SetVisible(bool visible) {
+    const RCPtr<LControl> keep(this);
+    const HRESULT result = LScrollView::SetVisible(visible);
+    if (visible)
+        CatchUpRows(false);
+    return result;
 }
 
 HRESULT LListBox::SetItemForcedHover(uint32_t index, bool on) {
@@ -627,6 +676,13 @@ HRESULT LListBox::EnsureItemVisible(uint32_t index) {
     const double step = IsVerticalLineStepOn() ? GetVerticalLineStep() : m_itemHeight;
     PointT<double> offset = GetScrollOffset();
     offset.y = static_cast<double>(GetRowOfItem(static_cast<uint32_t>(newTop))) * step;
+    if (RowsWait()) {
+        // Scrolling lays out every row: the offset waits with the rows.
+        m_topItem = static_cast<uint32_t>(newTop);
+        m_waitingOffset = offset.y;
+        m_offsetWaits = true;
+        return S_OK;
+    }
     {
         // Rows passing under a still pointer must not select themselves.
         const FlagScope quiet(m_dropDownMode, false);

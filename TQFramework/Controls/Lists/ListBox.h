@@ -94,6 +94,8 @@ public:
     // The key table; 0 handled, 1 passed on.
     HRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
     HRESULT ReleaseReferences() override;
+    // Showing again brings rows that waited (SetRowsWaitWhileHidden) up to date.
+    HRESULT SetVisible(bool visible) override;
 
     // --- Scroll view ---------------------------------------------------------------
     // An auto-width list grows and shrinks with its vertical bar.
@@ -191,7 +193,8 @@ public:
     // RefreshItemControl where the item has a control; the drop-down height.
     HRESULT RefreshItem(uint32_t index);
     uint32_t GetPoolSize() const { return static_cast<uint32_t>(m_pool.size()); }
-    // The item control at a pool position, or null.
+    // The item control at a pool position, or null; rows that wait while
+    // the list is hidden take their records first.
     RCPtr<LListBoxItem> GetItemControl(uint32_t poolPosition) const;
     // The item a control of the pool shows; -1 for another control or one
     // past the last item.
@@ -236,6 +239,13 @@ public:
 
     // --- Item controls -------------------------------------------------------------------
     HRESULT SetDropDownMode(bool on);
+    // While its visible flag is off, a list that waits leaves its rows as
+    // they are (a combo box's closed list, which changes its selection and
+    // scrolls with every choice): the records change, and the rows take them
+    // when the list is made visible again. Off by default; turning it off
+    // brings the rows up to date.
+    void SetRowsWaitWhileHidden(bool wait);
+    bool RowsWaitWhileHidden() const { return m_rowsWaitWhileHidden; }
     bool IsDropDownMode() const { return m_dropDownMode; }
     HRESULT SetItemForcedHover(uint32_t index, bool on);
     HRESULT SelectItemLook(uint32_t index, uint32_t look);
@@ -305,6 +315,11 @@ private:
     double VisibleBottom();
     // In drop-down mode, SetDropDownHeight(GetContentHeight()).
     void UpdateDropDownHeight();
+    // Whether the rows wait now (SetRowsWaitWhileHidden and hidden); the
+    // rows are then marked out of date.
+    bool RowsWait();
+    // Rows that waited take their records (evenHidden: also while hidden).
+    void CatchUpRows(bool evenHidden);
     // The template's horizontal text overflow.
     int32_t TemplateOverflowX() const;
     // m_hiddenCount from the records.
@@ -314,6 +329,13 @@ private:
     void FollowWithPress(const LControl& pressed, int32_t item, int32_t button, const PointT<double>& point);
     // selectedCount as a selection value goes from before to after.
     void CountSelection(double before, double after);
+    // The bounds take in items low .. high, which may be selected now.
+    void WidenSelectionBounds(int32_t low, int32_t high);
+    // Unselects every selected item outside low .. high and selects every
+    // one inside (an empty range: high < low), last item first, looking only
+    // inside the bounds and the range; whether any item changed. The bounds
+    // are the range after it.
+    bool SelectOnly(int32_t low, int32_t high);
     // A flag of the record, refreshed; false out of range.
     bool SetRecordFlag(uint32_t index, uint8_t ItemRecord::*flag, uint8_t value);
     // The list's own size on axis (0 x, 1 y): content plus its border.
@@ -357,6 +379,12 @@ private:
     int32_t m_itemHeight = kDefaultItemHeight;
     std::vector<uint32_t> m_selectedIndices;
     int32_t m_selectedCount = 0;
+    // Every selected item lies in m_selectedLow .. m_selectedHigh (empty
+    // when high < low), so that a new selection visits the items that may
+    // be selected rather than the whole list. The bounds may be wider than
+    // the selection, never narrower.
+    int32_t m_selectedLow = 0;
+    int32_t m_selectedHigh = -1;
     int32_t m_itemDragThreshold = 1;
     uint32_t m_topItem = 0;
     bool m_filling = false;
@@ -365,6 +393,13 @@ private:
     bool m_bulkLoading = false;
     bool m_editable = false;
     bool m_deferLayout = false;
+    bool m_rowsWaitWhileHidden = false;
+    // Rows that waited and show records of before.
+    bool m_rowsOutOfDate = false;
+    // The vertical offset of the top item, which waits with the rows.
+    bool m_offsetWaits = false;
+    bool m_catchingUp = false;
+    double m_waitingOffset = 0.0;
     // Hidden records, so that rows are counted without a walk when none is.
     uint32_t m_hiddenCount = 0;
 };

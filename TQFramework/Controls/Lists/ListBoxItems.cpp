@@ -137,6 +137,16 @@ void LListBox::ShiftSelectionMarks(uint32_t index, int32_t delta) {
     shift(m_anchor);
     shift(m_caret);
     shift(m_pressedItem);
+    // The bounds of the selection move with their items; a bound on a
+    // removed item stays at the place of the removal, which keeps them wide.
+    if (m_selectedHigh >= m_selectedLow) {
+        for (int32_t* bound : {&m_selectedLow, &m_selectedHigh}) {
+            if (*bound < 0 || static_cast<uint32_t>(*bound) < index)
+                continue;
+            const int64_t moved = static_cast<int64_t>(*bound) + delta;
+            *bound = static_cast<int32_t>(std::max<int64_t>(moved, index));
+        }
+    }
 }
 
 void LListBox::RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& newPlace) {
@@ -145,6 +155,12 @@ void LListBox::RemapSelectionMarks(uint32_t start, const std::vector<uint32_t>& 
         if (*mark >= static_cast<int32_t>(start) && static_cast<uint64_t>(*mark) < end)
             *mark = static_cast<int32_t>(start + newPlace[static_cast<uint32_t>(*mark) - start]);
     }
+    // A selected item of the range may go anywhere in it.
+    const auto first = static_cast<int64_t>(start);
+    const auto lastInRange = static_cast<int64_t>(end) - 1;
+    if (!newPlace.empty() && m_selectedHigh >= m_selectedLow && m_selectedHigh >= first &&
+        m_selectedLow <= lastInRange)
+        WidenSelectionBounds(static_cast<int32_t>(first), static_cast<int32_t>(lastInRange));
 }
 
 void LListBox::RecountHiddenItems() {
@@ -288,6 +304,8 @@ HRESULT LListBox::SetItemRecord(uint32_t index, const RCPtr<LTaggableObject>& da
     CountSelection(record.selection, selection);
     record.data = data;
     record.selection = selection;
+    if (selection >= 0.5)
+        WidenSelectionBounds(static_cast<int32_t>(index), static_cast<int32_t>(index));
     record.alternate = alternate;
     record.separator = separator;
     RefreshItem(index);
@@ -418,24 +436,25 @@ HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
     if (static_cast<uint64_t>(start) + count > GetItemCount())
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
-    struct Entry {
-        uint32_t index;
-        WString text;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(count);
+    std::vector<WString> texts;
+    texts.reserve(count);
     for (uint32_t i = start; i < start + count; ++i) {
         const ItemRecord& record = *GetItemAt(static_cast<int32_t>(i));
-        entries.push_back({i - start, record.data ? record.data->ToString() : WString()});
+        texts.push_back(record.data ? record.data->ToString() : WString());
     }
+    // The item numbers are sorted, not the texts: a swap moves two numbers.
     // Not stable: items of equal texts come out in any order.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.text.GetString() != b.text.GetString() && CompareNoCase(a.text, b.text) < 0;
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&texts](uint32_t a, uint32_t b) {
+        const WString& first = texts[a];
+        const WString& second = texts[b];
+        return first.GetString() != second.GetString() && CompareNoCase(first, second) < 0;
     });
     // The anchor, caret and pressed item go where their items go.
     std::vector<uint32_t> newPlace(count);
     for (uint32_t p = 0; p < count; ++p)
-        newPlace[entries[p].index] = p;
+        newPlace[order[p]] = p;
     RemapSelectionMarks(start, newPlace);
     // The records into their places by swaps: where[o] is the place of the
     // record that was at o, at[p] the record now at p.
@@ -444,7 +463,7 @@ HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
     std::iota(where.begin(), where.end(), 0u);
     std::iota(at.begin(), at.end(), 0u);
     for (uint32_t p = 0; p < count; ++p) {
-        const uint32_t wanted = entries[p].index;
+        const uint32_t wanted = order[p];
         const uint32_t from = where[wanted];
         if (from == p)
             continue;

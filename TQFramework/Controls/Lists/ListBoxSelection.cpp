@@ -88,14 +88,7 @@ HRESULT LListBox::SetSelection(int32_t anchor, int32_t caret, bool exclusive) {
     const int32_t high = std::max(anchor, caret);
     bool changed = false;
     if (exclusive) {
-        for (int32_t i = count; i-- > 0;) {
-            const bool selected = IsItemSelected(static_cast<uint32_t>(i));
-            const bool inside = i >= low && i <= high;
-            if (selected != inside) {
-                SetItemSelection(static_cast<uint32_t>(i), inside ? 1.0 : 0.0);
-                changed = true;
-            }
-        }
+        changed = SelectOnly(low, high);
         EnsureItemVisible(static_cast<uint32_t>(caret));
         if (changed)
             NotifySelectionChanged();
@@ -167,12 +160,8 @@ void LListBox::UnselectAll() {
     AssertUIThread();
     const RCPtr<LControl> keep(this);
     const bool any = m_selectedCount > 0;
-    if (any) {
-        for (uint32_t i = GetItemCount(); i-- > 0;) {
-            if (IsItemSelected(i))
-                SetItemSelection(i, 0.0);
-        }
-    }
+    if (any)
+        SelectOnly(0, -1);
     m_anchor = m_caret = -1;
     if (any)
         NotifySelectionChanged();
@@ -185,6 +174,8 @@ HRESULT LListBox::SetItemSelection(uint32_t index, double value) {
     ItemRecord& record = *GetItemAt(static_cast<int32_t>(index));
     CountSelection(record.selection, value);
     record.selection = value;
+    if (value >= 0.5)
+        WidenSelectionBounds(static_cast<int32_t>(index), static_cast<int32_t>(index));
     int32_t position = -1;
     RefreshItemControl(index, position);
     return S_OK;
@@ -195,6 +186,58 @@ void LListBox::CountSelection(double before, double after) {
     const bool selected = after >= 0.5;
     if (wasSelected != selected)
         m_selectedCount += selected ? 1 : -1;
+}
+
+void LListBox::WidenSelectionBounds(int32_t low, int32_t high) {
+    if (high < low)
+        return;
+    if (m_selectedHigh < m_selectedLow) {
+        m_selectedLow = low;
+        m_selectedHigh = high;
+        return;
+    }
+    m_selectedLow = std::min(m_selectedLow, low);
+    m_selectedHigh = std::max(m_selectedHigh, high);
+}
+
+bool LListBox::SelectOnly(int32_t low, int32_t high) {
+    const auto last = static_cast<int32_t>(GetItemCount()) - 1;
+    // The spans to visit: the bounds, where anything selected lies, and the
+    // range; one span when they meet.
+    struct Span {
+        int32_t from;
+        int32_t to;
+    };
+    Span spans[2] = {{std::max(m_selectedLow, 0), std::min(m_selectedHigh, last)},
+                     {std::max(low, 0), std::min(high, last)}};
+    size_t used = 0;
+    for (const Span& span : spans) {
+        if (span.to >= span.from)
+            spans[used++] = span;
+    }
+    if (used == 2) {
+        if (spans[0].from > spans[1].from)
+            std::swap(spans[0], spans[1]);
+        if (spans[1].from <= spans[0].to + 1) {
+            spans[0].to = std::max(spans[0].to, spans[1].to);
+            used = 1;
+        }
+    }
+    bool changed = false;
+    // The last item first, as a walk over the whole list would go.
+    for (size_t k = used; k-- > 0;) {
+        for (int32_t i = spans[k].to; i >= spans[k].from; --i) {
+            const bool selected = IsItemSelected(static_cast<uint32_t>(i));
+            const bool inside = i >= low && i <= high;
+            if (selected != inside) {
+                SetItemSelection(static_cast<uint32_t>(i), inside ? 1.0 : 0.0);
+                changed = true;
+            }
+        }
+    }
+    m_selectedLow = high >= low ? low : 0;
+    m_selectedHigh = high >= low ? high : -1;
+    return changed;
 }
 
 bool LListBox::IsItemSelected(uint32_t index) {

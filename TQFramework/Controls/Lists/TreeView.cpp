@@ -66,10 +66,12 @@ LTreeView::NodeState* LTreeView::GetNodeState(int32_t index) {
 }
 
 HRESULT LTreeView::InsertItemRecord(int32_t index) {
-    // The nodes behind the new one move down by one: their parents' indexes too.
-    for (NodeState& node : m_nodeStates) {
-        if (node.parent >= index)
-            ++node.parent;
+    // The nodes behind the new one move down by one: their parents' indexes
+    // too. A parent stands before its children, so only the nodes from index
+    // on can name a parent at or after it; an insertion at the end moves none.
+    for (size_t i = static_cast<size_t>(index); i < m_nodeStates.size(); ++i) {
+        if (m_nodeStates[i].parent >= index)
+            ++m_nodeStates[i].parent;
     }
     m_nodeStates.insert(m_nodeStates.begin() + index, NodeState());
     return S_OK;

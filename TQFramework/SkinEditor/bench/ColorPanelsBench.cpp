@@ -11,6 +11,7 @@
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "testing/BenchFloor.h"
 #include "testing/editor/EditorKit.h"
+#include "testing/ui/OffscreenCairoSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,14 @@ void BM_SetColor(benchmark::State& state) {
     TQTest::ControlHarness::Options options;
     options.cairo = true;
     TQTest::EditorKit kit(options);
+    // The fields' texts too: the harness paints with Cairo but measures
+    // with the recording renderer unless told otherwise.
+    TQTest::OffscreenCairoSurface measurer{16};
+    kit.Harness().App().SetMeasurementRenderer(TQ::RCPtr<TQ::LMeasurementRenderer>(measurer.renderer.Get()));
+    struct Unset {
+        TQTest::EditorKit& kit;
+        ~Unset() { kit.Harness().App().SetMeasurementRenderer(nullptr); }
+    } unset{kit};
     const TQ::RCPtr<TQ::LControl> made = kit.CreateNamed(L"colorSelectorPanel");
     auto* panel = dynamic_cast<LColorizerColorSelectorPanel*>(made.Get());
     if (panel == nullptr) {
@@ -52,9 +61,17 @@ void BM_SetColor(benchmark::State& state) {
     colors[0].FromARGB(named ? 0xFFFF0000u : 0xFF123456u);
     colors[1].FromARGB(named ? 0xFF0000FFu : 0xFF654321u);
     size_t turn = 0;
+    uint32_t calls = 0;
     for (auto _ : state) {
         panel->SetColor(colors[turn]);
         turn ^= 1;
+        // The tests' window keeps a record of every repaint asked of it,
+        // which would grow through the run.
+        if ((++calls & 1023u) == 0) {
+            state.PauseTiming();
+            kit.Harness().Host().calls.clear();
+            state.ResumeTiming();
+        }
     }
     if ((panel->GetColorCombo()->GetSelectedIndex() >= 0) != named)
         state.SkipWithError("the combo box does not show what the colour asks for");

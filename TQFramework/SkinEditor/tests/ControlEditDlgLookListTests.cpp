@@ -211,6 +211,37 @@ TEST_F(LookListPageTest, ARefreshKeepsASelectionInsideTheListAndTakesLookZeroFor
     EXPECT_FALSE(dialog->IsUpdating());
 }
 
+TEST_F(LookListPageTest, AReloadBehindAnotherTabFillsThePageWhenItsTabIsChosenAndKeepsTheModelsLooks) {
+    const RCPtr<LControlEditDlg> dialog = OpenKnob(L"knob1");
+    ASSERT_TRUE(dialog && dialog->GetTabControl() && dialog->GetVisibleToggle());
+    dialog->GetSelectedLookBox()->SetSelectedIndex(2);
+    ASSERT_GE(dialog->GetTabControl()->SelectTab(WString(L"layout")), 0);
+    // Another dialog's apply left the model with a shorter list, and this
+    // dialog reloads while its layout page shows.
+    const RCPtr<LControlDescriptor> model = LControlDescriptor::FindInOwner(*dialog->GetWorkingDescriptor());
+    ASSERT_TRUE(model && LooksOf(model) && LooksOf(model)->GetCount() > 2);
+    const std::vector<std::wstring> kept = {BaseNames(LooksOf(model))[0], BaseNames(LooksOf(model))[1]};
+    const RCPtr<LookList> shorter = LookList::Create();
+    for (uint32_t i = 0; i < 2; ++i)
+        shorter->Add(*LooksOf(model)->GetAt(i));
+    model->GetSkinDescriptor()->SetLookList(shorter);
+    ASSERT_EQ(dialog->LoadDescriptor(model), S_OK);
+    EXPECT_TRUE(dialog->IsLookPageOutOfDate());
+    // An edit on the layout page: the look page still shows look 2 of
+    // before, which must not come back into the list.
+    dialog->GetVisibleToggle()->SetChecked(!dialog->GetVisibleToggle()->IsOn());
+    EXPECT_EQ(BaseNames(LooksOf(dialog->GetWorkingDescriptor())), kept);
+    EXPECT_EQ(BaseNames(LooksOf(LControlDescriptor::FindInOwner(*dialog->GetWorkingDescriptor()))), kept);
+    EXPECT_TRUE(dialog->IsLookPageOutOfDate());
+    // Choosing the tab fills the page from the list of now.
+    ASSERT_GE(dialog->GetTabControl()->SelectTab(WString(L"looklist")), 0);
+    EXPECT_FALSE(dialog->IsLookPageOutOfDate());
+    EXPECT_EQ(ItemTexts(*dialog->GetSelectedLookBox()).size(), 2u);
+    EXPECT_EQ(dialog->GetSelectedLookBox()->GetSelectedIndex(), 0);
+    EXPECT_EQ(dialog->GetLookCountLabel()->GetText().ToStdWString(), L"Looks: 2");
+    EXPECT_EQ(dialog->GetLookNameBox()->GetText().ToStdWString(), kept[0]);
+}
+
 TEST_F(LookListPageTest, TheLookTabsTitleTheHeaderAndOnlyTheBaseLookEditsTheList) {
     const RCPtr<LControlEditDlg> dialog = OpenKnob(L"knob1");
     ASSERT_TRUE(dialog && dialog->GetLookTabControl() && dialog->GetLookListHeaderLabel());

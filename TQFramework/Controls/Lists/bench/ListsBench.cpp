@@ -5,8 +5,9 @@
 // (floor: the same nine rows as plain rectangles with their texts). Only the
 // visible rows may cost, so both stay within 1.2 times the 100-item figures.
 // Then, for 10,000 items: SetItemTexts (floor: the records and their text
-// objects allocated), SortItems (floor: std::sort of the same texts with the
-// same comparison) and EnsureItemVisible on the last item.
+// objects allocated), SortItems at 10,000 and 100,000 items (floor: std::sort
+// of the same texts with the same comparison), EnsureItemVisible on the last
+// item, and SetSelection of one item at 10,000 and 100,000 items.
 #include "TQFramework/Application/StringItems.h"
 #include "TQFramework/Controls/Lists/tests/ListsTestSupport.h"
 #include "TQFramework/Renderer/Font.h"
@@ -180,7 +181,48 @@ void BM_SortItems(benchmark::State& state) {
         benchmark::DoNotOptimize(sorted.data());
     });
 }
-BENCHMARK(BM_SortItems)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortItems)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One item selected in a list of 10,000 and of 100,000 items, the selection
+// moving between two items far apart (each call scrolls as well): only the
+// items that change and the rows shown may cost. Floor: the two records'
+// selection values written.
+void BM_SetSelection(benchmark::State& state) {
+    const auto count = static_cast<uint32_t>(state.range(0));
+    const auto bench = OpenList(count, false);
+    TQ::LListBox* list = bench->fixture->list.Get();
+    if (list == nullptr || list->GetItemCount() != count) {
+        state.SkipWithError("no list");
+        return;
+    }
+    const int32_t items[2] = {static_cast<int32_t>(count / 4), static_cast<int32_t>(count / 4 * 3)};
+    size_t turn = 0;
+    uint32_t calls = 0;
+    for (auto _ : state) {
+        list->SetSelection(items[turn], -1, true);
+        turn ^= 1;
+        // The tests' window keeps a record of every repaint asked of it,
+        // which would grow through the run.
+        if ((++calls & 1023u) == 0) {
+            state.PauseTiming();
+            bench->fixture->harness.Host().calls.clear();
+            state.ResumeTiming();
+        }
+    }
+    const int32_t last = items[turn ^ 1];
+    if (list->GetSelectedCount() != 1 || !list->IsItemSelected(static_cast<uint32_t>(last)) ||
+        list->GetAnchor() != last)
+        state.SkipWithError("the selection is not the one item");
+    state.counters["items"] = count;
+    std::vector<TQ::LListBox::ItemRecord> records(2);
+    TQ::Testing::ReportFloor(state, [&] {
+        turn ^= 1;
+        records[turn].selection = 1.0;
+        records[turn ^ 1].selection = 0.0;
+        benchmark::DoNotOptimize(records.data());
+    });
+}
+BENCHMARK(BM_SetSelection)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_EnsureLastItemVisible(benchmark::State& state) {
     const auto count = static_cast<uint32_t>(state.range(0));

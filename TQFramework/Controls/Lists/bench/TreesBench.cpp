@@ -1,4 +1,5 @@
-// A tree view's node of 1,000 and of 10,000 children collapsed and expanded
+// A tree view of 1,000 and of 10,000 nodes built (floor: the node records
+// made), a tree view's node of 1,000 and of 10,000 children collapsed and expanded
 // through its expander (the visibility of its descendants, the content
 // extent and the rows; floor: one pass setting the hidden flag of as many
 // node records), that node's subtree removed (floor: the same records
@@ -11,6 +12,7 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
 #include "testing/BenchFloor.h"
+#include "testing/ui/OffscreenCairoSurface.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -33,6 +35,51 @@ std::unique_ptr<Trees::TreeFixture> OpenTree(uint32_t children) {
         fixture->Build(parents);
     return fixture;
 }
+
+// A tree of n nodes built as the fixture builds one: the nodes' texts, then
+// ten top-level nodes with n / 10 - 1 children each, expanded. Each size is
+// built in a new tree outside the timing. Floor: the node records with their
+// parents made and the texts' objects, as many.
+void BM_BuildTree(benchmark::State& state) {
+    const auto nodes = static_cast<uint32_t>(state.range(0));
+    std::vector<int32_t> parents(nodes, -1);
+    for (uint32_t i = 0; i < nodes; ++i)
+        parents[i] = i % (nodes / 10) == 0 ? -1 : static_cast<int32_t>(i - i % (nodes / 10));
+    // The texts measured by the Cairo renderer, as the program's window
+    // measures them (the tests' recording renderer would mostly measure its
+    // own bookkeeping, which grows with every call).
+    TQTest::OffscreenCairoSurface measurer{16};
+    std::unique_ptr<Trees::TreeFixture> fixture;
+    const auto close = [&fixture] {
+        if (fixture)
+            fixture->Harness().App().SetMeasurementRenderer(nullptr);
+        fixture.reset();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        close();
+        fixture = std::make_unique<Trees::TreeFixture>();
+        fixture->Harness().App().SetMeasurementRenderer(RCPtr<TQ::LMeasurementRenderer>(measurer.renderer.Get()));
+        state.ResumeTiming();
+        if (fixture->tree)
+            fixture->Build(parents);
+    }
+    if (!fixture || !fixture->tree || fixture->tree->GetItemCount() != nodes ||
+        fixture->tree->GetParentIndex(nodes - 1) != static_cast<int32_t>(nodes - nodes / 10))
+        state.SkipWithError("the tree was not built");
+    close();
+    state.counters["nodes"] = nodes;
+    const TQ::StringArray texts = TQTest::Lists::NumberedTexts(nodes, "N");
+    TQ::Testing::ReportFloor(state, [&] {
+        std::vector<TQ::LTreeView::NodeState> records(nodes);
+        for (uint32_t i = 0; i < nodes; ++i) {
+            records[i].data = TQ::LListBox::CreateItemData(*texts.GetAt(i));
+            records[i].parent = parents[i];
+        }
+        benchmark::DoNotOptimize(records.data());
+    });
+}
+BENCHMARK(BM_BuildTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_CollapseAndExpand(benchmark::State& state) {
     const auto children = static_cast<uint32_t>(state.range(0));

@@ -245,6 +245,29 @@ TEST(ComboBoxChoice, OpeningHighlightsTheFirstItemOfExactlyTheShownTextElseTheFi
     EXPECT_EQ(SelectedItems(*fixture.list), std::vector<int32_t>{0});
 }
 
+TEST(ComboBoxChoice, ChoicesMadeWhileClosedShowInTheRowsWhenTheListOpens) {
+    ComboFixture::Options options;
+    options.items = ItemNames(40);
+    ComboFixture fixture(options);
+    TQ::LComboBox& combo = *fixture.combo;
+    TQ::LListBox& list = *fixture.list;
+    // The closed list scrolls with every choice; its rows wait until it opens.
+    for (const int32_t chosen : {35, 2, 30})
+        ASSERT_EQ(combo.SetSelectedIndex(chosen), chosen);
+    combo.ShowDropDown(true);
+    ASSERT_TRUE(combo.IsDropDownOpen());
+    ASSERT_GT(list.GetPoolSize(), 1u);
+    const uint32_t top = list.GetTopItem();
+    EXPECT_LE(top, 30u);
+    EXPECT_GE(top + list.GetFullyVisibleRowCount(), 31u) << "the chosen item shows";
+    for (uint32_t k = 0; k < list.GetPoolSize() && top + k < list.GetItemCount(); ++k) {
+        const TQ::RCPtr<TQ::LListBoxItem> row = list.GetItemControl(k);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->GetText(), list.GetItem(top + k).data->ToString()) << "row " << k;
+        EXPECT_EQ(row->GetValue() >= 0.5, top + k == 30u) << "row " << k;
+    }
+}
+
 TEST(ComboBoxChoice, DownAndEnterOpenAndEscapeClosesByKeyAndFromTheList) {
     ComboFixture::Options options;
     options.items = ItemNames(5);

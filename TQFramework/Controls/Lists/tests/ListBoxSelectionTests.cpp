@@ -149,6 +149,54 @@ TEST_F(ListInput, SetSelectionNotifiesOnlyAChange) {
     EXPECT_EQ(list->GetCaret(), -1);
 }
 
+// An exclusive selection looks only where selected items may be: wherever
+// the earlier selection went, nothing else stays selected.
+TEST_F(ListInput, AnExclusiveSelectionLeavesOnlyItsItemsWhereverTheEarlierSelectionWent) {
+    struct Case {
+        const char* what;
+        void (*change)(LListBox& list);
+    };
+    const Case cases[] = {
+        {"added far apart",
+         [](LListBox& list) {
+             list.SetSelection(3, -1, false);
+             list.SetSelection(900, 905, false);
+         }},
+        {"moved down by insertions",
+         [](LListBox& list) {
+             list.SetSelection(997, -1, false);
+             for (int k = 0; k < 2; ++k)
+                 list.InsertItem(0, LListBox::CreateItemData(WString(L"new")));
+         }},
+        {"moved up by removals",
+         [](LListBox& list) {
+             list.SetSelection(900, -1, false);
+             list.RemoveItem(0);
+             list.RemoveItem(600);
+         }},
+        {"moved by a sort",
+         [](LListBox& list) {
+             list.SetSelection(2, 4, false);
+             list.SortItems();
+         }},
+        {"written with a record", [](LListBox& list) { list.SetItemRecord(990, nullptr, 1.0, 0, 0); }},
+        {"set item by item", [](LListBox& list) { list.SetItemSelection(7, 1.0); }},
+    };
+    for (const Case& c : cases) {
+        Open();
+        list->SetMultipleSelection(true);
+        list->SetItemTexts(NumberedTexts(1000));
+        list->SetSelection(500, -1, true);
+        c.change(*list);
+        EXPECT_EQ(list->SetSelection(10, 12, true), 10) << c.what;
+        EXPECT_EQ(list->GetSelectedIndices(), (std::vector<uint32_t>{10, 11, 12})) << c.what;
+        EXPECT_EQ(list->GetSelectedCount(), 3) << c.what;
+        list->UnselectAll();
+        EXPECT_TRUE(list->GetSelectedIndices().empty()) << c.what;
+        EXPECT_EQ(list->GetSelectedCount(), 0) << c.what;
+    }
+}
+
 TEST_F(ListInput, APressOnTheCutRowScrollsItAndThePressMovesWithIt) {
     Open();
     list->SetItemTexts(NumberedTexts(1000));
