@@ -928,6 +928,14 @@ private:
     // asked for the first time, with the control's font, text and size.
     const RCPtr<LLook>& MakeLook(uint32_t index) const;
 
+    // --- Conditions ----------------------------------------------------------------
+    // The enabled and showing bits the ancestors leave on (both for a root).
+    uint32_t GetInheritedConditions() const;
+    // The condition word with the ancestors' enabled and showing bits given,
+    // so that a walk down the tree does not climb back up for every control.
+    uint32_t ComputeConditions(uint32_t inherited) const;
+    void UpdateConditions(uint32_t inherited);
+
     // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
     bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }

@@ -87,6 +87,21 @@ HRESULT SetLookOverlay(LLook& look, OverlayPart& overlay, bool replacesClient) {
 // --- Conditions ----------------------------------------------------------------------------------
 
 uint32_t LControl::ComputeConditions() const {
+    return ComputeConditions(GetInheritedConditions());
+}
+
+uint32_t LControl::GetInheritedConditions() const {
+    uint32_t word = kConditionEnabled | kConditionShowing;
+    if (m_parent) {
+        if (!m_parent->IsEnabled(true))
+            word &= ~kConditionEnabled;
+        if (!m_parent->IsShowing(true))
+            word &= ~kConditionShowing;
+    }
+    return word;
+}
+
+uint32_t LControl::ComputeConditions(uint32_t inherited) const {
     uint32_t word = 0;
     const auto set = [&word](bool flag, uint32_t bit) {
         if (flag)
@@ -102,14 +117,18 @@ uint32_t LControl::ComputeConditions() const {
     set(m_leftDragging, kConditionLeftDragging);
     set(m_middleDragging, kConditionMiddleDragging);
     set(m_rightDragging, kConditionRightDragging);
-    set(IsEnabled(true), kConditionEnabled);
-    set(IsShowing(true), kConditionShowing);
+    set((inherited & kConditionEnabled) != 0 && m_layout->enabled, kConditionEnabled);
+    set((inherited & kConditionShowing) != 0 && HasArea(), kConditionShowing);
     set(m_mouseOver || m_forcedHover, kConditionHover);
     return word;
 }
 
 void LControl::UpdateConditions() {
-    const uint32_t now = ComputeConditions();
+    UpdateConditions(GetInheritedConditions());
+}
+
+void LControl::UpdateConditions(uint32_t inherited) {
+    const uint32_t now = ComputeConditions(inherited);
     const uint32_t before = m_conditions->current;
     if (now == before)
         return;
@@ -152,13 +171,15 @@ void LControl::UpdateConditions() {
             window->FindControlAt(window->GetCursorPos(), local, true);
         }
     }
-    // Enabled and showing are part of the children's words.
+    // Enabled and showing are part of the children's words. Each child takes
+    // this control's word as it stands when its turn comes: a handler that
+    // changed it meanwhile updated the word (and the children) already.
     if ((changed & (kConditionEnabled | kConditionShowing)) != 0) {
         for (uint32_t i = m_children.GetCount(); i-- > 0;) {
             if (i >= m_children.GetCount())
                 continue;
             const RCPtr<LControl> child = m_children.GetAt(i);
-            child->UpdateConditions();
+            child->UpdateConditions(m_conditions->current & (kConditionEnabled | kConditionShowing));
         }
     }
 }

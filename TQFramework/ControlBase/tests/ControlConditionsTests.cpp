@@ -246,5 +246,90 @@ TEST_F(ControlConditions, AHandlerMayChangeTheConditionsAgain) {
     resetter->UnregisterAll();
 }
 
+TEST_F(ControlConditions, AShownPageGivesEachDescendantTheWordItsAncestorsAllow) {
+    auto page = Settled(nullptr, L"page");
+    auto panel = Settled(page, L"panel");
+    auto leaf = Settled(panel, L"leaf");
+    auto hidden = Settled(panel, L"hidden");
+    auto insideHidden = Settled(hidden, L"insideHidden");
+    auto disabled = Settled(panel, L"disabled");
+    auto insideDisabled = Settled(disabled, L"insideDisabled");
+    hidden->SetVisible(false);
+    disabled->SetEnabled(false);
+    ConditionListener leafListener(leaf.Get());
+    ConditionListener insideHiddenListener(insideHidden.Get());
+    ConditionListener insideDisabledListener(insideDisabled.Get());
+
+    struct Expected {
+        const TreeControl* control;
+        uint32_t hiddenPage;
+        uint32_t shownPage;
+    };
+    const Expected table[] = {
+        {panel.Get(), LControl::kConditionEnabled, kEnabledShowing},
+        {leaf.Get(), LControl::kConditionEnabled, kEnabledShowing},
+        {hidden.Get(), LControl::kConditionEnabled, LControl::kConditionEnabled},
+        {insideHidden.Get(), LControl::kConditionEnabled, LControl::kConditionEnabled},
+        {disabled.Get(), 0u, LControl::kConditionShowing},
+        {insideDisabled.Get(), 0u, LControl::kConditionShowing},
+    };
+    page->SetVisible(false);
+    for (const Expected& row : table) {
+        EXPECT_EQ(row.control->GetConditionsParam()->current, row.hiddenPage) << row.control->GetName().GetString();
+        EXPECT_EQ(row.control->ComputeConditions(), row.hiddenPage) << row.control->GetName().GetString();
+    }
+    page->SetVisible(true);
+    for (const Expected& row : table) {
+        EXPECT_EQ(row.control->GetConditionsParam()->current, row.shownPage) << row.control->GetName().GetString();
+        EXPECT_EQ(row.control->ComputeConditions(), row.shownPage) << row.control->GetName().GetString();
+    }
+    EXPECT_EQ(leafListener.Count(L"NID_VISIBLITY_CONDITION_CHANGE"), 2u) << "hidden, then shown again";
+    EXPECT_EQ(leaf->changes, (std::vector<uint32_t>{LControl::kConditionEnabled, kEnabledShowing}));
+    EXPECT_TRUE(insideHiddenListener.Sent().empty()) << "its own parent kept it hidden throughout";
+    EXPECT_EQ(insideDisabledListener.Sent(),
+              (ConditionNames{L"NID_CONDITION_CHANGE", L"NID_VISIBLITY_CONDITION_CHANGE", L"NID_CONDITION_CHANGE",
+                              L"NID_VISIBLITY_CONDITION_CHANGE"}))
+        << "showing changes, enabled stays off";
+
+    // Enabling the parent gives the child its enabled bit back.
+    disabled->SetEnabled(true);
+    EXPECT_EQ(insideDisabled->GetConditionsParam()->current, kEnabledShowing);
+}
+
+// Hides a control the first time its watched control starts to show.
+class HideOnShow : public LNotificationClient {
+public:
+    explicit HideOnShow(LControl* target) : m_target(target) {}
+    void ReceiveNotification(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) override {
+        if (!m_done) {
+            m_done = true;
+            m_target->SetVisible(false);
+        }
+    }
+
+private:
+    LControl* m_target;
+    bool m_done = false;
+};
+
+TEST_F(ControlConditions, APageHiddenAgainWhileItsChildrenAreShownLeavesThemAllHidden) {
+    auto page = Settled(nullptr, L"page");
+    std::vector<RCPtr<TreeControl>> children;
+    for (const wchar_t* name : {L"a", L"b", L"c"})
+        children.push_back(Settled(page, name));
+    page->SetVisible(false);
+    // The children are walked from the last; the first one walked hides the page.
+    RCPtr<HideOnShow> hider(new HideOnShow(page.Get()));
+    hider->RegisterNotification(children.back().Get(), L"NID_VISIBLITY_CONDITION_CHANGE");
+
+    page->SetVisible(true);
+    EXPECT_FALSE(page->IsShowing(false));
+    for (const RCPtr<TreeControl>& child : children) {
+        EXPECT_EQ(child->GetConditionsParam()->current, LControl::kConditionEnabled)
+            << child->GetName().GetString();
+    }
+    hider->UnregisterAll();
+}
+
 } // namespace
 } // namespace TQ
