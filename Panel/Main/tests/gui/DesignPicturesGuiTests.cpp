@@ -404,7 +404,7 @@ TEST_P(DesignDialogGuiTest, TheDialogLooksAsItsDesignPictureAndItsCloseButtonClo
                              (close.y + close.h / 2) * density.scale);
         const bool closed = TQTest::PumpUntil(
             [&] { return !TQTest::IsWindowShown(dialog, editor.program.Display()); }, 10000);
-        ExpectUnlessKnown(closed, std::string(scene.name) + ":close",
+        ExpectUnlessKnown(closed, std::string(scene.name) + ":close", density.name,
                           std::string("the dialog's CLOSE closes it"));
     }
 }
