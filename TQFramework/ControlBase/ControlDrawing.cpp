@@ -418,7 +418,18 @@ HRESULT LControl::InvalidateInWindow(const RectT<double>& windowRect, bool clip,
 }
 
 HRESULT LControl::Invalidate(const RectT<double>& rect, bool clip) {
-    const PointT<double> position = GetWindowPosition();
+    // A tree being built places and invalidates every control before it is
+    // in a window: one walk up finds that there is nothing to repaint.
+    if (!HasArea())
+        return S_FALSE;
+    PointT<double> position;
+    const LControl* top = this;
+    for (const LControl* control = this; control; control = control->m_parent.Get()) {
+        position = position + control->GetPositionInParent();
+        top = control;
+    }
+    if (!top->m_rootWindow)
+        return S_OK;
     return InvalidateInWindow({rect.x + position.x, rect.y + position.y, rect.width, rect.height}, clip,
                               rect);
 }
