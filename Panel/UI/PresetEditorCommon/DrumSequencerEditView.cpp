@@ -275,8 +275,10 @@ HRESULT LDrumSequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistr
 
 HRESULT LDrumSequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     const HRESULT result = WithHandlerMap::OnConditionsChanged(param);
+    // The cells wait for the first paint of what shows: a page shown for a
+    // moment (the window choosing its first tab) makes none.
     if (param && ((param->previous ^ param->current) & kConditionShowing) != 0)
-        SyncRowCells();
+        m_syncPending = true;
     return result;
 }
 
