@@ -57,9 +57,9 @@ struct DragTree {
                            {(button % 5) * 20.0, (button / 5) * 20.0, 18, 18});
         }
         dragged = RCPtr<BenchSite>(new BenchSite(root, L"dragged"));
-        const RCPtr<TQ::LLayoutDescriptor>& layout = dragged->GetLayout();
-        layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
-        layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
+        TQ::LLayoutDescriptor& layout = dragged->EditLayout();
+        layout.xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
+        layout.ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
         dragged->UpdateLayout();
         dragged->Create();
         dragged->SetDragMode(LControl::kDragDrop, LControl::kDragX | LControl::kDragY);
