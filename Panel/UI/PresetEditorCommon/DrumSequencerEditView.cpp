@@ -251,20 +251,10 @@ void LDrumSequencerEditView::SyncRowCells() {
     }
     m_syncPending = false;
     const RCPtr<LControl> keep(this);
-    // The rows in view are made (a first show makes no more than it shows);
-    // a row goes only when it is a whole view away, so a small scroll back
-    // and forth makes nothing.
-    const double keepMargin = m_patternView->GetViewportRect().height;
-    for (int32_t pad = 0; pad < kPadCount; ++pad) {
-        const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(pad)];
-        if (!row)
-            continue;
-        if (StepGrid::RowNearView(*m_patternView, *row, 0.0))
-            BindRow(pad);
-        else if (HasRowCells(pad) && !StepGrid::RowNearView(*m_patternView, *row, keepMargin) &&
-                 !row->HasOrContainsFocus())
-            ReleaseRow(pad);
-    }
+    // The rows in view are made (a first show makes no more than it shows).
+    StepGrid::SyncRows(
+        *m_patternView, m_rows.data(), kPadCount, [this](int32_t row) { return HasRowCells(row); },
+        [this](int32_t row) { BindRow(row); }, [this](int32_t row) { ReleaseRow(row); });
 }
 
 HRESULT LDrumSequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,

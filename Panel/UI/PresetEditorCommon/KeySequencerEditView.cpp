@@ -250,20 +250,10 @@ void LKeySequencerEditView::SyncRowCells() {
     }
     m_syncPending = false;
     const RCPtr<LControl> keep(this);
-    // The rows in view are made (a first show makes no more than it shows);
-    // a row goes only when it is a whole view away, so a small scroll back
-    // and forth makes nothing.
-    const double keepMargin = m_patternView->GetViewportRect().height;
-    for (int32_t note = 0; note < kNoteCount; ++note) {
-        const RCPtr<LPanel>& row = m_rows[static_cast<size_t>(note)];
-        if (!row)
-            continue;
-        if (StepGrid::RowNearView(*m_patternView, *row, 0.0))
-            BindRow(note);
-        else if (HasRowCells(note) && !StepGrid::RowNearView(*m_patternView, *row, keepMargin) &&
-                 !row->HasOrContainsFocus())
-            ReleaseRow(note);
-    }
+    // The rows in view are made (a first show makes no more than it shows).
+    StepGrid::SyncRows(
+        *m_patternView, m_rows.data(), kNoteCount, [this](int32_t row) { return HasRowCells(row); },
+        [this](int32_t row) { BindRow(row); }, [this](int32_t row) { ReleaseRow(row); });
 }
 
 HRESULT LKeySequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,

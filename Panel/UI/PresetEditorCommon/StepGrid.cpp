@@ -132,6 +132,21 @@ void StepGrid::CloseCells(std::vector<RCPtr<LButton>>& cells) {
     cells.clear();
 }
 
+void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count,
+                        const std::function<bool(int32_t)>& hasCells, const std::function<void(int32_t)>& bind,
+                        const std::function<void(int32_t)>& release) {
+    const double keepMargin = view.GetViewportRect().height;
+    for (int32_t index = 0; index < count; ++index) {
+        const RCPtr<LPanel>& row = rows[index];
+        if (!row)
+            continue;
+        if (RowNearView(view, *row, 0.0))
+            bind(index);
+        else if (hasCells(index) && !RowNearView(view, *row, keepMargin) && !row->HasOrContainsFocus())
+            release(index);
+    }
+}
+
 bool StepGrid::RowNearView(LScrollView& view, const LControl& row, double margin) {
     const RectT<double> viewport = view.GetViewportRect();
     if (viewport.height <= 0.0 || viewport.width <= 0.0)

@@ -90,6 +90,12 @@ public:
     // Whether row comes within margin (above or below) of the part of view's
     // content that shows; false while view shows nothing.
     static bool RowNearView(LScrollView& view, const LControl& row, double margin);
+    // The rows (null ones skipped) in view get their cells (bind); a row a
+    // whole view away gives them back (release) unless it holds the focus,
+    // so a small scroll back and forth makes nothing.
+    static void SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count,
+                         const std::function<bool(int32_t)>& hasCells, const std::function<void(int32_t)>& bind,
+                         const std::function<void(int32_t)>& release);
     // The cell spanning steps columns (its position and height stay).
     void SetCellSpan(LControl& cell, int32_t steps) const;
 
