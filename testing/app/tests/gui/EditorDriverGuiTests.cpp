@@ -128,6 +128,9 @@ TEST_F(EditorDriverDialogGuiTest, AClickedFieldOfTheKeyCurveDialogTakesTheFocusA
             before = box->GetText().ToStdWString();
             ASSERT_TRUE(TQTest::EditorDriver::TypeInto(window, field, "7.5"));
             focused = TQTest::PumpUntil([&] { return box->HasFocus(); }, 2000);
+            // The keys travel through the X server: on a busy machine they
+            // come after the focus.
+            TQTest::PumpUntil([&] { return box->GetText().ToStdWString() != before; }, 5000);
             after = box->GetText().ToStdWString();
             TQTest::EditorDriver::KeepScreenshot(window, "EditorDriver-KeyCurve");
             ASSERT_TRUE(TQTest::EditorDriver::ClickControl(window, L"buttonClose"));
