@@ -89,6 +89,9 @@ TEST_F(LiveEditGuiTest, AnEditOfTheDeviceViewKeepsTheSequencerPagesGridsTextsAnd
             TQ::OSWindow& main = *driver.MainWindow();
             ASSERT_TRUE(EditorDriver::ClickControl(main, L"viewDevice/tabControl/buttonHolder/sequencer"));
             const RCPtr<TQ::LControl> root = EditorDriver::FindControl(main, L"");
+            // The grids make the cells of the rows in view when the page is
+            // first painted.
+            TQTest::PumpUntil([&] { return DescribeSequencers(*root, views).size() > 16u * 64u; }, 10000);
             before = DescribeSequencers(*root, views);
             EditorDriver::KeepScreenshot(main, "SkinEditor-LiveEdit-SequencerBefore");
 
