@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace Platform {
 
@@ -37,10 +39,19 @@ constexpr int32_t kMaxExtent = 32767;
 
 } // namespace
 
-GdiBitmap::GdiBitmap(int32_t width, int32_t height)
+void GdiBitmap::FreePixels::operator()(uint8_t* pixels) const {
+    std::free(pixels);
+}
+
+// calloc, not a clearing loop: a window-sized picture comes straight from the
+// system already zeroed and its pages are only touched where it is drawn.
+GdiBitmap::GdiBitmap(int32_t width, int32_t height, bool cleared)
     : m_width(std::clamp(width, 1, kMaxExtent)), m_height(std::clamp(height, 1, kMaxExtent)),
-      m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width)),
-      m_pixels(new uint8_t[static_cast<size_t>(m_stride) * static_cast<size_t>(m_height)]()) {
+      m_stride(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width)) {
+    const size_t bytes = static_cast<size_t>(m_stride) * static_cast<size_t>(m_height);
+    m_pixels.reset(static_cast<uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes)));
+    if (!m_pixels)
+        throw std::bad_alloc();
     m_surface =
         cairo_image_surface_create_for_data(m_pixels.get(), CAIRO_FORMAT_ARGB32, m_width, m_height, m_stride);
 }
@@ -51,13 +62,15 @@ GdiBitmap::~GdiBitmap() {
 }
 
 std::unique_ptr<GdiBitmap> GdiBitmap::Create(int32_t width, int32_t height) {
-    return std::unique_ptr<GdiBitmap>(new GdiBitmap(width, height));
+    return std::unique_ptr<GdiBitmap>(new GdiBitmap(width, height, true));
 }
 
 std::unique_ptr<GdiBitmap> GdiBitmap::FromStraightPixels(const void* pixels, int32_t width, int32_t height,
                                                          int32_t pitch) {
-    std::unique_ptr<GdiBitmap> bitmap(new GdiBitmap(width, height));
-    if (!pixels || width <= 0 || height <= 0)
+    // Every pixel is written below, so the memory is not cleared first.
+    const bool complete = pixels && width > 0 && height > 0;
+    std::unique_ptr<GdiBitmap> bitmap(new GdiBitmap(width, height, !complete));
+    if (!complete)
         return bitmap;
     width = bitmap->m_width;
     height = bitmap->m_height;

@@ -15,6 +15,8 @@ namespace Platform {
 class GdiBitmap {
 public:
     // A transparent image; sizes are limited to 1 .. 32,767 (Cairo's limit).
+    // A large one is fresh zeroed memory from the system: its pages cost
+    // nothing until something is drawn on them.
     static std::unique_ptr<GdiBitmap> Create(int32_t width, int32_t height);
     // An image made from straight (not premultiplied) 0xAARRGGBB pixels,
     // rows pitch bytes apart; converted to premultiplied once here.
@@ -47,12 +49,17 @@ public:
     _cairo_surface* GetSurface() const { return m_surface; }
 
 private:
-    GdiBitmap(int32_t width, int32_t height);
+    struct FreePixels {
+        void operator()(uint8_t* pixels) const;
+    };
+
+    // cleared false leaves the pixels as they come, for a maker that writes every one.
+    GdiBitmap(int32_t width, int32_t height, bool cleared);
 
     int32_t m_width;
     int32_t m_height;
     int32_t m_stride;
-    std::unique_ptr<uint8_t[]> m_pixels;
+    std::unique_ptr<uint8_t, FreePixels> m_pixels;
     _cairo_surface* m_surface = nullptr;
 };
 

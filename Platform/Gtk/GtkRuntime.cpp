@@ -30,6 +30,23 @@ int OnDisplayLost(Display* display) {
     _exit(1);
 }
 
+// GDK's own OpenGL serves GTK's GL widgets only; this program draws its
+// windows with Cairo, and its GL renderer makes its contexts through EGL.
+// Left on, GDK loads the system's GLX driver while the display opens (with
+// Mesa that is LLVM: about 10 MB resident and a fifth of the start). GDK
+// reads GDK_GL once, in gtk_init, so it is set for that call only (unless the
+// user set it) and the environment is as it was afterwards: programs started
+// from here (a document viewer) keep their GL.
+bool InitWithoutGdkGl() {
+    const bool userSet = g_getenv("GDK_GL") != nullptr;
+    if (!userSet)
+        g_setenv("GDK_GL", "disable", TRUE);
+    const bool started = gtk_init_check(nullptr, nullptr);
+    if (!userSet)
+        g_unsetenv("GDK_GL");
+    return started;
+}
+
 } // namespace
 
 bool GtkRuntime::Start(std::string& reason) {
@@ -39,7 +56,7 @@ bool GtkRuntime::Start(std::string& reason) {
     // set once, however often a start fails.
     static const bool backendsSet = (gdk_set_allowed_backends("x11"), true);
     (void)backendsSet;
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!InitWithoutGdkGl()) {
         const char* display = g_getenv("DISPLAY");
         reason = std::string("no X display could be opened (DISPLAY=") + (display ? display : "") + ")";
         return false;

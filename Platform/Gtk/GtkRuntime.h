@@ -1,9 +1,10 @@
 // Starts GTK once for the process: GDK on its X11 back end (on a Wayland
 // desktop that is XWayland: the EGL window surface, pointer positions outside
 // our windows and moving the pointer need X11), windows in device pixels
-// (scale 1). When the display's connection breaks, the process ends (status
-// 1) after one line, "the connection to the display was lost", on standard
-// error and in the debug output. Also the way out of the main loop: Quit ends
+// (scale 1), without GDK's own OpenGL (it would load the system's GL driver,
+// which nothing here uses). When the display's connection breaks, the
+// process ends (status 1) after one line, "the connection to the display was
+// lost", on standard error and in the debug output. Also the way out of the main loop: Quit ends
 // every running loop, the modal ones included. User-interface thread (the
 // thread that started GTK).
 #pragma once

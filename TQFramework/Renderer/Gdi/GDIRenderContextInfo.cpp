@@ -4,7 +4,6 @@
 #include "Platform/Graphics/GdiGraphics.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace TQ {
 
@@ -20,17 +19,18 @@ int32_t SurfaceExtent(long extent) {
 LGDIRenderContextInfo::LGDIRenderContextInfo(const RectT<long>& viewport_, void* window_, bool offscreen_)
     : LRenderContextInfo(viewport_, window_, offscreen_),
       m_current(new LGDIRendererOffscreenSurface(window_, SurfaceExtent(viewport_.width),
-                                                 SurfaceExtent(viewport_.height))),
-      m_other(new LGDIRendererOffscreenSurface(window_, SurfaceExtent(viewport_.width),
-                                               SurfaceExtent(viewport_.height))) {}
+                                                 SurfaceExtent(viewport_.height))) {}
 
 void LGDIRenderContextInfo::GetMaxViewportSize(int32_t& maxWidth, int32_t& maxHeight) const {
     maxWidth = kMaxViewportSize;
     maxHeight = kMaxViewportSize;
 }
 
-void LGDIRenderContextInfo::SwapSurfaces() {
-    std::swap(m_current, m_other);
+void LGDIRenderContextInfo::ReplaceSurface(const RCPtr<LGDIRendererOffscreenSurface>& surface) {
+    if (!surface)
+        return;
+    m_current = surface;
+    m_blank = false;
 }
 
 void LGDIRenderContextInfo::FitSurfacesToViewport() {
@@ -39,10 +39,13 @@ void LGDIRenderContextInfo::FitSurfacesToViewport() {
     m_current->GetSize(width, height);
     const int32_t wantWidth = SurfaceExtent(viewport.width);
     const int32_t wantHeight = SurfaceExtent(viewport.height);
-    if (width == wantWidth && height == wantHeight && !UpdatesWholeViewport())
-        return;
-    m_current->Remake(wantWidth, wantHeight);
-    m_other->Remake(wantWidth, wantHeight);
+    if (width != wantWidth || height != wantHeight) {
+        m_current->Remake(wantWidth, wantHeight);
+    } else if (!m_blank && UpdatesWholeViewport()) {
+        m_current->Clear();
+    }
+    // The frame starting now draws on it.
+    m_blank = false;
 }
 
 void LGDIRenderContextInfo::Present() {

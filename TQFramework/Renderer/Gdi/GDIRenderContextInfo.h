@@ -1,5 +1,5 @@
-// The render context of the GDI+ renderer: the base context with two
-// offscreen surfaces. Drawing goes to the current surface; RenderFinish
+// The render context of the GDI+ renderer: the base context with one
+// offscreen surface of the viewport's size. Drawing goes to it; RenderFinish
 // presents the update region's rectangles of it onto the drawing target (the
 // cairo_t the window hands over while it paints). Made by
 // LGDIRenderer::InitRenderContextInfo; shared by counted references;
@@ -16,19 +16,19 @@ class LGDIRenderContextInfo : public LRenderContextInfo {
 public:
     static constexpr int32_t kMaxViewportSize = 4096;
 
-    // Two surfaces of the viewport's size, the first one current. Surfaces
-    // are 1 to kMaxViewportSize pixels wide and high, whatever the viewport.
+    // A transparent surface of the viewport's size. Surfaces are 1 to
+    // kMaxViewportSize pixels wide and high, whatever the viewport.
     LGDIRenderContextInfo(const RectT<long>& viewport, void* window, bool offscreen);
 
     void GetMaxViewportSize(int32_t& maxWidth, int32_t& maxHeight) const override;
 
     const RCPtr<LGDIRendererOffscreenSurface>& GetCurrentSurface() const { return m_current; }
-    const RCPtr<LGDIRendererOffscreenSurface>& GetOtherSurface() const { return m_other; }
-    void SwapSurfaces();
-    // Remakes both surfaces when their size differs from the viewport's (so
-    // limited), or
-    // when the update region is exactly the whole viewport (a full repaint
-    // starts from fresh surfaces).
+    // Puts surface in the current one's place (a scrolled copy of it).
+    void ReplaceSurface(const RCPtr<LGDIRendererOffscreenSurface>& surface);
+    // Called as a frame starts. Remakes the surface when its size differs
+    // from the viewport's (so limited); a full repaint (the update region is
+    // exactly the whole viewport) starts from a transparent picture, cleared
+    // only when something was drawn on it since it was made.
     void FitSurfacesToViewport();
     // Finishes the current surface's drawing and, unless the context is
     // offscreen, copies each update rectangle onto the drawing target.
@@ -36,7 +36,8 @@ public:
 
 private:
     RCPtr<LGDIRendererOffscreenSurface> m_current;
-    RCPtr<LGDIRendererOffscreenSurface> m_other;
+    // Nothing drawn on the current surface since it was made or cleared.
+    bool m_blank = true;
 };
 
 } // namespace TQ

@@ -448,19 +448,21 @@ HRESULT LGDIRenderer::CopyContext(const RCPtr<LRenderContextInfo>& source, const
     auto* context = dynamic_cast<LGDIRenderContextInfo*>(source.Get());
     if (!context || !context->offscreen)
         return E_INVALIDARG;
-    context->SwapSurfaces();
-    Platform::GdiBitmap& previous = *context->GetOtherSurface()->GetBitmap();
-    Platform::GdiBitmap& target = *context->GetCurrentSurface()->GetBitmap();
+    // The scrolled picture goes onto a fresh surface that takes the current
+    // one's place; the context holds a second surface only for the copy.
+    Platform::GdiBitmap& previous = *context->GetCurrentSurface()->GetBitmap();
+    const RCPtr<LGDIRendererOffscreenSurface> scrolled(new LGDIRendererOffscreenSurface(
+        context->GetCurrentSurface()->GetWindow(), previous.GetWidth(), previous.GetHeight()));
     {
         // In surface pixels, whatever transform and clip the surface's own graphics holds.
-        Platform::GdiGraphics scroll(target);
-        scroll.Clear(0);
+        Platform::GdiGraphics scroll(*scrolled->GetBitmap());
         const auto w = static_cast<float>(previous.GetWidth());
         const auto h = static_cast<float>(previous.GetHeight());
         scroll.DrawImage(previous, static_cast<float>(offset.x), static_cast<float>(offset.y), w, h, 0, 0, w,
                          h);
         scroll.Flush();
     }
+    context->ReplaceSurface(scrolled);
     if (context == m_current.Get())
         TakeInnermostContext();
     return S_OK;

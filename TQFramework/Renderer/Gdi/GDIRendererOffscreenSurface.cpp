@@ -19,6 +19,11 @@ void LGDIRendererOffscreenSurface::Remake(int32_t width, int32_t height) {
     m_graphics = std::make_unique<Platform::GdiGraphics>(*m_bitmap);
 }
 
+void LGDIRendererOffscreenSurface::Clear() {
+    if (m_bitmap)
+        m_bitmap->WritePixels(0, 0, m_bitmap->GetWidth(), m_bitmap->GetHeight(), 0);
+}
+
 void LGDIRendererOffscreenSurface::GetSize(int32_t& width, int32_t& height) const {
     width = m_bitmap ? m_bitmap->GetWidth() : 0;
     height = m_bitmap ? m_bitmap->GetHeight() : 0;

@@ -1,7 +1,7 @@
 // One offscreen picture of a GDI+ render context: a bitmap of the viewport's
-// size and the graphics that draws on it. A render context keeps two (the
-// current one, drawn and presented, and the other one for scrolling). Owned
-// by its render context; user-interface thread.
+// size and the graphics that draws on it. A render context keeps one, drawn
+// and presented; scrolling it makes a second only for the copy. Owned by its
+// render context; user-interface thread.
 #pragma once
 
 #include "TQFramework/ObjectBase/RefCountedObject.h"
@@ -24,6 +24,8 @@ public:
     // Replaces the picture by a transparent one of the size; a width or
     // height of 0 or less becomes 1.
     void Remake(int32_t width, int32_t height);
+    // Makes every pixel transparent again, keeping the bitmap.
+    void Clear();
     // The bitmap's size; (0, 0) without one.
     void GetSize(int32_t& width, int32_t& height) const;
 

@@ -1,5 +1,6 @@
 // A full frame of the main window's default size through the GDI+ renderer,
-// presenting a whole frame onto the window, and the measuring of one label.
+// presenting a whole frame onto the window, a window's surface from its
+// making to its first frame, and the measuring of one label.
 #include "Platform/Graphics/GdiBitmap.h"
 #include "Platform/Graphics/GdiGraphics.h"
 #include "TQFramework/Renderer/Font.h"
@@ -81,6 +82,26 @@ void PresentFullUpdate(benchmark::State& state) {
             }
 }
 BENCHMARK(PresentFullUpdate)->Unit(benchmark::kMillisecond);
+
+// What a window's surface costs from the renderer's attachment to its first
+// frame: the context made at the window's size (1166 x 799, or 2332 x 1598
+// at high density), then the first paint, a full repaint, covering the whole
+// window with an opaque fill as the main window's background does.
+void AttachAndFirstFrame(benchmark::State& state) {
+    RCPtr<LGDIRenderer> renderer = MakeRenderer();
+    const long width = state.range(0);
+    const long height = state.range(1);
+    for (auto _ : state) {
+        RCPtr<LRenderContextInfo> context;
+        renderer->InitRenderContextInfo(RectT<long>(0, 0, width, height), nullptr, true, context);
+        context->updateRegion.AddRect(0, 0, width, height);
+        renderer->RenderStart(context);
+        renderer->FillRect(RectT<long>(0, 0, width, height), RGBAColor(0.2f, 0.3f, 0.4f, 1.0f), true);
+        renderer->RenderFinish(context);
+        benchmark::DoNotOptimize(context.Get());
+    }
+}
+BENCHMARK(AttachAndFirstFrame)->Args({1166, 799})->Args({2332, 1598})->Unit(benchmark::kMillisecond);
 
 void MeasureLabel(benchmark::State& state) {
     RCPtr<LGDIRenderer> renderer = MakeRenderer();

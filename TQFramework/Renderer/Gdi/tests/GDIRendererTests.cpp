@@ -521,8 +521,6 @@ TEST_F(GDIRendererTest, ZeroWidthViewportMakesOnePixelSurfaces) {
     context->GetCurrentSurface()->GetSize(w, h);
     EXPECT_EQ(w, 1);
     EXPECT_EQ(h, 5);
-    context->GetOtherSurface()->GetSize(w, h);
-    EXPECT_EQ(w, 1);
     // A viewport beyond the largest gets surfaces of the largest size.
     auto huge = MakeContext(1L << 40, 5000);
     huge->GetCurrentSurface()->GetSize(w, h);
@@ -558,6 +556,57 @@ TEST_F(GDIRendererTest, WholeViewportUpdateStartsFromFreshSurfaces) {
     context->GetCurrentSurface()->GetSize(w, h);
     EXPECT_EQ(w, 30);
     EXPECT_EQ(h, 10);
+}
+
+// A window's context gets its surface at the window's size when the renderer
+// is attached: the first frame, a full repaint at that size, draws on that
+// very bitmap instead of making another one, and so does a later full
+// repaint, which clears it; another viewport size makes one of that size.
+TEST_F(GDIRendererTest, SurfaceIsMadeOnceForItsSizeAndKeptThroughFullRepaints) {
+    auto context = MakeContext(40, 30, false);
+    const Platform::GdiBitmap* made = &Surface(context);
+    const auto fullFrame = [&](long width, long height, const RGBAColor* fill, RectT<long> where) {
+        context->viewport = RectT<long>(0, 0, width, height);
+        context->updateRegion.Clear();
+        context->updateRegion.AddRect(0, 0, width, height);
+        Start(context);
+        if (fill)
+            renderer->FillRect(where, *fill, true);
+        Finish(context);
+    };
+    fullFrame(40, 30, &kRedColor, RectT<long>(0, 0, 40, 30));
+    EXPECT_EQ(&Surface(context), made) << "the first frame draws on the bitmap made with the context";
+    EXPECT_EQ(Surface(context).GetPixel(39, 29), kRed);
+
+    // A full repaint at the same size keeps the bitmap and starts transparent.
+    fullFrame(40, 30, &kBlueColor, RectT<long>(0, 0, 10, 10));
+    EXPECT_EQ(&Surface(context), made);
+    EXPECT_EQ(Surface(context).GetPixel(5, 5), kBlue);
+    EXPECT_EQ(Surface(context).GetPixel(20, 20), 0u) << "the red of the frame before is gone";
+
+    // A resize: a surface of the new size, and the repaint shows what this frame drew only.
+    struct Probe {
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    fullFrame(70, 50, &kRedColor, RectT<long>(30, 20, 40, 30));
+    int32_t w = 0, h = 0;
+    context->GetCurrentSurface()->GetSize(w, h);
+    EXPECT_EQ(w, 70);
+    EXPECT_EQ(h, 50);
+    for (const Probe& probe : {Probe{5, 5, 0u}, Probe{29, 19, 0u}, Probe{30, 20, kRed}, Probe{69, 49, kRed},
+                               Probe{60, 10, 0u}, Probe{10, 45, 0u}})
+        EXPECT_EQ(Surface(context).GetPixel(probe.x, probe.y), probe.pixel) << probe.x << "," << probe.y;
+}
+
+// The context holds one surface of the viewport's size; its picture is not
+// copied into a second one that waits beside it.
+TEST_F(GDIRendererTest, ContextHoldsOneSurfaceOfTheViewport) {
+    const int64_t before = Testing::PeakMemory::HeapInUseBytes();
+    auto context = MakeContext(1000, 1000, false);
+    const int64_t held = Testing::PeakMemory::HeapInUseBytes() - before;
+    EXPECT_GE(held, int64_t{4'000'000});
+    EXPECT_LT(held, int64_t{5'000'000}) << "bytes held by a context of 1000 x 1000";
 }
 
 TEST_F(GDIRendererTest, PresentingCopiesOnlyTheUpdateRectangles) {
@@ -605,6 +654,15 @@ TEST_F(GDIRendererTest, CopyContextScrollsAnOffscreenPictureOnly) {
     EXPECT_EQ(s.GetPixel(5, 6), kRed);
     EXPECT_EQ(s.GetPixel(8, 9), kRed);
     EXPECT_EQ(s.GetPixel(9, 10), 0u);
+    // Scrolled inside a frame: drawing after it lands on the scrolled picture.
+    Start(picture);
+    EXPECT_EQ(renderer->CopyContext(picture, PointT<long>(-5, -6)), S_OK);
+    renderer->FillRect(RectT<long>(10, 10, 2, 2), kBlueColor, true);
+    Finish(picture);
+    EXPECT_EQ(Surface(picture).GetPixel(0, 0), kRed);
+    EXPECT_EQ(Surface(picture).GetPixel(5, 6), 0u);
+    EXPECT_EQ(Surface(picture).GetPixel(11, 11), kBlue);
+    EXPECT_EQ(renderer->CopyContext(picture, PointT<long>(5, 6)), S_OK);
 
     // Its rectangle copied into another context.
     auto other = MakeContext(20, 20);

@@ -5,6 +5,7 @@
 // invalidation from another thread repaints; a real control tree in a
 // default window gets the click and the keys in its own handlers, and the
 // screen shows what an offscreen rendering of the tree shows.
+#include "Platform/Graphics/GdiBitmap.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "TQFramework/ControlBase/KeyParam.h"
@@ -12,6 +13,7 @@
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
+#include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/KeyCode.h"
 #include "testing/FakeClock.h"
@@ -183,6 +185,36 @@ TEST_F(OSWindowGuiTest, TheScreenShowsWhatTheRendererDrew) {
     }
 }
 
+// Opened as the application opens its main window (the size given when the
+// window is made, the renderer attached before it shows): the first paint
+// draws on the surface made when the renderer was attached, at the window's
+// size, instead of making another one.
+TEST_F(OSWindowGuiTest, TheFirstPaintDrawsOnTheSurfaceMadeWithTheRenderer) {
+    Platform::HostWindow::Options options;
+    options.title = "framework window test";
+    options.clientWidth = 260;
+    options.clientHeight = 190;
+    auto made = std::make_unique<PictureWindow>([&options](Platform::IHostWindowClient& client) {
+        return Platform::HostWindow::Create(options, client);
+    });
+    PictureWindow& window = *made;
+    m_windows.push_back(std::move(made));
+    ASSERT_EQ(window.CreateRenderer(LRenderer::kGdiPlus), S_OK);
+    auto* context = dynamic_cast<LGDIRenderContextInfo*>(window.GetRenderContext().Get());
+    ASSERT_NE(context, nullptr);
+    const Platform::GdiBitmap* surface = context->GetCurrentSurface()->GetBitmap();
+    EXPECT_EQ(surface->GetWidth(), 260);
+    EXPECT_EQ(surface->GetHeight(), 190);
+    window.Show(1);
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return window.Root().paints > 0; }));
+    EXPECT_EQ(context->GetCurrentSurface()->GetBitmap(), surface);
+    TQTest::PumpPending();
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(TQTest::TakeScreenshot(window.GetHost()->GetNativeWindow(), shot));
+    ASSERT_EQ(shot.width, 260);
+    EXPECT_EQ(shot.At(235, 165), 0xFFFFFFu) << "the white square in the far corner";
+}
+
 TEST_F(OSWindowGuiTest, AClickOnAnInactiveWindowActivatesItAndReachesTheRootWindow) {
     PictureWindow& first = Open(40, 40, 200, 150);
     PictureWindow& second = Open(400, 40, 200, 150);
@@ -239,7 +271,29 @@ TEST_F(OSWindowGuiTest, AResizePaintsTheWholeNewArea) {
     ASSERT_TRUE(TQTest::TakeScreenshot(window.GetHost()->GetNativeWindow(), shot));
     shot.Keep("OSWindowResized");
     ASSERT_EQ(shot.width, 320);
-    EXPECT_EQ(shot.At(295, 215), 0xFFFFFFu) << "the white square moved to the new corner";
+    ASSERT_EQ(shot.height, 240);
+    // What the paint at the new size drew, and nothing of the old picture.
+    struct Probe {
+        int32_t x;
+        int32_t y;
+        uint32_t rgb;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {295, 215, 0xFFFFFFu, "the white square at the new corner"},
+        {175, 125, 0x204099u, "the ground where the old white square was"},
+        {319, 239, 0x204099u, "the ground at the new far corner"},
+        {319, 2, 0x204099u, "the ground at the new right edge"},
+        {50, 50, 0xE61A1Au, "the red square"},
+    };
+    for (const Probe& probe : probes) {
+        const uint32_t seen = shot.At(probe.x, probe.y);
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int difference =
+                static_cast<int>((seen >> shift) & 0xFF) - static_cast<int>((probe.rgb >> shift) & 0xFF);
+            EXPECT_LE(std::abs(difference), 2) << probe.what << ": " << std::hex << seen;
+        }
+    }
 }
 
 TEST_F(OSWindowGuiTest, AnInvalidationFromAnotherThreadRepaints) {
