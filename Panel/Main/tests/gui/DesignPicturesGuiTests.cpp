@@ -12,6 +12,7 @@
 #include <fnmatch.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -301,24 +302,6 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
 const Density kStandard{"standard", "", 1, 1600, 1200, kStandardLimits};
 const Density kHighDensity{"high", "144", 2, 3200, 2400, kHighDensityLimits};
 
-// A test suite per density (and per dialog), so that each stays well inside
-// a test entry's time.
-class DesignPagesGuiTest : public ::testing::TestWithParam<const Density*> {
-protected:
-    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-};
-
-// A density and the scene of a dialog (an index into kScenes).
-struct DialogCase {
-    const Density* density;
-    size_t scene;
-};
-
-class DesignDialogGuiTest : public ::testing::TestWithParam<DialogCase> {
-protected:
-    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-};
-
 size_t SceneIndex(const char* name) {
     for (size_t i = 0; i < std::size(kScenes); ++i)
         if (std::string(kScenes[i].name) == name)
@@ -348,76 +331,117 @@ void StartEditor(const Density& density, RunningEditor& editor) {
     EXPECT_EQ(rect->height, 799 * density.scale);
 }
 
-TEST_P(DesignPagesGuiTest, EveryPageLooksAsItsDesignPictureAndTheEditorEndsWithZero) {
+// A test suite per density: the pages, then each dialog, then the end of
+// the editor. The tests of a suite share one start of the editor (a start
+// under the sanitizers costs more than a scene): the pages need an editor
+// nothing was done in yet, and a test that failed or left a dialog open
+// (which would keep the next from opening) leaves the next a fresh start.
+class DesignPicturesGuiTest : public ::testing::TestWithParam<const Density*> {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    void TearDown() override {
+        if (HasFailure())
+            s_editor.reset();
+    }
+    static void TearDownTestSuite() { s_editor.reset(); }
+
+    // The suite's editor in editor; started again when fresh is asked and
+    // a test has used it.
+    void Editor(bool fresh, RunningEditor*& editor) {
+        editor = nullptr;
+        if (s_editor && fresh && s_used)
+            s_editor.reset();
+        if (!s_editor) {
+            auto started = std::make_unique<RunningEditor>();
+            ASSERT_NO_FATAL_FAILURE(StartEditor(*GetParam(), *started));
+            s_editor = std::move(started);
+            s_used = false;
+        }
+        s_used = true;
+        editor = s_editor.get();
+    }
+    // The dialog of scene opened from the menu, photographed, compared and
+    // closed with its CLOSE button.
+    void CheckDialog(const Scene& scene);
+
+    static std::unique_ptr<RunningEditor> s_editor;
+    static bool s_used;
+};
+
+std::unique_ptr<RunningEditor> DesignPicturesGuiTest::s_editor;
+bool DesignPicturesGuiTest::s_used = false;
+
+TEST_P(DesignPicturesGuiTest, EveryPageLooksAsItsDesignPicture) {
     const Density& density = *GetParam();
-    RunningEditor editor;
-    ASSERT_NO_FATAL_FAILURE(StartEditor(density, editor));
+    RunningEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Editor(true, editor));
     TQTest::Screenshot previous;
     for (const Scene& scene : kScenes) {
         if (scene.opener)
             continue;
         SCOPED_TRACE(scene.name);
         if (std::string(scene.page) != "controls")
-            ClickControl(editor.program, editor.main, density, std::string("tab.") + scene.page);
+            ClickControl(editor->program, editor->main, density, std::string("tab.") + scene.page);
         TQTest::Screenshot shot;
         if (!scene.scrolledToStart.empty()) {
-            ASSERT_TRUE(SettledShot(editor.program, editor.main, shot, &previous));
+            ASSERT_TRUE(SettledShot(editor->program, editor->main, shot, &previous));
             for (const char* view : scene.scrolledToStart)
-                ScrollToStart(editor.program, editor.main, density, view, scene.page);
+                ScrollToStart(editor->program, editor->main, density, view, scene.page);
         }
         ASSERT_TRUE(
-            SettledShot(editor.program, editor.main, shot, previous.pixels.empty() ? nullptr : &previous));
+            SettledShot(editor->program, editor->main, shot, previous.pixels.empty() ? nullptr : &previous));
         previous = shot;
         CompareScene(scene, density, shot);
     }
-    EXPECT_EQ(editor.program.Close(editor.main), 0) << "standard error:\n" << editor.program.StandardError();
 }
 
-// Each dialog from a fresh start, since a dialog that stays open would keep
-// the next from opening.
-TEST_P(DesignDialogGuiTest, TheDialogLooksAsItsDesignPictureAndItsCloseButtonClosesIt) {
-    const Density& density = *GetParam().density;
-    const Scene& scene = kScenes[GetParam().scene];
+void DesignPicturesGuiTest::CheckDialog(const Scene& scene) {
+    const Density& density = *GetParam();
     ASSERT_TRUE(scene.opener) << scene.name << " is no dialog";
-    {
-        RunningEditor editor;
-        ASSERT_NO_FATAL_FAILURE(StartEditor(density, editor));
-        const unsigned long dialog = OpenDialog(editor.program, editor.main, density, *scene.opener);
-        ASSERT_NE(dialog, 0u) << "the dialog did not open; standard error:\n"
-                              << editor.program.StandardError();
-        // Before its first paint the dialog shows the main window below it.
-        TQTest::Screenshot mainShot;
-        ASSERT_TRUE(SettledShot(editor.program, editor.main, mainShot));
-        const std::optional<TQTest::ProgramUnderTest::Rect> mainRect = editor.program.WindowRect(editor.main);
-        const std::optional<TQTest::ProgramUnderTest::Rect> dialogRect = editor.program.WindowRect(dialog);
-        ASSERT_TRUE(mainRect && dialogRect);
-        const TQTest::Screenshot below =
-            Crop(mainShot, dialogRect->x - mainRect->x, dialogRect->y - mainRect->y, dialogRect->width,
-                 dialogRect->height);
-        TQTest::Screenshot shot;
-        ASSERT_TRUE(SettledShot(editor.program, dialog, shot, &below));
-        CompareScene(scene, density, shot);
-        // Its CLOSE button, as the user closes it.
-        SkinGen::Rect close;
-        ASSERT_TRUE(Regions(scene.rootId, "").FindRect(scene.closeId, close)) << scene.closeId;
-        editor.program.Click(dialog, (close.x + close.w / 2) * density.scale,
-                             (close.y + close.h / 2) * density.scale);
-        const bool closed = TQTest::PumpUntil(
-            [&] { return !TQTest::IsWindowShown(dialog, editor.program.Display()); }, 10000);
-        ExpectUnlessKnown(closed, std::string(scene.name) + ":close", density.name,
-                          std::string("the dialog's CLOSE closes it"));
-    }
+    RunningEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Editor(false, editor));
+    const unsigned long dialog = OpenDialog(editor->program, editor->main, density, *scene.opener);
+    ASSERT_NE(dialog, 0u) << "the dialog did not open; standard error:\n" << editor->program.StandardError();
+    // Before its first paint the dialog shows the main window below it.
+    TQTest::Screenshot mainShot;
+    ASSERT_TRUE(SettledShot(editor->program, editor->main, mainShot));
+    const std::optional<TQTest::ProgramUnderTest::Rect> mainRect = editor->program.WindowRect(editor->main);
+    const std::optional<TQTest::ProgramUnderTest::Rect> dialogRect = editor->program.WindowRect(dialog);
+    ASSERT_TRUE(mainRect && dialogRect);
+    const TQTest::Screenshot below = Crop(mainShot, dialogRect->x - mainRect->x, dialogRect->y - mainRect->y,
+                                          dialogRect->width, dialogRect->height);
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(SettledShot(editor->program, dialog, shot, &below));
+    CompareScene(scene, density, shot);
+    // Its CLOSE button, as the user closes it.
+    SkinGen::Rect close;
+    ASSERT_TRUE(Regions(scene.rootId, "").FindRect(scene.closeId, close)) << scene.closeId;
+    editor->program.Click(dialog, (close.x + close.w / 2) * density.scale, (close.y + close.h / 2) * density.scale);
+    const bool closed =
+        TQTest::PumpUntil([&] { return !TQTest::IsWindowShown(dialog, editor->program.Display()); }, 10000);
+    ExpectUnlessKnown(closed, std::string(scene.name) + ":close", density.name,
+                      std::string("the dialog's CLOSE closes it"));
+    if (!closed)
+        s_editor.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Standard, DesignPagesGuiTest, ::testing::Values(&kStandard));
-INSTANTIATE_TEST_SUITE_P(High, DesignPagesGuiTest, ::testing::Values(&kHighDensity));
-INSTANTIATE_TEST_SUITE_P(StandardKeyCurve, DesignDialogGuiTest,
-                         ::testing::Values(DialogCase{&kStandard, SceneIndex("keycurve")}));
-INSTANTIATE_TEST_SUITE_P(StandardAbout, DesignDialogGuiTest,
-                         ::testing::Values(DialogCase{&kStandard, SceneIndex("about")}));
-INSTANTIATE_TEST_SUITE_P(HighKeyCurve, DesignDialogGuiTest,
-                         ::testing::Values(DialogCase{&kHighDensity, SceneIndex("keycurve")}));
-INSTANTIATE_TEST_SUITE_P(HighAbout, DesignDialogGuiTest,
-                         ::testing::Values(DialogCase{&kHighDensity, SceneIndex("about")}));
+TEST_P(DesignPicturesGuiTest, TheKeyCurveDialogLooksAsItsDesignPictureAndItsCloseButtonClosesIt) {
+    CheckDialog(kScenes[SceneIndex("keycurve")]);
+}
+
+TEST_P(DesignPicturesGuiTest, TheAboutDialogLooksAsItsDesignPictureAndItsCloseButtonClosesIt) {
+    CheckDialog(kScenes[SceneIndex("about")]);
+}
+
+// After the pages and the dialogs.
+TEST_P(DesignPicturesGuiTest, TheEditorEndsWithZero) {
+    RunningEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Editor(false, editor));
+    EXPECT_EQ(editor->program.Close(editor->main), 0) << "standard error:\n" << editor->program.StandardError();
+    s_editor.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Standard, DesignPicturesGuiTest, ::testing::Values(&kStandard));
+INSTANTIATE_TEST_SUITE_P(High, DesignPicturesGuiTest, ::testing::Values(&kHighDensity));
 
 } // namespace
