@@ -29,7 +29,8 @@ public:
         if (std::find(held.begin(), held.end(), m_control.Get()) != held.end())
             return;
         const RectT<double>& bounds = m_control->GetBounds();
-        m_control->Invalidate(RectT<double>(0.0, 0.0, bounds.width, bounds.height), m_control->GetLayout()->clip);
+        m_control->Invalidate(RectT<double>(0.0, 0.0, bounds.width, bounds.height),
+                              m_control->GetLayout()->clip);
         m_control->InvalidateUnclipped();
     }
     LInvalidationHold(const LInvalidationHold&) = delete;

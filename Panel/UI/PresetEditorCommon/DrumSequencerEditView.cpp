@@ -308,8 +308,8 @@ std::pair<int32_t, int32_t> LDrumSequencerEditView::FindCell(const WString& name
     std::wstring_view text = name.View();
     int32_t pad = 0;
     int32_t step = 0;
-    if (!TakePrefix(text, L"Pad_") || (pad = TakeNumber(text, kPadCount)) == 0 || !TakePrefix(text, L"_STEP") ||
-        (step = TakeNumber(text, kStepCount)) == 0 || text != kDrumCellSuffix)
+    if (!TakePrefix(text, L"Pad_") || (pad = TakeNumber(text, kPadCount)) == 0 ||
+        !TakePrefix(text, L"_STEP") || (step = TakeNumber(text, kStepCount)) == 0 || text != kDrumCellSuffix)
         return std::make_pair(-1, -1);
     const RCPtr<LButton>& cell = m_cells[static_cast<size_t>(kPadCount * (step - 1) + pad - 1)];
     if (!cell || cell->GetName() != name)

@@ -18,7 +18,7 @@
 // velocity 0, and a velocity entered switches it on). Whether each cell is
 // lit is kept in the view; a row's cell controls exist only while the row is
 // near what the pattern view shows or since a caller asked for one of them
-// (StepGrid). Owned by its parent; user-interface thread only.
+// (StepGrid, LStepGridView). Owned by its parent; user-interface thread only.
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ContainerModules.h"

@@ -14,7 +14,8 @@
 // cell is off, one column wide, at z-order 0. Two indexes pair the cell of
 // each shown note start with its slot. What each cell shows is kept in the
 // view; a row's cell controls exist only while the row is near what the
-// pattern view shows or since a caller asked for one of them (StepGrid).
+// pattern view shows or since a caller asked for one of them (StepGrid,
+// LStepGridView).
 // Files: KeySequencerEditView.cpp
 // (building and showing), KeySequencerEditViewEditing.cpp (the note rules
 // and the user's edits). Owned by its parent; user-interface thread only.

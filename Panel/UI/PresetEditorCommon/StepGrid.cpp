@@ -134,7 +134,9 @@ StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>
 }
 
 void StepGrid::CloseCells(std::vector<RCPtr<LButton>>& cells) {
-    const LInvalidationHold repaint(!cells.empty() && cells.front() ? cells.front()->GetParent().Get() : nullptr);
+    LControl* row = !cells.empty() && cells.front() ? cells.front()->GetParent().Get() : nullptr;
+    // The row repaints once, when its cells are closed.
+    const LInvalidationHold repaint(row);
     // Last first, so each close takes the row's last child away.
     for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
         if (*cell)

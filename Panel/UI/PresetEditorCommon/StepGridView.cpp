@@ -12,7 +12,8 @@ constexpr const wchar_t* kScrolled = L"NID_SCROLL_OFFSET_CHANGE";
 
 } // namespace
 
-LStepGridView::LStepGridView(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
+LStepGridView::LStepGridView(const RCPtr<LControl>& parent, const WString& name)
+    : WithHandlerMap(parent, name) {}
 
 LStepGridView::~LStepGridView() = default;
 
@@ -41,7 +42,8 @@ void LStepGridView::SyncRowCells() {
         [this](int32_t row) { MakeRowCells(row); }, [this](int32_t row) { CloseRowCells(row); });
 }
 
-HRESULT LStepGridView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+HRESULT LStepGridView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,
+                                         const RCPtr<LNotification>&) {
     SyncRowCells();
     return 0;
 }
