@@ -531,10 +531,11 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
     const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
     const LSkinDescriptor::LookList* list = skin ? skin->GetLookList().Get() : nullptr;
     const uint32_t count = list ? list->GetCount() : 0;
-    m_unmadeLooks.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        // An empty entry keeps its condition index.
-        if (m_looks.Add(RCPtr<LLook>()) >= 0)
+    // Every entry starts empty (made at its first use) and keeps its
+    // condition index; one allocation for all, as the array grows by one.
+    if (m_looks.SetCount(count) >= 0) {
+        m_unmadeLooks.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
             m_unmadeLooks.push_back(*list->GetAt(i));
     }
     m_lookWeights.resize(m_looks.GetCount(), 0.0f);

@@ -4,6 +4,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/AutoClip.h"
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/InvalidationHold.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Renderer.h"
 
@@ -424,7 +425,10 @@ HRESULT LControl::Invalidate(const RectT<double>& rect, bool clip) {
         return S_FALSE;
     PointT<double> position;
     const LControl* top = this;
+    const bool holds = LInvalidationHold::Any();
     for (const LControl* control = this; control; control = control->m_parent.Get()) {
+        if (holds && LInvalidationHold::Holds(control))
+            return S_FALSE;
         position = position + control->GetPositionInParent();
         top = control;
     }

@@ -1,7 +1,6 @@
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
-#include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -12,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TQ {
@@ -61,7 +61,6 @@ constexpr BindingTable kDrumSequencerTemplateBindings("TQ::LDrumSequencerEditVie
 
 constexpr const wchar_t* kDrumValueChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kDrumLeftClick = L"NID_LEFT_CLICK";
-constexpr const wchar_t* kDrumScrolled = L"NID_SCROLL_OFFSET_CHANGE";
 constexpr const char* kDrumInitialize = "TQ::LDrumSequencerEditView::Initialize";
 // The lines the texts of Initialize's errors give: a refused cell
 // subscription, a missing velocity field, its refused subscription, a
@@ -94,6 +93,29 @@ WString PadCellPrefix(int32_t pad) {
 }
 
 constexpr const wchar_t* kDrumCellSuffix = L"_Button";
+
+// The number at the front of text (1 to limit, no leading zero), taken off
+// text; 0 when there is none.
+int32_t TakeNumber(std::wstring_view& text, int32_t limit) {
+    int32_t value = 0;
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= L'0' && text[digits] <= L'9' && value <= limit) {
+        value = value * 10 + (text[digits] - L'0');
+        ++digits;
+    }
+    if (digits == 0 || text[0] == L'0' || value > limit)
+        return 0;
+    text.remove_prefix(digits);
+    return value;
+}
+
+// Whether text starts with prefix, which is then taken off.
+bool TakePrefix(std::wstring_view& text, std::wstring_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix)
+        return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
 
 } // namespace
 
@@ -133,14 +155,8 @@ HRESULT LDrumSequencerEditView::Initialize() {
     if (m_patternView)
         m_patternView->SetAutoClientExtent(LScrollView::kAutoExtentBoth, 0, 0);
     ScrollToFirstPad();
-    if (m_built) {
-        CheckSubscription(
-            RegisterHandler(&LDrumSequencerEditView::OnPatternScrolled, m_patternView.Get(), kDrumScrolled),
-            kCellSubscriptionLine);
-        // Made when the view first shows in a window, not while the tree
-        // is built: a page hidden at start costs no cell.
-        m_syncPending = true;
-    }
+    if (m_built)
+        CheckSubscription(StartRowSync(*m_patternView), kCellSubscriptionLine);
     return result;
 }
 
@@ -199,7 +215,6 @@ bool LDrumSequencerEditView::BindRow(int32_t pad) const {
         *row, m_columns, PadCellPrefix(pad), kDrumCellSuffix,
         [&](const RCPtr<LButton>& cell, int32_t step) {
             const size_t index = static_cast<size_t>(kPadCount * step + pad);
-            m_buttonIndex.insert_or_assign(cell->GetName(), std::make_pair(pad, step));
             m_cells[index] = cell;
             ++made;
             if (m_on[index])
@@ -225,7 +240,6 @@ void LDrumSequencerEditView::ReleaseRow(int32_t pad) {
         if (!cell)
             continue;
         UnregisterHandler(cell.Get(), kDrumLeftClick);
-        m_buttonIndex.erase(cell->GetName());
         cells.push_back(cell);
         cell = RCPtr<LButton>();
     }
@@ -240,51 +254,6 @@ bool LDrumSequencerEditView::IsCellOn(int32_t pad, int32_t step) const {
     if (pad < 0 || pad >= kPadCount || step < 0 || step >= kStepCount)
         return false;
     return m_on[static_cast<size_t>(kPadCount * step + pad)];
-}
-
-void LDrumSequencerEditView::SyncRowCells() {
-    if (!m_built)
-        return;
-    if (!IsShowing() || !GetRootWindow()) {
-        m_syncPending = true;
-        return;
-    }
-    m_syncPending = false;
-    const RCPtr<LControl> keep(this);
-    // The rows in view are made (a first show makes no more than it shows).
-    StepGrid::SyncRows(
-        *m_patternView, m_rows.data(), kPadCount, [this](int32_t row) { return HasRowCells(row); },
-        [this](int32_t row) { BindRow(row); }, [this](int32_t row) { ReleaseRow(row); });
-}
-
-HRESULT LDrumSequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,
-                                                  const RCPtr<LNotification>&) {
-    SyncRowCells();
-    return 0;
-}
-
-HRESULT LDrumSequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
-    const HRESULT result = WithHandlerMap::OnConditionsChanged(param);
-    // The cells wait for the first paint of what shows: a page shown for a
-    // moment (the window choosing its first tab) makes none.
-    if (param && ((param->previous ^ param->current) & kConditionShowing) != 0)
-        m_syncPending = true;
-    return result;
-}
-
-HRESULT LDrumSequencerEditView::OnLayoutChanged(const PointT<double>& size) {
-    const HRESULT result = WithHandlerMap::OnLayoutChanged(size);
-    m_syncPending = true;
-    return result;
-}
-
-HRESULT LDrumSequencerEditView::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
-                 bool unclippedPass) {
-    // The rows a resize or a tree shown at once brought into view get their
-    // cells before their children are drawn.
-    if (m_syncPending && !unclippedPass)
-        SyncRowCells();
-    return WithHandlerMap::Draw(renderer, dirty, deferred, unclippedPass);
 }
 
 void LDrumSequencerEditView::BindStepEditor() {
@@ -334,8 +303,18 @@ RCPtr<LButton> LDrumSequencerEditView::GetStepButton(int32_t pad, int32_t step) 
 }
 
 std::pair<int32_t, int32_t> LDrumSequencerEditView::FindCell(const WString& name) const {
-    const auto found = m_buttonIndex.find(name);
-    return found == m_buttonIndex.end() ? std::make_pair(-1, -1) : found->second;
+    // "Pad_<pad>_STEP<step>_Button", read back, then checked against the
+    // cell made there: the names need no index of their own.
+    std::wstring_view text = name.View();
+    int32_t pad = 0;
+    int32_t step = 0;
+    if (!TakePrefix(text, L"Pad_") || (pad = TakeNumber(text, kPadCount)) == 0 ||
+        !TakePrefix(text, L"_STEP") || (step = TakeNumber(text, kStepCount)) == 0 || text != kDrumCellSuffix)
+        return std::make_pair(-1, -1);
+    const RCPtr<LButton>& cell = m_cells[static_cast<size_t>(kPadCount * (step - 1) + pad - 1)];
+    if (!cell || cell->GetName() != name)
+        return std::make_pair(-1, -1);
+    return std::make_pair(pad - 1, step - 1);
 }
 
 // --- Showing ---------------------------------------------------------------------------------

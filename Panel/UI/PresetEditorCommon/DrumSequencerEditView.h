@@ -18,11 +18,12 @@
 // velocity 0, and a velocity entered switches it on). Whether each cell is
 // lit is kept in the view; a row's cell controls exist only while the row is
 // near what the pattern view shows or since a caller asked for one of them
-// (StepGrid). Owned by its parent; user-interface thread only.
+// (StepGrid, LStepGridView). Owned by its parent; user-interface thread only.
 #pragma once
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ContainerModules.h"
 #include "Panel/UI/PresetEditorCommon/StepGrid.h"
+#include "Panel/UI/PresetEditorCommon/StepGridView.h"
 #include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/WithHandlerMap.h"
@@ -31,7 +32,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -41,7 +41,8 @@ class LButton;
 class LLabel;
 class LNumericUpDown;
 
-class LDrumSequencerEditView : public WithHandlerMap<LDrumSequencerEditView, LPanel>, public IDrumSequencer {
+class LDrumSequencerEditView : public WithHandlerMap<LDrumSequencerEditView, LStepGridView>,
+                               public IDrumSequencer {
 public:
     static constexpr const wchar_t* kTypeName = L"DrumSequencer";
     static constexpr int32_t kStepCount = StepGrid::kStepCount;
@@ -135,33 +136,23 @@ public:
     // the model to announce the step again, which fills the step editor. 1.
     virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>& notification);
-    // The pattern view scrolled: the rows near what shows get their cells,
-    // the ones far away give theirs back. 0.
-    virtual HRESULT OnPatternScrolled(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification);
-
-    // --- LControl --------------------------------------------------------------------
-    // The view came to show in a window, resized, or draws after either:
-    // the rows in view get their cells.
-    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
-    HRESULT OnLayoutChanged(const PointT<double>& size) override;
-    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
-                 bool unclippedPass) override;
 
 protected:
     // Makes the view's handler map (MakeHandlerMap's result); a failure
     // leaves the view without step modules and grid.
     virtual HRESULT PrepareHandlerMap();
 
+    // --- LStepGridView: the rows by pad ----------------------------------------------
+    int32_t GetGridRowCount() const override { return kPadCount; }
+    const RCPtr<LPanel>* GetGridRows() const override { return m_rows.data(); }
+    bool RowHasCells(int32_t pad) const override { return HasRowCells(pad); }
+    bool MakeRowCells(int32_t pad) override { return BindRow(pad); }
+    void CloseRowCells(int32_t pad) override { ReleaseRow(pad); }
+
 private:
     void BuildGrid();
     void BindStepEditor();
     void ScrollToFirstPad();
-    // The cells near what the pattern view shows: made for the rows near it,
-    // closed for the rows far from it (not the row holding the focus).
-    // While the view does not show in a window (a page hidden, a tree still
-    // being built) nothing is made: the next sync or draw does it.
-    void SyncRowCells();
     // The row of pad gets its cells, showing the kept state; false when they
     // cannot be made.
     bool BindRow(int32_t pad) const;
@@ -180,8 +171,6 @@ private:
     std::array<RCPtr<LPanel>, kPadCount> m_rows;
     StepGrid m_grid{0.0, 0.0};
     bool m_built = false;
-    // Cell name -> (pad, step) of the cells made, for the clicks.
-    mutable std::map<WString, std::pair<int32_t, int32_t>> m_buttonIndex;
     // Whether each cell shows lit, in id order (16 s + p): a whole program's
     // 1,024 values find their cells without building a name each.
     std::array<bool, kCellCount> m_on{};
@@ -194,8 +183,6 @@ private:
     RCPtr<LPanel> m_stepEditor;
     RCPtr<LNumericUpDown> m_velocityField;
     RCPtr<LLabel> m_headerLabel;
-    // A sync waits for the view to show in a window.
-    bool m_syncPending = false;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

@@ -5,7 +5,6 @@
 #include "Panel/Engine/PresetEditorCommon/NoteNames.h"
 #include "Panel/UI/PresetEditorCommon/KeySeqStepParamGenHelper.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
-#include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
@@ -61,7 +60,6 @@ constexpr ChildBinding kKeySequencerTemplates[] = {
 constexpr BindingTable kKeySequencerTemplateBindings("TQ::LKeySequencerEditView", kKeySequencerTemplates);
 
 constexpr const wchar_t* kValueChange = L"NID_VALUE_CHANGE";
-constexpr const wchar_t* kScrolled = L"NID_SCROLL_OFFSET_CHANGE";
 constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
 // How note names read in the rows and the step editor: "C# (3)" for note 61.
 constexpr const wchar_t* kNoteNameFormat = L"%s (%d)";
@@ -128,13 +126,9 @@ HRESULT LKeySequencerEditView::Initialize() {
     m_stepEditor->SetVisible(false);
     ScrollNoteIntoView(kDefaultRowNote);
     if (m_built) {
-        const HRESULT registered = RegisterHandler(&LKeySequencerEditView::OnPatternScrolled,
-                                                   m_patternView.Get(), kScrolled);
+        const HRESULT registered = StartRowSync(*m_patternView);
         if (FAILED(registered))
             TQ_THROW_FAILED_RESULT(registered);
-        // Made when the view first shows in a window, not while the tree
-        // is built: a page hidden at start costs no cell.
-        m_syncPending = true;
     }
     return result;
 }
@@ -239,51 +233,6 @@ void LKeySequencerEditView::ApplyCell(int32_t note, int32_t step) const {
 
 bool LKeySequencerEditView::HasRowCells(int32_t note) const {
     return note >= 0 && note < kNoteCount && !m_cells[static_cast<size_t>(note)].empty();
-}
-
-void LKeySequencerEditView::SyncRowCells() {
-    if (!m_built)
-        return;
-    if (!IsShowing() || !GetRootWindow()) {
-        m_syncPending = true;
-        return;
-    }
-    m_syncPending = false;
-    const RCPtr<LControl> keep(this);
-    // The rows in view are made (a first show makes no more than it shows).
-    StepGrid::SyncRows(
-        *m_patternView, m_rows.data(), kNoteCount, [this](int32_t row) { return HasRowCells(row); },
-        [this](int32_t row) { BindRow(row); }, [this](int32_t row) { ReleaseRow(row); });
-}
-
-HRESULT LKeySequencerEditView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,
-                                                 const RCPtr<LNotification>&) {
-    SyncRowCells();
-    return 0;
-}
-
-HRESULT LKeySequencerEditView::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
-    const HRESULT result = WithHandlerMap::OnConditionsChanged(param);
-    // The cells wait for the first paint of what shows: a page shown for a
-    // moment (the window choosing its first tab) makes none.
-    if (param && ((param->previous ^ param->current) & kConditionShowing) != 0)
-        m_syncPending = true;
-    return result;
-}
-
-HRESULT LKeySequencerEditView::OnLayoutChanged(const PointT<double>& size) {
-    const HRESULT result = WithHandlerMap::OnLayoutChanged(size);
-    m_syncPending = true;
-    return result;
-}
-
-HRESULT LKeySequencerEditView::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
-                 bool unclippedPass) {
-    // The rows a resize or a tree shown at once brought into view get their
-    // cells before their children are drawn.
-    if (m_syncPending && !unclippedPass)
-        SyncRowCells();
-    return WithHandlerMap::Draw(renderer, dirty, deferred, unclippedPass);
 }
 
 void LKeySequencerEditView::BindStepEditor() {

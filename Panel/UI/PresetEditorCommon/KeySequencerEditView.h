@@ -14,7 +14,8 @@
 // cell is off, one column wide, at z-order 0. Two indexes pair the cell of
 // each shown note start with its slot. What each cell shows is kept in the
 // view; a row's cell controls exist only while the row is near what the
-// pattern view shows or since a caller asked for one of them (StepGrid).
+// pattern view shows or since a caller asked for one of them (StepGrid,
+// LStepGridView).
 // Files: KeySequencerEditView.cpp
 // (building and showing), KeySequencerEditViewEditing.cpp (the note rules
 // and the user's edits). Owned by its parent; user-interface thread only.
@@ -22,6 +23,7 @@
 
 #include "DeviceControl/GeneratedCode/Engine/Inc/ModuleInterfaces.h"
 #include "Panel/UI/PresetEditorCommon/StepGrid.h"
+#include "Panel/UI/PresetEditorCommon/StepGridView.h"
 #include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/WithHandlerMap.h"
@@ -39,7 +41,7 @@ class LKeySeqStepParamGenHelper;
 class LLabel;
 class LNumericUpDown;
 
-class LKeySequencerEditView : public WithHandlerMap<LKeySequencerEditView, LPanel>,
+class LKeySequencerEditView : public WithHandlerMap<LKeySequencerEditView, LStepGridView>,
                               public IKeyboardSequencer {
 public:
     static constexpr const wchar_t* kTypeName = L"KeySequencer";
@@ -214,18 +216,14 @@ public:
     // a full step, or for a cell of no note. 1.
     virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>& notification);
-    // The pattern view scrolled: the rows near what shows get their cells,
-    // the ones far away give theirs back. 0.
-    virtual HRESULT OnPatternScrolled(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification);
 
-    // --- LControl --------------------------------------------------------------------
-    // The view came to show in a window, resized, or draws after either:
-    // the rows in view get their cells.
-    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
-    HRESULT OnLayoutChanged(const PointT<double>& size) override;
-    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
-                 bool unclippedPass) override;
+protected:
+    // --- LStepGridView: the rows by note ---------------------------------------------
+    int32_t GetGridRowCount() const override { return kNoteCount; }
+    const RCPtr<LPanel>* GetGridRows() const override { return m_rows.data(); }
+    bool RowHasCells(int32_t note) const override { return HasRowCells(note); }
+    bool MakeRowCells(int32_t note) override { return BindRow(note); }
+    void CloseRowCells(int32_t note) override { ReleaseRow(note); }
 
 private:
     struct DescriptorLess {
@@ -257,11 +255,6 @@ private:
     int32_t FindHighestPlayedNote();
     void ScrollNoteIntoView(int32_t note);
 
-    // The cells near what the pattern view shows: made for the rows near it,
-    // closed for the rows far from it (not the row holding the focus).
-    // While the view does not show in a window (a page hidden, a tree still
-    // being built) nothing is made: the next sync or draw does it.
-    void SyncRowCells();
     // The row of note gets its cells, showing the kept state; false when they
     // cannot be made.
     bool BindRow(int32_t note) const;
@@ -330,8 +323,6 @@ private:
     // Made on demand by const lookups too: they only mirror the kept state.
     mutable std::array<std::vector<RCPtr<LButton>>, kNoteCount> m_cells;
     int32_t m_sequenceLength = kStepCount;
-    // A sync waits for the view to show in a window.
-    bool m_syncPending = false;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/InvalidationHold.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace TQ {
 
@@ -107,13 +110,20 @@ HRESULT
 StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
                      const WString& prefix, const WString& suffix,
                      const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const {
+    // The row repaints once, when its cells are made.
+    const LInvalidationHold repaint(&row);
+    // The names are put together in one buffer: a row names 64 cells.
+    std::wstring name(prefix.View());
+    const size_t numberAt = name.size();
     HRESULT result = S_OK;
     for (int32_t step = 0; step < static_cast<int32_t>(columns.size()) && SUCCEEDED(result); ++step) {
         const RCPtr<LControl> control =
             LControlFactory::CreateWithCurrentFactory(columns[static_cast<size_t>(step)], &row);
         const RCPtr<LButton> cell(dynamic_cast<LButton*>(control.Get()));
-        if (!cell ||
-            FAILED(cell->SetName(prefix + WString::FromUInt(static_cast<uint32_t>(step + 1)) + suffix)))
+        name.resize(numberAt);
+        name += std::to_wstring(step + 1);
+        name += suffix.View();
+        if (!cell || FAILED(cell->SetName(WString(std::wstring_view(name)))))
             return E_FAIL;
         cell->SetVisible(true);
         cell->SetKeptOnReapply(true);
@@ -124,6 +134,9 @@ StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>
 }
 
 void StepGrid::CloseCells(std::vector<RCPtr<LButton>>& cells) {
+    LControl* row = !cells.empty() && cells.front() ? cells.front()->GetParent().Get() : nullptr;
+    // The row repaints once, when its cells are closed.
+    const LInvalidationHold repaint(row);
     // Last first, so each close takes the row's last child away.
     for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
         if (*cell)

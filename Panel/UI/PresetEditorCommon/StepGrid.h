@@ -80,12 +80,14 @@ public:
     std::vector<RCPtr<LControlDescriptor>> MakeCellDescriptors(const LControl& cellTemplate) const;
     // The cells of row made from the column descriptors, visible, cell s
     // named prefix + (s + 1) + suffix; made is called with each cell and its
-    // step (a failure stops the building and is returned). E_FAIL when a
-    // cell cannot be made or is no button.
+    // step (a failure stops the building and is returned). What the cells
+    // and the row invalidate meanwhile is held: the row repaints once. E_FAIL
+    // when a cell cannot be made or is no button.
     HRESULT BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
                        const WString& prefix, const WString& suffix,
                        const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const;
-    // Closes the cells BuildCells made (the ones in cells) and empties cells.
+    // Closes the cells BuildCells made (the ones in cells) and empties cells;
+    // their row repaints once.
     static void CloseCells(std::vector<RCPtr<LButton>>& cells);
     // Whether row comes within margin (above or below) of the part of view's
     // content that shows; false while view shows nothing.

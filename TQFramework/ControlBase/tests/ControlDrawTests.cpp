@@ -1,6 +1,7 @@
 // Drawing a control tree through the recording renderer: order, clips, the
 // deferred non-clipping controls, look weights, and invalidation.
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/InvalidationHold.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
@@ -243,6 +244,32 @@ TEST_F(ControlInvalidate, UnclippedInvalidationReachesEveryNonClippingDescendant
     window->invalidated.clear();
     clipped->InvalidateUnclipped();
     EXPECT_TRUE(window->invalidated.empty()) << "a clipping control without non-clipping descendants";
+}
+
+TEST_F(ControlInvalidate, AHeldParentDropsWhatItsChildrenInvalidateAndRepaintsOnceAtTheLastRelease) {
+    auto row = Place(root, L"row", {10, 10, 200, 20}, {SolidLook(kTreeRed)});
+    auto cell = Place(row, L"cell", {5, 0, 10, 20}, {SolidLook(kTreeBlue)});
+    auto other = Place(root, L"other", {10, 50, 20, 20}, {SolidLook(kTreeBlue)});
+    window->invalidated.clear();
+    {
+        const LInvalidationHold outer(row.Get());
+        {
+            const LInvalidationHold inner(row.Get());
+            EXPECT_EQ(cell->Invalidate({0, 0, 10, 20}, true), S_FALSE);
+            EXPECT_EQ(row->Invalidate({0, 0, 5, 5}, true), S_FALSE);
+            auto made = Place(row, L"made", {20, 0, 10, 20}, {SolidLook(kTreeBlue)});
+            EXPECT_EQ(other->Invalidate({0, 0, 20, 20}, true), S_OK) << "outside the held row";
+        }
+        EXPECT_EQ(window->invalidated, (std::vector<RectT<int32_t>>{{10, 50, 20, 20}}))
+            << "an inner release while the outer hold lives repaints nothing";
+        window->invalidated.clear();
+    }
+    EXPECT_EQ(window->invalidated, (std::vector<RectT<int32_t>>{{10, 10, 200, 20}})) << "the whole row, once";
+    window->invalidated.clear();
+    EXPECT_EQ(cell->Invalidate({0, 0, 10, 20}, true), S_OK);
+    EXPECT_EQ(window->invalidated, (std::vector<RectT<int32_t>>{{15, 10, 10, 20}})) << "no hold left";
+    const LInvalidationHold none(nullptr);
+    EXPECT_FALSE(LInvalidationHold::Any());
 }
 
 } // namespace

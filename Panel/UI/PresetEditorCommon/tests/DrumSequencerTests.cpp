@@ -219,6 +219,23 @@ TEST_F(DrumSequencerCairoTest, LitStepsDrawInTheCellsOnLookAndPadOneShowsAtTheBo
     EXPECT_EQ(PixelIn(*Cell(1, 1), 12, 12), off);
 }
 
+TEST_F(DrumSequencerTest, OnlyTheNameOfACellMadeFindsItsPadAndStep) {
+    Open();
+    ASSERT_TRUE(Cell(3, 5));
+    EXPECT_EQ(view->FindCell(L"Pad_3_STEP5_Button"), std::make_pair(2, 4));
+    // Pad 16's row, above what the pattern view shows, has no cells to find
+    // until it is asked for one.
+    ASSERT_FALSE(view->HasRowCells(15));
+    EXPECT_EQ(view->FindCell(L"Pad_16_STEP64_Button"), std::make_pair(-1, -1));
+    ASSERT_TRUE(Cell(16, 64));
+    EXPECT_EQ(view->FindCell(L"Pad_16_STEP64_Button"), std::make_pair(15, 63));
+    for (const wchar_t* name : {L"", L"Pad_3_STEP5", L"Pad_3_STEP5_Button_", L"Pad_03_STEP5_Button",
+                                L"Pad_3_STEP05_Button", L"Pad_0_STEP5_Button", L"Pad_17_STEP5_Button",
+                                L"Pad_3_STEP0_Button", L"Pad_3_STEP65_Button", L"Pad_3_STEP4294967301_Button",
+                                L"pad_3_STEP5_Button", L"Pad__STEP5_Button"})
+        EXPECT_EQ(view->FindCell(name), std::make_pair(-1, -1)) << WString(name).ToStdString();
+}
+
 TEST_F(DrumSequencerTest, TheViewIsTheDrumSequencerModuleOfTheIds709To1732) {
     Open();
     EXPECT_EQ(view->GetFirstParamID(), kFirstStepID);

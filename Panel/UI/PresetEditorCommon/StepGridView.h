@@ -1,0 +1,66 @@
+// What the key and the drum sequencer views share in keeping their grid's
+// cell controls in step with what the pattern view shows: a row gets its
+// cells when it comes near the view and gives them back when it is a whole
+// view away (StepGrid::SyncRows), after a scroll, and at the first paint
+// after the view came to show in a window or changed size (a page shown
+// for a moment, or a tree still being built, makes no cell). A view derives
+// from it and tells it its rows and how to make and close a row's cells.
+// Owned by its parent; user-interface thread only.
+#pragma once
+
+#include "TQFramework/Controls/Containers/Panel.h"
+#include "TQFramework/Controls/WithHandlerMap.h"
+
+#include <cstdint>
+
+namespace TQ {
+
+class LScrollView;
+
+class LStepGridView : public WithHandlerMap<LStepGridView, LPanel> {
+public:
+    LStepGridView(const RCPtr<LControl>& parent, const WString& name);
+    ~LStepGridView() override;
+
+    // --- Handlers ----------------------------------------------------------------------------
+    // The pattern view scrolled: the rows near what shows get their cells,
+    // the ones far away give theirs back. 0.
+    virtual HRESULT OnPatternScrolled(const RCPtr<LNotificationDistributor>& sender,
+                                      const RCPtr<LNotification>& notification);
+
+    // --- LControl --------------------------------------------------------------------
+    // The view came to show in a window, resized, or draws after either:
+    // the rows in view get their cells before the children are drawn.
+    HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
+    HRESULT OnLayoutChanged(const PointT<double>& size) override;
+    HRESULT Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
+                 bool unclippedPass) override;
+
+protected:
+    // The grid is built and its rows scroll in patternView: its scrolls sync
+    // the rows, and the first paint in a window makes the cells of the rows
+    // in view. S_OK, or the failed result of the scroll registration.
+    HRESULT StartRowSync(LScrollView& patternView);
+
+    // What the view tells: its rows (null ones skipped), whether a row has
+    // its cells, and making (false when they cannot be made) and closing
+    // them.
+    virtual int32_t GetGridRowCount() const = 0;
+    virtual const RCPtr<LPanel>* GetGridRows() const = 0;
+    virtual bool RowHasCells(int32_t row) const = 0;
+    virtual bool MakeRowCells(int32_t row) = 0;
+    virtual void CloseRowCells(int32_t row) = 0;
+
+private:
+    // The cells near what the pattern view shows: made for the rows near it,
+    // closed for the rows far from it (not the row holding the focus).
+    // While the view does not show in a window nothing is made: the next
+    // sync or draw does it.
+    void SyncRowCells();
+
+    RCPtr<LScrollView> m_patternView;
+    // A sync waits for the view to show in a window.
+    bool m_syncPending = false;
+};
+
+} // namespace TQ
