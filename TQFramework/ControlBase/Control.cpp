@@ -27,14 +27,36 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TQ {
 
 // --- Construction and creation -------------------------------------------------------------------
 
+namespace {
+
+// The string-table ids every control reads as it is made, made once.
+const WString& LabelId() {
+    static const WString id(L"LABEL");
+    return id;
+}
+const WString& ToolTipId() {
+    static const WString id(L"TOOLTIP");
+    return id;
+}
+
+// The layout of a control without one of its own: every such control shares
+// this one until it changes its own (EditLayout copies a shared layout).
+const ConstRCPtr<LLayoutDescriptor>& DefaultLayout() {
+    static const ConstRCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
+    return layout;
+}
+
+} // namespace
+
 LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
-    : m_name(name), m_layout(new LLayoutDescriptor()), m_children(this) {
+    : m_name(name), m_layout(DefaultLayout()), m_children(this) {
     LConditionsParam::Create(m_conditions, 0, 0, PointT<double>(0.0, 0.0));
     JoinParent(parent);
 }
@@ -129,7 +151,7 @@ HRESULT LControl::Initialize() {
     m_handlerMap = RCPtr<HandlerMap>(new HandlerMap(this));
     ApplyCreateParams();
     if (m_stringTable) {
-        m_toolTipText = GetStringTableText(L"TOOLTIP");
+        m_toolTipText = GetStringTableText(ToolTipId());
         m_keyBindings.LoadFromStringTable(m_stringTable, L"LHK");
     }
     if (!m_keyBindings.IsEmpty()) {
@@ -370,8 +392,8 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
         SetClip(true);
     m_descriptor = descriptor;
     // Shared until the control changes it (EditLayout copies it then).
-    m_layout = descriptor->GetLayout() ? ConstRCPtr<LLayoutDescriptor>(descriptor->GetLayout())
-                                       : ConstRCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+    m_layout =
+        descriptor->GetLayout() ? ConstRCPtr<LLayoutDescriptor>(descriptor->GetLayout()) : DefaultLayout();
     UpdateLayoutDependencies();
     // A state the descriptor did not change since the last one stays as the
     // program set it (a panel hides its step editor until a step is chosen).
@@ -399,16 +421,16 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     ApplyDescriptorLooks(*descriptor);
     ApplyDescriptorFont(*descriptor);
     if (!reapply) {
-        UpdateText(GetStringTableText(L"LABEL"), false);
+        UpdateText(GetStringTableText(LabelId()), false);
     } else {
         // The control's texts come from the new table. A label or tool tip
         // it changed replaces the control's; an unchanged one leaves what the
         // program made of it (a formatted header, a number).
-        const WString oldLabel = GetStringTableText(L"LABEL");
-        const WString oldToolTip = GetStringTableText(L"TOOLTIP");
+        const WString oldLabel = GetStringTableText(LabelId());
+        const WString oldToolTip = GetStringTableText(ToolTipId());
         SetStringTable(descriptor);
-        const WString label = GetStringTableText(L"LABEL");
-        if (const WString toolTip = GetStringTableText(L"TOOLTIP"); toolTip != oldToolTip)
+        const WString label = GetStringTableText(LabelId());
+        if (const WString toolTip = GetStringTableText(ToolTipId()); toolTip != oldToolTip)
             m_toolTipText = toolTip;
         // The new looks take the text: the stored one is made to differ so
         // the update is not skipped as unchanged.
@@ -531,9 +553,9 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
     const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
     const LSkinDescriptor::LookList* list = skin ? skin->GetLookList().Get() : nullptr;
     const uint32_t count = list ? list->GetCount() : 0;
-    // Every entry starts empty (made at its first use) and keeps its
-    // condition index; one allocation for all, as the array grows by one.
-    if (m_looks.SetCount(count) >= 0) {
+    // One null slot per entry, made in one step (an empty entry keeps its
+    // condition index); each look is made when first asked for.
+    if (count > 0 && m_looks.SetCount(count) >= 0) {
         m_unmadeLooks.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
             m_unmadeLooks.push_back(*list->GetAt(i));
@@ -545,6 +567,11 @@ void LControl::ApplyDescriptorFont(const LControlDescriptor& descriptor) {
     m_inheritsFontFromParent = descriptor.InheritsFromParent();
     if (const LFontDescriptor* font = descriptor.GetFont().Get()) {
         // Resolving hands the font to every look; an unchanged font too.
+        // ApplyDescriptor lays the control out once its text is set.
+        struct Restore {
+            const LControl* outer;
+            ~Restore() { ControlInternal::fontLayoutLeftToDescriptor = outer; }
+        } restore{std::exchange(ControlInternal::fontLayoutLeftToDescriptor, this)};
         if (SUCCEEDED(SetFont(font->family, font->size, font->style, font->sizeIsRelative)))
             return;
     }

@@ -521,36 +521,30 @@ HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool
     const LFrameworkApp* app = LFrameworkApp::GetCurrent();
     const RCPtr<LFont> base =
         m_inheritsFontFromParent && m_parent ? m_parent->m_font : (app ? app->GetDefaultFont() : nullptr);
-    const RCPtr<LFontDescriptor> baseDescriptor = LFontDescriptor::Create();
-    baseDescriptor->style = 0;
-    if (base) {
-        baseDescriptor->family = base->GetFamily();
-        baseDescriptor->size = base->GetSize();
-        baseDescriptor->style = base->GetStyle();
-    }
-    // What the control asks for, over the base font. A size of 0 or less,
-    // or a relative one, is the base size (times a positive factor).
-    const RCPtr<LFontDescriptor> request = LFontDescriptor::Create();
-    request->family = family;
-    request->style = style;
+    // What the control asks for, over the base font (no base: no family, no
+    // size, style 0), field by field: every control of a window comes this
+    // way, so nothing here is made on the heap. A size of 0 or less, or a
+    // relative one, is the base size (times a positive factor).
     const bool sizeFromBase = sizeIsRelative || !(size > 0.0f);
     const float factor = sizeIsRelative && size > 0.0f ? size : 1.0f;
-    request->size = sizeFromBase ? factor : size;
-    request->sizeIsRelative = sizeFromBase;
-    const RCPtr<LFontDescriptor> resolved =
-        LFontDescriptor::ApplyOverride(request.Get(), baseDescriptor.Get());
-    const auto sameAs = [&resolved](const LFont* font) {
-        return font && font->GetFamily().IsEqual(resolved->family) && font->GetSize() == resolved->size &&
-               font->GetStyle() == resolved->style;
+    const float baseSize = base ? base->GetSize() : 0.0f;
+    const WString& resolvedFamily = !family.IsEmpty() ? family
+                                    : base            ? base->GetFamily()
+                                                      : WString::GetEmptyString();
+    const int32_t resolvedStyle = style != LFontDescriptor::kNotSet ? style : base ? base->GetStyle() : 0;
+    const float resolvedSize = sizeFromBase ? factor * baseSize : size;
+    const auto sameAs = [&](const LFont* font) {
+        return font && font->GetFamily().IsEqual(resolvedFamily) && font->GetSize() == resolvedSize &&
+               font->GetStyle() == resolvedStyle;
     };
     RCPtr<LFont> font;
     if (sameAs(base.Get())) {
         font = base;
     } else {
         // Nothing to make a font of: no family, or no size above 0.
-        if (resolved->family.IsEmpty() || !(resolved->size > 0.0f))
+        if (resolvedFamily.IsEmpty() || !(resolvedSize > 0.0f))
             return E_FAIL;
-        LFont::Create(font, resolved->family, resolved->size, resolved->style);
+        LFont::Create(font, resolvedFamily, resolvedSize, resolvedStyle);
         if (!font)
             return E_FAIL;
     }
@@ -574,7 +568,8 @@ HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool
         const RCPtr<LControl> child = m_children.GetAt(i);
         child->UpdateInheritedFont();
     }
-    UpdateLayout();
+    if (ControlInternal::fontLayoutLeftToDescriptor != this)
+        UpdateLayout();
     InvalidateAll();
     return S_OK;
 }

@@ -150,7 +150,9 @@ LControlFactory::CreateDescriptorFromTemplate(const RCPtr<LControlDescriptor>& t
                                               const RCPtr<LLayoutDescriptor>& layout, const WString& name) {
     if (!templateDescriptor)
         return nullptr;
-    RCPtr<LControlDescriptor> clone = templateDescriptor->Clone(name);
+    // The copies of a template share its looks: a list makes one for every
+    // row and a grid one for every cell.
+    RCPtr<LControlDescriptor> clone = templateDescriptor->CloneSharingLooks(name);
     clone->SetLayout(layout);
     return clone;
 }

@@ -15,6 +15,11 @@ inline constexpr const wchar_t* kSiblingKeyNotification = L"NID_SIBLING_KEY";
 // What GetActiveLookIndex answers when no look is shown.
 inline constexpr uint32_t kNoLook = 0xFFFFFFFFu;
 
+// The control whose descriptor's font is being resolved: its SetFont leaves
+// the control's own relayout to ApplyDescriptor, which lays the control out
+// once its text is set. Null otherwise; user-interface thread only.
+inline const LControl* fontLayoutLeftToDescriptor = nullptr;
+
 // The pointer's clock: the application's milliseconds (0 without an
 // application), as the motions read them. It wraps, so stamps are compared
 // by unsigned difference.

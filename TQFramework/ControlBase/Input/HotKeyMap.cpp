@@ -30,11 +30,11 @@ HRESULT HotKeyMap::LoadFromStringTable(const RCPtr<LStringTable>& table, const W
     if (!table)
         return E_INVALIDARG;
     const WString prefix = group + WString(L".");
+    // Only the group's entries: every control with a string table reads its
+    // keys as it is made, and most tables hold none.
     StringPairArray entries;
-    table->GetAllEntries(entries);
+    table->GetEntriesWithPrefix(prefix, entries);
     for (const auto& entry : entries) {
-        if (!entry.first.View().starts_with(prefix.View()))
-            continue;
         const std::wstring_view id = entry.first.View();
         const WString name(id.substr(id.rfind(L'.') + 1));
         const KeyCode key = KeyCode::FromString(entry.second);

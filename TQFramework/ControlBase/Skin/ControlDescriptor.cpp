@@ -110,6 +110,13 @@ LControlDescriptor::LControlDescriptor(const WString& className, const WString& 
     Register();
 }
 
+LControlDescriptor::LControlDescriptor(const LControlDescriptor& source, const WString& name)
+    : m_className(source.m_className), m_font(source.m_font) {
+    if (!source.GetOwnerSkin().IsEmpty())
+        m_identifier = LControlIdentifier::FindOrCreate(source.GetOwnerClass(), source.GetOwnerSkin(), name);
+    Registry().Append(this);
+}
+
 LControlDescriptor::~LControlDescriptor() = default;
 
 void LControlDescriptor::Register() {
@@ -133,20 +140,28 @@ InternRegistry<LControlDescriptor>& LControlDescriptor::Registry() {
 }
 
 RCPtr<LControlDescriptor> LControlDescriptor::Clone(const WString& newName) const {
+    return Copy(newName, false);
+}
+
+RCPtr<LControlDescriptor> LControlDescriptor::CloneSharingLooks(const WString& newName) const {
+    return Copy(newName, true);
+}
+
+RCPtr<LControlDescriptor> LControlDescriptor::Copy(const WString& newName, bool sharingLooks) const {
     // A top-level control's owner is (empty, its application skin's full
     // name): the same identity the application skin's own form would give,
-    // and kept even when that skin is gone.
-    RCPtr<LControlDescriptor> copy(new LControlDescriptor(
-        m_className, newName.IsEmpty() ? GetName() : newName, GetOwnerClass(), GetOwnerSkin()));
+    // and kept even when that skin is gone. The font is shared from the
+    // start (it is not changed once handed over).
+    RCPtr<LControlDescriptor> copy(new LControlDescriptor(*this, newName.IsEmpty() ? GetName() : newName));
     if (m_skinDescriptor) {
-        copy->m_skinDescriptor = m_skinDescriptor->Clone(WString(), false);
+        copy->m_skinDescriptor =
+            sharingLooks ? m_skinDescriptor->CloneSharingLooks() : m_skinDescriptor->Clone(WString(), false);
         if (m_identifier && copy->m_identifier)
             copy->m_skinDescriptor->SetControlIdentifier(copy->m_identifier);
     }
     copy->m_layout = m_layout;
     copy->m_createParams = m_createParams;
     copy->m_stringTable = m_stringTable;
-    copy->m_font = m_font;
     copy->m_createFunction = m_createFunction;
     copy->m_inheritsFromParent = m_inheritsFromParent;
     return copy;

@@ -65,6 +65,10 @@ public:
     // sub-control list), sharing layout, create parameters, string table and
     // font.
     RCPtr<LControlDescriptor> Clone(const WString& newName) const;
+    // As Clone, but the copy's skin descriptor shares the look list too
+    // (LSkinDescriptor::CloneSharingLooks): the control factory's copies of
+    // a template.
+    RCPtr<LControlDescriptor> CloneSharingLooks(const WString& newName) const;
 
     // Identity. E_INVALIDARG (nothing changed) for null, else S_OK; the skin
     // descriptor takes the identifier too.
@@ -181,6 +185,10 @@ public:
     HRESULT SetStringTableLanguage(uint32_t language);
 
 private:
+    // A registered copy of source named name, with source's owner and font.
+    LControlDescriptor(const LControlDescriptor& source, const WString& name);
+    // Clone, with the skin descriptor shared as far as sharingLooks allows.
+    RCPtr<LControlDescriptor> Copy(const WString& newName, bool sharingLooks) const;
     // Fields every constructor sets, then registration.
     void Register();
 

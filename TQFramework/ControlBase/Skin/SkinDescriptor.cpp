@@ -98,10 +98,19 @@ uint32_t LSkinDescriptor::ApplyToSkinIdentifier(const LSkinIdentifier* skinIdent
 RCPtr<LSkinDescriptor> LSkinDescriptor::Clone(const WString& skinName, bool shallow) const {
     RCPtr<LSkinDescriptor> copy(new LSkinDescriptor(skinName.IsEmpty() ? GetSkinName() : skinName,
                                                     GetClassName(), m_controlIdentifier));
-    copy->m_lookList = LookList::Create();
-    if (m_lookList)
-        for (const RCPtr<LLookDescriptor>& entry : *m_lookList)
-            copy->m_lookList->Add(entry ? entry->Clone(shallow) : nullptr);
+    // Sized once: a template cloned for every cell of a grid has a look per state.
+    const uint32_t count = m_lookList ? m_lookList->GetCount() : 0;
+    copy->m_lookList = LookList::Create(count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (const RCPtr<LLookDescriptor>& entry = *m_lookList->GetAt(i))
+            *copy->m_lookList->GetAt(i) = entry->Clone(shallow);
+    copy->m_subControls = m_subControls;
+    return copy;
+}
+
+RCPtr<LSkinDescriptor> LSkinDescriptor::CloneSharingLooks() const {
+    RCPtr<LSkinDescriptor> copy(new LSkinDescriptor(GetSkinName(), GetClassName(), m_controlIdentifier));
+    copy->m_lookList = m_lookList;
     copy->m_subControls = m_subControls;
     return copy;
 }
@@ -164,6 +173,15 @@ HRESULT LSkinDescriptor::CopyLookOverrides(const LookList* source) {
         return E_INVALIDARG;
     if (!m_lookList)
         return S_OK;
+    if (m_lookList->GetRefCount() > 1) {
+        // Shared with the descriptors of a template's other instances.
+        const uint32_t count = m_lookList->GetCount();
+        const RCPtr<LookList> own = LookList::Create(count);
+        for (uint32_t i = 0; i < count; ++i)
+            if (const RCPtr<LLookDescriptor>& entry = *m_lookList->GetAt(i))
+                *own->GetAt(i) = entry->Clone(false);
+        m_lookList = own;
+    }
     for (uint32_t i = 0; i < m_lookList->GetCount(); ++i) {
         LLookDescriptor* look = m_lookList->GetAt(i)->Get();
         if (look == nullptr)

@@ -63,6 +63,14 @@ public:
     // clones (shallow: without their overrides) and this sub-control list
     // object, shared.
     RCPtr<LSkinDescriptor> Clone(const WString& skinName, bool shallow) const;
+    // A descriptor of the same class and skin name, with this control
+    // identifier, sharing this look list object (entries and overrides) and
+    // this sub-control list: what a control made from a template for every
+    // row of a list or cell of a grid needs, as none of them changes its
+    // looks. CopyLookOverrides gives a shared list's holder a list of its own
+    // first, and the other changes replace the list (SetLookList,
+    // ApplyToSkinIdentifier).
+    RCPtr<LSkinDescriptor> CloneSharingLooks() const;
     // The last sub-control named exactly name, or -1.
     int32_t IndexOfSubControl(const WString& name) const;
     // The largest lOrder, tabStop and zOrder of the sub-controls' layouts,
@@ -75,7 +83,9 @@ public:
     HRESULT SetControlIdentifier(const RCPtr<LControlIdentifier>& controlIdentifier);
     HRESULT SetLookList(const RCPtr<LookList>& lookList);
     // Every entry of this look list takes the overrides of source's entry at
-    // its index (none where source has no entry). E_INVALIDARG for null.
+    // its index (none where source has no entry); a list another descriptor
+    // holds too is copied first (the entries cloned), so that only this one
+    // changes. E_INVALIDARG for null.
     HRESULT CopyLookOverrides(const LookList* source);
 
     const RCPtr<LSkinIdentifier>& GetSkinIdentifier() const { return m_skinIdentifier; }

@@ -220,6 +220,49 @@ TEST_F(ControlCreationTest, ApplyDescriptorSharesTheLayout) {
     EXPECT_TRUE(panel->DependsOnParent()) << "the default layout follows the client";
 }
 
+TEST_F(ControlCreationTest, ControlsWithoutALayoutShareOneUntilEachChangesItsOwn) {
+    RCPtr<LControlDescriptor> definition = Definition(L"Test.Panel");
+    Sub(definition, L"a");
+    Sub(definition, L"b");
+    RCPtr<StepControl> panel = Make(definition);
+    ASSERT_TRUE(panel);
+    const RCPtr<LControl> a = panel->FindChildByName(L"a");
+    const RCPtr<LControl> b = panel->FindChildByName(L"b");
+    ASSERT_TRUE(a && b);
+    ASSERT_FALSE(definition->FindSubControl(L"a")->GetLayout()) << "the case under test: no layout given";
+    const LLayoutDescriptor fresh;
+
+    // Each change a control makes to its own layout stays its own: the other
+    // controls, those made later and those made without a descriptor keep
+    // the default.
+    PositionSpec position;
+    position.absOffset = 12.0f;
+    SizeSpec size;
+    size.absOffset = 30.0f;
+    EXPECT_EQ(a->SetPlacement(0, position, size), S_OK);
+    a->SetZOrder(7);
+    a->SetVisible(false);
+    EXPECT_EQ(a->GetLayout()->xPosition, position);
+    EXPECT_EQ(a->GetLayout()->zOrder, 7);
+    EXPECT_FALSE(a->GetLayout()->visible);
+    b->SetEnabled(false);
+    EXPECT_FALSE(b->GetLayout()->enabled);
+
+    const RCPtr<StepControl> later = Make(definition);
+    ASSERT_TRUE(later);
+    const RCPtr<RecordingControl> loose = TQTest::MakeRecordingControl(nullptr, L"loose");
+    const LControl* const fromDefault[] = {later->FindChildByName(L"a").Get(),
+                                           later->FindChildByName(L"b").Get(), loose.Get()};
+    for (const LControl* control : fromDefault) {
+        ASSERT_TRUE(control);
+        EXPECT_TRUE(control->GetLayout()->IsEqual(fresh)) << control->GetName().ToStdString();
+    }
+    EXPECT_TRUE(a->GetLayout()->enabled) << "b's change is b's alone";
+    EXPECT_TRUE(b->GetLayout()->visible) << "a's change is a's alone";
+    EXPECT_EQ(b->GetLayout()->zOrder, fresh.zOrder);
+    EXPECT_EQ(b->GetLayout()->xPosition, fresh.xPosition);
+}
+
 TEST_F(ControlCreationTest, ARootControlWithAParentCannotBeInstalled) {
     RCPtr<LControlDescriptor> definition = Definition(L"Test.Panel");
     Sub(definition, L"child");

@@ -1,3 +1,4 @@
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
@@ -173,6 +174,47 @@ TEST_F(SkinDescriptorLookTest, ApplyToSkinIdentifierGivesEveryUserTheSourcesLook
     // The excluded user and the other skin keep theirs.
     EXPECT_EQ(excluded->GetSkinDescriptor()->GetLookList().Get(), excludedLooks.Get());
     EXPECT_EQ(other->GetSkinDescriptor()->GetLookList()->GetCount(), 0u);
+}
+
+TEST_F(SkinDescriptorLookTest, TemplateCopiesShareTheLooksUntilOneChangesThem) {
+    RCPtr<LControlDescriptor> parent = Definition(L"Framework.ListBox", L"Default");
+    RCPtr<LControlDescriptor> row = LControlDescriptor::Create(L"Framework.Button", L"row", parent.Get());
+    row->SetSkinDescriptor(LSkinDescriptor::Create(L"Default", L"Framework.Button", L"", L"", L""));
+    row->GetSkinDescriptor()->SetLookList(Looks({&plain, &framed}));
+    Override(**row->GetSkinDescriptor()->GetLookList()->GetAt(1));
+    const RCPtr<LControlDescriptor> first =
+        LControlFactory::CreateDescriptorFromTemplate(row, nullptr, L"row1");
+    const RCPtr<LControlDescriptor> second =
+        LControlFactory::CreateDescriptorFromTemplate(row, nullptr, L"row2");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetSkinDescriptor()->GetLookList().Get(), row->GetSkinDescriptor()->GetLookList().Get())
+        << "the case under test: shared";
+    EXPECT_NE(first->GetSkinDescriptor().Get(), row->GetSkinDescriptor().Get());
+    EXPECT_EQ(first->GetSkinDescriptor()->GetControlIdentifier().Get(), first->GetIdentifier().Get());
+    EXPECT_EQ(first->GetSkinDescriptor()->GetSkinIdentifier().Get(),
+              row->GetSkinDescriptor()->GetSkinIdentifier().Get());
+
+    // One copy takes other overrides: only its looks change.
+    const RCPtr<LSkinDescriptor::LookList> source = Looks({&plain, &plain});
+    Override(**source->GetAt(0));
+    EXPECT_EQ(first->GetSkinDescriptor()->CopyLookOverrides(source.Get()), S_OK);
+    const LSkinDescriptor::LookList& changed = *first->GetSkinDescriptor()->GetLookList();
+    ASSERT_EQ(changed.GetCount(), 2u);
+    ExpectOverridden(**changed.GetAt(0));
+    ExpectNoOverrides(**changed.GetAt(1));
+    EXPECT_EQ((*changed.GetAt(1))->GetBase().Get(), framed.Get());
+    for (const RCPtr<LControlDescriptor>& kept : {row, second}) {
+        SCOPED_TRACE(kept->GetName().ToStdString());
+        const LSkinDescriptor::LookList& looks = *kept->GetSkinDescriptor()->GetLookList();
+        ASSERT_EQ(looks.GetCount(), 2u);
+        ExpectNoOverrides(**looks.GetAt(0));
+        ExpectOverridden(**looks.GetAt(1));
+    }
+
+    // The template changing its own looks leaves its copies theirs.
+    EXPECT_EQ(row->GetSkinDescriptor()->CopyLookOverrides(Looks({&plain, &plain}).Get()), S_OK);
+    ExpectNoOverrides(**row->GetSkinDescriptor()->GetLookList()->GetAt(1));
+    ExpectOverridden(**second->GetSkinDescriptor()->GetLookList()->GetAt(1));
 }
 
 TEST_F(SkinDescriptorLookTest, EqualityComparesLookDefinitionsNotOverrides) {
