@@ -1,6 +1,5 @@
 #include "TQFramework/Application/DescriptorPreload.h"
 
-#include "Platform/ProcessMemory.h"
 #include "Platform/TextLocale.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 
@@ -15,9 +14,9 @@ DescriptorPreload::DescriptorPreload(const RCPtr<LControlFactory>& factory, cons
     // the environment, which the opening of the display may change.
     { const Platform::TextLocaleScope made; }
     try {
-        m_thread = std::thread([this] { Load(true); });
+        m_thread = std::thread([this] { Load(); });
     } catch (const std::system_error&) {
-        Load(false);
+        Load();
     }
 }
 
@@ -25,7 +24,7 @@ DescriptorPreload::~DescriptorPreload() {
     Wait();
 }
 
-void DescriptorPreload::Load(bool ownThread) {
+void DescriptorPreload::Load() {
     // GTK sets the process's locale from the environment while it starts; a
     // number must not be read half in one locale and half in the other.
     const Platform::TextLocaleScope numbers;
@@ -34,11 +33,6 @@ void DescriptorPreload::Load(bool ownThread) {
     } catch (...) {
         m_error = std::current_exception();
     }
-    // What the load made and let go (the document's text and trees) lies in
-    // this thread's own heap, which the user-interface thread would never
-    // reuse.
-    if (ownThread)
-        Platform::ProcessMemory::ReleaseFreePages();
 }
 
 void DescriptorPreload::Wait() {

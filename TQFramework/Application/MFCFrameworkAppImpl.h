@@ -6,6 +6,7 @@
 #include "Platform/Console.h"
 #include "Platform/Graphics/GLContext.h"
 #include "Platform/Graphics/GraphicsShutdown.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/Gtk/GtkDesktopClipboard.h"
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 #include "Platform/Gtk/GtkDocumentLauncher.h"
@@ -192,6 +193,11 @@ void MFCFrameworkApp<TApp>::StartDescriptorPreload() {
     // shows while the descriptor loads.
     if (m_hostWindow != 0 || !m_options.splashImageName.IsEmpty())
         return;
+    // Every thread allocates from one heap from now on: what the load lets
+    // go (the document's text and trees) is reused by this thread, instead
+    // of staying resident in a heap of the loading thread's own while this
+    // one touches new memory.
+    Platform::ProcessMemory::ShareOneHeap();
     try {
         m_preload = std::make_unique<DescriptorPreload>(LControlFactory::Create(ReadProductName()),
                                                         GetFolder(LApplicationBase<TApp>::kResourceFolder),
