@@ -65,7 +65,9 @@ protected:
         Testing::WriteText(std::filesystem::path(m_folder.Path()) / "Application.dsc", text);
     }
     WString Folder() const { return WString(m_folder.Path().c_str()); }
-    RCPtr<LControlFactory> MakeFactory() const { return LControlFactory::Create(L"Preload test", m_noWorkspace); }
+    RCPtr<LControlFactory> MakeFactory() const {
+        return LControlFactory::Create(L"Preload test", m_noWorkspace);
+    }
 
     Testing::TempFolder m_folder{"tq-descriptor-preload"};
     const SkinWorkspace m_noWorkspace{WString()};

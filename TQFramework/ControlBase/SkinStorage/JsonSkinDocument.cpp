@@ -198,7 +198,8 @@ size_t ScanRecord(std::string_view text, size_t at, char open, size_t room, Note
                 if (end != npos && stack.size() == 1 && stack.back() == '{' && ownKey != 0) {
                     if (escaped)
                         return npos;
-                    (ownKey == 1 ? noted.className : noted.skinName) = std::string(text.substr(i + 1, end - i - 2));
+                    (ownKey == 1 ? noted.className : noted.skinName) =
+                        std::string(text.substr(i + 1, end - i - 2));
                 }
             } else {
                 for (const std::string_view word : {"true", "false", "null"})
@@ -291,7 +292,6 @@ public:
     }
 
 private:
-
     void Copy(char c) {
         if (m_inString) {
             if (m_escaped)

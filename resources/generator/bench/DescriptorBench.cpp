@@ -78,7 +78,8 @@ void BM_LoadSkinsAtStart(benchmark::State& state) {
         state.ResumeTiming();
         const HRESULT result = factory->LoadSkins(TQ::WString(L"::"), 9);
         state.PauseTiming();
-        const bool loaded = SUCCEEDED(result) && factory->GetLoadMode() == TQ::LControlFactory::kLoadedFromJson &&
+        const bool loaded = SUCCEEDED(result) &&
+                            factory->GetLoadMode() == TQ::LControlFactory::kLoadedFromJson &&
                             factory->GetSkinCount() == 2;
         factory = nullptr;
         if (!loaded) {
@@ -211,7 +212,8 @@ void BM_BuildMainControl(benchmark::State& state) {
     state.counters["controls"] = static_cast<double>(controls);
     state.counters["own_layouts"] = static_cast<double>(holdings.ownLayouts);
     state.counters["registrations"] = static_cast<double>(holdings.registrations);
-    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    state.counters["distributors"] =
+        static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -241,8 +243,10 @@ void BM_BuildMainControlAfterOtherSkin(benchmark::State& state) {
             return;
         }
     }
-    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
-    state.counters["control_descriptors"] = static_cast<double>(TQ::LControlDescriptor::Registry().GetCount());
+    state.counters["distributors"] =
+        static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    state.counters["control_descriptors"] =
+        static_cast<double>(TQ::LControlDescriptor::Registry().GetCount());
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControlAfterOtherSkin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

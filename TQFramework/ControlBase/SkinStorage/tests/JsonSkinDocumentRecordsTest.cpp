@@ -210,7 +210,8 @@ TEST(JsonSkinDocumentRecords, ARecordPassedOverIsTheRecordTheParserReads) {
     for (const std::string& record : records) {
         SCOPED_TRACE(record);
         const std::string text = R"({"name": "n", "controls": [)" + record + ", " + record + R"(], "skins": [
-            {"name": "s", "subControls": [)" + record + "]}]}";
+            {"name": "s", "subControls": [)" +
+                                 record + "]}]}";
         std::string parsedError;
         Json parsed;
         try {
