@@ -1,6 +1,7 @@
 // The program's generated application descriptor: read from memory (parse
 // and read of the whole tree), loaded as start-up loads it (a new control
-// factory reading it from the program's resources), and the main window's control tree
+// factory reading it from the program's resources), and the main window's
+// control tree
 // built from it in each skin with the program's real registrations, the
 // way the program builds its window (the previous tree closed first); the
 // whole window repainted by the Cairo renderer into an offscreen image of
@@ -212,8 +213,7 @@ void BM_BuildMainControl(benchmark::State& state) {
     state.counters["controls"] = static_cast<double>(controls);
     state.counters["own_layouts"] = static_cast<double>(holdings.ownLayouts);
     state.counters["registrations"] = static_cast<double>(holdings.registrations);
-    state.counters["distributors"] =
-        static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -243,10 +243,8 @@ void BM_BuildMainControlAfterOtherSkin(benchmark::State& state) {
             return;
         }
     }
-    state.counters["distributors"] =
-        static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
-    state.counters["control_descriptors"] =
-        static_cast<double>(TQ::LControlDescriptor::Registry().GetCount());
+    state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    state.counters["control_descriptors"] = static_cast<double>(TQ::LControlDescriptor::Registry().GetCount());
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControlAfterOtherSkin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
