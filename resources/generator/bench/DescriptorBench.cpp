@@ -1,9 +1,9 @@
 // The program's generated application descriptor: read from memory (parse
 // and read of the whole tree), loaded as start-up loads it (a new control
 // factory reading it from the program's resources), and the main window's
-// control tree
-// built from it in each skin with the program's real registrations, the
-// way the program builds its window (the previous tree closed first); the
+// control tree built from it in each skin with the program's real
+// registrations, the way the program builds its window (the previous tree
+// closed first); the
 // whole window repainted by the Cairo renderer into an offscreen image of
 // each skin's size; and the resident memory of the process holding the
 // window with both sequencer grids filled.
