@@ -3,10 +3,9 @@
 // factory reading it from the program's resources), and the main window's
 // control tree built from it in each skin with the program's real
 // registrations, the way the program builds its window (the previous tree
-// closed first); the
-// whole window repainted by the Cairo renderer into an offscreen image of
-// each skin's size; and the resident memory of the process holding the
-// window with both sequencer grids filled.
+// closed first); the whole window repainted by the Cairo renderer into an
+// offscreen image of each skin's size; and the resident memory of the
+// process holding the window with both sequencer grids filled.
 #include "Panel/Main/ApplicationControlTypes.h"
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
