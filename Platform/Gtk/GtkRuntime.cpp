@@ -79,6 +79,11 @@ bool GtkRuntime::IsStarted() {
     return g_started;
 }
 
+void GtkRuntime::PrepareSettings() {
+    if (g_started)
+        (void)gtk_settings_get_default();
+}
+
 void GtkRuntime::RunNested(GMainLoop* loop) {
     if (g_quitting)
         return;

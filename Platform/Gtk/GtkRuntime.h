@@ -21,6 +21,11 @@ public:
     // (no X display can be opened). Starting again after a failure tries again.
     static bool Start(std::string& reason);
     static bool IsStarted();
+    // Makes GTK's settings of the default screen now, when GTK runs: with
+    // them GTK reads its theme, which the first window (or the first read of
+    // the desktop's font) would otherwise read. Start-up does it while other
+    // work runs on another thread.
+    static void PrepareSettings();
 
     // Runs the application's main loop until Quit. Answers at once when Quit
     // was already called.

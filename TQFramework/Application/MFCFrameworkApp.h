@@ -1,9 +1,12 @@
 // The process shell of a program on the framework: the program's entry and
 // the stages it runs (InitApplication, InitInstance, Run, ExitInstance), the
 // single-instance rule, the command-line options, the splash, the start-up
-// error box and the order of shutdown. It opens the display, installs the
-// desktop's back ends, makes the application object TApp (an
-// LApplicationBase<TApp>) before anything starts a thread, runs its start-up,
+// error box and the order of shutdown. It opens the display while the
+// application descriptor loads on a thread of its own (DescriptorPreload,
+// waited for once the display is open; not hosted, nor with a splash, which
+// shows while the descriptor loads), installs the desktop's back ends, makes
+// the application object TApp (an LApplicationBase<TApp>) before anything
+// else starts a thread, runs its start-up,
 // its main window and its main loop, and releases it before the libraries
 // let their process-wide data go. One per process, made by the entry;
 // user-interface thread (the single-instance listener hands its messages
@@ -28,6 +31,7 @@ class SingleInstance;
 
 namespace TQ {
 
+class DescriptorPreload;
 class LControlFactory;
 class LSplashScreen;
 class LStringTable;
@@ -133,9 +137,13 @@ private:
 
     // The product name of the version block.
     WString ReadProductName() const;
+    // Starts loading the descriptor ahead (see the head of this file); when
+    // that cannot start, LoadDescriptor loads it itself.
+    void StartDescriptorPreload();
     // The factory for the product with the descriptor of GetFolder(1) in the
-    // user's language, and the framework's string table. Throws the loader's
-    // failed result.
+    // user's language (the one loaded ahead, when it was), and the
+    // framework's string table. Throws the loader's failed result, or what
+    // the load threw.
     void LoadDescriptor();
     // The start-up error box, owned by no window, with the file and reason
     // of a skin that failed to load on a second line; the exit code becomes 1.
@@ -162,6 +170,8 @@ private:
     // Why the skins did not load: a file and its reason.
     std::string m_startupFailure;
     std::unique_ptr<Platform::SingleInstance> m_instance;
+    // The descriptor loading ahead, until LoadDescriptor takes it.
+    std::unique_ptr<DescriptorPreload> m_preload;
     std::unique_ptr<TApp> m_application;
     // Messages of later instances, from the listening thread to the pump.
     InstanceMessages m_messages;

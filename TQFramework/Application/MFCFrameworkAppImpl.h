@@ -14,9 +14,11 @@
 #include "Platform/Gtk/GtkScreenInfo.h"
 #include "Platform/Gtk/GtkSplashWindow.h"
 #include "Platform/Gtk/HostCursors.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserLocale.h"
 #include "TQFramework/Application/CommandLine.h"
+#include "TQFramework/Application/DescriptorPreload.h"
 #include "TQFramework/Application/InstanceMessages.h"
 #include "TQFramework/Application/MFCFrameworkApp.h"
 #include "TQFramework/Application/VersionInfo.h"
@@ -91,10 +93,24 @@ template <class TApp>
 int MFCFrameworkApp<TApp>::Main(const std::string& commandLine) {
     m_commandLine = commandLine;
     m_exitCode = kExitSuccess;
+    m_languageId = Platform::UserLocale::LanguageId();
+    StartDescriptorPreload();
     std::string reason;
-    const bool displayOpen =
-        m_options.openDisplay ? m_options.openDisplay(reason) : Platform::GtkRuntime::Start(reason);
+    bool displayOpen = false;
+    if (m_options.openDisplay) {
+        displayOpen = m_options.openDisplay(reason);
+    } else {
+        displayOpen = Platform::GtkRuntime::Start(reason);
+        // The theme too, while the descriptor may still be loading.
+        if (displayOpen && m_preload)
+            Platform::GtkRuntime::PrepareSettings();
+    }
+    // Back on one thread: what the load made is this thread's again; its
+    // result waits for LoadDescriptor.
+    if (m_preload)
+        m_preload->Wait();
     if (!displayOpen) {
+        m_preload.reset();
         // No box can be shown without a display.
         Platform::Console::ReportLine("The editor cannot start: " + reason + ".");
         m_exitCode = kExitFailure;
@@ -108,7 +124,6 @@ int MFCFrameworkApp<TApp>::Main(const std::string& commandLine) {
             backends = gtk->Get();
         }
         const DesktopBackends previous = DesktopServices::Install(backends);
-        m_languageId = Platform::UserLocale::LanguageId();
         try {
             // Hosted, the host has done what InitApplication does; otherwise
             // it may end the program (its box, or the hand-over).
@@ -173,10 +188,39 @@ WString MFCFrameworkApp<TApp>::ReadProductName() const {
 }
 
 template <class TApp>
+void MFCFrameworkApp<TApp>::StartDescriptorPreload() {
+    // Hosted, the host has opened the display; with a splash, the splash
+    // shows while the descriptor loads.
+    if (m_hostWindow != 0 || !m_options.splashImageName.IsEmpty())
+        return;
+    // Every thread allocates from one heap from now on: what the load lets
+    // go (the document's text and trees) is reused by this thread, instead
+    // of staying resident in a heap of the loading thread's own while this
+    // one touches new memory.
+    Platform::ProcessMemory::ShareOneHeap();
+    try {
+        m_preload = std::make_unique<DescriptorPreload>(LControlFactory::Create(ReadProductName()),
+                                                        GetFolder(LApplicationBase<TApp>::kResourceFolder),
+                                                        static_cast<int32_t>(m_languageId));
+    } catch (const std::exception& error) {
+        // InitApplication loads it, and reports what fails then.
+        DebugLog(std::string("The descriptor is not loaded ahead: ") + error.what());
+    }
+}
+
+template <class TApp>
 void MFCFrameworkApp<TApp>::LoadDescriptor() {
-    m_controlFactory = LControlFactory::Create(ReadProductName());
-    const HRESULT loaded = m_controlFactory->LoadSkins(GetFolder(LApplicationBase<TApp>::kResourceFolder),
-                                                       static_cast<int32_t>(m_languageId));
+    HRESULT loaded = E_FAIL;
+    if (m_preload) {
+        // Taken once: a later load (hosted, after a run) reads anew.
+        const std::unique_ptr<DescriptorPreload> preload = std::move(m_preload);
+        m_controlFactory = preload->GetFactory();
+        loaded = preload->Finish();
+    } else {
+        m_controlFactory = LControlFactory::Create(ReadProductName());
+        loaded = m_controlFactory->LoadSkins(GetFolder(LApplicationBase<TApp>::kResourceFolder),
+                                             static_cast<int32_t>(m_languageId));
+    }
     if (FAILED(loaded)) {
         m_startupFailure = m_controlFactory->GetLoadFailure();
         TQ_THROW_FAILED_RESULT(loaded);

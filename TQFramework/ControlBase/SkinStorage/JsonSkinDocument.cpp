@@ -1,15 +1,228 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinDocument.h"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace TQ {
 
 namespace {
 
 using Json = JsonSkinDocument::Json;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// What a record's scan notes: the strings under the record's own keys
+// "class" and "skin" (the last of each; a later value that is no string
+// forgets it).
+struct NotedKeys {
+    std::optional<std::string> className;
+    std::optional<std::string> skinName;
+};
+
+// The end of the string whose opening quote is at text[at]: the index just
+// past its closing quote, or npos when it is not plainly a JSON string
+// (a control character, a broken escape, an escaped surrogate, a byte that
+// is not well-formed UTF-8, or the text ends). escaped tells whether it
+// holds an escape.
+size_t ScanString(std::string_view text, size_t at, bool& escaped) {
+    const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto isHex = [](unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    const auto continues = [&](size_t i, unsigned char low, unsigned char high) {
+        return i < text.size() && byteAt(i) >= low && byteAt(i) <= high;
+    };
+    escaped = false;
+    size_t i = at + 1;
+    while (i < text.size()) {
+        const unsigned char c = byteAt(i);
+        if (c == '"')
+            return i + 1;
+        if (c < 0x20)
+            return std::string_view::npos;
+        if (c == '\\') {
+            escaped = true;
+            if (i + 1 >= text.size())
+                return std::string_view::npos;
+            const char kind = text[i + 1];
+            if (kind == 'u') {
+                if (i + 5 >= text.size() || !isHex(byteAt(i + 2)) || !isHex(byteAt(i + 3)) ||
+                    !isHex(byteAt(i + 4)) || !isHex(byteAt(i + 5)))
+                    return std::string_view::npos;
+                // A surrogate must pair with another: the library's own
+                // parse judges those.
+                const char first = static_cast<char>(text[i + 2] | 0x20);
+                if (first == 'd' && (text[i + 3] >= '8' || (text[i + 3] | 0x20) >= 'a'))
+                    return std::string_view::npos;
+                i += 6;
+                continue;
+            }
+            if (kind != '"' && kind != '\\' && kind != '/' && kind != 'b' && kind != 'f' && kind != 'n' &&
+                kind != 'r' && kind != 't')
+                return std::string_view::npos;
+            i += 2;
+            continue;
+        }
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // UTF-8 as RFC 3629 allows it, which is what the library accepts.
+        if (c >= 0xC2 && c <= 0xDF && continues(i + 1, 0x80, 0xBF)) {
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF &&
+                   continues(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) &&
+                   continues(i + 2, 0x80, 0xBF)) {
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 &&
+                   continues(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) &&
+                   continues(i + 2, 0x80, 0xBF) && continues(i + 3, 0x80, 0xBF)) {
+            i += 4;
+        } else {
+            return std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The end of the number at text[at]: the index just past it, or npos when it
+// is not a plain JSON number (a fraction is fine; an exponent or many digits,
+// which could be past the double range, are left to the library's parse).
+size_t ScanNumber(std::string_view text, size_t at) {
+    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    size_t i = at;
+    if (text[i] == '-')
+        ++i;
+    if (!digit(i))
+        return std::string_view::npos;
+    if (text[i] == '0') {
+        ++i;
+    } else {
+        while (digit(i))
+            ++i;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digit(i))
+            return std::string_view::npos;
+        while (digit(i))
+            ++i;
+    }
+    constexpr size_t kMostCharacters = 16;
+    if ((i < text.size() && (text[i] == 'e' || text[i] == 'E')) || i - at > kMostCharacters)
+        return std::string_view::npos;
+    return i;
+}
+
+// The index of the bracket that closes the record whose "{" or "[" (open) is
+// just before text[at], when the record is plainly well-formed JSON that
+// nests less than room levels below it; npos otherwise (also for what only
+// the library's own parse should judge). What is noted under the record's
+// own keys goes to noted. A record this gives is one the library parses.
+size_t ScanRecord(std::string_view text, size_t at, char open, size_t room, NotedKeys& noted) {
+    constexpr size_t npos = std::string_view::npos;
+    enum class Expect : uint8_t { KeyOrClose, Key, Colon, ValueOrClose, Value, CommaOrClose };
+    std::vector<char> stack{open};
+    Expect expect = open == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
+    // Under the record's own key "class" (1), "skin" (2) or another (0).
+    int ownKey = 0;
+    const auto forget = [&] {
+        if (stack.size() == 1 && stack.back() == '{' && ownKey != 0)
+            (ownKey == 1 ? noted.className : noted.skinName).reset();
+    };
+    size_t i = at;
+    while (true) {
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        if (i >= text.size())
+            return npos;
+        const char c = text[i];
+        const bool closes = (c == '}' && stack.back() == '{') || (c == ']' && stack.back() == '[');
+        switch (expect) {
+        case Expect::KeyOrClose:
+        case Expect::Key: {
+            if (closes && expect == Expect::KeyOrClose)
+                break;
+            if (c != '"')
+                return npos;
+            bool escaped = false;
+            const size_t end = ScanString(text, i, escaped);
+            if (end == npos || (escaped && stack.size() == 1))
+                return npos;
+            if (stack.size() == 1) {
+                const std::string_view key = text.substr(i + 1, end - i - 2);
+                ownKey = key == "class" ? 1 : key == "skin" ? 2 : 0;
+            }
+            i = end;
+            expect = Expect::Colon;
+            continue;
+        }
+        case Expect::Colon:
+            if (c != ':')
+                return npos;
+            ++i;
+            expect = Expect::Value;
+            continue;
+        case Expect::CommaOrClose:
+            if (closes)
+                break;
+            if (c != ',')
+                return npos;
+            ++i;
+            expect = stack.back() == '{' ? Expect::Key : Expect::Value;
+            continue;
+        case Expect::ValueOrClose:
+        case Expect::Value:
+            if (closes && expect == Expect::ValueOrClose)
+                break;
+            if (c == '{' || c == '[') {
+                forget();
+                if (stack.size() + 1 >= room)
+                    return npos;
+                stack.push_back(c);
+                ++i;
+                expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
+                continue;
+            }
+            size_t end = npos;
+            if (c == '"') {
+                bool escaped = false;
+                end = ScanString(text, i, escaped);
+                if (end != npos && stack.size() == 1 && stack.back() == '{' && ownKey != 0) {
+                    if (escaped)
+                        return npos;
+                    (ownKey == 1 ? noted.className : noted.skinName) =
+                        std::string(text.substr(i + 1, end - i - 2));
+                }
+            } else {
+                for (const std::string_view word : {"true", "false", "null"})
+                    if (text.substr(i, word.size()) == word)
+                        end = i + word.size();
+                if (end == npos && (c == '-' || (c >= '0' && c <= '9')))
+                    end = ScanNumber(text, i);
+                forget();
+            }
+            if (end == npos)
+                return npos;
+            i = end;
+            expect = Expect::CommaOrClose;
+            continue;
+        }
+        // The container at the top closes.
+        stack.pop_back();
+        if (stack.empty())
+            return i;
+        ++i;
+        expect = Expect::CommaOrClose;
+    }
+}
 
 // The text in pieces as the parser reads it, one character at a time; what
 // it reads while a record is being passed over is copied into the record's
@@ -19,7 +232,10 @@ using Json = JsonSkinDocument::Json;
 // character read, and when it reports the end, its "}" or "]" is.
 class PieceReader {
 public:
-    explicit PieceReader(const JsonSkinDocument::NextPiece& next) : m_next(next) {}
+    // With skipRecords, a record that lies whole in the piece being read is
+    // passed over by SkipRecord.
+    PieceReader(const JsonSkinDocument::NextPiece& next, bool skipRecords)
+        : m_next(next), m_skipRecords(skipRecords) {}
 
     bool AtEnd() {
         while (m_at == m_piece.size()) {
@@ -52,9 +268,30 @@ public:
         m_copy = nullptr;
     }
 
-private:
-    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    // When the record whose first character (read already) is first lies
+    // whole in this piece and is plainly well-formed JSON nesting less than
+    // room levels: its text but the closing bracket is copied into text, as
+    // StartCopy would copy it, with noted what is noted under its own keys,
+    // and the parser reads its closing bracket next (so the record is to the
+    // parser an empty one, and the parser does not go over it again). False
+    // with nothing changed otherwise.
+    bool SkipRecord(std::string& text, char first, size_t room, NotedKeys& noted) {
+        if (!m_skipRecords || m_at == 0 || m_at > m_piece.size())
+            return false;
+        NotedKeys keys;
+        const size_t close = ScanRecord(m_piece, m_at, first, room, keys);
+        if (close == std::string_view::npos)
+            return false;
+        StartCopy(text, first);
+        text.reserve(close - m_at + 2);
+        for (size_t i = m_at; i < close; ++i)
+            Copy(m_piece[i]);
+        m_at = close;
+        noted = std::move(keys);
+        return true;
+    }
 
+private:
     void Copy(char c) {
         if (m_inString) {
             if (m_escaped)
@@ -72,6 +309,7 @@ private:
     }
 
     const JsonSkinDocument::NextPiece& m_next;
+    const bool m_skipRecords;
     std::string_view m_piece;
     size_t m_at = 0;
     bool m_ended = false;
@@ -157,7 +395,7 @@ public:
             return true;
         }
         m_key = key;
-        m_slot = &(*m_stack.back().value)[key];
+        m_slot = &SlotOf(*m_stack.back().value, key);
         return true;
     }
     bool end_object() { return Close(); }
@@ -180,6 +418,26 @@ private:
             return true;
         }
         return Add(Json(std::forward<T>(value))) != nullptr;
+    }
+
+    // The value of key in object, a new null one at its end unless the key
+    // is there already. The keys of the library's objects are constant, so
+    // its own growth of an object copies every value with all it holds (the
+    // document's collections were copied again for each key after them):
+    // here the values are moved.
+    static Json& SlotOf(Json& object, const string_t& key) {
+        Json::object_t& members = object.get_ref<Json::object_t&>();
+        const auto found = members.find(key);
+        if (found != members.end())
+            return found->second;
+        if (members.size() == members.capacity()) {
+            Json::object_t grown;
+            grown.reserve(std::max<size_t>(4, 2 * members.capacity()));
+            for (auto& member : members)
+                grown.emplace_back(member.first, std::move(member.second));
+            members.swap(grown);
+        }
+        return members.emplace_back(key, nullptr).second;
     }
 
     // Puts value where the parser is: the root, the next element of an
@@ -231,8 +489,15 @@ private:
         }
         if (!m_stack.empty() && m_stack.back().role == Role::Records) {
             // A record starts; its "{" or "[" is read.
-            m_document.m_records.emplace_back();
-            m_reader.StartCopy(m_document.m_records.back().text, type == Json::value_t::object ? '{' : '[');
+            Record& record = m_document.m_records.emplace_back();
+            const char first = type == Json::value_t::object ? '{' : '[';
+            NotedKeys noted;
+            if (m_reader.SkipRecord(record.text, first, kMaxDepth - m_stack.size(), noted)) {
+                record.className = std::move(noted.className);
+                record.skinName = std::move(noted.skinName);
+            } else {
+                m_reader.StartCopy(record.text, first);
+            }
             m_recordDepth = 1;
             m_recordKey.clear();
             return true;
@@ -287,15 +552,32 @@ std::runtime_error JsonSkinDocument::TooDeep() {
                               std::to_string(kMaxDepth) + " levels");
 }
 
-JsonSkinDocument::JsonSkinDocument(std::string_view text)
-    : JsonSkinDocument([text, given = false]() mutable {
-          const bool first = !given;
-          given = true;
-          return first ? text : std::string_view();
-      }) {}
+JsonSkinDocument::JsonSkinDocument(std::string_view text) {
+    const auto whole = [text] {
+        return [text, given = false]() mutable {
+            const bool first = !given;
+            given = true;
+            return first ? text : std::string_view();
+        };
+    };
+    try {
+        Parse(whole(), true);
+    } catch (...) {
+        // Passed-over records are not counted in the parser's positions: the
+        // failure is found again without passing over anything, so that it
+        // is the library's own, where it says.
+        m_records.clear();
+        m_tree = Json();
+        Parse(whole(), false);
+    }
+}
 
 JsonSkinDocument::JsonSkinDocument(const NextPiece& next) {
-    PieceReader reader(next);
+    Parse(next, false);
+}
+
+void JsonSkinDocument::Parse(const NextPiece& next, bool skipRecords) {
+    PieceReader reader(next, skipRecords);
     Builder builder(*this, reader);
     Json::sax_parse(PieceIterator(reader, false), PieceIterator(reader, true), &builder,
                     Json::input_format_t::json, true, false);

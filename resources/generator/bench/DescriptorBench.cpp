@@ -1,21 +1,25 @@
-// The program's generated application descriptor: read from memory as
-// start-up reads it (parse and read), and the main window's control tree
-// built from it in each skin with the program's real registrations, the
-// way the program builds its window (the previous tree closed first); the
-// whole window repainted by the Cairo renderer into an offscreen image of
-// each skin's size; and the resident memory of the process holding the
-// window with both sequencer grids filled.
+// The program's generated application descriptor: read from memory (parse
+// and read of the whole tree), loaded as start-up loads it (a new control
+// factory reading it from the program's resources), and the main window's
+// control tree built from it in each skin with the program's real
+// registrations, the way the program builds its window (the previous tree
+// closed first); the whole window repainted by the Cairo renderer into an
+// offscreen image of each skin's size; and the resident memory of the
+// process holding the window with both sequencer grids filled.
 #include "Panel/Main/ApplicationControlTypes.h"
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "testing/BenchFloor.h"
 #include "testing/PeakMemory.h"
 #include "testing/app/EngineTestApp.h"
 #include "testing/ui/ControlHarness.h"
@@ -60,6 +64,35 @@ void BM_ReadGeneratedDescriptor(benchmark::State& state) {
     state.SetLabel("target: under 150 ms");
 }
 BENCHMARK(BM_ReadGeneratedDescriptor)->Unit(benchmark::kMillisecond);
+
+// The descriptor as start-up loads it before the main window is made: a new
+// control factory (made and released outside the timing) reads the
+// program's resource through the JSON storage, both skins. A load that does
+// not give both skins from JSON fails the benchmark. Floor: the JSON
+// library going over the same text without building anything.
+void BM_LoadSkinsAtStart(benchmark::State& state) {
+    const TQ::SkinWorkspace workspace{TQ::WString()};
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQ::RCPtr<TQ::LControlFactory> factory = TQ::LControlFactory::Create(L"Bench", workspace);
+        state.ResumeTiming();
+        const HRESULT result = factory->LoadSkins(TQ::WString(L"::"), 9);
+        state.PauseTiming();
+        const bool loaded = SUCCEEDED(result) &&
+                            factory->GetLoadMode() == TQ::LControlFactory::kLoadedFromJson &&
+                            factory->GetSkinCount() == 2;
+        factory = nullptr;
+        if (!loaded) {
+            state.SkipWithError("the program's descriptor did not load both skins from its resource");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    const std::string& text = Text();
+    state.counters["bytes"] = static_cast<double>(text.size());
+    TQ::Testing::ReportFloor(state, [&] { benchmark::DoNotOptimize(Json::accept(text)); });
+}
+BENCHMARK(BM_LoadSkinsAtStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 uint32_t CountControls(const TQ::LControl& control) {
     uint32_t count = 1;

@@ -162,6 +162,88 @@ TEST(JsonSkinDocumentRecords, AControlSkinIsKnownByItsOwnClassAndSkin) {
     EXPECT_EQ(document.ParseRecord(records[2]).at("skin"), "second");
 }
 
+// A whole text's records are passed over by a scan of their own, not by the
+// library's parser; text in pieces of one character never lies whole in a
+// piece, so the parser reads every character. Either way a record is the
+// same, known by the same key, and a text that fails fails with the same
+// error.
+TEST(JsonSkinDocumentRecords, ARecordPassedOverIsTheRecordTheParserReads) {
+    const std::string deep = std::string(60, '[') + std::string(60, ']');
+    const std::string tooDeep = std::string(64, '[') + std::string(64, ']');
+    const std::string records[] = {
+        R"({})",
+        R"([])",
+        R"({"class": "C", "skin": "S", "lookList": [], "subControls": [{"class": "X", "skin": "Y"}]})",
+        R"({"class": "C", "class": "D", "skin": "S", "skin": null})",
+        R"({"class": "C", "skin": ["S"], "skin": "T", "class": {"a": "b"}})",
+        R"({"class": "C\u0041", "skin": "S"})",
+        R"({"cl\u0061ss": "C", "skin": "S"})",
+        R"({"class": "\u00e9\n\"\\\/\b\f\r\t\u0000", "s": "\ud83d\ude00"})",
+        "{\"class\": \"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \x7f\", \"skin\": \"S\"}",
+        R"({"n": [0, -0, 12, -3.25, 0.5, 1234567890123456, 12345678901234567890, 1e3, 2E-2, -1.5e+2]})",
+        R"({"t": true, "f": false, "z": null, "o": {"": {}}, "a": [[], [{}], [1, [2, [3]]]]})",
+        " { \t\"class\" :\n\"C\" ,\r\"skin\":\"S\" } ",
+        R"({"s": " } ] { [ , : \" "})",
+        "{\"deep\": " + deep + "}",
+        "{\"deep\": " + tooDeep + "}",
+        // Broken: each one fails.
+        R"({"a": 1,})",
+        R"({"a" 1})",
+        R"({"a": [1,]})",
+        R"({"a": [1}})",
+        R"({"a": 01})",
+        R"({"a": 1.})",
+        R"({"a": -})",
+        R"({"a": tru})",
+        R"({"a": 1e999})",
+        R"({"a": "\x"})",
+        R"({"a": "\u12g4"})",
+        R"({"a": "\udc00"})",
+        R"({"a": "\ud800"})",
+        "{\"a\": \"\x01\"}",
+        "{\"a\": \"\xc0\xaf\"}",
+        "{\"a\": \"\xed\xa0\x80\"}",
+        "{\"a\": \"\xf4\x90\x80\x80\"}",
+        "{\"a\": \"\xe2\x82\"}",
+        R"({"a": "no end}]})",
+    };
+    for (const std::string& record : records) {
+        SCOPED_TRACE(record);
+        const std::string text = R"({"name": "n", "controls": [)" + record + ", " + record + R"(], "skins": [
+            {"name": "s", "subControls": [)" +
+                                 record + "]}]}";
+        std::string parsedError;
+        Json parsed;
+        try {
+            parsed = Json::parse(text, nullptr, true, false);
+        } catch (const std::exception& error) {
+            parsedError = error.what();
+        }
+        const auto outcome = [](const std::function<JsonSkinDocument()>& make) {
+            try {
+                const JsonSkinDocument document = make();
+                int records = 0;
+                std::string keys;
+                for (const Json& placeholder : document.GetTree().at("controls")) {
+                    const auto noted = document.GetControlKey(placeholder);
+                    keys += noted ? noted->className + " @ " + noted->skinName + "; " : "(none); ";
+                }
+                const std::string tree = Expanded(document, document.GetTree(), records).dump();
+                return std::make_pair(tree + " " + std::to_string(records), keys);
+            } catch (const std::exception& error) {
+                return std::make_pair(std::string("error: ") + error.what(), std::string());
+            }
+        };
+        const auto whole = outcome([&] { return JsonSkinDocument(text); });
+        const auto piecewise = outcome([&] { return InPieces(text, 1); });
+        EXPECT_EQ(whole, piecewise);
+        // How deep a document may nest is the document's own limit.
+        if (record.find("[[[[") != std::string::npos)
+            continue;
+        EXPECT_EQ(whole.first, parsedError.empty() ? parsed.dump() + " 3" : "error: " + parsedError);
+    }
+}
+
 TEST(JsonSkinDocumentRecords, ARecordReadForGoodIsLetGo) {
     JsonSkinDocument document(R"({"subControls": [{"name": "a"}, {"name": "b"}]})");
     const Json& records = document.GetTree().at("subControls");
