@@ -442,15 +442,30 @@ HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
         const ItemRecord& record = *GetItemAt(static_cast<int32_t>(i));
         texts.push_back(record.data ? record.data->ToString() : WString());
     }
-    // The item numbers are sorted, not the texts: a swap moves two numbers.
+    // Small keys are sorted, not the texts: each holds the first characters
+    // of its text in 16 bytes and its item number, so that a comparison reads
+    // two neighbouring keys and only a tie of the first characters reads the
+    // texts (a sort of 100,000 texts would otherwise wait on memory at most of
+    // its comparisons). The keys order exactly as the texts under the same
+    // comparison, so the sort takes the same steps and gives the same order.
     // Not stable: items of equal texts come out in any order.
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&texts](uint32_t a, uint32_t b) {
-        const WString& first = texts[a];
-        const WString& second = texts[b];
+    struct Key {
+        NoCasePrefix prefix;
+        uint32_t item = 0;
+    };
+    std::vector<Key> keys(count);
+    for (uint32_t i = 0; i < count; ++i)
+        keys[i] = Key{MakeNoCasePrefix(texts[i].GetString()), i};
+    std::sort(keys.begin(), keys.end(), [&texts](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const WString& first = texts[a.item];
+        const WString& second = texts[b.item];
         return first.GetString() != second.GetString() && CompareNoCase(first, second) < 0;
     });
+    std::vector<uint32_t> order(count);
+    for (uint32_t p = 0; p < count; ++p)
+        order[p] = keys[p].item;
     // The anchor, caret and pressed item go where their items go.
     std::vector<uint32_t> newPlace(count);
     for (uint32_t p = 0; p < count; ++p)
