@@ -52,6 +52,10 @@ HRESULT LListBox::InsertItemRecord(int32_t index) {
     return S_OK;
 }
 
+void LListBox::ReserveItemRecords(uint32_t count) {
+    m_items.reserve(count);
+}
+
 HRESULT LListBox::EraseItemRecord(int32_t index) {
     m_items.erase(m_items.begin() + index);
     return S_OK;
@@ -80,6 +84,8 @@ HRESULT LListBox::SetItemCount(uint32_t count) {
     const RCPtr<LControl> keep(this);
     {
         const FlagScope loading(m_bulkLoading);
+        if (count > GetItemCount())
+            ReserveItemRecords(count);
         while (GetItemCount() < count) {
             if (FAILED(InsertItem(static_cast<int32_t>(GetItemCount()), nullptr)))
                 break;
