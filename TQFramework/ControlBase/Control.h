@@ -1009,6 +1009,8 @@ private:
     ConstRCPtr<LLayoutDescriptor> m_layout;
     bool m_dependsOnParent = true;
     bool m_dependsOnChildren = true;
+    // Follows a named sibling or is docked (see IsPlacedByPass).
+    bool m_followsSiblingsOrDocked = false;
     RectT<double> m_bounds;
     PointT<double> m_scrollOffset;
     int32_t m_nonClippingCount = 0;

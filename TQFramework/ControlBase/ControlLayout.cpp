@@ -485,9 +485,9 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
 }
 
 bool LControl::IsPlacedByPass(const LControl& child) {
-    const LLayoutDescriptor* layout = child.m_layout.Get();
-    return child.m_dependsOnParent && layout != nullptr && !layout->FollowsSiblings() &&
-           layout->GetDockedAxisCount() == 0;
+    // From the flags, which sit with the control: a pass over ten thousand
+    // children reads no layout record here.
+    return child.m_dependsOnParent && !child.m_followsSiblingsOrDocked;
 }
 
 void LControl::FinishPlacement(const RCPtr<LControl>& parent) {
@@ -510,6 +510,7 @@ void LControl::UpdateLayoutDependencies() {
                         followsParent(layout.ySize.reference);
     m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
                           layout.xMaxSize.toControl || layout.yMaxSize.toControl;
+    m_followsSiblingsOrDocked = layout.FollowsSiblings() || layout.GetDockedAxisCount() != 0;
 }
 
 HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {
