@@ -103,6 +103,15 @@ std::vector<MidiDeviceInfo> MidiAlsaBackend::ListOutputs() {
     return devices;
 }
 
+uint64_t MidiAlsaBackend::DeviceChangeCount() {
+    std::shared_ptr<MidiAlsaSequencer> sequencer;
+    {
+        std::lock_guard<std::mutex> lock(m_sequencerLock);
+        sequencer = m_sequencer;
+    }
+    return sequencer ? sequencer->ChangeCount() : 0;
+}
+
 int32_t MidiAlsaBackend::OpenInput(const MidiDeviceInfo& device, MidiInputCallback callback,
                                    std::unique_ptr<MidiInputPort>& port) {
     port.reset();

@@ -62,6 +62,10 @@ public:
     int32_t OpenInput(const MidiDeviceInfo& device, MidiInputCallback callback,
                       std::unique_ptr<MidiInputPort>& port) override;
     int32_t OpenOutput(const MidiDeviceInfo& device, std::unique_ptr<MidiOutputPort>& port) override;
+    // The sequencer's announcements of clients and ports counted; 0 while the
+    // sequencer is not open (this does not try to open it) or does not
+    // announce to the program.
+    uint64_t DeviceChangeCount() override;
 
     // The listing rule, apart from the sequencer: the ports usable in the
     // direction, ordered by client name, then client number, then port number.

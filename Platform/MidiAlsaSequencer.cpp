@@ -209,6 +209,16 @@ std::shared_ptr<MidiAlsaSequencer> MidiAlsaSequencer::Open(const std::string& cl
 MidiAlsaSequencer::MidiAlsaSequencer(snd_seq_t* seq, snd_midi_event_t* decoder, int wakeFd, MidiLogSink log)
     : m_log(std::move(log)), m_wakeFd(wakeFd), m_seq(seq), m_clientId(snd_seq_client_id(seq)),
       m_decoder(decoder) {
+    // A hidden port of ours hears the system's announcements, so that the
+    // status poll can tell that nothing changed without listing every port.
+    const int port = snd_seq_create_simple_port(
+        m_seq, "Announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+        SND_SEQ_PORT_TYPE_APPLICATION);
+    if (port >= 0 && snd_seq_connect_from(m_seq, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) >= 0) {
+        m_announcePort = port;
+    } else if (port >= 0) {
+        snd_seq_delete_simple_port(m_seq, port);
+    }
     m_reader = std::thread([this] { ReaderMain(); });
 }
 
@@ -261,6 +271,22 @@ std::vector<MidiAlsaPortRecord> MidiAlsaSequencer::ScanPorts() {
         }
     }
     return records;
+}
+
+uint64_t MidiAlsaSequencer::ChangeCount() {
+    std::lock_guard<std::mutex> lock(m_seqLock);
+    if (m_announcePort < 0) {
+        return 0;
+    }
+    // The reader counts announcements under this lock as it reads them: an
+    // announcement is either counted already or still waiting to be read.
+    pollfd fds[4];
+    const int count = snd_seq_poll_descriptors(m_seq, fds, 4, POLLIN);
+    if (snd_seq_event_input_pending(m_seq, 0) > 0 ||
+        (count > 0 && poll(fds, static_cast<nfds_t>(count), 0) != 0)) {
+        ++m_changes;
+    }
+    return m_changes;
 }
 
 int32_t MidiAlsaSequencer::CreateLocalPort(const char* name, unsigned int capability) {
@@ -405,6 +431,7 @@ void MidiAlsaSequencer::ReadPending() {
         }
         if (rc == -ENOSPC) {
             MidiLog(m_log, "MIDI input: the sequencer's input overran; received events were lost");
+            ++m_changes; // an announcement may have been among them
             continue;
         }
         if (rc < 0 || event == nullptr) {
@@ -412,6 +439,10 @@ void MidiAlsaSequencer::ReadPending() {
                 MidiLog(m_log, AlsaError("MIDI input: reading the sequencer failed", rc));
             }
             return;
+        }
+        if (m_announcePort >= 0 && event->dest.port == m_announcePort) {
+            ++m_changes;
+            continue;
         }
         BatchItem item;
         item.localPort = event->dest.port;

@@ -28,6 +28,11 @@ public:
 
     // Every port of every other client that carries MIDI and is not hidden.
     std::vector<MidiAlsaPortRecord> ScanPorts();
+    // Grows with every announcement of the sequencer (a client or port that
+    // came, went or changed, a connection made or broken) and whenever an
+    // event waits unread, which may be one: one non-blocking look at the
+    // sequencer. 0 when the program does not hear the announcements.
+    uint64_t ChangeCount();
     int32_t OpenInput(const MidiAlsaListedPort& device, MidiInputCallback callback,
                       std::unique_ptr<MidiInputPort>& port);
     int32_t OpenOutput(const MidiAlsaListedPort& device, std::unique_ptr<MidiOutputPort>& port);
@@ -76,6 +81,8 @@ private:
     snd_seq_t* m_seq;
     int32_t m_clientId;
     snd_midi_event_t* m_decoder;
+    int32_t m_announcePort = -1; // our port that hears the announcements, or -1
+    uint64_t m_changes = 1;      // the announcements counted
 
     std::mutex m_inputsLock; // guards m_inputs
     std::map<int32_t, InputBinding> m_inputs;

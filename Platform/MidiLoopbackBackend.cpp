@@ -34,4 +34,12 @@ int32_t MidiLoopbackBackend::OpenOutput(const MidiDeviceInfo& device, std::uniqu
     return m_core->OpenOutput(device, port);
 }
 
+uint64_t MidiLoopbackBackend::DeviceChangeCount() {
+    return m_core->ChangeCount();
+}
+
+uint64_t MidiLoopbackBackend::QueryCount() const {
+    return m_core->QueryCount();
+}
+
 } // namespace Platform

@@ -8,6 +8,7 @@
 #include "Platform/MidiLoopbackPeer.h"
 #include "Platform/MidiPortService.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     int32_t OpenInput(const MidiDeviceInfo& device, MidiInputCallback callback,
                       std::unique_ptr<MidiInputPort>& port) override;
     int32_t OpenOutput(const MidiDeviceInfo& device, std::unique_ptr<MidiOutputPort>& port) override;
+    uint64_t DeviceChangeCount() override;
+
+    // How often the devices were asked about so far (listings, an open port's
+    // presence, the change count): what a check costs, for tests.
+    uint64_t QueryCount() const;
 
 private:
     std::shared_ptr<MidiLoopbackCore> m_core;

@@ -194,10 +194,12 @@ uint32_t MidiLoopbackCore::AddDevice(const std::string& name, std::shared_ptr<Mi
     device.name = name;
     device.peer = std::move(peer);
     m_devices.push_back(std::move(device));
+    m_changes.fetch_add(1);
     return m_devices.back().id;
 }
 
 std::vector<MidiDeviceInfo> MidiLoopbackCore::ListDevices() {
+    m_queries.fetch_add(1);
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<MidiDeviceInfo> list;
     for (const Device& device : m_devices) {
@@ -288,6 +290,7 @@ void MidiLoopbackCore::SetPlugged(uint32_t deviceId, bool plugged) {
         if (plugged) {
             ++device->generation;
         }
+        m_changes.fetch_add(1);
     }
     // A send waiting for room fails now.
     m_inboundRoom.notify_all();
@@ -300,9 +303,15 @@ bool MidiLoopbackCore::IsPlugged(uint32_t deviceId) {
 }
 
 bool MidiLoopbackCore::IsPresent(uint32_t deviceId, uint32_t generation) {
+    m_queries.fetch_add(1);
     std::lock_guard<std::mutex> lock(m_lock);
     const Device* device = FindDevice(deviceId);
     return device != nullptr && device->plugged && device->generation == generation;
+}
+
+uint64_t MidiLoopbackCore::ChangeCount() {
+    m_queries.fetch_add(1);
+    return m_changes.load();
 }
 
 void MidiLoopbackCore::RemoveInput(const MidiInputDelivery* delivery) {

@@ -53,6 +53,13 @@ public:
 
     // Port side. A port is bound to one plugging (generation) of its device.
     bool IsPresent(uint32_t deviceId, uint32_t generation);
+
+    // The listings and presence checks asked of the devices so far: each is
+    // one query (the ALSA back end pays a round trip to the sequencer for each).
+    uint64_t QueryCount() const { return m_queries.load(); }
+    // Starts at 1 and grows with every device added, unplugged or plugged
+    // back; asking is one query.
+    uint64_t ChangeCount();
     int32_t SendToPeer(uint32_t deviceId, uint32_t generation, std::vector<uint8_t> message,
                        uint32_t timeoutMs);
     void RemoveInput(const MidiInputDelivery* delivery);
@@ -111,6 +118,8 @@ private:
 
     MidiLogSink m_log;
     std::atomic<std::thread::id> m_deleteOnThread{};
+    std::atomic<uint64_t> m_queries{0};
+    std::atomic<uint64_t> m_changes{1};
 
     std::mutex m_lock; // guards everything below
     std::condition_variable m_inboundChanged;

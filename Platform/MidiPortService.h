@@ -112,6 +112,14 @@ public:
                               std::unique_ptr<MidiInputPort>& port) = 0;
     virtual int32_t OpenOutput(const MidiDeviceInfo& device, std::unique_ptr<MidiOutputPort>& port) = 0;
 
+    // A number that changes whenever a device may have come, gone or changed
+    // (a port made, removed, renamed, connected or disconnected): while it
+    // stays the same, listings and the presence of open ports give what they
+    // gave at that number. One cheap question, where a listing or a presence
+    // check may cost a round trip each. 0 when the service cannot tell; then
+    // only a look at the devices themselves tells.
+    virtual uint64_t DeviceChangeCount() { return 0; }
+
     // Open by position in a listing made now; kMidiFail past its end.
     int32_t OpenInputAt(size_t index, MidiInputCallback callback, std::unique_ptr<MidiInputPort>& port);
     int32_t OpenOutputAt(size_t index, std::unique_ptr<MidiOutputPort>& port);

@@ -901,6 +901,10 @@ private:
     // Invalidates the control, or with its non-clipping descendants when it
     // has any.
     void InvalidateForMove();
+    // What ApplyPlacement does after relaying the later siblings: tells the
+    // parent (`parent`, null for a root control), hands the focus on from a
+    // control of no size, invalidates and ends the layout update.
+    void FinishPlacement(const RCPtr<LControl>& parent);
     // The screen rectangle of the window's client origin with the control's
     // size: where a root control's window goes.
     HRESULT MoveWindowToControlSize();
@@ -1005,6 +1009,8 @@ private:
     ConstRCPtr<LLayoutDescriptor> m_layout;
     bool m_dependsOnParent = true;
     bool m_dependsOnChildren = true;
+    // Follows a named sibling or is docked (see IsPlacedByPass).
+    bool m_followsSiblingsOrDocked = false;
     RectT<double> m_bounds;
     PointT<double> m_scrollOffset;
     int32_t m_nonClippingCount = 0;
@@ -1086,6 +1092,30 @@ private:
     bool m_useParentToolTip = false;
     bool m_created = false;
     bool m_layoutInProgress = false;
+    // While ApplyPlacement relays this control's children after one of them
+    // moved: the child it lays out now, and the children that changed on the
+    // way, whose own relays that loop carries on and whose placements it
+    // finishes afterwards (innermost first, as nested relays would), instead
+    // of one nested call per child.
+    struct ChildRelay {
+        const LControl* current = nullptr;
+        std::vector<RCPtr<LControl>> changed;
+    };
+    ChildRelay* m_childRelay = nullptr;
+    // While this control's resize lays out its children one by one: the
+    // position of the child it lays out now, the child count, and the
+    // positions of the children a relay of siblings still has to visit after
+    // that one (the others come out the same at their own turn in the pass).
+    struct LayoutPass {
+        uint32_t child = 0;
+        uint32_t count = 0;
+        std::vector<uint32_t> relayed;
+    };
+    LayoutPass* m_layoutPass = nullptr;
+    // Whether the child comes out the same wherever it is placed in this
+    // control's pass: it follows this control and no sibling, and is not
+    // docked (so that this control's scrolling cannot move it).
+    static bool IsPlacedByPass(const LControl& child);
     // What the last descriptor applied said of visible and enabled: a
     // re-apply changes the control's state only where the new one differs.
     bool m_descriptorVisible = true;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -415,10 +417,19 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
     SetBounds(RectT<double>(position.x, position.y, size.x, size.y));
     if (resized && !m_layoutInProgress) {
         m_layoutInProgress = true;
+        LayoutPass pass;
+        pass.count = m_children.GetCount();
+        for (uint32_t i = 0; i < pass.count; ++i) {
+            if (!IsPlacedByPass(*m_children.GetAt(i)))
+                pass.relayed.push_back(i);
+        }
+        m_layoutPass = &pass;
         for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+            pass.child = i;
             const RCPtr<LControl> child = m_children.GetAt(i);
             child->OnLayoutChanged(size);
         }
+        m_layoutPass = nullptr;
         if (m_dependsOnChildren)
             UpdateLayout();
         m_layoutInProgress = false;
@@ -426,25 +437,66 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
     if (!m_parent) {
         if (m_rootWindow)
             MoveWindowToControlSize();
-    } else {
-        const RCPtr<LControl> parent = m_parent;
-        const int32_t index = parent->m_children.IndexOf(this, kInsertionOrder);
-        // Later siblings may measure against this one: relay them until one
-        // changes, whose own placement carries on from there.
-        for (uint32_t i = static_cast<uint32_t>(index + 1); index >= 0 && i < parent->m_children.GetCount();
-             ++i) {
-            const RCPtr<LControl> sibling = parent->m_children.GetAt(i);
-            if (sibling->UpdateLayout() != S_FALSE)
-                break;
-        }
-        if (m_parent.Get() == parent.Get())
-            parent->OnChildResized(this);
+        FinishPlacement(nullptr);
+        return S_OK;
     }
+    const RCPtr<LControl> parent = m_parent;
+    if (parent->m_childRelay != nullptr && parent->m_childRelay->current == this) {
+        // The relay of the siblings reached this one: it carries on past it
+        // and finishes this placement once it is through.
+        parent->m_childRelay->changed.push_back(keep);
+        return S_OK;
+    }
+    // Later siblings may measure against this one: relay them until one
+    // fails to lay out; one that changes does not stop the relay. In one
+    // loop, not one nested call per sibling that changed, so that ten
+    // thousand siblings do not take ten thousand stack frames.
+    ChildRelay relay;
+    ChildRelay* const outer = std::exchange(parent->m_childRelay, &relay);
+    const int32_t index = parent->m_children.IndexOf(this, kInsertionOrder);
+    // False when the relay stops.
+    const auto visit = [&relay, &parent](uint32_t i) {
+        const RCPtr<LControl> sibling = parent->m_children.GetAt(i);
+        relay.current = sibling.Get();
+        const size_t before = relay.changed.size();
+        const HRESULT result = sibling->UpdateLayout();
+        relay.current = nullptr;
+        return result == S_FALSE || relay.changed.size() != before;
+    };
+    // In the parent's pass over its children after a resize, the children
+    // after the one it is at that the pass places anyway are left to their
+    // own turn, so that each is placed once, not twice.
+    const LayoutPass* const pass = parent->m_layoutPass;
+    const bool inPass = pass != nullptr && pass->count == parent->m_children.GetCount();
+    uint32_t i = static_cast<uint32_t>(index + 1);
+    bool going = index >= 0;
+    for (; going && i < parent->m_children.GetCount() && (!inPass || i <= pass->child); ++i)
+        going = visit(i);
+    if (going && inPass) {
+        for (auto at = std::lower_bound(pass->relayed.begin(), pass->relayed.end(), i);
+             going && at != pass->relayed.end() && *at < parent->m_children.GetCount(); ++at)
+            going = visit(*at);
+    }
+    parent->m_childRelay = outer;
+    for (auto sibling = relay.changed.rbegin(); sibling != relay.changed.rend(); ++sibling)
+        (*sibling)->FinishPlacement(parent);
+    FinishPlacement(parent);
+    return S_OK;
+}
+
+bool LControl::IsPlacedByPass(const LControl& child) {
+    // From the flags, which sit with the control: a pass over ten thousand
+    // children reads no layout record here.
+    return child.m_dependsOnParent && !child.m_followsSiblingsOrDocked;
+}
+
+void LControl::FinishPlacement(const RCPtr<LControl>& parent) {
+    if (parent && m_parent.Get() == parent.Get())
+        parent->OnChildResized(this);
     if ((!(m_bounds.width > 0.0) || !(m_bounds.height > 0.0)) && (m_hasFocus || m_containsFocus) && m_parent)
         m_parent->SetFocus(true);
     InvalidateForMove();
     EndLayoutUpdate();
-    return S_OK;
 }
 
 void LControl::UpdateLayoutDependencies() {
@@ -458,6 +510,7 @@ void LControl::UpdateLayoutDependencies() {
                         followsParent(layout.ySize.reference);
     m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
                           layout.xMaxSize.toControl || layout.yMaxSize.toControl;
+    m_followsSiblingsOrDocked = layout.FollowsSiblings() || layout.GetDockedAxisCount() != 0;
 }
 
 HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {

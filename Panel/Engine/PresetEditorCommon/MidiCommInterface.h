@@ -31,6 +31,10 @@ public:
     virtual HRESULT OpenCapturePorts(const StringT<wchar_t, char>& name, RCPtr<LRefCountedObject>& port) = 0;
     // The same for render ports.
     virtual HRESULT OpenRenderPorts(const StringT<wchar_t, char>& name, RCPtr<LRefCountedObject>& port) = 0;
+    // A number that changes whenever a device may have come or gone: while it
+    // stays the same, the opens above find what they found. 0 when the
+    // communication cannot tell (then only the opens tell).
+    virtual uint64_t GetDeviceChangeCount() { return 0; }
     // Sends one message held in a buffer (its size and data) on a render
     // port; the result is that of SendBytes.
     virtual int32_t SendBuffer(const RCPtr<LRefCountedObject>& port, const IBuffer& buffer) = 0;

@@ -5,6 +5,7 @@
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/System/DebugOutput.h"
 
+#include <algorithm>
 #include <string>
 
 namespace TQ {
@@ -41,11 +42,13 @@ void LMidiDeviceStatusChecker::AddDevices(Direction direction, const StringArray
 void LMidiDeviceStatusChecker::SetInputDevices(const StringArray& names) {
     std::lock_guard<std::mutex> hold(m_lock);
     AddDevices(Direction::Input, names, m_inputs);
+    m_checkedAtChange = 0;
 }
 
 void LMidiDeviceStatusChecker::SetOutputDevices(const StringArray& names) {
     std::lock_guard<std::mutex> hold(m_lock);
     AddDevices(Direction::Output, names, m_outputs);
+    m_checkedAtChange = 0;
 }
 
 bool LMidiDeviceStatusChecker::CheckLocked(Direction direction, std::vector<DeviceInfo>& devices) {
@@ -82,10 +85,27 @@ bool LMidiDeviceStatusChecker::CheckOutputDevices() {
     return CheckLocked(Direction::Output, m_outputs);
 }
 
+bool LMidiDeviceStatusChecker::CheckAllDevices() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    // A fresh communication for every check is a new look every time.
+    const uint64_t changes = m_comm && !m_freshCommunication ? m_comm->GetDeviceChangeCount() : 0;
+    if (changes != 0 && changes == m_checkedAtChange) {
+        const auto present = [](const DeviceInfo& device) { return device.connected; };
+        return std::all_of(m_inputs.begin(), m_inputs.end(), present) &&
+               std::all_of(m_outputs.begin(), m_outputs.end(), present);
+    }
+    // Taken before the look: a change during it makes the next poll look again.
+    m_checkedAtChange = changes;
+    const bool inputs = CheckLocked(Direction::Input, m_inputs);
+    const bool outputs = CheckLocked(Direction::Output, m_outputs);
+    return inputs && outputs;
+}
+
 void LMidiDeviceStatusChecker::SetFreshCommunication(bool on, CommFactory factory) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_freshCommunication = on;
     m_commFactory = std::move(factory);
+    m_checkedAtChange = 0;
 }
 
 RCPtr<LMidiCommInterface> LMidiDeviceStatusChecker::GetMidiComm() const {

@@ -66,6 +66,12 @@ public:
     // entry is present afterwards (true for an empty list).
     bool CheckInputDevices();
     bool CheckOutputDevices();
+    // Both, as one poll does, unless the communication's device change count
+    // is what it was before the last time both were checked here: then
+    // nothing came or went since, and the flags stand (one question instead
+    // of a listing and a presence check per list). True when every entry of
+    // both lists is present.
+    bool CheckAllDevices();
 
     // When on, every check first replaces the communication by a new one from
     // `factory`. Off at first; the program never switches it on.
@@ -92,6 +98,9 @@ private:
     std::vector<DeviceInfo> m_outputs;
     bool m_freshCommunication = false;
     CommFactory m_commFactory;
+    // The device change count before the last check of both lists; 0: none
+    // that tells anything (the lists changed since, or the count is unknown).
+    uint64_t m_checkedAtChange = 0;
 };
 
 } // namespace TQ

@@ -530,8 +530,7 @@ void LMidiManager::RunStatusPollRound() {
         m_pollRunning = true;
     }
     try {
-        m_statusChecker->CheckInputDevices();
-        m_statusChecker->CheckOutputDevices();
+        m_statusChecker->CheckAllDevices();
     } catch (const std::exception& error) {
         DebugLog(std::string("TQ::LMidiManager::RunStatusPollRound: ") + error.what());
     }

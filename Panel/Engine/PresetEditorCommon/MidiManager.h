@@ -137,7 +137,8 @@ public:
     // Polls run so far, and how often polling was paused.
     uint32_t GetPollPassCount() const { return m_pollPassCount.load(); }
     uint32_t GetPauseCount() const { return m_pauseCount.load(); }
-    // One poll: checks the input devices, then the output devices.
+    // One poll: checks the input devices, then the output devices, unless the
+    // communication tells that no device came or went since the last poll.
     void RunStatusPollRound();
 
     ParamRange GetParameterRange() const;

@@ -261,6 +261,10 @@ HRESULT LWinmmMidiComm::OpenPort(const WString& name, RCPtr<LRefCountedObject>& 
     return S_OK;
 }
 
+uint64_t LWinmmMidiComm::GetDeviceChangeCount() {
+    return m_service->DeviceChangeCount();
+}
+
 HRESULT LWinmmMidiComm::OpenCapturePorts(const WString& name, RCPtr<LRefCountedObject>& port) {
     CAutoLock hold(m_portLock);
     port = nullptr;

@@ -41,6 +41,7 @@ public:
 
     HRESULT OpenCapturePorts(const WString& name, RCPtr<LRefCountedObject>& port) override;
     HRESULT OpenRenderPorts(const WString& name, RCPtr<LRefCountedObject>& port) override;
+    uint64_t GetDeviceChangeCount() override;
     int32_t SendBuffer(const RCPtr<LRefCountedObject>& port, const IBuffer& buffer) override;
     int32_t SendBytes(const RCPtr<LRefCountedObject>& port, std::span<const uint8_t> bytes) override;
     using LMidiCommInterface::SendBytes;

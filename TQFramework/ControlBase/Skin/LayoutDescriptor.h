@@ -84,6 +84,11 @@ public:
     // The minimum and maximum size of axis 0 (x) or 1 (y) into minimum and
     // maximum, S_OK; E_INVALIDARG (both left as they were) for another axis.
     HRESULT GetSizeLimits(int32_t axis, SizeLimitSpec& minimum, SizeLimitSpec& maximum) const;
+    // Whether a position or size measures against a named sibling.
+    bool FollowsSiblings() const {
+        return xPosition.reference == PositionReference::Named || yPosition.reference == PositionReference::Named ||
+               xSize.reference == SizeReference::Named || ySize.reference == SizeReference::Named;
+    }
     // How many of the two axes are docked (0, 1 or 2).
     int32_t GetDockedAxisCount() const { return (xPosition.docked ? 1 : 0) + (yPosition.docked ? 1 : 0); }
 

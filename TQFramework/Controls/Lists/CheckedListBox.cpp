@@ -105,6 +105,10 @@ HRESULT LCheckedListBox::InsertItemRecord(int32_t index) {
     return S_OK;
 }
 
+void LCheckedListBox::ReserveItemRecords(uint32_t count) {
+    m_itemStates.reserve(count);
+}
+
 HRESULT LCheckedListBox::EraseItemRecord(int32_t index) {
     const auto at = m_itemStates.begin() + index;
     if (at->checked)

@@ -60,6 +60,7 @@ public:
     HRESULT SwapItems(int32_t a, int32_t b) override;
     ItemRecord* GetItemAt(int32_t index) override;
     HRESULT InsertItemRecord(int32_t index) override;
+    void ReserveItemRecords(uint32_t count) override;
     // A checked item leaves the count with it.
     HRESULT EraseItemRecord(int32_t index) override;
 

@@ -127,6 +127,9 @@ public:
     virtual ItemRecord* GetItemAt(int32_t index);
     // An empty record before index.
     virtual HRESULT InsertItemRecord(int32_t index);
+    // Room for count records, so that records added one by one up to count
+    // are not moved to ever larger blocks as they come.
+    virtual void ReserveItemRecords(uint32_t count);
     virtual HRESULT EraseItemRecord(int32_t index);
     // Called before every selection notice.
     virtual void OnSelectionChanged();

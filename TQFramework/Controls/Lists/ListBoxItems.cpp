@@ -52,6 +52,10 @@ HRESULT LListBox::InsertItemRecord(int32_t index) {
     return S_OK;
 }
 
+void LListBox::ReserveItemRecords(uint32_t count) {
+    m_items.reserve(count);
+}
+
 HRESULT LListBox::EraseItemRecord(int32_t index) {
     m_items.erase(m_items.begin() + index);
     return S_OK;
@@ -80,6 +84,8 @@ HRESULT LListBox::SetItemCount(uint32_t count) {
     const RCPtr<LControl> keep(this);
     {
         const FlagScope loading(m_bulkLoading);
+        if (count > GetItemCount())
+            ReserveItemRecords(count);
         while (GetItemCount() < count) {
             if (FAILED(InsertItem(static_cast<int32_t>(GetItemCount()), nullptr)))
                 break;
@@ -442,15 +448,30 @@ HRESULT LListBox::SortRange(uint32_t start, uint32_t count) {
         const ItemRecord& record = *GetItemAt(static_cast<int32_t>(i));
         texts.push_back(record.data ? record.data->ToString() : WString());
     }
-    // The item numbers are sorted, not the texts: a swap moves two numbers.
+    // Small keys are sorted, not the texts: each holds the first characters
+    // of its text in 16 bytes and its item number, so that a comparison reads
+    // two neighbouring keys and only a tie of the first characters reads the
+    // texts (a sort of 100,000 texts would otherwise wait on memory at most of
+    // its comparisons). The keys order exactly as the texts under the same
+    // comparison, so the sort takes the same steps and gives the same order.
     // Not stable: items of equal texts come out in any order.
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&texts](uint32_t a, uint32_t b) {
-        const WString& first = texts[a];
-        const WString& second = texts[b];
+    struct Key {
+        NoCasePrefix prefix;
+        uint32_t item = 0;
+    };
+    std::vector<Key> keys(count);
+    for (uint32_t i = 0; i < count; ++i)
+        keys[i] = Key{MakeNoCasePrefix(texts[i].GetString()), i};
+    std::sort(keys.begin(), keys.end(), [&texts](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const WString& first = texts[a.item];
+        const WString& second = texts[b.item];
         return first.GetString() != second.GetString() && CompareNoCase(first, second) < 0;
     });
+    std::vector<uint32_t> order(count);
+    for (uint32_t p = 0; p < count; ++p)
+        order[p] = keys[p].item;
     // The anchor, caret and pressed item go where their items go.
     std::vector<uint32_t> newPlace(count);
     for (uint32_t p = 0; p < count; ++p)

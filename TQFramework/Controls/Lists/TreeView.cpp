@@ -77,6 +77,10 @@ HRESULT LTreeView::InsertItemRecord(int32_t index) {
     return S_OK;
 }
 
+void LTreeView::ReserveItemRecords(uint32_t count) {
+    m_nodeStates.reserve(count);
+}
+
 std::vector<uint8_t> LTreeView::MarkSubtree(uint32_t index) const {
     const auto count = static_cast<uint32_t>(m_nodeStates.size());
     std::vector<uint8_t> marks(count - index, 0);

@@ -55,6 +55,7 @@ public:
     // A collapsed top-level node before index; every parent index at or
     // after index moves up by one, so the nodes keep their parents.
     HRESULT InsertItemRecord(int32_t index) override;
+    void ReserveItemRecords(uint32_t count) override;
     // Removes the node and its subtree; the parent indexes behind them move
     // down. E_INVALIDARG past the count.
     HRESULT EraseItemRecord(int32_t index) override;

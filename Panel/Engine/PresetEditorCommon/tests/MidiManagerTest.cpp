@@ -646,6 +646,25 @@ TEST_F(MidiManagerOverLoopback, UnplugAndReplugAreReportedOnceAndTheNextGetWorks
     recorder->UnregisterAll();
 }
 
+// While the controller stays connected and nothing changes, a poll asks the
+// devices one thing (each question costs a round trip to the ALSA sequencer,
+// and the poll runs twice a second for as long as the link is open).
+TEST_F(MidiManagerOverLoopback, PollsOfAnUnchangedControllerAskOneThingEach) {
+    Start();
+    ASSERT_EQ(manager->ResumeStatusPolling(), S_OK);
+    ASSERT_TRUE(PumpPolls(3));
+    // Read in this order (passes, then queries; at the end queries, then
+    // passes), the queries counted belong to the polls counted and to at most
+    // one poll that was running at the start.
+    const uint32_t passes = manager->GetPollPassCount();
+    const uint64_t queries = backend->QueryCount();
+    ASSERT_TRUE(PumpPolls(10));
+    const uint64_t asked = backend->QueryCount() - queries;
+    const uint32_t polls = manager->GetPollPassCount() - passes;
+    EXPECT_LE(asked, polls + 1u) << polls << " polls asked " << asked << " things";
+    EXPECT_TRUE(manager->IsMidiDeviceConnected());
+}
+
 TEST_F(MidiManagerOverLoopback, OpeningPortsThatAreOpenDoesNothing) {
     Start();
     EXPECT_TRUE(manager->IsMidiDeviceConnected());

@@ -99,6 +99,43 @@ TEST(ListBoxText, SortingPutsEveryRecordInItsPlace) {
     EXPECT_EQ(list.GetSelectedIndices(), std::vector<uint32_t>{1u}) << "\"Banana\" keeps its selection";
 }
 
+// The order of a sort is the order of the plain sort of the item numbers by
+// their texts under the same comparison, items of equal texts (in any case)
+// included: texts alike in their first characters and different later, equal
+// ones, and ones of characters beyond ASCII.
+TEST(ListBoxText, SortingGivesTheOrderOfThePlainComparisonSortTiesIncluded) {
+    std::vector<std::wstring> words;
+    const std::wstring stems[] = {L"a",
+                                  L"A",
+                                  L"b",
+                                  L"Same sixteen chars x",
+                                  L"same SIXTEEN chars y",
+                                  L"same sixteen chars",
+                                  L"\u00e9t\u00e9",
+                                  L"\U0001F600 smile",
+                                  L""};
+    for (uint32_t i = 0; i < 300; ++i)
+        words.push_back(stems[(i * 7) % std::size(stems)] + (i % 4 == 0 ? std::wstring() : std::to_wstring(i % 5)));
+    ListFixture fixture;
+    LListBox& list = *fixture.list;
+    list.SetItemTexts(Texts(words));
+    std::vector<const TQ::LTaggableObject*> before;
+    std::vector<WString> texts;
+    for (uint32_t i = 0; i < list.GetItemCount(); ++i) {
+        before.push_back(list.GetItem(i).data.Get());
+        texts.push_back(list.GetItem(i).data->ToString());
+    }
+    std::vector<uint32_t> order(before.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&texts](uint32_t a, uint32_t b) {
+        return texts[a].GetString() != texts[b].GetString() && TQ::CompareNoCase(texts[a], texts[b]) < 0;
+    });
+    ASSERT_EQ(list.SortItems(), S_OK);
+    for (uint32_t p = 0; p < order.size(); ++p)
+        ASSERT_EQ(list.GetItem(p).data.Get(), before[order[p]]) << "place " << p;
+}
+
 TEST(ListBoxText, AStringTableGivesItsItemsAtTheirNumbers) {
     const struct {
         std::vector<StringEntry> entries;

@@ -1,6 +1,8 @@
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace TQ {
 namespace {
@@ -50,6 +52,46 @@ TEST(CompareNoCaseTest, NullTextCountsAsEmpty) {
     EXPECT_EQ(CompareNoCase(nullptr, L""), 0);
     EXPECT_TRUE(IsEqualNoCase(L"", nullptr));
     EXPECT_LT(CompareNoCase(nullptr, L"a"), 0);
+}
+
+// Every pair of a set of texts: where their prefixes differ, the prefixes
+// order as the texts; equal texts have equal prefixes; short texts that
+// differ have different prefixes.
+TEST(CompareNoCaseTest, PrefixesNeverOrderTextsOtherwiseThanTheComparison) {
+    const wchar_t big[] = {L'a', static_cast<wchar_t>(0x7FFFFFFF), 0};
+    const wchar_t huge[] = {L'a', static_cast<wchar_t>(0x80000000u), 0};
+    const wchar_t top[] = {L'a', static_cast<wchar_t>(0xFFFFFFFFu), 0};
+    const std::vector<std::wstring> texts = {
+        L"", L"\x01", L"a", L"A", L"ab", L"aB", L"a_", L"a\x7f", L"a\x80", L"a\u00ff", L"a\u0100", L"a\u3fff",
+        L"a\u4000", L"a\uffff", L"a\U0001F600", L"a\U0010FFFF", big, huge, top, L"Item 10", L"item 9",
+        L"ITEM 100000", L"item 10000",
+        // Alike in the first 16 bytes, different after them.
+        L"abcdefghijklmnopX", L"ABCDEFGHIJKLMNOPy", L"abcdefghijklmnop",
+        // A character of several bytes cut off at the end of the prefix.
+        L"abcdefghijklmn\u3000", L"abcdefghijklmn\u3001", L"abcdefghijklmno\u00e9", L"abcdefghijklmno\u00ea",
+        L"abcdefghijklm\U0001F600", L"abcdefghijklm\U0001F601"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = 0; j < texts.size(); ++j) {
+            const std::wstring& a = texts[i];
+            const std::wstring& b = texts[j];
+            const int order = Sign(CompareNoCase(a.c_str(), b.c_str()));
+            const NoCasePrefix pa = MakeNoCasePrefix(a.c_str());
+            const NoCasePrefix pb = MakeNoCasePrefix(b.c_str());
+            const int prefixOrder = pa < pb ? -1 : pb < pa ? 1 : 0;
+            const std::string pair = "texts " + std::to_string(i) + " and " + std::to_string(j);
+            if (prefixOrder != 0) {
+                EXPECT_EQ(prefixOrder, order) << pair;
+            }
+            if (order == 0) {
+                EXPECT_EQ(prefixOrder, 0) << pair;
+            }
+            // Three characters always fit.
+            if (order != 0 && a.size() <= 3 && b.size() <= 3) {
+                EXPECT_NE(prefixOrder, 0) << pair;
+            }
+        }
+    }
+    EXPECT_TRUE(MakeNoCasePrefix(nullptr) == MakeNoCasePrefix(L""));
 }
 
 TEST(CompareNoCaseTest, NarrowTextsFoldAsciiLettersAndOrderOtherBytesUnsigned) {
