@@ -3,6 +3,7 @@
 #include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 
@@ -78,6 +79,16 @@ HRESULT LColorSelectorComboView::OnKeyDown(const RCPtr<LKeyParam>& key) {
 HRESULT LColorSelectorComboView::HandleHotKey(const RCPtr<LKeyParam>& key) {
     const HRESULT handled = OpenOrCloseByKey(key);
     return handled == S_FALSE ? WithHandlerMap::HandleHotKey(key) : handled;
+}
+
+bool LColorSelectorComboView::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && sub->GetName() == WString(kViewName)) {
+        for (const LColorPaletteView::Entry& entry : LColorPaletteView::GetColorTable()) {
+            if (!sub->FindSubControl(WString(entry.buttonName)))
+                return LControl::WaitsToCreate(sub);
+        }
+    }
+    return WithHandlerMap::WaitsToCreate(sub);
 }
 
 RCPtr<LColorPaletteView> LColorSelectorComboView::GetPalette() {

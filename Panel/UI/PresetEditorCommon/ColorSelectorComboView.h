@@ -40,6 +40,11 @@ public:
     // closes it and the focus comes back here.
     HRESULT HandleHotKey(const TQ::RCPtr<TQ::LKeyParam>& key) override;
 
+    // The palette waits to be made until it first opens, unless its
+    // descriptor misses one of its colour buttons: such a palette is made
+    // with the selector, so that what it misses is reported at creation.
+    bool WaitsToCreate(const TQ::RCPtr<TQ::LControlDescriptor>& sub) override;
+
     // --- Selector ------------------------------------------------------------------
     // The view as the palette (made now when it waits); null without one.
     TQ::RCPtr<LColorPaletteView> GetPalette();
