@@ -135,7 +135,7 @@ HRESULT LControl::CreateSubControls(const RCPtr<LControlDescriptor>& descriptor)
     if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(descriptor.Get())) {
         for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
             const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
-            if (!sub || IsDeferred(*sub))
+            if (!sub || WaitsToCreate(sub))
                 continue;
             // The child joins this control's list as it is made (or is
             // refused and reported by its constructor).
@@ -272,11 +272,20 @@ const RCPtr<LControl>& LControl::GetOrCreateChild(const WString& name) {
     if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(m_descriptor.Get())) {
         for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
             const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
-            if (sub && sub->GetName() == name)
-                LControlFactory::CreateWithCurrentFactory(sub, this);
+            // Only a child that waits: a template the control closed stays closed.
+            if (sub && sub->GetName() == name && WaitsToCreate(sub))
+                CreateWaitingChild(sub);
         }
     }
     return FindChildByName(name);
+}
+
+bool LControl::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
+    return sub && IsDeferred(*sub);
+}
+
+void LControl::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
+    LControlFactory::CreateWithCurrentFactory(sub, this);
 }
 
 uint32_t LControl::GetDescendants(RCPtrArray<LControl>& out) const {
@@ -600,7 +609,7 @@ void LControl::ReattachSubControls(const LControlDescriptor& descriptor,
                 const RCPtr<LControl> child = *found;
                 previous.erase(found);
                 AttachSubControl(child.Get(), sub);
-            } else if (!IsDeferred(*sub) &&
+            } else if (!WaitsToCreate(sub) &&
                        std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(), name) ==
                            m_retiredTemplates.end()) {
                 // A deferred sub-control is still made only when asked for; a

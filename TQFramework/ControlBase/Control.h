@@ -200,8 +200,8 @@ public:
     const ChildControlList& GetChildren() const { return m_children; }
     // The last direct child named exactly name, or the shared null pointer.
     const RCPtr<LControl>& FindChildByName(const WString& name) const;
-    // FindChildByName, creating the deferred sub-controls of that name first
-    // when there is none.
+    // FindChildByName, making the sub-control of that name first when there
+    // is none and it waits (WaitsToCreate).
     const RCPtr<LControl>& GetOrCreateChild(const WString& name);
     // Every descendant, depth first, each child before its own descendants.
     uint32_t GetDescendants(RCPtrArray<LControl>& out) const;
@@ -222,9 +222,16 @@ public:
     // --- Creation and descriptors --------------------------------------------------
     const RCPtr<LControlDescriptor>& GetDescriptor() const { return m_descriptor; }
     bool IsCreated() const { return m_created; }
-    // Builds the children from descriptor's sub-controls, but those marked
-    // "DEFER_CREATE".
+    // Builds the children from descriptor's sub-controls, but those that
+    // wait (WaitsToCreate).
     virtual HRESULT CreateSubControls(const RCPtr<LControlDescriptor>& descriptor);
+    // Whether the sub-control of sub waits until it is asked for
+    // (GetOrCreateChild) instead of being made with this control or again
+    // on a re-apply: those marked "DEFER_CREATE", and those a class keeps
+    // back itself (it may remember sub to make the child later).
+    virtual bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub);
+    // Makes the child of sub when GetOrCreateChild asks for it.
+    virtual void CreateWaitingChild(const RCPtr<LControlDescriptor>& sub);
     // Second stage: handler map, create parameters, tool tip and key bindings.
     virtual HRESULT Initialize();
     virtual HRESULT ApplyCreateParams();

@@ -48,7 +48,7 @@ std::string Narrow(std::wstring_view text) {
 
 } // namespace
 
-RCPtr<LControl> FindControlAtPath(const LControl& from, std::wstring_view path) {
+RCPtr<LControl> FindControlAtPath(const LControl& from, std::wstring_view path, bool makeWaiting) {
     RCPtr<LControl> at(const_cast<LControl*>(&from));
     while (!path.empty() && at) {
         const size_t slash = path.find(L'/');
@@ -58,18 +58,23 @@ RCPtr<LControl> FindControlAtPath(const LControl& from, std::wstring_view path) 
             continue;
         if (step == L"..")
             at = at->GetParent();
+        else if (makeWaiting)
+            at = at->GetOrCreateChild(WString(std::wstring(step)));
         else
             at = at->FindChildByName(WString(std::wstring(step)));
     }
     return at;
 }
 
-RCPtr<LControl> BindingTable::Locate(const LControl& owner, size_t row) const {
+RCPtr<LControl> BindingTable::Locate(const LControl& owner, size_t row, bool makeWaiting) const {
     if (row >= m_children.size())
         return RCPtr<LControl>();
     const ChildBinding& child = m_children[row];
-    const RCPtr<LControl> parent = FindControlAtPath(owner, child.under ? child.under : L"");
-    return parent ? RCPtr<LControl>(parent->FindChildByName(WString(child.name))) : RCPtr<LControl>();
+    const RCPtr<LControl> parent = FindControlAtPath(owner, child.under ? child.under : L"", makeWaiting);
+    if (!parent)
+        return RCPtr<LControl>();
+    const WString name(child.name);
+    return RCPtr<LControl>(makeWaiting ? parent->GetOrCreateChild(name) : parent->FindChildByName(name));
 }
 
 WString BindingTable::GetText(const LControl& owner, size_t row) const {
@@ -112,7 +117,8 @@ std::vector<std::string> BindingTable::Check(const LControl& owner) const {
     const std::string where = std::string(m_ownerClass) + " \"" + owner.GetName().ToStdString() + "\": ";
     for (size_t row = 0; row < m_children.size(); ++row) {
         const ChildBinding& child = m_children[row];
-        const RCPtr<LControl> found = Locate(owner, row);
+        // A child that waits to be made is made to be looked at.
+        const RCPtr<LControl> found = Locate(owner, row, true);
         if (!found) {
             if (child.need == BindingNeed::Required)
                 problems.push_back(where + "required child \"" + Narrow(PathOf(child)) + "\" is missing");

@@ -91,8 +91,9 @@ public:
     std::span<const TextBinding> GetTexts() const { return m_texts; }
 
     // The control at child row's place below owner, whatever its class; null
-    // when a name on the way is missing (or the row does not exist).
-    RCPtr<LControl> Locate(const LControl& owner, size_t row) const;
+    // when a name on the way is missing (or the row does not exist). With
+    // makeWaiting, children that wait to be made are made on the way.
+    RCPtr<LControl> Locate(const LControl& owner, size_t row, bool makeWaiting = false) const;
     // Locate as a T: null when missing or of another class. A required row
     // that finds no T writes one debug-output line naming the owner, the
     // child's path and the class expected.
@@ -131,7 +132,8 @@ private:
 };
 
 // The control at path below from ("" from itself; names joined by '/', ".."
-// the parent); null when a step is missing.
-RCPtr<LControl> FindControlAtPath(const LControl& from, std::wstring_view path);
+// the parent); null when a step is missing. With makeWaiting a step that
+// names a child waiting to be made makes it (GetOrCreateChild).
+RCPtr<LControl> FindControlAtPath(const LControl& from, std::wstring_view path, bool makeWaiting = false);
 
 } // namespace TQ

@@ -679,7 +679,8 @@ RCPtr<LControlEditDlg> LControlEditDlg::OpenChildByName(const WString& childName
     AssertUIThread();
     const RCPtr<LControl> keep(this);
     if (m_runtimeControl) {
-        if (const RCPtr<LControl>& child = m_runtimeControl->FindChildByName(childName))
+        // A child still to be made (a closed drop-down's list) is made to be edited.
+        if (const RCPtr<LControl>& child = m_runtimeControl->GetOrCreateChild(childName))
             return OpenForControl(child);
         BuildPathFromControl();
     }
@@ -707,7 +708,7 @@ RCPtr<LControlEditDlg> LControlEditDlg::OpenChildFromMenu(const RCPtr<LMenuItemD
     if (m_runtimeControl) {
         RCPtr<LControl> reached = m_runtimeControl;
         for (auto it = labels.rbegin(); it != labels.rend() && reached; ++it)
-            reached = reached->FindChildByName(*it);
+            reached = reached->GetOrCreateChild(*it);
         if (reached)
             return OpenForControl(reached);
         BuildPathFromControl();

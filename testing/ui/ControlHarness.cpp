@@ -234,7 +234,8 @@ TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, s
     size_t start = 0;
     while (control && start < path.size()) {
         const size_t end = std::min(path.find(L'/', start), path.size());
-        control = control->FindChildByName(TQ::WString(path.substr(start, end - start)));
+        // A drop-down still to be made is made when a test asks for it.
+        control = control->GetOrCreateChild(TQ::WString(path.substr(start, end - start)));
         start = end + 1;
     }
     return control;

@@ -101,7 +101,8 @@ TQ::RCPtr<TQ::LApplicationDescriptor> ReadDescriptorText(std::string_view json, 
                                                          std::string* error = nullptr);
 
 // The control at path below root: child names joined by '/' ("panel/ok");
-// root itself for an empty path; null when a name is missing.
+// root itself for an empty path; null when a name is missing. A child that
+// waits to be made (a closed drop-down's list) is made on the way.
 TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, std::wstring_view path);
 
 class ControlHarness {

@@ -3,8 +3,11 @@
 #include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
+
+#include <algorithm>
 
 using namespace TQ;
 
@@ -34,8 +37,9 @@ HRESULT LColorSelectorComboView::Initialize() {
         return result;
     MakeHandlerMap();
     // The combo view has bound its view already; this only reports one
-    // that is missing or no palette.
-    kSelectorBindings.Bind<LColorPaletteView>(*this, kSelectorView);
+    // that is missing or no palette (one still to be made is neither).
+    if (!ViewWaits())
+        kSelectorBindings.Bind<LColorPaletteView>(*this, kSelectorView);
     SetValueRange(0.0, LColorPaletteView::kLastIndex, 0);
     return result;
 }
@@ -77,6 +81,23 @@ HRESULT LColorSelectorComboView::HandleHotKey(const RCPtr<LKeyParam>& key) {
     return handled == S_FALSE ? WithHandlerMap::HandleHotKey(key) : handled;
 }
 
-RCPtr<LColorPaletteView> LColorSelectorComboView::GetPalette() const {
+bool LColorSelectorComboView::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && sub->GetName() == WString(kViewName)) {
+        for (const LColorPaletteView::Entry& entry : LColorPaletteView::GetColorTable()) {
+            if (!sub->FindSubControl(WString(entry.buttonName)))
+                return LControl::WaitsToCreate(sub);
+        }
+    }
+    return WithHandlerMap::WaitsToCreate(sub);
+}
+
+RCPtr<LColorPaletteView> LColorSelectorComboView::GetPalette() {
     return RCPtr<LColorPaletteView>(dynamic_cast<LColorPaletteView*>(GetView().Get()));
+}
+
+Color LColorSelectorComboView::GetCurrentColor() const {
+    // The palette's own reading of the same value (both range 0..32).
+    const double index = TruncateToWhole(NormalizedToValue(GetValue()));
+    return LColorPaletteView::GetColorTable()[static_cast<size_t>(std::clamp(index, 0.0, LColorPaletteView::kLastIndex))]
+        .color;
 }

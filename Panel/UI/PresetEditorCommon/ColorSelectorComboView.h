@@ -6,8 +6,9 @@
 // Opening, placing (where the palette's descriptor puts it, pushed back
 // inside the window only where it would stick out) and closing are the combo
 // view's; the keyboard also opens it with Down and closes it with Escape.
-// Closed, it shows its picture and no text. Owned by its editor;
-// user-interface thread only.
+// Closed, it shows its picture and no text. The palette is made when it
+// first opens or is asked for. Owned by its editor; user-interface thread
+// only.
 #pragma once
 
 #include "TQFramework/Controls/BindingTable.h"
@@ -39,9 +40,17 @@ public:
     // closes it and the focus comes back here.
     HRESULT HandleHotKey(const TQ::RCPtr<TQ::LKeyParam>& key) override;
 
+    // The palette waits to be made until it first opens, unless its
+    // descriptor misses one of its colour buttons: such a palette is made
+    // with the selector, so that what it misses is reported at creation.
+    bool WaitsToCreate(const TQ::RCPtr<TQ::LControlDescriptor>& sub) override;
+
     // --- Selector ------------------------------------------------------------------
-    // The view as the palette; null without one.
-    TQ::RCPtr<LColorPaletteView> GetPalette() const;
+    // The view as the palette (made now when it waits); null without one.
+    TQ::RCPtr<LColorPaletteView> GetPalette();
+    // The palette's colour of the selector's value (the palette's index),
+    // without making the palette.
+    TQ::Color GetCurrentColor() const;
 
 private:
     // Down when closed, Escape when open: S_OK once done, else S_FALSE.

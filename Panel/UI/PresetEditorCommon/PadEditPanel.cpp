@@ -319,12 +319,12 @@ void LPadEditPanel::ShowColor(size_t color, const Variant& value) {
         return;
     // Showing sets the selector, which hands the value to its palette first.
     editor->ShowParamValue(value);
+    // The selector's colour: its palette is made only when it opens.
     const RCPtr<LColorSelectorComboView> selector = Find<LColorSelectorComboView>(rows.selector);
-    const RCPtr<LColorPaletteView> palette = selector ? selector->GetPalette() : RCPtr<LColorPaletteView>();
-    if (!palette)
+    if (!selector || (!selector->ViewWaits() && !selector->GetPalette()))
         return;
     RGBAColor shown;
-    shown.FromARGB(palette->GetCurrentColor().argb);
+    shown.FromARGB(selector->GetCurrentColor().argb);
     if (const RCPtr<LDynamicColorLabel> swatch = Find<LDynamicColorLabel>(rows.swatch))
         swatch->SetColor(shown);
     if (!rows.lightsPad)

@@ -109,7 +109,7 @@ int32_t LVariantBufferSetterParameterPanel::ShowParamValue(const Variant& value)
 }
 
 uint32_t LVariantBufferSetterParameterPanel::GetItemCount() const {
-    return m_comboBox && m_comboBox->GetListBox() ? m_comboBox->GetListBox()->GetItemCount() : 0;
+    return m_comboBox ? m_comboBox->GetItemCount() : 0;
 }
 
 Variant LVariantBufferSetterParameterPanel::MakeDeviceValue(int64_t deviceValue) {

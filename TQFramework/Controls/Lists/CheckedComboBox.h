@@ -42,6 +42,9 @@ public:
     // The chosen item's icon on the check box, then the combo box's.
     HRESULT OnCreated() override;
     HRESULT ReleaseReferences() override;
+    // The checked list is made with the combo box: the closed combo shows
+    // its checks and icons.
+    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override { return LControl::WaitsToCreate(sub); }
 
     // --- Combo box -----------------------------------------------------------------
     // The combo box's, then the looks follow (also when it failed).

@@ -2,6 +2,7 @@
 
 #include "TQFramework/Application/StringItems.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
@@ -53,9 +54,14 @@ bool LComboBox::IsDropDownOpen() {
 }
 
 HRESULT LComboBox::ShowDropDown(bool open) {
+    // A list still to be made is closed already.
+    if (!open && ListWaits())
+        return S_OK;
+    const RCPtr<LControl> keep(this);
+    if (open)
+        MakeList();
     if (!m_listBox)
         return E_FAIL;
-    const RCPtr<LControl> keep(this);
     const RCPtr<LListBox> list = m_listBox;
     if (!open || !GetParent()) {
         list->SetVisible(open);
@@ -167,10 +173,17 @@ int32_t LComboBox::FindFirstExactText(LListBox& list, const WString& text) {
 // --- Combo box -----------------------------------------------------------------------------
 
 HRESULT LComboBox::SetItemCount(uint32_t count) {
-    if (!m_listBox)
+    if (!m_listBox && !ListWaits())
         return E_FAIL;
     const RCPtr<LControl> keep(this);
-    const HRESULT result = m_listBox->SetItemCount(count);
+    HRESULT result = S_OK;
+    if (m_listBox) {
+        result = m_listBox->SetItemCount(count);
+    } else {
+        // Empty items at the end, as the list appends them.
+        m_waitingItems.resize(count);
+        result = static_cast<HRESULT>(count);
+    }
     if (m_selectedIndex >= 0 && static_cast<uint32_t>(m_selectedIndex) >= count)
         SetSelectedIndex(-1);
     if (IsDropDownOpen())
@@ -183,13 +196,17 @@ HRESULT LComboBox::SetItemTexts(const StringArray& texts) {
 }
 
 HRESULT LComboBox::SetItemText(uint32_t index, const WString& text) {
-    if (!m_listBox || index >= m_listBox->GetItemCount())
+    if ((!m_listBox && !ListWaits()) || index >= GetItemCount())
         return E_INVALIDARG;
     const RCPtr<LTaggableObject> data = LListBox::CreateItemData(text);
     if (!data)
         return E_INVALIDARG;
     const RCPtr<LControl> keep(this);
-    const HRESULT result = m_listBox->SetItemData(index, data);
+    HRESULT result = S_OK;
+    if (m_listBox)
+        result = m_listBox->SetItemData(index, data);
+    else
+        m_waitingItems[index] = data;
     if (m_selectedIndex >= 0 && static_cast<uint32_t>(m_selectedIndex) == index) {
         // The base's text: the combo box's own SetText would choose again by
         // the text, and another item may carry the same one.
@@ -203,9 +220,16 @@ HRESULT LComboBox::SetItemText(uint32_t index, const WString& text) {
 HRESULT LComboBox::SetItems(const RCPtr<LRCPtrArray<LTaggableObject>>& items) {
     if (!items)
         return E_INVALIDARG;
-    if (!m_listBox)
+    if (!m_listBox && !ListWaits())
         return E_FAIL;
     const RCPtr<LControl> keep(this);
+    if (!m_listBox) {
+        m_waitingItems.assign(items->GetCount(), nullptr);
+        for (uint32_t i = 0; i < items->GetCount(); ++i)
+            m_waitingItems[i] = *items->GetAt(i);
+        SetSelectedIndex(FindWaitingItem(GetText(), true, false));
+        return S_OK;
+    }
     m_listBox->SetItems(items);
     // The choice follows the shown text into the new items.
     SetSelectedIndex(m_listBox->SelectItemByText(GetText(), -1, true));
@@ -213,7 +237,7 @@ HRESULT LComboBox::SetItems(const RCPtr<LRCPtrArray<LTaggableObject>>& items) {
 }
 
 int32_t LComboBox::SetSelectedIndex(int32_t index) {
-    if (!m_listBox) {
+    if (!m_listBox && !ListWaits()) {
         m_selectedIndex = -1;
         return -1;
     }
@@ -221,15 +245,21 @@ int32_t LComboBox::SetSelectedIndex(int32_t index) {
     const RCPtr<LListBox> list = m_listBox;
     if (index < 0) {
         m_selectedIndex = -1;
-        list->UnselectAll();
+        if (list)
+            list->UnselectAll();
         return -1;
     }
-    const HRESULT chosen = list->SetSelection(index, index, true);
+    // A waiting list is chosen in as the list would: any item there is.
+    HRESULT chosen = E_INVALIDARG;
+    if (list)
+        chosen = list->SetSelection(index, index, true);
+    else if (static_cast<uint32_t>(index) < m_waitingItems.size())
+        chosen = index;
     const bool changed = chosen != m_selectedIndex;
     m_selectedIndex = chosen < 0 ? -1 : chosen;
     if (chosen < 0)
         return -1;
-    const WString text = ItemTextOf(list->GetItem(static_cast<uint32_t>(chosen)).data);
+    const WString text = ItemTextOf(GetItem(static_cast<uint32_t>(chosen)));
     UpdateText(text, true);
     if (const RCPtr<LTextBox> box = m_textBox)
         box->SetText(text);
@@ -246,10 +276,16 @@ HRESULT LComboBox::UpdateLooks() {
 HRESULT LComboBox::InsertItem(int32_t index, const RCPtr<LTaggableObject>& data) {
     if (!data)
         return E_INVALIDARG;
-    if (!m_listBox)
+    if (!m_listBox && !ListWaits())
         return E_FAIL;
     const RCPtr<LControl> keep(this);
-    const HRESULT position = m_listBox->InsertItem(index, data);
+    HRESULT position = E_INVALIDARG;
+    if (m_listBox) {
+        position = m_listBox->InsertItem(index, data);
+    } else if (index >= 0 && static_cast<uint32_t>(index) <= m_waitingItems.size()) {
+        m_waitingItems.insert(m_waitingItems.begin() + index, data);
+        position = index;
+    }
     if (position < 0)
         return position;
     if (m_selectedIndex >= position) {
@@ -266,14 +302,36 @@ HRESULT LComboBox::AddItem(const WString& text) {
     const RCPtr<LTaggableObject> data = LListBox::CreateItemData(text);
     if (!data)
         return E_INVALIDARG;
-    if (!m_listBox)
+    if (!m_listBox && !ListWaits())
         return E_FAIL;
-    return InsertItem(static_cast<int32_t>(m_listBox->GetItemCount()), data);
+    return InsertItem(static_cast<int32_t>(GetItemCount()), data);
 }
 
 const RCPtr<LTaggableObject>& LComboBox::GetItem(uint32_t index) {
     static const RCPtr<LTaggableObject> none;
-    return m_listBox ? m_listBox->GetItem(index).data : none;
+    if (m_listBox)
+        return m_listBox->GetItem(index).data;
+    return index < m_waitingItems.size() ? m_waitingItems[index] : none;
+}
+
+uint32_t LComboBox::GetItemCount() const {
+    return m_listBox ? m_listBox->GetItemCount() : static_cast<uint32_t>(m_waitingItems.size());
+}
+
+const RCPtr<LListBox>& LComboBox::GetListBox() {
+    MakeList();
+    return m_listBox;
+}
+
+int32_t LComboBox::FindWaitingItem(const WString& text, bool exact, bool last) const {
+    const auto count = static_cast<int32_t>(m_waitingItems.size());
+    for (int32_t step = 0; step < count; ++step) {
+        const int32_t i = last ? count - 1 - step : step;
+        const RCPtr<LTaggableObject>& data = m_waitingItems[static_cast<size_t>(i)];
+        if (data && LListBox::ItemTextsMatch(data->ToString(), text, exact))
+            return i;
+    }
+    return -1;
 }
 
 HRESULT LComboBox::SetTextBoxReadOnly(bool readOnly) {
@@ -283,6 +341,9 @@ HRESULT LComboBox::SetTextBoxReadOnly(bool readOnly) {
 }
 
 HRESULT LComboBox::FitListSizeLimits() {
+    // A list still to be made is fitted when it is made.
+    if (ListWaits())
+        return S_FALSE;
     if (!m_listBox)
         return E_FAIL;
     LListBox& list = *m_listBox;
@@ -325,7 +386,7 @@ HRESULT LComboBox::SetText(const WString& text) {
     }
     if (!UpdateText(text, true))
         return S_FALSE;
-    SetSelectedIndex(m_listBox ? m_listBox->FindItemByText(text, false) : -1);
+    SetSelectedIndex(m_listBox ? m_listBox->FindItemByText(text, false) : FindWaitingItem(text, false, true));
     return S_OK;
 }
 
@@ -377,26 +438,32 @@ HRESULT LComboBox::Initialize() {
         return E_FAIL;
     const RCPtr<LControl> keep(this);
     m_textBox = RCPtr<LTextBox>(dynamic_cast<LTextBox*>(FindChildByName(WString(kTextBoxName)).Get()));
-    m_listBox = RCPtr<LListBox>(dynamic_cast<LListBox*>(FindChildByName(WString(kListBoxName)).Get()));
-    if (!m_listBox)
-        return E_FAIL;
     MakeHandlerMap();
     ClassHandlerMap& handlers = *GetClassHandlerMap();
-    handlers.Register(&LComboBox::OnListVisibility, m_listBox.Get(), kComboListVisibility);
-    handlers.Register(&LComboBox::OnItemActivated, m_listBox.Get(), kComboItemActivated);
+    if (!BindList() && !ListWaits())
+        return E_FAIL;
     if (LTextBox* box = m_textBox.Get()) {
         handlers.Register(&LComboBox::ForwardTextBoxNotice, box, LTextBox::kValidatingNotification);
         handlers.Register(&LComboBox::OnTextValidated, box, LTextBox::kValidatedNotification);
         handlers.Register(&LComboBox::ForwardTextBoxNotice, box, kComboTextChange);
         handlers.Register(&LComboBox::OnTextBoxFocus, box, kComboTextBoxFocus);
     }
+    const RCPtr<LStringTable> table = GetStringTable();
+    if (table && ListWaits()) {
+        const std::vector<WString> texts = LListBox::ReadItemTexts(*table, GetName());
+        m_waitingItems.assign(texts.size(), nullptr);
+        for (size_t i = 0; i < texts.size(); ++i)
+            m_waitingItems[i] = LListBox::CreateItemData(texts[i]);
+        // The initial choice is no choice of the user's: no notice.
+        const int32_t initial = m_initialSelectedIndex;
+        if (initial >= 0 && static_cast<uint32_t>(initial) < m_waitingItems.size()) {
+            LControl::SetText(ItemTextOf(m_waitingItems[static_cast<size_t>(initial)]));
+            m_selectedIndex = initial;
+        }
+        return S_OK;
+    }
     const RCPtr<LListBox> list = m_listBox;
-    list->SetDropDownMode(true);
-    // Every choice selects and scrolls the closed list: its rows follow
-    // when it opens.
-    list->SetRowsWaitWhileHidden(true);
-    ShowDropDown(false);
-    if (const RCPtr<LStringTable> table = GetStringTable()) {
+    if (table && list) {
         list->LoadItemsFromStringTable(table);
         // The initial choice is no choice of the user's: no notice.
         const int32_t initial = m_initialSelectedIndex;
@@ -433,13 +500,73 @@ HRESULT LComboBox::ReleaseReferences() {
     DropHandlerMap();
     m_listBox = nullptr;
     m_textBox = nullptr;
+    m_listDescriptor = nullptr;
+    m_waitingItems.clear();
     return result;
+}
+
+bool LComboBox::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && !m_listBox && sub->GetName() == WString(kListBoxName) &&
+        !(sub->GetStringTable() && LListBox::HasItemTexts(*sub->GetStringTable()))) {
+        // The newest descriptor is the one the list is made from.
+        m_listDescriptor = sub;
+        return true;
+    }
+    return LDropDownControl::WaitsToCreate(sub);
+}
+
+void LComboBox::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && sub == m_listDescriptor) {
+        MakeList();
+        return;
+    }
+    LDropDownControl::CreateWaitingChild(sub);
+}
+
+bool LComboBox::BindList() {
+    m_listBox = RCPtr<LListBox>(dynamic_cast<LListBox*>(FindChildByName(WString(kListBoxName)).Get()));
+    if (!m_listBox)
+        return false;
+    const RCPtr<LListBox> list = m_listBox;
+    ClassHandlerMap& handlers = *GetClassHandlerMap();
+    handlers.Register(&LComboBox::OnListVisibility, list.Get(), kComboListVisibility);
+    handlers.Register(&LComboBox::OnItemActivated, list.Get(), kComboItemActivated);
+    list->SetDropDownMode(true);
+    // Every choice selects and scrolls the closed list: its rows follow
+    // when it opens.
+    list->SetRowsWaitWhileHidden(true);
+    list->SetVisible(false);
+    return true;
+}
+
+void LComboBox::MakeList() {
+    if (!ListWaits() || !HasHandlerMap())
+        return;
+    const RCPtr<LControl> keep(this);
+    const RCPtr<LControlDescriptor> descriptor = m_listDescriptor;
+    m_listDescriptor = nullptr;
+    LControlFactory::CreateWithCurrentFactory(descriptor, this);
+    std::vector<RCPtr<LTaggableObject>> items;
+    items.swap(m_waitingItems);
+    if (!BindList())
+        return;
+    const RCPtr<LListBox> list = m_listBox;
+    if (!items.empty()) {
+        const RCPtr<LRCPtrArray<LTaggableObject>> array =
+            LRCPtrArray<LTaggableObject>::Create(static_cast<uint32_t>(items.size()));
+        for (size_t i = 0; i < items.size(); ++i)
+            *array->GetAt(static_cast<uint32_t>(i)) = items[i];
+        list->SetItems(array);
+    }
+    if (m_selectedIndex >= 0)
+        list->SetSelection(m_selectedIndex, m_selectedIndex, true);
+    FitListSizeLimits();
 }
 
 // --- Notices -------------------------------------------------------------------------------
 
 void LComboBox::ChooseTypedText(const WString& text) {
-    SetSelectedIndex(m_listBox ? m_listBox->SelectItemByText(text, -1, false) : -1);
+    SetSelectedIndex(m_listBox ? m_listBox->SelectItemByText(text, -1, false) : FindWaitingItem(text, false, false));
     if (m_selectedIndex >= 0 || !m_matchTypedText || text.IsEmpty())
         return;
     const HRESULT added = AddItem(text);

@@ -6,9 +6,13 @@
 // owner. A press, a drag into the list and a release over an item chooses
 // it; so do a click, and Enter on the highlighted item. An optional text box
 // ("textBox") makes it editable: a validated text chooses the item of that
-// text and, with typed texts matched, becomes a new item. Without a list box
-// the control is made but every operation answers that it has none. Owned by
-// its parent; user-interface thread only.
+// text and, with typed texts matched, becomes a new item. The list box is
+// made when it first opens or someone asks for it (GetListBox,
+// GetOrCreateChild): until then the combo box keeps the items itself (their
+// data, no rows), and the list takes them and the choice when made. A list
+// whose own string table names items is made with the combo box. Without a
+// list box the control is made but every operation answers that it has
+// none. Owned by its parent; user-interface thread only.
 #pragma once
 
 #include "TQFramework/Controls/Lists/DropDownControl.h"
@@ -19,6 +23,7 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace TQ {
 
@@ -78,7 +83,8 @@ public:
     // room (PlaceList) in whole rows, highlights the first item of exactly the
     // combo box's text (else the first), shows the list with the focus and,
     // while the left button is still down on the combo box, hands the press
-    // to the list. Closing hides it. E_FAIL without a list box.
+    // to the list; the list is made first when it waits. Closing hides it (a
+    // list still to be made stays so). E_FAIL without a list box.
     HRESULT ShowDropDown(bool open) override;
 
     // --- Combo box -----------------------------------------------------------------
@@ -113,7 +119,14 @@ public:
     HRESULT AddItem(const WString& text);
     // The data of the item at index (null out of range or without a list box).
     const RCPtr<LTaggableObject>& GetItem(uint32_t index);
+    // The number of items, without making the list.
+    uint32_t GetItemCount() const;
+    // The list box, made now when it waits; null without one.
+    const RCPtr<LListBox>& GetListBox();
+    // The list box once it is made (null while it waits).
     const RCPtr<LListBox>& GetListBox() const { return m_listBox; }
+    // Whether the list box is still to be made.
+    bool ListWaits() const { return !m_listBox && m_listDescriptor; }
     const RCPtr<LTextBox>& GetTextBox() const { return m_textBox; }
     bool HasTextBox() const { return static_cast<bool>(m_textBox); }
     // E_FAIL without a text box.
@@ -156,8 +169,22 @@ public:
     // Closes the list and fits its size limits.
     HRESULT OnCreated() override;
     HRESULT ReleaseReferences() override;
+    // The list box waits until it is first needed (its descriptor is kept),
+    // unless its own string table names items.
+    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override;
+    void CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) override;
 
 private:
+    // Takes the child "listBox" as the list (false when there is none):
+    // its notices routed, drop-down mode, rows waiting while it is hidden,
+    // closed.
+    bool BindList();
+    // Makes the list that waits, binds it, and hands it the items, the
+    // choice and its size limits.
+    void MakeList();
+    // The first (else the last) item matching text while the list waits,
+    // or -1.
+    int32_t FindWaitingItem(const WString& text, bool exact, bool last) const;
     // Places the list for opening (steps between the notice and the highlight).
     void PlaceListForOpening();
     // The room between the combo box and the window's top and bottom edges.
@@ -183,6 +210,9 @@ private:
 
     RCPtr<LListBox> m_listBox;
     RCPtr<LTextBox> m_textBox;
+    // While the list waits: its descriptor and the items' data.
+    RCPtr<LControlDescriptor> m_listDescriptor;
+    std::vector<RCPtr<LTaggableObject>> m_waitingItems;
     int32_t m_selectedIndex = -1;
     int32_t m_initialSelectedIndex = 0;
     PointT<double> m_pressPoint;

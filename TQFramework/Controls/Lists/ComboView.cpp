@@ -1,5 +1,6 @@
 #include "TQFramework/Controls/Lists/ComboView.h"
 
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 #include "TQFramework/Controls/NumberText.h"
@@ -42,9 +43,15 @@ bool LComboView::IsDropDownOpen() {
 }
 
 HRESULT LComboView::ShowDropDown(bool open) {
+    const RCPtr<LControl> keep(this);
+    if (!open && ViewWaits()) {
+        UpdateLook();
+        return S_OK;
+    }
+    if (open)
+        MakeView();
     if (!m_view)
         return E_FAIL;
-    const RCPtr<LControl> keep(this);
     const RCPtr<LScrollView> view = m_view;
     if (!open) {
         view->SetVisible(false);
@@ -139,14 +146,57 @@ WString LComboView::GetLookIndexName(uint32_t index) {
 HRESULT LComboView::Initialize() {
     if (FAILED(LDropDownControl::Initialize()))
         return E_FAIL;
-    m_view = RCPtr<LScrollView>(dynamic_cast<LScrollView*>(FindChildByName(WString(kViewName)).Get()));
     MakeHandlerMap();
-    if (m_view) {
-        m_view->SetVisible(false);
-        RegisterHandler(&LComboView::OnViewValueChanged, m_view.Get(), L"NID_VALUE_CHANGE");
-    }
+    BindView();
     UpdateLook();
     return S_OK;
+}
+
+bool LComboView::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && !m_view && sub->GetName() == WString(kViewName)) {
+        // The newest descriptor is the one the view is made from.
+        m_viewDescriptor = sub;
+        return true;
+    }
+    return LDropDownControl::WaitsToCreate(sub);
+}
+
+void LComboView::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && sub == m_viewDescriptor) {
+        MakeView();
+        return;
+    }
+    LDropDownControl::CreateWaitingChild(sub);
+}
+
+HRESULT LComboView::ReleaseReferences() {
+    m_viewDescriptor = nullptr;
+    return LDropDownControl::ReleaseReferences();
+}
+
+void LComboView::BindView() {
+    m_view = RCPtr<LScrollView>(dynamic_cast<LScrollView*>(FindChildByName(WString(kViewName)).Get()));
+    if (!m_view)
+        return;
+    m_view->SetVisible(false);
+    RegisterHandler(&LComboView::OnViewValueChanged, m_view.Get(), L"NID_VALUE_CHANGE");
+}
+
+void LComboView::MakeView() {
+    if (!ViewWaits())
+        return;
+    const RCPtr<LControl> keep(this);
+    const RCPtr<LControlDescriptor> descriptor = m_viewDescriptor;
+    m_viewDescriptor = nullptr;
+    LControlFactory::CreateWithCurrentFactory(descriptor, this);
+    BindView();
+    if (const RCPtr<LScrollView> view = m_view)
+        view->SetValue(GetValue());
+}
+
+const RCPtr<LScrollView>& LComboView::GetView() {
+    MakeView();
+    return m_view;
 }
 
 // --- Combo view ----------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 // scroll view or panel, its child "view", where the view's descriptor places
 // it, pushed back inside the top-level control only where it would stick
 // out, and that mirrors one value between itself and the view, showing it as
-// a number. The application's colour selector is built on it. Without a view
-// it keeps its own value and text and opens nothing. Owned by its parent;
-// user-interface thread only.
+// a number. The view is made when the drop-down first opens or someone asks
+// for it (GetView, GetOrCreateChild): until then the combo view keeps the
+// value alone, and the view takes it when made. The application's colour
+// selector is built on it. Without a view it keeps its own value and text
+// and opens nothing. Owned by its parent; user-interface thread only.
 #pragma once
 
 #include "TQFramework/Controls/Lists/DropDownControl.h"
@@ -32,8 +34,8 @@ public:
     // Opening sends "NID_DROPDOWN_OPENING", places the view (its descriptor's
     // offsets, moved back inside the top-level control where it would stick
     // out past the right or bottom edge, or start left of or above it),
-    // shows it and gives it the focus when it can hold it. E_FAIL without a
-    // view.
+    // shows it and gives it the focus when it can hold it; the view is made
+    // first when it waits. E_FAIL without a view.
     HRESULT ShowDropDown(bool open) override;
 
     // --- LControl ------------------------------------------------------------------
@@ -55,10 +57,16 @@ public:
     // the state. E_FAIL only when the base fails; a missing view switches the
     // drop-down off.
     HRESULT Initialize() override;
+    // The view waits until it is first needed; its descriptor is kept.
+    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override;
+    void CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) override;
+    HRESULT ReleaseReferences() override;
 
     // --- Combo view ----------------------------------------------------------------
-    RCPtr<LScrollView>& GetView() { return m_view; }
-    const RCPtr<LScrollView>& GetView() const { return m_view; }
+    // The view, made now when it waits; null without one.
+    const RCPtr<LScrollView>& GetView();
+    // Whether the view is still to be made.
+    bool ViewWaits() const { return !m_view && m_viewDescriptor; }
     // A negative count is ignored (S_FALSE); the text follows.
     HRESULT SetDecimalPlaces(int32_t places);
     int32_t GetDecimalPlaces() const { return m_decimalPlaces; }
@@ -71,8 +79,14 @@ private:
                                const RCPtr<LNotification>& notification);
     // Axis 0 (x) or 1 (y) of the view's placement for opening inside top.
     void PlaceViewOnAxis(int32_t axis, LControl& top);
+    // Takes the child "view" as the view: hidden, its value changes followed.
+    void BindView();
+    // Makes the view that waits and binds it; it takes the value.
+    void MakeView();
 
     RCPtr<LScrollView> m_view;
+    // The view's descriptor while it waits.
+    RCPtr<LControlDescriptor> m_viewDescriptor;
     int32_t m_decimalPlaces = 0;
 };
 

@@ -168,6 +168,15 @@ public:
     // The items of the table's "ITEM.<n>" keys at index n (a key without
     // digits is item 0); E_INVALIDARG without a table.
     HRESULT LoadItemsFromStringTable(const RCPtr<LStringTable>& table);
+    // The texts LoadItemsFromStringTable loads from table, by index (gaps
+    // empty); a key naming no item a list can hold is logged under owner's
+    // name and left out.
+    static std::vector<WString> ReadItemTexts(const LStringTable& table, const WString& owner);
+    // Whether table holds any "ITEM.<n>" key.
+    static bool HasItemTexts(const LStringTable& table);
+    // Whether two item texts match (exact: ordinal, else ASCII case folded),
+    // as the searches compare them.
+    static bool ItemTextsMatch(const WString& a, const WString& b, bool exact);
     bool IsEditable() const { return m_editable; }
     // Sort after every insertion.
     void SetAutoSort(bool autoSort) { m_autoSort = autoSort; }

@@ -27,14 +27,6 @@ constexpr const wchar_t* kListItemKeyPrefix = L"ITEM.";
 // list of millions of empty items.
 constexpr int32_t kMaxStringTableItem = 100000;
 
-// Texts match when they share one buffer or are equal (ordinal when exact,
-// else with ASCII letters folded).
-bool ItemTextsMatch(const WString& a, const WString& b, bool exact) {
-    if (a.GetString() == b.GetString())
-        return true;
-    return exact ? a == b : IsEqualNoCase(a, b);
-}
-
 } // namespace
 
 // --- Records -------------------------------------------------------------------------------
@@ -364,14 +356,17 @@ HRESULT LListBox::SetItemHidden(uint32_t index, bool hidden) {
     return S_OK;
 }
 
-HRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table) {
-    AssertUIThread();
-    if (!table)
-        return E_INVALIDARG;
-    const RCPtr<LControl> keep(this);
-    RemoveAllItems();
+bool LListBox::ItemTextsMatch(const WString& a, const WString& b, bool exact) {
+    // Texts match when they share one buffer or are equal (ordinal when
+    // exact, else with ASCII letters folded).
+    if (a.GetString() == b.GetString())
+        return true;
+    return exact ? a == b : IsEqualNoCase(a, b);
+}
+
+std::vector<WString> LListBox::ReadItemTexts(const LStringTable& table, const WString& owner) {
     StringPairArray entries;
-    table->GetEntriesWithPrefix(WString(kListItemKeyPrefix), entries);
+    table.GetEntriesWithPrefix(WString(kListItemKeyPrefix), entries);
     const int32_t prefixLength = WString(kListItemKeyPrefix).GetLength();
     std::vector<WString> texts;
     for (uint32_t i = 0; i < entries.GetCount(); ++i) {
@@ -379,7 +374,7 @@ HRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table) {
         const int32_t index =
             NumberText::ReadInteger(entry.first.View().substr(static_cast<size_t>(prefixLength)));
         if (index < 0 || index > kMaxStringTableItem) {
-            DebugLog(L"List \"" + GetName().ToStdWString() + L"\": string-table key \"" +
+            DebugLog(L"List \"" + owner.ToStdWString() + L"\": string-table key \"" +
                      entry.first.ToStdWString() + L"\" names no item the list can hold; left out");
             continue;
         }
@@ -387,6 +382,22 @@ HRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table) {
             texts.resize(static_cast<size_t>(index) + 1);
         texts[static_cast<size_t>(index)] = entry.second;
     }
+    return texts;
+}
+
+bool LListBox::HasItemTexts(const LStringTable& table) {
+    StringPairArray entries;
+    table.GetEntriesWithPrefix(WString(kListItemKeyPrefix), entries);
+    return entries.GetCount() > 0;
+}
+
+HRESULT LListBox::LoadItemsFromStringTable(const RCPtr<LStringTable>& table) {
+    AssertUIThread();
+    if (!table)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    RemoveAllItems();
+    const std::vector<WString> texts = ReadItemTexts(*table, GetName());
     {
         const FlagScope loading(m_bulkLoading);
         SetItemCount(static_cast<uint32_t>(texts.size()));

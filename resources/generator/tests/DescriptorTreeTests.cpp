@@ -32,6 +32,8 @@
 #include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
 #include "TQFramework/Controls/Lists/CheckedListBoxItem.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Lists/ComboMenu.h"
 #include "testing/ui/FakeHostWindow.h"
 #include "testing/ui/GraphicsEnvironment.h"
@@ -223,6 +225,48 @@ TEST_P(DescriptorTree, EveryBoundChildAndTextIsThereAsTheCodeUsesIt) {
         EXPECT_GT(checked[className], 0) << TQ::WString(className).ToStdString();
     EXPECT_EQ(checked[L"PresetEditor.Pad"], 16);
     EXPECT_EQ(checked[L"PresetEditor.Knob"], 8);
+}
+
+// Closed drop-downs cost nothing at start: the built main window holds no
+// combo box list (with its rows and scroll bar) and no colour palette until
+// one opens; the one opened then shows its items with the choice.
+TEST_P(DescriptorTree, TheMainWindowHoldsNoClosedDropDownUntilOneOpens) {
+    ASSERT_TRUE(main) << log;
+    std::vector<TQ::RCPtr<TQ::LComboBox>> combos;
+    size_t selectors = 0;
+    size_t made = 0;
+    std::function<void(const TQ::RCPtr<TQ::LControl>&)> walk = [&](const TQ::RCPtr<TQ::LControl>& control) {
+        if (auto* combo = dynamic_cast<TQ::LComboBox*>(control.Get())) {
+            combos.emplace_back(combo);
+            made += combo->FindChildByName(TQ::WString(TQ::LComboBox::kListBoxName)) ? 1 : 0;
+        }
+        if (auto* selector = dynamic_cast<LColorSelectorComboView*>(control.Get())) {
+            ++selectors;
+            made += selector->FindChildByName(TQ::WString(TQ::LComboView::kViewName)) ? 1 : 0;
+        }
+        const auto& children = control->GetChildren();
+        for (uint32_t i = 0; i < children.GetCount(); ++i)
+            walk(children.GetAt(i));
+    };
+    walk(TQ::RCPtr<TQ::LControl>(main.Get()));
+    ASSERT_FALSE(combos.empty());
+    EXPECT_GT(selectors, 0u);
+    EXPECT_EQ(made, 0u) << "drop-downs made before anyone opened them";
+    // The first combo box with items opens with its list, rows and choice.
+    for (const TQ::RCPtr<TQ::LComboBox>& combo : combos) {
+        if (combo->GetItemCount() == 0 || combo->GetSelectedIndex() < 0)
+            continue;
+        const TQ::WString shown = combo->GetText();
+        ASSERT_EQ(combo->ShowDropDown(true), S_OK);
+        const TQ::RCPtr<TQ::LListBox> list = combo->GetListBox();
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->GetItemCount(), combo->GetItemCount());
+        EXPECT_TRUE(list->IsItemSelected(static_cast<uint32_t>(combo->GetSelectedIndex())));
+        EXPECT_GT(list->GetPoolSize(), 0u);
+        EXPECT_EQ(combo->GetText(), shown);
+        combo->ShowDropDown(false);
+        break;
+    }
 }
 
 // The step grids' templates, which the views copy and close, are in the

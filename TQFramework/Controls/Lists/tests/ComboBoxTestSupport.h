@@ -112,6 +112,9 @@ struct ComboFixture {
         // a framework type name wins.
         std::function<void(ControlHarness&)> registerFirst;
         bool cairo = false;
+        // Asks the combo box for its list at once (which makes it); without
+        // it the list waits until something opens or asks for it.
+        bool askForList = true;
     };
     ComboFixture() : ComboFixture(Options()) {}
     explicit ComboFixture(const Options& options) : harness(WindowOf(options)) {
@@ -132,7 +135,7 @@ struct ComboFixture {
         EXPECT_TRUE(harness.Open(L"main"));
         combo = harness.FindAs<TQ::LComboBox>(L"combo");
         EXPECT_TRUE(combo);
-        if (combo)
+        if (combo && options.askForList)
             list = combo->GetListBox();
     }
     static ControlHarness::Options WindowOf(const Options& options) {
