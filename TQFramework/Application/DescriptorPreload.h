@@ -1,6 +1,6 @@
 // The program's skins loaded ahead on a thread of their own: at start the
-// process opens its display (GTK loads its GL driver and its theme, a good
-// part of the time to the first frame) while a control factory reads the
+// process opens its display (GTK connects to the X server and reads its
+// theme, a good part of the time to the first frame) while a control factory reads the
 // application descriptor beside it; the start takes the result once the
 // display is open. The factory is made by the caller and is used by the
 // loading thread alone until Finish (or the destructor) has waited for it:

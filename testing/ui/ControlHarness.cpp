@@ -229,6 +229,14 @@ TQ::RCPtr<TQ::LControl> ControlHarness::Find(std::wstring_view path) const {
     return FindControlByPath(Root(), path);
 }
 
+uint32_t CountControls(const TQ::LControl& control) {
+    uint32_t count = 1;
+    const auto& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        count += CountControls(*children.GetAt(i));
+    return count;
+}
+
 TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, std::wstring_view path) {
     TQ::RCPtr<TQ::LControl> control = root;
     size_t start = 0;

@@ -105,6 +105,9 @@ TQ::RCPtr<TQ::LApplicationDescriptor> ReadDescriptorText(std::string_view json, 
 // waits to be made (a closed drop-down's list) is made on the way.
 TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, std::wstring_view path);
 
+// How many controls the tree below control holds, control itself included.
+uint32_t CountControls(const TQ::LControl& control);
+
 class ControlHarness {
 public:
     // Mouse buttons as the root window numbers them.

@@ -17,6 +17,7 @@
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "testing/BenchFloor.h"
+#include "testing/ui/ControlHarness.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -26,6 +27,7 @@
 namespace {
 
 using TQTest::ControlHarness;
+using TQTest::CountControls;
 namespace FirstWindow = TQTest::FirstWindow;
 
 constexpr int32_t kWidth = 1000;
@@ -77,13 +79,6 @@ std::string GeneratedRecords(const FirstWindow::Fonts& fonts) {
                    TQTest::BasicControls::StringTable({{"LABEL", "Label " + std::to_string(i)}}) + "}";
     }
     return records;
-}
-
-int64_t CountControls(const TQ::LControl& control) {
-    int64_t count = 1;
-    for (uint32_t i = 0; i < control.GetChildren().GetCount(); ++i)
-        count += CountControls(*control.GetChildren().GetAt(i));
-    return count;
 }
 
 // The harness of a Cairo window of the generated descriptor, started as the

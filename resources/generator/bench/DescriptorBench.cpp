@@ -37,6 +37,7 @@
 namespace {
 
 using Json = TQ::JsonSkinReader::Json;
+using TQTest::CountControls;
 
 const std::string& Text() {
     static const std::string text = [] {
@@ -93,14 +94,6 @@ void BM_LoadSkinsAtStart(benchmark::State& state) {
     TQ::Testing::ReportFloor(state, [&] { benchmark::DoNotOptimize(Json::accept(text)); });
 }
 BENCHMARK(BM_LoadSkinsAtStart)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-uint32_t CountControls(const TQ::LControl& control) {
-    uint32_t count = 1;
-    const auto& children = control.GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i)
-        count += CountControls(*children.GetAt(i));
-    return count;
-}
 
 // What a built tree holds of its own: layouts it does not share with its
 // descriptor (copies), and notification registrations its controls hold.

@@ -60,8 +60,7 @@ const struct KnownFault {
     {"about/productLogo", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"knobBank?/knob?/labelKnob", "the generated knob image is smaller than the picture's"},
     {"*SequencePatternView/vBar", "scroll bar: square thumb, the up arrow over the step numbers' cell"},
-    {"*keySequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
-    {"*drumSequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow", "high"},
+    {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
 };
 
 const KnownFault* FindKnownFault(const std::string& id, const std::string& density) {

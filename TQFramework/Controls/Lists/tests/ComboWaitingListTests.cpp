@@ -7,6 +7,7 @@
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 #include "TQFramework/Controls/Lists/tests/ComboBoxTestSupport.h"
 #include "TQFramework/Controls/Lists/tests/DropDownTestSupport.h"
+#include "testing/ui/ControlHarness.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,14 +15,6 @@
 
 namespace TQTest::Combos {
 namespace {
-
-uint32_t CountControls(const TQ::LControl& control) {
-    uint32_t count = 1;
-    const auto& children = control.GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i)
-        count += CountControls(*children.GetAt(i));
-    return count;
-}
 
 std::vector<std::wstring> ItemTexts(TQ::LComboBox& combo) {
     std::vector<std::wstring> texts;
