@@ -418,19 +418,35 @@ TEST_F(MidiLoopbackTest, ClosedPortsRefuseWork) {
 }
 
 TEST_F(MidiLoopbackTest, ADeviceThatSendsFasterThanTheInputTakesWaitsForRoom) {
-    // The input thread is held in the first delivery.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool entered = false;
-    bool released = false;
+    // The input thread is held in the first delivery. The gate is shared with
+    // the callback and opened on every way out of the test: the callback may
+    // still be waking on the input thread after the test body has returned.
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        void Open() {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                released = true;
+            }
+            changed.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    struct OpenAtExit {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtExit() { gate->Open(); }
+    } openAtExit{gate};
     device = backend.AddDevice("Corda One", peer);
     ASSERT_EQ(backend.OpenInputAt(
                   0,
-                  [&](const MidiInputMessage&) {
-                      std::unique_lock<std::mutex> hold(lock);
-                      entered = true;
-                      changed.notify_all();
-                      changed.wait(hold, [&] { return released; });
+                  [gate](const MidiInputMessage&) {
+                      std::unique_lock<std::mutex> hold(gate->lock);
+                      gate->entered = true;
+                      gate->changed.notify_all();
+                      gate->changed.wait(hold, [&] { return gate->released; });
                   },
                   input),
               kMidiOk);
@@ -438,8 +454,8 @@ TEST_F(MidiLoopbackTest, ADeviceThatSendsFasterThanTheInputTakesWaitsForRoom) {
     const Bytes note = {0x90, 0x3C, 0x40};
     ASSERT_EQ(device->SendToHost(note), kMidiOk);
     {
-        std::unique_lock<std::mutex> hold(lock);
-        ASSERT_TRUE(changed.wait_for(hold, kPatience, [&] { return entered; }));
+        std::unique_lock<std::mutex> hold(gate->lock);
+        ASSERT_TRUE(gate->changed.wait_for(hold, kPatience, [&] { return gate->entered; }));
     }
 
     // A flood: what waits is bounded, so the device is held back once the
@@ -460,9 +476,4 @@ TEST_F(MidiLoopbackTest, ADeviceThatSendsFasterThanTheInputTakesWaitsForRoom) {
     flood.join();
     EXPECT_EQ(queued.load(), MidiLoopbackCore::kInboundLimitMessages)
         << "the messages that waited while the input thread was held";
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        released = true;
-    }
-    changed.notify_all();
 }
