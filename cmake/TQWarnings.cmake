@@ -33,6 +33,14 @@ if(TQ_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(tq_flags INTERFACE ${_san})
   target_link_options(tq_flags INTERFACE ${_san})
+  # The tests' own code leaves out two checks: a null pointer dereferenced there
+  # faults at once (AddressSanitizer reports it with its stack), and it does
+  # not read misaligned data. Those checks are made at every pointer use of
+  # unoptimised code: they cost about a third of a test batch's compile and
+  # most of a test executable's data, which the loader maps at every start.
+  # The code under test keeps every check.
+  target_compile_options(tq_flags INTERFACE
+    $<$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>:-fno-sanitize=null,alignment>)
 endif()
 if(TQ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
