@@ -37,7 +37,7 @@ if(TQ_SANITIZE)
   # faults at once (AddressSanitizer reports it with its stack), and it does
   # not read misaligned data. Those checks are made at every pointer use of
   # unoptimised code: they cost about a third of a test batch's compile and
-  # most of a test executable's data, which the loader maps at every start.
+  # nearly half a test executable's data, which the loader maps at every start.
   # The code under test keeps every check.
   target_compile_options(tq_flags INTERFACE
     $<$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>:-fno-sanitize=null,alignment>)
