@@ -47,8 +47,9 @@ public:
     }
 
 private:
-    // False at the end of the text.
-    bool ReadNextPiece() {
+    // False at the end of the text. Kept out of the lexer's read of a
+    // character, which it would slow.
+    [[gnu::noinline]] bool ReadNextPiece() {
         if (m_copy != nullptr)
             Copy(m_copyFrom, m_end);
         if (m_ended)
