@@ -331,8 +331,8 @@ JsonSkinDocument::JsonSkinDocument(std::string_view text)
 JsonSkinDocument::JsonSkinDocument(const NextPiece& next) {
     PieceReader reader(next);
     Builder builder(*this, reader);
-    Json::sax_parse(PieceIterator(&reader), PieceIterator(nullptr), &builder, Json::input_format_t::json, true,
-                    false);
+    Json::sax_parse(PieceIterator(&reader), PieceIterator(nullptr), &builder, Json::input_format_t::json,
+                    true, false);
 }
 
 size_t JsonSkinDocument::IndexOf(const Json& placeholder) const {

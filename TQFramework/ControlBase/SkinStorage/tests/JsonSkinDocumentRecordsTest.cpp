@@ -216,10 +216,11 @@ TEST(JsonSkinDocumentRecords, ARecordIsWhatTheLibrarysTreeHolds) {
         // The outcome: the tree with its records in place and how many there
         // are, and the keys of the controls; or the error.
         using Outcome = std::pair<std::string, std::string>;
-        const auto keyOf = [](const Json& record) {
-            const bool known = record.is_object() && record.contains("class") && record.contains("skin") &&
-                               record.at("class").is_string() && record.at("skin").is_string();
-            return known ? record.at("class").get<std::string>() + " @ " + record.at("skin").get<std::string>() + "; "
+        const auto keyOf = [](const Json& control) {
+            const bool known = control.is_object() && control.contains("class") && control.contains("skin") &&
+                               control.at("class").is_string() && control.at("skin").is_string();
+            return known ? control.at("class").get<std::string>() + " @ " +
+                               control.at("skin").get<std::string>() + "; "
                          : std::string("(none); ");
         };
         Outcome expected;
