@@ -80,9 +80,11 @@ public:
     std::vector<RCPtr<LControlDescriptor>> MakeCellDescriptors(const LControl& cellTemplate) const;
     // The cells of row made from the column descriptors, visible, cell s
     // named prefix + (s + 1) + suffix; made is called with each cell and its
-    // step (a failure stops the building and is returned). What the cells
-    // and the row invalidate meanwhile is held: the row repaints once. E_FAIL
-    // when a cell cannot be made or is no button.
+    // step (a failure stops the building and is returned). The cells are
+    // LStepGridCells: their clicks go to the grid view the row lies in.
+    // What the cells and the row invalidate meanwhile is held: the row
+    // repaints once. E_FAIL when a cell cannot be made or a sibling in the
+    // row has its name.
     HRESULT BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
                        const WString& prefix, const WString& suffix,
                        const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const;

@@ -2,6 +2,8 @@
 
 #include "Panel/UI/PresetEditorCommon/StepGrid.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
+#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 
 namespace TQ {
@@ -9,6 +11,7 @@ namespace TQ {
 namespace {
 
 constexpr const wchar_t* kScrolled = L"NID_SCROLL_OFFSET_CHANGE";
+constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
 
 } // namespace
 
@@ -40,6 +43,12 @@ void LStepGridView::SyncRowCells() {
     StepGrid::SyncRows(
         *m_patternView, GetGridRows(), GetGridRowCount(), [this](int32_t row) { return RowHasCells(row); },
         [this](int32_t row) { MakeRowCells(row); }, [this](int32_t row) { CloseRowCells(row); });
+}
+
+void LStepGridView::OnCellClick(LButton& cell, const RCPtr<LMouseButtonParam>& click) {
+    const RCPtr<LControl> keep(this);
+    OnStepButtonClick(RCPtr<LNotificationDistributor>(&cell),
+                      LNotification::Create(kLeftClick, RCPtr<LRefCountedObject>(click.Get())));
 }
 
 HRESULT LStepGridView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,

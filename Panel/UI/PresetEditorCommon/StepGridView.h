@@ -15,12 +15,23 @@
 
 namespace TQ {
 
+class LButton;
+class LMouseButtonParam;
 class LScrollView;
 
 class LStepGridView : public WithHandlerMap<LStepGridView, LPanel> {
 public:
     LStepGridView(const RCPtr<LControl>& parent, const WString& name);
     ~LStepGridView() override;
+
+    // A click (single or double, of the mouse or the keyboard) on cell, one
+    // of the grid's cells, handed over by the cell after its own reaction:
+    // OnStepButtonClick with the cell as the sender of "NID_LEFT_CLICK". The
+    // cells register nothing for it.
+    void OnCellClick(LButton& cell, const RCPtr<LMouseButtonParam>& click);
+    // What a view does with a click on one of its cells.
+    virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
+                                      const RCPtr<LNotification>& notification) = 0;
 
     // --- Handlers ----------------------------------------------------------------------------
     // The pattern view scrolled: the rows near what shows get their cells,
