@@ -125,7 +125,7 @@ HRESULT LKeySequencerEditView::Initialize() {
     m_stepEditor->SetVisible(false);
     ScrollNoteIntoView(kDefaultRowNote);
     if (m_built) {
-        const HRESULT registered = StartRowSync(*m_patternView);
+        const HRESULT registered = StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get()));
         if (FAILED(registered))
             TQ_THROW_FAILED_RESULT(registered);
     }

@@ -160,7 +160,7 @@ void StepGrid::CloseCells(std::vector<RCPtr<LButton>>& cells) {
     cells.clear();
 }
 
-void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count,
+void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count, double topBand,
                         const std::function<bool(int32_t)>& hasCells, const std::function<void(int32_t)>& bind,
                         const std::function<void(int32_t)>& release) {
     const double keepMargin = view.GetViewportRect().height;
@@ -168,21 +168,27 @@ void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t co
         const RCPtr<LPanel>& row = rows[index];
         if (!row)
             continue;
-        if (RowNearView(view, *row, 0.0))
+        if (RowNearView(view, *row, 0.0, topBand))
             bind(index);
         else if (hasCells(index) && !RowNearView(view, *row, keepMargin) && !row->HasOrContainsFocus())
             release(index);
     }
 }
 
-bool StepGrid::RowNearView(LScrollView& view, const LControl& row, double margin) {
+bool StepGrid::RowNearView(LScrollView& view, const LControl& row, double margin, double topBand) {
     const RectT<double> viewport = view.GetViewportRect();
     if (viewport.height <= 0.0 || viewport.width <= 0.0)
         return false;
-    const double top = view.GetScrollOffset().y - margin;
+    const double top = view.GetScrollOffset().y + std::clamp(topBand, 0.0, viewport.height) - margin;
     const double bottom = view.GetScrollOffset().y + viewport.height + margin;
     const RectT<double>& bounds = row.GetBounds();
     return bounds.y + bounds.height > top && bounds.y < bottom;
+}
+
+double StepGrid::TopBandOf(const LControl* header) {
+    if (header == nullptr || !header->IsShowing(false) || !header->GetLayout()->yPosition.docked)
+        return 0.0;
+    return header->GetBounds().height;
 }
 
 void StepGrid::SetCellSpan(LControl& cell, int32_t steps) const {

@@ -20,8 +20,9 @@ LStepGridView::LStepGridView(const RCPtr<LControl>& parent, const WString& name)
 
 LStepGridView::~LStepGridView() = default;
 
-HRESULT LStepGridView::StartRowSync(LScrollView& patternView) {
+HRESULT LStepGridView::StartRowSync(LScrollView& patternView, const RCPtr<LControl>& header) {
     m_patternView = RCPtr<LScrollView>(&patternView);
+    m_header = header;
     MakeHandlerMap();
     const HRESULT registered = RegisterHandler(&LStepGridView::OnPatternScrolled, &patternView, kScrolled);
     // Made when the view first shows in a window, not while the tree is
@@ -41,7 +42,8 @@ void LStepGridView::SyncRowCells() {
     const RCPtr<LControl> keep(this);
     // The rows in view are made (a first show makes no more than it shows).
     StepGrid::SyncRows(
-        *m_patternView, GetGridRows(), GetGridRowCount(), [this](int32_t row) { return RowHasCells(row); },
+        *m_patternView, GetGridRows(), GetGridRowCount(), StepGrid::TopBandOf(m_header.Get()),
+        [this](int32_t row) { return RowHasCells(row); },
         [this](int32_t row) { MakeRowCells(row); }, [this](int32_t row) { CloseRowCells(row); });
 }
 
