@@ -556,6 +556,7 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
         font ? std::max(font->xOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
     m_textFitY =
         font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
+    UpdateSizeRules();
     m_looks.RemoveAll();
     m_unmadeLooks.clear();
     m_lookWeights.clear();

@@ -375,6 +375,7 @@ public:
     void SetTextFit(int32_t x, int32_t y) {
         m_textFitX = x;
         m_textFitY = y;
+        UpdateSizeRules();
     }
     int32_t GetTextFitX() const { return m_textFitX; }
     int32_t GetTextFitY() const { return m_textFitY; }
@@ -944,6 +945,9 @@ private:
     HRESULT MoveWindowToControlSize();
     // The minimum of one axis (0 x, 1 y) applied to f and d; see ComputeSize.
     HRESULT ComputeMinimum(int32_t axis, double& f, double& d, double width);
+    // Sets m_limitsOwnSize from the layout's size limits and the text fit
+    // modes; called wherever either changes.
+    void UpdateSizeRules();
     HRESULT ComputeMaximum(int32_t axis, double& f, double& d);
     // The children target edge of a limit spec, or false when it does not apply.
     bool ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
@@ -1045,6 +1049,10 @@ private:
     bool m_dependsOnChildren = true;
     // Follows a named sibling or is docked (see IsPlacedByPass).
     bool m_followsSiblingsOrDocked = false;
+    // A minimum or maximum size of the layout, or a text the size follows,
+    // may change the size the placement gives (see UpdateSizeRules): a
+    // layout pass over thousands of plain children reads none of them.
+    bool m_limitsOwnSize = true;
     RectT<double> m_bounds;
     PointT<double> m_scrollOffset;
     int32_t m_nonClippingCount = 0;
