@@ -116,13 +116,49 @@ void GdiGraphics::Clear(uint32_t argb) {
 }
 
 void GdiGraphics::FillRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
-    ApplyClip();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || FillOpaqueRectangle(x, y, width, height, argb))
         return;
+    ApplyClip();
     SetColor(argb);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
     cairo_fill(m_cr);
+}
+
+// A window paint fills thousands of rectangles (backgrounds, grid cells),
+// nearly all of them opaque, on whole pixels and under a whole-pixel clip:
+// those replace the pixels they cover, and are written straight into the
+// target instead of going through a path. Anything else is Cairo's.
+bool GdiGraphics::FillOpaqueRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
+    if ((argb >> 24) != 0xFFu)
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cr, &matrix);
+    const auto whole = [](double value) { return value == std::floor(value); };
+    if (matrix.xx != 1.0 || matrix.yy != 1.0 || matrix.xy != 0.0 || matrix.yx != 0.0 || !whole(matrix.x0) ||
+        !whole(matrix.y0))
+        return false;
+    double left = static_cast<double>(x) + matrix.x0;
+    double top = static_cast<double>(y) + matrix.y0;
+    double right = left + width;
+    double bottom = top + height;
+    if (m_wantedClip.active) {
+        const DeviceClip& clip = m_wantedClip;
+        if (!whole(clip.x) || !whole(clip.y) || !whole(clip.width) || !whole(clip.height))
+            return false;
+        left = std::max(left, clip.x);
+        top = std::max(top, clip.y);
+        right = std::min(right, clip.x + clip.width);
+        bottom = std::min(bottom, clip.y + clip.height);
+    }
+    left = std::max(left, 0.0);
+    top = std::max(top, 0.0);
+    right = std::min(right, static_cast<double>(m_target.GetWidth()));
+    bottom = std::min(bottom, static_cast<double>(m_target.GetHeight()));
+    if (left < right && top < bottom)
+        m_target.WritePixels(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                             static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), argb);
+    return true;
 }
 
 void GdiGraphics::DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb,

@@ -80,6 +80,10 @@ private:
     };
 
     void ApplyClip();
+    // FillRectangle of an opaque colour on whole pixels under a whole-pixel
+    // clip, written into the target directly; false (nothing drawn) for any
+    // other fill.
+    bool FillOpaqueRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
     void SetColor(uint32_t argb);
     void DrawSurface(_cairo_surface* surface, float dstX, float dstY, float dstWidth, float dstHeight,
                      float srcX, float srcY, float srcWidth, float srcHeight);

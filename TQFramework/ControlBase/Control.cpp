@@ -556,6 +556,7 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
         font ? std::max(font->xOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
     m_textFitY =
         font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
+    UpdateSizeRules();
     m_looks.RemoveAll();
     m_unmadeLooks.clear();
     m_lookWeights.clear();
@@ -665,11 +666,45 @@ HRESULT LControl::RegisterAnySender(Handler handler, const wchar_t* text) {
 }
 
 HRESULT LControl::SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param) {
-    // Most controls have nobody registered at them: a page shown or hidden
-    // sends each of its controls' condition notices, and none needs making.
-    if (text != nullptr && text[0] != L'\0' && LNotificationDistributor::GetRegistrationCount() == 0)
+    // Most controls have nobody registered at them and a parent that takes
+    // nothing from its children: a page shown or hidden sends each of its
+    // controls' condition notices, and none needs making.
+    const bool parentTakes = m_parent && !m_parent->m_childNotices.empty();
+    if (text != nullptr && text[0] != L'\0' && !parentTakes &&
+        LNotificationDistributor::GetRegistrationCount() == 0)
         return S_FALSE;
-    return Distribute(LNotification::Create(text, param));
+    const RCPtr<LNotification> notification = LNotification::Create(text, param);
+    HRESULT result = Distribute(notification);
+    if (!parentTakes || !notification)
+        return result;
+    // After the control's own clients, as a parent registered here before
+    // them would have had it; the parent of now, should a client have moved
+    // the control.
+    const RCPtr<LControl> parent = m_parent;
+    if (parent && parent->TakesFromChildren(notification->GetID())) {
+        if (const RCPtr<LControl> child = KeepAlive(this)) {
+            parent->ReceiveChildNotification(child, notification);
+            result = S_OK;
+        }
+    }
+    return result;
+}
+
+void LControl::ReceiveChildNotification(const RCPtr<LControl>&, const RCPtr<LNotification>&) {}
+
+bool LControl::TakesFromChildren(NotificationID id) const {
+    return id != nullptr &&
+           std::find(m_childNotices.begin(), m_childNotices.end(), id) != m_childNotices.end();
+}
+
+const void* LControl::ChildRouteKey() {
+    static const char key = 0;
+    return &key;
+}
+
+void LControl::TakeFromChildren(NotificationID id) {
+    if (id != nullptr && !TakesFromChildren(id))
+        m_childNotices.push_back(id);
 }
 
 void LControl::ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
@@ -778,6 +813,7 @@ HRESULT LControl::ReleaseReferences() {
     UnregisterAll();
     m_contextMenu = nullptr;
     m_notificationTarget = nullptr;
+    m_childNotices.clear();
     return BaseReleaseReferencesResult();
 }
 

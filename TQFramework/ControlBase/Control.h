@@ -275,8 +275,17 @@ public:
                      uint32_t flags = 0);
     // Routes notifications of text handed over without a distributor.
     HRESULT RegisterAnySender(Handler handler, const wchar_t* text);
-    // Sends notification to this control's own clients.
+    // Sends notification to this control's own clients, then hands it to
+    // the parent when the parent takes its id from its children.
     HRESULT SendNotification(const wchar_t* text, const RCPtr<LRefCountedObject>& param = nullptr);
+    // A notification child sent of an id this control takes from its
+    // children (WithHandlerMap::RegisterChildHandler): the class levels'
+    // child routes, most derived first, until one answers non-zero. The
+    // control's own level has none. Nothing before creation.
+    virtual void ReceiveChildNotification(const RCPtr<LControl>& child,
+                                          const RCPtr<LNotification>& notification);
+    // Whether the children's notifications of id come to this control.
+    bool TakesFromChildren(NotificationID id) const;
     // Dispatches through the handler maps once the control is created.
     void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification) override;
@@ -366,6 +375,7 @@ public:
     void SetTextFit(int32_t x, int32_t y) {
         m_textFitX = x;
         m_textFitY = y;
+        UpdateSizeRules();
     }
     int32_t GetTextFitX() const { return m_textFitX; }
     int32_t GetTextFitY() const { return m_textFitY; }
@@ -844,6 +854,24 @@ protected:
         HRESULT result = S_OK;
         return map->Dispatch(sender, notification, result) && result != S_OK;
     }
+    // The child routes of a derived class level: true when a handler there
+    // consumed the child's notification (answered non-zero).
+    template <class T>
+    bool DispatchChildAtLevel(const RCPtr<LNotificationHandler<T>>& map, const RCPtr<LControl>& child,
+                              const RCPtr<LNotification>& notification) {
+        if (!m_created || !map)
+            return false;
+        HRESULT result = S_OK;
+        return map->DispatchRoute(ChildRouteKey(), RCPtr<LNotificationDistributor>(child.Get()), notification,
+                                  result) &&
+               result != S_OK;
+    }
+    // The key of the routes a level keeps for its children's notifications.
+    static const void* ChildRouteKey();
+    // From now on the children's notifications of id come to this control
+    // too (ReceiveChildNotification): one route for every child, those made
+    // later as well, instead of a registration at each of them.
+    void TakeFromChildren(NotificationID id);
     // The unregistration of a derived level: forgets the route there; the
     // derived UnregisterNotification then calls LControl's.
     template <class T>
@@ -917,6 +945,9 @@ private:
     HRESULT MoveWindowToControlSize();
     // The minimum of one axis (0 x, 1 y) applied to f and d; see ComputeSize.
     HRESULT ComputeMinimum(int32_t axis, double& f, double& d, double width);
+    // Sets m_limitsOwnSize from the layout's size limits and the text fit
+    // modes; called wherever either changes.
+    void UpdateSizeRules();
     HRESULT ComputeMaximum(int32_t axis, double& f, double& d);
     // The children target edge of a limit spec, or false when it does not apply.
     bool ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
@@ -1018,6 +1049,10 @@ private:
     bool m_dependsOnChildren = true;
     // Follows a named sibling or is docked (see IsPlacedByPass).
     bool m_followsSiblingsOrDocked = false;
+    // A minimum or maximum size of the layout, or a text the size follows,
+    // may change the size the placement gives (see UpdateSizeRules): a
+    // layout pass over thousands of plain children reads none of them.
+    bool m_limitsOwnSize = true;
     RectT<double> m_bounds;
     PointT<double> m_scrollOffset;
     int32_t m_nonClippingCount = 0;
@@ -1159,6 +1194,9 @@ private:
     RCPtrArray<LControl> m_pendingRemovals;
     RCPtr<LMenuItemUpdater> m_menuItemUpdater;
     RCPtr<LNotificationCenter> m_notificationCenter;
+    // The ids the children's SendNotification hands here as well (few:
+    // searched in order).
+    std::vector<NotificationID> m_childNotices;
     ChildControlList m_children;
 };
 

@@ -213,12 +213,17 @@ HRESULT LControl::UpdateLayout() {
     }
     PointT<double> position(rect.x, rect.y);
     PointT<double> size(rect.width, rect.height);
-    if (FAILED(ComputeSize(position, size))) {
-        DebugLog(WString::Format(L"Control \"%ls\": a minimum that follows its children needs another anchor",
-                                 m_name.GetString())
-                     .View());
+    // Without limits or a text to fit, the minimum (0) only ever lifts a
+    // negative extent.
+    if (m_limitsOwnSize || !(size.x >= 0.0) || !(size.y >= 0.0)) {
+        if (FAILED(ComputeSize(position, size))) {
+            DebugLog(
+                WString::Format(L"Control \"%ls\": a minimum that follows its children needs another anchor",
+                                m_name.GetString())
+                    .View());
+        }
+        ComputeSizeLimits(position, size);
     }
-    ComputeSizeLimits(position, size);
     const RectT<double> snapped = RectT<double>(position.x, position.y, size.x, size.y).SnapDown();
     return ApplyPlacement({snapped.x, snapped.y}, {snapped.width, snapped.height});
 }
@@ -511,6 +516,17 @@ void LControl::UpdateLayoutDependencies() {
     m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
                           layout.xMaxSize.toControl || layout.yMaxSize.toControl;
     m_followsSiblingsOrDocked = layout.FollowsSiblings() || layout.GetDockedAxisCount() != 0;
+    UpdateSizeRules();
+}
+
+void LControl::UpdateSizeRules() {
+    const LLayoutDescriptor& layout = *m_layout;
+    const auto limits = [](const SizeLimitSpec& spec) { return spec.toControl || spec.absOffset != 0.0; };
+    // What ComputeMinimum's TextFitMinimum measures a text for.
+    const bool textSizes =
+        m_textFitX == LFontDescriptor::kOverflowExpand || m_textFitY > LFontDescriptor::kOverflowClip;
+    m_limitsOwnSize = textSizes || limits(layout.xMinSize) || limits(layout.yMinSize) ||
+                      limits(layout.xMaxSize) || limits(layout.yMaxSize);
 }
 
 HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {

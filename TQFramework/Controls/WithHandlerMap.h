@@ -10,6 +10,9 @@
 //       }
 //   };
 //
+// RegisterChildHandler routes a notification every child sends with one
+// entry of the map instead of a registration at each child.
+//
 // ReceiveNotification looks (sender, notification id) up in this level's map
 // once the control is created; a handler that answers non-zero ends the
 // dispatch there, one that answers 0 (or no handler) passes the notification
@@ -45,6 +48,12 @@ public:
                              const RCPtr<LNotification>& notification) override {
         if (!this->DispatchAtLevel(m_classHandlers, sender, notification))
             Base::ReceiveNotification(sender, notification);
+    }
+    // This level's child route first (once created), then Base's.
+    void ReceiveChildNotification(const RCPtr<LControl>& child,
+                                  const RCPtr<LNotification>& notification) override {
+        if (!this->DispatchChildAtLevel(m_classHandlers, child, notification))
+            Base::ReceiveChildNotification(child, notification);
     }
     // Erases the route here, then at the levels below.
     HRESULT UnregisterNotification(LNotificationDistributor* distributor, NotificationID id) override {
@@ -95,6 +104,21 @@ protected:
         if (!m_classHandlers)
             return E_FAIL;
         return m_classHandlers->RegisterAnySender(handler, text);
+    }
+    // Routes text that any child of the control sends (SendNotification) to
+    // handler at this level, the child as the sender, after the child's own
+    // clients: one route serves every child, those made later as well, and
+    // registers nothing at any of them. The handler tells its children apart
+    // by the sender (a child it does not know answers 0). A level that also
+    // registers at a child for text receives it from that child twice.
+    // E_FAIL before MakeHandlerMap or for a text without id.
+    HRESULT RegisterChildHandler(ClassHandler handler, const wchar_t* text) {
+        if (!m_classHandlers)
+            return E_FAIL;
+        const HRESULT routed = m_classHandlers->Route(handler, LControl::ChildRouteKey(), text);
+        if (SUCCEEDED(routed))
+            this->TakeFromChildren(InternNotificationID(text));
+        return routed;
     }
     // Takes this level's route for (source, text) away together with the
     // control's registration at source; E_FAIL before MakeHandlerMap.

@@ -44,6 +44,11 @@ public:
     // E_INVALIDARG for a null method; E_FAIL when text has no id. A pair that
     // already has a method keeps it.
     HRESULT RegisterAnySender(Method method, const wchar_t* text);
+    // Routes (key, id of text) to method without registering the owner
+    // anywhere: for notifications the owner is handed some other way, found
+    // with DispatchRoute. key is an address the owner picks (null is the
+    // any-sender route). Results as RegisterAnySender's.
+    HRESULT Route(Method method, const void* key, const wchar_t* text);
 
     // Calls the owner's method for (sender, id of notification); false when
     // the pair has none. A null sender finds only the any-sender routes.
@@ -52,6 +57,11 @@ public:
     // method was found).
     bool Dispatch(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification,
                   HRESULT& result);
+
+    // Calls the owner's method routed for (key, id of notification), handing
+    // it sender; false when the pair has none (result left untouched).
+    bool DispatchRoute(const void* key, const RCPtr<LNotificationDistributor>& sender,
+                       const RCPtr<LNotification>& notification, HRESULT& result);
 
     // Forgets the route for (distributor, id), then unregisters the owner there.
     HRESULT Unregister(LNotificationDistributor* distributor, NotificationID id);
@@ -66,9 +76,10 @@ public:
 private:
     // Ordered by source address, then by id address.
     using Key = std::pair<uintptr_t, uintptr_t>;
-    static Key MakeKey(const LNotificationDistributor* source, NotificationID id) {
+    static Key MakeKey(const void* source, NotificationID id) {
         return {reinterpret_cast<uintptr_t>(source), reinterpret_cast<uintptr_t>(id)};
     }
+    bool FindKey(const void* key, NotificationID id, Method& method) const;
 
     T* const m_owner;          // the owner holds this object, not the other way round
     mutable std::mutex m_lock; // guards m_map
@@ -118,13 +129,18 @@ HRESULT LNotificationHandler<T>::Register(Method method, LNotificationDistributo
 
 template <class T>
 HRESULT LNotificationHandler<T>::RegisterAnySender(Method method, const wchar_t* text) {
+    return Route(method, nullptr, text);
+}
+
+template <class T>
+HRESULT LNotificationHandler<T>::Route(Method method, const void* key, const wchar_t* text) {
     if (method == nullptr)
         return E_INVALIDARG;
     const NotificationID id = InternNotificationID(text);
     if (id == nullptr)
         return E_FAIL;
     std::lock_guard<std::mutex> hold(m_lock);
-    m_map.emplace(MakeKey(nullptr, id), method);
+    m_map.emplace(MakeKey(key, id), method);
     return S_OK;
 }
 
@@ -148,6 +164,18 @@ bool LNotificationHandler<T>::Dispatch(const RCPtr<LNotificationDistributor>& se
 }
 
 template <class T>
+bool LNotificationHandler<T>::DispatchRoute(const void* key, const RCPtr<LNotificationDistributor>& sender,
+                                            const RCPtr<LNotification>& notification, HRESULT& result) {
+    if (!notification)
+        return false;
+    Method method = nullptr;
+    if (!FindKey(key, notification->GetID(), method))
+        return false;
+    result = (m_owner->*method)(sender, notification);
+    return true;
+}
+
+template <class T>
 HRESULT LNotificationHandler<T>::Unregister(LNotificationDistributor* distributor, NotificationID id) {
     Erase(distributor, InternNotificationID(id));
     LNotificationClient* client = m_owner;
@@ -157,8 +185,13 @@ HRESULT LNotificationHandler<T>::Unregister(LNotificationDistributor* distributo
 template <class T>
 bool LNotificationHandler<T>::Find(const LNotificationDistributor* source, NotificationID id,
                                    Method& method) const {
+    return FindKey(source, id, method);
+}
+
+template <class T>
+bool LNotificationHandler<T>::FindKey(const void* key, NotificationID id, Method& method) const {
     std::lock_guard<std::mutex> hold(m_lock);
-    const auto found = m_map.find(MakeKey(source, id));
+    const auto found = m_map.find(MakeKey(key, id));
     if (found == m_map.end())
         return false;
     method = found->second;

@@ -237,6 +237,14 @@ uint32_t CountControls(const TQ::LControl& control) {
     return count;
 }
 
+uint32_t CountRegistrations(const TQ::LControl& control) {
+    auto count = static_cast<uint32_t>(control.TQ::LNotificationClient::GetRegistrationCount());
+    const auto& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        count += CountRegistrations(*children.GetAt(i));
+    return count;
+}
+
 TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, std::wstring_view path) {
     TQ::RCPtr<TQ::LControl> control = root;
     size_t start = 0;

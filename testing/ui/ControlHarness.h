@@ -107,6 +107,9 @@ TQ::RCPtr<TQ::LControl> FindControlByPath(const TQ::RCPtr<TQ::LControl>& root, s
 
 // How many controls the tree below control holds, control itself included.
 uint32_t CountControls(const TQ::LControl& control);
+// How many notification registrations the controls of that tree hold as
+// clients (wherever they registered).
+uint32_t CountRegistrations(const TQ::LControl& control);
 
 class ControlHarness {
 public:

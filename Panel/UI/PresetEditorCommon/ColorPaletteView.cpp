@@ -62,6 +62,11 @@ HRESULT LColorPaletteView::Initialize() {
     if (FAILED(result))
         return result;
     MakeHandlerMap();
+    // One route for the value changes of all 33 buttons.
+    const HRESULT subscribed =
+        RegisterChildHandler(&LColorPaletteView::OnColorButtonValueChange, kPaletteValueChange);
+    if (FAILED(subscribed))
+        TQ_THROW_FAILED_RESULT(subscribed);
     m_buttons.clear();
     for (size_t i = 0; i < kColorCount; ++i) {
         const RCPtr<LButton> button = kPaletteBindings.Bind<LButton>(*this, i);
@@ -70,10 +75,6 @@ HRESULT LColorPaletteView::Initialize() {
             continue;
         button->SetAutoValueSet(true);
         button->SetRadio(true);
-        const HRESULT subscribed =
-            RegisterHandler(&LColorPaletteView::OnColorButtonValueChange, button.Get(), kPaletteValueChange);
-        if (FAILED(subscribed))
-            TQ_THROW_FAILED_RESULT(subscribed);
     }
     SetValueRange(0.0, kLastIndex, 0);
     SetTabWrap(true);
@@ -104,12 +105,15 @@ HRESULT LColorPaletteView::OnValueChanged() {
 HRESULT LColorPaletteView::OnColorButtonValueChange(const RCPtr<LNotificationDistributor>& sender,
                                                     const RCPtr<LNotification>&) {
     const auto* button = dynamic_cast<const LButton*>(sender.Get());
+    const auto found =
+        std::find_if(m_buttons.begin(), m_buttons.end(), [button](const RCPtr<LButton>& entry) {
+            return button != nullptr && entry.Get() == button;
+        });
+    // Another child's value is none of the palette's business.
+    if (found == m_buttons.end())
+        return 0;
     // A button switched off is the other side of a choice already made.
-    if (button == nullptr || !button->IsOn())
-        return 1;
-    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(),
-                                    [button](const RCPtr<LButton>& entry) { return entry.Get() == button; });
-    if (found != m_buttons.end()) {
+    if (button->IsOn()) {
         const RCPtr<LControl> keep(this);
         SetValue(ValueToNormalized(static_cast<double>(found - m_buttons.begin())));
     }

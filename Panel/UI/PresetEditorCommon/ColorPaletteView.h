@@ -46,8 +46,9 @@ public:
     // --- LControl ------------------------------------------------------------------
     // The panel's, then: binds the 33 buttons (a missing one, logged, is left
     // out), makes each a self-setting radio button whose switching on chooses
-    // its colour, takes the range 0..32 and keeps Tab among its buttons. A
-    // refused subscription throws the failed result. The panel's result when
+    // its colour (one route for the buttons' value changes), takes the range
+    // 0..32 and keeps Tab among its buttons. A refused route throws the
+    // failed result. The panel's result when
     // negative, else 0.
     HRESULT Initialize() override;
     // The button of the current index is switched on, every other off.
@@ -59,8 +60,8 @@ public:
 
     // --- Palette -------------------------------------------------------------------
     // A button switched on makes its index the palette's value (a changed
-    // value sends the palette's "NID_VALUE_CHANGE"); anything else is
-    // ignored. 1 in every case.
+    // value sends the palette's "NID_VALUE_CHANGE"); a button switched off
+    // is ignored. 1 for the palette's buttons, 0 for any other child.
     virtual HRESULT OnColorButtonValueChange(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
                                              const TQ::RCPtr<TQ::LNotification>& notification);
     // The index of the current colour: the value in range units, truncated.

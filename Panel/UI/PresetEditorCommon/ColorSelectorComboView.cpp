@@ -81,14 +81,14 @@ HRESULT LColorSelectorComboView::HandleHotKey(const RCPtr<LKeyParam>& key) {
     return handled == S_FALSE ? WithHandlerMap::HandleHotKey(key) : handled;
 }
 
-bool LColorSelectorComboView::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
-    if (sub && sub->GetName() == WString(kViewName)) {
-        for (const LColorPaletteView::Entry& entry : LColorPaletteView::GetColorTable()) {
-            if (!sub->FindSubControl(WString(entry.buttonName)))
-                return LControl::WaitsToCreate(sub);
-        }
+bool LColorSelectorComboView::IsWaitingDropDown(const LControlDescriptor& sub) const {
+    if (!WithHandlerMap::IsWaitingDropDown(sub))
+        return false;
+    for (const LColorPaletteView::Entry& entry : LColorPaletteView::GetColorTable()) {
+        if (!sub.FindSubControl(WString(entry.buttonName)))
+            return false;
     }
-    return WithHandlerMap::WaitsToCreate(sub);
+    return true;
 }
 
 RCPtr<LColorPaletteView> LColorSelectorComboView::GetPalette() {

@@ -40,17 +40,18 @@ public:
     // closes it and the focus comes back here.
     HRESULT HandleHotKey(const TQ::RCPtr<TQ::LKeyParam>& key) override;
 
-    // The palette waits to be made until it first opens, unless its
-    // descriptor misses one of its colour buttons: such a palette is made
-    // with the selector, so that what it misses is reported at creation.
-    bool WaitsToCreate(const TQ::RCPtr<TQ::LControlDescriptor>& sub) override;
-
     // --- Selector ------------------------------------------------------------------
     // The view as the palette (made now when it waits); null without one.
     TQ::RCPtr<LColorPaletteView> GetPalette();
     // The palette's colour of the selector's value (the palette's index),
     // without making the palette.
     TQ::Color GetCurrentColor() const;
+
+protected:
+    // The palette waits to be made until it first opens, unless its
+    // descriptor misses one of its colour buttons: such a palette is made
+    // with the selector, so that what it misses is reported at creation.
+    bool IsWaitingDropDown(const TQ::LControlDescriptor& sub) const override;
 
 private:
     // Down when closed, Escape when open: S_OK once done, else S_FALSE.

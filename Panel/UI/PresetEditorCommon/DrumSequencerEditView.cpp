@@ -60,7 +60,6 @@ constexpr ChildBinding kDrumSequencerTemplates[] = {
 constexpr BindingTable kDrumSequencerTemplateBindings("TQ::LDrumSequencerEditView", kDrumSequencerTemplates);
 
 constexpr const wchar_t* kDrumValueChange = L"NID_VALUE_CHANGE";
-constexpr const wchar_t* kDrumLeftClick = L"NID_LEFT_CLICK";
 constexpr const char* kDrumInitialize = "TQ::LDrumSequencerEditView::Initialize";
 // The lines the texts of Initialize's errors give: a refused cell
 // subscription, a missing velocity field, its refused subscription, a
@@ -156,7 +155,7 @@ HRESULT LDrumSequencerEditView::Initialize() {
         m_patternView->SetAutoClientExtent(LScrollView::kAutoExtentBoth, 0, 0);
     ScrollToFirstPad();
     if (m_built)
-        CheckSubscription(StartRowSync(*m_patternView), kCellSubscriptionLine);
+        CheckSubscription(StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get())), kCellSubscriptionLine);
     return result;
 }
 
@@ -219,10 +218,7 @@ bool LDrumSequencerEditView::BindRow(int32_t pad) const {
             ++made;
             if (m_on[index])
                 cell->SetChecked(true);
-            const HRESULT registered =
-                self.RegisterHandler(&LDrumSequencerEditView::OnStepButtonClick, cell.Get(), kDrumLeftClick);
-            CheckSubscription(registered, kCellSubscriptionLine);
-            return registered;
+            return S_OK;
         });
     if (FAILED(built) || made != kStepCount) {
         DebugLog("Drum sequencer \"" + GetName().ToStdString() + "\": the cells of pad " +
@@ -239,7 +235,6 @@ void LDrumSequencerEditView::ReleaseRow(int32_t pad) {
         RCPtr<LButton>& cell = m_cells[static_cast<size_t>(kPadCount * step + pad)];
         if (!cell)
             continue;
-        UnregisterHandler(cell.Get(), kDrumLeftClick);
         cells.push_back(cell);
         cell = RCPtr<LButton>();
     }

@@ -134,8 +134,8 @@ public:
     // A cell's click: the cell becomes the selected step. A double click
     // sends 100 when the model holds 0 for it, else 0; a single click asks
     // the model to announce the step again, which fills the step editor. 1.
-    virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification);
+    HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
+                              const RCPtr<LNotification>& notification) override;
 
 protected:
     // Makes the view's handler map (MakeHandlerMap's result); a failure

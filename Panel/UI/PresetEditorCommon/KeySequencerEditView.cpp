@@ -60,7 +60,6 @@ constexpr ChildBinding kKeySequencerTemplates[] = {
 constexpr BindingTable kKeySequencerTemplateBindings("TQ::LKeySequencerEditView", kKeySequencerTemplates);
 
 constexpr const wchar_t* kValueChange = L"NID_VALUE_CHANGE";
-constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
 // How note names read in the rows and the step editor: "C# (3)" for note 61.
 constexpr const wchar_t* kNoteNameFormat = L"%s (%d)";
 constexpr int8_t kNoteOctaveOffset = -2;
@@ -126,7 +125,7 @@ HRESULT LKeySequencerEditView::Initialize() {
     m_stepEditor->SetVisible(false);
     ScrollNoteIntoView(kDefaultRowNote);
     if (m_built) {
-        const HRESULT registered = StartRowSync(*m_patternView);
+        const HRESULT registered = StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get()));
         if (FAILED(registered))
             TQ_THROW_FAILED_RESULT(registered);
     }
@@ -191,11 +190,7 @@ bool LKeySequencerEditView::BindRow(int32_t note) const {
     const HRESULT built = m_grid.BuildCells(
         *row, m_columns, RowName(note) + L"_STEP", L"_Button", [&](const RCPtr<LButton>& cell, int32_t) {
             cells.push_back(cell);
-            const HRESULT registered =
-                self.RegisterHandler(&LKeySequencerEditView::OnStepButtonClick, cell.Get(), kLeftClick);
-            if (FAILED(registered))
-                TQ_THROW_FAILED_RESULT(registered);
-            return registered;
+            return S_OK;
         });
     if (FAILED(built) || cells.size() != static_cast<size_t>(kStepCount)) {
         DebugLog("Key sequencer \"" + GetName().ToStdString() + "\": the cells of row " +
@@ -213,8 +208,6 @@ bool LKeySequencerEditView::BindRow(int32_t note) const {
 
 void LKeySequencerEditView::ReleaseRow(int32_t note) {
     std::vector<RCPtr<LButton>>& cells = m_cells[static_cast<size_t>(note)];
-    for (const RCPtr<LButton>& cell : cells)
-        UnregisterHandler(cell.Get(), kLeftClick);
     StepGrid::CloseCells(cells);
 }
 

@@ -214,8 +214,8 @@ public:
     // cell shows; a single click on a lit cell selects its note and asks the
     // model to announce it again. Nothing at or after the sequence end, for
     // a full step, or for a cell of no note. 1.
-    virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
-                                      const RCPtr<LNotification>& notification);
+    HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
+                              const RCPtr<LNotification>& notification) override;
 
 protected:
     // --- LStepGridView: the rows by note ---------------------------------------------

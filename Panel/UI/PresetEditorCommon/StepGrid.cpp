@@ -1,5 +1,7 @@
 #include "Panel/UI/PresetEditorCommon/StepGrid.h"
 
+#include "Panel/UI/PresetEditorCommon/StepGridCell.h"
+
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/InvalidationHold.h"
@@ -39,6 +41,18 @@ RCPtr<LControl> CopyOf(const LControl& source, const RCPtr<LLayoutDescriptor>& l
     if (made)
         made->SetKeptOnReapply(true);
     return made;
+}
+
+// Appends number (positive) in decimal.
+void AppendNumber(std::wstring& text, int32_t number) {
+    wchar_t digits[12];
+    int32_t count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + number % 10);
+        number /= 10;
+    } while (number > 0 && count < 12);
+    while (count > 0)
+        text += digits[--count];
 }
 
 } // namespace
@@ -117,18 +131,19 @@ StepGrid::BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>
     const size_t numberAt = name.size();
     HRESULT result = S_OK;
     for (int32_t step = 0; step < static_cast<int32_t>(columns.size()) && SUCCEEDED(result); ++step) {
-        const RCPtr<LControl> control =
-            LControlFactory::CreateWithCurrentFactory(columns[static_cast<size_t>(step)], &row);
-        const RCPtr<LButton> cell(dynamic_cast<LButton*>(control.Get()));
         name.resize(numberAt);
-        name += std::to_wstring(step + 1);
+        AppendNumber(name, step + 1);
         name += suffix.View();
-        if (!cell || FAILED(cell->SetName(WString(std::wstring_view(name)))))
+        // Made with its name: a cell renamed after joining its row would
+        // change the row's name index twice.
+        const RCPtr<LStepGridCell> cell =
+            LStepGridCell::Create(row, columns[static_cast<size_t>(step)], WString(std::wstring_view(name)));
+        if (!cell || cell->GetParent().Get() != &row)
             return E_FAIL;
         cell->SetVisible(true);
         cell->SetKeptOnReapply(true);
         if (made)
-            result = made(cell, step);
+            result = made(RCPtr<LButton>(cell.Get()), step);
     }
     return result;
 }
@@ -145,7 +160,7 @@ void StepGrid::CloseCells(std::vector<RCPtr<LButton>>& cells) {
     cells.clear();
 }
 
-void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count,
+void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count, double topBand,
                         const std::function<bool(int32_t)>& hasCells, const std::function<void(int32_t)>& bind,
                         const std::function<void(int32_t)>& release) {
     const double keepMargin = view.GetViewportRect().height;
@@ -153,21 +168,27 @@ void StepGrid::SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t co
         const RCPtr<LPanel>& row = rows[index];
         if (!row)
             continue;
-        if (RowNearView(view, *row, 0.0))
+        if (RowNearView(view, *row, 0.0, topBand))
             bind(index);
         else if (hasCells(index) && !RowNearView(view, *row, keepMargin) && !row->HasOrContainsFocus())
             release(index);
     }
 }
 
-bool StepGrid::RowNearView(LScrollView& view, const LControl& row, double margin) {
+bool StepGrid::RowNearView(LScrollView& view, const LControl& row, double margin, double topBand) {
     const RectT<double> viewport = view.GetViewportRect();
     if (viewport.height <= 0.0 || viewport.width <= 0.0)
         return false;
-    const double top = view.GetScrollOffset().y - margin;
+    const double top = view.GetScrollOffset().y + std::clamp(topBand, 0.0, viewport.height) - margin;
     const double bottom = view.GetScrollOffset().y + viewport.height + margin;
     const RectT<double>& bounds = row.GetBounds();
     return bounds.y + bounds.height > top && bounds.y < bottom;
+}
+
+double StepGrid::TopBandOf(const LControl* header) {
+    if (header == nullptr || !header->IsShowing(false) || !header->GetLayout()->yPosition.docked)
+        return 0.0;
+    return header->GetBounds().height;
 }
 
 void StepGrid::SetCellSpan(LControl& cell, int32_t steps) const {

@@ -80,9 +80,11 @@ public:
     std::vector<RCPtr<LControlDescriptor>> MakeCellDescriptors(const LControl& cellTemplate) const;
     // The cells of row made from the column descriptors, visible, cell s
     // named prefix + (s + 1) + suffix; made is called with each cell and its
-    // step (a failure stops the building and is returned). What the cells
-    // and the row invalidate meanwhile is held: the row repaints once. E_FAIL
-    // when a cell cannot be made or is no button.
+    // step (a failure stops the building and is returned). The cells are
+    // LStepGridCells: their clicks go to the grid view the row lies in.
+    // What the cells and the row invalidate meanwhile is held: the row
+    // repaints once. E_FAIL when a cell cannot be made or a sibling in the
+    // row has its name.
     HRESULT BuildCells(LControl& row, const std::vector<RCPtr<LControlDescriptor>>& columns,
                        const WString& prefix, const WString& suffix,
                        const std::function<HRESULT(const RCPtr<LButton>& cell, int32_t step)>& made) const;
@@ -90,14 +92,20 @@ public:
     // their row repaints once.
     static void CloseCells(std::vector<RCPtr<LButton>>& cells);
     // Whether row comes within margin (above or below) of the part of view's
-    // content that shows; false while view shows nothing.
-    static bool RowNearView(LScrollView& view, const LControl& row, double margin);
-    // The rows (null ones skipped) in view get their cells (bind); a row a
-    // whole view away gives them back (release) unless it holds the focus,
-    // so a small scroll back and forth makes nothing.
-    static void SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count,
+    // content that shows below its top band (a docked header over the
+    // rows) of height topBand; false while view shows nothing.
+    static bool RowNearView(LScrollView& view, const LControl& row, double margin, double topBand = 0.0);
+    // The rows (null ones skipped) that show in view below its top band of
+    // height topBand get their cells (bind): a row wholly under the band
+    // shows nothing of them. A row a whole view away gives them back
+    // (release) unless it holds the focus, so a small scroll back and forth
+    // makes nothing.
+    static void SyncRows(LScrollView& view, const RCPtr<LPanel>* rows, int32_t count, double topBand,
                          const std::function<bool(int32_t)>& hasCells, const std::function<void(int32_t)>& bind,
                          const std::function<void(int32_t)>& release);
+    // The height of the band header covers at the top of view's rows: its
+    // own while it shows, docked on the vertical axis; else 0.
+    static double TopBandOf(const LControl* header);
     // The cell spanning steps columns (its position and height stay).
     void SetCellSpan(LControl& cell, int32_t steps) const;
 

@@ -2,6 +2,8 @@
 
 #include "Panel/UI/PresetEditorCommon/StepGrid.h"
 #include "TQFramework/ControlBase/ConditionsParam.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
+#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 
 namespace TQ {
@@ -9,6 +11,7 @@ namespace TQ {
 namespace {
 
 constexpr const wchar_t* kScrolled = L"NID_SCROLL_OFFSET_CHANGE";
+constexpr const wchar_t* kLeftClick = L"NID_LEFT_CLICK";
 
 } // namespace
 
@@ -17,8 +20,9 @@ LStepGridView::LStepGridView(const RCPtr<LControl>& parent, const WString& name)
 
 LStepGridView::~LStepGridView() = default;
 
-HRESULT LStepGridView::StartRowSync(LScrollView& patternView) {
+HRESULT LStepGridView::StartRowSync(LScrollView& patternView, const RCPtr<LControl>& header) {
     m_patternView = RCPtr<LScrollView>(&patternView);
+    m_header = header;
     MakeHandlerMap();
     const HRESULT registered = RegisterHandler(&LStepGridView::OnPatternScrolled, &patternView, kScrolled);
     // Made when the view first shows in a window, not while the tree is
@@ -38,8 +42,15 @@ void LStepGridView::SyncRowCells() {
     const RCPtr<LControl> keep(this);
     // The rows in view are made (a first show makes no more than it shows).
     StepGrid::SyncRows(
-        *m_patternView, GetGridRows(), GetGridRowCount(), [this](int32_t row) { return RowHasCells(row); },
+        *m_patternView, GetGridRows(), GetGridRowCount(), StepGrid::TopBandOf(m_header.Get()),
+        [this](int32_t row) { return RowHasCells(row); },
         [this](int32_t row) { MakeRowCells(row); }, [this](int32_t row) { CloseRowCells(row); });
+}
+
+void LStepGridView::OnCellClick(LButton& cell, const RCPtr<LMouseButtonParam>& click) {
+    const RCPtr<LControl> keep(this);
+    OnStepButtonClick(RCPtr<LNotificationDistributor>(&cell),
+                      LNotification::Create(kLeftClick, RCPtr<LRefCountedObject>(click.Get())));
 }
 
 HRESULT LStepGridView::OnPatternScrolled(const RCPtr<LNotificationDistributor>&,

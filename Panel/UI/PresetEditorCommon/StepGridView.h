@@ -15,12 +15,23 @@
 
 namespace TQ {
 
+class LButton;
+class LMouseButtonParam;
 class LScrollView;
 
 class LStepGridView : public WithHandlerMap<LStepGridView, LPanel> {
 public:
     LStepGridView(const RCPtr<LControl>& parent, const WString& name);
     ~LStepGridView() override;
+
+    // A click (single or double, of the mouse or the keyboard) on cell, one
+    // of the grid's cells, handed over by the cell after its own reaction:
+    // OnStepButtonClick with the cell as the sender of "NID_LEFT_CLICK". The
+    // cells register nothing for it.
+    void OnCellClick(LButton& cell, const RCPtr<LMouseButtonParam>& click);
+    // What a view does with a click on one of its cells.
+    virtual HRESULT OnStepButtonClick(const RCPtr<LNotificationDistributor>& sender,
+                                      const RCPtr<LNotification>& notification) = 0;
 
     // --- Handlers ----------------------------------------------------------------------------
     // The pattern view scrolled: the rows near what shows get their cells,
@@ -37,10 +48,12 @@ public:
                  bool unclippedPass) override;
 
 protected:
-    // The grid is built and its rows scroll in patternView: its scrolls sync
-    // the rows, and the first paint in a window makes the cells of the rows
-    // in view. S_OK, or the failed result of the scroll registration.
-    HRESULT StartRowSync(LScrollView& patternView);
+    // The grid is built and its rows scroll in patternView under header (a
+    // docked header covers the rows at the top of the view; may be null):
+    // its scrolls sync the rows, and the first paint in a window makes the
+    // cells of the rows that show. S_OK, or the failed result of the scroll
+    // registration.
+    HRESULT StartRowSync(LScrollView& patternView, const RCPtr<LControl>& header);
 
     // What the view tells: its rows (null ones skipped), whether a row has
     // its cells, and making (false when they cannot be made) and closing
@@ -59,6 +72,7 @@ private:
     void SyncRowCells();
 
     RCPtr<LScrollView> m_patternView;
+    RCPtr<LControl> m_header;
     // A sync waits for the view to show in a window.
     bool m_syncPending = false;
 };

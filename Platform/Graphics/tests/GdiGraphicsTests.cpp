@@ -118,6 +118,50 @@ TEST(GdiGraphics, ClipStaysWhereItWasSetWhenTheTranslationMovesBeforeTheDraw) {
     EXPECT_EQ(bitmap->GetPixel(6, 6), 0u);
 }
 
+TEST(GdiGraphics, AnOpaqueFillCoversThePixelsATranslucentOneCovers) {
+    // Opaque fills on whole pixels are written straight into the image,
+    // translucent ones go through Cairo: both cover the same pixels, with
+    // translations and clips on and off whole pixels, partly or wholly
+    // outside the image.
+    struct Case {
+        double dx, dy;
+        bool clipped;
+        float clipX, clipY, clipWidth, clipHeight;
+        int32_t x, y, width, height;
+        bool empty;
+    };
+    const Case cases[] = {
+        {0, 0, false, 0, 0, 0, 0, 2, 3, 5, 4, false},
+        {3, 2, true, 0, 0, 4, 4, 0, 0, 10, 10, false},
+        {-4, -3, false, 0, 0, 0, 0, 0, 0, 8, 8, false},
+        {5, 5, true, -5, -5, 30, 30, 10, 10, 20, 20, false},
+        {1.5, 0.5, false, 0, 0, 0, 0, 2, 2, 4, 4, false},
+        {0, 0, true, 1.5f, 2.25f, 6, 5, 0, 0, 12, 12, false},
+        {2, 2, true, 1, 1, 0, 3, 0, 0, 10, 10, true},
+        {0, 0, true, 4, 4, -3, 3, 0, 0, 10, 10, true},
+        {0, 0, false, 0, 0, 0, 0, 16, 0, 4, 4, true},
+    };
+    for (const Case& c : cases) {
+        const auto covered = [&c](uint32_t argb) {
+            auto bitmap = GdiBitmap::Create(16, 16);
+            GdiGraphics g(*bitmap);
+            g.SetTranslation(c.dx, c.dy);
+            if (c.clipped)
+                g.SetClip(c.clipX, c.clipY, c.clipWidth, c.clipHeight);
+            g.FillRectangle(c.x, c.y, c.width, c.height, argb);
+            g.Flush();
+            std::string mask;
+            for (int32_t y = 0; y < bitmap->GetHeight(); ++y)
+                for (int32_t x = 0; x < bitmap->GetWidth(); ++x)
+                    mask += bitmap->GetPremultipliedPixel(x, y) != 0 ? '#' : '.';
+            return mask;
+        };
+        const std::string opaque = covered(kRed);
+        EXPECT_EQ(opaque, covered(0x80FF0000u)) << c.dx << "," << c.dy << " clip " << c.clipX << "," << c.clipY;
+        EXPECT_EQ(opaque.find('#') == std::string::npos, c.empty) << c.dx << "," << c.dy;
+    }
+}
+
 TEST(GdiGraphics, DrawingAnImageOntoItselfReadsThePictureBeforeTheDraw) {
     auto bitmap = GdiBitmap::Create(10, 1);
     GdiGraphics g(*bitmap);

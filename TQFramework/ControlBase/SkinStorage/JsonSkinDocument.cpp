@@ -18,307 +18,84 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// What a record's scan notes: the strings under the record's own keys
-// "class" and "skin" (the last of each; a later value that is no string
-// forgets it).
-struct NotedKeys {
-    std::optional<std::string> className;
-    std::optional<std::string> skinName;
-};
-
-// The end of the string whose opening quote is at text[at]: the index just
-// past its closing quote, or npos when it is not plainly a JSON string
-// (a control character, a broken escape, an escaped surrogate, a byte that
-// is not well-formed UTF-8, or the text ends). escaped tells whether it
-// holds an escape.
-size_t ScanString(std::string_view text, size_t at, bool& escaped) {
-    const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto isHex = [](unsigned char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    };
-    const auto continues = [&](size_t i, unsigned char low, unsigned char high) {
-        return i < text.size() && byteAt(i) >= low && byteAt(i) <= high;
-    };
-    escaped = false;
-    size_t i = at + 1;
-    while (i < text.size()) {
-        const unsigned char c = byteAt(i);
-        if (c == '"')
-            return i + 1;
-        if (c < 0x20)
-            return std::string_view::npos;
-        if (c == '\\') {
-            escaped = true;
-            if (i + 1 >= text.size())
-                return std::string_view::npos;
-            const char kind = text[i + 1];
-            if (kind == 'u') {
-                if (i + 5 >= text.size() || !isHex(byteAt(i + 2)) || !isHex(byteAt(i + 3)) ||
-                    !isHex(byteAt(i + 4)) || !isHex(byteAt(i + 5)))
-                    return std::string_view::npos;
-                // A surrogate must pair with another: the library's own
-                // parse judges those.
-                const char first = static_cast<char>(text[i + 2] | 0x20);
-                if (first == 'd' && (text[i + 3] >= '8' || (text[i + 3] | 0x20) >= 'a'))
-                    return std::string_view::npos;
-                i += 6;
-                continue;
-            }
-            if (kind != '"' && kind != '\\' && kind != '/' && kind != 'b' && kind != 'f' && kind != 'n' &&
-                kind != 'r' && kind != 't')
-                return std::string_view::npos;
-            i += 2;
-            continue;
-        }
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        // UTF-8 as RFC 3629 allows it, which is what the library accepts.
-        if (c >= 0xC2 && c <= 0xDF && continues(i + 1, 0x80, 0xBF)) {
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF &&
-                   continues(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) &&
-                   continues(i + 2, 0x80, 0xBF)) {
-            i += 3;
-        } else if (c >= 0xF0 && c <= 0xF4 &&
-                   continues(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) &&
-                   continues(i + 2, 0x80, 0xBF) && continues(i + 3, 0x80, 0xBF)) {
-            i += 4;
-        } else {
-            return std::string_view::npos;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The end of the number at text[at]: the index just past it, or npos when it
-// is not a plain JSON number (a fraction is fine; an exponent or many digits,
-// which could be past the double range, are left to the library's parse).
-size_t ScanNumber(std::string_view text, size_t at) {
-    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
-    size_t i = at;
-    if (text[i] == '-')
-        ++i;
-    if (!digit(i))
-        return std::string_view::npos;
-    if (text[i] == '0') {
-        ++i;
-    } else {
-        while (digit(i))
-            ++i;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        if (!digit(i))
-            return std::string_view::npos;
-        while (digit(i))
-            ++i;
-    }
-    constexpr size_t kMostCharacters = 16;
-    if ((i < text.size() && (text[i] == 'e' || text[i] == 'E')) || i - at > kMostCharacters)
-        return std::string_view::npos;
-    return i;
-}
-
-// The index of the bracket that closes the record whose "{" or "[" (open) is
-// just before text[at], when the record is plainly well-formed JSON that
-// nests less than room levels below it; npos otherwise (also for what only
-// the library's own parse should judge). What is noted under the record's
-// own keys goes to noted. A record this gives is one the library parses.
-size_t ScanRecord(std::string_view text, size_t at, char open, size_t room, NotedKeys& noted) {
-    constexpr size_t npos = std::string_view::npos;
-    enum class Expect : uint8_t { KeyOrClose, Key, Colon, ValueOrClose, Value, CommaOrClose };
-    std::vector<char> stack{open};
-    Expect expect = open == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
-    // Under the record's own key "class" (1), "skin" (2) or another (0).
-    int ownKey = 0;
-    const auto forget = [&] {
-        if (stack.size() == 1 && stack.back() == '{' && ownKey != 0)
-            (ownKey == 1 ? noted.className : noted.skinName).reset();
-    };
-    size_t i = at;
-    while (true) {
-        while (i < text.size() && IsSpace(text[i]))
-            ++i;
-        if (i >= text.size())
-            return npos;
-        const char c = text[i];
-        const bool closes = (c == '}' && stack.back() == '{') || (c == ']' && stack.back() == '[');
-        switch (expect) {
-        case Expect::KeyOrClose:
-        case Expect::Key: {
-            if (closes && expect == Expect::KeyOrClose)
-                break;
-            if (c != '"')
-                return npos;
-            bool escaped = false;
-            const size_t end = ScanString(text, i, escaped);
-            if (end == npos || (escaped && stack.size() == 1))
-                return npos;
-            if (stack.size() == 1) {
-                const std::string_view key = text.substr(i + 1, end - i - 2);
-                ownKey = key == "class" ? 1 : key == "skin" ? 2 : 0;
-            }
-            i = end;
-            expect = Expect::Colon;
-            continue;
-        }
-        case Expect::Colon:
-            if (c != ':')
-                return npos;
-            ++i;
-            expect = Expect::Value;
-            continue;
-        case Expect::CommaOrClose:
-            if (closes)
-                break;
-            if (c != ',')
-                return npos;
-            ++i;
-            expect = stack.back() == '{' ? Expect::Key : Expect::Value;
-            continue;
-        case Expect::ValueOrClose:
-        case Expect::Value:
-            if (closes && expect == Expect::ValueOrClose)
-                break;
-            if (c == '{' || c == '[') {
-                forget();
-                if (stack.size() + 1 >= room)
-                    return npos;
-                stack.push_back(c);
-                ++i;
-                expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;
-                continue;
-            }
-            size_t end = npos;
-            if (c == '"') {
-                bool escaped = false;
-                end = ScanString(text, i, escaped);
-                if (end != npos && stack.size() == 1 && stack.back() == '{' && ownKey != 0) {
-                    if (escaped)
-                        return npos;
-                    (ownKey == 1 ? noted.className : noted.skinName) =
-                        std::string(text.substr(i + 1, end - i - 2));
-                }
-            } else {
-                for (const std::string_view word : {"true", "false", "null"})
-                    if (text.substr(i, word.size()) == word)
-                        end = i + word.size();
-                if (end == npos && (c == '-' || (c >= '0' && c <= '9')))
-                    end = ScanNumber(text, i);
-                forget();
-            }
-            if (end == npos)
-                return npos;
-            i = end;
-            expect = Expect::CommaOrClose;
-            continue;
-        }
-        // The container at the top closes.
-        stack.pop_back();
-        if (stack.empty())
-            return i;
-        ++i;
-        expect = Expect::CommaOrClose;
-    }
-}
-
-// The text in pieces as the parser reads it, one character at a time; what
-// it reads while a record is being passed over is copied into the record's
-// text, without the white space between tokens (which parses to the same
-// tree). The library's lexer reads ahead only past a number, so when the
-// parser reports the start of an object or array its "{" or "[" is the last
-// character read, and when it reports the end, its "}" or "]" is.
+// The text in pieces as the parser reads it. The library's lexer reads ahead
+// only past a number, so when the parser reports the start of an object or
+// array its "{" or "[" is the last character read, and when it reports the
+// end, its "}" or "]" is: a record's text is copied from the one to the
+// other, without the white space between tokens (which parses to the same
+// tree).
 class PieceReader {
 public:
-    // With skipRecords, a record that lies whole in the piece being read is
-    // passed over by SkipRecord.
-    PieceReader(const JsonSkinDocument::NextPiece& next, bool skipRecords)
-        : m_next(next), m_skipRecords(skipRecords) {}
+    explicit PieceReader(const JsonSkinDocument::NextPiece& next) : m_next(next) {}
 
-    bool AtEnd() {
-        while (m_at == m_piece.size()) {
-            if (m_ended)
-                return true;
-            m_piece = m_next();
-            m_at = 0;
-            m_ended = m_piece.empty();
-        }
-        return false;
-    }
-    char Current() { return AtEnd() ? '\0' : m_piece[m_at]; }
-    void Advance() {
-        if (AtEnd())
-            return;
-        if (m_copy != nullptr)
-            Copy(m_piece[m_at]);
-        ++m_at;
-    }
+    bool AtEnd() { return m_at == m_end && !ReadNextPiece(); }
+    char Current() const { return *m_at; }
+    void Advance() { ++m_at; }
 
-    // Copies from now on into text, which starts with first (read already).
-    void StartCopy(std::string& text, char first) {
+    // Copies into text from the last character read on.
+    void StartCopy(std::string& text) {
         m_copy = &text;
+        m_copyFrom = m_at - 1;
         m_inString = false;
         m_escaped = false;
-        Copy(first);
     }
+    // Copies up to the last character read, and no further.
     void StopCopy() {
+        Copy(m_copyFrom, m_at);
         m_copy->shrink_to_fit();
         m_copy = nullptr;
     }
 
-    // When the record whose first character (read already) is first lies
-    // whole in this piece and is plainly well-formed JSON nesting less than
-    // room levels: its text but the closing bracket is copied into text, as
-    // StartCopy would copy it, with noted what is noted under its own keys,
-    // and the parser reads its closing bracket next (so the record is to the
-    // parser an empty one, and the parser does not go over it again). False
-    // with nothing changed otherwise.
-    bool SkipRecord(std::string& text, char first, size_t room, NotedKeys& noted) {
-        if (!m_skipRecords || m_at == 0 || m_at > m_piece.size())
+private:
+    // False at the end of the text. Kept out of the lexer's read of a
+    // character, which it would slow.
+    [[gnu::noinline]] bool ReadNextPiece() {
+        if (m_copy != nullptr)
+            Copy(m_copyFrom, m_end);
+        if (m_ended)
             return false;
-        NotedKeys keys;
-        const size_t close = ScanRecord(m_piece, m_at, first, room, keys);
-        if (close == std::string_view::npos)
-            return false;
-        StartCopy(text, first);
-        text.reserve(close - m_at + 2);
-        for (size_t i = m_at; i < close; ++i)
-            Copy(m_piece[i]);
-        m_at = close;
-        noted = std::move(keys);
-        return true;
+        const std::string_view piece = m_next();
+        m_ended = piece.empty();
+        m_at = m_copyFrom = piece.data();
+        m_end = m_at + piece.size();
+        return !m_ended;
     }
 
-private:
-    void Copy(char c) {
-        if (m_inString) {
-            if (m_escaped)
-                m_escaped = false;
-            else if (c == '\\')
-                m_escaped = true;
-            else if (c == '"')
-                m_inString = false;
-        } else if (IsSpace(c)) {
-            return;
-        } else if (c == '"') {
-            m_inString = true;
+    void Copy(const char* from, const char* to) {
+        std::string& text = *m_copy;
+        const size_t before = text.size();
+        text.resize(before + static_cast<size_t>(to - from));
+        char* out = text.data() + before;
+        for (; from != to; ++from) {
+            const char c = *from;
+            if (m_inString) {
+                if (m_escaped)
+                    m_escaped = false;
+                else if (c == '\\')
+                    m_escaped = true;
+                else if (c == '"')
+                    m_inString = false;
+            } else if (IsSpace(c)) {
+                continue;
+            } else if (c == '"') {
+                m_inString = true;
+            }
+            *out++ = c;
         }
-        m_copy->push_back(c);
+        text.resize(static_cast<size_t>(out - text.data()));
     }
 
     const JsonSkinDocument::NextPiece& m_next;
-    const bool m_skipRecords;
-    std::string_view m_piece;
-    size_t m_at = 0;
+    const char* m_at = nullptr;
+    const char* m_end = nullptr;
     bool m_ended = false;
     std::string* m_copy = nullptr;
+    const char* m_copyFrom = nullptr;
     bool m_inString = false;
     bool m_escaped = false;
 };
 
-// The parser's input: a position of the reader, or the end.
+// The parser's input: the reader where it is, or the end.
 class PieceIterator {
 public:
     using iterator_category = std::input_iterator_tag;
@@ -327,7 +104,8 @@ public:
     using pointer = const char*;
     using reference = char;
 
-    PieceIterator(PieceReader& reader, bool end) : m_reader(&reader), m_end(end) {}
+    // Without a reader: the end.
+    explicit PieceIterator(PieceReader* reader) : m_reader(reader) {}
     char operator*() const { return m_reader->Current(); }
     PieceIterator& operator++() {
         m_reader->Advance();
@@ -342,10 +120,9 @@ public:
     bool operator!=(const PieceIterator& other) const { return !(*this == other); }
 
 private:
-    bool IsAtEnd() const { return m_end || m_reader->AtEnd(); }
+    bool IsAtEnd() const { return m_reader == nullptr || m_reader->AtEnd(); }
 
     PieceReader* m_reader;
-    bool m_end;
 };
 
 // What a container of the tree is to the records below it.
@@ -489,15 +266,7 @@ private:
         }
         if (!m_stack.empty() && m_stack.back().role == Role::Records) {
             // A record starts; its "{" or "[" is read.
-            Record& record = m_document.m_records.emplace_back();
-            const char first = type == Json::value_t::object ? '{' : '[';
-            NotedKeys noted;
-            if (m_reader.SkipRecord(record.text, first, kMaxDepth - m_stack.size(), noted)) {
-                record.className = std::move(noted.className);
-                record.skinName = std::move(noted.skinName);
-            } else {
-                m_reader.StartCopy(record.text, first);
-            }
+            m_reader.StartCopy(m_document.m_records.emplace_back().text);
             m_recordDepth = 1;
             m_recordKey.clear();
             return true;
@@ -552,35 +321,18 @@ std::runtime_error JsonSkinDocument::TooDeep() {
                               std::to_string(kMaxDepth) + " levels");
 }
 
-JsonSkinDocument::JsonSkinDocument(std::string_view text) {
-    const auto whole = [text] {
-        return [text, given = false]() mutable {
-            const bool first = !given;
-            given = true;
-            return first ? text : std::string_view();
-        };
-    };
-    try {
-        Parse(whole(), true);
-    } catch (...) {
-        // Passed-over records are not counted in the parser's positions: the
-        // failure is found again without passing over anything, so that it
-        // is the library's own, where it says.
-        m_records.clear();
-        m_tree = Json();
-        Parse(whole(), false);
-    }
-}
+JsonSkinDocument::JsonSkinDocument(std::string_view text)
+    : JsonSkinDocument([text, given = false]() mutable {
+          const bool first = !given;
+          given = true;
+          return first ? text : std::string_view();
+      }) {}
 
 JsonSkinDocument::JsonSkinDocument(const NextPiece& next) {
-    Parse(next, false);
-}
-
-void JsonSkinDocument::Parse(const NextPiece& next, bool skipRecords) {
-    PieceReader reader(next, skipRecords);
+    PieceReader reader(next);
     Builder builder(*this, reader);
-    Json::sax_parse(PieceIterator(reader, false), PieceIterator(reader, true), &builder,
-                    Json::input_format_t::json, true, false);
+    Json::sax_parse(PieceIterator(&reader), PieceIterator(nullptr), &builder, Json::input_format_t::json,
+                    true, false);
 }
 
 size_t JsonSkinDocument::IndexOf(const Json& placeholder) const {

@@ -82,12 +82,6 @@ private:
     };
     class Builder;
 
-    // Parses the text that next gives into this document. With skipRecords,
-    // a record that lies whole in one piece and is plainly well-formed is
-    // passed over by a scan of its own instead of the library's parser,
-    // which then goes over the rest of the text only; a failure's position
-    // is then not the library's.
-    void Parse(const NextPiece& next, bool skipRecords);
     // The index of a placeholder's record; throws std::out_of_range for a
     // value that is none of this document's.
     size_t IndexOf(const Json& placeholder) const;

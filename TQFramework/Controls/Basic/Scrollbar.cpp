@@ -21,6 +21,11 @@ constexpr const wchar_t* kThumbName = L"thumb";
 constexpr const wchar_t* kDecName = L"dec";
 constexpr const wchar_t* kIncName = L"inc";
 
+// Whether part (may be null) sent the notice.
+bool IsSender(const LControl* part, const RCPtr<LNotificationDistributor>& sender) {
+    return part != nullptr && static_cast<const LNotificationDistributor*>(part) == sender.Get();
+}
+
 // The keys the bar takes from its siblings: which orientation each serves
 // and where it moves the value.
 enum class KeyAxis { Vertical, Horizontal, Both };
@@ -128,9 +133,12 @@ HRESULT LScrollbar::Initialize() {
     if (FAILED(LControl::Initialize()))
         return E_FAIL;
     MakeHandlerMap();
+    // The channel's and the arrows' notices by one route each, for the
+    // children they are; the thumb lies in the channel.
+    RegisterChildHandler(&LScrollbar::OnChannelLeftDrag, L"NID_LEFT_DRAG_CONDITION_CHANGE");
+    RegisterChildHandler(&LScrollbar::OnChannelHover, L"NID_HOVER_CONDITION_CHANGE");
+    RegisterChildHandler(&LScrollbar::OnArrowRepeat, L"NID_BUTTON_AUTOREPEAT");
     if (LControl* channel = GetChannel()) {
-        RegisterHandler(&LScrollbar::OnChannelLeftDrag, channel, L"NID_LEFT_DRAG_CONDITION_CHANGE");
-        RegisterHandler(&LScrollbar::OnChannelHover, channel, L"NID_HOVER_CONDITION_CHANGE");
         m_thumb = RCPtr<LButton>(dynamic_cast<LButton*>(channel->FindChildByName(WString(kThumbName)).Get()));
         if (m_thumb) {
             RegisterHandler(&LScrollbar::OnThumbMove, m_thumb.Get(), L"NID_MOUSE_MOVE");
@@ -142,10 +150,8 @@ HRESULT LScrollbar::Initialize() {
     const wchar_t* arrowNames[2] = {kDecName, kIncName};
     for (int i = 0; i < 2; ++i) {
         arrows[i] = dynamic_cast<LButton*>(FindChildByName(WString(arrowNames[i])).Get());
-        if (arrows[i]) {
-            RegisterHandler(&LScrollbar::OnArrowRepeat, arrows[i], L"NID_BUTTON_AUTOREPEAT");
+        if (arrows[i])
             arrows[i]->SetAutoRepeat(true);
-        }
     }
     // Vertical unless both arrows say otherwise: the increasing arrow lies
     // further along x than along y.
@@ -329,11 +335,13 @@ void LScrollbar::EndPaging() {
     StopIdleProcessing();
 }
 
-HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>&,
+HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>& notification) {
     const LConditionsParam* conditions = ConditionsOf(notification);
     const LControl* channel = GetChannel();
-    if (!conditions || !channel)
+    if (!IsSender(channel, sender))
+        return S_OK;
+    if (!conditions)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
     if (conditions->TurnedOn(kConditionLeftPressed)) {
@@ -359,9 +367,11 @@ HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>&,
     return S_FALSE;
 }
 
-HRESULT LScrollbar::OnChannelHover(const RCPtr<LNotificationDistributor>&,
+HRESULT LScrollbar::OnChannelHover(const RCPtr<LNotificationDistributor>& sender,
                                    const RCPtr<LNotification>& notification) {
     const LConditionsParam* conditions = ConditionsOf(notification);
+    if (!IsSender(GetChannel(), sender))
+        return S_OK;
     if (!conditions)
         return S_FALSE;
     if (conditions->TurnedOn(kConditionHover))
@@ -420,9 +430,9 @@ HRESULT LScrollbar::OnThumbLeftDrag(const RCPtr<LNotificationDistributor>&,
 
 HRESULT LScrollbar::OnArrowRepeat(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>&) {
-    const auto* arrow = dynamic_cast<const LControl*>(sender.Get());
+    const auto* arrow = dynamic_cast<const LButton*>(sender.Get());
     if (!arrow)
-        return S_FALSE;
+        return S_OK;
     const RCPtr<LControl> keep(this);
     if (arrow->GetName() == WString(kDecName))
         SetValue(GetValue() - m_lineStep);

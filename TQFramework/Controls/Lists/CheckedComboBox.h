@@ -44,7 +44,7 @@ public:
     HRESULT ReleaseReferences() override;
     // The checked list is made with the combo box: the closed combo shows
     // its checks and icons.
-    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override { return LControl::WaitsToCreate(sub); }
+    bool IsWaitingDropDown(const LControlDescriptor&) const override { return false; }
 
     // --- Combo box -----------------------------------------------------------------
     // The combo box's, then the looks follow (also when it failed).

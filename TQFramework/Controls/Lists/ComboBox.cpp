@@ -59,7 +59,7 @@ HRESULT LComboBox::ShowDropDown(bool open) {
         return S_OK;
     const RCPtr<LControl> keep(this);
     if (open)
-        MakeList();
+        MakeWaitingDropDown();
     if (!m_listBox)
         return E_FAIL;
     const RCPtr<LListBox> list = m_listBox;
@@ -319,7 +319,7 @@ uint32_t LComboBox::GetItemCount() const {
 }
 
 const RCPtr<LListBox>& LComboBox::GetListBox() {
-    MakeList();
+    MakeWaitingDropDown();
     return m_listBox;
 }
 
@@ -500,27 +500,13 @@ HRESULT LComboBox::ReleaseReferences() {
     DropHandlerMap();
     m_listBox = nullptr;
     m_textBox = nullptr;
-    m_listDescriptor = nullptr;
     m_waitingItems.clear();
     return result;
 }
 
-bool LComboBox::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
-    if (sub && !m_listBox && sub->GetName() == WString(kListBoxName) &&
-        !(sub->GetStringTable() && LListBox::HasItemTexts(*sub->GetStringTable()))) {
-        // The newest descriptor is the one the list is made from.
-        m_listDescriptor = sub;
-        return true;
-    }
-    return LDropDownControl::WaitsToCreate(sub);
-}
-
-void LComboBox::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
-    if (sub && sub == m_listDescriptor) {
-        MakeList();
-        return;
-    }
-    LDropDownControl::CreateWaitingChild(sub);
+bool LComboBox::IsWaitingDropDown(const LControlDescriptor& sub) const {
+    return !m_listBox && sub.GetName() == WString(kListBoxName) &&
+           !(sub.GetStringTable() && LListBox::HasItemTexts(*sub.GetStringTable()));
 }
 
 bool LComboBox::BindList() {
@@ -539,17 +525,14 @@ bool LComboBox::BindList() {
     return true;
 }
 
-void LComboBox::MakeList() {
-    if (!ListWaits() || !HasHandlerMap())
-        return;
-    const RCPtr<LControl> keep(this);
-    const RCPtr<LControlDescriptor> descriptor = m_listDescriptor;
-    m_listDescriptor = nullptr;
+bool LComboBox::MakeDropDown(const RCPtr<LControlDescriptor>& descriptor) {
+    if (m_listBox || !HasHandlerMap())
+        return false;
     LControlFactory::CreateWithCurrentFactory(descriptor, this);
     std::vector<RCPtr<LTaggableObject>> items;
     items.swap(m_waitingItems);
     if (!BindList())
-        return;
+        return true;
     const RCPtr<LListBox> list = m_listBox;
     if (!items.empty()) {
         const RCPtr<LRCPtrArray<LTaggableObject>> array =
@@ -561,6 +544,7 @@ void LComboBox::MakeList() {
     if (m_selectedIndex >= 0)
         list->SetSelection(m_selectedIndex, m_selectedIndex, true);
     FitListSizeLimits();
+    return true;
 }
 
 // --- Notices -------------------------------------------------------------------------------

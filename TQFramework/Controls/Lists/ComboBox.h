@@ -126,7 +126,7 @@ public:
     // The list box once it is made (null while it waits).
     const RCPtr<LListBox>& GetListBox() const { return m_listBox; }
     // Whether the list box is still to be made.
-    bool ListWaits() const { return !m_listBox && m_listDescriptor; }
+    bool ListWaits() const { return !m_listBox && DropDownWaits(); }
     const RCPtr<LTextBox>& GetTextBox() const { return m_textBox; }
     bool HasTextBox() const { return static_cast<bool>(m_textBox); }
     // E_FAIL without a text box.
@@ -169,19 +169,20 @@ public:
     // Closes the list and fits its size limits.
     HRESULT OnCreated() override;
     HRESULT ReleaseReferences() override;
-    // The list box waits until it is first needed (its descriptor is kept),
-    // unless its own string table names items.
-    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override;
-    void CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) override;
+
+protected:
+    // The list box waits until it is first needed, unless its own string
+    // table names items.
+    bool IsWaitingDropDown(const LControlDescriptor& sub) const override;
+    // Makes the list, binds it, and hands it the items, the choice and its
+    // size limits. False before the handler map is made.
+    bool MakeDropDown(const RCPtr<LControlDescriptor>& descriptor) override;
 
 private:
     // Takes the child "listBox" as the list (false when there is none):
     // its notices routed, drop-down mode, rows waiting while it is hidden,
     // closed.
     bool BindList();
-    // Makes the list that waits, binds it, and hands it the items, the
-    // choice and its size limits.
-    void MakeList();
     // The first (else the last) item matching text while the list waits,
     // or -1.
     int32_t FindWaitingItem(const WString& text, bool exact, bool last) const;
@@ -210,8 +211,7 @@ private:
 
     RCPtr<LListBox> m_listBox;
     RCPtr<LTextBox> m_textBox;
-    // While the list waits: its descriptor and the items' data.
-    RCPtr<LControlDescriptor> m_listDescriptor;
+    // While the list waits: the items' data.
     std::vector<RCPtr<LTaggableObject>> m_waitingItems;
     int32_t m_selectedIndex = -1;
     int32_t m_initialSelectedIndex = 0;

@@ -49,7 +49,7 @@ HRESULT LComboView::ShowDropDown(bool open) {
         return S_OK;
     }
     if (open)
-        MakeView();
+        MakeWaitingDropDown();
     if (!m_view)
         return E_FAIL;
     const RCPtr<LScrollView> view = m_view;
@@ -152,26 +152,8 @@ HRESULT LComboView::Initialize() {
     return S_OK;
 }
 
-bool LComboView::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
-    if (sub && !m_view && sub->GetName() == WString(kViewName)) {
-        // The newest descriptor is the one the view is made from.
-        m_viewDescriptor = sub;
-        return true;
-    }
-    return LDropDownControl::WaitsToCreate(sub);
-}
-
-void LComboView::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
-    if (sub && sub == m_viewDescriptor) {
-        MakeView();
-        return;
-    }
-    LDropDownControl::CreateWaitingChild(sub);
-}
-
-HRESULT LComboView::ReleaseReferences() {
-    m_viewDescriptor = nullptr;
-    return LDropDownControl::ReleaseReferences();
+bool LComboView::IsWaitingDropDown(const LControlDescriptor& sub) const {
+    return !m_view && sub.GetName() == WString(kViewName);
 }
 
 void LComboView::BindView() {
@@ -182,20 +164,18 @@ void LComboView::BindView() {
     RegisterHandler(&LComboView::OnViewValueChanged, m_view.Get(), L"NID_VALUE_CHANGE");
 }
 
-void LComboView::MakeView() {
-    if (!ViewWaits())
-        return;
-    const RCPtr<LControl> keep(this);
-    const RCPtr<LControlDescriptor> descriptor = m_viewDescriptor;
-    m_viewDescriptor = nullptr;
+bool LComboView::MakeDropDown(const RCPtr<LControlDescriptor>& descriptor) {
+    if (m_view)
+        return false;
     LControlFactory::CreateWithCurrentFactory(descriptor, this);
     BindView();
     if (const RCPtr<LScrollView> view = m_view)
         view->SetValue(GetValue());
+    return true;
 }
 
 const RCPtr<LScrollView>& LComboView::GetView() {
-    MakeView();
+    MakeWaitingDropDown();
     return m_view;
 }
 

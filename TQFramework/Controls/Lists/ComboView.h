@@ -57,21 +57,23 @@ public:
     // the state. E_FAIL only when the base fails; a missing view switches the
     // drop-down off.
     HRESULT Initialize() override;
-    // The view waits until it is first needed; its descriptor is kept.
-    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override;
-    void CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) override;
-    HRESULT ReleaseReferences() override;
 
     // --- Combo view ----------------------------------------------------------------
     // The view, made now when it waits; null without one.
     const RCPtr<LScrollView>& GetView();
     // Whether the view is still to be made.
-    bool ViewWaits() const { return !m_view && m_viewDescriptor; }
+    bool ViewWaits() const { return !m_view && DropDownWaits(); }
     // A negative count is ignored (S_FALSE); the text follows.
     HRESULT SetDecimalPlaces(int32_t places);
     int32_t GetDecimalPlaces() const { return m_decimalPlaces; }
     // Selects the field look of the state.
     HRESULT UpdateLook();
+
+protected:
+    // The view waits until it is first needed.
+    bool IsWaitingDropDown(const LControlDescriptor& sub) const override;
+    // Makes the view and binds it; it takes the value.
+    bool MakeDropDown(const RCPtr<LControlDescriptor>& descriptor) override;
 
 private:
     // The view's value becomes the combo view's. 1.
@@ -81,12 +83,8 @@ private:
     void PlaceViewOnAxis(int32_t axis, LControl& top);
     // Takes the child "view" as the view: hidden, its value changes followed.
     void BindView();
-    // Makes the view that waits and binds it; it takes the value.
-    void MakeView();
 
     RCPtr<LScrollView> m_view;
-    // The view's descriptor while it waits.
-    RCPtr<LControlDescriptor> m_viewDescriptor;
     int32_t m_decimalPlaces = 0;
 };
 

@@ -46,6 +46,47 @@ bool LDropDownControl::ReleaseFocus() {
     return LControl::ReleaseFocus();
 }
 
+bool LDropDownControl::WaitsToCreate(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && IsWaitingDropDown(*sub)) {
+        // The newest descriptor is the one the drop-down is made from.
+        m_waitingDropDown = sub;
+        return true;
+    }
+    return WithHandlerMap::WaitsToCreate(sub);
+}
+
+void LDropDownControl::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
+    if (sub && sub == m_waitingDropDown) {
+        MakeWaitingDropDown();
+        return;
+    }
+    WithHandlerMap::CreateWaitingChild(sub);
+}
+
+HRESULT LDropDownControl::ReleaseReferences() {
+    m_waitingDropDown = nullptr;
+    return WithHandlerMap::ReleaseReferences();
+}
+
+bool LDropDownControl::IsWaitingDropDown(const LControlDescriptor&) const {
+    return false;
+}
+
+bool LDropDownControl::MakeDropDown(const RCPtr<LControlDescriptor>&) {
+    return false;
+}
+
+void LDropDownControl::MakeWaitingDropDown() {
+    if (!m_waitingDropDown)
+        return;
+    const RCPtr<LControl> keep(this);
+    // No longer waiting while it is made.
+    const RCPtr<LControlDescriptor> descriptor = m_waitingDropDown;
+    m_waitingDropDown = nullptr;
+    if (!MakeDropDown(descriptor) && !m_waitingDropDown)
+        m_waitingDropDown = descriptor;
+}
+
 uint32_t LDropDownControl::ComputeFieldLook() {
     if (!IsEnabled(true))
         return kLookDisabled;

@@ -2,8 +2,10 @@
 // when clicked (combo view, combo box, combo menu, combo slider): a left
 // press toggles the drop-down open and closed, and the focus leaving the
 // control for anywhere outside it and its children closes it. What drops
-// down and where it goes is the derived class's business. Owned by its
-// parent; user-interface thread only.
+// down and where it goes is the derived class's business; the base keeps the
+// drop-down's child waiting, when the class says it waits, until it first
+// opens or someone asks for it. Owned by its parent; user-interface thread
+// only.
 //
 // The press order of the control base makes the toggle work: a press runs
 // SetFocus, the class's left-button handling, "NID_MOUSE_DOWN", then the
@@ -53,6 +55,12 @@ public:
     // The focus went outside the control and its children: the drop-down
     // closes first.
     bool ReleaseFocus() override;
+    // The drop-down's child waits (IsWaitingDropDown) with the newest of its
+    // descriptors kept; other children as the control base has them.
+    bool WaitsToCreate(const RCPtr<LControlDescriptor>& sub) override;
+    // The waiting drop-down's descriptor makes it (MakeWaitingDropDown).
+    void CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) override;
+    HRESULT ReleaseReferences() override;
 
     bool WasOpenAtFocus() const { return m_wasOpenAtFocus; }
     bool SkipsNextOpen() const { return m_skipNextOpen; }
@@ -66,12 +74,25 @@ protected:
     // not open it again.
     void SkipNextOpen() { m_skipNextOpen = true; }
 
+    // Whether sub is the drop-down's child and waits to be made until the
+    // drop-down first opens or someone asks for it. None waits in the base.
+    virtual bool IsWaitingDropDown(const LControlDescriptor& sub) const;
+    // Makes the drop-down's child from the descriptor that waited, and binds
+    // it. False when it cannot be made yet: the descriptor waits on.
+    virtual bool MakeDropDown(const RCPtr<LControlDescriptor>& descriptor);
+    // Whether the drop-down's child is still to be made.
+    bool DropDownWaits() const { return static_cast<bool>(m_waitingDropDown); }
+    // Makes the drop-down's child that waits, if one does.
+    void MakeWaitingDropDown();
+
 private:
     HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification);
 
     bool m_wasOpenAtFocus = false;
     bool m_skipNextOpen = false;
+    // The drop-down child's descriptor while it waits.
+    RCPtr<LControlDescriptor> m_waitingDropDown;
 };
 
 } // namespace TQ

@@ -57,7 +57,15 @@ LListBox::LListBox(const RCPtr<LControl>& parent, const WString& name) : WithHan
 LListBox::~LListBox() = default;
 
 const RCPtr<LListBox::ClassHandlerMap>& LListBox::Handlers() {
-    MakeHandlerMap();
+    if (MakeHandlerMap() == S_OK) {
+        // One route each for the notices of every row, those the pool makes
+        // later too, instead of registrations at each row.
+        RegisterChildHandler(&LListBox::OnItemMouseDown, kListItemMouseDown);
+        RegisterChildHandler(&LListBox::OnItemMouseUp, kListItemMouseUp);
+        RegisterChildHandler(&LListBox::OnItemLeftDragCondition, kListItemLeftDrag);
+        RegisterChildHandler(&LListBox::OnItemHoverCondition, kListItemHover);
+        RegisterChildHandler(&LListBox::OnItemEdited, kItemEditedNotification);
+    }
     return GetClassHandlerMap();
 }
 
@@ -106,17 +114,8 @@ HRESULT LListBox::OnChildRemoved(LControl* child, int32_t index) {
     const auto found = std::find_if(m_pool.begin(), m_pool.end(),
                                     [child](const RCPtr<LListBoxItem>& item) { return item.Get() == child; });
     if (found != m_pool.end()) {
-        const RCPtr<LListBoxItem> item = *found;
+        // Not a child any more, so its notices no longer come here.
         m_pool.erase(found);
-        // Its notices have nowhere to go any more.
-        if (HasHandlerMap()) {
-            for (const wchar_t* name : {kListItemMouseDown, kListItemMouseUp, kListItemHover,
-                                        kListItemLeftDrag, kItemEditedNotification}) {
-                ClassHandlerMap::Method method = nullptr;
-                if (GetClassHandlerMap()->Find(item.Get(), InternNotificationID(name), method))
-                    GetClassHandlerMap()->Unregister(item.Get(), InternNotificationID(name));
-            }
-        }
     }
     return LScrollView::OnChildRemoved(child, index);
 }
@@ -158,7 +157,7 @@ HRESULT LListBox::AttachSubControl(LControl* child, const RCPtr<LControlDescript
         // order, whichever of them is back first.
         auto* item = static_cast<LListBoxItem*>(child);
         if (child->GetParent().Get() == this) {
-            RegisterItemControl(*item);
+            TakeItemControl(*item);
             item->SetDropDownMode(m_dropDownMode);
             item->SetDragThreshold(m_itemDragThreshold);
         }
@@ -194,7 +193,7 @@ HRESULT LListBox::Initialize() {
         const auto index = static_cast<int32_t>(GetItemCount());
         InsertItemRecord(index);
         GetItemAt(index)->data = CreateItemData(item->LControl::GetText());
-        RegisterItemControl(*item);
+        TakeItemControl(*item);
         item->SetDropDownMode(m_dropDownMode);
         item->SetDragThreshold(m_itemDragThreshold);
     }
@@ -283,16 +282,18 @@ std::vector<RCPtr<LListBoxItem>> LListBox::FindFixedItems() const {
     }
 }
 
-void LListBox::RegisterItemControl(LListBoxItem& item) {
-    ClassHandlerMap& handlers = *Handlers();
-    handlers.Register(&LListBox::OnItemMouseDown, &item, kListItemMouseDown);
-    handlers.Register(&LListBox::OnItemMouseUp, &item, kListItemMouseUp);
-    handlers.Register(&LListBox::OnItemLeftDragCondition, &item, kListItemLeftDrag);
-    handlers.Register(&LListBox::OnItemHoverCondition, &item, kListItemHover);
-    if (item.GetEditor()) {
+void LListBox::TakeItemControl(const LListBoxItem& item) {
+    Handlers();
+    if (item.GetEditor())
         m_editable = true;
-        handlers.Register(&LListBox::OnItemEdited, &item, kItemEditedNotification);
+}
+
+RCPtr<LListBoxItem> LListBox::PoolRowOf(const RCPtr<LNotificationDistributor>& sender) const {
+    for (const RCPtr<LListBoxItem>& row : m_pool) {
+        if (static_cast<const LNotificationDistributor*>(row.Get()) == sender.Get())
+            return row;
     }
+    return nullptr;
 }
 
 HRESULT LListBox::CreateItemControl() {
@@ -329,7 +330,7 @@ HRESULT LListBox::CreateItemControl() {
             control->Close();
         return E_FAIL;
     }
-    RegisterItemControl(*item);
+    TakeItemControl(*item);
     item->SetDropDownMode(m_dropDownMode);
     item->SetDragThreshold(m_itemDragThreshold);
     m_pool.push_back(item);

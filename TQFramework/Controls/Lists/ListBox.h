@@ -308,8 +308,11 @@ protected:
 
 private:
     const RCPtr<ClassHandlerMap>& Handlers();
-    // The handlers of an item control's notices.
-    void RegisterItemControl(LListBoxItem& item);
+    // An item control joins the pool: the routes of the rows' notices are
+    // there (made with the map), and an editor makes the list editable.
+    void TakeItemControl(const LListBoxItem& item);
+    // The row of the pool that sent a notice; null for any other child.
+    RCPtr<LListBoxItem> PoolRowOf(const RCPtr<LNotificationDistributor>& sender) const;
     // A sample of the template gives the row metrics; the scroll step follows.
     void TakeTemplate(const RCPtr<LControl>& sample);
     // The fixed items "item1", "item2" ... in name order.

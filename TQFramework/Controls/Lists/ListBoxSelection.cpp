@@ -361,7 +361,7 @@ RCPtr<LMouseButtonParam> LListBox::ToListCoordinates(const LControl& item,
 
 HRESULT LListBox::OnItemMouseDown(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification) {
-    const RCPtr<LListBoxItem> item(dynamic_cast<LListBoxItem*>(sender.Get()));
+    const RCPtr<LListBoxItem> item = PoolRowOf(sender);
     auto* event = notification ? dynamic_cast<LMouseButtonParam*>(notification->GetParam().Get()) : nullptr;
     // In a drop-down list the hover has selected already.
     if (!item || event == nullptr || m_dropDownMode)
@@ -385,7 +385,7 @@ HRESULT LListBox::OnItemMouseDown(const RCPtr<LNotificationDistributor>& sender,
 
 HRESULT LListBox::OnItemMouseUp(const RCPtr<LNotificationDistributor>& sender,
                                 const RCPtr<LNotification>& notification) {
-    const RCPtr<LListBoxItem> item(dynamic_cast<LListBoxItem*>(sender.Get()));
+    const RCPtr<LListBoxItem> item = PoolRowOf(sender);
     auto* event = notification ? dynamic_cast<LMouseButtonParam*>(notification->GetParam().Get()) : nullptr;
     if (!item || event == nullptr || m_dropDownMode || !m_multipleSelection ||
         event->button != LMouseButtonParam::kLeft)
@@ -490,7 +490,7 @@ HRESULT LListBox::OnItemLeftDragCondition(const RCPtr<LNotificationDistributor>&
 HRESULT LListBox::ForwardItemConditions(const RCPtr<LNotificationDistributor>& sender,
                                         const RCPtr<LNotification>& notification, const wchar_t* name,
                                         bool hover) {
-    const RCPtr<LListBoxItem> item(dynamic_cast<LListBoxItem*>(sender.Get()));
+    const RCPtr<LListBoxItem> item = PoolRowOf(sender);
     auto* conditions =
         notification ? dynamic_cast<LConditionsParam*>(notification->GetParam().Get()) : nullptr;
     // Rows past the last item are disabled and report nothing.

@@ -294,7 +294,8 @@ HRESULT LPopupMenu::CreateItemControl() {
         // The checked list's initialisation makes rows before this level's
         // own initialisation runs.
         MakeHandlerMap();
-        RegisterHandler(&LPopupMenu::OnEntryHoverChange, row.Get(), kPopupEntryHover);
+        // One route for every row's hover, the rows made later too.
+        RegisterChildHandler(&LPopupMenu::OnEntryHoverChange, kPopupEntryHover);
         // A press on the key text is a press on the entry.
         if (LControl* label = HotKeyLabelOf(*row))
             label->SetPassThrough(true);

@@ -117,11 +117,12 @@ HRESULT LPopupMenu::OnEntryHoverChange(const RCPtr<LNotificationDistributor>& se
         notification ? dynamic_cast<const LConditionsParam*>(notification->GetParam().Get()) : nullptr;
     const auto* row = dynamic_cast<const LMenuListBoxItem*>(sender.Get());
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (conditions == nullptr || app == nullptr)
+    // Only the rows' hover: the menu's other children (its scroll bar) say nothing here.
+    if (conditions == nullptr || app == nullptr || row == nullptr)
         return S_OK;
     // Without a status bar both answer E_FAIL: the menu has nowhere to show help.
     if (conditions->TurnedOn(kConditionHover)) {
-        const LMenuItemDescriptor* entry = row ? row->GetEntry() : nullptr;
+        const LMenuItemDescriptor* entry = row->GetEntry();
         if (entry != nullptr && !entry->helpText.IsEmpty())
             app->SetStatusText(entry->helpText, false);
     } else if (conditions->TurnedOff(kConditionHover)) {

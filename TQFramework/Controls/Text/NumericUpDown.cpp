@@ -91,16 +91,13 @@ HRESULT LNumericUpDown::Initialize() {
     m_upButton = BindPart<LButton>(*this, L"buttonUp");
     m_downButton = BindPart<LButton>(*this, L"buttonDown");
     MakeHandlerMap();
-    if (m_textBox) {
-        RegisterHandler(&LNumericUpDown::OnTextValidating, m_textBox.Get(),
-                        LTextBox::kValidatingNotification);
-        RegisterHandler(&LNumericUpDown::OnTextValidated, m_textBox.Get(), LTextBox::kValidatedNotification);
-    }
+    // The parts' notices by one route each, for the children they are.
+    RegisterChildHandler(&LNumericUpDown::OnTextValidating, LTextBox::kValidatingNotification);
+    RegisterChildHandler(&LNumericUpDown::OnTextValidated, LTextBox::kValidatedNotification);
+    RegisterChildHandler(&LNumericUpDown::OnButtonAutoRepeat, kArrowRepeatNotification);
     for (const RCPtr<LButton>& button : {m_upButton, m_downButton}) {
-        if (!button)
-            continue;
-        button->SetAutoRepeat(true);
-        RegisterHandler(&LNumericUpDown::OnButtonAutoRepeat, button.Get(), kArrowRepeatNotification);
+        if (button)
+            button->SetAutoRepeat(true);
     }
     return result;
 }
@@ -197,8 +194,10 @@ void LNumericUpDown::SetRangeValue(double value) {
 
 // --- Notices -------------------------------------------------------------------------------
 
-HRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>&,
+HRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>& sender,
                                          const RCPtr<LNotification>& notification) {
+    if (!IsTextBox(sender))
+        return S_OK;
     auto* params =
         notification ? dynamic_cast<LTextValidationParams*>(notification->GetParam().Get()) : nullptr;
     if (params == nullptr)
@@ -229,8 +228,10 @@ HRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>&,
     return S_FALSE;
 }
 
-HRESULT LNumericUpDown::OnTextValidated(const RCPtr<LNotificationDistributor>&,
+HRESULT LNumericUpDown::OnTextValidated(const RCPtr<LNotificationDistributor>& sender,
                                         const RCPtr<LNotification>& notification) {
+    if (!IsTextBox(sender))
+        return S_OK;
     if (notification)
         SendNotification(LTextBox::kValidatedNotification, notification->GetParam());
     return S_FALSE;
@@ -243,7 +244,13 @@ HRESULT LNumericUpDown::OnButtonAutoRepeat(const RCPtr<LNotificationDistributor>
         SetRangeValue(CurrentValue() + m_increment);
     else if (m_downButton && sender.Get() == static_cast<LNotificationDistributor*>(m_downButton.Get()))
         SetRangeValue(CurrentValue() - m_increment);
+    else
+        return S_OK;
     return S_FALSE;
+}
+
+bool LNumericUpDown::IsTextBox(const RCPtr<LNotificationDistributor>& sender) const {
+    return m_textBox && sender.Get() == static_cast<LNotificationDistributor*>(m_textBox.Get());
 }
 
 } // namespace TQ

@@ -66,6 +66,7 @@ public:
     const RCPtr<LButton>& GetDownButton() const { return m_downButton; }
 
 private:
+    // The parts' notices come by child routes: another child's answer 0.
     // Forwards the text box's notice, then corrects the typed text: a bad
     // form shows the current value, a number outside the range the nearest
     // bound; a new value is set. Never refuses. 1.
@@ -77,6 +78,8 @@ private:
     // One step up or down by the increment, within the range. 1.
     HRESULT OnButtonAutoRepeat(const RCPtr<LNotificationDistributor>& sender,
                                const RCPtr<LNotification>& notification);
+    // Whether the text box sent the notice.
+    bool IsTextBox(const RCPtr<LNotificationDistributor>& sender) const;
     // The value in range units.
     double CurrentValue() const;
     // Sets the value of range units (clamped into the range).

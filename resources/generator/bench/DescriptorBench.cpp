@@ -7,6 +7,8 @@
 // offscreen image of each skin's size; and the resident memory of the
 // process holding the window with both sequencer grids filled.
 #include "Panel/Main/ApplicationControlTypes.h"
+#include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
+#include "Panel/UI/PresetEditorCommon/ColorSelectorComboView.h"
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
@@ -16,6 +18,8 @@
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
@@ -111,14 +115,15 @@ void AddHoldings(const TQ::LControl& control, TreeHoldings& holdings) {
         AddHoldings(*children.GetAt(i), holdings);
 }
 
-// The first control of class T in the tree below control, or null.
+// The first control of class T in the tree below control (with showing,
+// the first that shows), or null.
 template <class T>
-TQ::RCPtr<T> FindOfClass(const TQ::RCPtr<TQ::LControl>& control) {
-    if (T* found = dynamic_cast<T*>(control.Get()))
+TQ::RCPtr<T> FindOfClass(const TQ::RCPtr<TQ::LControl>& control, bool showing = false) {
+    if (T* found = dynamic_cast<T*>(control.Get()); found && (!showing || control->IsShowing(true)))
         return TQ::RCPtr<T>(found);
     const auto& children = control->GetChildren();
     for (uint32_t i = 0; i < children.GetCount(); ++i)
-        if (TQ::RCPtr<T> found = FindOfClass<T>(children.GetAt(i)))
+        if (TQ::RCPtr<T> found = FindOfClass<T>(children.GetAt(i), showing))
             return found;
     return nullptr;
 }
@@ -181,8 +186,10 @@ private:
 
 // Argument: the skin (0 high density, 1 standard). Counters: the layouts
 // the tree holds of its own (not shared with its descriptor), the
-// notification registrations its controls hold, and the distributors of the
-// process that hold registrations.
+// notification registrations its controls hold, the distributors of the
+// process that hold registrations, and the registrations once a shown combo
+// box's list (of list_rows rows) is open, then once a colour palette is
+// made as well.
 void BM_BuildMainControl(benchmark::State& state) {
     const int32_t skin = static_cast<int32_t>(state.range(0));
     MainWindow window(skin, false);
@@ -206,6 +213,20 @@ void BM_BuildMainControl(benchmark::State& state) {
     state.counters["own_layouts"] = static_cast<double>(holdings.ownLayouts);
     state.counters["registrations"] = static_cast<double>(holdings.registrations);
     state.counters["distributors"] = static_cast<double>(TQ::LNotificationDistributor::GetDistributorListCount());
+    // What the drop-downs add once opened: a shown combo box's list with
+    // its rows, then a colour palette as well.
+    const TQ::RCPtr<TQ::LControl> main = window.Open();
+    const TQ::RCPtr<TQ::LComboBox> combo = main ? FindOfClass<TQ::LComboBox>(main, true) : nullptr;
+    const TQ::RCPtr<LColorSelectorComboView> selector =
+        main ? FindOfClass<LColorSelectorComboView>(main) : nullptr;
+    if (combo && selector) {
+        combo->ShowDropDown(true);
+        const TQ::RCPtr<TQ::LListBox>& list = combo->GetListBox();
+        state.counters["list_rows"] = list ? static_cast<double>(list->GetPoolSize()) : 0.0;
+        state.counters["registrations_list_open"] = static_cast<double>(TQTest::CountRegistrations(*main));
+        selector->GetPalette();
+        state.counters["registrations_palette_too"] = static_cast<double>(TQTest::CountRegistrations(*main));
+    }
     state.SetLabel(skin == 0 ? "high density; target: under 100 ms" : "standard; target: under 100 ms");
 }
 BENCHMARK(BM_BuildMainControl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

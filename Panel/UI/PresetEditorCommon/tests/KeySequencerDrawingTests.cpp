@@ -150,6 +150,28 @@ TEST_F(KeySequencerCairoTest, AScrolledGridShowsAndPressesTheCellsOfTheRowsItScr
     }
 }
 
+TEST_F(KeySequencerCairoTest, ARowUnderTheHeaderGetsItsCellsOnlyWhenItShows) {
+    Open();
+    ASSERT_EQ(harness.Paint(), S_OK);
+    TQ::LScrollView& pattern = *view->GetPatternView();
+    const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
+    ASSERT_GT(header, 0);
+    ASSERT_FALSE(view->HasRowCells(110));
+    // Scrolled far from where it opened, so that D (7) lies wholly under the
+    // docked header: the row below it shows and has its cells, D (7) shows
+    // nothing and has none.
+    const TQ::RectT<double> row = view->GetRow(110)->GetBounds();
+    pattern.SetScrollOffset({pattern.GetScrollOffset().x, row.y + row.height - header});
+    ASSERT_EQ(harness.Paint(), S_OK);
+    EXPECT_TRUE(view->HasRowCells(109));
+    EXPECT_FALSE(view->HasRowCells(110));
+    EXPECT_FALSE(view->HasRowCells(111));
+    // A pixel of it below the header, and it has them.
+    pattern.SetScrollOffset({pattern.GetScrollOffset().x, row.y + row.height - header - 1});
+    EXPECT_TRUE(view->HasRowCells(110));
+    EXPECT_FALSE(view->HasRowCells(111));
+}
+
 TEST_F(KeySequencerTest, ARepaintDrawsOnlyTheCellsInView) {
     Open();
     Program({{Slot(2, 0), {60, 100, 4}}});

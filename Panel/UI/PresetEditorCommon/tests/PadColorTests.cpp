@@ -90,6 +90,30 @@ TEST(PadColors, APickGoesToTheEngineAndTheSwatchFollowsOnlyTheModelsReport) {
     }
 }
 
+// An opened palette takes its buttons' choices by one route, not by a
+// registration at each of its 33 buttons, and a press on any button still
+// chooses that button's colour.
+TEST(PadColors, EveryPaletteButtonChoosesWithoutARegistrationPerButton) {
+    PadBanks banks;
+    ASSERT_TRUE(banks.opened);
+    banks.ClickPageButton(0, L"showColorsButton");
+    const RCPtr<LColorSelectorComboView> selector = banks.Selector(0, true);
+    ASSERT_TRUE(selector);
+    banks.ClickOn(*selector);
+    ASSERT_TRUE(selector->IsDropDownOpen());
+    const RCPtr<LColorPaletteView> palette = banks.Palette(0, true);
+    ASSERT_TRUE(palette);
+    EXPECT_LT(TQTest::CountRegistrations(*palette), LColorPaletteView::kColorCount);
+    // From the last colour down, so each press changes the choice.
+    for (uint32_t index = LColorPaletteView::kColorCount; index-- > 0;) {
+        if (!selector->IsDropDownOpen())
+            banks.ClickOn(*selector);
+        banks.ClickOn(*PaletteButton(*palette, index));
+        EXPECT_EQ(palette->GetCurrentIndex(), index);
+        EXPECT_EQ(ButtonsOn(*palette), std::vector<uint32_t>{index});
+    }
+}
+
 TEST(PadColors, AStoredIndexTurnsItsButtonOnAndWritesNothingBack) {
     PadBanks banks;
     ASSERT_TRUE(banks.opened);

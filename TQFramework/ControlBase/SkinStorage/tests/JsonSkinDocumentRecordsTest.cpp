@@ -162,14 +162,15 @@ TEST(JsonSkinDocumentRecords, AControlSkinIsKnownByItsOwnClassAndSkin) {
     EXPECT_EQ(document.ParseRecord(records[2]).at("skin"), "second");
 }
 
-// A whole text's records are passed over by a scan of their own, not by the
-// library's parser; text in pieces of one character never lies whole in a
-// piece, so the parser reads every character. Either way a record is the
-// same, known by the same key, and a text that fails fails with the same
-// error.
-TEST(JsonSkinDocumentRecords, ARecordPassedOverIsTheRecordTheParserReads) {
-    const std::string deep = std::string(60, '[') + std::string(60, ']');
-    const std::string tooDeep = std::string(64, '[') + std::string(64, ']');
+// Against the library's own tree of the same text, given whole or in pieces
+// that split its records: each record parses to the value the tree holds and
+// is known by the tree's last "class" and "skin", and a text that fails fails
+// with the library's error.
+TEST(JsonSkinDocumentRecords, ARecordIsWhatTheLibrarysTreeHolds) {
+    // Below a skin's "subControls", a record's arrays make the document 64
+    // levels deep, and 65.
+    const std::string deep = std::string(59, '[') + std::string(59, ']');
+    const std::string tooDeep = std::string(60, '[') + std::string(60, ']');
     const std::string records[] = {
         R"({})",
         R"([])",
@@ -212,35 +213,45 @@ TEST(JsonSkinDocumentRecords, ARecordPassedOverIsTheRecordTheParserReads) {
         const std::string text = R"({"name": "n", "controls": [)" + record + ", " + record + R"(], "skins": [
             {"name": "s", "subControls": [)" +
                                  record + "]}]}";
-        std::string parsedError;
-        Json parsed;
+        // The outcome: the tree with its records in place and how many there
+        // are, and the keys of the controls; or the error.
+        using Outcome = std::pair<std::string, std::string>;
+        const auto keyOf = [](const Json& control) {
+            const bool known = control.is_object() && control.contains("class") && control.contains("skin") &&
+                               control.at("class").is_string() && control.at("skin").is_string();
+            return known ? control.at("class").get<std::string>() + " @ " +
+                               control.at("skin").get<std::string>() + "; "
+                         : std::string("(none); ");
+        };
+        Outcome expected;
         try {
-            parsed = Json::parse(text, nullptr, true, false);
+            const Json parsed = Json::parse(text, nullptr, true, false);
+            expected.first = parsed.dump() + " 3";
+            for (const Json& control : parsed.at("controls"))
+                expected.second += keyOf(control);
         } catch (const std::exception& error) {
-            parsedError = error.what();
+            expected = {std::string("error: ") + error.what(), ""};
         }
-        const auto outcome = [](const std::function<JsonSkinDocument()>& make) {
+        // How deep a document may nest is the document's own limit.
+        if (record.find(tooDeep) != std::string::npos)
+            expected = {std::string("error: ") + JsonSkinDocument::TooDeep().what(), ""};
+        for (const size_t piece : {size_t{0}, size_t{1}, size_t{5}}) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece));
+            Outcome got;
             try {
-                const JsonSkinDocument document = make();
+                const JsonSkinDocument document = InPieces(text, piece);
                 int records = 0;
-                std::string keys;
+                got.first = Expanded(document, document.GetTree(), records).dump();
+                got.first += " " + std::to_string(records);
                 for (const Json& placeholder : document.GetTree().at("controls")) {
                     const auto noted = document.GetControlKey(placeholder);
-                    keys += noted ? noted->className + " @ " + noted->skinName + "; " : "(none); ";
+                    got.second += noted ? noted->className + " @ " + noted->skinName + "; " : "(none); ";
                 }
-                const std::string tree = Expanded(document, document.GetTree(), records).dump();
-                return std::make_pair(tree + " " + std::to_string(records), keys);
             } catch (const std::exception& error) {
-                return std::make_pair(std::string("error: ") + error.what(), std::string());
+                got = {std::string("error: ") + error.what(), ""};
             }
-        };
-        const auto whole = outcome([&] { return JsonSkinDocument(text); });
-        const auto piecewise = outcome([&] { return InPieces(text, 1); });
-        EXPECT_EQ(whole, piecewise);
-        // How deep a document may nest is the document's own limit.
-        if (record.find("[[[[") != std::string::npos)
-            continue;
-        EXPECT_EQ(whole.first, parsedError.empty() ? parsed.dump() + " 3" : "error: " + parsedError);
+            EXPECT_EQ(got, expected);
+        }
     }
 }
 

@@ -11,10 +11,20 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TQTest::Combos {
 namespace {
+
+// The fixture's options with the list left waiting, of the given items
+// (else the fixture's two).
+ComboFixture::Options WaitingList(std::vector<std::string> items = ComboFixture::Options().items) {
+    ComboFixture::Options options;
+    options.items = std::move(items);
+    options.askForList = false;
+    return options;
+}
 
 std::vector<std::wstring> ItemTexts(TQ::LComboBox& combo) {
     std::vector<std::wstring> texts;
@@ -26,10 +36,7 @@ std::vector<std::wstring> ItemTexts(TQ::LComboBox& combo) {
 }
 
 TEST(ComboBoxWaitingList, AClosedComboBoxHoldsNoListUntilAKeyOpensIt) {
-    ComboFixture::Options options;
-    options.items = ItemNames(40);
-    options.askForList = false;
-    ComboFixture fixture(options);
+    ComboFixture fixture(WaitingList(ItemNames(40)));
     ASSERT_TRUE(fixture.combo);
     TQ::LComboBox& combo = *fixture.combo;
     EXPECT_TRUE(combo.ListWaits());
@@ -82,9 +89,7 @@ TEST(ComboBoxWaitingList, ItemOperationsAnswerAsTheListWould) {
         std::vector<uint32_t> selected;
     };
     const auto run = [](bool askForList) {
-        ComboFixture::Options options;
-        options.askForList = askForList;
-        ComboFixture fixture(options);
+        ComboFixture fixture(askForList ? ComboFixture::Options() : WaitingList());
         Outcome outcome;
         if (!fixture.combo)
             return outcome;
@@ -140,10 +145,7 @@ TEST(ComboBoxWaitingList, ItemOperationsAnswerAsTheListWould) {
 }
 
 TEST(ComboBoxWaitingList, AskingForTheListByNameMakesItWithTheItems) {
-    ComboFixture::Options options;
-    options.items = ItemNames(6);
-    options.askForList = false;
-    ComboFixture fixture(options);
+    ComboFixture fixture(WaitingList(ItemNames(6)));
     ASSERT_TRUE(fixture.combo);
     fixture.combo->SetSelectedIndex(4);
     ASSERT_TRUE(fixture.combo->ListWaits());
@@ -163,9 +165,7 @@ TEST(ComboBoxWaitingList, AskingForTheListByNameMakesItWithTheItems) {
 }
 
 TEST(ComboBoxWaitingList, ReapplyingTheDescriptorLeavesTheListWaiting) {
-    ComboFixture::Options options;
-    options.askForList = false;
-    ComboFixture fixture(options);
+    ComboFixture fixture(WaitingList());
     ASSERT_TRUE(fixture.combo);
     TQ::LComboBox& combo = *fixture.combo;
     combo.ApplyDescriptor(combo.GetDescriptor()->Clone(combo.GetName()));

@@ -295,6 +295,36 @@ TEST_F(ListInput, InMultipleSelectionASelectedItemIsDecidedAtTheRelease) {
     EXPECT_EQ(list->GetPressedItem(), -1);
 }
 
+// The rows' presses and hovers reach the list by one route each, not by
+// registrations at every row: a list of 3 rows and one of 11 hold as many,
+// and every row of either still selects when pressed and reports its hover.
+TEST_F(ListInput, EveryRowReachesTheListWhileTheRegistrationsDoNotGrowWithTheRows) {
+    std::vector<uint32_t> registrations;
+    for (const int32_t height : {60, 220}) {
+        ListFixture::Options options;
+        options.height = height;
+        Open(options);
+        list->SetItemTexts(NumberedTexts(40));
+        const uint32_t rows = list->GetPoolSize();
+        ASSERT_EQ(rows, static_cast<uint32_t>(height / kRowHeight)) << height;
+        registrations.push_back(CountRegistrations(*list));
+        for (uint32_t k = 0; k < rows; ++k) {
+            const std::string what = "row " + std::to_string(k) + " of " + std::to_string(rows);
+            recorder->Clear();
+            Harness().Click(ListFixture::RowPoint(static_cast<int32_t>(k)));
+            EXPECT_TRUE(list->IsItemSelected(k)) << what;
+            EXPECT_EQ(list->GetSelectedCount(), 1) << what;
+            const std::vector<NotificationRecorder::Entry> hover =
+                recorder->Named(LListBox::kItemHoverNotification);
+            ASSERT_FALSE(hover.empty()) << what;
+            const auto* conditions = dynamic_cast<const TQ::LItemConditionsParam*>(hover.back().param.Get());
+            ASSERT_NE(conditions, nullptr) << what;
+            EXPECT_EQ(conditions->itemIndex, static_cast<int32_t>(k)) << what;
+        }
+    }
+    EXPECT_EQ(registrations[0], registrations[1]) << "3 rows and 11 rows";
+}
+
 TEST_F(ListInput, ADropDownListSelectsByHoverAndActivatesOnRelease) {
     Open();
     list->SetItemTexts(NumberedTexts(5));
