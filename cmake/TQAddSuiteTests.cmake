@@ -113,6 +113,14 @@ foreach(group IN LISTS groups)
   endif()
   string(REPLACE "|" ";" environment "${ENVIRONMENT}")
   string(REPLACE "," ";" full_stacks "${FULL_STACKS}")
+  # AddressSanitizer's options of the test run, put before those the run
+  # brings (which win): a use after free is still found while 64 MB more have
+  # been freed after it (the default quarantine, 256 MB, makes a test
+  # process touch fresh pages for every allocation and costs a third of its
+  # time), and an allocation's stack in a report keeps its 10 innermost
+  # frames (30 by default) where the fast unwinder records them; the suites
+  # with whole stacks keep 30, which their suppressions match in.
+  set(asan_options "quarantine_size_mb=64")
   if(group IN_LIST full_stacks OR fixture IN_LIST full_stacks)
     set(lsan "${environment}")
     list(FILTER lsan INCLUDE REGEX "^LSAN_OPTIONS=")
@@ -122,10 +130,13 @@ foreach(group IN LISTS groups)
     else()
       list(APPEND environment "LSAN_OPTIONS=fast_unwind_on_malloc=0")
     endif()
+  else()
+    string(APPEND asan_options ":malloc_context_size=10")
   endif()
   if(environment)
     string(APPEND content " ENVIRONMENT [==[${environment}]==]")
   endif()
+  string(APPEND content " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_prepend:${asan_options}:]==]")
   string(APPEND content ")\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")
