@@ -445,12 +445,13 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
             }
         };
         const auto gate = std::make_shared<Gate>();
-        const RCPtr<PortTesting::CaptureRecorder> holder(new PortTesting::CaptureRecorder([gate](const auto&) {
-            std::unique_lock<std::mutex> hold(gate->lock);
-            gate->entered = true;
-            gate->changed.notify_all();
-            gate->changed.wait(hold, [&] { return gate->released; });
-        }));
+        const RCPtr<PortTesting::CaptureRecorder> holder(
+            new PortTesting::CaptureRecorder([gate](const auto&) {
+                std::unique_lock<std::mutex> hold(gate->lock);
+                gate->entered = true;
+                gate->changed.notify_all();
+                gate->changed.wait(hold, [&] { return gate->released; });
+            }));
         struct LetGoAtExit {
             std::shared_ptr<Gate> gate;
             RCPtr<PortTesting::CaptureRecorder> holder;
@@ -463,7 +464,8 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         ASSERT_EQ(controller->SendToHost(Bytes{0xFE}), Platform::kMidiOk);
         {
             std::unique_lock<std::mutex> hold(gate->lock);
-            ASSERT_TRUE(gate->changed.wait_for(hold, std::chrono::seconds(10), [&] { return gate->entered; }));
+            ASSERT_TRUE(
+                gate->changed.wait_for(hold, std::chrono::seconds(10), [&] { return gate->entered; }));
         }
 
         testing::internal::CaptureStderr();
