@@ -102,6 +102,14 @@ function(_tq_properties_of out_var group)
   endif()
   string(REPLACE "|" ";" environment "${ENVIRONMENT}")
   string(REPLACE "," ";" full_stacks "${FULL_STACKS}")
+  # AddressSanitizer's options of the test run, put before those the run
+  # brings (which win): a use after free is still found while 64 MB more have
+  # been freed after it (the default quarantine, 256 MB, makes a test
+  # process touch fresh pages for every allocation and costs a third of its
+  # time), and an allocation's stack in a report keeps its 10 innermost
+  # frames (30 by default) where the fast unwinder records them; the suites
+  # with whole stacks keep 30, which their suppressions match in.
+  set(asan_options "quarantine_size_mb=64")
   if(group IN_LIST full_stacks OR fixture IN_LIST full_stacks)
     set(lsan "${environment}")
     list(FILTER lsan INCLUDE REGEX "^LSAN_OPTIONS=")
@@ -111,10 +119,13 @@ function(_tq_properties_of out_var group)
     else()
       list(APPEND environment "LSAN_OPTIONS=fast_unwind_on_malloc=0")
     endif()
+  else()
+    string(APPEND asan_options ":malloc_context_size=10")
   endif()
   if(environment)
     string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
   endif()
+  string(APPEND properties " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_prepend:${asan_options}:]==]")
   set(${out_var} "${properties}" PARENT_SCOPE)
 endfunction()
 
