@@ -36,7 +36,7 @@ if(TQ_SANITIZE)
   # The tests' own code leaves out two checks: a null pointer dereferenced there
   # faults at once (AddressSanitizer reports it with its stack), and it does
   # not read misaligned data. Those checks are made at every pointer use of
-  # unoptimised code: they cost about a third of a test batch's compile and
+  # unoptimised code: with GCC they cost about a third of a test batch's compile and
   # nearly half a test executable's data, which the loader maps at every start.
   # The code under test keeps every check.
   target_compile_options(tq_flags INTERFACE
