@@ -1,8 +1,10 @@
 # Run after a test executable is built (cmake -P): asks the executable for its
-# tests and writes one CTest entry per test suite into CTEST_FILE. Each entry
-# runs the executable once with a filter for its suite, so a suite costs one
-# process start instead of one per test. Entries are named
-# PREFIX<target>.<suite>, so `ctest -R <suite>` or `ctest -R <target>` picks them.
+# tests and writes its CTest entries into CTEST_FILE. An entry runs the
+# executable once with a filter for its suites, so a suite costs no process
+# start of its own; a GUI executable has one entry per suite, the others share
+# an entry among a few neighbouring suites (see kBundleGroups below). Entries
+# are named PREFIX<target>.<suite>[,<suite>...], so `ctest -R <suite>` or
+# `ctest -R <target>` picks them.
 #
 # Input variables: EXECUTABLE, TARGET, WORKING_DIR, CTEST_FILE, PREFIX, FILTER,
 # LABELS (,-separated), RESOURCE_LOCK (may be empty), ENVIRONMENT
@@ -89,30 +91,25 @@ foreach(test IN LISTS all_tests)
   endif()
 endforeach()
 
-set(content "# Written by TQAddSuiteTests.cmake from ${TARGET}; do not edit.\n")
-foreach(group IN LISTS groups)
-  string(MAKE_C_IDENTIFIER "${group}" key)
-  if(partial_${key})
-    string(JOIN ":" gtest_filter ${tests_${key}})
-  else()
-    list(TRANSFORM suites_${key} APPEND ".*" OUTPUT_VARIABLE patterns)
-    string(JOIN ":" gtest_filter ${patterns})
-  endif()
-  set(name "${PREFIX}${TARGET}.${group}")
-  string(APPEND content
-    "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${gtest_filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]")
-  if(NOT LABELS STREQUAL "")
-    string(REPLACE "," ";" labels "${LABELS}")
-    string(APPEND content " LABELS [==[${labels}]==]")
-  endif()
+# The CTest properties of a group's entry, as one text: groups whose texts are
+# equal may share an entry.
+function(_tq_properties_of out_var group)
+  set(properties "")
   string(REGEX REPLACE "^.*/" "" fixture "${group}")
   string(REPLACE "," ";" unlocked "${UNLOCKED}")
   if(NOT RESOURCE_LOCK STREQUAL "" AND NOT group IN_LIST unlocked AND NOT fixture IN_LIST unlocked)
-    string(APPEND content " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==]")
+    string(APPEND properties " RESOURCE_LOCK [==[${RESOURCE_LOCK}]==]")
   endif()
   string(REPLACE "|" ";" environment "${ENVIRONMENT}")
   string(REPLACE "," ";" full_stacks "${FULL_STACKS}")
+  # AddressSanitizer's options of the test run, put before those the run
+  # brings (which win): a use after free is still found while 64 MB more have
+  # been freed after it (the default quarantine, 256 MB, makes a test
+  # process touch fresh pages for every allocation and costs a third of its
+  # time), and an allocation's stack in a report keeps its 10 innermost
+  # frames (30 by default) where the fast unwinder records them; the suites
+  # with whole stacks keep 30, which their suppressions match in.
+  set(asan_options "quarantine_size_mb=64")
   if(group IN_LIST full_stacks OR fixture IN_LIST full_stacks)
     set(lsan "${environment}")
     list(FILTER lsan INCLUDE REGEX "^LSAN_OPTIONS=")
@@ -122,10 +119,76 @@ foreach(group IN LISTS groups)
     else()
       list(APPEND environment "LSAN_OPTIONS=fast_unwind_on_malloc=0")
     endif()
+  else()
+    string(APPEND asan_options ":malloc_context_size=10")
   endif()
   if(environment)
-    string(APPEND content " ENVIRONMENT [==[${environment}]==]")
+    string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
   endif()
-  string(APPEND content ")\n")
+  string(APPEND properties " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_prepend:${asan_options}:]==]")
+  set(${out_var} "${properties}" PARENT_SCOPE)
+endfunction()
+
+# Entries: outside the GUI suites (which are long, and where a suite may hold
+# a display of its own), neighbouring groups with the same properties share
+# one entry, up to kBundleGroups of them and while the entry's name stays
+# short: a sanitized test executable costs more than half a CPU-second to
+# start and end, more than most suites cost to run. The name lists the groups
+# (PREFIX<TARGET>.<A>,<B>,<C>), so `ctest -R <suite>` still picks the entry
+# that runs the suite.
+set(kBundleGroups 6)
+set(kBundleNameLength 110)
+string(REPLACE "," ";" labels "${LABELS}")
+set(bundle TRUE)
+if("gui" IN_LIST labels)
+  set(bundle FALSE)
+endif()
+set(entries "")
+set(entry_count 0)
+foreach(group IN LISTS groups)
+  string(MAKE_C_IDENTIFIER "${group}" key)
+  if(partial_${key})
+    set(filter_${key} "${tests_${key}}")
+  else()
+    list(TRANSFORM suites_${key} APPEND ".*" OUTPUT_VARIABLE filter_${key})
+  endif()
+  _tq_properties_of(properties "${group}")
+  set(joined FALSE)
+  if(bundle AND entry_count GREATER 0)
+    math(EXPR last "${entry_count} - 1")
+    list(LENGTH entry_groups_${last} held)
+    set(name "${entry_name_${last}},${group}")
+    string(LENGTH "${name}" length)
+    if(properties STREQUAL entry_properties_${last} AND held LESS kBundleGroups
+       AND length LESS_EQUAL kBundleNameLength)
+      set(entry_name_${last} "${name}")
+      list(APPEND entry_groups_${last} "${group}")
+      list(APPEND entry_filter_${last} ${filter_${key}})
+      set(joined TRUE)
+    endif()
+  endif()
+  if(NOT joined)
+    set(entry_name_${entry_count} "${PREFIX}${TARGET}.${group}")
+    set(entry_groups_${entry_count} "${group}")
+    set(entry_filter_${entry_count} ${filter_${key}})
+    set(entry_properties_${entry_count} "${properties}")
+    math(EXPR entry_count "${entry_count} + 1")
+  endif()
 endforeach()
+
+set(content "# Written by TQAddSuiteTests.cmake from ${TARGET}; do not edit.\n")
+if(entry_count GREATER 0)
+  math(EXPR last "${entry_count} - 1")
+  foreach(index RANGE ${last})
+    set(name "${entry_name_${index}}")
+    string(JOIN ":" gtest_filter ${entry_filter_${index}})
+    string(APPEND content
+      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${gtest_filter}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]")
+    if(NOT LABELS STREQUAL "")
+      string(APPEND content " LABELS [==[${labels}]==]")
+    endif()
+    string(APPEND content "${entry_properties_${index}})\n")
+  endforeach()
+endif()
 file(WRITE "${CTEST_FILE}" "${content}")

@@ -117,7 +117,8 @@ function(tq_gui_tests name)
   # the run passes.
   add_test(NAME ${name}.WithoutDisplay
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=CI $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}.WithoutDisplay PROPERTIES ENVIRONMENT "${_lsan}" TIMEOUT 300)
+  set_tests_properties(${name}.WithoutDisplay PROPERTIES ENVIRONMENT "${_lsan}" TIMEOUT 300
+                       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:malloc_context_size=10:")
 endfunction()
 
 # tq_test_pch(TARGET)
@@ -173,6 +174,8 @@ function(tq_test_suites target)
       -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"
     BYPRODUCTS "${_tests_file}"
     VERBATIM)
+  # The entries are written again when the way they are written changes.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake")
   # Until the executable is built, a stand-in entry fails and says so.
   set(_not_built "${ARG_PREFIX}${target}_NOT_BUILT")
   set(_not_built_labels "")

@@ -33,6 +33,14 @@ if(TQ_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(tq_flags INTERFACE ${_san})
   target_link_options(tq_flags INTERFACE ${_san})
+  # The tests' own code leaves out two checks: a null pointer dereferenced there
+  # faults at once (AddressSanitizer reports it with its stack), and it does
+  # not read misaligned data. Those checks are made at every pointer use of
+  # unoptimised code: with GCC they cost about a third of a test batch's compile and
+  # nearly half a test executable's data, which the loader maps at every start.
+  # The code under test keeps every check.
+  target_compile_options(tq_flags INTERFACE
+    $<$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>:-fno-sanitize=null,alignment>)
 endif()
 if(TQ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -51,15 +59,18 @@ if(TQ_TSAN)
 endif()
 set(TQ_DEBUG_INFO "-g" CACHE STRING
   "Debug information of Debug builds: -g in full, -g1 line tables and function names only (enough for the sanitizers' reports, and cheaper to compile and link)")
+set(TQ_DEBUG_OPTIMIZE "-Og" CACHE STRING
+  "Optimisation of the code under test (not of the test code) in Debug builds")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # Test code (targets with TQ_TEST_CODE set, see tq_tests) is not optimised:
   # it is compiled far faster at -O0 and runs for a moment. The code under test
-  # is compiled at -Og: about a third cheaper to compile than -O1 and nearly as
-  # fast under the sanitizers, and unlike -O0 it keeps the warnings that need
-  # the optimiser's data flow (-Wmaybe-uninitialized, -Warray-bounds,
-  # -Wstringop-overflow...). The debug information option comes last, so it
-  # overrides the -g of CMAKE_CXX_FLAGS_DEBUG.
-  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,-Og> ${TQ_DEBUG_INFO})
+  # is compiled at -Og: with GCC about a third cheaper to compile than -O1 and
+  # nearly as fast under the sanitizers, and unlike -O0 it keeps the warnings
+  # that need the optimiser's data flow (-Wmaybe-uninitialized, -Warray-bounds,
+  # -Wstringop-overflow...). Clang, which tools/test uses, takes -Og as -O1.
+  # The debug information option comes last, so it overrides the -g of
+  # CMAKE_CXX_FLAGS_DEBUG.
+  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,${TQ_DEBUG_OPTIMIZE}> ${TQ_DEBUG_INFO})
   target_compile_definitions(tq_flags INTERFACE TQ_DEBUG=1)
 endif()
 

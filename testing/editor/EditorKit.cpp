@@ -142,6 +142,22 @@ TQ::SkinEditorHooks& SavedHooks() {
     return saved;
 }
 
+// The embedded editor skin is read once for the tests of a suite, as the
+// program reads it once for all its windows (reading it is most of what
+// making an editor window costs), and let go when the suite ends: no suite
+// sees what another made of it, and nothing of it is left at exit.
+class EditorSkinPerSuite : public ::testing::EmptyTestEventListener {
+public:
+    static void Install() {
+        static const bool installed = [] {
+            ::testing::UnitTest::GetInstance()->listeners().Append(new EditorSkinPerSuite);
+            return true;
+        }();
+        (void)installed;
+    }
+    void OnTestSuiteEnd(const ::testing::TestSuite&) override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+};
+
 } // namespace
 
 EditorKit::EditorKit(const ControlHarness::Options& options) {
@@ -152,6 +168,7 @@ EditorKit::EditorKit(const ControlHarness::Options& options) {
         return std::unique_ptr<FakeFrameworkApp>(std::move(app));
     };
     m_harness = std::make_unique<ControlHarness>(withScripts);
+    EditorSkinPerSuite::Install();
     SavedHooks() = TQ::GetSkinEditorHooks();
     TQ::InstallSkinEditor();
     TQ::StringArray classNames;
@@ -166,7 +183,6 @@ EditorKit::~EditorKit() {
                                      << "\" never ran: the dialog was not shown";
     m_app->dialogScript = nullptr;
     m_harness.reset();
-    TQ::LAppEditDlg::ForgetEditorSkin();
     TQ::GetSkinEditorHooks() = SavedHooks();
 }
 

@@ -64,8 +64,9 @@ private:
 class EditorKit {
 public:
     explicit EditorKit(const ControlHarness::Options& options = ControlHarness::Options());
-    // Hooks, scripts and the editor skin read go with the kit; a script
-    // never run fails the test.
+    // Hooks and scripts go with the kit; a script never run fails the test.
+    // The embedded editor skin, read once as the program reads it, serves
+    // every kit of a test suite and is let go at the suite's end.
     ~EditorKit();
     EditorKit(const EditorKit&) = delete;
     EditorKit& operator=(const EditorKit&) = delete;

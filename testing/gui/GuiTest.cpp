@@ -81,14 +81,24 @@ bool OpenDisplay(std::string& reason) {
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs) {
+    // With nothing to run the loop sleeps until an event arrives or a source
+    // is due, and at most this long, for conditions no event of this
+    // process tells (another program's windows, a file it writes): asked
+    // a thousand times a second they cost more than the program waited for.
+    constexpr guint kIdleLookMs = 10;
     const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
     while (!condition()) {
         if (g_get_monotonic_time() >= end)
             return condition();
-        // Blocks at most until the next source is due (the host's wake-up
-        // timeout at the latest) or an event arrives.
-        if (!g_main_context_iteration(nullptr, FALSE))
-            g_usleep(1000);
+        if (!g_main_context_iteration(nullptr, FALSE)) {
+            GSource* look = g_timeout_source_new(kIdleLookMs);
+            g_source_set_callback(
+                look, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+            g_source_attach(look, nullptr);
+            g_main_context_iteration(nullptr, TRUE);
+            g_source_destroy(look);
+            g_source_unref(look);
+        }
     }
     return true;
 }
@@ -266,21 +276,53 @@ private:
     GdkDisplay* m_display;
 };
 
-// The shift that brings a mask's lowest bit to bit 0, and the mask's top value.
-int MaskShift(unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
+// One colour channel of an X image's pixels: where its mask sits and its
+// top value, worked out once per image (a screenshot has millions of pixels).
+class ChannelOf {
+public:
+    explicit ChannelOf(unsigned long mask) : m_mask(mask) {
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++m_shift;
+        }
+        m_top = mask;
     }
-    return shift;
-}
+    uint32_t operator()(unsigned long pixel) const {
+        return m_top ? static_cast<uint32_t>(((pixel & m_mask) >> m_shift) * 255 / m_top) : 0;
+    }
 
-uint32_t Channel(unsigned long pixel, unsigned long mask) {
-    if (!mask)
-        return 0;
-    const unsigned long top = mask >> MaskShift(mask);
-    return static_cast<uint32_t>(((pixel & mask) >> MaskShift(mask)) * 255 / top);
+private:
+    unsigned long m_mask;
+    int m_shift = 0;
+    unsigned long m_top = 0;
+};
+
+// An X image's pixels as 0x00RRGGBB into out (of the image's size). The
+// server's usual format, 32 bits a pixel in this machine's byte order with
+// 8 bits a channel, is read row by row; any other format pixel by pixel.
+void CopyPixels(XImage& image, Screenshot& out) {
+    const bool hostIsLsbFirst = [] {
+        const uint16_t probe = 1;
+        return *reinterpret_cast<const uint8_t*>(&probe) == 1;
+    }();
+    if (image.bits_per_pixel == 32 && (image.byte_order == LSBFirst) == hostIsLsbFirst &&
+        image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 && image.blue_mask == 0xFF) {
+        for (int32_t y = 0; y < out.height; ++y) {
+            uint32_t* row = out.pixels.data() + static_cast<size_t>(y) * out.width;
+            std::memcpy(row, image.data + static_cast<ptrdiff_t>(y) * image.bytes_per_line,
+                        static_cast<size_t>(out.width) * sizeof(uint32_t));
+            for (int32_t x = 0; x < out.width; ++x)
+                row[x] &= 0xFFFFFF;
+        }
+        return;
+    }
+    const ChannelOf red(image.red_mask), green(image.green_mask), blue(image.blue_mask);
+    for (int32_t y = 0; y < out.height; ++y)
+        for (int32_t x = 0; x < out.width; ++x) {
+            const unsigned long pixel = XGetPixel(&image, x, y);
+            out.pixels[static_cast<size_t>(y) * out.width + x] =
+                (red(pixel) << 16) | (green(pixel) << 8) | blue(pixel);
+        }
 }
 
 } // namespace
@@ -363,13 +405,7 @@ bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
     out.width = attributes.width;
     out.height = attributes.height;
     out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-    for (int32_t y = 0; y < out.height; ++y)
-        for (int32_t x = 0; x < out.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            out.pixels[static_cast<size_t>(y) * out.width + x] = (Channel(pixel, image->red_mask) << 16) |
-                                                                 (Channel(pixel, image->green_mask) << 8) |
-                                                                 Channel(pixel, image->blue_mask);
-        }
+    CopyPixels(*image, out);
     XDestroyImage(image);
     return true;
 }

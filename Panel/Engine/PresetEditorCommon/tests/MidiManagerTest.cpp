@@ -427,22 +427,45 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         PutProgramIntoSlot(*controller, 3, program);
         const uint64_t droppedBefore = Comm().GetDroppedCount();
 
-        // The worker is held in its first delivery while the flood comes.
-        std::mutex lock;
-        std::condition_variable changed;
-        bool entered = false;
-        bool released = false;
-        const RCPtr<PortTesting::CaptureRecorder> holder(new PortTesting::CaptureRecorder([&](const auto&) {
-            std::unique_lock<std::mutex> hold(lock);
-            entered = true;
-            changed.notify_all();
-            changed.wait(hold, [&] { return released; });
-        }));
+        // The worker is held in its first delivery while the flood comes. The
+        // gate is shared with the worker's hook and, on every way out of the
+        // round, opened and the hook unregistered: the worker may still be in
+        // it, or come to it, after a failed assertion has left the round.
+        struct Gate {
+            std::mutex lock;
+            std::condition_variable changed;
+            bool entered = false;
+            bool released = false;
+            void Open() {
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    released = true;
+                }
+                changed.notify_all();
+            }
+        };
+        const auto gate = std::make_shared<Gate>();
+        const RCPtr<PortTesting::CaptureRecorder> holder(
+            new PortTesting::CaptureRecorder([gate](const auto&) {
+                std::unique_lock<std::mutex> hold(gate->lock);
+                gate->entered = true;
+                gate->changed.notify_all();
+                gate->changed.wait(hold, [&] { return gate->released; });
+            }));
+        struct LetGoAtExit {
+            std::shared_ptr<Gate> gate;
+            RCPtr<PortTesting::CaptureRecorder> holder;
+            ~LetGoAtExit() {
+                gate->Open();
+                holder->UnregisterAll();
+            }
+        } letGo{gate, holder};
         holder->RegisterNotification(manager->GetMidiComm().Get(), L"NID_MIDI_DATA_CAPTURED");
         ASSERT_EQ(controller->SendToHost(Bytes{0xFE}), Platform::kMidiOk);
         {
-            std::unique_lock<std::mutex> hold(lock);
-            ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(10), [&] { return entered; }));
+            std::unique_lock<std::mutex> hold(gate->lock);
+            ASSERT_TRUE(
+                gate->changed.wait_for(hold, std::chrono::seconds(10), [&] { return gate->entered; }));
         }
 
         testing::internal::CaptureStderr();
@@ -458,11 +481,7 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         std::thread get([&] { result = manager->GetPresetFromMidiDevice(3); });
         EXPECT_TRUE(controller->WaitForReceived(ControllerMessageKind::IdentityRequest, identities + 1,
                                                 std::chrono::seconds(10)));
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            released = true;
-        }
-        changed.notify_all();
+        gate->Open();
         get.join();
         EXPECT_EQ(result, LMidiManager::kDone);
         EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), program), -1);
@@ -472,7 +491,6 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         for (size_t at = 0; (at = log.find("captured messages are dropped", at)) != std::string::npos; ++at)
             ++lines;
         EXPECT_EQ(lines, 1u) << "one line for the burst:\n" << log;
-        holder->UnregisterAll();
     }
 }
 

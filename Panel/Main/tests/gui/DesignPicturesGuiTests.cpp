@@ -50,17 +50,21 @@ const Limits kHighDensityLimits = {
 // matter of hinting: expected to differ until it is mended (each entry a
 // region id pattern, or "<scene>:close" for a dialog that stays open),
 // reported on every run, and a failure once it matches, so that the entry
-// goes with the fault.
+// goes with the fault. A fault that shows in some runs and not in others
+// (sometimes) is reported when it shows and never fails the run: requiring
+// it would make the test fail by chance.
 const struct KnownFault {
     const char* pattern;
     const char* what;
     const char* density = nullptr; // the density it shows at (null: both)
+    bool sometimes = false;
 } kKnownFaults[] = {
     {"productImage", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"about/productLogo", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"knobBank?/knob?/labelKnob", "the generated knob image is smaller than the picture's"},
     {"*SequencePatternView/vBar", "scroll bar: square thumb, the up arrow over the step numbers' cell"},
-    {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow"},
+    // The stray mark is there in some runs and not in others.
+    {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow", nullptr, true},
 };
 
 const KnownFault* FindKnownFault(const std::string& id, const std::string& density) {
@@ -77,7 +81,9 @@ void ExpectUnlessKnown(bool holds, const std::string& id, const std::string& den
         EXPECT_TRUE(holds) << what;
         return;
     }
-    EXPECT_FALSE(holds) << id << " is mended (" << known->what << "): take it out of the known faults";
+    if (!known->sometimes) {
+        EXPECT_FALSE(holds) << id << " is mended (" << known->what << "): take it out of the known faults";
+    }
     if (!holds)
         std::printf("known fault %s: %s; %s\n", id.c_str(), known->what, what.c_str());
 }

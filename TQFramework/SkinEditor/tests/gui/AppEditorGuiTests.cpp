@@ -69,7 +69,8 @@ void CloseEditorWithoutExport() {
 class SkinEditorAppEditorGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { LAppEditDlg::ForgetEditorSkin(); }
 };
 
 TEST_F(SkinEditorAppEditorGuiTest, TheOptionOpensTheEditorWhosePagesAddThroughTheirDialogs) {
@@ -166,7 +167,8 @@ TEST_F(SkinEditorAppEditorGuiTest, ClosingWithUnexportedEditsAsksAndCancelKeepsT
 class SkinEditorWorkspaceGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { LAppEditDlg::ForgetEditorSkin(); }
 };
 
 TEST_F(SkinEditorWorkspaceGuiTest, ARenameExportedIntoTheWorkspaceIsWhatTheNextStartShows) {

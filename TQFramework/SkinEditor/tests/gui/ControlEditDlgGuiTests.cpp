@@ -36,7 +36,8 @@ using TQTest::EditorDriver;
 class ControlEditDlgGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
 // The window showing dialog, or null.

@@ -41,7 +41,8 @@ constexpr const wchar_t* kEditor = L"dialogAppSkinEditor";
 class EditorLayoutGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { LAppEditDlg::ForgetEditorSkin(); }
 };
 
 // Where a row's label text stands against what shows of it: the text's

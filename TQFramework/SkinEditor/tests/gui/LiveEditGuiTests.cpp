@@ -34,7 +34,8 @@ using TQTest::EditorDriver;
 class LiveEditGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
 // Unexported edits would ask at the exit; the edits stay in the program.

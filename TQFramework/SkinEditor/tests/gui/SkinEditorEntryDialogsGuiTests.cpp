@@ -34,7 +34,8 @@ using TQTest::EditorDriver;
 class SkinEditorEntryDialogsGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
 bool IsOkEnabled(TQ::OSWindow& window) {

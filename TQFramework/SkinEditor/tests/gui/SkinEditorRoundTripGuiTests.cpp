@@ -218,7 +218,8 @@ RCPtr<LControlEditDlg> GoToChild(const EditorDriver& driver, LControlEditDlg& ed
 class SkinEditorRoundTripGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
 TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfterTheProgramStartsAgain) {

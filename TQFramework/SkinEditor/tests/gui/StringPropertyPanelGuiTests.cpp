@@ -26,7 +26,8 @@ using TQTest::EditorDriver;
 class StringPropertyPanelGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    void TearDown() override { TQ::LAppEditDlg::ForgetEditorSkin(); }
+    // The editor skin is read once for the suite, as the program reads it once.
+    static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
 // Clicks the middle of the cell (column, row) of table.
