@@ -1,5 +1,6 @@
 #include "Platform/MidiLoopbackBackend.h"
 #include "Platform/MidiLoopbackCore.h"
+#include "testing/ThreadGate.h"
 
 #include <atomic>
 #include <chrono>
@@ -418,45 +419,17 @@ TEST_F(MidiLoopbackTest, ClosedPortsRefuseWork) {
 }
 
 TEST_F(MidiLoopbackTest, ADeviceThatSendsFasterThanTheInputTakesWaitsForRoom) {
-    // The input thread is held in the first delivery. The gate is shared with
-    // the callback and opened on every way out of the test: the callback may
-    // still be waking on the input thread after the test body has returned.
-    struct Gate {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool entered = false;
-        bool released = false;
-        void Open() {
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                released = true;
-            }
-            changed.notify_all();
-        }
-    };
-    const auto gate = std::make_shared<Gate>();
-    struct OpenAtExit {
-        std::shared_ptr<Gate> gate;
-        ~OpenAtExit() { gate->Open(); }
-    } openAtExit{gate};
+    // The input thread is held in the first delivery.
+    const auto gate = std::make_shared<TQTest::ThreadGate>();
+    const TQTest::OpenAtExit openAtExit{gate};
     device = backend.AddDevice("Corda One", peer);
     ASSERT_EQ(backend.OpenInputAt(
-                  0,
-                  [gate](const MidiInputMessage&) {
-                      std::unique_lock<std::mutex> hold(gate->lock);
-                      gate->entered = true;
-                      gate->changed.notify_all();
-                      gate->changed.wait(hold, [&] { return gate->released; });
-                  },
-                  input),
+                  0, [gate](const MidiInputMessage&) { gate->EnterAndWait(); }, input),
               kMidiOk);
     ASSERT_EQ(input->Start(), kMidiOk);
     const Bytes note = {0x90, 0x3C, 0x40};
     ASSERT_EQ(device->SendToHost(note), kMidiOk);
-    {
-        std::unique_lock<std::mutex> hold(gate->lock);
-        ASSERT_TRUE(gate->changed.wait_for(hold, kPatience, [&] { return gate->entered; }));
-    }
+    ASSERT_TRUE(gate->WaitEntered(kPatience));
 
     // A flood: what waits is bounded, so the device is held back once the
     // bound is reached; unplugged, the send it waits in fails.

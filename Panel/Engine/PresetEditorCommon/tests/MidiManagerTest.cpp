@@ -12,6 +12,7 @@
 #include "TQFramework/Utilities/Storage/Array.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/PeakMemory.h"
+#include "testing/ThreadGate.h"
 #include "testing/VirtualController.h"
 
 #include <atomic>
@@ -431,29 +432,11 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         // gate is shared with the worker's hook and, on every way out of the
         // round, opened and the hook unregistered: the worker may still be in
         // it, or come to it, after a failed assertion has left the round.
-        struct Gate {
-            std::mutex lock;
-            std::condition_variable changed;
-            bool entered = false;
-            bool released = false;
-            void Open() {
-                {
-                    std::lock_guard<std::mutex> hold(lock);
-                    released = true;
-                }
-                changed.notify_all();
-            }
-        };
-        const auto gate = std::make_shared<Gate>();
+        const auto gate = std::make_shared<TQTest::ThreadGate>();
         const RCPtr<PortTesting::CaptureRecorder> holder(
-            new PortTesting::CaptureRecorder([gate](const auto&) {
-                std::unique_lock<std::mutex> hold(gate->lock);
-                gate->entered = true;
-                gate->changed.notify_all();
-                gate->changed.wait(hold, [&] { return gate->released; });
-            }));
+            new PortTesting::CaptureRecorder([gate](const auto&) { gate->EnterAndWait(); }));
         struct LetGoAtExit {
-            std::shared_ptr<Gate> gate;
+            std::shared_ptr<TQTest::ThreadGate> gate;
             RCPtr<PortTesting::CaptureRecorder> holder;
             ~LetGoAtExit() {
                 gate->Open();
@@ -462,11 +445,7 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         } letGo{gate, holder};
         holder->RegisterNotification(manager->GetMidiComm().Get(), L"NID_MIDI_DATA_CAPTURED");
         ASSERT_EQ(controller->SendToHost(Bytes{0xFE}), Platform::kMidiOk);
-        {
-            std::unique_lock<std::mutex> hold(gate->lock);
-            ASSERT_TRUE(
-                gate->changed.wait_for(hold, std::chrono::seconds(10), [&] { return gate->entered; }));
-        }
+        ASSERT_TRUE(gate->WaitEntered(std::chrono::seconds(10)));
 
         testing::internal::CaptureStderr();
         const int64_t heapBefore = Testing::PeakMemory::HeapInUseBytes();
