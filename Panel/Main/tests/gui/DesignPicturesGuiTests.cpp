@@ -387,6 +387,10 @@ TEST_P(DesignPicturesGuiTest, EveryPageLooksAsItsDesignPicture) {
             ASSERT_TRUE(SettledShot(editor->program, editor->main, shot, &previous));
             for (const char* view : scene.scrolledToStart)
                 ScrollToStart(editor->program, editor->main, density, view, scene.page);
+            // The shot waits for the scroll to show: a picture still the one
+            // before the wheel turned would pass for a settled one, with the
+            // grids where they opened.
+            previous = shot;
         }
         ASSERT_TRUE(
             SettledShot(editor->program, editor->main, shot, previous.pixels.empty() ? nullptr : &previous));
