@@ -400,10 +400,14 @@ Json LookKinds::Thumb(bool vertical) {
     return List(Twice({normal, hover, dragged, normal, hover, dragged, hidden}));
 }
 
+// The bar is filled with the track's colour under its arrows: a scroll view
+// draws its content under its docked bars, so an arrow over nothing of its
+// own would show whatever rows are scrolled beneath it.
 Json LookKinds::ScrollBar() {
+    const Json& grid = m_data.GetLook("patternview", "looks/patternview");
     LookSpec look;
     look.name = m_prefix + "ScrollBar";
-    look.clientColour = "Hit";
+    look.clientColour = m_data.LookColour(grid, "barTrack", "patternview");
     return List({m_factory.Write(look)});
 }
 

@@ -50,40 +50,34 @@ const Limits kHighDensityLimits = {
 // matter of hinting: expected to differ until it is mended (each entry a
 // region id pattern, or "<scene>:close" for a dialog that stays open),
 // reported on every run, and a failure once it matches, so that the entry
-// goes with the fault. A fault that shows in some runs and not in others
-// (sometimes) is reported when it shows and never fails the run: requiring
-// it would make the test fail by chance.
+// goes with the fault.
 const struct KnownFault {
     const char* pattern;
     const char* what;
     const char* density = nullptr; // the density it shows at (null: both)
-    bool sometimes = false;
 } kKnownFaults[] = {
     {"productImage", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"about/productLogo", "the generated logo is drawn otherwise than the picture's (other bars, 1 px off)"},
     {"knobBank?/knob?/labelKnob", "the generated knob image is smaller than the picture's"},
-    {"*SequencePatternView/vBar", "scroll bar: square thumb, the up arrow over the step numbers' cell"},
-    // The stray mark is there in some runs and not in others.
-    {"*SequencePatternView/hBar", "scroll bar: square thumb, a stray mark beside the left arrow", nullptr, true},
 };
 
 const KnownFault* FindKnownFault(const std::string& id, const std::string& density) {
     for (const KnownFault& fault : kKnownFaults)
-        if ((fault.density == nullptr || density == fault.density) && fnmatch(fault.pattern, id.c_str(), 0) == 0)
+        if ((fault.density == nullptr || density == fault.density) &&
+            fnmatch(fault.pattern, id.c_str(), 0) == 0)
             return &fault;
     return nullptr;
 }
 
 // Expects holds, or for a known fault reports that it still does not.
-void ExpectUnlessKnown(bool holds, const std::string& id, const std::string& density, const std::string& what) {
+void ExpectUnlessKnown(bool holds, const std::string& id, const std::string& density,
+                       const std::string& what) {
     const KnownFault* known = FindKnownFault(id, density);
     if (!known) {
         EXPECT_TRUE(holds) << what;
         return;
     }
-    if (!known->sometimes) {
-        EXPECT_FALSE(holds) << id << " is mended (" << known->what << "): take it out of the known faults";
-    }
+    EXPECT_FALSE(holds) << id << " is mended (" << known->what << "): take it out of the known faults";
     if (!holds)
         std::printf("known fault %s: %s; %s\n", id.c_str(), known->what, what.c_str());
 }
@@ -290,7 +284,8 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
     for (const auto& [kind, limit] : density.limits) {
         const DesignCheck::RegionResult* worst = nullptr;
         for (const DesignCheck::RegionResult& result : results)
-            if (result.kind == kind && !FindKnownFault(result.id, density.name) && (!worst || result.share > worst->share))
+            if (result.kind == kind && !FindKnownFault(result.id, density.name) &&
+                (!worst || result.share > worst->share))
                 worst = &result;
         if (worst)
             std::printf(" %s %.2f %% (%s);", DesignCheck::KindName(kind), worst->share * 100,
@@ -392,6 +387,10 @@ TEST_P(DesignPicturesGuiTest, EveryPageLooksAsItsDesignPicture) {
             ASSERT_TRUE(SettledShot(editor->program, editor->main, shot, &previous));
             for (const char* view : scene.scrolledToStart)
                 ScrollToStart(editor->program, editor->main, density, view, scene.page);
+            // The shot waits for the scroll to show: a picture still the one
+            // before the wheel turned would pass for a settled one, with the
+            // grids where they opened.
+            previous = shot;
         }
         ASSERT_TRUE(
             SettledShot(editor->program, editor->main, shot, previous.pixels.empty() ? nullptr : &previous));
@@ -421,7 +420,8 @@ void DesignPicturesGuiTest::CheckDialog(const Scene& scene) {
     // Its CLOSE button, as the user closes it.
     SkinGen::Rect close;
     ASSERT_TRUE(Regions(scene.rootId, "").FindRect(scene.closeId, close)) << scene.closeId;
-    editor->program.Click(dialog, (close.x + close.w / 2) * density.scale, (close.y + close.h / 2) * density.scale);
+    editor->program.Click(dialog, (close.x + close.w / 2) * density.scale,
+                          (close.y + close.h / 2) * density.scale);
     const bool closed =
         TQTest::PumpUntil([&] { return !TQTest::IsWindowShown(dialog, editor->program.Display()); }, 10000);
     ExpectUnlessKnown(closed, std::string(scene.name) + ":close", density.name,
@@ -442,7 +442,8 @@ TEST_P(DesignPicturesGuiTest, TheAboutDialogLooksAsItsDesignPictureAndItsCloseBu
 TEST_P(DesignPicturesGuiTest, TheEditorEndsWithZero) {
     RunningEditor* editor = nullptr;
     ASSERT_NO_FATAL_FAILURE(Editor(false, editor));
-    EXPECT_EQ(editor->program.Close(editor->main), 0) << "standard error:\n" << editor->program.StandardError();
+    EXPECT_EQ(editor->program.Close(editor->main), 0) << "standard error:\n"
+                                                      << editor->program.StandardError();
     s_editor.reset();
 }
 
