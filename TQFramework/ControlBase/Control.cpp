@@ -155,11 +155,14 @@ HRESULT LControl::Initialize() {
         m_keyBindings.LoadFromStringTable(m_stringTable, L"LHK");
     }
     if (!m_keyBindings.IsEmpty()) {
-        // From the parent, and handed over directly (the control's own keys
-        // come this way, a root control's too).
-        if (m_parent)
-            Register(&LControl::OnSiblingKeyNotification, m_parent.Get(),
-                     ControlInternal::kSiblingKeyNotification);
+        // From the parent (which walks its children for them: nothing is
+        // registered there), and handed over directly (the control's own
+        // keys come this way, a root control's too).
+        // The route's key is the parent as the distributor it sends from.
+        if (m_parent && SUCCEEDED(m_handlerMap->Route(&LControl::OnSiblingKeyNotification,
+                                                      static_cast<LNotificationDistributor*>(m_parent.Get()),
+                                                      ControlInternal::kSiblingKeyNotification)))
+            TakeKeysFromParent();
         RegisterAnySender(&LControl::OnSiblingKeyNotification, ControlInternal::kSiblingKeyNotification);
     }
     return S_OK;
@@ -814,6 +817,7 @@ HRESULT LControl::ReleaseReferences() {
     m_contextMenu = nullptr;
     m_notificationTarget = nullptr;
     m_childNotices.clear();
+    m_keyParent = nullptr;
     return BaseReleaseReferencesResult();
 }
 

@@ -765,8 +765,10 @@ public:
     HRESULT OnKey(const RCPtr<LKeyParam>& param) override;
     // 1 (the base): not handled.
     virtual HRESULT OnKeyDown(const RCPtr<LKeyParam>& key);
-    // Offers key to the clients of the control's "NID_SIBLING_KEY", never to
-    // the control it came from: 0 when one took it, 1 when none did.
+    // Offers key as "NID_SIBLING_KEY" to the children that take their
+    // parent's keys (TakeKeysFromParent) and to the clients registered here
+    // for it, never to the control it came from: 0 when one took it, 1 when
+    // none did.
     virtual HRESULT OnSiblingKey(const RCPtr<LKeyParam>& key);
     // A key none of the controls below took: the siblings, then the global
     // hot keys.
@@ -872,6 +874,16 @@ protected:
     // too (ReceiveChildNotification): one route for every child, those made
     // later as well, instead of a registration at each of them.
     void TakeFromChildren(NotificationID id);
+    // The key offers of the control's parent ("NID_SIBLING_KEY", the parent
+    // as the sender) reach the control from now on: the parent walks its
+    // children for them instead of holding a registration for each. The
+    // levels route the notice from the parent (LNotificationHandler::Route)
+    // themselves. Without a parent nothing changes; a control taken out of
+    // its parent, or moved to another, gets no offers from either.
+    void TakeKeysFromParent() {
+        if (m_parent)
+            m_keyParent = m_parent.Get();
+    }
     // The unregistration of a derived level: forgets the route there; the
     // derived UnregisterNotification then calls LControl's.
     template <class T>
@@ -902,7 +914,7 @@ protected:
                                const RCPtr<LNotification>& notification);
 
     // --- Keys and context menu -----------------------------------------------------
-    // Offers the key to the control's own bindings (registered for
+    // Offers the key to the control's own bindings (routed for
     // "NID_SIBLING_KEY" when it has some).
     HRESULT OnSiblingKeyNotification(const RCPtr<LNotificationDistributor>& sender,
                                      const RCPtr<LNotification>& notification);
@@ -1197,6 +1209,9 @@ private:
     // The ids the children's SendNotification hands here as well (few:
     // searched in order).
     std::vector<NotificationID> m_childNotices;
+    // The parent whose key offers the control takes (TakeKeysFromParent);
+    // compared only, never followed: offered while it is still the parent.
+    const LControl* m_keyParent = nullptr;
     ChildControlList m_children;
 };
 

@@ -301,16 +301,29 @@ HRESULT LControl::OnKeyDown(const RCPtr<LKeyParam>&) {
 HRESULT LControl::OnSiblingKey(const RCPtr<LKeyParam>& key) {
     if (!key)
         return E_INVALIDARG;
-    const RCPtr<LNotificationClientPool> pool =
-        FindClientPool(InternNotificationID(ControlInternal::kSiblingKeyNotification));
-    if (!pool || pool->GetCount() == 0)
+    std::vector<RCPtr<LNotificationReceiver>> clients;
+    // The children that take this control's keys, in the list's order:
+    // CollectKeyTargets puts them in tab order.
+    const auto takesKeysHere = [this](const LControl* control) {
+        return control != nullptr && control->m_keyParent == this && control->m_parent.Get() == this;
+    };
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        const RCPtr<LControl>& child = m_children.GetAt(i);
+        if (takesKeysHere(child.Get()))
+            clients.emplace_back(child.Get());
+    }
+    // Clients registered here for the notice themselves, in their order.
+    if (const RCPtr<LNotificationClientPool> pool =
+            FindClientPool(InternNotificationID(ControlInternal::kSiblingKeyNotification))) {
+        for (int32_t i = 0; i < pool->GetCount(); ++i) {
+            RCPtr<LNotificationReceiver> client = pool->GetReceiverAt(i);
+            if (client && !takesKeysHere(dynamic_cast<const LControl*>(client.Get())))
+                clients.push_back(std::move(client));
+        }
+    }
+    if (clients.empty())
         return S_FALSE;
     const RCPtr<LControl> keep = KeepAlive(this);
-    std::vector<RCPtr<LNotificationReceiver>> clients;
-    for (int32_t i = 0; i < pool->GetCount(); ++i) {
-        if (RCPtr<LNotificationReceiver> client = pool->GetReceiverAt(i))
-            clients.push_back(client);
-    }
     std::vector<RCPtr<LNotificationReceiver>> order;
     CollectKeyTargets(key, clients, order);
     const RCPtrArray<LControl>& targets = key->GetTargets();

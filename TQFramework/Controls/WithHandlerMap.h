@@ -11,7 +11,9 @@
 //   };
 //
 // RegisterChildHandler routes a notification every child sends with one
-// entry of the map instead of a registration at each child.
+// entry of the map instead of a registration at each child;
+// RegisterParentKeyHandler routes the keys the parent offers its children
+// without a registration at the parent.
 //
 // ReceiveNotification looks (sender, notification id) up in this level's map
 // once the control is created; a handler that answers non-zero ends the
@@ -118,6 +120,24 @@ protected:
         const HRESULT routed = m_classHandlers->Route(handler, LControl::ChildRouteKey(), text);
         if (SUCCEEDED(routed))
             this->TakeFromChildren(InternNotificationID(text));
+        return routed;
+    }
+    // Routes the key offers of the control's parent ("NID_SIBLING_KEY", the
+    // parent as the sender) to handler at this level, registering nothing at
+    // the parent: the parent walks its children that take its keys
+    // (LControl::TakeKeysFromParent). S_FALSE without a parent; E_FAIL
+    // before MakeHandlerMap.
+    HRESULT RegisterParentKeyHandler(ClassHandler handler) {
+        if (!m_classHandlers)
+            return E_FAIL;
+        LControl* parent = this->GetParent().Get();
+        if (parent == nullptr)
+            return S_FALSE;
+        // The key is the parent as the distributor the offer comes from.
+        const HRESULT routed =
+            m_classHandlers->Route(handler, static_cast<LNotificationDistributor*>(parent), L"NID_SIBLING_KEY");
+        if (SUCCEEDED(routed))
+            this->TakeKeysFromParent();
         return routed;
     }
     // Takes this level's route for (source, text) away together with the

@@ -174,20 +174,21 @@ HRESULT LPadEditPanel::Initialize() {
     const HRESULT result = WithHandlerMap::Initialize();
     MakeHandlerMap();
     ShowEditPage(kMidiPage);
-    // A swatch is a label, which presses pass through to the pad.
-    RegisterHandler(&LPadEditPanel::OnPadMouseDown, this, L"NID_MOUSE_DOWN");
     return result;
 }
 
-HRESULT LPadEditPanel::OnPadMouseDown(const RCPtr<LNotificationDistributor>&,
-                                      const RCPtr<LNotification>& notification) {
-    const auto* mouse =
-        dynamic_cast<const LMouseButtonParam*>(notification ? notification->GetParam().Get() : nullptr);
-    if (!mouse || mouse->button != LMouseButtonParam::kLeft)
-        return S_FALSE;
+HRESULT LPadEditPanel::OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) {
+    const HRESULT result = WithHandlerMap::OnLeftButtonDown(param);
+    // A swatch is a label, which presses pass through to the pad.
+    if (param)
+        ToggleSwatchSelector(*param);
+    return result;
+}
+
+void LPadEditPanel::ToggleSwatchSelector(const LMouseButtonParam& mouse) {
     const RCPtr<LControl> keep(this);
     const PointT<double> pad = GetWindowPosition();
-    const PointT<double> at(pad.x + mouse->x, pad.y + mouse->y);
+    const PointT<double> at(pad.x + mouse.x, pad.y + mouse.y);
     for (const PadColorRows& rows : kPadColors) {
         const RCPtr<LDynamicColorLabel> swatch = Find<LDynamicColorLabel>(rows.swatch);
         if (!swatch || !swatch->IsShowing(true))
@@ -199,7 +200,7 @@ HRESULT LPadEditPanel::OnPadMouseDown(const RCPtr<LNotificationDistributor>&,
             continue;
         const RCPtr<LColorSelectorComboView> selector = Find<LColorSelectorComboView>(rows.selector);
         if (!selector || !selector->IsShowing(true) || !selector->IsEnabled(true))
-            return S_FALSE;
+            return;
         // Focusing the selector closes an open palette; a closed one opens.
         const bool open = selector->IsDropDownOpen();
         selector->SetFocus(true);
@@ -207,9 +208,8 @@ HRESULT LPadEditPanel::OnPadMouseDown(const RCPtr<LNotificationDistributor>&,
             selector->ShowDropDown(true);
         else if (open && selector->IsDropDownOpen())
             selector->ShowDropDown(false);
-        return S_FALSE;
+        return;
     }
-    return S_FALSE;
 }
 
 void LPadEditPanel::ShowEditPage(int32_t page) {

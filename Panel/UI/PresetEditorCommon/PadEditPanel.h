@@ -62,11 +62,10 @@ public:
     // --- LControl ------------------------------------------------------------------
     // The panel's, then the MIDI page. The panel's result.
     HRESULT Initialize() override;
-    // A left press on the pad: on a colour swatch (a label, which presses
-    // pass through), the selector beside it takes the focus and its palette
-    // opens, or closes when open. 1.
-    virtual HRESULT OnPadMouseDown(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
-                                   const TQ::RCPtr<TQ::LNotification>& notification);
+    // The panel's; then a left press on a colour swatch (a label, which
+    // presses pass through to the pad) gives the selector beside it the
+    // focus and opens its palette, or closes it when open. The panel's result.
+    HRESULT OnLeftButtonDown(const TQ::RCPtr<TQ::LMouseButtonParam>& param) override;
 
     // --- IPad ----------------------------------------------------------------------
     // Stores the three fields; logs each missing child; binds the editors
@@ -92,6 +91,10 @@ private:
     TQ::RCPtr<T> Find(size_t row) const;
     // The caption "PAD n" from its text "PAD %d".
     void ShowCaption(int32_t instanceIndex);
+    // The selector beside the showing swatch under the left press mouse (in
+    // the pad's coordinates) takes the focus, its palette opening when it
+    // was closed and closing when it was open; elsewhere nothing.
+    void ToggleSwatchSelector(const TQ::LMouseButtonParam& mouse);
     // A colour editor's range, its selector's and its label's text.
     void PrepareColorEditor(size_t color);
     // A colour value: the editor shows it, the swatch (and for the off

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -331,6 +332,67 @@ TEST_F(ControlFocusKeys, SiblingsAreOfferedAKeyNearestFirstAndNeverItsOrigin) {
     EXPECT_EQ(children[2]->OnKey(KeyRecord(PressedKey(kF5Key))), S_OK);
     EXPECT_EQ(offers, (std::vector<std::wstring>{L"c1", L"c0", L"taker"}));
     EXPECT_EQ(taker->seen, std::vector<std::wstring>{L"NID_W42_TAKEN"});
+}
+
+// Each child binds a key of its own. The parent holds no registration for
+// any of them, and a key reaches the children the parent has when it is
+// pressed: one made after the focus was set takes its key, one taken out of
+// the parent, closed, hidden or disabled takes none.
+TEST_F(ControlFocusKeys, SiblingKeysReachTheParentsChildrenOfNowWithoutARegistrationPerChild) {
+    enum class Fate { Kept, TakenOut, Closed, Hidden, Disabled, MadeLater };
+    const struct {
+        const wchar_t* name;
+        const wchar_t* shortcut;
+        uint32_t virtualKey;
+        Fate fate;
+    } rows[] = {
+        {L"kept", L"VKEY_F5", 0x74, Fate::Kept},          {L"takenOut", L"VKEY_F6", 0x75, Fate::TakenOut},
+        {L"closed", L"VKEY_F7", 0x76, Fate::Closed},      {L"hidden", L"VKEY_F8", 0x77, Fate::Hidden},
+        {L"disabled", L"VKEY_F9", 0x78, Fate::Disabled},  {L"later", L"VKEY_F10", 0x79, Fate::MadeLater},
+    };
+    auto top = Root();
+    auto focused = Node(top, L"focused");
+    const auto make = [&](const auto& row) {
+        const std::wstring notice = std::wstring(L"NID_KEYED_") + row.name;
+        const std::wstring binding = L"LHK." + notice;
+        auto control = Node(top, row.name, true, KeyTable({{binding.c_str(), row.shortcut}}));
+        EXPECT_EQ(control->RegisterAnySender(TQTest::RecordingControl::RecordHandler(), notice.c_str()), S_OK);
+        return control;
+    };
+    std::vector<RCPtr<KeyTestControl>> made;
+    for (const auto& row : rows)
+        made.push_back(row.fate == Fate::MadeLater ? nullptr : make(row));
+    EXPECT_EQ(top->TQ::LNotificationDistributor::GetRegistrationCount(), 0)
+        << "five children with keys, not one registration each";
+    focused->SetFocus(true);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        switch (rows[i].fate) {
+        case Fate::TakenOut:
+            EXPECT_EQ(made[i]->SetParent(nullptr), S_OK);
+            break;
+        case Fate::Closed:
+            made[i]->Close();
+            break;
+        case Fate::Hidden:
+            made[i]->SetVisible(false);
+            break;
+        case Fate::Disabled:
+            made[i]->SetEnabled(false);
+            break;
+        case Fate::MadeLater:
+            made[i] = make(rows[i]);
+            break;
+        case Fate::Kept:
+            break;
+        }
+    }
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const bool reaches = rows[i].fate == Fate::Kept || rows[i].fate == Fate::MadeLater;
+        EXPECT_EQ(focused->OnKey(KeyRecord(PressedKey(rows[i].virtualKey))), reaches ? S_OK : S_FALSE)
+            << rows[i].shortcut;
+        EXPECT_EQ(made[i]->seen.size(), reaches ? 1u : 0u) << rows[i].name;
+    }
+    EXPECT_EQ(top->TQ::LNotificationDistributor::GetRegistrationCount(), 0);
 }
 
 TEST_F(ControlFocusKeys, AKeyNoControlTakesGoesToTheWindowThenTheApplication) {

@@ -198,7 +198,7 @@ TEST(ControlLifecycle, DeferredRemovalHidesNowAndRemovesAtTheNextStep) {
     EXPECT_EQ(window->GetRegistrationCount(), 0);
 }
 
-TEST(ControlLifecycle, InitializeReadsToolTipAndRegistersSiblingKeysTwice) {
+TEST(ControlLifecycle, InitializeReadsToolTipAndRoutesSiblingKeysTwiceRegisteringNowhere) {
     TQ::StringTableEntryMap entries;
     entries[L"TOOLTIP"].texts[9] = L"Turn me";
     entries[L"LHK.NID_LC_KEY"].texts[9] = L"Ctrl+VKEY_K";
@@ -215,7 +215,9 @@ TEST(ControlLifecycle, InitializeReadsToolTipAndRegistersSiblingKeysTwice) {
     EXPECT_EQ(child->GetStringTableText(L"MISSING"), TQ::WString());
     EXPECT_FALSE(child->GetKeyBindings().IsEmpty());
     EXPECT_EQ(child->GetHandlerMap()->GetCount(), 2) << "from the parent and from any sender";
-    EXPECT_EQ(parent->LNotificationDistributor::GetRegistrationCount(), 1);
+    // The parent offers keys to its children itself: none registers there.
+    EXPECT_EQ(parent->LNotificationDistributor::GetRegistrationCount(), 0);
+    EXPECT_EQ(child->TQ::LNotificationClient::GetRegistrationCount(), 0);
     EXPECT_TRUE(child->GetNotificationCenter() == nullptr) << "no application in this test";
 }
 

@@ -162,8 +162,7 @@ HRESULT LScrollbar::Initialize() {
         m_vertical = inc.x - dec.x <= inc.y - dec.y;
     }
     EndLayoutUpdate();
-    if (const RCPtr<LControl>& parent = GetParent())
-        RegisterHandler(&LScrollbar::OnSiblingKey, parent.Get(), L"NID_SIBLING_KEY");
+    RegisterParentKeyHandler(&LScrollbar::OnSiblingKey);
     RegisterHandlerAnySender(&LScrollbar::OnSiblingKey, L"NID_SIBLING_KEY");
     return S_OK;
 }

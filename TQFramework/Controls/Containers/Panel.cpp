@@ -26,12 +26,11 @@ HRESULT LPanel::Initialize() {
     const HRESULT result = LScrollView::Initialize();
     if (FAILED(result))
         return result;
-    if (const RCPtr<LControl>& parent = GetParent()) {
+    if (GetParent()) {
         MakeHandlerMap();
-        const HRESULT subscribed =
-            RegisterHandler(&LPanel::OnParentSiblingKey, parent.Get(), L"NID_SIBLING_KEY");
-        if (FAILED(subscribed))
-            TQ_THROW_FAILED_RESULT(subscribed);
+        const HRESULT routed = RegisterParentKeyHandler(&LPanel::OnParentSiblingKey);
+        if (FAILED(routed))
+            TQ_THROW_FAILED_RESULT(routed);
     }
     return result;
 }

@@ -18,8 +18,9 @@ public:
     ~LPanel() override;
 
     // --- LControl ------------------------------------------------------------------
-    // Subscribes to the parent's "NID_SIBLING_KEY"; throws the failed result
-    // naming this function when the parent refuses the subscription.
+    // Takes the keys the parent offers its children ("NID_SIBLING_KEY",
+    // routed without a registration at the parent); throws the failed result
+    // naming this function when the route cannot be made.
     HRESULT Initialize() override;
     // The next child in tab order; inside a parent, a search that went round
     // past the end answers null (the focus leaves the panel) unless the

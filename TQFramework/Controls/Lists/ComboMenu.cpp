@@ -15,7 +15,6 @@ namespace {
 
 constexpr const wchar_t* kComboMenuPopupVisibility = L"NID_VISIBLITY_CONDITION_CHANGE";
 constexpr const wchar_t* kComboMenuItemActivated = L"NID_ITEM_ACTIVATED";
-constexpr const wchar_t* kComboMenuMouseDown = L"NID_MOUSE_DOWN";
 
 enum ComboMenuChild : size_t { kComboMenuPopup };
 constexpr ChildBinding kComboMenuChildren[] = {
@@ -143,7 +142,6 @@ HRESULT LComboMenu::Initialize() {
     if (m_popupMenu) {
         RegisterHandler(&LComboMenu::OnPopupVisibility, m_popupMenu.Get(), kComboMenuPopupVisibility);
         RegisterHandler(&LComboMenu::OnPopupItemActivated, m_popupMenu.Get(), kComboMenuItemActivated);
-        RegisterHandler(&LComboMenu::OnOwnMouseDown, this, kComboMenuMouseDown);
         m_popupMenu->SetClosesItself(false);
     }
     SelectLook(ComputeLookIndex());
@@ -196,16 +194,13 @@ HRESULT LComboMenu::OnPopupVisibility(const RCPtr<LNotificationDistributor>&, co
     return S_OK;
 }
 
-HRESULT LComboMenu::OnOwnMouseDown(const RCPtr<LNotificationDistributor>&,
-                                   const RCPtr<LNotification>& notification) {
-    const auto* press =
-        notification ? dynamic_cast<const LMouseButtonParam*>(notification->GetParam().Get()) : nullptr;
-    if (press == nullptr || press->button != LMouseButtonParam::kLeft || !IsDropDownOpen())
-        return S_OK;
+HRESULT LComboMenu::OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) {
     const RCPtr<LControl> keep(this);
-    ShowDropDown(false);
-    SkipNextOpen();
-    return S_OK;
+    if (m_popupMenu && IsDropDownOpen()) {
+        ShowDropDown(false);
+        SkipNextOpen();
+    }
+    return WithHandlerMap::OnLeftButtonDown(param);
 }
 
 void LComboMenu::GiveFocusBack() {

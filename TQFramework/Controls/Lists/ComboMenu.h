@@ -57,6 +57,10 @@ public:
     HRESULT Initialize() override;
     // Records the offset the pop-up's skin gives it.
     HRESULT OnCreated() override;
+    // A left press on the entry while its menu is open closes the menu (an
+    // entry that takes no focus of its own never closes it through the
+    // drop-down's focus handling); then the drop-down base's.
+    HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) override;
     HRESULT ReleaseReferences() override;
     // The focus went outside the entry and its menu: the menu closes once
     // the focus has left it, so that hiding it moves the focus nowhere.
@@ -83,11 +87,6 @@ private:
                               const RCPtr<LNotification>& notification);
     HRESULT OnPopupItemActivated(const RCPtr<LNotificationDistributor>& sender,
                                  const RCPtr<LNotification>& notification);
-    // A left press on the entry while its menu is open closes the menu
-    // (an entry that takes no focus of its own never closes it through the
-    // drop-down's focus handling).
-    HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
-                           const RCPtr<LNotification>& notification);
     // The open entry among the parent's entries (last first), or null.
     LComboMenu* FindOpenSibling() const;
     // Hands the focus back to the control that had it before the bar's menu.

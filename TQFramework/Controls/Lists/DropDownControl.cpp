@@ -1,6 +1,7 @@
 #include "TQFramework/Controls/Lists/DropDownControl.h"
 
 #include "TQFramework/ControlBase/ConditionsParam.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 
 namespace TQ {
 
@@ -33,10 +34,21 @@ HRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& par
     return S_OK;
 }
 
-HRESULT LDropDownControl::Initialize() {
-    const HRESULT result = LControl::Initialize();
-    MakeHandlerMap();
-    RegisterHandler(&LDropDownControl::OnOwnMouseDown, this, L"NID_MOUSE_DOWN");
+HRESULT LDropDownControl::OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) {
+    const HRESULT result = WithHandlerMap::OnLeftButtonDown(param);
+    NotePress();
+    return result;
+}
+
+HRESULT LDropDownControl::OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param) {
+    const HRESULT result = WithHandlerMap::OnMiddleButtonDown(param);
+    NotePress();
+    return result;
+}
+
+HRESULT LDropDownControl::OnRightButtonDown(const RCPtr<LMouseButtonParam>& param) {
+    const HRESULT result = WithHandlerMap::OnRightButtonDown(param);
+    NotePress();
     return result;
 }
 
@@ -97,11 +109,9 @@ uint32_t LDropDownControl::ComputeFieldLook() {
     return (hovered ? kLookClosedHover : kLookClosed) + focused;
 }
 
-HRESULT LDropDownControl::OnOwnMouseDown(const RCPtr<LNotificationDistributor>&,
-                                         const RCPtr<LNotification>&) {
+void LDropDownControl::NotePress() {
     if (m_wasOpenAtFocus)
         m_skipNextOpen = true;
-    return S_OK;
 }
 
 } // namespace TQ

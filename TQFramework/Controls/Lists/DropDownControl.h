@@ -8,10 +8,11 @@
 // only.
 //
 // The press order of the control base makes the toggle work: a press runs
-// SetFocus, the class's left-button handling, "NID_MOUSE_DOWN", then the
-// pressed condition. A press while open closes in SetFocus and marks the next
-// open as skipped in the "NID_MOUSE_DOWN" handler, so the pressed condition
-// only clears the mark; a press while closed opens on the pressed condition.
+// SetFocus, the class's button handling, "NID_MOUSE_DOWN", then the pressed
+// condition. A press while open closes in SetFocus and marks the next open
+// as skipped in the base's button handling (a class that overrides it calls
+// the base's), so the pressed condition only clears the mark; a press while
+// closed opens on the pressed condition.
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
@@ -50,8 +51,11 @@ public:
     // A new left press opens the drop-down, unless it is the press that
     // closed it.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;
-    // The base's, then the handler of the control's own "NID_MOUSE_DOWN".
-    HRESULT Initialize() override;
+    // The base's, then a press after a focus that closed the drop-down
+    // marks the next open as skipped (any button).
+    HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) override;
+    HRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param) override;
+    HRESULT OnRightButtonDown(const RCPtr<LMouseButtonParam>& param) override;
     // The focus went outside the control and its children: the drop-down
     // closes first.
     bool ReleaseFocus() override;
@@ -86,8 +90,9 @@ protected:
     void MakeWaitingDropDown();
 
 private:
-    HRESULT OnOwnMouseDown(const RCPtr<LNotificationDistributor>& sender,
-                           const RCPtr<LNotification>& notification);
+    // A press of any button: the one that closed the drop-down in SetFocus
+    // must not open it again.
+    void NotePress();
 
     bool m_wasOpenAtFocus = false;
     bool m_skipNextOpen = false;

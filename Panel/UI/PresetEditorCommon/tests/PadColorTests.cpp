@@ -3,8 +3,8 @@
 // swatch (and for the off colour the pad's light) changes only when the
 // model reports it back; a stored index turns its button on; the ranges the
 // pad sets make selector and palette agree; each palette opens above its
-// selector inside the window; and what the swatches and the palette draw,
-// recorded and in pixels.
+// selector inside the window; a click on a swatch opens its selector; and
+// what the swatches and the palette draw, recorded and in pixels.
 #include "Panel/UI/PresetEditorCommon/tests/PadPanelsTestSupport.h"
 #include "testing/ui/RecordingRenderer.h"
 
@@ -219,6 +219,26 @@ TEST(PadColors, EachPaletteOpensAboveItsSelectorInsideTheWindow) {
             selector->ShowDropDown(false);
         }
     }
+}
+
+// A press on a swatch (a label the press passes through) reaches the pad,
+// which gives the swatch's selector the focus and opens its palette; the pad
+// takes its own press without a registration at itself.
+TEST(PadColors, AClickOnASwatchOpensItsSelectorsPalette) {
+    PadBanks banks;
+    ASSERT_TRUE(banks.opened);
+    banks.ClickPageButton(0, L"showColorsButton");
+    for (const bool on : {true, false}) {
+        const RCPtr<LColorSelectorComboView> selector = banks.Selector(0, on);
+        ASSERT_TRUE(selector);
+        banks.ClickOn(*banks.Swatch(0, on));
+        EXPECT_TRUE(selector->IsDropDownOpen()) << (on ? "on" : "off");
+        EXPECT_TRUE(selector->HasOrContainsFocus()) << (on ? "on" : "off");
+        selector->ShowDropDown(false);
+    }
+    const RCPtr<LPadEditPanel> pad = banks.Pad(0);
+    ASSERT_TRUE(pad);
+    EXPECT_FALSE(pad->HasClient(pad.Get()));
 }
 
 TEST(PadColors, SwatchesAndThePaletteDrawTheirColoursAndAClearSwatchDrawsNothing) {

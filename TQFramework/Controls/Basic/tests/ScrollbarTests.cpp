@@ -240,6 +240,8 @@ TEST(Scrollbar, KeysASiblingLeavesReachTheBarWhileItShows) {
     ASSERT_TRUE(tree.bar);
     const TQ::RCPtr<TQ::LControl> keys = tree.harness.Find(L"keys");
     ASSERT_TRUE(keys);
+    EXPECT_FALSE(tree.bar->GetParent()->HasClient(tree.bar.Get()))
+        << "the parent offers its keys to the bar without a registration there";
     ASSERT_EQ(keys->SetFocus(true), S_OK);
     tree.harness.Key(L"VKEY_PAGEDN");
     EXPECT_DOUBLE_EQ(tree.bar->GetValue(), 0.2);

@@ -190,6 +190,34 @@ TEST(Panel, AHotKeyNobodyTakesReachesTheApplicationsManager) {
     recorder->UnregisterAll();
 }
 
+// The registrations for "NID_SIBLING_KEY" held at control and below it.
+int32_t SiblingKeyRegistrations(const TQ::LControl& control) {
+    const auto pool = control.FindClientPool(TQ::InternNotificationID(L"NID_SIBLING_KEY"));
+    int32_t count = pool ? pool->GetCount() : 0;
+    for (uint32_t i = 0; i < control.GetChildren().GetCount(); ++i)
+        count += SiblingKeyRegistrations(*control.GetChildren().GetAt(i));
+    return count;
+}
+
+TEST(Panel, NestedPanelsAndAChildWithKeysTakeTheirParentsKeysWithoutRegisteringThere) {
+    PanelTree tree;
+    ASSERT_TRUE(tree.top);
+    // outer under top, b and d under outer, b2 (with a key) under b: each
+    // parent offers keys to such children itself.
+    EXPECT_EQ(SiblingKeyRegistrations(*tree.top), 0);
+    // And the key still travels: from a through outer into b, to b2.
+    TQ::LGlobalHotKeyManager& hotKeys = tree.harness.App().GetHotKeyManager();
+    hotKeys.GetBindings().AddBinding(TQ::KeyCode::FromString(L"VKEY_F5"), L"NID_PANEL_TEST_F5");
+    const TQ::RCPtr<NotificationRecorder> recorder = NotificationRecorder::Create();
+    const auto center = tree.harness.App().GetNotificationRuntime().GetApplicationCenter();
+    recorder->RegisterNotification(center.Get(), L"NID_PANEL_TEST_F5");
+    ASSERT_EQ(tree.At(L"a")->SetFocus(true), S_OK);
+    EXPECT_EQ(tree.harness.KeyDown(L"VKEY_F5"), S_OK);
+    tree.harness.RunIdle();
+    EXPECT_TRUE(recorder->Named(L"NID_PANEL_TEST_F5").empty()) << "b2 took it";
+    recorder->UnregisterAll();
+}
+
 TEST(Panel, AKeyTheParentOffersReachesThePanelsChildrenAndItsAnswerComesBack) {
     PanelTree tree;
     const TQ::RCPtr<LPanel> inner = tree.PanelAt(L"b");

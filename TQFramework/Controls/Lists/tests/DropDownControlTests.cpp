@@ -86,6 +86,26 @@ TEST_F(DropDownBaseTest, APressReachesTheFocusTheButtonTheNoticeAndThenThePresse
     harness.Release({30, 20});
 }
 
+TEST_F(DropDownBaseTest, TheDropDownTakesItsOwnPressWithoutRegisteringAtItself) {
+    EXPECT_FALSE(dropDown->HasClient(dropDown.Get()));
+    EXPECT_EQ(dropDown->TQ::LNotificationClient::GetRegistrationCount(), 0);
+}
+
+// A press of another button while open closes it too, and the left press
+// after it still only clears the mark.
+TEST_F(DropDownBaseTest, ARightPressThatClosesTheDropDownKeepsTheNextLeftPressFromOpeningIt) {
+    ClickDropDown();
+    ASSERT_TRUE(dropDown->open);
+    harness.Click({30, 20}, ControlHarness::kRight);
+    EXPECT_FALSE(dropDown->open);
+    EXPECT_TRUE(dropDown->SkipsNextOpen());
+    ClickDropDown();
+    EXPECT_FALSE(dropDown->open);
+    EXPECT_FALSE(dropDown->SkipsNextOpen());
+    ClickDropDown();
+    EXPECT_TRUE(dropDown->open);
+}
+
 TEST_F(DropDownBaseTest, APressOpensAClosedDropDownAndClosesAnOpenOneWithoutOpeningItAgain) {
     ClickDropDown();
     EXPECT_TRUE(dropDown->open);

@@ -207,6 +207,7 @@ TEST(ComboMenu, ASecondClickClosesTheMenuWithoutOpeningItAgain) {
     EXPECT_FALSE(file.IsDropDownOpen());
     fixture.harness.Click(MenuFixture::Middle(file));
     EXPECT_TRUE(file.IsDropDownOpen()) << "a third opens again";
+    EXPECT_FALSE(file.HasClient(&file)) << "the entry takes its own press without registering at itself";
 }
 
 TEST(ComboMenu, ADisabledEntryShowsItsLookAndTakesNoPartInTheSwitch) {
