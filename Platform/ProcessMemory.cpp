@@ -4,8 +4,8 @@
 
 namespace Platform {
 
-void ProcessMemory::ShareOneHeap() {
-    mallopt(M_ARENA_MAX, 1);
+void ProcessMemory::ReleaseFreePages() {
+    malloc_trim(0);
 }
 
 } // namespace Platform

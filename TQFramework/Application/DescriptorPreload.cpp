@@ -1,5 +1,6 @@
 #include "TQFramework/Application/DescriptorPreload.h"
 
+#include "Platform/ProcessMemory.h"
 #include "Platform/TextLocale.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 
@@ -14,9 +15,9 @@ DescriptorPreload::DescriptorPreload(const RCPtr<LControlFactory>& factory, cons
     // the environment, which the opening of the display may change.
     { const Platform::TextLocaleScope made; }
     try {
-        m_thread = std::thread([this] { Load(); });
+        m_thread = std::thread([this] { Load(true); });
     } catch (const std::system_error&) {
-        Load();
+        Load(false);
     }
 }
 
@@ -24,7 +25,7 @@ DescriptorPreload::~DescriptorPreload() {
     Wait();
 }
 
-void DescriptorPreload::Load() {
+void DescriptorPreload::Load(bool ownThread) {
     // GTK sets the process's locale from the environment while it starts; a
     // number must not be read half in one locale and half in the other.
     const Platform::TextLocaleScope numbers;
@@ -33,6 +34,13 @@ void DescriptorPreload::Load() {
     } catch (...) {
         m_error = std::current_exception();
     }
+    // What the load made and let go (the document's text and trees) lies in
+    // this thread's own heap, which the user-interface thread never reuses.
+    // The heap stays the thread's own: shared, the two threads would take
+    // turns at its lock while the display opens, which cost the start more
+    // than the pages this leaves resident.
+    if (ownThread)
+        Platform::ProcessMemory::ReleaseFreePages();
 }
 
 void DescriptorPreload::Wait() {

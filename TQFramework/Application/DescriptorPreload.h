@@ -8,9 +8,8 @@
 // load touches (the skin model's registries, the descriptor, the debug
 // output) may be used by another thread meanwhile: the opening of the
 // display touches none of it. The loading thread reads and formats numbers
-// in the text locale, whatever locale the process switches to meanwhile.
-// What the load lets go stays in the loading thread's own heap unless the
-// process shares one heap (Platform::ProcessMemory::ShareOneHeap).
+// in the text locale, whatever locale the process switches to meanwhile,
+// and gives the memory the load let go back to the system.
 // Made and finished on one thread.
 #pragma once
 
@@ -44,7 +43,9 @@ public:
     const RCPtr<LControlFactory>& GetFactory() const { return m_factory; }
 
 private:
-    void Load();
+    // The load; on a thread of its own (ownThread), that thread's heap gives
+    // back what the load let go.
+    void Load(bool ownThread);
 
     RCPtr<LControlFactory> m_factory;
     const WString m_location;

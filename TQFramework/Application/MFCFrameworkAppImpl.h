@@ -14,7 +14,6 @@
 #include "Platform/Gtk/GtkScreenInfo.h"
 #include "Platform/Gtk/GtkSplashWindow.h"
 #include "Platform/Gtk/HostCursors.h"
-#include "Platform/ProcessMemory.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserLocale.h"
 #include "TQFramework/Application/CommandLine.h"
@@ -193,11 +192,6 @@ void MFCFrameworkApp<TApp>::StartDescriptorPreload() {
     // shows while the descriptor loads.
     if (m_hostWindow != 0 || !m_options.splashImageName.IsEmpty())
         return;
-    // Every thread allocates from one heap from now on: what the load lets
-    // go (the document's text and trees) is reused by this thread, instead
-    // of staying resident in a heap of the loading thread's own while this
-    // one touches new memory.
-    Platform::ProcessMemory::ShareOneHeap();
     try {
         m_preload = std::make_unique<DescriptorPreload>(LControlFactory::Create(ReadProductName()),
                                                         GetFolder(LApplicationBase<TApp>::kResourceFolder),

@@ -41,6 +41,7 @@ public:
         return out;
     }
     TQ::PointT<int32_t>& ClientToScreen(TQ::PointT<int32_t>& out, const TQ::PointT<int32_t>& point) override {
+        ++clientToScreenCount;
         out = {point.x + client.x, point.y + client.y};
         return out;
     }
@@ -129,6 +130,8 @@ public:
     std::vector<int32_t> endModals;
     std::vector<int32_t> shows;
     int32_t redrawNowCount = 0;
+    // The origin on the screen is a round trip to a real display server.
+    int32_t clientToScreenCount = 0;
 };
 
 } // namespace TQTest

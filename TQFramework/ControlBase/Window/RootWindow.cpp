@@ -782,7 +782,17 @@ HRESULT LRootWindow::FitToOSWindow() {
 }
 
 PointT<int32_t> LRootWindow::GetWindowSize() {
-    RefreshWindowRect();
+    // The client size alone, which the host knows from its last resize: the
+    // origin on the screen is a round trip to the display server, and the
+    // size is asked for on every invalidation and layout.
+    IWindowOSServices* services = m_services;
+    if (services) {
+        RectT<int32_t> client;
+        services->GetClientRect(client);
+        const CAutoLock lock(m_dirtyLock);
+        m_windowRect.width = client.width;
+        m_windowRect.height = client.height;
+    }
     const RectT<int32_t> window = GetStoredWindowRect();
     return {window.width, window.height};
 }
@@ -843,6 +853,9 @@ HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {
     IWindowOSServices* services = m_services;
     if (!services)
         return S_FALSE;
+    // Where the window is now: the user may have moved it since the origin
+    // was last asked for.
+    RefreshWindowRect();
     if (rect == GetStoredWindowRect())
         return S_FALSE;
     services->SetWindowRect(rect);

@@ -198,6 +198,22 @@ TEST_F(RootWindowPaint, TheWindowSizeComesFromTheHostAtOnce) {
     EXPECT_EQ(EdgesOf(region), (std::vector<Edges>{{0, 0, 320, 240}}));
 }
 
+// The size is asked for on every invalidation and layout; the origin on the
+// screen is a round trip to the display server (an X request per repaint
+// while a program's values are shown made the first frame wait).
+TEST_F(RootWindowPaint, TheWindowSizeAsksTheHostNothingOfItsOrigin) {
+    services.client = {300, 200, 640, 480};
+    EXPECT_EQ(window->GetWindowSize(), PointT<int32_t>(640, 480));
+    EXPECT_EQ(services.clientToScreenCount, 0);
+
+    // A window moved by the user and placed back by the program moves.
+    EXPECT_EQ(window->GetWindowRect(), RectT<int32_t>(300, 200, 640, 480));
+    services.client = {50, 60, 640, 480};
+    EXPECT_EQ(window->GetWindowSize(), PointT<int32_t>(640, 480));
+    EXPECT_EQ(window->SetWindowRect({300, 200, 640, 480}), S_OK);
+    EXPECT_EQ(services.windowRects, (std::vector<RectT<int32_t>>{{300, 200, 640, 480}}));
+}
+
 TEST_F(RootWindowPaint, AResizePaintsTheWholeWindowNextTime) {
     Add(nullptr, L"root", {0, 0, 100, 100});
     RectListT<long> region;
