@@ -533,9 +533,16 @@ void OSWindow::OnPaint(const HostMessage& message, void* drawingTarget) {
     AssertUIThread();
     if (!m_rootWindow || !m_renderer || !m_renderContext)
         return;
+    LRenderContextInfo& context = *m_renderContext;
+    // The whole window exposed (its first paint, a paint after a resize):
+    // the full repaint the size asked for is this paint, not another one.
+    const RectT<long>& viewport = context.viewport;
+    if (message.x <= viewport.x && message.y <= viewport.y &&
+        int64_t{message.x} + message.width >= int64_t{viewport.x} + viewport.width &&
+        int64_t{message.y} + message.height >= int64_t{viewport.y} + viewport.height)
+        m_rootWindow->FullRepaintPresented();
     RectListT<long> dirty;
     m_rootWindow->TakeDirtyRegion(dirty);
-    LRenderContextInfo& context = *m_renderContext;
     context.updateRegion.Clear();
     context.updateRegion.AddList(dirty);
     if (message.width > 0 && message.height > 0)

@@ -158,6 +158,9 @@ public:
     // The next TakeDirtyRegion covers the whole window: the host window asks
     // for it after a resize and after a move back into the work area.
     void RequestFullRepaint() { m_fullRepaintPending = true; }
+    // A paint that presents the whole window is that full repaint: through
+    // TakeDirtyRegion it would also ask the host for another paint of all.
+    void FullRepaintPresented() { m_fullRepaintPending = false; }
     bool IsFullRepaintPending() const { return m_fullRepaintPending; }
     // Paints the root control's tree into the renderer's current context
     // where region (window coordinates) needs it, then the controls that draw

@@ -659,6 +659,21 @@ TEST_F(OSWindowTest, AWholeWindowExposePaintsTheTreeAndAPartialOneOnlyPresents) 
     EXPECT_EQ(renderer->GetCurrentContext(), nullptr);
 }
 
+TEST_F(OSWindowTest, AWholeWindowExposeIsTheFullRepaintASizeAskedFor) {
+    HostMessage size = Message(HostMessageKind::Size);
+    size.width = 400;
+    size.height = 300;
+    main->OnHostMessage(size);
+    int target = 0;
+    // Part of the window: the rest still waits for its paint.
+    main->OnPaint(Expose(10, 10, 50, 50), &target);
+    EXPECT_TRUE(main->Root().IsFullRepaintPending());
+    // All of it: done, so nothing asks the host for the whole window again
+    // (which painted every first frame and every resize twice).
+    main->OnPaint(Expose(0, 0, 400, 300), &target);
+    EXPECT_FALSE(main->Root().IsFullRepaintPending());
+}
+
 TEST_F(OSWindowTest, APaintThatThrowsIsLoggedAndTheNextPaintStillDraws) {
     main->Root().throwInPaint = true;
     int target = 0;
