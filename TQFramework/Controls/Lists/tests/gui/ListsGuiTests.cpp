@@ -77,10 +77,14 @@ TEST_F(ListsGuiTest, APressOnTheCutRowMovesTheRealPointerOntoItsNewRow) {
     EXPECT_EQ(list->GetTopItem(), 1u) << "one row on";
     ASSERT_EQ(harness.App().cursorMoves.size(), 1u);
     EXPECT_EQ(harness.App().cursorMoves[0], TQ::PointT<int32_t>(press.x, press.y - 20));
-    PumpPending();
+    // The X server applies a warp with its input events, which it may not
+    // have processed when the next request asks where the pointer is.
+    const TQ::PointT<int32_t> moved(press.x, press.y - 20);
     TQ::PointT<int32_t> pointer(-1, -1);
-    ASSERT_EQ(harness.App().GetPointerPosition(pointer), S_OK);
-    EXPECT_EQ(pointer, TQ::PointT<int32_t>(press.x, press.y - 20)) << "the pointer is on the item's new row";
+    EXPECT_TRUE(PumpUntil([&] {
+        return harness.App().GetPointerPosition(pointer) == S_OK && pointer == moved;
+    })) << "the pointer is on the item's new row, not at "
+        << pointer.x << "," << pointer.y;
     const TQ::RCPtr<TQ::LListBoxItem> row = list->GetItemControl(7);
     EXPECT_EQ(row->GetText(), TQ::WString(L"Item 8"));
     EXPECT_EQ(window->GetRootWindow()->GetCaptureControl().Get(), static_cast<TQ::LControl*>(row.Get()));
