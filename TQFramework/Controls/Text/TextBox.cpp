@@ -63,7 +63,8 @@ HRESULT LTextBox::ApplyText(const WString& text, bool resetCaret) {
     SetClientExtent(extent.x, extent.y);
     ClearSelection();
     if (resetCaret) {
-        SetCaretPosition(0, true);
+        // The new text has repainted the whole box already.
+        MoveCaret(0);
     } else {
         // A shorter text never leaves the caret beyond its end; without a
         // selection the anchor is the caret.
@@ -144,14 +145,18 @@ HRESULT LTextBox::SetCaretPosition(int32_t position, bool forced) {
         return S_FALSE;
     }
     const bool moved = position != m_caret;
+    MoveCaret(position);
+    InvalidateWhole();
+    return moved ? S_OK : S_FALSE;
+}
+
+void LTextBox::MoveCaret(int32_t position) {
     m_caret = position;
     if (!HasSelection())
         m_anchor = position;
     UpdateCaretRect();
     ScrollCaretIntoView();
     RestartBlink();
-    InvalidateWhole();
-    return moved ? S_OK : S_FALSE;
 }
 
 void LTextBox::SetSelectionRange(int32_t start, int32_t length) {
