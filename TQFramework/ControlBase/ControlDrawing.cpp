@@ -396,9 +396,11 @@ HRESULT LControl::InvalidateInWindow(const RectT<double>& windowRect, bool clip,
             return S_FALSE;
     }
     if (m_parent) {
+        // Nothing on the way up runs other code (the window is asked only at
+        // the top), so the parent needs no hold of its own: this control's
+        // keeps it.
         const PointT<double> position = GetPositionInParent();
-        const RCPtr<LControl> parent = m_parent;
-        return parent->InvalidateInWindow(
+        return m_parent->InvalidateInWindow(
             windowRect, clipped, {local.x + position.x, local.y + position.y, local.width, local.height});
     }
     const RCPtr<LRootWindow> window = m_rootWindow;

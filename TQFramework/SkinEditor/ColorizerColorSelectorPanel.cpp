@@ -229,11 +229,14 @@ void LColorizerColorSelectorPanel::SetColor(const RGBAColor& color) {
         const RCPtr<LColorizer> colorizer = SolidColorizer(color);
         RCPtr<LBitmap> swatch;
         const uint32_t count = m_sharedList ? m_sharedList->GetCount() : 0;
-        for (uint32_t i = 0; i < count && !swatch; ++i) {
-            const RCPtr<LBitmap> entry = SwatchOfEntry(*m_sharedList->GetAt(i));
+        if (m_knownSwatches.size() > count)
+            m_knownSwatches.resize(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            LBitmap* entry = EntrySwatch(i);
             if (entry && colorizer->IsIdentical(entry->GetColorizer().Get())) {
                 m_colorCombo->SetSelectedIndex(static_cast<int32_t>(i));
                 swatch = entry;
+                break;
             }
         }
         if (!swatch) {
@@ -245,6 +248,18 @@ void LColorizerColorSelectorPanel::SetColor(const RGBAColor& color) {
         m_colorCombo->SetLookImage(swatch, true, false);
     }
     m_updating = false;
+}
+
+LBitmap* LColorizerColorSelectorPanel::EntrySwatch(uint32_t index) {
+    const RCPtr<LTaggableObject>& entry = *m_sharedList->GetAt(index);
+    if (index >= m_knownSwatches.size())
+        m_knownSwatches.resize(index + 1);
+    KnownSwatch& known = m_knownSwatches[index];
+    if (known.entry.Get() != entry.Get()) {
+        known.entry = entry;
+        known.swatch = SwatchOfEntry(entry).Get();
+    }
+    return known.swatch;
 }
 
 PointT<long> LColorizerColorSelectorPanel::ComboSwatchSize() const {

@@ -28,6 +28,8 @@
 #include "TQFramework/Utilities/Graphics/Color.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 
+#include <vector>
+
 namespace TQ {
 
 class LBitmap;
@@ -107,6 +109,17 @@ private:
     // The current colour with the hex box's digits applied.
     RGBAColor ColorOfHexText() const;
     void SendValueChange();
+    // The swatch of the shared list's entry at index (below its count),
+    // found once per entry: SetColor walks the whole list on every call.
+    LBitmap* EntrySwatch(uint32_t index);
+
+    // An entry of the shared list and its swatch (null when it has none).
+    // Holding the entry keeps its address from being taken by another
+    // while the pair is remembered; a wrapper's object never changes.
+    struct KnownSwatch {
+        RCPtr<LTaggableObject> entry;
+        LBitmap* swatch = nullptr;
+    };
 
     RCPtr<LCheckedComboBox> m_colorCombo;
     RCPtr<LTextBox> m_hexBox;
@@ -118,6 +131,8 @@ private:
     RCPtr<LNumericUpDown> m_alphaField;
     // This panel's hold on the shared list.
     RCPtr<SharedList> m_sharedList;
+    // By index, as far as SetColor has looked.
+    std::vector<KnownSwatch> m_knownSwatches;
     RCPtr<LBitmap> m_shownSwatch;
     bool m_updating = false;
 };

@@ -59,17 +59,20 @@ HRESULT LTextBox::ApplyText(const WString& text, bool resetCaret) {
     if (!UpdateText(text, true))
         return S_FALSE;
     const RCPtr<LControl> keep(this);
-    const PointT<double> extent = TextExtent(Frame());
+    // Where the new text lies, measured once for its extent and the caret.
+    const TextFrame frame = Frame();
+    const PointT<double> extent = TextExtent(frame);
     SetClientExtent(extent.x, extent.y);
     ClearSelection();
     if (resetCaret) {
-        SetCaretPosition(0, true);
+        // The new text has repainted the whole box already.
+        MoveCaret(0, frame);
     } else {
         // A shorter text never leaves the caret beyond its end; without a
         // selection the anchor is the caret.
         m_caret = std::min(m_caret, GetTextLength());
         m_anchor = m_caret;
-        UpdateCaretRect();
+        PlaceCaretRect(frame);
     }
     ScrollCaretIntoView();
     UpdateCueText();
@@ -144,14 +147,18 @@ HRESULT LTextBox::SetCaretPosition(int32_t position, bool forced) {
         return S_FALSE;
     }
     const bool moved = position != m_caret;
+    MoveCaret(position, Frame());
+    InvalidateWhole();
+    return moved ? S_OK : S_FALSE;
+}
+
+void LTextBox::MoveCaret(int32_t position, const TextFrame& frame) {
     m_caret = position;
     if (!HasSelection())
         m_anchor = position;
-    UpdateCaretRect();
+    PlaceCaretRect(frame);
     ScrollCaretIntoView();
     RestartBlink();
-    InvalidateWhole();
-    return moved ? S_OK : S_FALSE;
 }
 
 void LTextBox::SetSelectionRange(int32_t start, int32_t length) {
@@ -421,7 +428,11 @@ RectT<float> LTextBox::GetCharRect(int32_t index) {
 }
 
 HRESULT LTextBox::UpdateCaretRect() {
-    const TextFrame frame = Frame();
+    PlaceCaretRect(Frame());
+    return S_OK;
+}
+
+void LTextBox::PlaceCaretRect(const TextFrame& frame) {
     // Small digits ink their cells from edge to edge (a 5's stem on the
     // first column, a 7's bar on the last). Before a character the caret
     // takes the column before the pen, which the character leaves free;
@@ -432,7 +443,6 @@ HRESULT LTextBox::UpdateCaretRect() {
     m_caretRect =
         RectT<float>(static_cast<float>(frame.left + frame.lineX + BoundaryOffset(m_caret) - before),
                      static_cast<float>(frame.top + frame.lineY), 1.0f, static_cast<float>(frame.lineHeight));
-    return S_OK;
 }
 
 HRESULT LTextBox::ScrollCaretIntoView() {

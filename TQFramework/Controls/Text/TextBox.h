@@ -249,6 +249,12 @@ private:
     void InvalidateWhole();
     // Shows the caret and restarts its blink.
     void RestartBlink();
+    // The caret to position (within the text), the anchor with it without
+    // a selection, kept in sight and shown; the caller repaints. frame is
+    // the text's as it stands.
+    void MoveCaret(int32_t position, const TextFrame& frame);
+    // The caret's rectangle from its position in frame.
+    void PlaceCaretRect(const TextFrame& frame);
     // Typed character (UTF-32) at the caret, replacing the selection.
     void InsertTyped(wchar_t character);
     // The character part of OnKeyDown: halves joined, then filtered.

@@ -172,6 +172,35 @@ TEST(ColorSelectorPanel, SetColorSelectsTheRegistrysFirstEntryOfThatValueWithout
     EXPECT_EQ(fixture.notices->Count(), 0u);
 }
 
+TEST(ColorSelectorPanel, SetColorShowsTheSwatchOfTheListAsItIsNow) {
+    ColorSelectorFixture fixture;
+    ASSERT_TRUE(fixture.panel);
+    const auto red = static_cast<uint32_t>(IndexOfName(L"Red"));
+    fixture.panel->SetColor(Packed(0xFFFF0000u));
+    const RCPtr<TQ::LBitmap> first = LColorizerColorSelectorPanel::GetEntrySwatch(red);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fixture.panel->GetShownSwatch(), first);
+
+    // The list made again while the panel lives: new entries, new swatches.
+    const RCPtr<LColorizerColorSelectorPanel::SharedList>& list =
+        LColorizerColorSelectorPanel::GetSharedList();
+    list->RemoveAll();
+    LColorizerColorSelectorPanel::BuildSharedList(TQ::PointT<long>(4, 4));
+    fixture.panel->SetColor(Packed(0xFFFF0000u));
+    const RCPtr<TQ::LBitmap> second = LColorizerColorSelectorPanel::GetEntrySwatch(red);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(fixture.panel->GetShownSwatch(), second);
+    EXPECT_EQ(fixture.SelectedName(), WString(L"Red"));
+
+    // And emptied: no entry, a fresh swatch.
+    list->RemoveAll();
+    fixture.panel->SetColor(Packed(0xFFFF0000u));
+    EXPECT_EQ(fixture.SelectedName(), WString(L"<none>"));
+    EXPECT_NE(fixture.panel->GetShownSwatch(), second);
+    EXPECT_EQ(fixture.panel->GetShownSwatch()->GetPixelARGB(0, 0), 0xFFFF0000u);
+}
+
 TEST(ColorSelectorPanel, ASkinColorizerOfTheSameValueWhoseNameSortsFirstMeansNoEntry) {
     ColorSelectorFixture fixture;
     ASSERT_TRUE(fixture.panel);

@@ -265,11 +265,19 @@ RCPtr<LBitmap> LBitmap::CreateFilledBitmap(const PointT<long>& size, const RGBAC
         TQ_THROW_RUNTIME("");
     if (size.x > INT32_MAX || size.y > INT32_MAX)
         TQ_THROW_BAD_ALLOC();
-    RCPtr<LPixelBuffer<long>> pixels(
-        new LPixelBuffer<long>(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)));
+    // Every byte is written once: the pixels, and the rows' padding as the
+    // zero bytes a cleared buffer would have had.
+    RCPtr<LPixelBuffer<long>> pixels(new LPixelBuffer<long>(
+        static_cast<int32_t>(size.x), static_cast<int32_t>(size.y), LPixelBuffer<long>::Start::Unwritten));
     const uint32_t argb = color.ToARGB();
-    for (int32_t y = 0; y < pixels->GetHeight(); ++y)
-        std::fill_n(pixels->GetPixelAddress(0, y), pixels->GetWidth(), argb);
+    const auto rowBytes = static_cast<size_t>(pixels->GetWidth()) * LPixelBuffer<long>::kBytesPerPixel;
+    const size_t padding = static_cast<size_t>(pixels->GetPitch()) - rowBytes;
+    for (int32_t y = 0; y < pixels->GetHeight(); ++y) {
+        auto* row = pixels->GetPixelAddress(0, y);
+        std::fill_n(row, pixels->GetWidth(), argb);
+        if (padding > 0)
+            std::memset(reinterpret_cast<uint8_t*>(row) + rowBytes, 0, padding);
+    }
     return RCPtr<LBitmap>(new LBitmap(pixels));
 }
 

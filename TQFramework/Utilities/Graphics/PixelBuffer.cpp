@@ -32,6 +32,18 @@ LPixelBuffer<P>::LPixelBuffer(int32_t width, int32_t height, int32_t pitch, cons
 }
 
 template <class P>
+LPixelBuffer<P>::LPixelBuffer(int32_t width, int32_t height, Start start)
+    : m_width(width), m_height(height), m_pitch(0) {
+    if (width < 0 || height < 0)
+        TQ_THROW_INVALID_ARG("");
+    m_pitch = DefaultPitch(width);
+    const uint64_t size = static_cast<uint64_t>(m_pitch) * static_cast<uint64_t>(height);
+    if (size > UINT32_MAX)
+        TQ_THROW_BAD_ALLOC();
+    m_data = LByteBuffer::Create(static_cast<uint32_t>(size), 0, start == Start::Zero);
+}
+
+template <class P>
 auto LPixelBuffer<P>::GetPixelAddress(int32_t x, int32_t y) -> Pixel* {
     if (x < 0 || y < 0)
         return nullptr;

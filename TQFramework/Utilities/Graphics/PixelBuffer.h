@@ -30,6 +30,12 @@ public:
     // pitch that is no whole number of pixels, a pitch of 0 with pixels, and
     // "Bad Alloc" past 4 GiB.
     LPixelBuffer(int32_t width, int32_t height, int32_t pitch = 0, const void* pixels = nullptr);
+    // The memory a buffer without pixels starts with.
+    enum class Start { Zero, Unwritten };
+    // Of the default pitch: zero bytes, or (Unwritten) memory the caller
+    // writes in full, row padding too, before anyone reads it. The same
+    // errors for a negative size and past 4 GiB.
+    LPixelBuffer(int32_t width, int32_t height, Start start);
 
     int32_t GetWidth() const override { return m_width; }
     int32_t GetHeight() const override { return m_height; }

@@ -9,6 +9,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeDesktop.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -318,6 +319,24 @@ TEST_F(TextBoxTest, ASelectionGrownPastEverythingStaysInsideTheTextAndEditsIt) {
 
 // A range that is not inside the text is refused with an error, not taken
 // as "nothing to remove".
+TEST_F(TextBoxTest, ANewTextAsksTheWindowForOneRepaintOfTheBox) {
+    const auto repaints = [&] {
+        return std::count(harness.Host().calls.begin(), harness.Host().calls.end(), "InvalidateRect");
+    };
+    for (const bool resetCaret : {true, false}) {
+        SCOPED_TRACE(resetCaret);
+        box->SetText(L"start");
+        box->SetCaretPosition(2, true);
+        harness.Host().calls.clear();
+        box->ChangeText(resetCaret ? L"reset" : L"kept", resetCaret);
+        EXPECT_EQ(repaints(), 1);
+        EXPECT_EQ(box->GetCaretPosition(), resetCaret ? 0 : 2);
+        harness.Host().calls.clear();
+        box->ChangeText(resetCaret ? L"reset" : L"kept", resetCaret);
+        EXPECT_EQ(repaints(), 0) << "the same text";
+    }
+}
+
 TEST_F(TextBoxTest, DeletingARangeOutsideTheTextIsAnError) {
     const struct {
         int32_t start;

@@ -291,6 +291,11 @@ TEST_F(BitmapTest, FilledBitmapsHoldThePackedColourInEveryPixel) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(wide->GetPixelARGB(x, y), 0xFF33FF00u) << x << "," << y;
+    // The bytes past each row's pixels are zero, as in any fresh buffer.
+    const TQ::LPixelBuffer<long>& image = *wide->GetImage();
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t offset = 5 * 4; offset < 32; ++offset)
+            EXPECT_EQ(image.GetBytes()[y * 32 + offset], 0) << y << "," << offset;
     EXPECT_FALSE(wide->GetSource());
     for (TQ::PointT<long> size : {TQ::PointT<long>(0, 5), TQ::PointT<long>(5, 0), TQ::PointT<long>(-1, 1)}) {
         try {

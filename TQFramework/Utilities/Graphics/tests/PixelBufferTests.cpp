@@ -37,9 +37,17 @@ TEST(PixelBuffer, AddressesStopAtTheMemoryAndBeforeIt) {
 }
 
 TEST(PixelBuffer, StartsZeroedOrAsACopyWithThePitchAsGiven) {
-    LPixelBuffer<long> zero(5, 2);
-    for (uint32_t i = 0; i < zero.GetByteCount(); ++i)
-        ASSERT_EQ(zero.GetBytes()[i], 0) << i;
+    using Start = LPixelBuffer<long>::Start;
+    const LPixelBuffer<long> zero(5, 2);
+    const LPixelBuffer<long> asked(5, 2, Start::Zero);
+    for (const LPixelBuffer<long>* buffer : {&zero, &asked}) {
+        ASSERT_EQ(buffer->GetPitch(), 32);
+        for (uint32_t i = 0; i < buffer->GetByteCount(); ++i)
+            ASSERT_EQ(buffer->GetBytes()[i], 0) << i;
+    }
+    const LPixelBuffer<long> unwritten(5, 2, Start::Unwritten);
+    EXPECT_EQ(unwritten.GetPitch(), 32);
+    EXPECT_EQ(unwritten.GetByteCount(), 64u);
 
     const uint8_t source[] = {1, 2, 3, 4, 5, 6};
     LPixelBuffer<unsigned char> copy(2, 2, 3, source);
@@ -56,6 +64,10 @@ TEST(PixelBuffer, RefusesSizesItCannotHold) {
     const uint8_t source[16] = {};
     EXPECT_THROW(LPixelBuffer<long>(2, 2, 0, source), std::invalid_argument);
     EXPECT_THROW(LPixelBuffer<long>(0x20000, 0x20000), std::bad_alloc);
+    for (const auto start : {LPixelBuffer<long>::Start::Zero, LPixelBuffer<long>::Start::Unwritten}) {
+        EXPECT_THROW(LPixelBuffer<long>(2, -1, start), std::invalid_argument);
+        EXPECT_THROW(LPixelBuffer<long>(0x20000, 0x20000, start), std::bad_alloc);
+    }
 }
 
 } // namespace
