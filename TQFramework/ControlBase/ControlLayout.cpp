@@ -424,7 +424,8 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
         m_layoutInProgress = true;
         LayoutPass pass;
         pass.count = m_children.GetCount();
-        for (uint32_t i = 0; i < pass.count; ++i) {
+        // Only when a child needs it: the children are not walked twice.
+        for (uint32_t i = 0; m_childrenOffPass != 0 && i < pass.count; ++i) {
             if (!IsPlacedByPass(*m_children.GetAt(i)))
                 pass.relayed.push_back(i);
         }
@@ -506,6 +507,7 @@ void LControl::FinishPlacement(const RCPtr<LControl>& parent) {
 
 void LControl::UpdateLayoutDependencies() {
     const LLayoutDescriptor& layout = *m_layout;
+    const bool wasPlacedByPass = IsPlacedByPass(*this);
     const auto followsParent = [](auto reference) {
         using Reference = decltype(reference);
         return reference == Reference::Parent || reference == Reference::Client;
@@ -516,6 +518,8 @@ void LControl::UpdateLayoutDependencies() {
     m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
                           layout.xMaxSize.toControl || layout.yMaxSize.toControl;
     m_followsSiblingsOrDocked = layout.FollowsSiblings() || layout.GetDockedAxisCount() != 0;
+    if (m_parent && wasPlacedByPass != IsPlacedByPass(*this))
+        m_parent->m_childrenOffPass += wasPlacedByPass ? 1 : -1;
     UpdateSizeRules();
 }
 
