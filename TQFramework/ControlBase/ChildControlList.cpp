@@ -88,6 +88,10 @@ void LControl::ChildControlList::RemoveAt(uint32_t index) {
     child->m_parent = nullptr;
     ++m_changeCount;
     m_owner->OnChildRemoved(child.Get(), static_cast<int32_t>(index));
+    // A pass over the children may be placing this one: it is let go of
+    // when the pass ends.
+    if (m_owner->m_layoutPass != nullptr)
+        m_owner->m_layoutPass->left.push_back(std::move(child));
 }
 
 int32_t LControl::ChildControlList::Remove(const LControl* child) {

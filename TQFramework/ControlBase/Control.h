@@ -939,7 +939,7 @@ private:
     // What ApplyPlacement does after relaying the later siblings: tells the
     // parent (`parent`, null for a root control), hands the focus on from a
     // control of no size, invalidates and ends the layout update.
-    void FinishPlacement(const RCPtr<LControl>& parent);
+    void FinishPlacement(LControl* parent);
     // The screen rectangle of the window's client origin with the control's
     // size: where a root control's window goes.
     HRESULT MoveWindowToControlSize();
@@ -1125,15 +1125,21 @@ private:
     // position of the child it lays out now, the child count, and the
     // positions of the children a relay of siblings still has to visit after
     // that one (the others come out the same at their own turn in the pass).
+    // The children that leave the control during the pass are held until it
+    // ends, so that no child the pass is placing goes away under it.
     struct LayoutPass {
         uint32_t child = 0;
         uint32_t count = 0;
         std::vector<uint32_t> relayed;
+        std::vector<RCPtr<LControl>> left;
     };
     // Whether the child comes out the same wherever it is placed in this
     // control's pass: it follows this control and no sibling, and is not
     // docked (so that this control's scrolling cannot move it).
     static bool IsPlacedByPass(const LControl& child);
+    // Whether the parent is laying its children out (so that it holds this
+    // control, and itself is held, until its pass ends).
+    bool IsHeldByPass() const;
     // What the last descriptor applied said of visible and enabled: a
     // re-apply changes the control's state only where the new one differs.
     bool m_descriptorVisible = true;

@@ -451,6 +451,63 @@ TEST_F(ControlLayoutTest, AChildThatFollowsASiblingMovesWithItInAResize) {
     }
 }
 
+// Closes a sibling (or itself) when it is placed, and counts the controls
+// of its kind that went.
+class ClosingProbe : public LayoutProbe {
+public:
+    ClosingProbe(const RCPtr<LControl>& parent, const WString& name, int* gone)
+        : LayoutProbe(parent, name), m_gone(gone) {}
+    ~ClosingProbe() override { ++*m_gone; }
+    HRESULT BeginLayoutUpdate() override {
+        if (!closes.IsEmpty()) {
+            const RCPtr<LControl> target = GetParent() ? GetParent()->FindChildByName(closes) : nullptr;
+            closes = WString();
+            if (target)
+                target->Close();
+        }
+        return LayoutProbe::BeginLayoutUpdate();
+    }
+    WString closes;
+
+private:
+    int* m_gone;
+};
+
+// Children that the parent's resize places may close themselves or their
+// siblings on the way, and nobody else may hold them: the one closed goes,
+// and not while the pass may still be placing it.
+TEST_F(ControlLayoutTest, AChildClosedWhileTheParentPlacesItsChildrenGoesAfterwards) {
+    const struct {
+        const char* what;
+        int closer;
+        const wchar_t* closed;
+    } cases[] = {
+        {"itself", 1, L"c1"},
+        {"a later sibling", 1, L"c2"},
+        {"an earlier sibling", 2, L"c0"},
+        {"the last child", 3, L"c3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int gone = 0;
+        const RCPtr<LayoutProbe> top = LayChild(root, L"top", 0, 0, 100, 60);
+        for (int i = 0; i < 4; ++i) {
+            RCPtr<ClosingProbe> child(new ClosingProbe(top, (L"c" + std::to_wstring(i)).c_str(), &gone));
+            child->SetPlacements(
+                LayPos(PositionReference::Parent, 0, i / 4.0f, 0), LaySize(SizeReference::Parent, 0.25f, 0),
+                LayPos(PositionReference::Parent, 0, 0, 0), LaySize(SizeReference::Self, 0, 10));
+            if (i == c.closer)
+                child->closes = c.closed;
+        }
+        top->SetPlacement(0, LayPos(PositionReference::Parent, 0, 0, 0),
+                          LaySize(SizeReference::Self, 0, 200));
+        EXPECT_EQ(gone, 1);
+        EXPECT_FALSE(top->FindChildByName(c.closed));
+        EXPECT_EQ(top->GetChildren().GetCount(), 3u);
+        top->Close();
+    }
+}
+
 // Text fit with a real font: DejaVu Sans measured by the Cairo renderer.
 class ControlTextFitTest : public ControlLayoutTest {
 protected:
