@@ -63,6 +63,8 @@ HRESULT LControl::ChildControlList::Add(LControl* child) {
     }
     child->m_siblingIndex = static_cast<uint32_t>(m_items.size() - 1);
     m_owner->AddNonClippingCount(NonClippingWeight(*child));
+    if (!IsPlacedByPass(*child))
+        ++m_owner->m_childrenOffPass;
     // The child's reference to its parent is one the tree holds on itself,
     // so it never keeps the tree alive.
     child->m_parent = m_owner;
@@ -78,12 +80,18 @@ void LControl::ChildControlList::RemoveAt(uint32_t index) {
         m_items[i]->m_siblingIndex = i;
     m_byName.erase(child->m_name);
     m_owner->AddNonClippingCount(-NonClippingWeight(*child));
+    if (!IsPlacedByPass(*child))
+        --m_owner->m_childrenOffPass;
     // Held count first: dropping the parent reference must not look like the
     // owner's last outside reference going.
     m_owner->DropHeldReference();
     child->m_parent = nullptr;
     ++m_changeCount;
     m_owner->OnChildRemoved(child.Get(), static_cast<int32_t>(index));
+    // A pass over the children may be placing this one: it is let go of
+    // when the pass ends.
+    if (m_owner->m_layoutPass != nullptr)
+        m_owner->m_layoutPass->left.push_back(std::move(child));
 }
 
 int32_t LControl::ChildControlList::Remove(const LControl* child) {

@@ -951,7 +951,7 @@ private:
     // What ApplyPlacement does after relaying the later siblings: tells the
     // parent (`parent`, null for a root control), hands the focus on from a
     // control of no size, invalidates and ends the layout update.
-    void FinishPlacement(const RCPtr<LControl>& parent);
+    void FinishPlacement(LControl* parent);
     // The screen rectangle of the window's client origin with the control's
     // size: where a root control's window goes.
     HRESULT MoveWindowToControlSize();
@@ -1056,21 +1056,8 @@ private:
     RCPtr<HandlerMap> m_handlerMap;
     WString m_name;
     RCPtr<LControlDescriptor> m_descriptor;
-    ConstRCPtr<LLayoutDescriptor> m_layout;
-    bool m_dependsOnParent = true;
-    bool m_dependsOnChildren = true;
-    // Follows a named sibling or is docked (see IsPlacedByPass).
-    bool m_followsSiblingsOrDocked = false;
-    // A minimum or maximum size of the layout, or a text the size follows,
-    // may change the size the placement gives (see UpdateSizeRules): a
-    // layout pass over thousands of plain children reads none of them.
-    bool m_limitsOwnSize = true;
-    RectT<double> m_bounds;
     PointT<double> m_scrollOffset;
-    int32_t m_nonClippingCount = 0;
     RCPtr<LConditionsParam> m_conditions;
-    bool m_hasFocus = false;
-    bool m_containsFocus = false;
     bool m_mouseOver = false;
     bool m_hasCapture = false;
     bool m_leftPressed = false;
@@ -1108,18 +1095,10 @@ private:
     double m_rangeMin = 0.0;
     double m_rangeMax = 0.0;
     int32_t m_rangeType = 0;
-    // One look per condition index (entries may be null), and the weight
-    // each is drawn with; a look shows only while its weight is above 0.
-    // A look the descriptor names is made only when it is first asked for
-    // or drawn (until then its descriptor waits beside it): a grid cell has
-    // fourteen looks and most cells only ever show one.
-    mutable RCPtrArray<LLook> m_looks;
+    // The descriptors of the looks not made yet (see m_looks).
     mutable std::vector<RCPtr<LLookDescriptor>> m_unmadeLooks;
     std::vector<float> m_lookWeights;
     float m_opacity = 1.0f;
-    RCPtr<LControl> m_parent;
-    // The place in the parent's insertion order, kept by the parent's list.
-    uint32_t m_siblingIndex = 0;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LStringTable> m_stringTable;
     bool m_wantsTab = false;
@@ -1145,7 +1124,6 @@ private:
     WString m_toolTipText;
     bool m_useParentToolTip = false;
     bool m_created = false;
-    bool m_layoutInProgress = false;
     // While ApplyPlacement relays this control's children after one of them
     // moved: the child it lays out now, and the children that changed on the
     // way, whose own relays that loop carries on and whose placements it
@@ -1155,21 +1133,25 @@ private:
         const LControl* current = nullptr;
         std::vector<RCPtr<LControl>> changed;
     };
-    ChildRelay* m_childRelay = nullptr;
     // While this control's resize lays out its children one by one: the
     // position of the child it lays out now, the child count, and the
     // positions of the children a relay of siblings still has to visit after
     // that one (the others come out the same at their own turn in the pass).
+    // The children that leave the control during the pass are held until it
+    // ends, so that no child the pass is placing goes away under it.
     struct LayoutPass {
         uint32_t child = 0;
         uint32_t count = 0;
         std::vector<uint32_t> relayed;
+        std::vector<RCPtr<LControl>> left;
     };
-    LayoutPass* m_layoutPass = nullptr;
     // Whether the child comes out the same wherever it is placed in this
     // control's pass: it follows this control and no sibling, and is not
     // docked (so that this control's scrolling cannot move it).
     static bool IsPlacedByPass(const LControl& child);
+    // Whether the parent is laying its children out (so that it holds this
+    // control, and itself is held, until its pass ends).
+    bool IsHeldByPass() const;
     // What the last descriptor applied said of visible and enabled: a
     // re-apply changes the control's state only where the new one differs.
     bool m_descriptorVisible = true;
@@ -1212,6 +1194,37 @@ private:
     // The parent whose key offers the control takes (TakeKeysFromParent);
     // compared only, never followed: offered while it is still the parent.
     const LControl* m_keyParent = nullptr;
+    // What a layout pass reads of each of the children it places, side by
+    // side (and beside the child list, whose count it reads too), so that a
+    // pass over thousands of children brings few cache lines of each in.
+    ConstRCPtr<LLayoutDescriptor> m_layout;
+    RectT<double> m_bounds;
+    RCPtr<LControl> m_parent;
+    // The place in the parent's insertion order, kept by the parent's list.
+    uint32_t m_siblingIndex = 0;
+    int32_t m_nonClippingCount = 0;
+    // The children IsPlacedByPass is false for, kept by the child list and
+    // UpdateLayoutDependencies: a pass looks for them only when there are any.
+    uint32_t m_childrenOffPass = 0;
+    bool m_dependsOnParent = true;
+    bool m_dependsOnChildren = true;
+    // Follows a named sibling or is docked (see IsPlacedByPass).
+    bool m_followsSiblingsOrDocked = false;
+    // A minimum or maximum size of the layout, or a text the size follows,
+    // may change the size the placement gives (see UpdateSizeRules): a
+    // layout pass over thousands of plain children reads none of them.
+    bool m_limitsOwnSize = true;
+    bool m_hasFocus = false;
+    bool m_containsFocus = false;
+    bool m_layoutInProgress = false;
+    ChildRelay* m_childRelay = nullptr;
+    LayoutPass* m_layoutPass = nullptr;
+    // One look per condition index (entries may be null), and the weight
+    // each is drawn with; a look shows only while its weight is above 0.
+    // A look the descriptor names is made only when it is first asked for
+    // or drawn (until then its descriptor waits beside it): a grid cell has
+    // fourteen looks and most cells only ever show one.
+    mutable RCPtrArray<LLook> m_looks;
     ChildControlList m_children;
 };
 

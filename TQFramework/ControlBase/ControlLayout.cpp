@@ -414,7 +414,11 @@ HRESULT LControl::MoveWindowToControlSize() {
 HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<double>& size) {
     if (m_bounds == RectT<double>(position.x, position.y, size.x, size.y))
         return S_FALSE;
-    const RCPtr<LControl> keep = KeepAlive(this);
+    // A child that its parent's pass places is held by the parent until the
+    // pass ends (see LayoutPass): no reference is taken for each of them,
+    // which would cost atomic steps on a cache line of the control that the
+    // pass reads nothing else from.
+    const RCPtr<LControl> keep = IsHeldByPass() ? RCPtr<LControl>() : KeepAlive(this);
     BeginLayoutUpdate();
     const bool resized = std::abs(size.x - m_bounds.width) >= kLayoutSizeTolerance ||
                          std::abs(size.y - m_bounds.height) >= kLayoutSizeTolerance;
@@ -424,14 +428,16 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
         m_layoutInProgress = true;
         LayoutPass pass;
         pass.count = m_children.GetCount();
-        for (uint32_t i = 0; i < pass.count; ++i) {
+        // Only when a child needs it: the children are not walked twice.
+        for (uint32_t i = 0; m_childrenOffPass != 0 && i < pass.count; ++i) {
             if (!IsPlacedByPass(*m_children.GetAt(i)))
                 pass.relayed.push_back(i);
         }
         m_layoutPass = &pass;
         for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
             pass.child = i;
-            const RCPtr<LControl> child = m_children.GetAt(i);
+            // Held by the list, or by the pass once it leaves the list.
+            LControl* const child = m_children.GetAt(i).Get();
             child->OnLayoutChanged(size);
         }
         m_layoutPass = nullptr;
@@ -445,11 +451,13 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
         FinishPlacement(nullptr);
         return S_OK;
     }
-    const RCPtr<LControl> parent = m_parent;
+    // A parent in its pass is held through it as well.
+    const RCPtr<LControl> parentHeld = IsHeldByPass() ? RCPtr<LControl>() : m_parent;
+    LControl* const parent = m_parent.Get();
     if (parent->m_childRelay != nullptr && parent->m_childRelay->current == this) {
         // The relay of the siblings reached this one: it carries on past it
         // and finishes this placement once it is through.
-        parent->m_childRelay->changed.push_back(keep);
+        parent->m_childRelay->changed.push_back(keep ? keep : KeepAlive(this));
         return S_OK;
     }
     // Later siblings may measure against this one: relay them until one
@@ -495,8 +503,12 @@ bool LControl::IsPlacedByPass(const LControl& child) {
     return child.m_dependsOnParent && !child.m_followsSiblingsOrDocked;
 }
 
-void LControl::FinishPlacement(const RCPtr<LControl>& parent) {
-    if (parent && m_parent.Get() == parent.Get())
+bool LControl::IsHeldByPass() const {
+    return m_parent && m_parent->m_layoutPass != nullptr;
+}
+
+void LControl::FinishPlacement(LControl* parent) {
+    if (parent && m_parent.Get() == parent)
         parent->OnChildResized(this);
     if ((!(m_bounds.width > 0.0) || !(m_bounds.height > 0.0)) && (m_hasFocus || m_containsFocus) && m_parent)
         m_parent->SetFocus(true);
@@ -506,6 +518,7 @@ void LControl::FinishPlacement(const RCPtr<LControl>& parent) {
 
 void LControl::UpdateLayoutDependencies() {
     const LLayoutDescriptor& layout = *m_layout;
+    const bool wasPlacedByPass = IsPlacedByPass(*this);
     const auto followsParent = [](auto reference) {
         using Reference = decltype(reference);
         return reference == Reference::Parent || reference == Reference::Client;
@@ -516,6 +529,8 @@ void LControl::UpdateLayoutDependencies() {
     m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
                           layout.xMaxSize.toControl || layout.yMaxSize.toControl;
     m_followsSiblingsOrDocked = layout.FollowsSiblings() || layout.GetDockedAxisCount() != 0;
+    if (m_parent && wasPlacedByPass != IsPlacedByPass(*this))
+        m_parent->m_childrenOffPass += wasPlacedByPass ? 1 : -1;
     UpdateSizeRules();
 }
 

@@ -367,6 +367,147 @@ TEST_F(ControlLayoutTest, ALayoutPassOverATreePlacesEachControlOnce) {
     EXPECT_EQ(all[5]->GetBounds(), RectT<double>(0, 0, 50, 10));
 }
 
+// A child that follows a sibling and not the parent is placed in a resize
+// only by the relay from that sibling. However the parent came to have it
+// (made later, turned to follow, moved in from elsewhere) and whatever left
+// the parent since, a resize moves it with the sibling.
+struct SiblingFollowerCase {
+    const char* what;
+    // Builds the children of top; a is there already (half top's width).
+    void (*build)(const RCPtr<LControl>& top, const RCPtr<LControl>& elsewhere);
+};
+
+void FollowA(LControl& control) {
+    control.SetPlacements(
+        LayPos(PositionReference::Named, 0, 1, 0, L"a"), LaySize(SizeReference::Self, 0, 10),
+        LayPos(PositionReference::Named, 0, 0, 0, L"a"), LaySize(SizeReference::Self, 0, 10));
+}
+
+void FollowTop(LControl& control) {
+    control.SetPlacements(LayPos(PositionReference::Parent, 0, 0, 0), LaySize(SizeReference::Self, 0, 10),
+                          LayPos(PositionReference::Parent, 0, 0, 20), LaySize(SizeReference::Self, 0, 10));
+}
+
+const SiblingFollowerCase kSiblingFollowerCases[] = {
+    {"made after plain siblings",
+     [](const RCPtr<LControl>& top, const RCPtr<LControl>&) {
+         FollowTop(*LayChild(top, L"plain", 0, 20, 10, 10));
+         FollowA(*LayChild(top, L"b", 0, 0, 10, 10));
+     }},
+    {"turned from the parent to the sibling",
+     [](const RCPtr<LControl>& top, const RCPtr<LControl>&) { FollowA(*LayChild(top, L"b", 0, 0, 10, 10)); }},
+    {"turned to the parent and back",
+     [](const RCPtr<LControl>& top, const RCPtr<LControl>&) {
+         const RCPtr<LayoutProbe> b = LayChild(top, L"b", 0, 0, 10, 10);
+         FollowA(*b);
+         FollowTop(*b);
+         FollowA(*b);
+     }},
+    {"plain siblings closed and moved away after it",
+     [](const RCPtr<LControl>& top, const RCPtr<LControl>& elsewhere) {
+         const RCPtr<LayoutProbe> closed = LayChild(top, L"closed", 0, 20, 10, 10);
+         const RCPtr<LayoutProbe> moved = LayChild(top, L"moved", 0, 20, 10, 10);
+         FollowA(*LayChild(top, L"b", 0, 0, 10, 10));
+         closed->Close();
+         moved->SetParent(elsewhere);
+     }},
+    {"another follower closed",
+     [](const RCPtr<LControl>& top, const RCPtr<LControl>&) {
+         FollowA(*LayChild(top, L"b", 0, 0, 10, 10));
+         const RCPtr<LayoutProbe> other = LayChild(top, L"other", 0, 0, 10, 10);
+         other->SetPlacements(
+             LayPos(PositionReference::Named, 0, 1, 0, L"b"), LaySize(SizeReference::Self, 0, 10),
+             LayPos(PositionReference::Parent, 0, 0, 40), LaySize(SizeReference::Self, 0, 10));
+         other->Close();
+     }},
+    {"moved in from another parent",
+     [](const RCPtr<LControl>& top, const RCPtr<LControl>& elsewhere) {
+         const RCPtr<LayoutProbe> b = LayChild(elsewhere, L"b", 0, 0, 10, 10);
+         FollowA(*b);
+         b->SetParent(top);
+         b->UpdateLayout();
+     }},
+};
+
+TEST_F(ControlLayoutTest, AChildThatFollowsASiblingMovesWithItInAResize) {
+    for (const SiblingFollowerCase& c : kSiblingFollowerCases) {
+        SCOPED_TRACE(c.what);
+        const RCPtr<LayoutProbe> top = LayChild(root, L"top", 0, 0, 100, 60);
+        const RCPtr<LayoutProbe> elsewhere = LayChild(root, L"elsewhere", 0, 70, 20, 20);
+        const RCPtr<LayoutProbe> a(new LayoutProbe(top, L"a"));
+        a->SetPlacements(LayPos(PositionReference::Parent, 0, 0, 0), LaySize(SizeReference::Parent, 0.5f, 0),
+                         LayPos(PositionReference::Parent, 0, 0, 5), LaySize(SizeReference::Self, 0, 10));
+        c.build(top, elsewhere);
+        const RCPtr<LControl>& b = top->FindChildByName(L"b");
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->GetBounds(), RectT<double>(50, 5, 10, 10));
+        for (const double width : {160.0, 70.0}) {
+            top->SetPlacement(0, LayPos(PositionReference::Parent, 0, 0, 0),
+                              LaySize(SizeReference::Self, 0, width));
+            EXPECT_EQ(b->GetBounds(), RectT<double>(width / 2, 5, 10, 10)) << width;
+        }
+        top->Close();
+        elsewhere->Close();
+    }
+}
+
+// Closes a sibling (or itself) when it is placed, and counts the controls
+// of its kind that went.
+class ClosingProbe : public LayoutProbe {
+public:
+    ClosingProbe(const RCPtr<LControl>& parent, const WString& name, int* gone)
+        : LayoutProbe(parent, name), m_gone(gone) {}
+    ~ClosingProbe() override { ++*m_gone; }
+    HRESULT BeginLayoutUpdate() override {
+        if (!closes.IsEmpty()) {
+            const RCPtr<LControl> target = GetParent() ? GetParent()->FindChildByName(closes) : nullptr;
+            closes = WString();
+            if (target)
+                target->Close();
+        }
+        return LayoutProbe::BeginLayoutUpdate();
+    }
+    WString closes;
+
+private:
+    int* m_gone;
+};
+
+// Children that the parent's resize places may close themselves or their
+// siblings on the way, and nobody else may hold them: the one closed goes,
+// and not while the pass may still be placing it.
+TEST_F(ControlLayoutTest, AChildClosedWhileTheParentPlacesItsChildrenGoesAfterwards) {
+    const struct {
+        const char* what;
+        int closer;
+        const wchar_t* closed;
+    } cases[] = {
+        {"itself", 1, L"c1"},
+        {"a later sibling", 1, L"c2"},
+        {"an earlier sibling", 2, L"c0"},
+        {"the last child", 3, L"c3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int gone = 0;
+        const RCPtr<LayoutProbe> top = LayChild(root, L"top", 0, 0, 100, 60);
+        for (int i = 0; i < 4; ++i) {
+            RCPtr<ClosingProbe> child(new ClosingProbe(top, (L"c" + std::to_wstring(i)).c_str(), &gone));
+            child->SetPlacements(
+                LayPos(PositionReference::Parent, 0, i / 4.0f, 0), LaySize(SizeReference::Parent, 0.25f, 0),
+                LayPos(PositionReference::Parent, 0, 0, 0), LaySize(SizeReference::Self, 0, 10));
+            if (i == c.closer)
+                child->closes = c.closed;
+        }
+        top->SetPlacement(0, LayPos(PositionReference::Parent, 0, 0, 0),
+                          LaySize(SizeReference::Self, 0, 200));
+        EXPECT_EQ(gone, 1);
+        EXPECT_FALSE(top->FindChildByName(c.closed));
+        EXPECT_EQ(top->GetChildren().GetCount(), 3u);
+        top->Close();
+    }
+}
+
 // Text fit with a real font: DejaVu Sans measured by the Cairo renderer.
 class ControlTextFitTest : public ControlLayoutTest {
 protected:
