@@ -7,7 +7,8 @@ namespace Platform {
 
 class ProcessMemory {
 public:
-    // Gives the whole pages that the heap holds free back to the system.
+    // Gives the whole pages that the heaps (every thread's) hold free back
+    // to the system.
     static void ReleaseFreePages();
 };
 

@@ -38,7 +38,8 @@ void DescriptorPreload::Load(bool ownThread) {
     // this thread's own heap, which the user-interface thread never reuses.
     // The heap stays the thread's own: shared, the two threads would take
     // turns at its lock while the display opens, which cost the start more
-    // than the pages this leaves resident.
+    // than the pages the load leaves resident. The trim walks every heap,
+    // the user-interface thread's too, but once, at the end of the load.
     if (ownThread)
         Platform::ProcessMemory::ReleaseFreePages();
 }

@@ -433,14 +433,26 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
             if (!IsPlacedByPass(*m_children.GetAt(i)))
                 pass.relayed.push_back(i);
         }
-        m_layoutPass = &pass;
+        // Left on every way out, an exception included. A pass that runs
+        // inside this one (a descriptor applied again from below) hands the
+        // children it holds to this one, whose frames may still use them.
+        struct PassScope {
+            LControl& owner;
+            LayoutPass& pass;
+            LayoutPass* outer;
+            ~PassScope() {
+                owner.m_layoutPass = outer;
+                if (outer)
+                    for (RCPtr<LControl>& child : pass.left)
+                        outer->left.push_back(std::move(child));
+            }
+        } scope{*this, pass, std::exchange(m_layoutPass, &pass)};
         for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
             pass.child = i;
             // Held by the list, or by the pass once it leaves the list.
             LControl* const child = m_children.GetAt(i).Get();
             child->OnLayoutChanged(size);
         }
-        m_layoutPass = nullptr;
         if (m_dependsOnChildren)
             UpdateLayout();
         m_layoutInProgress = false;

@@ -234,8 +234,9 @@ void LColorizerColorSelectorPanel::SetColor(const RGBAColor& color) {
         for (uint32_t i = 0; i < count; ++i) {
             LBitmap* entry = EntrySwatch(i);
             if (entry && colorizer->IsIdentical(entry->GetColorizer().Get())) {
-                m_colorCombo->SetSelectedIndex(static_cast<int32_t>(i));
+                // Held before the selection's notices run.
                 swatch = entry;
+                m_colorCombo->SetSelectedIndex(static_cast<int32_t>(i));
                 break;
             }
         }

@@ -534,12 +534,11 @@ void OSWindow::OnPaint(const HostMessage& message, void* drawingTarget) {
     if (!m_rootWindow || !m_renderer || !m_renderContext)
         return;
     LRenderContextInfo& context = *m_renderContext;
-    // The whole window exposed (its first paint, a paint after a resize):
-    // the full repaint the size asked for is this paint, not another one.
-    const RectT<long>& viewport = context.viewport;
-    if (message.x <= viewport.x && message.y <= viewport.y &&
-        int64_t{message.x} + message.width >= int64_t{viewport.x} + viewport.width &&
-        int64_t{message.y} + message.height >= int64_t{viewport.y} + viewport.height)
+    // The whole viewport exposed (the first paint, a paint after a resize)
+    // is painted whole, so the full repaint the size asked for is this paint,
+    // not another one. Only then: a window the layout refused to size keeps
+    // a viewport of another size until the host has put it right.
+    if (RectT<long>(message.x, message.y, message.width, message.height) == context.viewport)
         m_rootWindow->FullRepaintPresented();
     RectListT<long> dirty;
     m_rootWindow->TakeDirtyRegion(dirty);

@@ -672,6 +672,13 @@ TEST_F(OSWindowTest, AWholeWindowExposeIsTheFullRepaintASizeAskedFor) {
     // (which painted every first frame and every resize twice).
     main->OnPaint(Expose(0, 0, 400, 300), &target);
     EXPECT_FALSE(main->Root().IsFullRepaintPending());
+
+    // A size the layout refuses: the window is larger than the viewport the
+    // paint is whole for, so the full repaint still waits.
+    main->Root().maximum = PointT<int32_t>(300, 200);
+    main->OnHostMessage(size);
+    main->OnPaint(Expose(0, 0, 400, 300), &target);
+    EXPECT_TRUE(main->Root().IsFullRepaintPending());
 }
 
 TEST_F(OSWindowTest, APaintThatThrowsIsLoggedAndTheNextPaintStillDraws) {
