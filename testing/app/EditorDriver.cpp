@@ -444,7 +444,16 @@ bool EditorDriver::ScreenCentre(const TQ::LControl& control, int32_t& x, int32_t
 bool EditorDriver::ClickControl(TQ::OSWindow& window, const std::wstring& path, uint32_t button) {
     const std::string what =
         TQ::WString(path).ToStdString() + " of " + TQ::WString(RootName(window)).ToStdString();
-    const TQ::RCPtr<TQ::LControl> control = FindControl(window, path);
+    // A control on a page that an earlier click chose shows once that click
+    // has come through the X server, which a loaded server may not have
+    // passed on yet: waited for, not failed at once.
+    TQ::RCPtr<TQ::LControl> control;
+    PumpUntil(
+        [&] {
+            control = FindControl(window, path);
+            return control && control->IsShowing();
+        },
+        5000);
     int32_t x = 0;
     int32_t y = 0;
     if (!control || !control->IsShowing() || !ScreenCentre(*control, x, y)) {
