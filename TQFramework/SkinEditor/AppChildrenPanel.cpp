@@ -8,6 +8,7 @@
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Notification/Notification.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/SkinEditor/AddEditControlDlg.h"
@@ -43,10 +44,6 @@ constexpr int32_t kChildrenAnswerYes = 6;
 
 RCPtr<LTaggableObject> ChildCell(const WString& text) {
     return RCPtr<LTaggableObject>(LWrapperStringable<WString>::CreateItemData(text).Get());
-}
-
-bool IsFromButton(const RCPtr<LNotificationDistributor>& sender, const LButton* button) {
-    return button != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(button);
 }
 
 } // namespace
@@ -141,11 +138,11 @@ HRESULT LAppChildrenPanel::SetAppSkin(const RCPtr<LAppSkin>& skin) {
 HRESULT LAppChildrenPanel::OnButtonClicked(const RCPtr<LNotificationDistributor>& sender,
                                            const RCPtr<LNotification>&) {
     const RCPtr<LControl> keep(this);
-    if (IsFromButton(sender, m_removeButton.Get()))
+    if (IsSentBy(sender, m_removeButton.Get()))
         AskAndRemoveSelected();
-    else if (IsFromButton(sender, m_addButton.Get()))
+    else if (IsSentBy(sender, m_addButton.Get()))
         AddOrEdit(true);
-    else if (IsFromButton(sender, m_editButton.Get()))
+    else if (IsSentBy(sender, m_editButton.Get()))
         AddOrEdit(false);
     return 1;
 }

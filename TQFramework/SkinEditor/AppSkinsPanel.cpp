@@ -6,6 +6,7 @@
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Notification/Notification.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
@@ -47,10 +48,6 @@ WString SuffixText(const AppSkinName& name) {
         text += name.suffixes.GetAt(i)->View();
     }
     return WString(text);
-}
-
-bool IsFrom(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
-    return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
 }
 
 } // namespace
@@ -177,13 +174,13 @@ HRESULT LAppSkinsPanel::RemoveSkin(uint32_t index) {
 HRESULT LAppSkinsPanel::OnButtonClicked(const RCPtr<LNotificationDistributor>& sender,
                                         const RCPtr<LNotification>&) {
     const RCPtr<LControl> keep(this);
-    if (IsFrom(sender, m_loadButton.Get()))
+    if (IsSentBy(sender, m_loadButton.Get()))
         LoadSelected();
-    else if (IsFrom(sender, m_removeButton.Get()))
+    else if (IsSentBy(sender, m_removeButton.Get()))
         AskAndRemoveSelected();
-    else if (IsFrom(sender, m_addButton.Get()))
+    else if (IsSentBy(sender, m_addButton.Get()))
         AddOrEdit(true);
-    else if (IsFrom(sender, m_editButton.Get()))
+    else if (IsSentBy(sender, m_editButton.Get()))
         AddOrEdit(false);
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ComponentEditing.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
@@ -45,10 +46,6 @@ constexpr const wchar_t* kLookKind = L"Look";
 constexpr const wchar_t* kLookCountFallback = L"Looks: %d";
 constexpr const wchar_t* kLookListTitleFallback = L"Look List: %s : %s";
 constexpr const char* kFormatSource = "LControlEditDlg";
-
-bool IsSource(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
-    return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
-}
 
 // Whether two look lists hold the same entries (the same objects) in the
 // same order; a missing list counts as empty.
@@ -88,7 +85,8 @@ void CollectTree(const RCPtr<LControlDescriptor>& descriptor, LControlDescriptor
         return;
     out.Add(descriptor);
     const LSkinDescriptor* skin = descriptor->GetSkinDescriptor().Get();
-    const LSkinDescriptor::SubControlList* children = skin != nullptr ? skin->GetSubControls().Get() : nullptr;
+    const LSkinDescriptor::SubControlList* children =
+        skin != nullptr ? skin->GetSubControls().Get() : nullptr;
     if (children == nullptr || !visited.insert(children).second)
         return;
     for (const RCPtr<LControlDescriptor>& child : *children)
@@ -171,8 +169,8 @@ void LControlEditDlg::ShowLookCount(uint32_t count) {
     if (!m_lookCountLabel)
         return;
     const WString format = m_lookCountLabel->GetStringTableText(WString(L"LABEL"));
-    m_lookCountLabel->SetText(FormatTableText(format, {FormatArg::Number(count)}, WString(kLookCountFallback),
-                                              kFormatSource));
+    m_lookCountLabel->SetText(
+        FormatTableText(format, {FormatArg::Number(count)}, WString(kLookCountFallback), kFormatSource));
 }
 
 void LControlEditDlg::ShowLookIndexNames(uint32_t count) {
@@ -197,10 +195,9 @@ void LControlEditDlg::ShowSelectedLook() {
         return;
     const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor();
     const LSkinDescriptor::LookList* looks = skin ? skin->GetLookList().Get() : nullptr;
-    const RCPtr<LLookDescriptor> entry =
-        looks != nullptr && static_cast<uint32_t>(index) < looks->GetCount()
-            ? *looks->GetAt(static_cast<uint32_t>(index))
-            : RCPtr<LLookDescriptor>();
+    const RCPtr<LLookDescriptor> entry = looks != nullptr && static_cast<uint32_t>(index) < looks->GetCount()
+                                             ? *looks->GetAt(static_cast<uint32_t>(index))
+                                             : RCPtr<LLookDescriptor>();
     if (!entry) {
         // An empty slot shows the look before it.
         m_selectedLookBox->SetSelectedIndex(index - 1);
@@ -215,7 +212,8 @@ void LControlEditDlg::ShowSelectedLook() {
         // Only shown: choosing the name here would put a plain entry of that
         // look in place of this one and drop its overrides.
         const FlagScope updating(m_updating);
-        ComponentEditing::ShowName(*m_lookNameBox, entry->GetBase() ? entry->GetBase()->GetName() : WString());
+        ComponentEditing::ShowName(*m_lookNameBox,
+                                   entry->GetBase() ? entry->GetBase()->GetName() : WString());
     }
 }
 
@@ -258,19 +256,19 @@ HRESULT LControlEditDlg::OnLookListCommand(const RCPtr<LNotificationDistributor>
     if (!m_working)
         return 0;
     const RCPtr<LControl> keep(this);
-    if (IsSource(sender, m_skinBox.Get())) {
+    if (IsSentBy(sender, m_skinBox.Get())) {
         if (!m_updating)
             ChooseSkin(m_skinBox->GetText());
-    } else if (IsSource(sender, m_selectedLookBox.Get())) {
+    } else if (IsSentBy(sender, m_selectedLookBox.Get())) {
         if (IsNamed(notification, LComboBox::kSelectionChangeNotification))
             ShowSelectedLook();
-    } else if (IsSource(sender, m_externalFileToggle.Get())) {
+    } else if (IsSentBy(sender, m_externalFileToggle.Get())) {
         ToggleExternalFile();
-    } else if (IsSource(sender, m_editLookListButton.Get())) {
+    } else if (IsSentBy(sender, m_editLookListButton.Get())) {
         EditLookList();
-    } else if (IsSource(sender, m_renameSkinButton.Get())) {
+    } else if (IsSentBy(sender, m_renameSkinButton.Get())) {
         RenameSkin();
-    } else if (IsSource(sender, m_renameClassButton.Get())) {
+    } else if (IsSentBy(sender, m_renameClassButton.Get())) {
         RenameClass();
     }
     return 1;
@@ -486,8 +484,8 @@ HRESULT LControlEditDlg::OnCopyTextDescriptor(const RCPtr<LNotificationDistribut
                                               const RCPtr<LNotification>&) {
     if (!m_working)
         return 0;
-    const bool fromBase = IsSource(sender, m_baseLookPanel.Get());
-    const bool fromOverride = IsSource(sender, m_overrideLookPanel.Get());
+    const bool fromBase = IsSentBy(sender, m_baseLookPanel.Get());
+    const bool fromOverride = IsSentBy(sender, m_overrideLookPanel.Get());
     const RCPtr<LSkinDescriptor>& skin = m_working->GetSkinDescriptor();
     LSkinDescriptor::LookList* looks = skin ? skin->GetLookList().Get() : nullptr;
     if ((!fromBase && !fromOverride) || looks == nullptr)
@@ -534,7 +532,8 @@ HRESULT LControlEditDlg::OnCopyTextDescriptor(const RCPtr<LNotificationDistribut
         if (fromBase) {
             base = LLookDescriptorBase::FindOrCreate(
                 entry->GetClientPartOverride() ? entry->GetClientPartOverride() : old.GetClientPart(),
-                entry->GetNonClientListOverride() ? entry->GetNonClientListOverride() : old.GetNonClientList(),
+                entry->GetNonClientListOverride() ? entry->GetNonClientListOverride()
+                                                  : old.GetNonClientList(),
                 text);
         }
         const RCPtr<LLookDescriptor> replaced = base ? LLookDescriptor::Create(base) : nullptr;

@@ -14,6 +14,7 @@
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationIDRegistry.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/SkinEditor/AddEditControlDlg.h"
 #include "TQFramework/SkinEditor/AddEditCreateParamEntryDlg.h"
@@ -115,10 +116,6 @@ constexpr Panel::Language kLanguages[] = {
     {L"Polish", 21},
     {L"Swedish", 29},
 };
-
-bool IsSender(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LButton>& button) {
-    return button && sender.Get() == static_cast<LNotificationDistributor*>(button.Get());
-}
 
 bool Offers(const LApplicationDescriptor& descriptor, uint32_t language) {
     for (uint32_t offered : descriptor.GetLocales())
@@ -348,8 +345,8 @@ RCPtr<T> LControlEditStringPropertyPanel::CreateDialog(const wchar_t* name) {
 HRESULT LControlEditStringPropertyPanel::OnButtonClicked(const RCPtr<LNotificationDistributor>& sender,
                                                          const RCPtr<LNotification>&) {
     const RCPtr<LControl> keep(this);
-    const bool remove = IsSender(sender, m_removeButton);
-    const bool edit = !remove && IsSender(sender, m_editButton);
+    const bool remove = IsSentBy(sender, m_removeButton.Get());
+    const bool edit = !remove && IsSentBy(sender, m_editButton.Get());
     const bool add = !remove && !edit;
     if (!m_list)
         return 1;

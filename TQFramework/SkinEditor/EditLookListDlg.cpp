@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 
 namespace TQ {
@@ -128,9 +129,8 @@ HRESULT LEditLookListDlg::GetLookList(RCPtr<LookList>& list) const {
 
 HRESULT LEditLookListDlg::OnButtonClicked(const RCPtr<LNotificationDistributor>& sender,
                                           const RCPtr<LNotification>&) {
-    const bool add = m_addButton && sender.Get() == static_cast<LNotificationDistributor*>(m_addButton.Get());
-    const bool remove =
-        m_removeButton && sender.Get() == static_cast<LNotificationDistributor*>(m_removeButton.Get());
+    const bool add = IsSentBy(sender, m_addButton.Get());
+    const bool remove = IsSentBy(sender, m_removeButton.Get());
     if ((!add && !remove) || !m_table)
         return 1;
     const int32_t row = m_table->GetSelectedRow();

@@ -6,6 +6,7 @@
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/Renderer/InstalledFontNames.h"
 #include "TQFramework/SkinEditor/FontFamilyList.h"
 #include "TQFramework/SkinEditor/NumberFieldValue.h"
@@ -65,10 +66,6 @@ constexpr const wchar_t* kOverflowNames[] = {L"Clip", L"Expand", L"Wrap", L"Elli
 
 constexpr const wchar_t* kFontPanelChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kFontComboChange = LComboBox::kSelectionChangeNotification;
-
-bool IsFromChild(const RCPtr<LNotificationDistributor>& sender, const LControl* child) {
-    return child != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(child);
-}
 
 } // namespace
 
@@ -307,17 +304,17 @@ HRESULT LFontSelectionPanel::OnControlValueChanged(const RCPtr<LNotificationDist
     if (!IsBound())
         return 1;
     const RCPtr<LControl> keep(this);
-    if (IsFromChild(sender, m_overrideFamily.Get())) {
+    if (IsSentBy(sender, m_overrideFamily.Get())) {
         const bool on = m_overrideFamily->IsOn();
         m_familyCombo->SetEnabled(on);
         if (!on)
             ShowFamily(Inherited().family);
-    } else if (IsFromChild(sender, m_overrideStyle.Get())) {
+    } else if (IsSentBy(sender, m_overrideStyle.Get())) {
         const bool on = m_overrideStyle->IsOn();
         m_styleCombo->SetEnabled(on);
         if (!on)
             m_styleCombo->SetSelectedIndex(Inherited().style);
-    } else if (IsFromChild(sender, m_overrideSize.Get())) {
+    } else if (IsSentBy(sender, m_overrideSize.Get())) {
         const bool on = m_overrideSize->IsOn();
         m_sizeField->SetEnabled(on);
         m_relativeSize->SetEnabled(on);
@@ -325,14 +322,14 @@ HRESULT LFontSelectionPanel::OnControlValueChanged(const RCPtr<LNotificationDist
             m_relativeSize->SetChecked(false);
             ShowSize(Inherited().size);
         }
-    } else if (IsFromChild(sender, m_relativeSize.Get())) {
+    } else if (IsSentBy(sender, m_relativeSize.Get())) {
         ShowSize(m_relativeSize->IsOn() ? 0.0 : Inherited().size);
-    } else if (IsFromChild(sender, m_overrideXOverflow.Get())) {
+    } else if (IsSentBy(sender, m_overrideXOverflow.Get())) {
         const bool on = m_overrideXOverflow->IsOn();
         m_xOverflowCombo->SetEnabled(on);
         if (!on)
             m_xOverflowCombo->SetSelectedIndex(m_appFont.xOverflow);
-    } else if (IsFromChild(sender, m_overrideYOverflow.Get())) {
+    } else if (IsSentBy(sender, m_overrideYOverflow.Get())) {
         const bool on = m_overrideYOverflow->IsOn();
         m_yOverflowCombo->SetEnabled(on);
         if (!on)

@@ -7,6 +7,7 @@
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/SkinEditor/ColorizerColorSelectorPanel.h"
 #include "TQFramework/SkinEditor/ComponentEditing.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
@@ -110,10 +111,6 @@ constexpr int32_t kAllEdges =
     LDockedPart::EdgeLeft | LDockedPart::EdgeTop | LDockedPart::EdgeRight | LDockedPart::EdgeBottom;
 // Left, top, right, bottom, as the panel's arrays hold them.
 enum LookEdge : size_t { kLookLeft, kLookTop, kLookRight, kLookBottom };
-
-bool IsLookSender(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
-    return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
-}
 
 // The text box a look without text shows.
 LLookTextDescriptor::Placement DefaultPlacement() {
@@ -379,8 +376,8 @@ HRESULT LLookEditPanel::UpdateControlStates(const RCPtr<LNotificationDistributor
     m_textShown->SetVisible(textOn);
     // Each of the three toggles changes the look at once: switching the
     // client override off and closing must not leave it on.
-    if (IsLookSender(sender, m_textOverride.Get()) || IsLookSender(sender, m_textShown.Get()) ||
-        IsLookSender(sender, m_clientOverride.Get()))
+    if (IsSentBy(sender, m_textOverride.Get()) || IsSentBy(sender, m_textShown.Get()) ||
+        IsSentBy(sender, m_clientOverride.Get()))
         OnEditorValueChanged(sender, notification);
     return 1;
 }

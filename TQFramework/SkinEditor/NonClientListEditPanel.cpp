@@ -5,6 +5,7 @@
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/SkinEditor/ComponentEditing.h"
 #include "TQFramework/SkinEditor/NumberFieldValue.h"
 #include "TQFramework/SkinEditor/PartEditPanel.h"
@@ -76,10 +77,6 @@ constexpr const wchar_t* kListClick = L"NID_LEFT_CLICK";
 
 // The places of the edge toggles, fields and captions in the panel's arrays.
 enum DockingSlot : size_t { kSlotLeft, kSlotTop, kSlotRight, kSlotBottom, kSlotWidth, kSlotHeight };
-
-bool IsListSender(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
-    return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
-}
 
 bool HasDockedParts(const LNonClientList* list) {
     return list != nullptr && list->GetParts().GetCount() > 0 && list != LNonClientList::Default().Get();
@@ -307,7 +304,7 @@ HRESULT LNonClientListEditPanel::OnOverrideOrExpand(const RCPtr<LNotificationDis
     Editing::ExpandSection(m_dockingPanel.Get(), open);
     m_partPanel->SetEditorHidden(!open);
     Editing::ExpandSection(m_nameRow.Get(), IsOverrideOn());
-    if (!m_updating && IsListSender(sender, m_overrideToggle.Get())) {
+    if (!m_updating && IsSentBy(sender, m_overrideToggle.Get())) {
         if (!m_list && m_nameCombo->GetSelectedIndex() != 0)
             m_nameCombo->SetSelectedIndex(0);
         else
@@ -429,9 +426,9 @@ HRESULT LNonClientListEditPanel::OnDockingChanged(const RCPtr<LNotificationDistr
 
 HRESULT LNonClientListEditPanel::OnButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                                const RCPtr<LNotification>&) {
-    if (IsListSender(sender, m_addButton.Get()))
+    if (IsSentBy(sender, m_addButton.Get()))
         AddDockedPart();
-    else if (IsListSender(sender, m_removeButton.Get()))
+    else if (IsSentBy(sender, m_removeButton.Get()))
         RemoveDockedPart();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Notification/NotificationHandler.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/SkinEditor/ColorizerEditPanel.h"
 #include "TQFramework/SkinEditor/ComponentEditing.h"
 #include "TQFramework/SkinEditor/NumberFieldValue.h"
@@ -73,10 +74,6 @@ constexpr const wchar_t* kPartChoiceChange = LComboBox::kSelectionChangeNotifica
 constexpr const wchar_t* kColorizerToggle = L"panelHeader/buttonEnabled";
 // The resize rules the list offers, by index.
 constexpr int32_t kResizeChoices = 3;
-
-bool IsPartSender(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
-    return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
-}
 
 // The name a list of images shows for a path: its file name, without the
 // resource marker.
@@ -406,7 +403,7 @@ HRESULT LPartEditPanel::OnControlChanged(const RCPtr<LNotificationDistributor>& 
     const RCPtr<LControl> keep(this);
     const FlagScope handling(m_handling);
     m_colorizer->SetEnableToggleAvailable(UsesImage());
-    if (IsPartSender(sender, m_usesImage.Get()) || IsPartSender(sender, m_usesAlphaMask.Get())) {
+    if (IsSentBy(sender, m_usesImage.Get()) || IsSentBy(sender, m_usesAlphaMask.Get())) {
         ShowSections(ComponentEditing::IsOn(m_expandToggle.Get()));
         if (m_updating)
             return 1;
@@ -421,7 +418,7 @@ HRESULT LPartEditPanel::OnControlChanged(const RCPtr<LNotificationDistributor>& 
     if (m_updating)
         return 1;
 
-    if (IsPartSender(sender, m_imageCombo.Get())) {
+    if (IsSentBy(sender, m_imageCombo.Get())) {
         const RCPtr<ClassHandlerMap>& handlers = GetClassHandlerMap();
         const CAutoNotificationDisabler<LPartEditPanel> quietWidth(handlers, m_widthField.Get(),
                                                                    kPartValueChange);
@@ -441,12 +438,12 @@ HRESULT LPartEditPanel::OnControlChanged(const RCPtr<LNotificationDistributor>& 
         }
         FitRanges(path, 0, 0);
         WriteRectangle(0, 0, width, height);
-    } else if (IsPartSender(sender, m_widthField.Get()) || IsPartSender(sender, m_heightField.Get()) ||
-               IsPartSender(sender, m_xField.Get()) || IsPartSender(sender, m_yField.Get())) {
+    } else if (IsSentBy(sender, m_widthField.Get()) || IsSentBy(sender, m_heightField.Get()) ||
+               IsSentBy(sender, m_xField.Get()) || IsSentBy(sender, m_yField.Get())) {
         UpdateValueRanges();
     }
 
-    if (IsPartSender(sender, m_nameCombo.Get())) {
+    if (IsSentBy(sender, m_nameCombo.Get())) {
         SetPart(LVisualPartDescriptor::FindByName(m_nameCombo->GetText(), true));
     } else {
         RCPtr<LVisualPartDescriptor> built;

@@ -7,6 +7,7 @@
 #include "TQFramework/Controls/Decor/Graph.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/IIniFileManager.h"
 
@@ -51,10 +52,6 @@ void AddName(std::wstring& list, const wchar_t* name) {
 template <class T>
 RCPtr<T> ChildAs(const LControl& parent, const wchar_t* name) {
     return RCPtr<T>(dynamic_cast<T*>(parent.FindChildByName(WString(name)).Get()));
-}
-
-bool IsSender(const RCPtr<LNotificationDistributor>& sender, const LControl* control) {
-    return control != nullptr && sender.Get() == static_cast<const LNotificationDistributor*>(control);
 }
 
 } // namespace
@@ -254,11 +251,11 @@ int32_t LEditKeyCurveDialog::SendCurve() {
 HRESULT LEditKeyCurveDialog::OnButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                            const RCPtr<LNotification>&) {
     const RCPtr<LControl> keep(this);
-    if (IsSender(sender, m_sendButton.Get())) {
+    if (IsSentBy(sender, m_sendButton.Get())) {
         SendCurve();
-    } else if (IsSender(sender, m_closeButton.Get())) {
+    } else if (IsSentBy(sender, m_closeButton.Get())) {
         Close(0);
-    } else if (IsSender(sender, m_setDefaultsButton.Get())) {
+    } else if (IsSentBy(sender, m_setDefaultsButton.Get())) {
         ShowCurve(DefaultCurve(), kV4Gap, true);
         SendCurve();
     }

@@ -7,6 +7,7 @@
 #include "TQFramework/ControlBase/SiblingKeyParam.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Notification/SentBy.h"
 
 #include <algorithm>
 #include <array>
@@ -20,11 +21,6 @@ constexpr const wchar_t* kChannelName = L"channel";
 constexpr const wchar_t* kThumbName = L"thumb";
 constexpr const wchar_t* kDecName = L"dec";
 constexpr const wchar_t* kIncName = L"inc";
-
-// Whether part (may be null) sent the notice.
-bool IsSender(const LControl* part, const RCPtr<LNotificationDistributor>& sender) {
-    return part != nullptr && static_cast<const LNotificationDistributor*>(part) == sender.Get();
-}
 
 // The keys the bar takes from its siblings: which orientation each serves
 // and where it moves the value.
@@ -338,7 +334,7 @@ HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>& sen
                                       const RCPtr<LNotification>& notification) {
     const LConditionsParam* conditions = ConditionsOf(notification);
     const LControl* channel = GetChannel();
-    if (!IsSender(channel, sender))
+    if (!IsSentBy(sender, channel))
         return S_OK;
     if (!conditions)
         return S_FALSE;
@@ -369,7 +365,7 @@ HRESULT LScrollbar::OnChannelLeftDrag(const RCPtr<LNotificationDistributor>& sen
 HRESULT LScrollbar::OnChannelHover(const RCPtr<LNotificationDistributor>& sender,
                                    const RCPtr<LNotification>& notification) {
     const LConditionsParam* conditions = ConditionsOf(notification);
-    if (!IsSender(GetChannel(), sender))
+    if (!IsSentBy(sender, GetChannel()))
         return S_OK;
     if (!conditions)
         return S_FALSE;

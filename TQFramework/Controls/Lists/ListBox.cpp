@@ -12,6 +12,7 @@
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
@@ -290,7 +291,7 @@ void LListBox::TakeItemControl(const LListBoxItem& item) {
 
 RCPtr<LListBoxItem> LListBox::PoolRowOf(const RCPtr<LNotificationDistributor>& sender) const {
     for (const RCPtr<LListBoxItem>& row : m_pool) {
-        if (static_cast<const LNotificationDistributor*>(row.Get()) == sender.Get())
+        if (IsSentBy(sender, row.Get()))
             return row;
     }
     return nullptr;

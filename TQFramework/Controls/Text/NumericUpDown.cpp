@@ -7,6 +7,7 @@
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/NumberText.h"
 #include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Notification/SentBy.h"
 #include "TQFramework/System/DebugOutput.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ void LNumericUpDown::SetRangeValue(double value) {
 
 HRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>& sender,
                                          const RCPtr<LNotification>& notification) {
-    if (!IsTextBox(sender))
+    if (!IsSentBy(sender, m_textBox.Get()))
         return S_OK;
     auto* params =
         notification ? dynamic_cast<LTextValidationParams*>(notification->GetParam().Get()) : nullptr;
@@ -230,7 +231,7 @@ HRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>& 
 
 HRESULT LNumericUpDown::OnTextValidated(const RCPtr<LNotificationDistributor>& sender,
                                         const RCPtr<LNotification>& notification) {
-    if (!IsTextBox(sender))
+    if (!IsSentBy(sender, m_textBox.Get()))
         return S_OK;
     if (notification)
         SendNotification(LTextBox::kValidatedNotification, notification->GetParam());
@@ -240,17 +241,13 @@ HRESULT LNumericUpDown::OnTextValidated(const RCPtr<LNotificationDistributor>& s
 HRESULT LNumericUpDown::OnButtonAutoRepeat(const RCPtr<LNotificationDistributor>& sender,
                                            const RCPtr<LNotification>&) {
     const RCPtr<LControl> keep(this);
-    if (m_upButton && sender.Get() == static_cast<LNotificationDistributor*>(m_upButton.Get()))
+    if (IsSentBy(sender, m_upButton.Get()))
         SetRangeValue(CurrentValue() + m_increment);
-    else if (m_downButton && sender.Get() == static_cast<LNotificationDistributor*>(m_downButton.Get()))
+    else if (IsSentBy(sender, m_downButton.Get()))
         SetRangeValue(CurrentValue() - m_increment);
     else
         return S_OK;
     return S_FALSE;
-}
-
-bool LNumericUpDown::IsTextBox(const RCPtr<LNotificationDistributor>& sender) const {
-    return m_textBox && sender.Get() == static_cast<LNotificationDistributor*>(m_textBox.Get());
 }
 
 } // namespace TQ

@@ -78,8 +78,6 @@ private:
     // One step up or down by the increment, within the range. 1.
     HRESULT OnButtonAutoRepeat(const RCPtr<LNotificationDistributor>& sender,
                                const RCPtr<LNotification>& notification);
-    // Whether the text box sent the notice.
-    bool IsTextBox(const RCPtr<LNotificationDistributor>& sender) const;
     // The value in range units.
     double CurrentValue() const;
     // Sets the value of range units (clamped into the range).
