@@ -71,22 +71,11 @@ public:
 // Holds each message until released, to keep a send in flight.
 class BlockingPeer : public MidiLoopbackPeer {
 public:
-    void OnMessageFromHost(std::span<const uint8_t>) override {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return m_released; });
-    }
-    void Release() {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_released = true;
-        }
-        m_changed.notify_all();
-    }
+    void OnMessageFromHost(std::span<const uint8_t>) override { m_gate.EnterAndWait(); }
+    void Release() { m_gate.Open(); }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_released = false;
+    TQTest::ThreadGate m_gate;
 };
 
 class MidiLoopbackTest : public ::testing::Test {

@@ -1,11 +1,10 @@
 #include "DeviceControl/Communication/DeviceCommunicationInterface.h"
 #include "DeviceControl/Communication/tests/CommunicationTestSupport.h"
+#include "testing/ThreadGate.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,28 +43,14 @@ int64_t HandOver(uint32_t handle, uint32_t size) {
 class BlockingReceiver : public RecordingReceiver {
 public:
     void ReceiveDeviceValues(const TQ::ParamValues& values) override {
-        std::unique_lock<std::mutex> hold(m_lock);
-        m_entered = true;
-        m_changed.notify_all();
-        m_changed.wait(hold, [&] { return m_released; });
-        hold.unlock();
+        m_gate.EnterAndWait();
         RecordingReceiver::ReceiveDeviceValues(values);
     }
-    bool WaitEntered() {
-        std::unique_lock<std::mutex> hold(m_lock);
-        return m_changed.wait_for(hold, std::chrono::seconds(30), [&] { return m_entered; });
-    }
-    void Release() {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
+    bool WaitEntered() { return m_gate.WaitEntered(std::chrono::seconds(30)); }
+    void Release() { m_gate.Open(); }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_entered = false;
-    bool m_released = false;
+    TQTest::ThreadGate m_gate;
 };
 
 } // namespace
