@@ -158,11 +158,7 @@ HRESULT LControl::Initialize() {
         // From the parent (which walks its children for them: nothing is
         // registered there), and handed over directly (the control's own
         // keys come this way, a root control's too).
-        // The route's key is the parent as the distributor it sends from.
-        if (m_parent && SUCCEEDED(m_handlerMap->Route(&LControl::OnSiblingKeyNotification,
-                                                      static_cast<LNotificationDistributor*>(m_parent.Get()),
-                                                      ControlInternal::kSiblingKeyNotification)))
-            TakeKeysFromParent();
+        RouteKeysFromParent(*m_handlerMap, &LControl::OnSiblingKeyNotification);
         RegisterAnySender(&LControl::OnSiblingKeyNotification, ControlInternal::kSiblingKeyNotification);
     }
     return S_OK;
@@ -613,9 +609,8 @@ void LControl::ReattachSubControls(const LControlDescriptor& descriptor,
                 const RCPtr<LControl> child = *found;
                 previous.erase(found);
                 AttachSubControl(child.Get(), sub);
-            } else if (!WaitsToCreate(sub) &&
-                       std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(), name) ==
-                           m_retiredTemplates.end()) {
+            } else if (!WaitsToCreate(sub) && std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(),
+                                                        name) == m_retiredTemplates.end()) {
                 // A deferred sub-control is still made only when asked for; a
                 // template the program built from and retired stays away.
                 AttachSubControl(nullptr, sub);
@@ -698,6 +693,10 @@ void LControl::ReceiveChildNotification(const RCPtr<LControl>&, const RCPtr<LNot
 bool LControl::TakesFromChildren(NotificationID id) const {
     return id != nullptr &&
            std::find(m_childNotices.begin(), m_childNotices.end(), id) != m_childNotices.end();
+}
+
+const wchar_t* LControl::SiblingKeyNotice() {
+    return ControlInternal::kSiblingKeyNotification;
 }
 
 const void* LControl::ChildRouteKey() {

@@ -766,7 +766,7 @@ public:
     // 1 (the base): not handled.
     virtual HRESULT OnKeyDown(const RCPtr<LKeyParam>& key);
     // Offers key as "NID_SIBLING_KEY" to the children that take their
-    // parent's keys (TakeKeysFromParent) and to the clients registered here
+    // parent's keys (RouteKeysFromParent) and to the clients registered here
     // for it, never to the control it came from: 0 when one took it, 1 when
     // none did.
     virtual HRESULT OnSiblingKey(const RCPtr<LKeyParam>& key);
@@ -875,15 +875,23 @@ protected:
     // later as well, instead of a registration at each of them.
     void TakeFromChildren(NotificationID id);
     // The key offers of the control's parent ("NID_SIBLING_KEY", the parent
-    // as the sender) reach the control from now on: the parent walks its
-    // children for them instead of holding a registration for each. The
-    // levels route the notice from the parent (LNotificationHandler::Route)
-    // themselves. Without a parent nothing changes; a control taken out of
-    // its parent, or moved to another, gets no offers from either.
-    void TakeKeysFromParent() {
-        if (m_parent)
+    // as the sender) reach handler through map, a level's handler map, from
+    // now on: the parent walks its children for them instead of holding a
+    // registration for each. S_FALSE without a parent; a control taken out
+    // of its parent, or moved to another, gets no offers from either.
+    template <class Map, class Method>
+    HRESULT RouteKeysFromParent(Map& map, Method handler) {
+        if (!m_parent)
+            return S_FALSE;
+        // The route's key is the parent as the distributor the offer comes from.
+        const HRESULT routed =
+            map.Route(handler, static_cast<LNotificationDistributor*>(m_parent.Get()), SiblingKeyNotice());
+        if (SUCCEEDED(routed))
             m_keyParent = m_parent.Get();
+        return routed;
     }
+    // "NID_SIBLING_KEY": the key offers a parent makes its children.
+    static const wchar_t* SiblingKeyNotice();
     // The unregistration of a derived level: forgets the route there; the
     // derived UnregisterNotification then calls LControl's.
     template <class T>
@@ -1191,7 +1199,7 @@ private:
     // The ids the children's SendNotification hands here as well (few:
     // searched in order).
     std::vector<NotificationID> m_childNotices;
-    // The parent whose key offers the control takes (TakeKeysFromParent);
+    // The parent whose key offers the control takes (RouteKeysFromParent);
     // compared only, never followed: offered while it is still the parent.
     const LControl* m_keyParent = nullptr;
     // What a layout pass reads of each of the children it places, side by

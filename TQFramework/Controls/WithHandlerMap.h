@@ -125,20 +125,12 @@ protected:
     // Routes the key offers of the control's parent ("NID_SIBLING_KEY", the
     // parent as the sender) to handler at this level, registering nothing at
     // the parent: the parent walks its children that take its keys
-    // (LControl::TakeKeysFromParent). S_FALSE without a parent; E_FAIL
+    // (LControl::RouteKeysFromParent). S_FALSE without a parent; E_FAIL
     // before MakeHandlerMap.
     HRESULT RegisterParentKeyHandler(ClassHandler handler) {
         if (!m_classHandlers)
             return E_FAIL;
-        LControl* parent = this->GetParent().Get();
-        if (parent == nullptr)
-            return S_FALSE;
-        // The key is the parent as the distributor the offer comes from.
-        const HRESULT routed =
-            m_classHandlers->Route(handler, static_cast<LNotificationDistributor*>(parent), L"NID_SIBLING_KEY");
-        if (SUCCEEDED(routed))
-            this->TakeKeysFromParent();
-        return routed;
+        return this->RouteKeysFromParent(*m_classHandlers, handler);
     }
     // Takes this level's route for (source, text) away together with the
     // control's registration at source; E_FAIL before MakeHandlerMap.
