@@ -157,7 +157,8 @@ TEST(GdiGraphics, AnOpaqueFillCoversThePixelsATranslucentOneCovers) {
             return mask;
         };
         const std::string opaque = covered(kRed);
-        EXPECT_EQ(opaque, covered(0x80FF0000u)) << c.dx << "," << c.dy << " clip " << c.clipX << "," << c.clipY;
+        EXPECT_EQ(opaque, covered(0x80FF0000u))
+            << c.dx << "," << c.dy << " clip " << c.clipX << "," << c.clipY;
         EXPECT_EQ(opaque.find('#') == std::string::npos, c.empty) << c.dx << "," << c.dy;
     }
 }
@@ -185,6 +186,150 @@ TEST(GdiBitmap, WritePixelsStoresTransparentColourAndStaysInside) {
     EXPECT_EQ(bitmap->GetPremultipliedPixel(1, 1), 0u);
     EXPECT_EQ(bitmap->GetPixel(2, 2), kRed);
     EXPECT_EQ(bitmap->GetPremultipliedPixel(7, 7), 0x80808080u);
+}
+
+// A scene drawn twice: once with the opaque fills left to wait, once with
+// every fill written at once (a flush after each step). Each scene puts other
+// drawing over waiting fills, or reads them, and the pictures must be equal.
+TEST(GdiGraphics, FillsThatWaitGiveThePictureOfFillsWrittenAtOnce) {
+    auto font = GdiFont::Create("DejaVu Sans", 13.0f, 0);
+    ASSERT_TRUE(font);
+    auto image = GdiBitmap::Create(6, 5);
+    image->WritePixels(0, 0, 6, 5, 0x8000FF00u);
+    image->WritePixels(2, 1, 2, 2, 0xFF0000FFu);
+    GdiPath triangle;
+    const GdiPath::Point corners[] = {{2.0f, 2.0f}, {30.0f, 4.0f}, {10.0f, 26.0f}};
+    triangle.AddPolygon(corners, 3);
+    using Step = void (*)(GdiGraphics&, const GdiFont&, const GdiBitmap&, const GdiPath&);
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } scenes[] = {
+        {"nested grounds",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 40, 30, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(4, 3, 30, 20, 0xFF405060u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(20, 10, 30, 30, 0xFF708090u);
+          }}},
+        {"outline, path and line over grounds",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 40, 30, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.DrawRectangle(3, 3, 20, 15, 0x80FFFFFFu, 3.0f);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(5, 5, 10, 10, 0xFF203040u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath& p) {
+              g.FillPath(p, 0x80FF00FFu, 1.0f, 1.0f);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(26, 6, 10, 20, 0xFF304050u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath& p) {
+              g.DrawPath(p, 0xFF00FFFFu, 1.0f, 1.2f, 1.0f);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 20, 40, 10, 0xFF506070u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.DrawLine(0, 29, 39, 0, 0xC0FF8000u, 2.0f);
+          }}},
+        {"images, a translucent fill and text over grounds, moved and clipped",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 40, 30, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.SetTranslation(7, 9); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap& i, const GdiPath&) { g.DrawImageAt(i, 3, 2); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap& i, const GdiPath&) {
+              g.DrawImage(i, 10, 0, 12, 10, 0, 0, 6, 5);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(1, 1, 9, 9, 0x60FF0000u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap& i, const GdiPath&) {
+              g.FillTexture(i, 1, 1, 3, 3, 8, 7);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.SetTranslation(0, 0); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.SetClip(26, 16, 14, 14); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 40, 30, 0xFF405060u);
+          },
+          [](GdiGraphics& g, const GdiFont& f, const GdiBitmap&, const GdiPath&) {
+              g.DrawString(f, "Ag", 25, 14, 0xFFFFFFFFu);
+          }}},
+        {"a picture drawn onto itself and written pixels",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 20, 30, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(20, 0, 20, 30, 0xFF805020u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.DrawImage(g.GetTarget(), 5, 5, 20, 20, 15, 0, 20, 20);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 10, 40, 5, 0xFF00FF00u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.GetTarget().WritePixels(2, 2, 30, 20, 0x40000000u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.Clear(0xFF333333u); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(8, 8, 8, 8, 0xFFABCDEFu);
+          }}},
+    };
+    for (const auto& scene : scenes) {
+        auto waited = GdiBitmap::Create(40, 30);
+        auto direct = GdiBitmap::Create(40, 30);
+        {
+            GdiGraphics g(*waited);
+            GdiGraphics d(*direct);
+            for (const Step step : scene.steps) {
+                step(g, *font, *image, triangle);
+                step(d, *font, *image, triangle);
+                d.Flush();
+            }
+            g.Flush();
+        }
+        int32_t different = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                different += waited->GetPremultipliedPixel(x, y) != direct->GetPremultipliedPixel(x, y);
+        EXPECT_EQ(different, 0) << scene.name;
+    }
+}
+
+// A picture whose fills still wait is complete for anyone who reads it: as
+// an image drawn elsewhere, pixel by pixel, or presented.
+TEST(GdiGraphics, APictureWithWaitingFillsIsCompleteWhenRead) {
+    auto picture = GdiBitmap::Create(10, 10);
+    GdiGraphics g(*picture);
+    g.FillRectangle(0, 0, 10, 10, 0xFF112233u);
+    g.FillRectangle(2, 2, 4, 4, 0xFF445566u);
+    auto copy = GdiBitmap::Create(10, 10);
+    {
+        GdiGraphics c(*copy);
+        c.DrawImageAt(*picture, 0, 0);
+        c.Flush();
+    }
+    EXPECT_EQ(copy->GetPixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(copy->GetPixel(3, 3), 0xFF445566u);
+    g.FillRectangle(0, 0, 10, 1, 0xFF778899u);
+    EXPECT_EQ(picture->GetPixel(5, 0), 0xFF778899u);
+    g.FillRectangle(0, 9, 10, 1, 0xFFAABBCCu);
+    auto shown = GdiBitmap::Create(10, 10);
+    {
+        GdiGraphics s(*shown);
+        picture->PresentRect(s.GetNativeContext(), 0, 0, 10, 10);
+        s.Flush();
+    }
+    EXPECT_EQ(shown->GetPixel(5, 9), 0xFFAABBCCu);
 }
 
 TEST(GdiBitmap, StraightPixelsArePremultipliedOnce) {
