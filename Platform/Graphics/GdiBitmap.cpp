@@ -153,13 +153,39 @@ void GdiBitmap::WritePixels(int32_t x, int32_t y, int32_t width, int32_t height,
     if (rect.IsEmpty())
         return;
     m_pending.Drop(rect);
+    LimitWaitingParts();
     cairo_surface_flush(m_surface);
     Fill(rect, Premultiply(argb));
     cairo_surface_mark_dirty(m_surface);
 }
 
+namespace {
+
+// Only fills this large wait: the grounds of windows, pages and panels, which
+// others cover. Cells and the like are written at once.
+constexpr int64_t kSmallestWaitingFill = 64 * 64;
+// Every drawing checks the waiting parts it touches: past this many, the
+// bookkeeping would cost more than the writes it spares, and all are written.
+constexpr size_t kMostWaitingParts = 48;
+
+} // namespace
+
 void GdiBitmap::FillLater(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
-    m_pending.Add(Clamp(x, y, width, height), Premultiply(argb));
+    const PendingFills::Rect rect = Clamp(x, y, width, height);
+    if (rect.IsEmpty())
+        return;
+    const int64_t area = static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+    if (area < kSmallestWaitingFill) {
+        WritePixels(x, y, width, height, argb);
+        return;
+    }
+    m_pending.Add(rect, Premultiply(argb));
+    LimitWaitingParts();
+}
+
+void GdiBitmap::LimitWaitingParts() {
+    if (m_pending.GetParts().size() > kMostWaitingParts)
+        Settle();
 }
 
 void GdiBitmap::Settle(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -174,6 +200,7 @@ void GdiBitmap::Settle(int32_t x, int32_t y, int32_t width, int32_t height) {
     });
     if (written)
         cairo_surface_mark_dirty(m_surface);
+    LimitWaitingParts();
 }
 
 void GdiBitmap::Settle() const {

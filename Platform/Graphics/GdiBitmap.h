@@ -45,7 +45,7 @@ public:
     // colour argb (alpha 0 included: the pixels become transparent), without
     // blending.
     void WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
-    // The same, perhaps later: the fill waits until its pixels are needed
+    // The same, perhaps later: a large fill waits until its pixels are needed
     // (anything that reads the picture or its surface, Settle over them), and
     // whatever a later fill or write covers of it is never written.
     void FillLater(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
@@ -90,6 +90,8 @@ private:
     uint8_t* Row(int64_t y) const { return m_data + y * m_stride; }
     // The rectangle clamped to the picture (empty when it lies outside).
     PendingFills::Rect Clamp(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Writes every waiting fill once too many parts wait.
+    void LimitWaitingParts();
     // Sets the pixels of a clamped rectangle to a premultiplied value.
     void Fill(const PendingFills::Rect& rect, uint32_t value) const;
 
