@@ -108,8 +108,13 @@ function(_tq_properties_of out_var group)
   # process touch fresh pages for every allocation and costs a third of its
   # time), and an allocation's stack in a report keeps its 10 innermost
   # frames (30 by default) where the fast unwinder records them; the suites
-  # with whole stacks keep 30, which their suppressions match in.
-  set(asan_options "quarantine_size_mb=64")
+  # with whole stacks keep 30, which their suppressions match in. Calls to
+  # __tls_get_addr are not followed: this compiler's LeakSanitizer misreads
+  # the dynamic TLS of libraries loaded during the run (Mesa's drivers) under
+  # Debian 12's glibc and, depending on where things lie in memory, its
+  # tracer faults at the exit check ("Tracer caught signal 11", "DTLS at
+  # 0xbfc"). The leak check itself stays on.
+  set(asan_options "quarantine_size_mb=64:intercept_tls_get_addr=0")
   if(group IN_LIST full_stacks OR fixture IN_LIST full_stacks)
     set(lsan "${environment}")
     list(FILTER lsan INCLUDE REGEX "^LSAN_OPTIONS=")

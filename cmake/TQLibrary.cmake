@@ -118,7 +118,8 @@ function(tq_gui_tests name)
   add_test(NAME ${name}.WithoutDisplay
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=CI $<TARGET_FILE:${name}>)
   set_tests_properties(${name}.WithoutDisplay PROPERTIES ENVIRONMENT "${_lsan}" TIMEOUT 300
-                       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:malloc_context_size=10:")
+                       ENVIRONMENT_MODIFICATION
+                       "ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:intercept_tls_get_addr=0:malloc_context_size=10:")
 endfunction()
 
 # tq_test_pch(TARGET)

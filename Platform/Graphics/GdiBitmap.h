@@ -1,14 +1,19 @@
 // A 32-bit ARGB image over memory it owns, the drawing target and image source
 // of the GDI+-style layer: pixels are premultiplied, one 0xAARRGGBB word each
-// (bytes B, G, R, A). Owned by whoever made it (a render surface, a cached
-// bitmap); used on one thread at a time.
+// (bytes B, G, R, A). A window's back surface may instead lie in memory the
+// display server shares (CreateFor), so that presenting it copies nothing in
+// the program. Owned by whoever made it (a render surface, a cached bitmap);
+// used on one thread at a time.
 #pragma once
+
+#include "Platform/Graphics/PendingFills.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 struct _cairo_surface;
+struct _cairo_device;
 
 namespace Platform {
 
@@ -18,6 +23,12 @@ public:
     // A large one is fresh zeroed memory from the system: its pages cost
     // nothing until something is drawn on them.
     static std::unique_ptr<GdiBitmap> Create(int32_t width, int32_t height);
+    // A transparent image to be presented on target, the cairo_t of a window
+    // being painted. Where the display shares memory with the program (X with
+    // MIT-SHM), the pixels lie in that memory and PresentRect hands them to
+    // the server without copying a window-sized picture first; elsewhere it
+    // is Create's image.
+    static std::unique_ptr<GdiBitmap> CreateFor(void* target, int32_t width, int32_t height);
     // An image made from straight (not premultiplied) 0xAARRGGBB pixels,
     // rows pitch bytes apart; converted to premultiplied once here.
     static std::unique_ptr<GdiBitmap> FromStraightPixels(const void* pixels, int32_t width, int32_t height,
@@ -34,6 +45,14 @@ public:
     // colour argb (alpha 0 included: the pixels become transparent), without
     // blending.
     void WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
+    // The same, perhaps later: a large fill waits until its pixels are needed
+    // (anything that reads the picture or its surface, Settle over them), and
+    // whatever a later fill or write covers of it is never written.
+    void FillLater(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
+    // Writes what still waits of FillLater's fills inside the rectangle
+    // (before something else draws there), or all of it.
+    void Settle(int32_t x, int32_t y, int32_t width, int32_t height);
+    void Settle() const;
     // The pixel as straight 0xAARRGGBB; 0 outside the image.
     uint32_t GetPixel(int32_t x, int32_t y) const;
     // The pixel as stored (premultiplied); 0 outside the image.
@@ -43,10 +62,19 @@ public:
     // cairo_t of a window being painted, at the same position.
     void PresentRect(void* target, int32_t x, int32_t y, int32_t width, int32_t height);
 
+    // Whether CreateFor made this image for targets on the same display as
+    // target, or for image targets when target is one (false for every image
+    // Create made, and for a null target).
+    bool IsMadeFor(void* target) const;
+
     // Writes the image as a PNG file (for looking at test frames); false on failure.
     bool WritePng(const std::string& path);
 
-    _cairo_surface* GetSurface() const { return m_surface; }
+    // The picture's surface, every fill written: for drawing on it or from it.
+    _cairo_surface* GetSurface() const {
+        Settle();
+        return m_surface;
+    }
 
 private:
     struct FreePixels {
@@ -55,12 +83,29 @@ private:
 
     // cleared false leaves the pixels as they come, for a maker that writes every one.
     GdiBitmap(int32_t width, int32_t height, bool cleared);
+    // Over an image surface that holds its own pixels, made for presenting
+    // on device; takes the surface's reference.
+    GdiBitmap(_cairo_surface* surface, _cairo_device* device);
+
+    uint8_t* Row(int64_t y) const { return m_data + y * m_stride; }
+    // The rectangle clamped to the picture (empty when it lies outside).
+    PendingFills::Rect Clamp(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Writes every waiting fill once too many parts wait.
+    void LimitWaitingParts();
+    // Sets the pixels of a clamped rectangle to a premultiplied value.
+    void Fill(const PendingFills::Rect& rect, uint32_t value) const;
 
     int32_t m_width;
     int32_t m_height;
     int32_t m_stride;
     std::unique_ptr<uint8_t, FreePixels> m_pixels;
+    // The pixels: m_pixels, or the memory of the surface CreateFor made.
+    uint8_t* m_data = nullptr;
     _cairo_surface* m_surface = nullptr;
+    // Made by CreateFor, for the display m_device (null for an image target).
+    bool m_forWindow = false;
+    _cairo_device* m_device = nullptr;
+    mutable PendingFills m_pending;
 };
 
 } // namespace Platform

@@ -157,7 +157,8 @@ TEST(GdiGraphics, AnOpaqueFillCoversThePixelsATranslucentOneCovers) {
             return mask;
         };
         const std::string opaque = covered(kRed);
-        EXPECT_EQ(opaque, covered(0x80FF0000u)) << c.dx << "," << c.dy << " clip " << c.clipX << "," << c.clipY;
+        EXPECT_EQ(opaque, covered(0x80FF0000u))
+            << c.dx << "," << c.dy << " clip " << c.clipX << "," << c.clipY;
         EXPECT_EQ(opaque.find('#') == std::string::npos, c.empty) << c.dx << "," << c.dy;
     }
 }
@@ -185,6 +186,163 @@ TEST(GdiBitmap, WritePixelsStoresTransparentColourAndStaysInside) {
     EXPECT_EQ(bitmap->GetPremultipliedPixel(1, 1), 0u);
     EXPECT_EQ(bitmap->GetPixel(2, 2), kRed);
     EXPECT_EQ(bitmap->GetPremultipliedPixel(7, 7), 0x80808080u);
+}
+
+// A scene drawn twice: once with the opaque fills left to wait, once with
+// every fill written at once (a flush after each step). Each scene puts other
+// drawing over waiting fills, or reads them, and the pictures must be equal.
+TEST(GdiGraphics, FillsThatWaitGiveThePictureOfFillsWrittenAtOnce) {
+    auto font = GdiFont::Create("DejaVu Sans", 13.0f, 0);
+    ASSERT_TRUE(font);
+    auto image = GdiBitmap::Create(6, 5);
+    image->WritePixels(0, 0, 6, 5, 0x8000FF00u);
+    image->WritePixels(2, 1, 2, 2, 0xFF0000FFu);
+    GdiPath triangle;
+    const GdiPath::Point corners[] = {{16.0f, 16.0f}, {240.0f, 32.0f}, {80.0f, 208.0f}};
+    triangle.AddPolygon(corners, 3);
+    using Step = void (*)(GdiGraphics&, const GdiFont&, const GdiBitmap&, const GdiPath&);
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } scenes[] = {
+        {"nested grounds",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 320, 240, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(32, 24, 240, 160, 0xFF405060u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(160, 80, 240, 240, 0xFF708090u);
+          },
+          // Cells cut the grounds into more parts than may wait.
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              for (int32_t y = 4; y < 240; y += 24)
+                  for (int32_t x = 4; x < 320; x += 24)
+                      g.FillRectangle(x, y, 12, 12, 0xFF000000u | static_cast<uint32_t>(x * 256 + y));
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(100, 50, 150, 150, 0xFFC0C0C0u);
+          }}},
+        {"outline, path and line over grounds",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 320, 240, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.DrawRectangle(24, 24, 160, 120, 0x80FFFFFFu, 3.0f);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(40, 40, 80, 80, 0xFF203040u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath& p) {
+              g.FillPath(p, 0x80FF00FFu, 1.0f, 1.0f);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(208, 48, 80, 160, 0xFF304050u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath& p) {
+              g.DrawPath(p, 0xFF00FFFFu, 1.0f, 1.2f, 1.0f);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 160, 320, 80, 0xFF506070u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.DrawLine(0, 232, 312, 0, 0xC0FF8000u, 2.0f);
+          }}},
+        {"images, a translucent fill and text over grounds, moved and clipped",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 320, 240, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.SetTranslation(56, 72); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap& i, const GdiPath&) {
+              g.DrawImageAt(i, 24, 16);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap& i, const GdiPath&) {
+              g.DrawImage(i, 80, 0, 96, 80, 0, 0, 6, 5);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(8, 8, 72, 72, 0x60FF0000u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap& i, const GdiPath&) {
+              g.FillTexture(i, 1, 1, 3, 3, 64, 56);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.SetTranslation(0, 0); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.SetClip(208, 128, 112, 112);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 320, 240, 0xFF405060u);
+          },
+          [](GdiGraphics& g, const GdiFont& f, const GdiBitmap&, const GdiPath&) {
+              g.DrawString(f, "Ag", 212, 150, 0xFFFFFFFFu);
+          }}},
+        {"a picture drawn onto itself and written pixels",
+         {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 0, 160, 240, 0xFF102030u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(160, 0, 160, 240, 0xFF805020u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.DrawImage(g.GetTarget(), 40, 40, 160, 160, 120, 0, 160, 160);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(0, 80, 320, 40, 0xFF00FF00u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.GetTarget().WritePixels(16, 16, 240, 160, 0x40000000u);
+          },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) { g.Clear(0xFF333333u); },
+          [](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+              g.FillRectangle(64, 64, 64, 64, 0xFFABCDEFu);
+          }}},
+    };
+    for (const auto& scene : scenes) {
+        auto waited = GdiBitmap::Create(320, 240);
+        auto direct = GdiBitmap::Create(320, 240);
+        {
+            GdiGraphics g(*waited);
+            GdiGraphics d(*direct);
+            for (const Step step : scene.steps) {
+                step(g, *font, *image, triangle);
+                step(d, *font, *image, triangle);
+                d.Flush();
+            }
+            g.Flush();
+        }
+        int32_t different = 0;
+        for (int32_t y = 0; y < 240; ++y)
+            for (int32_t x = 0; x < 320; ++x)
+                different += waited->GetPremultipliedPixel(x, y) != direct->GetPremultipliedPixel(x, y);
+        EXPECT_EQ(different, 0) << scene.name;
+    }
+}
+
+// A picture whose fills still wait is complete for anyone who reads it: as
+// an image drawn elsewhere, pixel by pixel, or presented.
+TEST(GdiGraphics, APictureWithWaitingFillsIsCompleteWhenRead) {
+    auto picture = GdiBitmap::Create(100, 100);
+    GdiGraphics g(*picture);
+    g.FillRectangle(0, 0, 100, 100, 0xFF112233u);
+    g.FillRectangle(20, 20, 40, 40, 0xFF445566u);
+    auto copy = GdiBitmap::Create(100, 100);
+    {
+        GdiGraphics c(*copy);
+        c.DrawImageAt(*picture, 0, 0);
+        c.Flush();
+    }
+    EXPECT_EQ(copy->GetPixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(copy->GetPixel(30, 30), 0xFF445566u);
+    g.FillRectangle(0, 0, 100, 10, 0xFF778899u);
+    EXPECT_EQ(picture->GetPixel(50, 0), 0xFF778899u);
+    g.FillRectangle(0, 90, 100, 10, 0xFFAABBCCu);
+    auto shown = GdiBitmap::Create(100, 100);
+    {
+        GdiGraphics s(*shown);
+        picture->PresentRect(s.GetNativeContext(), 0, 0, 100, 100);
+        s.Flush();
+    }
+    EXPECT_EQ(shown->GetPixel(50, 95), 0xFFAABBCCu);
 }
 
 TEST(GdiBitmap, StraightPixelsArePremultipliedOnce) {

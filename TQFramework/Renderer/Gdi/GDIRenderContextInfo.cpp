@@ -39,8 +39,14 @@ void LGDIRenderContextInfo::FitSurfacesToViewport() {
     m_current->GetSize(width, height);
     const int32_t wantWidth = SurfaceExtent(viewport.width);
     const int32_t wantHeight = SurfaceExtent(viewport.height);
-    if (width != wantWidth || height != wantHeight) {
-        m_current->Remake(wantWidth, wantHeight);
+    // A window's surface is made for the window's display once a frame
+    // paints it whole (the first frame, a frame after a resize): presenting
+    // it then copies nothing here. Until then the surface stays as it is.
+    void* const window = offscreen ? nullptr : drawingTarget;
+    const bool remadeForWindow =
+        window && UpdatesWholeViewport() && !m_current->GetBitmap()->IsMadeFor(window);
+    if (width != wantWidth || height != wantHeight || remadeForWindow) {
+        m_current->Remake(wantWidth, wantHeight, window);
     } else if (!m_blank && UpdatesWholeViewport()) {
         m_current->Clear();
     }

@@ -12,10 +12,13 @@ LGDIRendererOffscreenSurface::LGDIRendererOffscreenSurface(void* window, int32_t
 
 LGDIRendererOffscreenSurface::~LGDIRendererOffscreenSurface() = default;
 
-void LGDIRendererOffscreenSurface::Remake(int32_t width, int32_t height) {
+void LGDIRendererOffscreenSurface::Remake(int32_t width, int32_t height, void* drawingTarget) {
     m_graphics.reset();
     m_bitmap.reset();
-    m_bitmap = Platform::GdiBitmap::Create(width > 0 ? width : 1, height > 0 ? height : 1);
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    m_bitmap = drawingTarget ? Platform::GdiBitmap::CreateFor(drawingTarget, width, height)
+                             : Platform::GdiBitmap::Create(width, height);
     m_graphics = std::make_unique<Platform::GdiGraphics>(*m_bitmap);
 }
 

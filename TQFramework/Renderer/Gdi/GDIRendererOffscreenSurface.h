@@ -22,8 +22,9 @@ public:
     ~LGDIRendererOffscreenSurface() override;
 
     // Replaces the picture by a transparent one of the size; a width or
-    // height of 0 or less becomes 1.
-    void Remake(int32_t width, int32_t height);
+    // height of 0 or less becomes 1. With a drawing target (the cairo_t of a
+    // window being painted), the picture is made to be presented on it.
+    void Remake(int32_t width, int32_t height, void* drawingTarget = nullptr);
     // Makes every pixel transparent again, keeping the bitmap.
     void Clear();
     // The bitmap's size; (0, 0) without one.

@@ -61,6 +61,11 @@ public:
         region.GetBounds(bounds);
         wholePaints.push_back({bounds.right - bounds.left, bounds.bottom - bounds.top});
         const RectT<long>& viewport = GetRenderer()->GetCurrentContext()->viewport;
+        if (const auto* gdi =
+                dynamic_cast<const LGDIRenderContextInfo*>(GetRenderer()->GetCurrentContext())) {
+            const Platform::GdiBitmap* surface = gdi->GetCurrentSurface()->GetBitmap();
+            surfaces.push_back({surface, surface->IsMadeFor(gdi->drawingTarget)});
+        }
         LRenderer& renderer = *GetRenderer();
         renderer.FillRect(viewport, RGBAColor(ground.load() / 255.0f, 0.25f, 0.6f, 1.0f), false);
         renderer.FillRect(RectT<long>(20, 20, 80, 60), RGBAColor(0.9f, 0.1f, 0.1f, 1.0f), false);
@@ -79,6 +84,13 @@ public:
     std::vector<Button> buttons;
     std::vector<uint32_t> keys;
     std::vector<PointT<long>> wholePaints;
+    // The GDI+ renderer's surface each paint drew on, and whether it was made
+    // for the window's display.
+    struct Surface {
+        const Platform::GdiBitmap* bitmap;
+        bool madeForWindow;
+    };
+    std::vector<Surface> surfaces;
     std::atomic<int> paints{0};
     std::atomic<int> ground{0x20};
 };
@@ -187,9 +199,10 @@ TEST_F(OSWindowGuiTest, TheScreenShowsWhatTheRendererDrew) {
 
 // Opened as the application opens its main window (the size given when the
 // window is made, the renderer attached before it shows): the first paint
-// draws on the surface made when the renderer was attached, at the window's
-// size, instead of making another one.
-TEST_F(OSWindowGuiTest, TheFirstPaintDrawsOnTheSurfaceMadeWithTheRenderer) {
+// draws on a surface of the window's size made for the window's display, so
+// that presenting it copies no window-sized picture in the program, and later
+// paints, whole or not, keep drawing on that surface.
+TEST_F(OSWindowGuiTest, PaintsDrawOnOneSurfaceMadeForTheWindowsDisplay) {
     Platform::HostWindow::Options options;
     options.title = "framework window test";
     options.clientWidth = 260;
@@ -200,19 +213,26 @@ TEST_F(OSWindowGuiTest, TheFirstPaintDrawsOnTheSurfaceMadeWithTheRenderer) {
     PictureWindow& window = *made;
     m_windows.push_back(std::move(made));
     ASSERT_EQ(window.CreateRenderer(LRenderer::kGdiPlus), S_OK);
-    auto* context = dynamic_cast<LGDIRenderContextInfo*>(window.GetRenderContext().Get());
-    ASSERT_NE(context, nullptr);
-    const Platform::GdiBitmap* surface = context->GetCurrentSurface()->GetBitmap();
-    EXPECT_EQ(surface->GetWidth(), 260);
-    EXPECT_EQ(surface->GetHeight(), 190);
     window.Show(1);
     ASSERT_TRUE(TQTest::PumpUntil([&] { return window.Root().paints > 0; }));
-    EXPECT_EQ(context->GetCurrentSurface()->GetBitmap(), surface);
+    ASSERT_FALSE(window.Root().surfaces.empty());
+    const PictureRootWindow::Surface first = window.Root().surfaces.front();
+    EXPECT_TRUE(first.madeForWindow);
+    EXPECT_EQ(first.bitmap->GetWidth(), 260);
+    EXPECT_EQ(first.bitmap->GetHeight(), 190);
     TQTest::PumpPending();
     TQTest::Screenshot shot;
     ASSERT_TRUE(TQTest::TakeScreenshot(window.GetHost()->GetNativeWindow(), shot));
     ASSERT_EQ(shot.width, 260);
     EXPECT_EQ(shot.At(235, 165), 0xFFFFFFu) << "the white square in the far corner";
+
+    const int before = window.Root().paints;
+    window.InvalidateRect(RectT<int32_t>(10, 10, 40, 30));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return window.Root().paints > before; }));
+    window.InvalidateAll();
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return window.Root().paints > before + 1; }));
+    for (const PictureRootWindow::Surface& surface : window.Root().surfaces)
+        EXPECT_EQ(surface.bitmap, first.bitmap) << "a later paint made another surface";
 }
 
 TEST_F(OSWindowGuiTest, AClickOnAnInactiveWindowActivatesItAndReachesTheRootWindow) {
