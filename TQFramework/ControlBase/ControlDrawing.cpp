@@ -336,8 +336,10 @@ void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, i
 }
 
 bool LControl::PaintsBoxOpaque() const {
-    for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
-        if (GetLookWeight(i) != 1.0f)
+    const uint32_t count =
+        std::min<uint32_t>(m_looks.GetCount(), static_cast<uint32_t>(m_lookWeights.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        if (m_lookWeights[i] != 1.0f)
             continue;
         const LLook* look = MakeLook(i).Get();
         if (look && look->CoversBox() && look->GetBoxWidth() == m_bounds.width &&
@@ -352,10 +354,12 @@ void LControl::AddOpaqueCovers(const PointT<double>& origin, const RectT<double>
     if (IsEmptyExtent(limit))
         return;
     // Children go at full alpha only under a look at full weight.
+    const uint32_t lookCount =
+        std::min<uint32_t>(m_looks.GetCount(), static_cast<uint32_t>(m_lookWeights.size()));
     uint32_t lookIndex = 0;
-    while (lookIndex < m_looks.GetCount() && !(GetLookWeight(lookIndex) == 1.0f && MakeLook(lookIndex)))
+    while (lookIndex < lookCount && !(m_lookWeights[lookIndex] == 1.0f && MakeLook(lookIndex)))
         ++lookIndex;
-    if (lookIndex == m_looks.GetCount())
+    if (lookIndex == lookCount)
         return;
     const RectT<double> content = GetLookBounds(static_cast<int32_t>(lookIndex));
     const PointT<double> frame(origin.x + ClampCoordinate(content.x - m_scrollOffset.x),
