@@ -362,10 +362,12 @@ void LControl::AddOpaqueCovers(const PointT<double>& origin, const RectT<double>
     if (lookIndex == lookCount)
         return;
     const RectT<double> content = GetLookBounds(static_cast<int32_t>(lookIndex));
-    const PointT<double> frame(origin.x + ClampCoordinate(content.x - m_scrollOffset.x),
-                               origin.y + ClampCoordinate(content.y - m_scrollOffset.y));
-    if (!IsWhole(frame.x) || !IsWhole(frame.y))
+    // The renderer rounds the content's move on its own: each part is whole.
+    const PointT<double> scrolled(ClampCoordinate(content.x - m_scrollOffset.x),
+                                  ClampCoordinate(content.y - m_scrollOffset.y));
+    if (!IsWhole(origin.x) || !IsWhole(origin.y) || !IsWhole(scrolled.x) || !IsWhole(scrolled.y))
         return;
+    const PointT<double> frame(origin.x + scrolled.x, origin.y + scrolled.y);
     const RectT<double> inContent = IntersectRects(
         limit, RectT<double>(origin.x + content.x, origin.y + content.y, content.width, content.height));
     for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
