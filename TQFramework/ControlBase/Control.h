@@ -1006,6 +1006,17 @@ private:
     bool IsClipping() const { return m_layout->clip; }
     // Steps of Draw: the looks' passes and the children under each look.
     void DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass);
+    // Whether drawing the control at full alpha paints its whole box opaque
+    // (a look at full weight covers it).
+    bool PaintsBoxOpaque() const;
+    // Adds to covers the device rectangles that this control's clipping
+    // children, drawn at full alpha with this control's (0, 0) at origin,
+    // paint opaque within limit, where nothing this control's looks draw
+    // would show; through children that do not cover their box, their
+    // children's, down to depth more levels. Only whole-pixel geometry
+    // counts, where a fill covers exactly its rectangle.
+    void AddOpaqueCovers(const PointT<double>& origin, const RectT<double>& limit, uint32_t depth,
+                         std::vector<RectEdgesT<long>>& covers) const;
     void DrawChildren(LRenderer* renderer, const RectListT<long>& dirty, RCPtrArray<LControl>& deferred,
                       uint32_t lookIndex);
     // The content or overlay hook once per dirty rectangle, clipped to it.

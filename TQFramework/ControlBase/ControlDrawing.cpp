@@ -1,6 +1,7 @@
 // LControl's geometry in the window and hit test, its drawing (looks in
-// passes, children per look, the deferred non-clipping controls) and its
-// invalidation up through the clipping ancestors to the root window.
+// passes, their fills sparing what opaque children paint over, children per
+// look, the deferred non-clipping controls) and its invalidation up through
+// the clipping ancestors to the root window.
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/AutoClip.h"
 #include "TQFramework/ControlBase/Control.h"
@@ -9,7 +10,10 @@
 #include "TQFramework/Renderer/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace TQ {
 
@@ -31,6 +35,62 @@ bool RectContains(const RectT<long>& r, const PointT<long>& p) {
 
 bool IsDockedOnBothAxes(const LLayoutDescriptor& layout) {
     return layout.xPosition.docked && layout.yPosition.docked;
+}
+
+bool IsWhole(double value) {
+    return value == std::floor(value);
+}
+
+// How many levels below a control's children AddOpaqueCovers looks through
+// children that do not cover their box themselves (containers without a
+// fill of their own).
+constexpr uint32_t kCoverDepth = 3;
+
+// A cover smaller than this (in pixels) is not left out of a look's fill:
+// the fill it would save costs less than the pieces it cuts the region in.
+constexpr long kMinCoverArea = 64 * 64;
+
+// Joins covers that continue one another: side by side with the same top
+// and bottom (the cells of a row), then one below the other with the same
+// left and right (the rows of a grid).
+void MergeCovers(std::vector<RectEdgesT<long>>& covers) {
+    using Edges = RectEdgesT<long>;
+    if (covers.size() < 2)
+        return;
+    std::sort(covers.begin(), covers.end(), [](const Edges& a, const Edges& b) {
+        return std::tie(a.top, a.bottom, a.left) < std::tie(b.top, b.bottom, b.left);
+    });
+    size_t kept = 0;
+    for (size_t i = 1; i < covers.size(); ++i) {
+        Edges& last = covers[kept];
+        const Edges& next = covers[i];
+        if (next.top == last.top && next.bottom == last.bottom && next.left <= last.right)
+            last.right = std::max(last.right, next.right);
+        else
+            covers[++kept] = next;
+    }
+    covers.resize(kept + 1);
+    std::sort(covers.begin(), covers.end(), [](const Edges& a, const Edges& b) {
+        return std::tie(a.left, a.right, a.top) < std::tie(b.left, b.right, b.top);
+    });
+    kept = 0;
+    for (size_t i = 1; i < covers.size(); ++i) {
+        Edges& last = covers[kept];
+        const Edges& next = covers[i];
+        if (next.left == last.left && next.right == last.right && next.top <= last.bottom)
+            last.bottom = std::max(last.bottom, next.bottom);
+        else
+            covers[++kept] = next;
+    }
+    covers.resize(kept + 1);
+}
+
+// The covers Draw collects for a control's looks, kept for the process so
+// that a paint allocates nothing once it has grown; a control uses them
+// before its children draw. User-interface thread only.
+std::vector<RectEdgesT<long>>& OpaqueCovers() {
+    static std::vector<RectEdgesT<long>> covers;
+    return covers;
 }
 
 // The controls InvalidateUnclipped collects, kept for the process so that a
@@ -199,8 +259,36 @@ HRESULT LControl::Draw(LRenderer* renderer, const RectListT<long>& dirty, RCPtrA
             CollectDeferred(deferred, true, false);
         return S_OK;
     }
-    DrawLookPass(renderer, dirty, 0);
-    DrawLookPass(renderer, dirty, 1);
+    // The looks' fills leave out what opaque children paint over again: a
+    // window paint would otherwise fill most pixels several times over.
+    const RectListT<long>* lookRegion = &dirty;
+    RectListT<long> uncovered;
+    if (const RenderState* drawing = renderer->GetCurrentState();
+        m_children.GetCount() > 0 && drawing->alpha == 1.0f && !drawing->stencilSet) {
+        std::vector<RectEdgesT<long>>& covers = OpaqueCovers();
+        covers.clear();
+        RectEdgesT<long> reach;
+        dirty.GetBounds(reach);
+        const RectT<double> limit = IntersectRects(
+            RectT<double>(drawing->clip.x + drawing->origin.x, drawing->clip.y + drawing->origin.y,
+                          drawing->clip.width, drawing->clip.height),
+            RectT<double>(static_cast<double>(reach.left), static_cast<double>(reach.top),
+                          static_cast<double>(reach.right - reach.left),
+                          static_cast<double>(reach.bottom - reach.top)));
+        AddOpaqueCovers(drawing->origin, limit, kCoverDepth, covers);
+        MergeCovers(covers);
+        for (const RectEdgesT<long>& cover : covers) {
+            if ((cover.right - cover.left) * (cover.bottom - cover.top) < kMinCoverArea)
+                continue;
+            if (lookRegion != &uncovered) {
+                uncovered = dirty;
+                lookRegion = &uncovered;
+            }
+            uncovered.SubtractRect(cover);
+        }
+    }
+    DrawLookPass(renderer, *lookRegion, 0);
+    DrawLookPass(renderer, *lookRegion, 1);
     DrawHookPerDirtyRect(renderer, dirty, false);
     const PointT<double> labelOffset = m_labelScrollsWithContent ? m_scrollOffset : PointT<double>();
     for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
@@ -244,6 +332,62 @@ void LControl::DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, i
             look->DrawClient(*renderer, dirty);
         else
             look->DrawNonClient(*renderer, dirty);
+    }
+}
+
+bool LControl::PaintsBoxOpaque() const {
+    const uint32_t count =
+        std::min<uint32_t>(m_looks.GetCount(), static_cast<uint32_t>(m_lookWeights.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        if (m_lookWeights[i] != 1.0f)
+            continue;
+        const LLook* look = MakeLook(i).Get();
+        if (look && look->CoversBox() && look->GetBoxWidth() == m_bounds.width &&
+            look->GetBoxHeight() == m_bounds.height)
+            return true;
+    }
+    return false;
+}
+
+void LControl::AddOpaqueCovers(const PointT<double>& origin, const RectT<double>& limit, uint32_t depth,
+                               std::vector<RectEdgesT<long>>& covers) const {
+    if (IsEmptyExtent(limit))
+        return;
+    // Children go at full alpha only under a look at full weight.
+    const uint32_t lookCount =
+        std::min<uint32_t>(m_looks.GetCount(), static_cast<uint32_t>(m_lookWeights.size()));
+    uint32_t lookIndex = 0;
+    while (lookIndex < lookCount && !(m_lookWeights[lookIndex] == 1.0f && MakeLook(lookIndex)))
+        ++lookIndex;
+    if (lookIndex == lookCount)
+        return;
+    const RectT<double> content = GetLookBounds(static_cast<int32_t>(lookIndex));
+    // The renderer rounds the content's move on its own: each part is whole.
+    const PointT<double> scrolled(ClampCoordinate(content.x - m_scrollOffset.x),
+                                  ClampCoordinate(content.y - m_scrollOffset.y));
+    if (!IsWhole(origin.x) || !IsWhole(origin.y) || !IsWhole(scrolled.x) || !IsWhole(scrolled.y))
+        return;
+    const PointT<double> frame(origin.x + scrolled.x, origin.y + scrolled.y);
+    const RectT<double> inContent = IntersectRects(
+        limit, RectT<double>(origin.x + content.x, origin.y + content.y, content.width, content.height));
+    for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        const LControl& child = *m_children.GetAt(i, kDrawOrder);
+        const RectT<double>& bounds = child.m_bounds;
+        if (!child.IsClipping() || !child.HasArea() || child.m_opacity != 1.0f || !IsWhole(bounds.x) ||
+            !IsWhole(bounds.y) || !IsWhole(bounds.width) || !IsWhole(bounds.height))
+            continue;
+        // Children docked on both axes are drawn outside the content clip.
+        const RectT<double> at(frame.x + bounds.x, frame.y + bounds.y, bounds.width, bounds.height);
+        const RectT<double> shown =
+            IntersectRects(at, IsDockedOnBothAxes(*child.m_layout) ? limit : inContent);
+        if (IsEmptyExtent(shown))
+            continue;
+        if (child.PaintsBoxOpaque())
+            covers.push_back(RectEdgesT<long>{static_cast<long>(shown.x), static_cast<long>(shown.y),
+                                              static_cast<long>(shown.Right()),
+                                              static_cast<long>(shown.Bottom())});
+        else if (depth > 0 && child.m_children.GetCount() > 0)
+            child.AddOpaqueCovers(PointT<double>(at.x, at.y), shown, depth - 1, covers);
     }
 }
 

@@ -234,6 +234,21 @@ int32_t LLook::DrawNonClient(LRenderer& renderer, const RectListT<long>& region)
     return drew;
 }
 
+bool LLook::CoversBox() const {
+    if (m_boxWidth <= 0 || m_boxHeight <= 0 || !m_clipRects.IsEmpty())
+        return false;
+    const RectT<int32_t> box(0, 0, m_boxWidth, m_boxHeight);
+    const bool drawsClient = m_clientPart && !(m_imagePart && m_imageReplacesClient);
+    if (drawsClient && !m_stencil && m_clientRect == box && m_clientPart->FillsBoxOpaque())
+        return true;
+    for (uint32_t i = 0; i < m_dockedRects.GetCount(); ++i) {
+        const RCPtr<LVisualPart>& part = *m_dockedParts.GetAt(i);
+        if (part && *m_dockedRects.GetAt(i) == box && part->FillsBoxOpaque())
+            return true;
+    }
+    return false;
+}
+
 int32_t LLook::DrawLabelText(LRenderer& renderer, const RectListT<long>& region,
                              const PointT<double>& offset) {
     if (!m_fontText)

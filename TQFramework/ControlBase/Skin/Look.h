@@ -61,6 +61,11 @@ public:
     // the renderer's states are restored first.
     virtual int32_t DrawLabelText(LRenderer& renderer, const RectListT<long>& region,
                                   const PointT<double>& offset);
+    // Whether drawing the look at full weight leaves nothing below it showing
+    // in its box: the client part (not replaced by the image part) or a
+    // docked part fills the whole box opaque, and no clip rectangles hold
+    // the look back.
+    bool CoversBox() const;
     // The packed 0xAARRGGBB colour at a point of the control: the first
     // docked part (in list order) that shows a colour there, else the image
     // part, else the client part's answer whatever its alpha (transparent

@@ -92,6 +92,12 @@ HRESULT LVisualPart::Draw(LRenderer& renderer, const PointT<float>& size) {
     return S_OK;
 }
 
+bool LVisualPart::FillsBoxOpaque() const {
+    if (m_imageMissing || m_bitmap || !m_colorizer || m_resize == ResizeType::Center)
+        return false;
+    return m_colorizer->GetColor().alpha * m_alphaMod >= 1.0f;
+}
+
 uint32_t LVisualPart::GetColorAtPoint(const PointT<int32_t>& point) const {
     if (point.x < 0 || point.x >= m_width || point.y < 0 || point.y >= m_height || m_imageMissing)
         return kTransparent;

@@ -49,6 +49,9 @@ public:
     // its alpha is 0. A colour part without a colorizer raises "Runtime Error
     // : TQ::LVisualPart::Draw". S_OK.
     virtual HRESULT Draw(LRenderer& renderer, const PointT<float>& size);
+    // Whether Draw paints the whole box in a colour of full alpha (a colour
+    // part that is not centred), so nothing drawn below it shows there.
+    bool FillsBoxOpaque() const;
     // The packed 0xAARRGGBB colour at pixel point of the part itself;
     // kTransparent outside it.
     uint32_t GetColorAtPoint(const PointT<int32_t>& point) const;

@@ -103,5 +103,21 @@ TEST_F(ControlPixels, ATransparentLookShowsItsParent) {
     EXPECT_NEAR(static_cast<int>(blend & 0xFF), 0x80, 2) << "half blue";
 }
 
+TEST_F(ControlPixels, AParentStillShowsThroughAndBesideChildrenThatDoNotCoverIt) {
+    auto root = Place(nullptr, L"root", {0, 0, kSize, kSize}, {SolidLook(kGreen)});
+    // A large tinted child, and a large opaque one off the pixel grid: drawn
+    // from the rounded position, inside the clip its bounds snap to.
+    auto tinted = Place(root, L"tinted", {0, 0, 100, 45}, {SolidLook(0x800000FFu)});
+    auto shifted = Place(root, L"shifted", {5.5, 48, 90, 52}, {SolidLook(kTreeRed)});
+    Paint(root);
+    const uint32_t blend = Pixel(50, 20);
+    EXPECT_NEAR(static_cast<int>((blend >> 8) & 0xFF), 0x7F, 2) << "half green under the tint";
+    EXPECT_NEAR(static_cast<int>(blend & 0xFF), 0x80, 2) << "half blue";
+    EXPECT_EQ(Pixel(5, 70), kGreen) << "left of the shifted child's fill, inside its clip";
+    EXPECT_EQ(Pixel(6, 70), kTreeRed);
+    EXPECT_EQ(Pixel(94, 70), kTreeRed);
+    EXPECT_EQ(Pixel(95, 70), kGreen) << "right of its clip";
+}
+
 } // namespace
 } // namespace TQ

@@ -1,5 +1,6 @@
 // Drawing a control tree through the recording renderer: order, clips, the
-// deferred non-clipping controls, look weights, and invalidation.
+// deferred non-clipping controls, look weights, the fills opaque children
+// spare their parent, and invalidation.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/InvalidationHold.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
@@ -14,6 +15,7 @@
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/RecordingRenderer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -160,6 +162,103 @@ TEST_F(ControlDraw, LookWeightsDecideWhichLooksAndHowOftenTheChildrenAreDrawn) {
     EXPECT_EQ(log, (Log{L"root:content", L"panel:content", L"child:content", L"child:overlay",
                         L"child:content", L"child:overlay", L"panel:overlay", L"root:overlay"}));
     EXPECT_EQ(Balance(), 0);
+}
+
+// The pixels the fills of one colour reach: each fill's rectangle within
+// the clip it was drawn under.
+long FilledArea(const TQTest::RecordingRenderer& renderer, uint32_t argb) {
+    long area = 0;
+    for (const auto& op : renderer.Ops()) {
+        if (op.depth != 0 || op.name != "FillRect" || op.color.ToARGB() != argb)
+            continue;
+        const RectT<double> reached = IntersectRects(op.rect, op.clip);
+        if (reached.width > 0.0 && reached.height > 0.0)
+            area += static_cast<long>(reached.width * reached.height);
+    }
+    return area;
+}
+
+TEST_F(ControlDraw, AParentsFillLeavesOutWhatOpaqueChildrenPaintOver) {
+    // The root (200 x 100, blue) and what it still fills under children
+    // of each kind.
+    constexpr uint32_t kGlass = 0x00FFFFFFu;
+    struct Case {
+        const char* what;
+        std::function<void(const RCPtr<TreeControl>&)> build;
+        long rootFill;
+    };
+    const Case cases[] = {
+        {"an opaque child",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)});
+         },
+         20000 - 8000},
+        {"an opaque child with a frame of its own colour",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed, 6)});
+         },
+         20000 - 8000},
+        {"an opaque grandchild in a see-through panel",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
+             Place(panel, L"c", {10, 0, 90, 80}, {SolidLook(kTreeRed)});
+         },
+         20000 - 7200},
+        {"a row of small opaque cells side by side",
+         [](const RCPtr<TreeControl>& r) {
+             for (const wchar_t* name : {L"c1", L"c2", L"c3", L"c4"})
+                 Place(r, name, {20.0 + 40 * (name[1] - L'1'), 10, 40, 40}, {SolidLook(kTreeRed)});
+         },
+         20000 - 6400},
+        {"an opaque child reaching outside the root",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {120, 20, 100, 80}, {SolidLook(kTreeRed)});
+         },
+         20000 - 6400},
+        {"an opaque child off the pixel grid",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20.5, 10, 100, 80}, {SolidLook(kTreeRed)});
+         },
+         20000},
+        {"a tinted child",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(0x80FF0000u)});
+         },
+         20000},
+        {"an opaque child under a look at half weight",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetLookWeight(0, 0.5f, false);
+         },
+         20000},
+        {"an opaque grandchild in a panel at half weight",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
+             Place(panel, L"c", {0, 0, 100, 80}, {SolidLook(kTreeRed)});
+             panel->SetLookWeight(0, 0.5f, false);
+         },
+         20000},
+        {"a hidden opaque child",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetVisible(false);
+         },
+         20000},
+        {"an opaque child that does not clip (drawn later, on top)",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetClip(false);
+         },
+         20000},
+        {"a small opaque child",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 30, 30}, {SolidLook(kTreeRed)});
+         },
+         20000},
+    };
+    for (const Case& c : cases) {
+        root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kTreeBlue)});
+        c.build(root);
+        DrawRoot();
+        EXPECT_EQ(FilledArea(*renderer, kTreeBlue), c.rootFill) << c.what;
+    }
 }
 
 TEST_F(ControlDraw, PushesAndPopsBalanceWhenALookRaises) {
