@@ -486,7 +486,8 @@ std::runtime_error JsonSkinDocument::TooDeep() {
 JsonSkinDocument::JsonSkinDocument(std::string_view text) {
     // Read where it lies, without the pieces' indirection.
     Builder builder(*this);
-    Json::sax_parse(text.data(), text.data() + text.size(), &builder, Json::input_format_t::json, true, false);
+    Json::sax_parse(text.data(), text.data() + text.size(), &builder, Json::input_format_t::json, true,
+                    false);
 }
 
 JsonSkinDocument::JsonSkinDocument(const NextPiece& next) {

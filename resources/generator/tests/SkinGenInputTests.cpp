@@ -2,9 +2,9 @@
 // files byte for byte; bad data fails with a message naming the entry and
 // leaves the output folder as it was; the descriptor the program embeds is
 // the generated one compacted.
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "resources/generator/DesignData.h"
 #include "resources/generator/Generator.h"
-#include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "testing/TempFolder.h"
 
 #include <cstdint>
