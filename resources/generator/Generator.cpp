@@ -141,4 +141,35 @@ int Run(const std::string& layoutPath, const std::string& folder, std::string& e
     return WriteAll(folder, files, error) ? 0 : 1;
 }
 
+int Compact(const std::string& descriptorPath, const std::string& outPath, std::string& error) {
+    std::string text;
+    if (!ReadFile(descriptorPath, text)) {
+        error = "cannot read " + descriptorPath;
+        return 1;
+    }
+    std::string compact;
+    try {
+        compact = Json::parse(text, nullptr, true, false).dump(-1, ' ', false);
+    } catch (const std::exception& failure) {
+        error = descriptorPath + " does not parse: " + failure.what();
+        return 1;
+    }
+    const std::string temporary = outPath + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << compact;
+        if (!out.flush()) {
+            std::remove(temporary.c_str());
+            error = "cannot write " + temporary;
+            return 1;
+        }
+    }
+    if (std::rename(temporary.c_str(), outPath.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        error = "cannot rename " + temporary;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace SkinGen

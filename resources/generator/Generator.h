@@ -26,4 +26,10 @@ GeneratedFiles Generate(const std::string& designText, const std::string& editor
 int Run(const std::string& layoutPath, const std::string& folder, std::string& error,
         const std::string& editorSkinPath = {});
 
+// Writes the descriptor at descriptorPath to outPath without the white space
+// between its tokens (the same tree in about 60 % of the text, which the
+// program lexes at every start). 0, or 1 with the reason in error; a text
+// that does not parse fails.
+int Compact(const std::string& descriptorPath, const std::string& outPath, std::string& error);
+
 } // namespace SkinGen

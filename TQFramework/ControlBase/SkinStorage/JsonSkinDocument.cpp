@@ -1,6 +1,8 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinDocument.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -14,16 +16,7 @@ namespace {
 
 using Json = JsonSkinDocument::Json;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The text in pieces as the parser reads it. The library's lexer reads ahead
-// only past a number, so when the parser reports the start of an object or
-// array its "{" or "[" is the last character read, and when it reports the
-// end, its "}" or "]" is: a record's text is copied from the one to the
-// other, without the white space between tokens (which parses to the same
-// tree).
+// The text in pieces as the parser reads it.
 class PieceReader {
 public:
     explicit PieceReader(const JsonSkinDocument::NextPiece& next) : m_next(next) {}
@@ -32,67 +25,23 @@ public:
     char Current() const { return *m_at; }
     void Advance() { ++m_at; }
 
-    // Copies into text from the last character read on.
-    void StartCopy(std::string& text) {
-        m_copy = &text;
-        m_copyFrom = m_at - 1;
-        m_inString = false;
-        m_escaped = false;
-    }
-    // Copies up to the last character read, and no further.
-    void StopCopy() {
-        Copy(m_copyFrom, m_at);
-        m_copy->shrink_to_fit();
-        m_copy = nullptr;
-    }
-
 private:
     // False at the end of the text. Kept out of the lexer's read of a
     // character, which it would slow.
     [[gnu::noinline]] bool ReadNextPiece() {
-        if (m_copy != nullptr)
-            Copy(m_copyFrom, m_end);
         if (m_ended)
             return false;
         const std::string_view piece = m_next();
         m_ended = piece.empty();
-        m_at = m_copyFrom = piece.data();
+        m_at = piece.data();
         m_end = m_at + piece.size();
         return !m_ended;
-    }
-
-    void Copy(const char* from, const char* to) {
-        std::string& text = *m_copy;
-        const size_t before = text.size();
-        text.resize(before + static_cast<size_t>(to - from));
-        char* out = text.data() + before;
-        for (; from != to; ++from) {
-            const char c = *from;
-            if (m_inString) {
-                if (m_escaped)
-                    m_escaped = false;
-                else if (c == '\\')
-                    m_escaped = true;
-                else if (c == '"')
-                    m_inString = false;
-            } else if (IsSpace(c)) {
-                continue;
-            } else if (c == '"') {
-                m_inString = true;
-            }
-            *out++ = c;
-        }
-        text.resize(static_cast<size_t>(out - text.data()));
     }
 
     const JsonSkinDocument::NextPiece& m_next;
     const char* m_at = nullptr;
     const char* m_end = nullptr;
     bool m_ended = false;
-    std::string* m_copy = nullptr;
-    const char* m_copyFrom = nullptr;
-    bool m_inString = false;
-    bool m_escaped = false;
 };
 
 // The parser's input: the reader where it is, or the end.
@@ -125,6 +74,210 @@ private:
     PieceReader* m_reader;
 };
 
+// The value of key in object, a new null one at its end unless the key is
+// there already (a later key replaces the value of an earlier one in its
+// place, as the library's own tree builder does). The keys of the library's
+// objects are constant, so its own growth of an object copies every value
+// with all it holds: here the values are moved.
+Json& SlotOf(Json& object, Json::string_t& key) {
+    Json::object_t& members = object.get_ref<Json::object_t&>();
+    for (auto& member : members)
+        if (member.first == key)
+            return member.second;
+    if (members.size() == members.capacity()) {
+        Json::object_t grown;
+        grown.reserve(std::max<size_t>(4, 2 * members.capacity()));
+        for (auto& member : members)
+            grown.emplace_back(member.first, std::move(member.second));
+        members.swap(grown);
+    }
+    return members.emplace_back(std::move(key), nullptr).second;
+}
+
+// A record's parser events written in MessagePack, which the library reads
+// back into the same tree: integers keep the kind the text gave them (a
+// signed integer, "-0" too, as one of MessagePack's signed forms), floats
+// all their bits and strings their bytes. Objects and arrays are written
+// with a count of four bytes, filled in at their end, so the reader can
+// size each one once.
+class RecordWriter {
+public:
+    // Starts a record in out (emptied).
+    void Start(std::string& out) {
+        m_out = &out;
+        out.clear();
+        m_open.clear();
+    }
+    void Null() { Element(0xC0); }
+    void Boolean(bool value) { Element(value ? 0xC3 : 0xC2); }
+    void Signed(int64_t value) {
+        Count();
+        if (value < 0 && value >= -32)
+            Byte(static_cast<uint8_t>(value));
+        else if (value >= INT8_MIN && value <= INT8_MAX)
+            Number(0xD0, static_cast<uint8_t>(value), 1);
+        else if (value >= INT16_MIN && value <= INT16_MAX)
+            Number(0xD1, static_cast<uint16_t>(value), 2);
+        else if (value >= INT32_MIN && value <= INT32_MAX)
+            Number(0xD2, static_cast<uint32_t>(value), 4);
+        else
+            Number(0xD3, static_cast<uint64_t>(value), 8);
+    }
+    void Unsigned(uint64_t value) {
+        Count();
+        if (value < 0x80)
+            Byte(static_cast<uint8_t>(value));
+        else if (value <= UINT8_MAX)
+            Number(0xCC, value, 1);
+        else if (value <= UINT16_MAX)
+            Number(0xCD, value, 2);
+        else if (value <= UINT32_MAX)
+            Number(0xCE, value, 4);
+        else
+            Number(0xCF, value, 8);
+    }
+    void Float(double value) {
+        Count();
+        Number(0xCB, std::bit_cast<uint64_t>(value), 8);
+    }
+    void String(std::string_view text) {
+        Count();
+        Text(text);
+    }
+    // A key of the open object.
+    void Key(std::string_view text) {
+        ++m_open.back().count;
+        Text(text);
+    }
+    void Open(bool object) {
+        Count();
+        m_open.push_back({m_out->size(), 0, !object});
+        Number(object ? 0xDF : 0xDD, 0, 4);
+    }
+    void Close() {
+        const Container closed = m_open.back();
+        m_open.pop_back();
+        char* count = m_out->data() + closed.at + 1;
+        for (int shift = 24, i = 0; shift >= 0; shift -= 8, ++i)
+            count[i] = static_cast<char>((closed.count >> shift) & 0xFFu);
+    }
+
+private:
+    struct Container {
+        size_t at;
+        uint32_t count;
+        bool array;
+    };
+
+    // One more element of the open array (an object counts its keys).
+    void Count() {
+        if (!m_open.empty() && m_open.back().array)
+            ++m_open.back().count;
+    }
+    void Element(uint8_t marker) {
+        Count();
+        Byte(marker);
+    }
+    void Byte(uint8_t value) { m_out->push_back(static_cast<char>(value)); }
+    // marker and the low bytes of value, the highest first.
+    void Number(uint8_t marker, uint64_t value, int bytes) {
+        char out[9];
+        out[0] = static_cast<char>(marker);
+        for (int i = 0; i < bytes; ++i)
+            out[1 + i] = static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xFFu);
+        m_out->append(out, static_cast<size_t>(1 + bytes));
+    }
+    void Text(std::string_view text) {
+        const size_t size = text.size();
+        if (size < 32)
+            Byte(static_cast<uint8_t>(0xA0 | size));
+        else if (size <= UINT8_MAX)
+            Number(0xD9, size, 1);
+        else if (size <= UINT16_MAX)
+            Number(0xDA, size, 2);
+        else
+            Number(0xDB, size, 4);
+        m_out->append(text);
+    }
+
+    std::string* m_out = nullptr;
+    std::vector<Container> m_open;
+};
+
+// A record's tree from its MessagePack events, as the library's own tree
+// builder makes it, each object and array made at its full size at once.
+class RecordTreeBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    Json& Tree() { return m_tree; }
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool value) { return Add(value); }
+    bool number_integer(number_integer_t value) { return Add(value); }
+    bool number_unsigned(number_unsigned_t value) { return Add(value); }
+    bool number_float(number_float_t value, const string_t&) { return Add(value); }
+    bool string(string_t& value) { return Add(std::move(value)); }
+    bool binary(binary_t& value) { return Add(std::move(value)); }
+    bool start_object(std::size_t count) {
+        Json& object = Place(Json::object());
+        object.get_ref<Json::object_t&>().reserve(count);
+        m_stack.push_back(&object);
+        return true;
+    }
+    bool start_array(std::size_t count) {
+        Json& array = Place(Json::array());
+        array.get_ref<Json::array_t&>().reserve(count);
+        m_stack.push_back(&array);
+        return true;
+    }
+    bool key(string_t& key) {
+        m_slot = &SlotOf(*m_stack.back(), key);
+        return true;
+    }
+    bool end_object() {
+        m_stack.pop_back();
+        return true;
+    }
+    bool end_array() {
+        m_stack.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    template <class T>
+    bool Add(T&& value) {
+        Place(Json(std::forward<T>(value)));
+        return true;
+    }
+    Json& Place(Json&& value) {
+        if (m_stack.empty()) {
+            m_tree = std::move(value);
+            return m_tree;
+        }
+        Json& parent = *m_stack.back();
+        if (parent.is_array()) {
+            Json::array_t& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return elements.back();
+        }
+        *m_slot = std::move(value);
+        return *m_slot;
+    }
+
+    Json m_tree;
+    std::vector<Json*> m_stack;
+    Json* m_slot = nullptr;
+};
+
 // What a container of the tree is to the records below it.
 enum class Role : uint8_t {
     Other,
@@ -138,8 +291,8 @@ enum class Role : uint8_t {
 } // namespace
 
 // The parser's events into the tree, as the library's own tree builder makes
-// it (a later key of an object replaces the value of an earlier one in its
-// place), except that each record is passed over and left as a placeholder.
+// it, except that each record is passed over, written in the compact form
+// its placeholder stands for.
 class JsonSkinDocument::Builder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -148,27 +301,58 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    Builder(JsonSkinDocument& document, PieceReader& reader) : m_document(document), m_reader(reader) {}
+    explicit Builder(JsonSkinDocument& document) : m_document(document) {}
 
-    bool null() { return Value(nullptr); }
-    bool boolean(bool value) { return Value(value); }
-    bool number_integer(number_integer_t value) { return Value(value); }
-    bool number_unsigned(number_unsigned_t value) { return Value(value); }
-    bool number_float(number_float_t value, const string_t&) { return Value(value); }
-    bool string(string_t& value) {
-        if (m_recordDepth > 0) {
-            Note(&value);
-            return true;
-        }
-        return Add(std::move(value)) != nullptr;
+    bool null() {
+        if (m_recordDepth == 0)
+            return Add(Json(nullptr)) != nullptr;
+        Note(nullptr);
+        m_writer.Null();
+        return true;
     }
-    bool binary(binary_t& value) { return Add(std::move(value)) != nullptr; }
+    bool boolean(bool value) {
+        if (m_recordDepth == 0)
+            return Add(Json(value)) != nullptr;
+        Note(nullptr);
+        m_writer.Boolean(value);
+        return true;
+    }
+    bool number_integer(number_integer_t value) {
+        if (m_recordDepth == 0)
+            return Add(Json(value)) != nullptr;
+        Note(nullptr);
+        m_writer.Signed(value);
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        if (m_recordDepth == 0)
+            return Add(Json(value)) != nullptr;
+        Note(nullptr);
+        m_writer.Unsigned(value);
+        return true;
+    }
+    bool number_float(number_float_t value, const string_t&) {
+        if (m_recordDepth == 0)
+            return Add(Json(value)) != nullptr;
+        Note(nullptr);
+        m_writer.Float(value);
+        return true;
+    }
+    bool string(string_t& value) {
+        if (m_recordDepth == 0)
+            return Add(Json(std::move(value))) != nullptr;
+        Note(&value);
+        m_writer.String(value);
+        return true;
+    }
+    bool binary(binary_t& value) { return Add(Json(std::move(value))) != nullptr; }
     bool start_object(std::size_t) { return Open(Json::value_t::object); }
     bool start_array(std::size_t) { return Open(Json::value_t::array); }
     bool key(string_t& key) {
         if (m_recordDepth > 0) {
             if (m_recordDepth == 1)
                 m_recordKey = key;
+            m_writer.Key(key);
             return true;
         }
         m_key = key;
@@ -187,35 +371,6 @@ private:
         Json* value;
         Role role;
     };
-
-    template <class T>
-    bool Value(T&& value) {
-        if (m_recordDepth > 0) {
-            Note(nullptr);
-            return true;
-        }
-        return Add(Json(std::forward<T>(value))) != nullptr;
-    }
-
-    // The value of key in object, a new null one at its end unless the key
-    // is there already. The keys of the library's objects are constant, so
-    // its own growth of an object copies every value with all it holds (the
-    // document's collections were copied again for each key after them):
-    // here the values are moved.
-    static Json& SlotOf(Json& object, const string_t& key) {
-        Json::object_t& members = object.get_ref<Json::object_t&>();
-        const auto found = members.find(key);
-        if (found != members.end())
-            return found->second;
-        if (members.size() == members.capacity()) {
-            Json::object_t grown;
-            grown.reserve(std::max<size_t>(4, 2 * members.capacity()));
-            for (auto& member : members)
-                grown.emplace_back(member.first, std::move(member.second));
-            members.swap(grown);
-        }
-        return members.emplace_back(key, nullptr).second;
-    }
 
     // Puts value where the parser is: the root, the next element of an
     // array, or the slot of the last key.
@@ -258,15 +413,18 @@ private:
         // Checked before the value is made: a tree this deep is never built.
         if (m_stack.size() + static_cast<size_t>(m_recordDepth) >= kMaxDepth)
             throw TooDeep();
+        const bool object = type == Json::value_t::object;
         if (m_recordDepth > 0) {
-            if (m_recordDepth == 1)
-                Note(nullptr);
+            Note(nullptr);
             ++m_recordDepth;
+            m_writer.Open(object);
             return true;
         }
         if (!m_stack.empty() && m_stack.back().role == Role::Records) {
-            // A record starts; its "{" or "[" is read.
-            m_reader.StartCopy(m_document.m_records.emplace_back().text);
+            // A record starts.
+            m_document.m_records.emplace_back();
+            m_writer.Start(m_written);
+            m_writer.Open(object);
             m_recordDepth = 1;
             m_recordKey.clear();
             return true;
@@ -278,8 +436,11 @@ private:
 
     bool Close() {
         if (m_recordDepth > 0) {
+            m_writer.Close();
             if (--m_recordDepth == 0) {
-                m_reader.StopCopy();
+                // Held at its size: the buffer it was written in stays for
+                // the next.
+                m_document.m_records.back().bytes = m_written;
                 Add(Json::binary(Json::binary_t::container_type(),
                                  static_cast<uint64_t>(m_document.m_records.size() - 1)));
             }
@@ -307,13 +468,14 @@ private:
     }
 
     JsonSkinDocument& m_document;
-    PieceReader& m_reader;
     std::vector<Frame> m_stack;
     std::string m_key;
     Json* m_slot = nullptr;
-    // Inside a record: how deep, and its own last key.
+    // Inside a record: how deep, its own last key, and what is written of it.
     int m_recordDepth = 0;
     std::string m_recordKey;
+    RecordWriter m_writer;
+    std::string m_written;
 };
 
 std::runtime_error JsonSkinDocument::TooDeep() {
@@ -321,16 +483,16 @@ std::runtime_error JsonSkinDocument::TooDeep() {
                               std::to_string(kMaxDepth) + " levels");
 }
 
-JsonSkinDocument::JsonSkinDocument(std::string_view text)
-    : JsonSkinDocument([text, given = false]() mutable {
-          const bool first = !given;
-          given = true;
-          return first ? text : std::string_view();
-      }) {}
+JsonSkinDocument::JsonSkinDocument(std::string_view text) {
+    // Read where it lies, without the pieces' indirection.
+    Builder builder(*this);
+    Json::sax_parse(text.data(), text.data() + text.size(), &builder, Json::input_format_t::json, true,
+                    false);
+}
 
 JsonSkinDocument::JsonSkinDocument(const NextPiece& next) {
     PieceReader reader(next);
-    Builder builder(*this, reader);
+    Builder builder(*this);
     Json::sax_parse(PieceIterator(&reader), PieceIterator(nullptr), &builder, Json::input_format_t::json,
                     true, false);
 }
@@ -346,14 +508,17 @@ Json JsonSkinDocument::ParseRecord(const Json& placeholder) const {
     const Record& record = m_records[IndexOf(placeholder)];
     if (record.taken)
         throw std::logic_error("a record of the skin document was read twice");
-    return Json::parse(record.text, nullptr, true, false);
+    RecordTreeBuilder builder;
+    Json::sax_parse(record.bytes.data(), record.bytes.data() + record.bytes.size(), &builder,
+                    Json::input_format_t::msgpack, true);
+    return std::move(builder.Tree());
 }
 
 Json JsonSkinDocument::TakeRecord(const Json& placeholder) {
     Json parsed = ParseRecord(placeholder);
     Record& record = m_records[IndexOf(placeholder)];
     record.taken = true;
-    std::string().swap(record.text);
+    std::string().swap(record.bytes);
     return parsed;
 }
 

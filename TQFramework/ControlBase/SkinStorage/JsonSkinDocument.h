@@ -1,17 +1,18 @@
 // A JSON skin document parsed for reading without its whole tree: the
 // control skin records ("controls") and the sub-control records
 // ("subControls" of the document and of each of its "skins"), which make
-// almost all of a large skin, stay text, each in a string of its own without
-// the white space between tokens. The tree holds a placeholder for each; the
-// reader parses one record when it reads it and drops it after, and the text
-// of a record read for good is let go, so what a read holds at its peak is
-// little more than what it makes. The text is checked whole when the
-// document is made, so a document that does not parse fails before anything
-// is read, with the errors of the JSON library's own parse; and a record,
-// once parsed, is the same tree the library would have made of it in the
-// whole text. A control skin record's class and skin are noted while it is
-// passed over, so the reader can know it by its key without parsing it.
-// One thread at a time.
+// almost all of a large skin, stay serialized, each in a string of its own in
+// the JSON library's MessagePack form (smaller than the text without its
+// white space, and read back into a tree in less than half the time). The
+// tree holds a placeholder for each; the reader parses one record when it
+// reads it and drops it after, and a record read for good is let go, so what
+// a read holds at its peak is little more than what it makes. The text is
+// checked whole when the document is made, so a document that does not parse
+// fails before anything is read, with the errors of the JSON library's own
+// parse; and a record, once parsed, is the same tree the library would have
+// made of it in the whole text, down to the kind of each number. A control
+// skin record's class and skin are noted while it is passed over, so the
+// reader can know it by its key without parsing it. One thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -73,9 +74,10 @@ public:
     std::optional<ControlKey> GetControlKey(const Json& placeholder) const;
 
 private:
-    // A record's text, and the strings noted while it was passed over.
+    // A record in MessagePack form, and the strings noted while it was
+    // passed over.
     struct Record {
-        std::string text;
+        std::string bytes;
         bool taken = false;
         std::optional<std::string> className;
         std::optional<std::string> skinName;

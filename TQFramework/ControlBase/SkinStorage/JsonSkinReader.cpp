@@ -71,6 +71,14 @@ void TryReadExtent(const Json& record, std::string_view key, int32_t& target) {
         target = JsonLimitExtent(target, key);
 }
 
+// The text of a layout's "reference": the words it may be ("parent",
+// "self"...) are known by it before anything is converted, as ReadName would
+// read them (they hold no control character). Throws as ReadName does for a
+// value that is no string.
+const std::string& ReferenceWord(const Json& reference) {
+    return reference.template get_ref<const std::string&>();
+}
+
 // "parent", "client" or the name of the control measured against.
 PositionSpec ReadPosition(const Json& record) {
     PositionSpec position;
@@ -78,14 +86,15 @@ PositionSpec ReadPosition(const Json& record) {
     position.docked = ReadFlag(record, "docked");
     position.relOffset = JsonGet<float>(record, "relOffset");
     position.absOffset = ReadWholeOffset(record);
-    const WString reference = ReadNameAt(record, "reference");
-    if (reference == WString(L"parent")) {
+    const Json& reference = JsonRequireKey(record, "reference");
+    const std::string& word = ReferenceWord(reference);
+    if (word == "parent") {
         position.reference = PositionReference::Parent;
-    } else if (reference == WString(L"client")) {
+    } else if (word == "client") {
         position.reference = PositionReference::Client;
     } else {
         position.reference = PositionReference::Named;
-        position.referenceName = reference;
+        position.referenceName = JsonSkinReader::ReadName(reference);
     }
     return position;
 }
@@ -95,16 +104,17 @@ SizeSpec ReadSize(const Json& record) {
     SizeSpec size;
     size.relOffset = JsonGet<float>(record, "relOffset");
     size.absOffset = ReadWholeOffset(record);
-    const WString reference = ReadNameAt(record, "reference");
-    if (reference == WString(L"parent")) {
+    const Json& reference = JsonRequireKey(record, "reference");
+    const std::string& word = ReferenceWord(reference);
+    if (word == "parent") {
         size.reference = SizeReference::Parent;
-    } else if (reference == WString(L"client")) {
+    } else if (word == "client") {
         size.reference = SizeReference::Client;
-    } else if (reference == WString(L"self")) {
+    } else if (word == "self") {
         size.reference = SizeReference::Self;
     } else {
         size.reference = SizeReference::Named;
-        size.referenceName = reference;
+        size.referenceName = JsonSkinReader::ReadName(reference);
     }
     return size;
 }
@@ -114,10 +124,11 @@ SizeLimitSpec ReadSizeLimit(const Json& record) {
     SizeLimitSpec limit;
     limit.relOffset = JsonGet<float>(record, "relOffset");
     limit.absOffset = ReadWholeOffset(record);
-    const WString reference = ReadNameAt(record, "reference");
-    if (reference != WString(L"self")) {
+    const Json& reference = JsonRequireKey(record, "reference");
+    const std::string& word = ReferenceWord(reference);
+    if (word != "self") {
         limit.toControl = true;
-        limit.referenceName = reference == WString(L"children") ? WString(L"Children") : reference;
+        limit.referenceName = word == "children" ? WString(L"Children") : JsonSkinReader::ReadName(reference);
     }
     return limit;
 }

@@ -1,10 +1,13 @@
 // The generator over good and bad design data: the same data gives the same
 // files byte for byte; bad data fails with a message naming the entry and
-// leaves the output folder as it was.
+// leaves the output folder as it was; the descriptor the program embeds is
+// the generated one compacted.
+#include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "resources/generator/DesignData.h"
 #include "resources/generator/Generator.h"
 #include "testing/TempFolder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,6 +140,32 @@ TEST(SkinGenInput, AFolderThatCannotBeWrittenFailsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(SkinGen::Run(SKIN_LAYOUT_JSON, work / "missing", error), 1);
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_TRUE(FilesIn(work.Path()).empty());
+}
+
+// The descriptor the program embeds is the generated one without the white
+// space between its tokens: the same tree, byte for byte what the library
+// writes of it compactly. A text that does not parse fails and writes nothing.
+TEST(SkinGenInput, TheEmbeddedDescriptorIsTheGeneratedOneCompacted) {
+    const std::string generated = SkinGen::Generate(ReadText(SKIN_LAYOUT_JSON)).front().second;
+    const Json tree = Json::parse(generated);
+    const void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(TQ::LoadResourceData(L"APPLICATION_DSC", L"TQJSON", data, size), S_OK);
+    const std::string embedded(static_cast<const char*>(data), size);
+    EXPECT_EQ(embedded, tree.dump(-1, ' ', false));
+    EXPECT_LT(embedded.size(), generated.size() * 2 / 3);
+
+    TQ::Testing::TempFolder work;
+    WriteText(work / "Application.dsc", generated);
+    std::string error;
+    ASSERT_EQ(SkinGen::Compact(work / "Application.dsc", work / "compact.dsc", error), 0) << error;
+    EXPECT_EQ(ReadText(work / "compact.dsc"), embedded);
+
+    WriteText(work / "broken.dsc", generated.substr(0, generated.size() / 2));
+    EXPECT_EQ(SkinGen::Compact(work / "broken.dsc", work / "broken-compact.dsc", error), 1);
+    EXPECT_NE(error.find("does not parse"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(work / "broken-compact.dsc"));
+    EXPECT_FALSE(std::filesystem::exists(work / "broken-compact.dsc.tmp"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "testing/ui/GeneratedSkinDescriptor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -252,6 +253,122 @@ TEST(JsonSkinDocumentRecords, ARecordIsWhatTheLibrarysTreeHolds) {
             }
             EXPECT_EQ(got, expected);
         }
+    }
+}
+
+// Whether a and b are the same tree down to the kind of each number (the
+// library's equality holds 0 and -0, or 1 and 1u, alike) and the bits of
+// each float.
+bool SameKinds(const Json& a, const Json& b) {
+    if (a.type() != b.type())
+        return false;
+    if (a.is_number_float()) {
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (a.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (i.key() != j.key() || !SameKinds(*i, *j))
+                return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameKinds(a[i], b[i]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+// A record keeps what the text gives each value, at every size of number,
+// string, object and array the compact form of a record distinguishes.
+TEST(JsonSkinDocumentRecords, ARecordKeepsTheKindOfEveryValue) {
+    const auto text = [](size_t size) { return "\"" + std::string(size, 'x') + "\""; };
+    const auto list = [](size_t size) {
+        std::string out = "[";
+        for (size_t i = 0; i < size; ++i)
+            out += i == 0 ? "0" : ",0";
+        return out + "]";
+    };
+    const auto object = [](size_t size) {
+        std::string out = "{";
+        for (size_t i = 0; i < size; ++i)
+            out += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":" + std::to_string(i);
+        return out + "}";
+    };
+    const std::string values[] = {
+        "0",
+        "-0",
+        "1",
+        "-1",
+        "31",
+        "-32",
+        "-33",
+        "127",
+        "128",
+        "-128",
+        "-129",
+        "255",
+        "256",
+        "-32768",
+        "-32769",
+        "65535",
+        "65536",
+        "-2147483648",
+        "-2147483649",
+        "4294967295",
+        "4294967296",
+        "-9223372036854775808",
+        "9223372036854775807",
+        "18446744073709551615",
+        "0.0",
+        "-0.0",
+        "0.1",
+        "-2.5e-3",
+        "1e308",
+        "-1.7976931348623157e308",
+        "5e-324",
+        "2E2",
+        "true",
+        "false",
+        "null",
+        text(0),
+        text(31),
+        text(32),
+        text(255),
+        text(256),
+        text(65535),
+        text(65536),
+        "\"\\u0000 \\u00e9 \\ud83d\\ude00 \\\" \\n\"",
+        list(0),
+        list(15),
+        list(16),
+        list(70000),
+        object(0),
+        object(16),
+        object(300),
+        R"({"a": 1, "b": 2, "a": [3]})",
+        R"([[[]], {"": {"": null}}])",
+    };
+    for (const std::string& value : values) {
+        const std::string record =
+            R"({"class": "C", "skin": "S", "v": )" + value + R"(, "w": [)" + value + "]}";
+        SCOPED_TRACE(record.substr(0, 80));
+        const JsonSkinDocument document(R"({"controls": [)" + record + R"(, )" + value + R"(]})");
+        const Json& records = document.GetTree().at("controls");
+        const Json expected = Json::parse(record, nullptr, true, false);
+        EXPECT_TRUE(SameKinds(document.ParseRecord(records[0]), expected));
+        // An array or object in the list is a record of its own.
+        if (JsonSkinDocument::IsRecord(records[1]))
+            EXPECT_TRUE(SameKinds(document.ParseRecord(records[1]), Json::parse(value)));
+        else
+            EXPECT_TRUE(SameKinds(records[1], Json::parse(value)));
     }
 }
 
