@@ -143,9 +143,9 @@ void PlaceLayoutAxis(const PlacementNumbers& numbers, const LLayoutDescriptor& r
     const int32_t axis = vertical ? 1 : 0;
     const PositionReference positionReference = numbers.PositionReferenceOf(axis);
     const SizeReference sizeReference = numbers.SizeReferenceOf(axis);
-    const LayoutFrame frame =
-        LayoutFrameOf(positionReference == PositionReference::Parent, positionReference == PositionReference::Named,
-                      (vertical ? record.yPosition : record.xPosition).referenceName, parent, reference, vertical);
+    const LayoutFrame frame = LayoutFrameOf(
+        positionReference == PositionReference::Parent, positionReference == PositionReference::Named,
+        (vertical ? record.yPosition : record.xPosition).referenceName, parent, reference, vertical);
     const double anchor = numbers.anchor[axis];
     const double point = frame.origin + NearestLayoutUnit(numbers.positionShare[axis] * frame.extent) +
                          numbers.positionOffset[axis];
@@ -153,9 +153,9 @@ void PlaceLayoutAxis(const PlacementNumbers& numbers, const LLayoutDescriptor& r
     if (sizeReference == SizeReference::Self) {
         s = numbers.sizeOffset[axis] < 0.0 ? 0.0 : numbers.sizeOffset[axis];
     } else {
-        const LayoutFrame sizeFrame =
-            LayoutFrameOf(sizeReference == SizeReference::Parent, sizeReference == SizeReference::Named,
-                          (vertical ? record.ySize : record.xSize).referenceName, parent, reference, vertical);
+        const LayoutFrame sizeFrame = LayoutFrameOf(
+            sizeReference == SizeReference::Parent, sizeReference == SizeReference::Named,
+            (vertical ? record.ySize : record.xSize).referenceName, parent, reference, vertical);
         const double far = sizeFrame.origin + NearestLayoutUnit(numbers.sizeShare[axis] * sizeFrame.extent) +
                            numbers.sizeOffset[axis];
         const double d = far - point;
@@ -181,8 +181,8 @@ HRESULT LControl::ComputePlacement(const LLayoutDescriptor* layout, const LContr
                                    const PointT<double>& referencePoint, RectT<double>& out) {
     if (layout == nullptr)
         return E_INVALIDARG;
-    PlaceByNumbers(layout->GetPlacementNumbers(), *layout, parent, referenceRect, referenceExtent, referencePoint,
-                   out);
+    PlaceByNumbers(layout->GetPlacementNumbers(), *layout, parent, referenceRect, referenceExtent,
+                   referencePoint, out);
     return S_OK;
 }
 
@@ -220,8 +220,8 @@ HRESULT LControl::UpdateLayout() {
         PointT<double> pointer;
         window->GetLayoutReference(referenceRect, pointer);
         const PointT<int32_t> size = window->GetWindowSize();
-        PlaceByNumbers(GetPlacementNumbers(), *m_layout, nullptr, referenceRect, PointT<double>(size.x, size.y),
-                       pointer, rect);
+        PlaceByNumbers(GetPlacementNumbers(), *m_layout, nullptr, referenceRect,
+                       PointT<double>(size.x, size.y), pointer, rect);
     }
     PointT<double> position(rect.x, rect.y);
     PointT<double> size(rect.width, rect.height);

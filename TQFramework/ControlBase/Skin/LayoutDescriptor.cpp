@@ -36,7 +36,8 @@ PlacementNumbers LLayoutDescriptor::GetPlacementNumbers() const {
             position.reference == PositionReference::Parent || position.reference == PositionReference::Named
                 ? position.reference
                 : PositionReference::Client;
-        const SizeReference s = size.reference == SizeReference::Parent || size.reference == SizeReference::Self ||
+        const SizeReference s = size.reference == SizeReference::Parent ||
+                                        size.reference == SizeReference::Self ||
                                         size.reference == SizeReference::Named
                                     ? size.reference
                                     : SizeReference::Client;

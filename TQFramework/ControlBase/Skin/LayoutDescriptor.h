@@ -88,7 +88,9 @@ struct PlacementNumbers {
     PositionReference PositionReferenceOf(int32_t axis) const {
         return static_cast<PositionReference>(positionReference[axis]);
     }
-    SizeReference SizeReferenceOf(int32_t axis) const { return static_cast<SizeReference>(sizeReference[axis]); }
+    SizeReference SizeReferenceOf(int32_t axis) const {
+        return static_cast<SizeReference>(sizeReference[axis]);
+    }
 };
 
 class LLayoutDescriptor : public virtual LRefCountedObject {
