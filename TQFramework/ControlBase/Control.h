@@ -1186,12 +1186,6 @@ private:
     // control's pass: it follows this control and no sibling, and is not
     // docked (so that this control's scrolling cannot move it).
     static bool IsPlacedByPass(const LControl& child);
-    // Asks for the cache lines a pass reads of child (see m_numbers): the
-    // pass asks for those of the child kPassLookAhead places ahead, which
-    // beyond a few thousand children are no longer in any cache, so that
-    // they come in while it places the ones before.
-    static void RequestPassLines(const LControl& child);
-    static constexpr uint32_t kPassLookAhead = 4;
     // Whether the parent is laying its children out (so that it holds this
     // control, and itself is held, until its pass ends).
     bool IsHeldByPass() const;
@@ -1237,14 +1231,16 @@ private:
     // The parent whose key offers the control takes (RouteKeysFromParent);
     // compared only, never followed: offered while it is still the parent.
     const LControl* m_keyParent = nullptr;
-    // What a layout pass reads of each of the children it places, in three
-    // cache lines of their own (the control starts a line, and so does this):
-    // the placement numbers; the bounds, the tree links and the flags; the
-    // looks and the pass's own state. With the line of the virtual table and
-    // the child list, that is all a pass over thousands of children brings
-    // in of each: no layout record (the numbers are its copy, taken again
-    // wherever the control changes the record; see EditLayout).
-    alignas(64) mutable PlacementNumbers m_numbers;
+    // What a layout pass reads of each of the children it places, side by
+    // side in 192 bytes: the placement numbers; the bounds, the tree links
+    // and the flags; the looks and the pass's own state. With the line of
+    // the virtual table and the child list, that is all a pass over
+    // thousands of children brings in of each: no layout record (the numbers
+    // are its copy, taken again wherever the control changes the record; see
+    // EditLayout). Not aligned to a cache line, which would save a line here
+    // but makes every control an aligned allocation: that made a bare walk
+    // over ten thousand children a third slower.
+    mutable PlacementNumbers m_numbers;
     RectT<double> m_bounds;
     RCPtr<LControl> m_parent;
     ConstRCPtr<LLayoutDescriptor> m_layout;

@@ -463,8 +463,6 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
         } scope{*this, pass, std::exchange(m_layoutPass, &pass)};
         for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
             pass.child = i;
-            if (i + kPassLookAhead < m_children.GetCount())
-                RequestPassLines(*m_children.GetAt(i + kPassLookAhead));
             // Held by the list, or by the pass once it leaves the list.
             LControl* const child = m_children.GetAt(i).Get();
             child->OnLayoutChanged(size);
@@ -523,14 +521,6 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
         (*sibling)->FinishPlacement(parent);
     FinishPlacement(parent);
     return S_OK;
-}
-
-void LControl::RequestPassLines(const LControl& child) {
-    // Only asks the memory for them: nothing is read, nothing can fault.
-    __builtin_prefetch(&child);
-    const char* const hot = reinterpret_cast<const char*>(&child.m_numbers);
-    for (int line = 0; line < 4; ++line)
-        __builtin_prefetch(hot + 64 * line);
 }
 
 bool LControl::IsPlacedByPass(const LControl& child) {
