@@ -133,11 +133,12 @@ HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& 
         if (shared.xPosition.referenceName != oldName && shared.yPosition.referenceName != oldName &&
             shared.xSize.referenceName != oldName && shared.ySize.referenceName != oldName)
             continue;
-        LLayoutDescriptor& layout = sibling.EditLayout();
-        RenameReference(layout.xPosition.referenceName, oldName, newName);
-        RenameReference(layout.yPosition.referenceName, oldName, newName);
-        RenameReference(layout.xSize.referenceName, oldName, newName);
-        RenameReference(layout.ySize.referenceName, oldName, newName);
+        sibling.ChangeLayout([&oldName, &newName](LLayoutDescriptor& layout) {
+            RenameReference(layout.xPosition.referenceName, oldName, newName);
+            RenameReference(layout.yPosition.referenceName, oldName, newName);
+            RenameReference(layout.xSize.referenceName, oldName, newName);
+            RenameReference(layout.ySize.referenceName, oldName, newName);
+        });
     }
     return S_OK;
 }

@@ -57,6 +57,7 @@ const ConstRCPtr<LLayoutDescriptor>& DefaultLayout() {
 
 LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
     : m_name(name), m_layout(DefaultLayout()), m_children(this) {
+    TakePlacementNumbers();
     LConditionsParam::Create(m_conditions, 0, 0, PointT<double>(0.0, 0.0));
     JoinParent(parent);
 }
@@ -343,6 +344,11 @@ HRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& window) {
 }
 
 LLayoutDescriptor& LControl::EditLayout() {
+    m_layoutOpen = true;
+    return OwnLayout();
+}
+
+LLayoutDescriptor& LControl::OwnLayout() {
     // Held by the descriptor (and the other controls made from it) as well.
     if (m_layout->GetRefCount() > 1)
         m_layout = m_layout->Copy();
@@ -352,7 +358,7 @@ LLayoutDescriptor& LControl::EditLayout() {
 HRESULT LControl::SetZOrder(int32_t zOrder) {
     if (m_layout->zOrder == zOrder)
         return S_FALSE;
-    EditLayout().zOrder = zOrder;
+    ChangeLayout([zOrder](LLayoutDescriptor& layout) { layout.zOrder = zOrder; });
     if (m_parent)
         m_parent->m_children.MarkChanged();
     return S_OK;
@@ -402,6 +408,9 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     // Shared until the control changes it (EditLayout copies it then).
     m_layout =
         descriptor->GetLayout() ? ConstRCPtr<LLayoutDescriptor>(descriptor->GetLayout()) : DefaultLayout();
+    // What an earlier EditLayout handed out is no longer the control's record.
+    m_layoutOpen = false;
+    TakePlacementNumbers();
     UpdateLayoutDependencies();
     // A state the descriptor did not change since the last one stays as the
     // program set it (a panel hides its step editor until a step is chosen).
@@ -409,9 +418,9 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const bool givenEnabled = m_layout->enabled;
     if (reapply) {
         if (givenVisible == m_descriptorVisible && givenVisible != wasVisible)
-            EditLayout().visible = wasVisible;
+            ChangeLayout([wasVisible](LLayoutDescriptor& layout) { layout.visible = wasVisible; });
         if (givenEnabled == m_descriptorEnabled && givenEnabled != wasEnabled)
-            EditLayout().enabled = wasEnabled;
+            ChangeLayout([wasEnabled](LLayoutDescriptor& layout) { layout.enabled = wasEnabled; });
     }
     m_descriptorVisible = givenVisible;
     m_descriptorEnabled = givenEnabled;
@@ -419,7 +428,7 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const bool isRoot = !m_parent && m_rootWindow;
     if (isRoot) {
         if (!m_layout->visible)
-            EditLayout().visible = true;
+            ChangeLayout([](LLayoutDescriptor& layout) { layout.visible = true; });
         if (reapply)
             ReapplyRootRect();
     }
@@ -524,7 +533,7 @@ void LControl::ReapplyStateFlags(bool wasVisible, bool wasEnabled) {
     // focus rules run.
     const bool visible = m_layout->visible;
     if (visible != wasVisible) {
-        EditLayout().visible = wasVisible;
+        ChangeLayout([wasVisible](LLayoutDescriptor& layout) { layout.visible = wasVisible; });
         SetVisible(visible);
         // A hidden control cannot keep the focus: it goes to the parent.
         const RCPtr<LRootWindow>& window = GetRootWindow();
@@ -539,7 +548,7 @@ void LControl::ReapplyStateFlags(bool wasVisible, bool wasEnabled) {
     }
     const bool enabled = m_layout->enabled;
     if (enabled != wasEnabled) {
-        EditLayout().enabled = wasEnabled;
+        ChangeLayout([wasEnabled](LLayoutDescriptor& layout) { layout.enabled = wasEnabled; });
         SetEnabled(enabled);
     }
     bool notFocusable = false;

@@ -314,7 +314,10 @@ public:
     const ConstRCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
     // The control's layout for writing: a private copy is made first while
     // the layout is shared, so the descriptor and the other controls keep
-    // theirs. The caller relays out or repaints as the change needs.
+    // theirs. The caller relays out or repaints as the change needs. Since
+    // the caller may write through the reference at any later time, the
+    // control reads its placement from the record itself from then on (see
+    // m_numbers), until a descriptor gives it another record.
     LLayoutDescriptor& EditLayout();
     bool DependsOnParent() const { return m_dependsOnParent; }
     bool DependsOnChildren() const { return m_dependsOnChildren; }
@@ -953,6 +956,30 @@ private:
     // --- Layout --------------------------------------------------------------------
     // dependsOnParent and dependsOnChildren from the layout record.
     void UpdateLayoutDependencies();
+    // The control's layout for writing (copied first while shared), for the
+    // control's own changes: each one takes the placement numbers again
+    // once it has written (ChangeLayout does both).
+    LLayoutDescriptor& OwnLayout();
+    template <class Change>
+    void ChangeLayout(const Change& change) {
+        change(OwnLayout());
+        TakePlacementNumbers();
+    }
+    // m_numbers from the layout record.
+    void TakePlacementNumbers() { m_numbers = m_layout->GetPlacementNumbers(); }
+    // ComputePlacement by numbers taken from layout (which gives the names of
+    // the siblings they follow).
+    static void PlaceByNumbers(const PlacementNumbers& numbers, const LLayoutDescriptor& layout,
+                               const LControl* parent, const RectT<double>& referenceRect,
+                               const PointT<double>& referenceExtent, const PointT<double>& referencePoint,
+                               RectT<double>& out);
+    // The placement numbers of the layout record: the copy, taken again
+    // first while a caller of EditLayout may have changed the record.
+    const PlacementNumbers& GetPlacementNumbers() const {
+        if (m_layoutOpen)
+            m_numbers = m_layout->GetPlacementNumbers();
+        return m_numbers;
+    }
     // Invalidates the control, or with its non-clipping descendants when it
     // has any.
     void InvalidateForMove();
@@ -1000,10 +1027,12 @@ private:
 
     // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
-    bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
+    bool HasArea() const {
+        return GetPlacementNumbers().visible && m_bounds.width > 0.0 && m_bounds.height > 0.0;
+    }
     // Where the control's (0, 0) lies in its parent's own coordinates.
     PointT<double> GetPositionInParent() const;
-    bool IsClipping() const { return m_layout->clip; }
+    bool IsClipping() const { return GetPlacementNumbers().clip; }
     // Steps of Draw: the looks' passes and the children under each look.
     void DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass);
     // Whether drawing the control at full alpha paints its whole box opaque
@@ -1214,17 +1243,21 @@ private:
     // compared only, never followed: offered while it is still the parent.
     const LControl* m_keyParent = nullptr;
     // What a layout pass reads of each of the children it places, side by
-    // side (and beside the child list, whose count it reads too), so that a
-    // pass over thousands of children brings few cache lines of each in.
-    ConstRCPtr<LLayoutDescriptor> m_layout;
+    // side in 192 bytes: the placement numbers; the bounds, the tree links
+    // and the flags; the looks and the pass's own state. With the line of
+    // the virtual table and the child list, that is all a pass over
+    // thousands of children brings in of each: no layout record (the numbers
+    // are its copy, taken again wherever the control changes the record; see
+    // EditLayout). Not aligned to a cache line, which would save a line here
+    // but makes every control an aligned allocation: that made a bare walk
+    // over ten thousand children a third slower.
+    mutable PlacementNumbers m_numbers;
     RectT<double> m_bounds;
     RCPtr<LControl> m_parent;
+    ConstRCPtr<LLayoutDescriptor> m_layout;
     // The place in the parent's insertion order, kept by the parent's list.
     uint32_t m_siblingIndex = 0;
     int32_t m_nonClippingCount = 0;
-    // The children IsPlacedByPass is false for, kept by the child list and
-    // UpdateLayoutDependencies: a pass looks for them only when there are any.
-    uint32_t m_childrenOffPass = 0;
     bool m_dependsOnParent = true;
     bool m_dependsOnChildren = true;
     // Follows a named sibling or is docked (see IsPlacedByPass).
@@ -1236,14 +1269,20 @@ private:
     bool m_hasFocus = false;
     bool m_containsFocus = false;
     bool m_layoutInProgress = false;
-    ChildRelay* m_childRelay = nullptr;
-    LayoutPass* m_layoutPass = nullptr;
+    // EditLayout handed the record out for writing: m_numbers is taken
+    // again from it whenever it is read.
+    bool m_layoutOpen = false;
     // One look per condition index (entries may be null), and the weight
     // each is drawn with; a look shows only while its weight is above 0.
     // A look the descriptor names is made only when it is first asked for
     // or drawn (until then its descriptor waits beside it): a grid cell has
     // fourteen looks and most cells only ever show one.
     mutable RCPtrArray<LLook> m_looks;
+    // The children IsPlacedByPass is false for, kept by the child list and
+    // UpdateLayoutDependencies: a pass looks for them only when there are any.
+    uint32_t m_childrenOffPass = 0;
+    ChildRelay* m_childRelay = nullptr;
+    LayoutPass* m_layoutPass = nullptr;
     ChildControlList m_children;
 };
 

@@ -241,7 +241,7 @@ HRESULT LControl::SetVisible(bool visible) {
     // Hiding repaints the area while the control still shows; showing once it does.
     if (!visible)
         InvalidateWithDescendants();
-    EditLayout().visible = visible;
+    ChangeLayout([visible](LLayoutDescriptor& layout) { layout.visible = visible; });
     // The focus leaves a control that hides, and enters one that shows
     // inside a parent that has it.
     if (!visible && HasOrContainsFocus() && m_parent)
@@ -258,7 +258,7 @@ HRESULT LControl::SetEnabled(bool enabled) {
     if (m_layout->enabled == enabled)
         return S_FALSE;
     const RCPtr<LControl> keep = KeepAlive(this);
-    EditLayout().enabled = enabled;
+    ChangeLayout([enabled](LLayoutDescriptor& layout) { layout.enabled = enabled; });
     // The focus leaves a control that is disabled, and enters one that is
     // enabled inside a parent that has it.
     if (!enabled && HasOrContainsFocus() && m_parent)

@@ -491,7 +491,7 @@ HRESULT LControl::DrawOverlay(LRenderer*) {
 // --- Invalidation --------------------------------------------------------------------------------
 
 void LControl::InvalidateAll() {
-    Invalidate(RectT<double>(0.0, 0.0, m_bounds.width, m_bounds.height), m_layout->clip);
+    Invalidate(RectT<double>(0.0, 0.0, m_bounds.width, m_bounds.height), IsClipping());
 }
 
 void LControl::InvalidateWithDescendants() {
@@ -591,7 +591,7 @@ bool LControl::SetClip(bool clip) {
     // Switching on, the area drawn outside the parent is repainted first.
     if (clip)
         Invalidate(whole, false);
-    EditLayout().clip = clip;
+    ChangeLayout([clip](LLayoutDescriptor& layout) { layout.clip = clip; });
     if (m_parent) {
         m_parent->m_children.MarkChanged();
         m_parent->AddNonClippingCount(clip ? -1 : 1);

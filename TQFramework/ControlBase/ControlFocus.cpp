@@ -195,7 +195,9 @@ HRESULT LControl::SetNotFocusable(bool notFocusable) {
     const RCPtr<LControl> keep = KeepAlive(this);
     m_notFocusable = notFocusable;
     if (!signAgrees)
-        EditLayout().tabStop = notFocusable ? (tabStop == 0 ? -1 : -tabStop) : -tabStop;
+        ChangeLayout([notFocusable, tabStop](LLayoutDescriptor& layout) {
+            layout.tabStop = notFocusable ? (tabStop == 0 ? -1 : -tabStop) : -tabStop;
+        });
     if (m_parent) {
         m_parent->m_children.MarkChanged();
         if (CanTakeFocus() && m_parent->m_hasFocus)

@@ -136,24 +136,28 @@ LayoutFrame LayoutFrameOf(bool parentLook, bool named, const WString& name, cons
     return LayoutClientFrame(parent, reference, vertical);
 }
 
-// One axis of a placement: the rounded left (top) edge and extent.
-void PlaceLayoutAxis(const PositionSpec& position, const SizeSpec& size, const LControl* parent,
+// One axis of a placement: the rounded left (top) edge and extent. The
+// record is read only for the name of a sibling the axis follows.
+void PlaceLayoutAxis(const PlacementNumbers& numbers, const LLayoutDescriptor& record, const LControl* parent,
                      const LayoutReference& reference, bool vertical, double& edge, double& extent) {
-    const LayoutFrame frame = LayoutFrameOf(position.reference == PositionReference::Parent,
-                                            position.reference == PositionReference::Named,
-                                            position.referenceName, parent, reference, vertical);
-    const double anchor = position.anchor;
-    const double point =
-        frame.origin + NearestLayoutUnit(position.relOffset * frame.extent) + position.absOffset;
+    const int32_t axis = vertical ? 1 : 0;
+    const PositionReference positionReference = numbers.PositionReferenceOf(axis);
+    const SizeReference sizeReference = numbers.SizeReferenceOf(axis);
+    const LayoutFrame frame = LayoutFrameOf(
+        positionReference == PositionReference::Parent, positionReference == PositionReference::Named,
+        (vertical ? record.yPosition : record.xPosition).referenceName, parent, reference, vertical);
+    const double anchor = numbers.anchor[axis];
+    const double point = frame.origin + NearestLayoutUnit(numbers.positionShare[axis] * frame.extent) +
+                         numbers.positionOffset[axis];
     double s = 0.0;
-    if (size.reference == SizeReference::Self) {
-        s = size.absOffset < 0.0 ? 0.0 : size.absOffset;
+    if (sizeReference == SizeReference::Self) {
+        s = numbers.sizeOffset[axis] < 0.0 ? 0.0 : numbers.sizeOffset[axis];
     } else {
-        const LayoutFrame sizeFrame =
-            LayoutFrameOf(size.reference == SizeReference::Parent, size.reference == SizeReference::Named,
-                          size.referenceName, parent, reference, vertical);
-        const double far =
-            sizeFrame.origin + NearestLayoutUnit(size.relOffset * sizeFrame.extent) + size.absOffset;
+        const LayoutFrame sizeFrame = LayoutFrameOf(
+            sizeReference == SizeReference::Parent, sizeReference == SizeReference::Named,
+            (vertical ? record.ySize : record.xSize).referenceName, parent, reference, vertical);
+        const double far = sizeFrame.origin + NearestLayoutUnit(numbers.sizeShare[axis] * sizeFrame.extent) +
+                           numbers.sizeOffset[axis];
         const double d = far - point;
         // The far edge is the right (bottom) edge when it lies after the
         // anchor point, the left (top) one when it lies before.
@@ -164,7 +168,7 @@ void PlaceLayoutAxis(const PositionSpec& position, const SizeSpec& size, const L
     }
     double left = point - anchor * s;
     // A docked control keeps its place in the parent's visible area.
-    if (position.docked && parent)
+    if (numbers.docked[axis] && parent)
         left += LayoutAxisOf(parent->GetScrollOffset(), vertical);
     edge = NearestLayoutUnit(left);
     extent = NearestLayoutUnit(left + s) - edge;
@@ -177,10 +181,18 @@ HRESULT LControl::ComputePlacement(const LLayoutDescriptor* layout, const LContr
                                    const PointT<double>& referencePoint, RectT<double>& out) {
     if (layout == nullptr)
         return E_INVALIDARG;
-    const LayoutReference reference{referenceRect, referenceExtent, referencePoint};
-    PlaceLayoutAxis(layout->xPosition, layout->xSize, parent, reference, false, out.x, out.width);
-    PlaceLayoutAxis(layout->yPosition, layout->ySize, parent, reference, true, out.y, out.height);
+    PlaceByNumbers(layout->GetPlacementNumbers(), *layout, parent, referenceRect, referenceExtent,
+                   referencePoint, out);
     return S_OK;
+}
+
+void LControl::PlaceByNumbers(const PlacementNumbers& numbers, const LLayoutDescriptor& layout,
+                              const LControl* parent, const RectT<double>& referenceRect,
+                              const PointT<double>& referenceExtent, const PointT<double>& referencePoint,
+                              RectT<double>& out) {
+    const LayoutReference reference{referenceRect, referenceExtent, referencePoint};
+    PlaceLayoutAxis(numbers, layout, parent, reference, false, out.x, out.width);
+    PlaceLayoutAxis(numbers, layout, parent, reference, true, out.y, out.height);
 }
 
 HRESULT LControl::UpdateLayout() {
@@ -188,7 +200,7 @@ HRESULT LControl::UpdateLayout() {
         return E_FAIL;
     RectT<double> rect;
     if (m_parent) {
-        ComputePlacement(m_layout.Get(), m_parent.Get(), {}, {}, {}, rect);
+        PlaceByNumbers(GetPlacementNumbers(), *m_layout, m_parent.Get(), {}, {}, {}, rect);
     } else {
         RCPtr<LRootWindow> window = m_rootWindow;
         LFrameworkApp* app = LFrameworkApp::GetCurrent();
@@ -208,8 +220,8 @@ HRESULT LControl::UpdateLayout() {
         PointT<double> pointer;
         window->GetLayoutReference(referenceRect, pointer);
         const PointT<int32_t> size = window->GetWindowSize();
-        ComputePlacement(m_layout.Get(), nullptr, referenceRect, PointT<double>(size.x, size.y), pointer,
-                         rect);
+        PlaceByNumbers(GetPlacementNumbers(), *m_layout, nullptr, referenceRect,
+                       PointT<double>(size.x, size.y), pointer, rect);
     }
     PointT<double> position(rect.x, rect.y);
     PointT<double> size(rect.width, rect.height);
@@ -424,7 +436,9 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
                          std::abs(size.y - m_bounds.height) >= kLayoutSizeTolerance;
     InvalidateForMove();
     SetBounds(RectT<double>(position.x, position.y, size.x, size.y));
-    if (resized && !m_layoutInProgress) {
+    // A control without children has nothing to relay (unless its size
+    // follows children it may get).
+    if (resized && !m_layoutInProgress && (m_children.GetCount() != 0 || m_dependsOnChildren)) {
         m_layoutInProgress = true;
         LayoutPass pass;
         pass.count = m_children.GetCount();
@@ -564,9 +578,10 @@ HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const
     if (givenPosition.docked != position.docked && m_parent)
         m_parent->m_children.MarkChanged();
     if (!(givenPosition == position && (axis == 0 ? m_layout->xSize : m_layout->ySize) == size)) {
-        LLayoutDescriptor& layout = EditLayout();
-        (axis == 0 ? layout.xPosition : layout.yPosition) = position;
-        (axis == 0 ? layout.xSize : layout.ySize) = size;
+        ChangeLayout([axis, &position, &size](LLayoutDescriptor& layout) {
+            (axis == 0 ? layout.xPosition : layout.yPosition) = position;
+            (axis == 0 ? layout.xSize : layout.ySize) = size;
+        });
     }
     UpdateLayoutDependencies();
     UpdateLayout();
@@ -582,11 +597,12 @@ HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& x
         m_parent->m_children.MarkChanged();
     if (!(m_layout->xPosition == xPosition && m_layout->xSize == xSize && m_layout->yPosition == yPosition &&
           m_layout->ySize == ySize)) {
-        LLayoutDescriptor& layout = EditLayout();
-        layout.xPosition = xPosition;
-        layout.xSize = xSize;
-        layout.yPosition = yPosition;
-        layout.ySize = ySize;
+        ChangeLayout([&](LLayoutDescriptor& layout) {
+            layout.xPosition = xPosition;
+            layout.xSize = xSize;
+            layout.yPosition = yPosition;
+            layout.ySize = ySize;
+        });
     }
     UpdateLayoutDependencies();
     UpdateLayout();
@@ -600,9 +616,10 @@ HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& x
 HRESULT LControl::SetSizeLimits(int32_t axis, const SizeLimitSpec& minimum, const SizeLimitSpec& maximum) {
     if (axis != 0 && axis != 1)
         return S_FALSE;
-    LLayoutDescriptor& layout = EditLayout();
-    (axis == 0 ? layout.xMinSize : layout.yMinSize) = minimum;
-    (axis == 0 ? layout.xMaxSize : layout.yMaxSize) = maximum;
+    ChangeLayout([axis, &minimum, &maximum](LLayoutDescriptor& layout) {
+        (axis == 0 ? layout.xMinSize : layout.yMinSize) = minimum;
+        (axis == 0 ? layout.xMaxSize : layout.yMaxSize) = maximum;
+    });
     UpdateLayoutDependencies();
     UpdateLayout();
     SizeLimitSpec nowMinimum;

@@ -88,7 +88,7 @@ HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     bool& opposite = expand ? m_collapsing[axis] : m_expanding[axis];
     if (running)
         return S_FALSE;
-    SizeSpec& size = axis == 0 ? EditLayout().xSize : EditLayout().ySize;
+    SizeSpec& size = axis == 0 ? OwnLayout().xSize : OwnLayout().ySize;
     const SizeLimitSpec& limit = expand ? (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize)
                                         : (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize);
     if (size.reference != SizeReference::Self || limit.toControl)
@@ -97,6 +97,7 @@ HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     if (expand && limit.absOffset == 0.0)
         return E_FAIL;
     size.absOffset = TruncateToWhole(axis == 0 ? m_bounds.width : m_bounds.height);
+    TakePlacementNumbers();
     running = true;
     const LFrameworkApp* app = LFrameworkApp::GetCurrent();
     m_expandStart[axis] = app ? app->GetElapsedMilliseconds() : 0;
@@ -188,12 +189,13 @@ void LControl::StepExpandOrCollapse(int32_t axis, int32_t nowMs) {
     if (elapsed <= 0)
         return;
     m_expandStart[axis] = nowMs;
-    SizeSpec& size = axis == 0 ? EditLayout().xSize : EditLayout().ySize;
+    SizeSpec& size = axis == 0 ? OwnLayout().xSize : OwnLayout().ySize;
     bool& running = m_expanding[axis] ? m_expanding[axis] : m_collapsing[axis];
     if (m_expanding[axis])
         size.absOffset += elapsed;
     else
         size.absOffset = std::max(0.0, size.absOffset - elapsed);
+    TakePlacementNumbers();
     // The layout keeps the size between the limits: once it changes nothing
     // the limit has been reached. A control that cannot be laid out stops
     // too, rather than growing its spec for ever.

@@ -163,6 +163,9 @@ public:
     const RCPtr<LSkinDescriptor>& GetSkinDescriptor() const { return m_skinDescriptor; }
     // The skin descriptor's skin name; empty without one.
     const WString& GetSkinName() const;
+    // The controls made from the descriptor share this record and keep its
+    // placement numbers: a new placement goes through a copy (SetLayout),
+    // not into this record.
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
     // Shares layout: S_OK; S_FALSE (1), nothing changed, when the layout is
     // equal to it field by field; E_INVALIDARG for null.
