@@ -50,6 +50,27 @@ constexpr uint32_t kCoverDepth = 3;
 // the fill it would save costs less than the pieces it cuts the region in.
 constexpr long kMinCoverArea = 64 * 64;
 
+// Joins the covers that continue one another along one axis: those of the
+// same band across it (lead to trail) whose extents along it (start to end)
+// touch or overlap.
+void JoinAlong(std::vector<RectEdgesT<long>>& covers, long RectEdgesT<long>::*lead,
+               long RectEdgesT<long>::*trail, long RectEdgesT<long>::*start, long RectEdgesT<long>::*end) {
+    using Edges = RectEdgesT<long>;
+    std::sort(covers.begin(), covers.end(), [&](const Edges& a, const Edges& b) {
+        return std::tie(a.*lead, a.*trail, a.*start) < std::tie(b.*lead, b.*trail, b.*start);
+    });
+    size_t kept = 0;
+    for (size_t i = 1; i < covers.size(); ++i) {
+        Edges& last = covers[kept];
+        const Edges& next = covers[i];
+        if (next.*lead == last.*lead && next.*trail == last.*trail && next.*start <= last.*end)
+            last.*end = std::max(last.*end, next.*end);
+        else
+            covers[++kept] = next;
+    }
+    covers.resize(kept + 1);
+}
+
 // Joins covers that continue one another: side by side with the same top
 // and bottom (the cells of a row), then one below the other with the same
 // left and right (the rows of a grid).
@@ -57,32 +78,8 @@ void MergeCovers(std::vector<RectEdgesT<long>>& covers) {
     using Edges = RectEdgesT<long>;
     if (covers.size() < 2)
         return;
-    std::sort(covers.begin(), covers.end(), [](const Edges& a, const Edges& b) {
-        return std::tie(a.top, a.bottom, a.left) < std::tie(b.top, b.bottom, b.left);
-    });
-    size_t kept = 0;
-    for (size_t i = 1; i < covers.size(); ++i) {
-        Edges& last = covers[kept];
-        const Edges& next = covers[i];
-        if (next.top == last.top && next.bottom == last.bottom && next.left <= last.right)
-            last.right = std::max(last.right, next.right);
-        else
-            covers[++kept] = next;
-    }
-    covers.resize(kept + 1);
-    std::sort(covers.begin(), covers.end(), [](const Edges& a, const Edges& b) {
-        return std::tie(a.left, a.right, a.top) < std::tie(b.left, b.right, b.top);
-    });
-    kept = 0;
-    for (size_t i = 1; i < covers.size(); ++i) {
-        Edges& last = covers[kept];
-        const Edges& next = covers[i];
-        if (next.left == last.left && next.right == last.right && next.top <= last.bottom)
-            last.bottom = std::max(last.bottom, next.bottom);
-        else
-            covers[++kept] = next;
-    }
-    covers.resize(kept + 1);
+    JoinAlong(covers, &Edges::top, &Edges::bottom, &Edges::left, &Edges::right);
+    JoinAlong(covers, &Edges::left, &Edges::right, &Edges::top, &Edges::bottom);
 }
 
 // The covers Draw collects for a control's looks, kept for the process so

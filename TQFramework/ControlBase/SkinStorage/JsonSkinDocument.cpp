@@ -304,39 +304,19 @@ public:
     explicit Builder(JsonSkinDocument& document) : m_document(document) {}
 
     bool null() {
-        if (m_recordDepth == 0)
-            return Add(Json(nullptr)) != nullptr;
-        Note(nullptr);
-        m_writer.Null();
-        return true;
+        return Scalar(nullptr, [this] { m_writer.Null(); });
     }
     bool boolean(bool value) {
-        if (m_recordDepth == 0)
-            return Add(Json(value)) != nullptr;
-        Note(nullptr);
-        m_writer.Boolean(value);
-        return true;
+        return Scalar(value, [&] { m_writer.Boolean(value); });
     }
     bool number_integer(number_integer_t value) {
-        if (m_recordDepth == 0)
-            return Add(Json(value)) != nullptr;
-        Note(nullptr);
-        m_writer.Signed(value);
-        return true;
+        return Scalar(value, [&] { m_writer.Signed(value); });
     }
     bool number_unsigned(number_unsigned_t value) {
-        if (m_recordDepth == 0)
-            return Add(Json(value)) != nullptr;
-        Note(nullptr);
-        m_writer.Unsigned(value);
-        return true;
+        return Scalar(value, [&] { m_writer.Unsigned(value); });
     }
     bool number_float(number_float_t value, const string_t&) {
-        if (m_recordDepth == 0)
-            return Add(Json(value)) != nullptr;
-        Note(nullptr);
-        m_writer.Float(value);
-        return true;
+        return Scalar(value, [&] { m_writer.Float(value); });
     }
     bool string(string_t& value) {
         if (m_recordDepth == 0)
@@ -371,6 +351,17 @@ private:
         Json* value;
         Role role;
     };
+
+    // A value other than a string: into the tree, or written into the record
+    // being passed over (where it makes the record's key note nothing).
+    template <class Value, class Write>
+    bool Scalar(Value&& value, Write&& write) {
+        if (m_recordDepth == 0)
+            return Add(Json(std::forward<Value>(value))) != nullptr;
+        Note(nullptr);
+        write();
+        return true;
+    }
 
     // Puts value where the parser is: the root, the next element of an
     // array, or the slot of the last key.
