@@ -9,6 +9,7 @@
 #include "StringTables.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -154,22 +155,9 @@ int Compact(const std::string& descriptorPath, const std::string& outPath, std::
         error = descriptorPath + " does not parse: " + failure.what();
         return 1;
     }
-    const std::string temporary = outPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << compact;
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            error = "cannot write " + temporary;
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), outPath.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "cannot rename " + temporary;
-        return 1;
-    }
-    return 0;
+    const std::filesystem::path out(outPath);
+    const std::string folder = out.has_parent_path() ? out.parent_path().string() : std::string(".");
+    return WriteAll(folder, {{out.filename().string(), std::move(compact)}}, error) ? 0 : 1;
 }
 
 } // namespace SkinGen

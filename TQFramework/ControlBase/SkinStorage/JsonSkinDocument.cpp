@@ -94,6 +94,23 @@ Json& SlotOf(Json& object, Json::string_t& key) {
     return members.emplace_back(std::move(key), nullptr).second;
 }
 
+// Puts value where a tree builder is: at the root when no object or array
+// is open, else at the end of the open array, or in slot, the place of the
+// open object's last key.
+Json& PlaceValue(Json& root, Json* open, Json* slot, Json&& value) {
+    if (open == nullptr) {
+        root = std::move(value);
+        return root;
+    }
+    if (open->is_array()) {
+        Json::array_t& elements = open->get_ref<Json::array_t&>();
+        elements.push_back(std::move(value));
+        return elements.back();
+    }
+    *slot = std::move(value);
+    return *slot;
+}
+
 // A record's parser events written in MessagePack, which the library reads
 // back into the same tree: integers keep the kind the text gave them (a
 // signed integer, "-0" too, as one of MessagePack's signed forms), floats
@@ -259,18 +276,7 @@ private:
         return true;
     }
     Json& Place(Json&& value) {
-        if (m_stack.empty()) {
-            m_tree = std::move(value);
-            return m_tree;
-        }
-        Json& parent = *m_stack.back();
-        if (parent.is_array()) {
-            Json::array_t& elements = parent.get_ref<Json::array_t&>();
-            elements.push_back(std::move(value));
-            return elements.back();
-        }
-        *m_slot = std::move(value);
-        return *m_slot;
+        return PlaceValue(m_tree, m_stack.empty() ? nullptr : m_stack.back(), m_slot, std::move(value));
     }
 
     Json m_tree;
@@ -366,17 +372,8 @@ private:
     // Puts value where the parser is: the root, the next element of an
     // array, or the slot of the last key.
     Json* Add(Json&& value) {
-        if (m_stack.empty()) {
-            m_document.m_tree = std::move(value);
-            return &m_document.m_tree;
-        }
-        Json& parent = *m_stack.back().value;
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        *m_slot = std::move(value);
-        return m_slot;
+        return &PlaceValue(m_document.m_tree, m_stack.empty() ? nullptr : m_stack.back().value, m_slot,
+                           std::move(value));
     }
 
     // The role of an object or array opened now under the top of the stack.
