@@ -148,15 +148,18 @@ void GdiBitmap::Fill(const PendingFills::Rect& rect, uint32_t value) const {
     }
 }
 
-void GdiBitmap::WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
-    const PendingFills::Rect rect = Clamp(x, y, width, height);
-    if (rect.IsEmpty())
-        return;
+void GdiBitmap::Write(const PendingFills::Rect& rect, uint32_t value) {
     m_pending.Drop(rect);
     LimitWaitingParts();
     cairo_surface_flush(m_surface);
-    Fill(rect, Premultiply(argb));
+    Fill(rect, value);
     cairo_surface_mark_dirty(m_surface);
+}
+
+void GdiBitmap::WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
+    const PendingFills::Rect rect = Clamp(x, y, width, height);
+    if (!rect.IsEmpty())
+        Write(rect, Premultiply(argb));
 }
 
 namespace {
@@ -176,7 +179,7 @@ void GdiBitmap::FillLater(int32_t x, int32_t y, int32_t width, int32_t height, u
         return;
     const int64_t area = static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
     if (area < kSmallestWaitingFill) {
-        WritePixels(x, y, width, height, argb);
+        Write(rect, Premultiply(argb));
         return;
     }
     m_pending.Add(rect, Premultiply(argb));

@@ -90,6 +90,9 @@ private:
     uint8_t* Row(int64_t y) const { return m_data + y * m_stride; }
     // The rectangle clamped to the picture (empty when it lies outside).
     PendingFills::Rect Clamp(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // Sets the pixels of a clamped, non-empty rectangle to a premultiplied
+    // value now, dropping whatever waited under them.
+    void Write(const PendingFills::Rect& rect, uint32_t value);
     // Writes every waiting fill once too many parts wait.
     void LimitWaitingParts();
     // Sets the pixels of a clamped rectangle to a premultiplied value.

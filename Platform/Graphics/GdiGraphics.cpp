@@ -87,6 +87,20 @@ void GdiGraphics::ApplyClip() {
     m_appliedClip = m_wantedClip;
 }
 
+bool GdiGraphics::CutToClipAndTarget(double& left, double& top, double& right, double& bottom) const {
+    if (m_wantedClip.active) {
+        left = std::max(left, m_wantedClip.x);
+        top = std::max(top, m_wantedClip.y);
+        right = std::min(right, m_wantedClip.x + m_wantedClip.width);
+        bottom = std::min(bottom, m_wantedClip.y + m_wantedClip.height);
+    }
+    left = std::max(left, 0.0);
+    top = std::max(top, 0.0);
+    right = std::min(right, static_cast<double>(m_target.GetWidth()));
+    bottom = std::min(bottom, static_cast<double>(m_target.GetHeight()));
+    return left < right && top < bottom;
+}
+
 void GdiGraphics::SettleUnder(double x, double y, double width, double height) {
     cairo_matrix_t matrix;
     cairo_get_matrix(m_cr, &matrix);
@@ -98,20 +112,15 @@ void GdiGraphics::SettleUnder(double x, double y, double width, double height) {
     double top = y + matrix.y0;
     double right = left + width;
     double bottom = top + height;
-    if (m_wantedClip.active) {
-        left = std::max(left, m_wantedClip.x);
-        top = std::max(top, m_wantedClip.y);
-        right = std::min(right, m_wantedClip.x + m_wantedClip.width);
-        bottom = std::min(bottom, m_wantedClip.y + m_wantedClip.height);
-    }
-    // Whole pixels touched, limited to the target (and to int32_t on the way).
-    left = std::max(std::floor(left), 0.0);
-    top = std::max(std::floor(top), 0.0);
-    right = std::min(std::ceil(right), static_cast<double>(m_target.GetWidth()));
-    bottom = std::min(std::ceil(bottom), static_cast<double>(m_target.GetHeight()));
-    if (left < right && top < bottom)
-        m_target.Settle(static_cast<int32_t>(left), static_cast<int32_t>(top),
-                        static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+    if (!CutToClipAndTarget(left, top, right, bottom))
+        return;
+    // The whole pixels touched (the target's edges are whole already).
+    left = std::floor(left);
+    top = std::floor(top);
+    right = std::ceil(right);
+    bottom = std::ceil(bottom);
+    m_target.Settle(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                    static_cast<int32_t>(bottom - top));
 }
 
 void GdiGraphics::SettleUnderClip() {
@@ -180,24 +189,14 @@ bool GdiGraphics::FillOpaqueRectangle(int32_t x, int32_t y, int32_t width, int32
     if (matrix.xx != 1.0 || matrix.yy != 1.0 || matrix.xy != 0.0 || matrix.yx != 0.0 || !whole(matrix.x0) ||
         !whole(matrix.y0))
         return false;
+    const DeviceClip& clip = m_wantedClip;
+    if (clip.active && (!whole(clip.x) || !whole(clip.y) || !whole(clip.width) || !whole(clip.height)))
+        return false;
     double left = static_cast<double>(x) + matrix.x0;
     double top = static_cast<double>(y) + matrix.y0;
     double right = left + width;
     double bottom = top + height;
-    if (m_wantedClip.active) {
-        const DeviceClip& clip = m_wantedClip;
-        if (!whole(clip.x) || !whole(clip.y) || !whole(clip.width) || !whole(clip.height))
-            return false;
-        left = std::max(left, clip.x);
-        top = std::max(top, clip.y);
-        right = std::min(right, clip.x + clip.width);
-        bottom = std::min(bottom, clip.y + clip.height);
-    }
-    left = std::max(left, 0.0);
-    top = std::max(top, 0.0);
-    right = std::min(right, static_cast<double>(m_target.GetWidth()));
-    bottom = std::min(bottom, static_cast<double>(m_target.GetHeight()));
-    if (left < right && top < bottom)
+    if (CutToClipAndTarget(left, top, right, bottom))
         m_target.FillLater(static_cast<int32_t>(left), static_cast<int32_t>(top),
                            static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), argb);
     return true;

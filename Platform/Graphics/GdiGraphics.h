@@ -80,6 +80,9 @@ private:
     };
 
     void ApplyClip();
+    // Cuts the device rectangle [left, right) x [top, bottom) to the clip in
+    // force and to the target; false when nothing is left of it.
+    bool CutToClipAndTarget(double& left, double& top, double& right, double& bottom) const;
     // Before Cairo draws within the rectangle (world coordinates; the clip in
     // force limits it), the target's fills still waiting there are written.
     void SettleUnder(double x, double y, double width, double height);
