@@ -33,8 +33,8 @@ bool RectContains(const RectT<long>& r, const PointT<long>& p) {
     return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
 }
 
-bool IsDockedOnBothAxes(const LLayoutDescriptor& layout) {
-    return layout.xPosition.docked && layout.yPosition.docked;
+bool IsDockedOnBothAxes(const PlacementNumbers& numbers) {
+    return numbers.docked[0] && numbers.docked[1];
 }
 
 bool IsWhole(double value) {
@@ -162,7 +162,8 @@ LControl* LControl::FindControlAt(const PointT<double>& point, bool inside, Poin
             // Topmost first.
             for (uint32_t k = m_children.GetCount(); k-- > 0;) {
                 LControl* child = m_children.GetAt(k, kDrawOrder).Get();
-                const bool candidate = inside && contains && (inLook || IsDockedOnBothAxes(*child->m_layout));
+                const bool candidate =
+                    inside && contains && (inLook || IsDockedOnBothAxes(child->GetPlacementNumbers()));
                 const bool visit = (!best && (candidate || ownLevel > kLowestZLevel)) ||
                                    !child->IsClipping() || child->m_nonClippingCount > 0;
                 if (!visit)
@@ -191,7 +192,7 @@ LControl* LControl::FindControlAt(const PointT<double>& point, bool inside, Poin
         return best;
     }
     bool outsideParent = false;
-    if (m_parent && IsClipping() && !IsDockedOnBothAxes(*m_layout)) {
+    if (m_parent && IsClipping() && !IsDockedOnBothAxes(GetPlacementNumbers())) {
         const PointT<long> inParent = PointT<double>::Round(m_parent->ConvertPointFrom(this, point));
         outsideParent = !RectContains(RoundRect(m_parent->GetLookBounds(-1)), inParent);
     }
@@ -376,7 +377,7 @@ void LControl::AddOpaqueCovers(const PointT<double>& origin, const RectT<double>
         // Children docked on both axes are drawn outside the content clip.
         const RectT<double> at(frame.x + bounds.x, frame.y + bounds.y, bounds.width, bounds.height);
         const RectT<double> shown =
-            IntersectRects(at, IsDockedOnBothAxes(*child.m_layout) ? limit : inContent);
+            IntersectRects(at, IsDockedOnBothAxes(child.GetPlacementNumbers()) ? limit : inContent);
         if (IsEmptyExtent(shown))
             continue;
         if (child.PaintsBoxOpaque())
