@@ -308,6 +308,7 @@ void LControlEditDlg::Follow(const RCPtr<LControlDescriptor>& descriptor) {
     const RCPtr<LControlDescriptor> saved = m_saved;
     if (FAILED(LoadDescriptor(descriptor)))
         return;
+    FindRuntimeControlAgain();
     if (!unsaved || !saved) {
         TakeSnapshot();
         return;
@@ -320,6 +321,12 @@ void LControlEditDlg::Follow(const RCPtr<LControlDescriptor>& descriptor) {
 
 void LControlEditDlg::CloseAsStale(const WString& why) {
     const RCPtr<LControl> keep(this);
+    // The box runs the event loop: what the user's edit set going (an arrow
+    // button's repeats, a text box's validation when the box takes the
+    // focus) comes back here while it is up.
+    if (m_stale)
+        return;
+    m_stale = true;
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
         app->ShowMessageBox(why + WString(L" Its control editor closes."), WString(kApplyFailedCaption),
                             kStaleWarningIcon);

@@ -336,8 +336,15 @@ private:
     void Follow(const RCPtr<LControlDescriptor>& descriptor);
     // Says that the control edited here is gone from the model (or edited
     // by another dialog) and closes the dialog: an edit here would reach
-    // nothing.
+    // nothing. Said once: what reaches the dialog after (an arrow still
+    // repeating behind the box, a text box losing the focus to it) is
+    // dropped.
     void CloseAsStale(const WString& why);
+    // The running control edited here, made again by its parent (a rename
+    // makes the child anew and closes the old one): the parent's child of
+    // the working copy's name, when that child's descriptor has this
+    // dialog's key. Whether it was found.
+    bool FindRuntimeControlAgain();
     // Every other descriptor of the working copy's skin takes its external
     // file flag (the skin model's copies do not carry it).
     void PublishStoredSeparately();
@@ -403,6 +410,9 @@ private:
                                  const RCPtr<LNotification>& notification);
 
     RCPtr<LControl> m_runtimeControl;
+    // The running control's parent when it was attached: where a new control
+    // of the same descriptor is looked for.
+    RCPtr<LControl> m_runtimeParent;
     RCPtr<LControlDescriptor> m_saved;
     RCPtr<LControlDescriptor> m_working;
     StringArray m_childNames;
@@ -457,6 +467,8 @@ private:
     bool m_reloadPending = false;
     // A load left the look list page (its tab not chosen) as it was.
     bool m_lookPageOutOfDate = false;
+    // CloseAsStale ran: the dialog takes no edit from then on.
+    bool m_stale = false;
 };
 
 } // namespace TQ

@@ -108,7 +108,7 @@ HRESULT LControlEditDlg::OnUpdateRequest(const RCPtr<LNotificationDistributor>&,
         }
         return 0;
     }
-    if (IsNamed(notification, kDescriptorUpdated) || !m_working || m_applying)
+    if (IsNamed(notification, kDescriptorUpdated) || !m_working || m_applying || m_stale)
         return 0;
     // An edit of a control the model no longer holds would reach nothing
     // (and the next export would drop it without a word).
@@ -212,10 +212,13 @@ void LControlEditDlg::StorePages() {
 uint32_t LControlEditDlg::ReskinAndPublish() {
     if (!m_runtimeControl)
         return PublishWorkingDescriptor();
+    if (!m_runtimeControl->GetRootWindow())
+        FindRuntimeControlAgain();
     const RCPtr<LRootWindow> root = m_runtimeControl->GetRootWindow();
     if (!root) {
         // The control's window has gone: the descriptor alone from now on.
         m_runtimeControl = nullptr;
+        m_runtimeParent = nullptr;
         ShowInfo();
         return PublishWorkingDescriptor();
     }
@@ -294,8 +297,22 @@ HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
     if (!control)
         return E_FAIL;
     m_runtimeControl = control;
+    m_runtimeParent = control->GetParent();
     ShowInfo();
     return S_OK;
+}
+
+bool LControlEditDlg::FindRuntimeControlAgain() {
+    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_runtimeParent ||
+        !m_runtimeParent->GetRootWindow() || !m_working)
+        return false;
+    const RCPtr<LControl> found = m_runtimeParent->GetOrCreateChild(m_working->GetName());
+    if (!found || found.Get() == m_runtimeControl.Get() ||
+        !(MakeDescriptorKey(found->GetDescriptor()) == GetName()))
+        return false;
+    m_runtimeControl = found;
+    ShowInfo();
+    return true;
 }
 
 // --- Snapshot and title --------------------------------------------------------------------

@@ -274,6 +274,7 @@ HRESULT LLookEditPanel::SetLook(const RCPtr<LLookDescriptor>& look, bool overrid
     m_clientPart = nullptr;
     m_nonClientList = nullptr;
     m_text = nullptr;
+    m_shownBase = !overrideMode && look ? look->GetBase() : nullptr;
     m_overrideMode = overrideMode;
     // The override toggles mean something only to an override.
     Editing::ExpandSection(m_clientOverride.Get(), overrideMode, Editing::kHorizontal);
@@ -343,8 +344,12 @@ HRESULT LLookEditPanel::SetLook(const RCPtr<LLookDescriptor>& look, bool overrid
 HRESULT LLookEditPanel::GetLook(RCPtr<LLookDescriptor>& out) const {
     if (m_overrideMode)
         return E_INVALIDARG;
-    const RCPtr<LLookDescriptorBase> base =
+    RCPtr<LLookDescriptorBase> base =
         LLookDescriptorBase::FindOrCreate(m_clientPart, m_nonClientList, m_text);
+    // Looks of equal values may each have a name of their own: the registry
+    // gives the first, and the control would name another look than it did.
+    if (base && m_shownBase && m_shownBase->HasSameParts(base.Get()))
+        base = m_shownBase;
     out = base ? LLookDescriptor::Create(base) : RCPtr<LLookDescriptor>();
     return S_OK;
 }

@@ -113,8 +113,10 @@ public:
     HRESULT SetLook(const RCPtr<LLookDescriptor>& look, bool overrideMode,
                     const RCPtr<LFontDescriptor>& defaultFont);
     // Base mode: a new look entry over the registered definition of the
-    // values shown (null without a client part). E_INVALIDARG in override
-    // mode, out untouched.
+    // values shown (null without a client part): while they are the values
+    // of the look SetLook showed, its definition, though another of the same
+    // values (under a name of its own) may come first in the registry.
+    // E_INVALIDARG in override mode, out untouched.
     HRESULT GetLook(RCPtr<LLookDescriptor>& out) const;
     // Override mode: the overrides shown into look (none where a toggle is
     // off). E_INVALIDARG for null or in base mode, nothing changed.
@@ -159,6 +161,8 @@ private:
     RCPtr<LNumericUpDown> m_hAlignment;
     RCPtr<LNumericUpDown> m_vAlignment;
 
+    // The definition of the look SetLook showed in base mode.
+    RCPtr<LLookDescriptorBase> m_shownBase;
     RCPtr<LDockedPart> m_clientPart;
     RCPtr<LNonClientList> m_nonClientList;
     RCPtr<LLookTextDescriptor> m_text;

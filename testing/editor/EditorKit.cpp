@@ -12,6 +12,7 @@
 #include "testing/ui/FakeWindowOSServices.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace TQTest {
 
@@ -121,17 +122,23 @@ public:
     using FakeFrameworkApp::FakeFrameworkApp;
 
     int32_t ShowMessageBox(const TQ::WString& text, const TQ::WString& caption, uint32_t flags) override {
+        std::function<void()> whileShown;
         if (answers.empty()) {
             ADD_FAILURE() << "a message box without a scripted answer: \"" << text.ToStdString() << "\"";
             SetMessageBoxAnswer(TQ::LDialog::kResultCancel);
         } else {
-            SetMessageBoxAnswer(answers.front());
+            SetMessageBoxAnswer(answers.front().first);
+            whileShown = std::move(answers.front().second);
             answers.pop_front();
         }
-        return FakeFrameworkApp::ShowMessageBox(text, caption, flags);
+        // The box is recorded as shown before what happens behind it.
+        const int32_t answer = FakeFrameworkApp::ShowMessageBox(text, caption, flags);
+        if (whileShown)
+            whileShown();
+        return answer;
     }
 
-    std::deque<int32_t> answers;
+    std::deque<std::pair<int32_t, std::function<void()>>> answers;
 };
 
 namespace {
@@ -210,8 +217,8 @@ bool EditorKit::WasLeftOpen(const std::wstring& dialogName) const {
     return found != m_leftOpen.end() && found->second;
 }
 
-void EditorKit::AnswerMessageBox(int32_t answer) {
-    m_app->answers.push_back(answer);
+void EditorKit::AnswerMessageBox(int32_t answer, std::function<void()> whileShown) {
+    m_app->answers.emplace_back(answer, std::move(whileShown));
 }
 
 const std::vector<FakeFrameworkApp::ShownMessage>& EditorKit::GetMessageBoxes() const {

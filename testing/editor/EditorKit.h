@@ -12,7 +12,9 @@
 // still open after its script is closed with the cancel result, and the kit
 // notes it (WasLeftOpen). A dialog shown without a script fails the test
 // and is closed the same way. A message box takes the next scripted answer;
-// one without an answer fails the test and answers cancel.
+// one without an answer fails the test and answers cancel. An answer may
+// bring what happens behind the box while it is up (a real box runs the
+// event loop: a held arrow button repeats, a timer fires).
 //
 //   TQTest::EditorKit kit;
 //   auto dialog = kit.Create<TQ::LRenameSkinDlg>(L"dialogRenameSkin");
@@ -99,8 +101,9 @@ public:
     bool WasLeftOpen(const std::wstring& dialogName) const;
 
     // --- Message boxes -------------------------------------------------------------------
-    // The answer of the next message box.
-    void AnswerMessageBox(int32_t answer);
+    // The answer of the next message box; whileShown (when given) runs
+    // before the box answers, as events reach the windows behind it.
+    void AnswerMessageBox(int32_t answer, std::function<void()> whileShown = nullptr);
     const std::vector<FakeFrameworkApp::ShownMessage>& GetMessageBoxes() const;
 
 private:

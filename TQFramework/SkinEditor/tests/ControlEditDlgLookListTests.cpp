@@ -576,6 +576,29 @@ TEST_F(LookListPageTest, TheOverrideTextGoesIntoEveryLookAsItsOverrideKeepingThe
     EXPECT_EQ(OverrideMarks(LooksOf(Knob(L"knob1"))), (std::vector<int32_t>{88, 88, 88}));
 }
 
+TEST_F(LookListPageTest, TurningOnAnOverrideKeepsTheLookTheControlNamesWhenAnotherHasItsValues) {
+    // "APlain" has Plain's values under a name that comes first.
+    const RCPtr<TQ::LLookDescriptorBase> plain = TQ::LLookDescriptorBase::Find(WString(L"Plain"), false);
+    ASSERT_TRUE(plain);
+    const RCPtr<TQ::LLookDescriptorBase> twin = TQ::LLookDescriptorBase::CreateNamed(
+        WString(L"APlain"), plain->GetClientPart(), plain->GetNonClientList(), plain->GetText());
+    ASSERT_TRUE(twin && twin.Get() != plain.Get());
+    const RCPtr<LControlEditDlg> dialog =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"okButton"), PathTo({}));
+    ASSERT_TRUE(dialog && dialog->GetOverrideLookPanel());
+    const RCPtr<TQ::LControl> toggle = TQTest::FindControlByPath(
+        RCPtr<TQ::LControl>(dialog->GetOverrideLookPanel().Get()),
+        L"panelClientAreaDefinition/panelHeader/buttonOverrideClientAreaDefinition");
+    ASSERT_TRUE(dynamic_cast<TQ::LButton*>(toggle.Get()));
+    dynamic_cast<TQ::LButton&>(*toggle).SetChecked(true);
+
+    const LookList* looks = LooksOf(Root(kit, L"okButton"));
+    EXPECT_EQ(BaseNames(looks), std::vector<std::wstring>{L"Plain"});
+    ASSERT_TRUE(looks && looks->GetCount() == 1);
+    EXPECT_TRUE((*looks->GetAt(0))->GetClientPartOverride()) << "the override is taken";
+    EXPECT_EQ(dialog->GetLookNameBox()->GetText().ToStdWString(), L"Plain");
+}
+
 // --- Renaming a look and the class ---------------------------------------------------------------------
 
 TEST_F(LookListPageTest, ALookIsRenamedThroughTheNameBoxMenuUnlessTheNameIsGeneratedOrEmpty) {

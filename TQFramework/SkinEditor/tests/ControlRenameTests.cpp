@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/SkinEditor/AppChildrenPanel.h"
 #include "TQFramework/SkinEditor/AppSkinsPanel.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
@@ -258,6 +259,69 @@ TEST_F(ControlRenameTest, ADialogWhoseControlIsGoneClosesSayingSoAndAppliesNothi
               L"The control \"meter\" is no longer in the skin; the edit is not applied. Its control editor "
               L"closes.");
     EXPECT_TRUE(LControlEditDlg::GetOpenDialogs().empty());
+}
+
+TEST_F(ControlRenameTest, AnEditOfARemovedChildIsRefusedOnceWhateverReachesTheDialogBehindTheBox) {
+    // knob1 overrides the text of each of its looks: the override panel
+    // shows the text's colour fields.
+    const RCPtr<LControlEditDlg> knob1 =
+        LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob1"}), PathTo({L"mainPanel"}));
+    ASSERT_TRUE(knob1 && knob1->GetOverrideLookPanel());
+    const RCPtr<TQ::LNumericUpDown> red(dynamic_cast<TQ::LNumericUpDown*>(
+        TQTest::FindControlByPath(RCPtr<TQ::LControl>(knob1->GetOverrideLookPanel().Get()),
+                                  L"panelTextDescriptor/panelEditTextDescriptor/"
+                                  L"colorSelectorPanelFontPartColorizor/rgbPanel/numericUpDownR")
+            .Get()));
+    ASSERT_TRUE(red && red->GetUpButton());
+
+    // mainPanel's children page removes knob1 (Yes).
+    const RCPtr<LControlEditDlg> parent =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
+    ASSERT_TRUE(parent);
+    TQ::LControlEditStringPropertyPanel& page = *parent->GetChildrenListPanel();
+    page.GetList()->SetSelection(
+        page.GetList()->FindRowByText(WString(L"knob1"), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                      true),
+        -1, true);
+    kit.AnswerMessageBox(6);
+    page.FindChildByName(WString(L"buttonRemoveChild"))->SendNotification(L"NID_LEFT_CLICK");
+    ASSERT_FALSE(Child(kit, L"mainPanel", {L"knob1"}));
+    const size_t shown = kit.GetMessageBoxes().size();
+
+    // The red arrow held down: it steps again while the box is up.
+    const auto step = [&red] { red->GetUpButton()->SendNotification(L"NID_BUTTON_AUTOREPEAT"); };
+    kit.AnswerMessageBox(1, [&] {
+        step();
+        step();
+    });
+    step();
+    ASSERT_EQ(kit.GetMessageBoxes().size(), shown + 1);
+    EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(),
+              L"The control \"knob1\" is no longer in the skin; the edit is not applied. Its control editor "
+              L"closes.");
+    for (const RCPtr<LControlEditDlg>& open : LControlEditDlg::GetOpenDialogs())
+        EXPECT_NE(open.Get(), knob1.Get()) << "the dialog closes";
+    step();
+    EXPECT_EQ(kit.GetMessageBoxes().size(), shown + 1);
+}
+
+TEST_F(ControlRenameTest, ADialogOfARunningChildGoesOnEditingItUnderItsNewName) {
+    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
+    const RCPtr<LControlEditDlg> knob2 =
+        LControlEditDlg::OpenForControl(live->FindChildByName(WString(L"knob2")));
+    ASSERT_TRUE(knob2);
+    // The running mainPanel's children page renames it: its window makes knob3.
+    ASSERT_TRUE(EditChild(L"knob2", L"knob3"));
+    const RCPtr<TQ::LControl> running = live->FindChildByName(WString(L"knob3"));
+    ASSERT_TRUE(running);
+    EXPECT_EQ(knob2->GetRuntimeControl().Get(), running.Get());
+
+    knob2->GetVisibleToggle()->SetChecked(false);
+    EXPECT_EQ(knob2->GetRuntimeControl().Get(), running.Get());
+    EXPECT_FALSE(running->IsShowing(false)) << "the edit reaches the running control";
+    EXPECT_FALSE(Child(kit, L"mainPanel", {L"knob3"})->GetLayout()->visible);
 }
 
 } // namespace ControlRenameTesting
