@@ -148,7 +148,8 @@ TEST_F(CreateParamDialogGuiTest, TheTypeListShowsTheRowsItHasRoomForAndScrollsTo
     EXPECT_TRUE(opened) << "a click on the type box opens its list";
     EXPECT_TRUE(shownRows == kTypeCount || barShown)
         << shownRows << " of " << kTypeCount << " rows show, and no scroll bar";
-    EXPECT_GE(shownRows, 3u) << "the list shows as many rows as its window has room for";
+    // The dialog's window has room for three rows above the type box.
+    EXPECT_GE(shownRows, 3u) << "the list shows fewer rows than its window has room for";
     EXPECT_TRUE(stringReached) << "the wheel does not bring the String row into the list";
     EXPECT_EQ(chosen, static_cast<int32_t>(kStringType));
     EXPECT_TRUE(textBoxShown) << "the String type shows the text value box";
@@ -174,6 +175,8 @@ TEST_F(CreateParamDialogGuiTest, TabGoesFromTheIdToTheTypeAndEscapeCancelsOnceNo
         openedByKey = TQTest::PumpUntil([&] { return types->IsDropDownOpen(); }, 3000);
         TQTest::PressKeys("Escape");
         listClosedFirst = TQTest::PumpUntil([&] { return !types->IsDropDownOpen(); }, 3000);
+        // A hot key the window took comes out of its queue at the next pump.
+        TQTest::PumpPending();
         stillOpenAfterListEscape = window.IsModal();
         TQTest::PressKeys("Escape");
         cancelled = TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
