@@ -3,8 +3,9 @@
 // children ("buttonOK", "buttonCancel", ...), closes itself with their result
 // codes, lets listeners veto the closing ("NID_DIALOG_CLOSING" with an
 // LCancelArgs), and is shown through the application, whose modal loop
-// answers the result code. The window's close box closes it with 2. Held by
-// whoever shows it; user-interface thread only.
+// answers the result code. The window's close box closes it with 2, and so
+// does Escape in a dialog that asks for that. Held by whoever shows it;
+// user-interface thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/Window/RootWindow.h"
