@@ -50,7 +50,11 @@ const BindingTable& LAddEditCreateParamEntryDlg::GetBindingTable() {
 }
 
 LAddEditCreateParamEntryDlg::LAddEditCreateParamEntryDlg(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // Its fields are combo boxes and number boxes, none of which takes a
+    // closed Escape: the key cancels, as the Cancel button does.
+    SetClosesOnEscape(true);
+}
 
 LAddEditCreateParamEntryDlg::~LAddEditCreateParamEntryDlg() = default;
 

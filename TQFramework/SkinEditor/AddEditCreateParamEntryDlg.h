@@ -12,6 +12,9 @@
 // zero); a real as "%f" (six decimals); a string as typed. Numbers are read
 // and written in the C locale whatever the user's locale is.
 //
+// Escape cancels it, as Cancel does, once no open drop-down list takes the
+// key.
+//
 // Opening: create it by name from the editor skin, SetEntry for an edit,
 // ShowModal, GetEntry after a result of 1. User-interface thread.
 #pragma once

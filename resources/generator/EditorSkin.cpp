@@ -26,6 +26,8 @@ constexpr int kEditorSwatchFrame = 2;
 constexpr const char* kEditorCheckBoxName = "checkBox";
 // The scroll bar of a scrolling tab page.
 constexpr int kEditorPageBar = 12;
+// The scroll bar of a drop-down list that holds more rows than it shows.
+constexpr int kEditorListBar = 12;
 
 std::string Where(const std::string& window, const std::string& control) {
     return "the editor skin's source, " +
@@ -396,12 +398,19 @@ private:
     // high as the list look's rows, its check box sized to it), a text too
     // wide for its row ending in an ellipsis; rowChild:
     // a record each row holds (an in-place editor, a check box), if any.
-    std::string ListBoxSkin(const std::string& className, const Json& rowChild = Json()) {
+    // scrolls: the list has scroll bars (shown only when the rows do not
+    // all fit), its rows as wide as the list up to the vertical one.
+    std::string ListBoxSkin(const std::string& className, const Json& rowChild = Json(),
+                            bool scrolls = false) {
         const bool checked = className == "Framework.CheckedListBox";
         const std::string rowClass = checked ? "Framework.CheckedListBoxItem" : "Framework.ListBoxItem";
         LayoutSpec row = SkinTree::At(0, 0, 0, checked ? RowHeight() : 8);
-        row.x.sizeReference = "parent";
-        row.x.sizeRelOffset = 1.0;
+        if (scrolls) {
+            row.x.sizeReference = "corner";
+        } else {
+            row.x.sizeReference = "parent";
+            row.x.sizeRelOffset = 1.0;
+        }
         Json font = FontOf("base");
         // A cell's text too long for its column ends in an ellipsis.
         font["xOverflow"] = "ellipsis";
@@ -412,9 +421,11 @@ private:
             rowChildren.push_back(rowChild);
         const std::string rowSkin = m_factory.ControlSkin(rowClass, checked ? "SE.SwatchItem" : "SE.ListItem",
                                                           m_kinds.ListItem(), rowChildren);
-        const Json children = Json::array({SkinTree::SubControl(
-            "templateItem", rowClass, rowSkin, Json::array(), Json::array(), SkinTree::Layout(row), font)});
-        return m_factory.ControlSkin(className, checked ? "SE.SwatchList" : "SE.ListBox",
+        Json children = scrolls ? m_tree.ScrollParts(kEditorListBar) : Json::array();
+        children.push_back(SkinTree::SubControl("templateItem", rowClass, rowSkin, Json::array(),
+                                                Json::array(), SkinTree::Layout(row), font));
+        const std::string stem = checked ? "SE.SwatchList" : "SE.ListBox";
+        return m_factory.ControlSkin(className, scrolls ? stem + ".Scrolling" : stem,
                                      m_kinds.Plain("listbox"), children);
     }
 
@@ -481,8 +492,9 @@ private:
         list.tabStop = 0;
         const std::string listClass = checked ? "Framework.CheckedListBox" : "Framework.ListBox";
         Json children = Json::array({SkinTree::SubControl(
-            "listBox", listClass, ListBoxSkin(listClass, checked ? SwatchBox(RowHeight(), rows) : Json()),
-            Json::array(), Json::array(), SkinTree::Layout(list), Json())});
+            "listBox", listClass,
+            ListBoxSkin(listClass, checked ? SwatchBox(RowHeight(), rows) : Json(), true), Json::array(),
+            Json::array(), SkinTree::Layout(list), Json())});
         if (checked)
             children.push_back(SwatchBox(height, rows));
         if (editable) {

@@ -1,6 +1,8 @@
 #include "TQFramework/Controls/Containers/Dialog.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/System/KeyCode.h"
 
 #include <iterator>
 
@@ -33,6 +35,30 @@ HRESULT LDialog::Initialize() {
             RegisterHandler(&LDialog::OnStandardButtonClick, button.Get(), L"NID_LEFT_CLICK");
     }
     return result;
+}
+
+HRESULT LDialog::RegisterWindowNotifications() {
+    const HRESULT result = LScrollView::RegisterWindowNotifications();
+    const RCPtr<LRootWindow>& window = GetRootWindow();
+    if (!m_closesOnEscape || !window || !HasHandlerMap())
+        return result;
+    static const KeyCode escape = KeyCode::FromString(WString(kEscapeKey));
+    // A key the skin bound already keeps its binding.
+    window->GetHotKeyManager().GetBindings().AddBinding(escape, kEscapeNotification);
+    RegisterHandler(&LDialog::OnEscape, window.Get(), kEscapeNotification);
+    return result;
+}
+
+HRESULT LDialog::OnRemovingFromWindow() {
+    if (const RCPtr<LRootWindow>& window = GetRootWindow(); m_closesOnEscape && window && HasHandlerMap())
+        UnregisterHandler(window.Get(), kEscapeNotification);
+    return LScrollView::OnRemovingFromWindow();
+}
+
+HRESULT LDialog::OnEscape(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    const RCPtr<LControl> keep(this);
+    Close(kResultCancel);
+    return S_FALSE;
 }
 
 int32_t LDialog::ShowModal() {

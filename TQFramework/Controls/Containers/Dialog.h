@@ -3,8 +3,9 @@
 // children ("buttonOK", "buttonCancel", ...), closes itself with their result
 // codes, lets listeners veto the closing ("NID_DIALOG_CLOSING" with an
 // LCancelArgs), and is shown through the application, whose modal loop
-// answers the result code. The window's close box closes it with 2. Held by
-// whoever shows it; user-interface thread only.
+// answers the result code. The window's close box closes it with 2, and so
+// does Escape in a dialog that asks for that. Held by whoever shows it;
+// user-interface thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -44,12 +45,22 @@ public:
     };
     static std::span<const StandardButton> GetStandardButtons();
 
+    // What Escape is bound to in the window of a dialog that it closes.
+    static constexpr const wchar_t* kEscapeNotification = L"NID_DIALOG_ESCAPE_REQ";
+    static constexpr const wchar_t* kEscapeKey = L"VKEY_ESCAPE";
+
     LDialog(const RCPtr<LControl>& parent, const WString& name);
     ~LDialog() override;
 
     // --- LControl ------------------------------------------------------------------
     // Routes the clicks of the standard buttons there are.
     HRESULT Initialize() override;
+    // Installed in a window, a dialog that Escape closes binds the key there
+    // to kEscapeNotification (unless the skin's "GHK" entries bound it
+    // already) and listens for it.
+    HRESULT RegisterWindowNotifications() override;
+    // Leaving its window: stops listening there.
+    HRESULT OnRemovingFromWindow() override;
 
     // --- Dialog ---------------------------------------------------------------------
     // Shows the dialog through the application's ShowDialog (as a modal
@@ -72,9 +83,18 @@ protected:
     // A standard button's "NID_LEFT_CLICK". 1: the notice ends here.
     HRESULT OnStandardButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                   const RCPtr<LNotification>& notification);
+    // Escape closes the dialog with kResultCancel wherever the focus is in
+    // it: the key is bound in the dialog's window, the last stop of a key no
+    // control took, so a field that uses the key itself (an open drop-down
+    // list) keeps it. Set before the dialog is installed in its window.
+    void SetClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
 
 private:
+    // Closes the dialog with kResultCancel. 1.
+    HRESULT OnEscape(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+
     int32_t m_result = 0;
+    bool m_closesOnEscape = false;
 };
 
 } // namespace TQ

@@ -429,8 +429,21 @@ HRESULT LComboBox::HandleHotKey(const RCPtr<LKeyParam>& key) {
         return E_INVALIDARG;
     if (!IsComboKey(key, L"VKEY_ESCAPE"))
         return S_FALSE;
+    if (!IsDropDownOpen())
+        return LDropDownControl::HandleHotKey(key);
     ShowDropDown(false);
     return S_OK;
+}
+
+HRESULT LComboBox::HandleNavigationKey(const RCPtr<LKeyParam>& key) {
+    if (!key)
+        return E_INVALIDARG;
+    const RCPtr<LControl> parent = GetParent();
+    if (!parent)
+        return LDropDownControl::HandleNavigationKey(key);
+    const RCPtr<LControl> keep(this);
+    key->AppendTarget(keep);
+    return parent->HandleNavigationKey(key);
 }
 
 HRESULT LComboBox::Initialize() {
@@ -550,7 +563,8 @@ bool LComboBox::MakeDropDown(const RCPtr<LControlDescriptor>& descriptor) {
 // --- Notices -------------------------------------------------------------------------------
 
 void LComboBox::ChooseTypedText(const WString& text) {
-    SetSelectedIndex(m_listBox ? m_listBox->SelectItemByText(text, -1, false) : FindWaitingItem(text, false, false));
+    SetSelectedIndex(m_listBox ? m_listBox->SelectItemByText(text, -1, false)
+                               : FindWaitingItem(text, false, false));
     if (m_selectedIndex >= 0 || !m_matchTypedText || text.IsEmpty())
         return;
     const HRESULT added = AddItem(text);

@@ -157,9 +157,15 @@ public:
     WString GetLookIndexName(uint32_t index) override;
     // Closed: Down or Enter opens (0). Open: Escape closes (0). Else 1.
     HRESULT OnKeyDown(const RCPtr<LKeyParam>& key) override;
-    // From the open list or the text box: Escape closes the list; any other
-    // key goes no further.
+    // From the open list or the text box: Escape closes an open list; with
+    // the list closed it goes on as any control's unused key does (to the
+    // window's hot keys, where a dialog's Escape is bound); any other key
+    // goes no further.
     HRESULT HandleHotKey(const RCPtr<LKeyParam>& key) override;
+    // Tab from the text box or the open list: the combo box is one field, so
+    // the key goes on to its parent's next field instead of cycling among
+    // the combo box's own children.
+    HRESULT HandleNavigationKey(const RCPtr<LKeyParam>& key) override;
     // Binds the list box (E_FAIL without one) and the text box, routes their
     // notices, puts the list in drop-down mode, closes it, and loads the
     // items of the string table with the initial choice (no notice).

@@ -97,6 +97,51 @@ TEST(EditorSkinLint, EveryEditorWindowHoldsWhatItsClassBinds) {
         << "an editor class has no window in the editor skin";
 }
 
+// The combo boxes' control skins (class and skin name) in a document's
+// control skins whose drop-down list has no vertical scroll bar: such a list,
+// given more rows than its window has room for, hides the others.
+std::vector<std::string> DropDownListsWithoutABar(const SkinGen::Json& document) {
+    const SkinGen::Json& controls = document.at("controls");
+    const auto find = [&](const SkinGen::Json& className, const SkinGen::Json& skin) -> const SkinGen::Json* {
+        for (const SkinGen::Json& record : controls)
+            if (record.value("class", SkinGen::Json()) == className &&
+                record.value("skin", SkinGen::Json()) == skin)
+                return &record;
+        return nullptr;
+    };
+    const auto child = [](const SkinGen::Json& record, const char* name) -> const SkinGen::Json* {
+        if (!record.contains("subControls"))
+            return nullptr;
+        for (const SkinGen::Json& sub : record.at("subControls"))
+            if (sub.value("name", std::string()) == name)
+                return &sub;
+        return nullptr;
+    };
+    std::vector<std::string> missing;
+    for (const SkinGen::Json& record : controls) {
+        const SkinGen::Json* list = child(record, "listBox");
+        const std::string className = record.value("class", std::string());
+        if (list == nullptr || className.find("Combo") == std::string::npos)
+            continue;
+        const SkinGen::Json* listSkin = find(list->at("class"), list->at("skin"));
+        const SkinGen::Json* bar = listSkin ? child(*listSkin, "vBar") : nullptr;
+        if (bar == nullptr || bar->value("class", std::string()) != "Framework.ScrollBar")
+            missing.push_back(className + " " + record.value("skin", std::string()));
+    }
+    return missing;
+}
+
+TEST(EditorSkinLint, EveryDropDownListScrollsWithABar) {
+    const SkinGen::Json editor =
+        SkinGen::Json::parse(SkinGen::MakeEditorSkin(Design(), ReadSource(EDITOR_SKIN_SOURCE)));
+    const std::vector<std::string> missing = DropDownListsWithoutABar(editor);
+    EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
+    size_t combos = 0;
+    for (const SkinGen::Json& record : editor.at("controls"))
+        combos += record.value("class", std::string()).find("Combo") != std::string::npos ? 1 : 0;
+    EXPECT_GE(combos, 3u) << "the plain, editable and checked combo boxes";
+}
+
 TEST(EditorSkinLint, AWindowMissingABoundChildIsReportedByName) {
     SkinGen::Json source = SkinGen::Json::parse(ReadSource(EDITOR_SKIN_SOURCE));
     for (SkinGen::Json& window : source["windows"]) {

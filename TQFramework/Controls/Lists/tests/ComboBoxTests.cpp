@@ -1,8 +1,10 @@
 // The combo box: where its list opens (a table of rooms and maximums, then
 // the real list snapped to whole rows), the choice made at creation, by a
 // press dragged into the list, by clicks and by keys, the item highlighted on
-// opening, the items changing under a choice, an editable combo box, the
-// looks, and a combo box without a list.
+// opening, the items changing under a choice, an editable combo box (its
+// Tab and Escape among the window's fields), the looks, and a combo box
+// without a list.
+#include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Lists/tests/ComboBoxTestSupport.h"
 #include "TQFramework/Controls/NumberText.h"
@@ -486,6 +488,57 @@ TEST(ComboBoxEditable, TheTextBoxTakingTheFocusClosesTheList) {
     fixture.harness.Click(fixture.Field());
     EXPECT_TRUE(fixture.combo->GetTextBox()->HasFocus());
     EXPECT_FALSE(fixture.combo->IsDropDownOpen());
+}
+
+// Two editable combo boxes side by side: each is one field of the ground.
+TEST(ComboBoxEditable, TabFromTheTextBoxGoesOnToTheNextFieldAndShiftTabBack) {
+    ComboFixture::Options options;
+    options.skin.name = "Editable";
+    options.skin.textBox = true;
+    options.siblings = ", " + SubControl("next", "Framework.ComboBox", "Editable", 150, 10, 120, 20);
+    ComboFixture fixture(options);
+    const TQ::RCPtr<TQ::LComboBox> next = fixture.harness.FindAs<TQ::LComboBox>(L"next");
+    ASSERT_TRUE(next && next->GetTextBox());
+    fixture.harness.Click(fixture.Field());
+    ASSERT_TRUE(fixture.combo->GetTextBox()->HasFocus());
+    fixture.harness.Key(L"VKEY_TAB");
+    EXPECT_TRUE(next->GetTextBox()->HasFocus()) << "Tab stays inside the combo box it came from";
+    fixture.harness.Key(L"Shift+VKEY_TAB");
+    EXPECT_TRUE(fixture.combo->GetTextBox()->HasFocus());
+    // From the open list too: the list closes as its combo box loses the focus.
+    fixture.combo->ShowDropDown(true);
+    ASSERT_TRUE(fixture.list->HasFocus());
+    fixture.harness.Key(L"VKEY_TAB");
+    EXPECT_TRUE(next->GetTextBox()->HasFocus());
+    EXPECT_FALSE(fixture.combo->IsDropDownOpen());
+}
+
+// Escape closes an open list and nothing else; with the list closed it goes
+// on to the window's hot keys, where a dialog binds it to its cancelling.
+TEST(ComboBoxEditable, EscapeClosesAnOpenListElseReachesTheWindowsHotKeys) {
+    ComboFixture::Options options;
+    options.skin.name = "Editable";
+    options.skin.textBox = true;
+    ComboFixture fixture(options);
+    constexpr const wchar_t* kBound = L"NID_TEST_ESCAPE";
+    TQ::LRootWindow& window = fixture.harness.Window();
+    window.GetHotKeyManager().GetBindings().AddBinding(TQ::KeyCode::FromString(TQ::WString(L"VKEY_ESCAPE")),
+                                                       kBound);
+    const TQ::RCPtr<NotificationRecorder> escapes = NotificationRecorder::Create();
+    escapes->RegisterNotification(&window, kBound);
+    fixture.combo->ShowDropDown(true);
+    ASSERT_TRUE(fixture.list->HasFocus());
+    fixture.harness.Key(L"VKEY_ESCAPE");
+    // The window hands its notices out when its queue is pumped.
+    fixture.harness.RunIdle();
+    EXPECT_FALSE(fixture.combo->IsDropDownOpen());
+    EXPECT_EQ(escapes->Count(), 0u) << "the Escape that closed the list went on";
+    fixture.harness.Click(fixture.Field());
+    ASSERT_TRUE(fixture.combo->GetTextBox()->HasFocus());
+    fixture.harness.Key(L"VKEY_ESCAPE");
+    fixture.harness.RunIdle();
+    EXPECT_EQ(escapes->Count(), 1u) << "the closed combo box kept Escape from the window";
+    escapes->UnregisterAll();
 }
 
 TEST(ComboBoxLooks, TheLookFollowsOpenHoverFocusAndTheEnabledState) {
