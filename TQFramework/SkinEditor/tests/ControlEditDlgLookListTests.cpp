@@ -725,6 +725,39 @@ TEST_F(WorkspaceTest, ARenamedClassIsExportedAtOnceWhileTheApplicationEditorIsOp
     CloseAll(*again);
 }
 
+TEST_F(WorkspaceTest, AnEditAfterTheRenamesExportCountsAsUnexportedWhenItsDialogHasClosed) {
+    const std::unique_ptr<TQTest::EditorKit> kit = ReadWorkspace();
+    const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(appEditor);
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(Root(*kit, L"mainPanel"), PathTo({}));
+    ASSERT_TRUE(dialog);
+    kit->WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Board").Click(L"buttonOK");
+    kit->AnswerMessageBox(1);
+    Click(dialog->GetRenameClassButton());
+    kit->Harness().RunIdle(3);
+    ASSERT_FALSE(appEditor->IsDirty()) << "the rename was exported";
+
+    // The children page: knob1 takes the button skin "plain".
+    dialog->GetChildrenListPanel()->GetList()->SetSelection(0, -1, true);
+    kit->WhenShown(L"dialogAddEditChildControl").ChooseText(L"listBoxSkinName", L"plain").Click(L"buttonOK");
+    dialog->GetChildrenListPanel()->FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
+    kit->Harness().RunIdle(3);
+    ASSERT_EQ(Child(*kit, L"mainPanel", {L"knob1"})->GetSkinName().ToStdWString(), L"plain");
+    EXPECT_TRUE(appEditor->IsDirty());
+    EXPECT_EQ(appEditor->GetTitle().ToStdWString(), L"Edit Application: Studio(*)");
+
+    // Its dialog closed as its window's close box closes it, the application
+    // editor still asks.
+    dialog->Close(TQ::LDialog::kResultCancel);
+    kit->Harness().RunIdle(2);
+    const size_t boxes = kit->GetMessageBoxes().size();
+    kit->AnswerMessageBox(7);
+    EXPECT_TRUE(kit->App().CloseAppEditorDialog());
+    ASSERT_EQ(kit->GetMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(kit->GetMessageBoxes().back().text.ToStdWString(), TQ::LAppEditDlg::kCloseQuestion);
+    CloseAll(*kit);
+}
+
 TEST_F(WorkspaceTest, TheExternalFileToggleSavesTheSkinToAFileOfItsOwnThatReadsBackSo) {
     {
         const std::unique_ptr<TQTest::EditorKit> kit = ReadWorkspace();
