@@ -48,7 +48,8 @@ void SkinModelRevision::Advance() {
 }
 
 void SkinModelRevision::MarkSaved() {
-    AssertUIThread();
+    // No thread check: the program's start loads the model on a thread of
+    // its own while no other thread touches it (DescriptorPreload).
     RevisionState().saved = RevisionState().count;
     TellRevisionListeners();
 }

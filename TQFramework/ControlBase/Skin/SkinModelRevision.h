@@ -4,7 +4,8 @@
 // copied to its instances, a class, skin or shared item renamed, the
 // application descriptor edited) advances the count; the control factory
 // marks the model saved when it loads it and when a save succeeds.
-// Listeners hear each change of either. Process-wide; user-interface thread.
+// Listeners hear each change of either. Process-wide; user-interface thread
+// (and the thread that loads the model at start, while no other uses it).
 #pragma once
 
 #include <cstdint>

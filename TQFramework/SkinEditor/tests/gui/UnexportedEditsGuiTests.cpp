@@ -94,14 +94,16 @@ TEST_F(UnexportedEditsGuiTest, ALabelEditWhoseDialogTheWindowManagerClosedMakesT
             const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
             ASSERT_TRUE(appEditor);
             // Go To > Control > mainControl: the running main control's editor.
-            const RCPtr<LControlEditDlg> editor = appEditor->OpenControlEditor(WString(L"mainControl"), false);
+            const RCPtr<LControlEditDlg> editor =
+                appEditor->OpenControlEditor(WString(L"mainControl"), false);
             ASSERT_TRUE(editor);
             TQ::OSWindow* window = ClassPageOf(driver, *editor);
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(EditorDriver::ClickRow(*editor->GetStringsPanel()->GetList(), 0, WString(L"LABEL")));
             bool edited = false;
             driver.WhenShown(L"dialogAddEditStringTableEntry", [&](TQ::LControl&, TQ::OSWindow& entry) {
-                const RCPtr<TQ::LControl> box = EditorDriver::FindControl(entry, L"textBoxStringTableEntryValue");
+                const RCPtr<TQ::LControl> box =
+                    EditorDriver::FindControl(entry, L"textBoxStringTableEntryValue");
                 ASSERT_TRUE(box);
                 ASSERT_TRUE(EditorDriver::ClickControl(entry, L"textBoxStringTableEntryValue"));
                 TQTest::PressKeys("End");
@@ -129,7 +131,8 @@ TEST_F(UnexportedEditsGuiTest, ALabelEditWhoseDialogTheWindowManagerClosedMakesT
         {"-SKIN_EDITOR"});
     answering.reset();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(titleAfterClose.substr(titleAfterClose.size() - 3), L"(*)") << WString(titleAfterClose).ToStdString();
+    EXPECT_EQ(titleAfterClose.substr(titleAfterClose.size() - 3), L"(*)")
+        << WString(titleAfterClose).ToStdString();
     EXPECT_EQ(asked, std::vector<std::string>{WString(LAppEditDlg::kCloseQuestion).ToStdString()})
         << "the exit did not ask about the edit";
 }
@@ -156,7 +159,8 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
             ASSERT_NE(window, nullptr);
 
             // Rename Class: the new name typed, the workspace exported at once.
-            const std::string newClass = editor->GetWorkingDescriptor()->GetClassName().ToStdString() + "Renamed";
+            const std::string newClass =
+                editor->GetWorkingDescriptor()->GetClassName().ToStdString() + "Renamed";
             bool renamed = false;
             driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
                 ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", newClass));
@@ -165,10 +169,12 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
             });
             {
                 const auto exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
-                ASSERT_TRUE(EditorDriver::ClickControl(*window, std::wstring(kClassPage) + L"/renameClassButton"));
+                ASSERT_TRUE(
+                    EditorDriver::ClickControl(*window, std::wstring(kClassPage) + L"/renameClassButton"));
                 ASSERT_TRUE(TQTest::PumpUntil(
                     [&] {
-                        return renamed && editor->GetWorkingDescriptor()->GetClassName().ToStdString() == newClass &&
+                        return renamed &&
+                               editor->GetWorkingDescriptor()->GetClassName().ToStdString() == newClass &&
                                !appEditor->IsDirty();
                     },
                     30000))
@@ -180,7 +186,8 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
             ASSERT_TRUE(EditorDriver::ClickRow(children, 1, WString(L"hintLabel")));
             std::wstring chosenSkin;
             driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl& dialog, TQ::OSWindow& shown) {
-                auto* skins = dynamic_cast<TQ::LListBox*>(dialog.FindChildByName(WString(L"listBoxSkinName")).Get());
+                auto* skins =
+                    dynamic_cast<TQ::LListBox*>(dialog.FindChildByName(WString(L"listBoxSkinName")).Get());
                 ASSERT_NE(skins, nullptr);
                 const std::vector<uint32_t> selected = skins->GetSelectedIndices();
                 for (uint32_t i = 0; i < skins->GetItemCount() && chosenSkin.empty(); ++i) {
@@ -194,8 +201,8 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
                 ASSERT_TRUE(EditorDriver::ClickControl(shown, L"buttonOK"));
                 TQTest::PumpUntil([&] { return !shown.IsModal(); }, 5000);
             });
-            ASSERT_TRUE(
-                EditorDriver::ClickControl(*window, std::wstring(kClassPage) + L"/panelViewChildren/buttonEditChild"));
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, std::wstring(kClassPage) +
+                                                                L"/panelViewChildren/buttonEditChild"));
             const RCPtr<TQ::LControl> hint = FindDescendant(*sequencer, L"hintLabel");
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] {
@@ -221,7 +228,8 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
     for (const std::string& text : exportBoxes)
         toldDone = toldDone || text.rfind("Exported to ", 0) == 0;
     EXPECT_TRUE(toldDone) << "the rename's export gave no sign it finished";
-    EXPECT_EQ(titleAfterEdit.substr(titleAfterEdit.size() - 3), L"(*)") << WString(titleAfterEdit).ToStdString();
+    EXPECT_EQ(titleAfterEdit.substr(titleAfterEdit.size() - 3), L"(*)")
+        << WString(titleAfterEdit).ToStdString();
     EXPECT_EQ(asked, std::vector<std::string>{WString(LAppEditDlg::kCloseQuestion).ToStdString()})
         << "the exit did not ask about the edit";
 }
