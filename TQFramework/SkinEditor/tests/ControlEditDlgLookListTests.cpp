@@ -626,6 +626,16 @@ TEST_F(LookListPageTest, RenamingTheClassRenamesEveryInstanceAndReloadsThePage) 
               L"Studio.Gauge:plain");
     EXPECT_EQ(ItemTexts(*dialog->GetSkinBox()), (std::vector<std::wstring>{L"plain"}));
     EXPECT_TRUE(kit.GetMessageBoxes().empty()) << "no export without the application editor";
+    // Not exported, the rename is an unexported edit for the application
+    // editor opened after it: its title says so and closing it asks.
+    const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(appEditor);
+    EXPECT_EQ(appEditor->GetTitle().ToStdWString(), L"Edit Application: Studio(*)");
+    LControlEditDlg::CloseAllControlEditors(true);
+    kit.AnswerMessageBox(7);
+    EXPECT_TRUE(kit.App().CloseAppEditorDialog());
+    ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
+    EXPECT_EQ(kit.GetMessageBoxes()[0].text.ToStdWString(), TQ::LAppEditDlg::kCloseQuestion);
 }
 
 // How many descriptors of the editor's own skin are of class name.
