@@ -1,7 +1,8 @@
 // The application edit dialog made from the real editor skin over a fixture
 // application ("appskin", "appskin--hd"), in a top-level window of the
 // kit's application: one dialog at a time, its panels bound to the skin in
-// use (none past the skins), the name box, the go-to-child menu, the title's
+// use (none past the skins), the name box, the go-to-child menu (following
+// the top-level controls as they are added and removed), the title's
 // "(*)", the export into temporary workspaces (and its failures), closing
 // with unexported edits, and edits of the live skin reaching the running
 // windows.

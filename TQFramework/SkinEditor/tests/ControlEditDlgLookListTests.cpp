@@ -3,8 +3,10 @@
 // knob1 and knob2 with overrides of their own, and "plain" of okButton):
 // filling the page, choosing and branching skins in the skin box, the
 // rename dialog's three actions, the look-list dialog, copying a text
-// layout to every look, renaming a look and the class, and the external
-// file flag through an export and a new reading of the workspace.
+// layout to every look, renaming a look and the class (exported at once
+// from an open application editor, else an unexported edit; an edit after
+// that export still unexported once its dialog has closed), and the
+// external file flag through an export and a new reading of the workspace.
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
