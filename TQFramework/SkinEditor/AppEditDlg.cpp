@@ -405,7 +405,7 @@ void LAppEditDlg::ComputeSelectedSkinIsLive() {
                            m_skinsPanel->GetSelectedSkinName().IsEqualNoCase(live->GetSkinName());
 }
 
-// --- Title and snapshot ----------------------------------------------------------------------
+// --- Title -----------------------------------------------------------------------------------
 
 bool LAppEditDlg::IsDirty() const {
     return m_edited && SkinModelRevision::HasUnsavedEdits();
