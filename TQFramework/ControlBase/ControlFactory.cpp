@@ -7,6 +7,7 @@
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
@@ -270,6 +271,9 @@ HRESULT LControlFactory::LoadSkins(const WString& location, int32_t localeId) {
                                                                      : m_xmlStorage->GetLastError();
     }
     m_currentSkinIndex = 0;
+    // What was read is what the files hold: no edit of it is unsaved.
+    if (SUCCEEDED(result))
+        SkinModelRevision::MarkSaved();
     return result;
 }
 
@@ -403,8 +407,13 @@ StringArray LControlFactory::ListLookNames() {
 HRESULT LControlFactory::SaveApplication(const RCPtr<LApplicationDescriptor>& descriptor, uint32_t* written) {
     if (m_workspaceRoot.IsEmpty())
         return E_FAIL;
-    return m_jsonStorage->SaveApplication(descriptor, WString(SkinUtils::kApplicationDescriptorFileName), {},
-                                          written);
+    const HRESULT result = m_jsonStorage->SaveApplication(
+        descriptor, WString(SkinUtils::kApplicationDescriptorFileName), {}, written);
+    // The files hold the model now, unless another descriptor than the one
+    // the program runs on was saved.
+    if (SUCCEEDED(result) && descriptor == m_applicationDescriptor)
+        SkinModelRevision::MarkSaved();
+    return result;
 }
 
 } // namespace TQ

@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
 #include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
@@ -116,7 +117,9 @@ bool IsAppEditCommand(const RCPtr<LNotification>& notification, const wchar_t* c
 
 LAppEditDlg::LAppEditDlg(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
 
-LAppEditDlg::~LAppEditDlg() = default;
+LAppEditDlg::~LAppEditDlg() {
+    StopFollowingModel();
+}
 
 // --- The editor, process-wide --------------------------------------------------------------
 
@@ -275,11 +278,13 @@ HRESULT LAppEditDlg::GetCommandState(LMenuDescriptor*, int32_t, const WString& c
 }
 
 HRESULT LAppEditDlg::ReleaseReferences() {
+    StopFollowingModel();
     LetGoOfOpenDialog();
     return WithHandlerMap::ReleaseReferences();
 }
 
 HRESULT LAppEditDlg::OnClosed() {
+    StopFollowingModel();
     LetGoOfOpenDialog();
     return WithHandlerMap::OnClosed();
 }
@@ -312,8 +317,25 @@ void LAppEditDlg::Open() {
     if (index >= 0 && static_cast<uint32_t>(index) < m_edited->GetSkins().GetCount())
         SetCurrentSkin(*m_edited->GetSkins().GetAt(static_cast<uint32_t>(index)));
     ComputeSelectedSkinIsLive();
-    m_editedSinceExport = false;
-    SaveSnapshot();
+    // The title and the go-to-child menu follow every change of the model,
+    // whichever editor made it.
+    StopFollowingModel();
+    m_modelListener = SkinModelRevision::AddListener([this] { FollowModel(); });
+    UpdateTitle();
+}
+
+void LAppEditDlg::StopFollowingModel() {
+    if (m_modelListener == 0)
+        return;
+    SkinModelRevision::RemoveListener(m_modelListener);
+    m_modelListener = 0;
+}
+
+void LAppEditDlg::FollowModel() {
+    const RCPtr<LControl> keep(this);
+    if (m_childrenPanel && m_childrenPanel->GetAppSkin())
+        BuildGoToChildMenu(*m_childrenPanel->GetAppSkin(), false);
+    UpdateTitle();
 }
 
 HRESULT LAppEditDlg::SetCurrentSkin(const RCPtr<LAppSkin>& skin) {
@@ -335,35 +357,39 @@ HRESULT LAppEditDlg::SetCurrentSkin(const RCPtr<LAppSkin>& skin) {
     }
     if (m_childrenPanel)
         m_childrenPanel->SetAppSkin(skin);
-    m_mainMenu = AppEditChildAs<LMainMenu>(this, L"mainMenu");
-    RCPtr<LMenuDescriptor> menu;
-    RCPtr<LMenuItemDescriptor> goToChild;
-    if (m_mainMenu) {
-        if (const RCPtr<LMenuDescriptor> navigation = m_mainMenu->GetMenuDescriptor(kAppEditNavigationMenu)) {
-            menu = navigation->Clone();
-            goToChild = menu->GetItemAt(kAppEditGoToChildItem);
-            if (goToChild) {
-                goToChild->Clear();
-                goToChild->notificationId = WString();
-            }
-        }
-    }
-    m_childNames.RemoveAll();
-    for (const RCPtr<LControlDescriptor>& control : skin->GetControls()) {
-        const WString name = control ? control->GetName() : WString();
-        m_childNames.Add(name);
-        if (goToChild)
-            goToChild->AddItem(goToChild->GetItemCount(), name, WString(kAppEditGoToChild), true, false);
-    }
-    // Without top-level controls the sub-menu has nothing to go to.
-    if (goToChild)
-        goToChild->enabled = m_childNames.GetCount() > 0;
+    BuildGoToChildMenu(*skin, true);
     if (m_stringTablePanel)
         m_stringTablePanel->SetApplicationDescriptor(m_edited, skin->GetSkinName());
-    if (m_mainMenu && menu)
-        m_mainMenu->SetMenuDescriptor(kAppEditNavigationMenu, menu);
     m_updating = false;
     return S_OK;
+}
+
+void LAppEditDlg::BuildGoToChildMenu(const LAppSkin& skin, bool always) {
+    StringArray names;
+    for (const RCPtr<LControlDescriptor>& control : skin.GetControls())
+        names.Add(control ? control->GetName() : WString());
+    bool same = !always && names.GetCount() == m_childNames.GetCount();
+    for (uint32_t i = 0; same && i < names.GetCount(); ++i)
+        same = *names.GetAt(i) == *m_childNames.GetAt(i);
+    if (same)
+        return;
+    m_childNames = names;
+    m_mainMenu = AppEditChildAs<LMainMenu>(this, L"mainMenu");
+    const RCPtr<LMenuDescriptor> navigation =
+        m_mainMenu ? m_mainMenu->GetMenuDescriptor(kAppEditNavigationMenu) : nullptr;
+    if (!navigation)
+        return;
+    const RCPtr<LMenuDescriptor> menu = navigation->Clone();
+    if (const RCPtr<LMenuItemDescriptor> goToChild = menu->GetItemAt(kAppEditGoToChildItem)) {
+        goToChild->Clear();
+        goToChild->notificationId = WString();
+        for (uint32_t i = 0; i < m_childNames.GetCount(); ++i)
+            goToChild->AddItem(goToChild->GetItemCount(), *m_childNames.GetAt(i), WString(kAppEditGoToChild),
+                               true, false);
+        // Without top-level controls the sub-menu has nothing to go to.
+        goToChild->enabled = m_childNames.GetCount() > 0;
+    }
+    m_mainMenu->SetMenuDescriptor(kAppEditNavigationMenu, menu);
 }
 
 void LAppEditDlg::ComputeSelectedSkinIsLive() {
@@ -379,12 +405,10 @@ void LAppEditDlg::ComputeSelectedSkinIsLive() {
                            m_skinsPanel->GetSelectedSkinName().IsEqualNoCase(live->GetSkinName());
 }
 
-// --- Title and snapshot ----------------------------------------------------------------------
+// --- Title -----------------------------------------------------------------------------------
 
 bool LAppEditDlg::IsDirty() const {
-    if (!m_edited)
-        return false;
-    return m_editedSinceExport || !m_saved || !m_saved->IsEqual(*m_edited);
+    return m_edited && SkinModelRevision::HasUnsavedEdits();
 }
 
 WString LAppEditDlg::GetTitle() const {
@@ -407,11 +431,6 @@ HRESULT LAppEditDlg::UpdateTitle() {
     return services ? services->SetTitle(title) : S_FALSE;
 }
 
-HRESULT LAppEditDlg::SaveSnapshot() {
-    m_saved = CopyApplicationDescriptor(m_edited);
-    return UpdateTitle();
-}
-
 // --- Edits -----------------------------------------------------------------------------------
 
 HRESULT LAppEditDlg::OnAppNameValidating(const RCPtr<LNotificationDistributor>&,
@@ -425,10 +444,9 @@ HRESULT LAppEditDlg::OnAppNameValidating(const RCPtr<LNotificationDistributor>&,
     if (params->text.IsEmpty()) {
         params->text = params->previousText;
         params->accept = true;
-    } else {
+    } else if (!(params->text == m_edited->GetName())) {
         m_edited->SetName(params->text);
-        if (LControlFactory* factory = LControlFactory::GetCurrent())
-            factory->SetApplicationDescriptor(m_edited);
+        InstallEdits();
     }
     UpdateTitle();
     return 0;
@@ -466,11 +484,15 @@ HRESULT LAppEditDlg::OnFontValueChange(const RCPtr<LNotificationDistributor>&, c
     return 1;
 }
 
-void LAppEditDlg::ApplyDescriptorChange() {
-    const RCPtr<LControl> keep(this);
-    m_editedSinceExport = true;
+void LAppEditDlg::InstallEdits() {
     if (LControlFactory* factory = LControlFactory::GetCurrent())
         factory->SetApplicationDescriptor(m_edited);
+    SkinModelRevision::Advance();
+}
+
+void LAppEditDlg::ApplyDescriptorChange() {
+    const RCPtr<LControl> keep(this);
+    InstallEdits();
     if (m_selectedSkinIsLive && m_skinsPanel)
         ApplySkinToRunningWindows(m_skinsPanel->GetSelectedSkinIndex());
     UpdateTitle();

@@ -7,13 +7,15 @@
 // factory's): the application's name, its skins (the skins panel) and, for
 // the skin selected there, its font, string table and top-level controls.
 // Every edit is installed in the factory at once, and a skin change of the
-// skin the program shows re-applies it to the running windows. Against a
-// snapshot taken at opening and after each export the title shows "(*)"
-// ("Edit Application: <name>(*)") while anything is unexported. The export
-// saves the descriptor into the skin workspace and only then generates the
-// code; a failed save says so and keeps "(*)". Closing with unexported
-// edits asks whether to export first (Yes, No, Cancel). One dialog at a
-// time, in a top-level window of its own; a second open shows and raises it.
+// skin the program shows re-applies it to the running windows. The title
+// shows "(*)" ("Edit Application: <name>(*)") while the skin model holds
+// edits its files do not (SkinModelRevision: this dialog's and every control
+// edit dialog's, open or closed since), and the go-to-child menu follows the
+// skin's top-level controls through every change. The export saves the
+// descriptor into the skin workspace and only then generates the code; a
+// failed save says so and keeps "(*)". Closing with unexported edits asks
+// whether to export first (Yes, No, Cancel). One dialog at a time, in a
+// top-level window of its own; a second open shows and raises it.
 //
 // The editor skin: the skin "Framework.Skinning" (no suffixes) of the
 // control factory's application descriptor when a skin workspace brings
@@ -127,13 +129,13 @@ public:
     // Shows skin in the font, children and string-table panels and rebuilds
     // the go-to-child menu. 0.
     HRESULT SetCurrentSkin(const RCPtr<LAppSkin>& skin);
-    // The snapshot becomes a copy of the working descriptor; the title follows.
-    HRESULT SaveSnapshot();
     // "Edit Application: <name>" with "(*)" while anything is unexported, as
     // the window's title; the window services' result (S_FALSE without a window).
     HRESULT UpdateTitle();
     WString GetTitle() const;
-    // Whether something was edited since the opening or the last export.
+    // Whether the skin model holds edits not exported (nor read from the
+    // files), whichever editor made them and whether or not its window is
+    // still open; false before the dialog opened.
     bool IsDirty() const;
 
     const RCPtr<LApplicationDescriptor>& GetEditedDescriptor() const { return m_edited; }
@@ -160,9 +162,17 @@ private:
     // What the selected skin being live means after the skins panel bound
     // or re-selected.
     void ComputeSelectedSkinIsLive();
-    // The working copy installed in the factory, the skin re-applied when
-    // it is the live one, the title updated.
+    // The working copy installed in the factory as an edit of the model.
+    void InstallEdits();
+    // The working copy installed, the skin re-applied when it is the live
+    // one, the title updated.
     void ApplyDescriptorChange();
+    // The go-to-child sub-menu and the child names from skin's top-level
+    // controls; unless always, only when their names changed.
+    void BuildGoToChildMenu(const LAppSkin& skin, bool always);
+    // The title and the go-to-child menu after a change of the model.
+    void FollowModel();
+    void StopFollowingModel();
 
     HRESULT OnAppNameValidating(const RCPtr<LNotificationDistributor>& sender,
                                 const RCPtr<LNotification>& notification);
@@ -189,12 +199,10 @@ private:
     RCPtr<LTextBox> m_nameBox;
     StringArray m_childNames;
     RCPtr<LApplicationDescriptor> m_edited;
-    RCPtr<LApplicationDescriptor> m_saved;
     bool m_selectedSkinIsLive = false;
     bool m_updating = false;
-    // A skin's font, texts or controls changed in place: the snapshot shares
-    // those objects and cannot tell.
-    bool m_editedSinceExport = false;
+    // The dialog's listener of the skin model's changes; 0 without one.
+    uint64_t m_modelListener = 0;
     // The last export's status text.
     WString m_exportStatus;
 };

@@ -90,10 +90,9 @@ bool LAppEditDlg::Export() {
     m_exportStatus = DescribeExport(factory->GetWorkspaceRoot(), written);
     if (const RCPtr<LNotificationCenter> center = GetApplicationNotificationCenter())
         center->Post(LNotification::Create(L"NID_APP_EDITS_EXPORTED"));
-    // The descriptor is saved: what the generation could not write does not
-    // make the edits unexported.
-    m_editedSinceExport = false;
-    SaveSnapshot();
+    // The descriptor is saved (the factory marked the model so): what the
+    // generation could not write does not make the edits unexported.
+    UpdateTitle();
     if (const std::string failures = FailuresOf(run); !failures.empty()) {
         DebugLog("The export could not write all of the generated code:\n" + failures);
         ShowExportBox(

@@ -1,6 +1,7 @@
 #include "testing/ui/ControlHarness.h"
 
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Renderer/Gdi/GDIRenderContextInfo.h"
 #include "TQFramework/System/KeyCode.h"
@@ -213,6 +214,8 @@ HRESULT ControlHarness::LoadDescriptor(std::string_view json, std::string* error
     if (!descriptor)
         return E_FAIL;
     m_factory->SetApplicationDescriptor(descriptor);
+    // Read as the program reads its skin files: nothing of it is unsaved.
+    TQ::SkinModelRevision::MarkSaved();
     m_factory->SetCurrentSkinIndex(0);
     if (!m_app->GetStringTable())
         m_app->SetStringTable(m_factory->GetCurrentSkinStringTable());

@@ -160,8 +160,9 @@ public:
     void Register(const wchar_t* typeName, TQ::ControlCreateFunction create);
     // Reads json, an application descriptor, into the factory and makes skin
     // 0 current (its string table becomes the application's when it has
-    // none). S_OK; E_FAIL, with the reader's error in *error when given, when
-    // the text does not read.
+    // none); the skin model counts it as saved, as one read from files.
+    // S_OK; E_FAIL, with the reader's error in *error when given, when the
+    // text does not read.
     HRESULT LoadDescriptor(std::string_view json, std::string* error = nullptr);
     // Makes the current skin's root control named name the window's root
     // control; the control, or null when the skin has none of that name.

@@ -2,6 +2,7 @@
 
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/Utilities/Storage/ArrayUtils.h"
 
 #include <algorithm>
@@ -425,11 +426,13 @@ uint32_t LControlDescriptor::RenameClass(const WString& oldName, const WString& 
     const WString from = oldName;
     const WString to = newName;
     uint32_t count = 0;
+    bool renamed = false;
     ForEachRegistered(exclusions, [&](LControlDescriptor& d) {
         if (d.m_className == from) {
             ++count;
             if (to.IsEmpty() || to == d.m_className)
                 return;
+            renamed = true;
             d.m_className = to;
             // The function cached for the old class would go on building it.
             d.m_createFunction = nullptr;
@@ -440,6 +443,8 @@ uint32_t LControlDescriptor::RenameClass(const WString& oldName, const WString& 
             d.SetIdentifier(LControlIdentifier::FindOrCreate(to, d.GetOwnerSkin(), d.GetName()));
         }
     });
+    if (renamed)
+        SkinModelRevision::Advance();
     return count;
 }
 
@@ -461,6 +466,8 @@ uint32_t LControlDescriptor::RenameSkin(const LSkinIdentifier* oldSkin, const WS
         if (d.m_identifier && d.m_identifier->GetSkinIdentifier().Get() == old.Get())
             d.SetIdentifier(LControlIdentifier::FindOrCreate(className, skinName, d.GetName()));
     });
+    if (count > 0)
+        SkinModelRevision::Advance();
     return count;
 }
 
@@ -495,6 +502,8 @@ uint32_t LControlDescriptor::ApplyToIdentifier(const LControlIdentifier* identif
         if (skin)
             d->SetSkinDescriptor(skin);
     }
+    if (!targets.empty())
+        SkinModelRevision::Advance();
     return static_cast<uint32_t>(targets.size());
 }
 

@@ -4,6 +4,7 @@
 #include "TQFramework/ControlBase/Skin/ISkinItemSource.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 
 namespace TQ {
 namespace {
@@ -97,7 +98,10 @@ uint32_t LLookDescriptorBase::GetAllNames(StringArray& names, bool includeAutoma
 HRESULT LLookDescriptorBase::Rename(const WString& oldName, const WString& newName) {
     StringArray namesInUse;
     GetAllNames(namesInUse, false);
-    return Registry().Rename(oldName, newName, namesInUse);
+    const HRESULT result = Registry().Rename(oldName, newName, namesInUse);
+    if (result == S_OK)
+        SkinModelRevision::Advance();
+    return result;
 }
 
 WString LLookDescriptorBase::ToString() const {

@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
 
 #include "TQFramework/ControlBase/Skin/ISkinItemSource.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
@@ -57,7 +58,10 @@ uint32_t LNonClientList::GetAllNames(StringArray& names, bool includeAutomatic) 
 HRESULT LNonClientList::Rename(const WString& oldName, const WString& newName) {
     StringArray namesInUse;
     GetAllNames(namesInUse, false);
-    return Registry().Rename(oldName, newName, namesInUse);
+    const HRESULT result = Registry().Rename(oldName, newName, namesInUse);
+    if (result == S_OK)
+        SkinModelRevision::Advance();
+    return result;
 }
 
 WString LNonClientList::ToString() const {

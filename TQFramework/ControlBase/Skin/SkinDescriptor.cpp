@@ -4,6 +4,7 @@
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 
 #include <algorithm>
 #include <climits>
@@ -92,6 +93,8 @@ uint32_t LSkinDescriptor::ApplyToSkinIdentifier(const LSkinIdentifier* skinIdent
         s->m_subControls = source.m_subControls;
         ++count;
     });
+    if (count > 0)
+        SkinModelRevision::Advance();
     return count;
 }
 

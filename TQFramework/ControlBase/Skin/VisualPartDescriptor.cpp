@@ -3,6 +3,7 @@
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ControlBase/Skin/ISkinItemSource.h"
 #include "TQFramework/ControlBase/Skin/SkinComparison.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/ControlBase/Skin/VisualPart.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
@@ -118,7 +119,10 @@ uint32_t LVisualPartDescriptor::GetAllNames(StringArray& names, bool includeAuto
 HRESULT LVisualPartDescriptor::Rename(const WString& oldName, const WString& newName) {
     StringArray namesInUse;
     GetAllNames(namesInUse, false);
-    return Registry().Rename(oldName, newName, namesInUse);
+    const HRESULT result = Registry().Rename(oldName, newName, namesInUse);
+    if (result == S_OK)
+        SkinModelRevision::Advance();
+    return result;
 }
 
 RCPtr<LVisualPartDescriptor> LVisualPartDescriptor::CreateForControl(const RCPtr<LBitmap>& bitmap,

@@ -1,23 +1,28 @@
 // The application edit dialog made from the real editor skin over a fixture
 // application ("appskin", "appskin--hd"), in a top-level window of the
 // kit's application: one dialog at a time, its panels bound to the skin in
-// use (none past the skins), the name box, the go-to-child menu, the title's
+// use (none past the skins), the name box, the go-to-child menu (following
+// the top-level controls as they are added and removed), the title's
 // "(*)", the export into temporary workspaces (and its failures), closing
 // with unexported edits, and edits of the live skin reaching the running
 // windows.
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Input/MenuActivationParam.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Lists/MainMenu.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/SkinEditor/AppChildrenPanel.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/AppSkinsPanel.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
@@ -173,6 +178,46 @@ TEST_F(AppEditDlgTest, AnEmptyNameIsRefusedAndARenameMarksTheTitleUntilExported)
     EXPECT_EQ(kit.Harness().Factory().GetApplicationDescriptor()->GetName().ToStdWString(), L"Night")
         << "installed in the factory at once";
     EXPECT_EQ(HostTitle(kit, *dialog), L"Edit Application: Night(*)");
+}
+
+// The entries of the navigation menu's go-to-child sub-menu.
+std::vector<std::wstring> GoToEntries(const LAppEditDlg& dialog) {
+    std::vector<std::wstring> labels;
+    const RCPtr<TQ::LMenuDescriptor> navigation = dialog.GetMainMenu()->GetMenuDescriptor(1);
+    const RCPtr<TQ::LMenuItemDescriptor> goTo = navigation ? navigation->GetItemAt(1) : nullptr;
+    for (uint32_t i = 0; goTo && i < goTo->GetItemCount(); ++i)
+        labels.push_back(goTo->GetItemAt(i)->label.ToStdWString());
+    return labels;
+}
+
+TEST_F(AppEditDlgTest, GoToControlFollowsTheTopLevelControlsAsTheyAreAddedAndRemoved) {
+    ASSERT_TRUE(LoadApplication(kit, ""));
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    kit.WhenShown(L"dialogAddEditChildControl")
+        .ChooseText(L"comboTextBoxControlClassName", L"Framework.Button")
+        .SetText(L"textBoxControlName", L"okButton")
+        .Click(L"buttonOK");
+    AppEditorTesting::ClickButton(*dialog->GetChildrenPanel(), L"buttonAddChild");
+    EXPECT_EQ(HostTitle(kit, *dialog), L"Edit Application: Studio(*)");
+    EXPECT_EQ(GoToEntries(*dialog), (std::vector<std::wstring>{L"mainPanel", L"dialogAbout", L"okButton"}));
+
+    // Chosen as the menu bar sends it, the new entry opens its control's editor.
+    const RCPtr<TQ::LMenuItemDescriptor> goTo = dialog->GetMainMenu()->GetMenuDescriptor(1)->GetItemAt(1);
+    ASSERT_TRUE(goTo);
+    RCPtr<TQ::LMenuActivationParam> choice;
+    TQ::LMenuActivationParam::Create(choice, RCPtr<TQ::LMenuDescriptor>(goTo.Get()), 2);
+    dialog->GetRootWindow()->Distribute(
+        TQ::LNotification::Create(L"NID_MENU_GOTO_CHILD", RCPtr<TQ::LRefCountedObject>(choice.Get())));
+    ASSERT_EQ(TQ::LControlEditDlg::GetOpenDialogs().size(), 1u);
+    EXPECT_EQ(TQ::LControlEditDlg::GetOpenDialogs()[0]->GetWorkingDescriptor()->GetName().ToStdWString(),
+              L"okButton");
+    TQ::LControlEditDlg::CloseAllControlEditors(true);
+
+    dialog->GetChildrenPanel()->GetList()->SetSelection(0, -1, true);
+    kit.AnswerMessageBox(kYes);
+    AppEditorTesting::ClickButton(*dialog->GetChildrenPanel(), L"buttonRemoveChild");
+    EXPECT_EQ(GoToEntries(*dialog), (std::vector<std::wstring>{L"dialogAbout", L"okButton"}));
 }
 
 TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCannot) {

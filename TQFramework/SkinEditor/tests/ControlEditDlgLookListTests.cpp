@@ -3,8 +3,10 @@
 // knob1 and knob2 with overrides of their own, and "plain" of okButton):
 // filling the page, choosing and branching skins in the skin box, the
 // rename dialog's three actions, the look-list dialog, copying a text
-// layout to every look, renaming a look and the class, and the external
-// file flag through an export and a new reading of the workspace.
+// layout to every look, renaming a look and the class (exported at once
+// from an open application editor, else an unexported edit; an edit after
+// that export still unexported once its dialog has closed), and the
+// external file flag through an export and a new reading of the workspace.
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
@@ -649,6 +651,16 @@ TEST_F(LookListPageTest, RenamingTheClassRenamesEveryInstanceAndReloadsThePage) 
               L"Studio.Gauge:plain");
     EXPECT_EQ(ItemTexts(*dialog->GetSkinBox()), (std::vector<std::wstring>{L"plain"}));
     EXPECT_TRUE(kit.GetMessageBoxes().empty()) << "no export without the application editor";
+    // Not exported, the rename is an unexported edit for the application
+    // editor opened after it: its title says so and closing it asks.
+    const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(appEditor);
+    EXPECT_EQ(appEditor->GetTitle().ToStdWString(), L"Edit Application: Studio(*)");
+    LControlEditDlg::CloseAllControlEditors(true);
+    kit.AnswerMessageBox(7);
+    EXPECT_TRUE(kit.App().CloseAppEditorDialog());
+    ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
+    EXPECT_EQ(kit.GetMessageBoxes()[0].text.ToStdWString(), TQ::LAppEditDlg::kCloseQuestion);
 }
 
 // How many descriptors of the editor's own skin are of class name.
@@ -746,6 +758,39 @@ TEST_F(WorkspaceTest, ARenamedClassIsExportedAtOnceWhileTheApplicationEditorIsOp
     ASSERT_TRUE(Root(*again, L"meter"));
     EXPECT_EQ(Root(*again, L"meter")->GetClassName().ToStdWString(), L"Studio.Gauge");
     CloseAll(*again);
+}
+
+TEST_F(WorkspaceTest, AnEditAfterTheRenamesExportCountsAsUnexportedWhenItsDialogHasClosed) {
+    const std::unique_ptr<TQTest::EditorKit> kit = ReadWorkspace();
+    const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(appEditor);
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(Root(*kit, L"mainPanel"), PathTo({}));
+    ASSERT_TRUE(dialog);
+    kit->WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Board").Click(L"buttonOK");
+    kit->AnswerMessageBox(1);
+    Click(dialog->GetRenameClassButton());
+    kit->Harness().RunIdle(3);
+    ASSERT_FALSE(appEditor->IsDirty()) << "the rename was exported";
+
+    // The children page: knob1 takes the button skin "plain".
+    dialog->GetChildrenListPanel()->GetList()->SetSelection(0, -1, true);
+    kit->WhenShown(L"dialogAddEditChildControl").ChooseText(L"listBoxSkinName", L"plain").Click(L"buttonOK");
+    dialog->GetChildrenListPanel()->FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
+    kit->Harness().RunIdle(3);
+    ASSERT_EQ(Child(*kit, L"mainPanel", {L"knob1"})->GetSkinName().ToStdWString(), L"plain");
+    EXPECT_TRUE(appEditor->IsDirty());
+    EXPECT_EQ(appEditor->GetTitle().ToStdWString(), L"Edit Application: Studio(*)");
+
+    // Its dialog closed as its window's close box closes it, the application
+    // editor still asks.
+    dialog->Close(TQ::LDialog::kResultCancel);
+    kit->Harness().RunIdle(2);
+    const size_t boxes = kit->GetMessageBoxes().size();
+    kit->AnswerMessageBox(7);
+    EXPECT_TRUE(kit->App().CloseAppEditorDialog());
+    ASSERT_EQ(kit->GetMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(kit->GetMessageBoxes().back().text.ToStdWString(), TQ::LAppEditDlg::kCloseQuestion);
+    CloseAll(*kit);
 }
 
 TEST_F(WorkspaceTest, TheExternalFileToggleSavesTheSkinToAFileOfItsOwnThatReadsBackSo) {

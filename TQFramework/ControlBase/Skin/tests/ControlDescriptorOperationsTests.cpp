@@ -1,9 +1,11 @@
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "testing/StringLists.h"
 #include "testing/ui/SkinModelFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -214,6 +216,58 @@ TEST_F(ControlDescriptorOperationsTest, ApplyToIdentifierUpdatesEveryOtherInstan
     EXPECT_EQ(other->GetLayout().Get(), ownLayout.Get());
     EXPECT_NE(knob->GetLayout().Get(), layout.Get());
     EXPECT_EQ(knob->GetLayout()->lOrder, 4);
+}
+
+TEST_F(ControlDescriptorOperationsTest, EveryEditOfTheModelIsUnsavedAndAnOperationThatChangesNothingIsNot) {
+    using None = LControlDescriptor::ControlDescriptorArray;
+    const struct {
+        const char* what;
+        std::function<void()> operation;
+        bool edits;
+    } rows[] = {
+        {"a class renamed",
+         [] { LControlDescriptor::RenameClass(L"Framework.Label", L"Studio.Caption", None()); }, true},
+        {"a class renamed to its own name",
+         [] { LControlDescriptor::RenameClass(L"PresetEditor.Panel", L"PresetEditor.Panel", None()); },
+         false},
+        {"a class no control has", [] { LControlDescriptor::RenameClass(L"No.Such", L"Other", None()); },
+         false},
+        {"a skin renamed",
+         [this] {
+             LControlDescriptor::RenameSkin(panel->GetSkinDescriptor()->GetSkinIdentifier().Get(), L"Large",
+                                            None());
+         },
+         true},
+        {"an instance's edits copied to the others",
+         [this] {
+             const RCPtr<LControlDescriptor> source = knob->Clone(L"");
+             LControlDescriptor::ControlDescriptorArray exclusions;
+             exclusions.Add(source);
+             LControlDescriptor::ApplyToIdentifier(knob->GetIdentifier().Get(), *source, exclusions);
+         },
+         true},
+        {"edits of a control the model does not hold",
+         [this] {
+             const RCPtr<LControlDescriptor> source = knob->Clone(L"");
+             LControlDescriptor::ControlDescriptorArray exclusions;
+             exclusions.Add(source);
+             exclusions.Add(knob);
+             LControlDescriptor::ApplyToIdentifier(knob->GetIdentifier().Get(), *source, exclusions);
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SkinModelRevision::MarkSaved();
+        uint32_t heard = 0;
+        const uint64_t listener = SkinModelRevision::AddListener([&heard] { ++heard; });
+        row.operation();
+        SkinModelRevision::RemoveListener(listener);
+        EXPECT_EQ(SkinModelRevision::HasUnsavedEdits(), row.edits);
+        EXPECT_EQ(heard, row.edits ? 1u : 0u);
+    }
+    SkinModelRevision::MarkSaved();
+    EXPECT_FALSE(SkinModelRevision::HasUnsavedEdits());
 }
 
 TEST_F(ControlDescriptorOperationsTest, StringTablesOfTheApplication) {

@@ -24,6 +24,7 @@
 #include "testing/gui/GuiTest.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace ControlEditDlgGuiTests {
@@ -32,6 +33,8 @@ using TQ::LControlEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
+
+constexpr int32_t kNo = 7;
 
 class ControlEditDlgGuiTest : public ::testing::Test {
 protected:
@@ -64,14 +67,17 @@ bool GoToChild(LControlEditDlg& dialog, const wchar_t* name) {
     return false;
 }
 
-// Unexported edits would ask at the exit; the edits stay in the program.
-void CloseEditors() {
+// The edits stay in the program: the editors close, and the exit's
+// question about unexported edits is answered No while the token lives.
+[[nodiscard]] std::shared_ptr<void> CloseEditors() {
     LControlEditDlg::CloseAllControlEditors(true);
     TQTest::PumpPending();
+    return EditorDriver::AnswerMessageBoxesWhile(kNo);
 }
 
 TEST_F(ControlEditDlgGuiTest, TheAboutBoxRunsLiveAndALabelHiddenInItsEditorLeavesTheWindow) {
     EditorDriver driver;
+    std::shared_ptr<void> leaveUnexported;
     bool hidden = false;
     std::wstring labelTitle;
     const int exitCode = driver.Run(
@@ -115,7 +121,7 @@ TEST_F(ControlEditDlgGuiTest, TheAboutBoxRunsLiveAndALabelHiddenInItsEditorLeave
             labelTitle = labelEditor->GetTitle().ToStdWString();
             EditorDriver::KeepScreenshot(*about, "SkinEditor-ControlEditor-AboutAfter");
             driver.KeepScreenshots("SkinEditor-ControlEditor");
-            CloseEditors();
+            leaveUnexported = CloseEditors();
         },
         {"-SKIN_EDITOR"});
     EXPECT_TRUE(hidden);
@@ -125,6 +131,7 @@ TEST_F(ControlEditDlgGuiTest, TheAboutBoxRunsLiveAndALabelHiddenInItsEditorLeave
 
 TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensTheChildsEditor) {
     EditorDriver driver;
+    std::shared_ptr<void> leaveUnexported;
     size_t params = 0;
     size_t paramsBefore = 0;
     bool childShown = false;
@@ -172,7 +179,7 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
                                          open->GetWorkingDescriptor()->GetName() == WString(L"labelAdded"));
             }
             driver.KeepScreenshots("SkinEditor-ControlEditor-Class");
-            CloseEditors();
+            leaveUnexported = CloseEditors();
         },
         {"-SKIN_EDITOR"});
     EXPECT_EQ(params, paramsBefore + 1);

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
 
+constexpr int32_t kNo = 7;
+
 class LiveEditGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
@@ -38,10 +41,12 @@ protected:
     static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
 };
 
-// Unexported edits would ask at the exit; the edits stay in the program.
-void CloseEditors() {
+// The edits stay in the program: the editors close, and the exit's
+// question about unexported edits is answered No while the token lives.
+[[nodiscard]] std::shared_ptr<void> CloseEditors() {
     LControlEditDlg::CloseAllControlEditors(true);
     TQTest::PumpPending();
+    return EditorDriver::AnswerMessageBoxesWhile(kNo);
 }
 
 // One line per control of the tree below control: its path of names, its
@@ -81,6 +86,7 @@ std::string FirstDifference(const std::vector<std::string>& before, const std::v
 
 TEST_F(LiveEditGuiTest, AnEditOfTheDeviceViewKeepsTheSequencerPagesGridsTextsAndHiddenEditors) {
     EditorDriver driver;
+    std::shared_ptr<void> leaveUnexported;
     std::vector<std::string> before;
     std::vector<std::string> after;
     size_t views = 0;
@@ -111,7 +117,7 @@ TEST_F(LiveEditGuiTest, AnEditOfTheDeviceViewKeepsTheSequencerPagesGridsTextsAnd
 
             after = DescribeSequencers(*root, views);
             EditorDriver::KeepScreenshot(main, "SkinEditor-LiveEdit-SequencerAfter");
-            CloseEditors();
+            leaveUnexported = CloseEditors();
         },
         {"-SKIN_EDITOR"});
     EXPECT_EQ(views, 2u) << "the key and drum sequencers";
@@ -164,6 +170,7 @@ TEST_F(LiveEditGuiTest, AnEditedLabelTextReachesTheRunningControl) {
     };
     for (const auto& row : rows) {
         EditorDriver driver;
+        std::shared_ptr<void> leaveUnexported;
         std::string shown;
         const int exitCode = driver.Run(
             [&] {
@@ -176,7 +183,7 @@ TEST_F(LiveEditGuiTest, AnEditedLabelTextReachesTheRunningControl) {
                 TQTest::PumpUntil([&] { return control->GetText().ToStdString() == row.text; }, 5000);
                 shown = control->GetText().ToStdString();
                 EditorDriver::KeepScreenshot(main, "SkinEditor-LiveEdit-LabelEdited");
-                CloseEditors();
+                leaveUnexported = CloseEditors();
             },
             {"-SKIN_EDITOR"});
         EXPECT_EQ(shown, row.text) << WString(row.path).ToStdString();
@@ -186,6 +193,7 @@ TEST_F(LiveEditGuiTest, AnEditedLabelTextReachesTheRunningControl) {
 
 TEST_F(LiveEditGuiTest, EachNewControlEditDialogOpensOffsetFromTheLastAndOnTheScreen) {
     EditorDriver driver;
+    std::shared_ptr<void> leaveUnexported;
     std::vector<TQ::RectT<int32_t>> places;
     TQ::RectT<int32_t> screen;
     const int exitCode = driver.Run(
@@ -207,7 +215,7 @@ TEST_F(LiveEditGuiTest, EachNewControlEditDialogOpensOffsetFromTheLastAndOnTheSc
                 places.push_back(TQ::RectT<int32_t>(corner.x, corner.y, client.width, client.height));
             }
             driver.KeepScreenshots("SkinEditor-LiveEdit-Cascade");
-            CloseEditors();
+            leaveUnexported = CloseEditors();
         },
         {"-SKIN_EDITOR"});
     ASSERT_EQ(places.size(), 3u);
