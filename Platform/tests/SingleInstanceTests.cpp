@@ -3,10 +3,11 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -146,11 +147,19 @@ TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {
     const std::string partial = SingleInstance::EncodeFrame(SingleInstance::kCommandLineCode, "0123456789");
     ASSERT_EQ(::send(peer, partial.data(), SingleInstance::kHeaderBytes + 3, MSG_NOSIGNAL),
               static_cast<ssize_t>(SingleInstance::kHeaderBytes + 3));
+    const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(second.SendCommandLine("next"));
     const std::vector<SingleInstance::Frame> frames = received.Await(1);
-    ::close(peer);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].bytes, std::string("next", 5));
+    EXPECT_EQ(frames[0].bytes, std::string("next", 5)) << "the next peer does not wait for the half frame";
+    // The listener hangs up on the half frame once its time is up.
+    pollfd hangUp{peer, POLLIN, 0};
+    ASSERT_EQ(::poll(&hangUp, 1, 4 * SingleInstance::kReadTimeoutMs), 1);
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    char byte = 0;
+    EXPECT_EQ(::recv(peer, &byte, 1, 0), 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(SingleInstance::kReadTimeoutMs / 2));
+    ::close(peer);
 }
 
 // A peer on the socket, connected without waiting (a full queue of waiting
