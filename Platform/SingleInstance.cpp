@@ -3,6 +3,7 @@
 #include "Platform/Console.h"
 #include "Platform/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -280,14 +281,23 @@ void SingleInstance::ListenLoop(const Handler& handler) {
     // At most this many connections are taken in one pass, so that Stop is
     // seen even during a flood.
     constexpr size_t kAcceptsPerPass = 4 * kMaxPendingPeers;
+    // When the process is out of descriptors, connections are left waiting
+    // this long instead of being polled for in a busy loop.
+    constexpr int64_t kAcceptPauseMs = 100;
+    int64_t acceptAgainAt = 0;
     for (;;) {
         const int64_t now = NowMs();
         while (!peers.empty() && peers.front().deadline <= now) {
             Console::DebugLine("single instance: an incomplete message was dropped");
             DropPeer(peers, 0);
         }
-        const int timeout = peers.empty() ? -1 : static_cast<int>(peers.front().deadline - now);
-        waits.assign({{m_listenSocket, POLLIN, 0}, {m_wakeRead, POLLIN, 0}});
+        const bool accepting = now >= acceptAgainAt;
+        int64_t wait = peers.empty() ? -1 : peers.front().deadline - now;
+        if (!accepting)
+            wait = wait < 0 ? acceptAgainAt - now : std::min(wait, acceptAgainAt - now);
+        const int timeout = static_cast<int>(wait);
+        waits.assign(
+            {{m_listenSocket, static_cast<short>(accepting ? POLLIN : 0), 0}, {m_wakeRead, POLLIN, 0}});
         for (const PendingPeer& peer : peers)
             waits.push_back({peer.connection, POLLIN, 0});
         if (::poll(waits.data(), waits.size(), timeout) < 0) {
@@ -309,7 +319,9 @@ void SingleInstance::ListenLoop(const Handler& handler) {
             if (connection < 0) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
-                break; // none waiting (EAGAIN), or out of descriptors for now
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptAgainAt = NowMs() + kAcceptPauseMs;
+                break; // none waiting (EAGAIN), or no room for one now
             }
             ucred peer{};
             socklen_t length = sizeof(peer);
