@@ -42,9 +42,18 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool Failed(std::string* errorText, const char* step, const std::string& path, int error) {
-    if (errorText != nullptr)
-        *errorText = std::string(step) + " " + path + ": " + strerror(error);
+// Where a failed write reports: the step and path with the system's text,
+// and the errno alone.
+struct FailureReport {
+    std::string* text = nullptr;
+    int32_t* code = nullptr;
+};
+
+bool Failed(const FailureReport& report, const char* step, const std::string& path, int error) {
+    if (report.text != nullptr)
+        *report.text = std::string(step) + " " + path + ": " + strerror(error);
+    if (report.code != nullptr)
+        *report.code = error;
     return false;
 }
 
@@ -287,6 +296,42 @@ std::optional<std::vector<uint8_t>> FileSystem::ReadFile(const std::string& path
     return bytes;
 }
 
+std::string FileSystem::ErrorReason(int32_t error) {
+    switch (error) {
+    case ENOENT:
+        return "no such file";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EISDIR:
+        return "a folder, not a file";
+    case EINVAL:
+        return "not a regular file";
+    case EFBIG:
+        return "too large";
+    case ENOSPC:
+        return "no space left on the device";
+    case EDQUOT:
+        return "disk quota exceeded";
+    case EROFS:
+        return "read-only file system";
+    case ENOTDIR:
+        return "a folder on its path is not a folder";
+    case ENAMETOOLONG:
+        return "name too long";
+    case ELOOP:
+        return "too many symbolic links";
+    case EIO:
+        return "input/output error";
+    default:
+        break;
+    }
+    std::string text = strerror(error);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
 int FileSystem::OpenRegularForReading(const std::string& path) {
     struct stat info {};
     return OpenRegular(path, true, info);
@@ -319,7 +364,7 @@ void Abandon(StagedFile& staged) {
 // the old file's mode, synced unless told otherwise. On failure nothing is
 // left and errorText says why.
 bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
-           bool synced, bool removeStale, StagedFile& staged, std::string* errorText) {
+           bool synced, bool removeStale, StagedFile& staged, const FailureReport& errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
     const std::optional<std::string> resolved = FollowLinks(givenPath);
@@ -366,7 +411,7 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
 
 // Renames a staged file's temporary over the file; on failure the temporary
 // is removed and the file stays as it was.
-bool Commit(StagedFile& staged, WriteFailPoint failAt, std::string* errorText) {
+bool Commit(StagedFile& staged, WriteFailPoint failAt, const FailureReport& errorText) {
     if (failAt == WriteFailPoint::Rename || ::rename(staged.temp.c_str(), staged.path.c_str()) != 0) {
         int error = failAt == WriteFailPoint::Rename ? EXDEV : errno;
         Abandon(staged);
@@ -388,11 +433,12 @@ void SyncFolder(const std::string& folderPath) {
 } // namespace
 
 bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
-                                 std::string* errorText, WriteFailPoint failAt, WriteSync sync) {
+                                 std::string* errorText, WriteFailPoint failAt, WriteSync sync,
+                                 int32_t* errorCode) {
     const bool synced = sync == WriteSync::Synced;
+    const FailureReport report{errorText, errorCode};
     StagedFile staged;
-    if (!Stage(givenPath, bytes, failAt, synced, true, staged, errorText) ||
-        !Commit(staged, failAt, errorText))
+    if (!Stage(givenPath, bytes, failAt, synced, true, staged, report) || !Commit(staged, failAt, report))
         return false;
     if (synced)
         SyncFolder(FolderOf(staged.path));
@@ -414,14 +460,14 @@ bool FileSystem::WriteFilesAtomic(const std::vector<FileContent>& files, std::st
     RemoveStaleTemporaries(resolved);
     std::vector<StagedFile> staged(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, staged[i], errorText)) {
+        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, staged[i], {errorText})) {
             for (size_t done = 0; done < i; ++done)
                 Abandon(staged[done]);
             return false;
         }
     }
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (!Commit(staged[i], failAt(i), errorText)) {
+        if (!Commit(staged[i], failAt(i), {errorText})) {
             for (size_t rest = i + 1; rest < staged.size(); ++rest)
                 Abandon(staged[rest]);
             return false;

@@ -59,6 +59,13 @@ public:
     // when it cannot be resolved (for example because it does not exist).
     static std::string LongPathName(const std::string& path);
 
+    // The errno of a failed read or write in a few lower-case words a
+    // message can show after a file's name: "no such file", "permission
+    // denied", "not a regular file" (EINVAL, as ReadFile answers for a FIFO
+    // or a device), "no space left on the device", "read-only file
+    // system"...; the system's own text, lower-cased, for the rarer ones.
+    static std::string ErrorReason(int32_t error);
+
     // The most bytes ReadFile takes unless told otherwise.
     static constexpr uint64_t kDefaultReadLimit = 64ull * 1024 * 1024;
 
@@ -83,12 +90,13 @@ public:
     // saves left when they were killed are removed first (never one a save is
     // writing). An existing file keeps its mode; a new one gets 0644. On
     // failure path is untouched, no temporary file is left behind, and
-    // errorText says what failed. Unsynced leaves out both syncs (the
-    // replace stays atomic for readers, not durable across a crash).
+    // errorText says what failed and errorCode gets its errno (ErrorReason
+    // words it). Unsynced leaves out both syncs (the replace stays atomic for
+    // readers, not durable across a crash).
     static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string* errorText = nullptr,
                                 WriteFailPoint failAt = WriteFailPoint::None,
-                                WriteSync sync = WriteSync::Synced);
+                                WriteSync sync = WriteSync::Synced, int32_t* errorCode = nullptr);
 
     // One file of WriteFilesAtomic: where, and its whole new content.
     struct FileContent {

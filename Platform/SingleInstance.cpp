@@ -3,6 +3,7 @@
 #include "Platform/Console.h"
 #include "Platform/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
@@ -134,7 +137,8 @@ bool SingleInstance::Listen(Handler handler) {
         Console::DebugLine("single instance: no socket path can be made; a second start runs on its own");
         return false;
     }
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Accepted without waiting: the listener takes every connection there is, then goes back to poll.
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listening < 0)
         return false;
     // A socket file left by an instance that ended without removing it: the
@@ -174,81 +178,174 @@ void SingleInstance::Stop() {
     ::unlink(m_socketPath.c_str());
 }
 
-void SingleInstance::ListenLoop(const Handler& handler) {
+namespace {
+
+// A peer whose frame is being read: its connection, what came of the frame
+// so far, and when its time is up.
+struct PendingPeer {
+    int connection = -1;
+    int64_t deadline = 0;
+    unsigned char header[SingleInstance::kHeaderBytes] = {};
+    size_t headerRead = 0;
+    SingleInstance::Frame frame;
+    size_t bodyRead = 0;
+};
+
+enum class PeerState { Reading, Whole, Dropped };
+
+// The frame's header, read whole: whether it announces a frame the listener takes.
+bool IsKnownHeader(const PendingPeer& peer, uint32_t& length) {
+    length = ReadUint32LE(peer.header + 4);
+    const uint32_t code = ReadUint32LE(peer.header);
+    const bool known = (code == SingleInstance::kRaiseCode && length == 0) ||
+                       (code == SingleInstance::kCommandLineCode && length > 0);
+    if (known && length <= SingleInstance::kMaxFrameBytes - SingleInstance::kHeaderBytes)
+        return true;
+    Console::DebugLine("single instance: a malformed message (code " + std::to_string(code) + ", length " +
+                       std::to_string(length) + ") was dropped");
+    return false;
+}
+
+// Takes what the peer has sent so far without waiting: Whole once its frame
+// is complete, Dropped (one debug line) when it is malformed or the peer hung
+// up before its end, Reading while more is to come.
+PeerState ReadAvailable(PendingPeer& peer) {
     for (;;) {
-        pollfd waits[2] = {{m_listenSocket, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        char* into = nullptr;
+        size_t wanted = 0;
+        if (peer.headerRead < SingleInstance::kHeaderBytes) {
+            into = reinterpret_cast<char*>(peer.header) + peer.headerRead;
+            wanted = SingleInstance::kHeaderBytes - peer.headerRead;
+        } else {
+            into = peer.frame.bytes.data() + peer.bodyRead;
+            wanted = peer.frame.bytes.size() - peer.bodyRead;
+            if (wanted == 0)
+                return PeerState::Whole;
+        }
+        const ssize_t got = ::recv(peer.connection, into, wanted, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return PeerState::Reading;
+        if (got <= 0) {
+            Console::DebugLine("single instance: an incomplete message was dropped");
+            return PeerState::Dropped;
+        }
+        if (peer.headerRead < SingleInstance::kHeaderBytes) {
+            peer.headerRead += static_cast<size_t>(got);
+            if (peer.headerRead < SingleInstance::kHeaderBytes)
+                continue;
+            uint32_t length = 0;
+            if (!IsKnownHeader(peer, length))
+                return PeerState::Dropped;
+            peer.frame.code = ReadUint32LE(peer.header);
+            // At most one frame's bytes, checked above.
+            peer.frame.bytes.resize(length);
+        } else {
+            peer.bodyRead += static_cast<size_t>(got);
+        }
+    }
+}
+
+void DropPeer(std::vector<PendingPeer>& peers, size_t index) {
+    ::close(peers[index].connection);
+    peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Reads the peer at index; a whole frame goes to handler, and a peer that is
+// done (whole or dropped) leaves the list. True when it left.
+bool ServePeer(std::vector<PendingPeer>& peers, size_t index, const SingleInstance::Handler& handler) {
+    const PeerState state = ReadAvailable(peers[index]);
+    if (state == PeerState::Reading)
+        return false;
+    SingleInstance::Frame frame;
+    if (state == PeerState::Whole)
+        frame = std::move(peers[index].frame);
+    DropPeer(peers, index);
+    if (state == PeerState::Whole)
+        handler(frame);
+    return true;
+}
+
+} // namespace
+
+void SingleInstance::ListenLoop(const Handler& handler) {
+    // Every peer is read as its bytes come and none is waited for: a silent
+    // one holds a place, never the others' turn. The places are few (each
+    // holds at most one frame), so a flood of connections costs bounded
+    // memory; the peers are kept in the order they came, the oldest first.
+    std::vector<PendingPeer> peers;
+    peers.reserve(kMaxPendingPeers);
+    std::vector<pollfd> waits;
+    waits.reserve(kMaxPendingPeers + 2);
+    // At most this many connections are taken in one pass, so that Stop is
+    // seen even during a flood.
+    constexpr size_t kAcceptsPerPass = 4 * kMaxPendingPeers;
+    // When the process is out of descriptors, connections are left waiting
+    // this long instead of being polled for in a busy loop.
+    constexpr int64_t kAcceptPauseMs = 100;
+    int64_t acceptAgainAt = 0;
+    for (;;) {
+        const int64_t now = NowMs();
+        while (!peers.empty() && peers.front().deadline <= now) {
+            Console::DebugLine("single instance: an incomplete message was dropped");
+            DropPeer(peers, 0);
+        }
+        const bool accepting = now >= acceptAgainAt;
+        int64_t wait = peers.empty() ? -1 : peers.front().deadline - now;
+        if (!accepting)
+            wait = wait < 0 ? acceptAgainAt - now : std::min(wait, acceptAgainAt - now);
+        const int timeout = static_cast<int>(wait);
+        waits.assign(
+            {{m_listenSocket, static_cast<short>(accepting ? POLLIN : 0), 0}, {m_wakeRead, POLLIN, 0}});
+        for (const PendingPeer& peer : peers)
+            waits.push_back({peer.connection, POLLIN, 0});
+        if (::poll(waits.data(), waits.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
         if (waits[1].revents != 0)
-            return;
+            break;
+        // From the back, so that a peer leaving does not move those still to be served.
+        for (size_t k = peers.size(); k-- > 0;) {
+            if (waits[k + 2].revents != 0)
+                ServePeer(peers, k, handler);
+        }
         if ((waits[0].revents & POLLIN) == 0)
             continue;
-        const int connection = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        ucred peer{};
-        socklen_t length = sizeof(peer);
-        if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-            peer.uid != ::geteuid()) {
-            Console::DebugLine("single instance: a message from another user was dropped");
-            ::close(connection);
-            continue;
+        for (size_t accepted = 0; accepted < kAcceptsPerPass; ++accepted) {
+            const int connection = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (connection < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptAgainAt = NowMs() + kAcceptPauseMs;
+                break; // none waiting (EAGAIN), or no room for one now
+            }
+            ucred peer{};
+            socklen_t length = sizeof(peer);
+            if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+                peer.uid != ::geteuid()) {
+                Console::DebugLine("single instance: a message from another user was dropped");
+                ::close(connection);
+                continue;
+            }
+            if (peers.size() == kMaxPendingPeers) {
+                Console::DebugLine("single instance: " + std::to_string(kMaxPendingPeers) +
+                                   " messages were incomplete at once; the oldest was dropped");
+                DropPeer(peers, 0);
+            }
+            PendingPeer pending;
+            pending.connection = connection;
+            pending.deadline = NowMs() + kReadTimeoutMs;
+            peers.push_back(std::move(pending));
+            // A frame sent at once is taken now.
+            ServePeer(peers, peers.size() - 1, handler);
         }
-        std::optional<Frame> frame = ReadFrame(connection);
-        ::close(connection);
-        if (frame)
-            handler(*frame);
     }
-}
-
-std::optional<SingleInstance::Frame> SingleInstance::ReadFrame(int connection) {
-    const int64_t deadline = NowMs() + kReadTimeoutMs;
-    unsigned char header[kHeaderBytes];
-    if (!ReadExactly(connection, reinterpret_cast<char*>(header), kHeaderBytes, deadline)) {
-        Console::DebugLine("single instance: an incomplete message was dropped");
-        return std::nullopt;
-    }
-    Frame frame;
-    frame.code = ReadUint32LE(header);
-    const uint32_t length = ReadUint32LE(header + 4);
-    const bool known =
-        (frame.code == kRaiseCode && length == 0) || (frame.code == kCommandLineCode && length > 0);
-    if (!known || length > kMaxFrameBytes - kHeaderBytes) {
-        Console::DebugLine("single instance: a malformed message (code " + std::to_string(frame.code) +
-                           ", length " + std::to_string(length) + ") was dropped");
-        return std::nullopt;
-    }
-    frame.bytes.resize(length);
-    if (!ReadExactly(connection, frame.bytes.data(), length, deadline)) {
-        Console::DebugLine("single instance: an incomplete message was dropped");
-        return std::nullopt;
-    }
-    return frame;
-}
-
-bool SingleInstance::ReadExactly(int connection, char* out, size_t count, int64_t deadline) {
-    size_t done = 0;
-    while (done < count) {
-        const int64_t left = deadline - NowMs();
-        if (left <= 0)
-            return false;
-        pollfd waits[2] = {{connection, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        const int ready = ::poll(waits, 2, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || waits[1].revents != 0)
-            return false;
-        const ssize_t got = ::recv(connection, out + done, count - done, MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
+    while (!peers.empty())
+        DropPeer(peers, peers.size() - 1);
 }
 
 std::string SingleInstance::EncodeFrame(uint32_t code, std::string_view payload) {
@@ -288,6 +385,10 @@ bool SingleInstance::SendFrame(uint32_t code, std::string_view payload) const {
     const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connection < 0)
         return false;
+    // Connecting waits while the first instance's queue of new connections is
+    // full; never longer than the whole send may take.
+    const timeval limit{kReadTimeoutMs / 1000, (kReadTimeoutMs % 1000) * 1000};
+    ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
     if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(connection);
         return false;

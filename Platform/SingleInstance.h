@@ -3,9 +3,11 @@
 // its whole life and, once it is ready, listens on the Unix socket
 // "<name>.socket" beside it; a later instance that cannot take the lock sends
 // its command line there as one frame and ends. A frame is a code (uint32
-// little-endian), a length (uint32 little-endian) and that many bytes. Owned
-// by the program's entry: Acquire, Listen, Stop and the sends on one thread;
-// the listener's handler runs on a thread of its own.
+// little-endian), a length (uint32 little-endian) and that many bytes. The
+// listener reads every peer as its bytes arrive, so an idle or slow peer
+// never holds up another. Owned by the program's entry: Acquire, Listen, Stop
+// and the sends on one thread; the listener's handler runs on a thread of its
+// own.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,10 @@ public:
     static constexpr size_t kMaxFrameBytes = 64 * 1024;
     // A peer has this long to send its whole frame.
     static constexpr int32_t kReadTimeoutMs = 2000;
+    // The most peers whose frames are read at once (each holds at most one
+    // frame); a peer that comes when all are taken replaces the one that has
+    // waited longest.
+    static constexpr size_t kMaxPendingPeers = 16;
 
     struct Frame {
         uint32_t code = kRaiseCode;
@@ -57,9 +63,11 @@ public:
 
     // The first instance: binds the socket (a file a crashed instance left is
     // replaced) and hands every well-formed frame of a peer of this user to
-    // handler, on the listening thread. A frame of another user, of an unknown
-    // code, longer than kMaxFrameBytes, or not complete within kReadTimeoutMs
-    // is dropped with one debug line. False (one debug line) when the socket
+    // handler, on the listening thread, as soon as the frame is whole, however
+    // many other peers are connected and silent. A frame of another user, of
+    // an unknown code, longer than kMaxFrameBytes, not complete within
+    // kReadTimeoutMs, or of a peer pushed out by kMaxPendingPeers newer ones is
+    // dropped with one debug line. False (one debug line) when the socket
     // cannot be made; true when listening already.
     bool Listen(Handler handler);
     // Stops the listening thread and removes the socket file; nothing when
@@ -70,7 +78,8 @@ public:
     // A later instance: sends the command line (a raise alone when it is
     // empty) to the first instance, cut to what one frame holds (one debug
     // line then). False when nobody listens there (the first instance is
-    // still starting) or the frame could not be sent.
+    // still starting) or the frame could not be sent within kReadTimeoutMs
+    // (connecting included).
     bool SendCommandLine(const std::string& utf8) const;
     // The command line as it is sent: whole when it fits one frame with its
     // terminating zero, else cut there, before the character that does not
@@ -89,12 +98,6 @@ private:
     // Works out the paths from the runtime folder; false without one.
     bool ResolvePaths();
     void ListenLoop(const Handler& handler);
-    // Reads one frame from connection; nothing (after one debug line) when it
-    // is malformed or incomplete, or when Stop interrupted it.
-    std::optional<Frame> ReadFrame(int connection);
-    // Reads count bytes into out before deadline (steady milliseconds);
-    // false on end of stream, time-out or stop.
-    bool ReadExactly(int connection, char* out, size_t count, int64_t deadline);
 
     std::string m_name;
     std::string m_lockPath;

@@ -255,17 +255,29 @@ TEST(FileSystemTests, AtomicWriteReplacesAndKeepsTheMode) {
     }
 }
 
-TEST(FileSystemTests, FailedAtomicWriteLeavesTheOldFile) {
-    const WriteFailPoint points[] = {WriteFailPoint::CreateTemp, WriteFailPoint::Write, WriteFailPoint::Sync,
-                                     WriteFailPoint::Rename};
-    for (WriteFailPoint point : points) {
+// Each failure leaves the old file and says why, in the text and as the
+// errno, which ErrorReason words for a message.
+TEST(FileSystemTests, FailedAtomicWriteLeavesTheOldFileAndSaysWhy) {
+    const struct {
+        WriteFailPoint point;
+        const char* reason;
+    } points[] = {
+        {WriteFailPoint::CreateTemp, "permission denied"},
+        {WriteFailPoint::Write, "no space left on the device"},
+        {WriteFailPoint::Sync, "input/output error"},
+        {WriteFailPoint::Rename, "invalid cross-device link"},
+    };
+    for (const auto& [point, reason] : points) {
         TempFolder folder;
         std::string path = folder / "settings";
         WriteText(path, "old content");
         std::string error;
-        EXPECT_FALSE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}, &error, point))
+        int32_t code = 0;
+        EXPECT_FALSE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}, &error, point,
+                                                 Platform::WriteSync::Synced, &code))
             << "fail point " << static_cast<int>(point);
         EXPECT_FALSE(error.empty());
+        EXPECT_EQ(FileSystem::ErrorReason(code), reason) << error;
         EXPECT_EQ(ReadText(path), "old content") << "fail point " << static_cast<int>(point);
         EXPECT_EQ(FolderEntries(folder.Path()), Names{"settings"}) << "no temporary file is left";
     }

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -145,11 +147,74 @@ TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {
     const std::string partial = SingleInstance::EncodeFrame(SingleInstance::kCommandLineCode, "0123456789");
     ASSERT_EQ(::send(peer, partial.data(), SingleInstance::kHeaderBytes + 3, MSG_NOSIGNAL),
               static_cast<ssize_t>(SingleInstance::kHeaderBytes + 3));
+    const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(second.SendCommandLine("next"));
     const std::vector<SingleInstance::Frame> frames = received.Await(1);
-    ::close(peer);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].bytes, std::string("next", 5));
+    EXPECT_EQ(frames[0].bytes, std::string("next", 5)) << "the next peer does not wait for the half frame";
+    // The listener hangs up on the half frame once its time is up.
+    pollfd hangUp{peer, POLLIN, 0};
+    ASSERT_EQ(::poll(&hangUp, 1, 4 * SingleInstance::kReadTimeoutMs), 1);
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    char byte = 0;
+    EXPECT_EQ(::recv(peer, &byte, 1, 0), 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(SingleInstance::kReadTimeoutMs / 2));
+    ::close(peer);
+}
+
+// A peer on the socket, connected without waiting (a full queue of waiting
+// connections refuses instead of blocking the test); -1 when it was refused.
+int ConnectIdlePeer(const std::string& path) {
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    if (::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(peer);
+        return -1;
+    }
+    return peer;
+}
+
+size_t OpenDescriptorCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// Peers that connect and then send nothing, or stop inside a header, never
+// make a later start wait behind them: its message is taken as soon as it
+// is sent, long before any idle peer's time is up. However many there are,
+// the first instance keeps only a bounded number of them open.
+TEST_F(SingleInstanceTest, IdlePeersNeverDelayALaterStart) {
+    StartBoth();
+    const size_t openBefore = OpenDescriptorCount();
+    constexpr size_t kIdle = 3 * SingleInstance::kMaxPendingPeers;
+    std::vector<int> idle;
+    const std::string header = SingleInstance::EncodeFrame(SingleInstance::kCommandLineCode, "0123456789");
+    for (size_t k = 0; k < kIdle; ++k) {
+        const int peer = ConnectIdlePeer(first.GetSocketPath());
+        if (peer < 0)
+            continue;
+        if (k % 2 == 1) // half a header
+            ::send(peer, header.data(), SingleInstance::kHeaderBytes / 2, MSG_NOSIGNAL);
+        idle.push_back(peer);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(second.SendCommandLine("\"/tmp/next.cordaone\""));
+    const std::vector<SingleInstance::Frame> frames = received.Await(1);
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const size_t openDuring = OpenDescriptorCount();
+    for (const int peer : idle)
+        ::close(peer);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].bytes, std::string("\"/tmp/next.cordaone\"", 21));
+    EXPECT_LT(waited.count(), SingleInstance::kReadTimeoutMs)
+        << "the message waited behind " << idle.size() << " idle peers";
+    // Ours, and at most the pending peers the first instance holds.
+    EXPECT_LE(openDuring, openBefore + idle.size() + SingleInstance::kMaxPendingPeers);
 }
 
 TEST_F(SingleInstanceTest, ASocketFileLeftBehindIsReplaced) {

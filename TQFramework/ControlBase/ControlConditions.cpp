@@ -532,7 +532,9 @@ HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool
                                     : base            ? base->GetFamily()
                                                       : WString::GetEmptyString();
     const int32_t resolvedStyle = style != LFontDescriptor::kNotSet ? style : base ? base->GetStyle() : 0;
-    const float resolvedSize = sizeFromBase ? factor * baseSize : size;
+    // A relative size multiplies one that may already be at the bound; the
+    // product stays within it too.
+    const float resolvedSize = std::min(sizeFromBase ? factor * baseSize : size, LFontDescriptor::kMaxSize);
     const auto sameAs = [&](const LFont* font) {
         return font && font->GetFamily().IsEqual(resolvedFamily) && font->GetSize() == resolvedSize &&
                font->GetStyle() == resolvedStyle;

@@ -5,12 +5,15 @@
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/File.h"
 #include "TQFramework/Utilities/Storage/ParamValues.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <algorithm>
-#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace TQ {
 namespace {
@@ -81,31 +84,27 @@ int32_t LPresetManager::LoadProgramFileWithRanges(const WString& path, const Arr
     return result;
 }
 
-bool LPresetManager::ReadWholeFile(const WString& path, std::vector<uint8_t>& bytes) {
+bool LPresetManager::ReadWholeFile(const WString& path, std::vector<uint8_t>& bytes, std::string& reason) {
     bytes.clear();
-    if (path.GetLength() == 0)
-        return false;
-    try {
-        File file;
-        if (file.Open(path, WString(), File::kModeRead) != S_OK)
-            return false;
-        const int64_t length = file.GetLength();
-        if (length < 0 || length > kMaxFileSize)
-            return false;
-        bytes.resize(static_cast<size_t>(length));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const int64_t got =
-                file.Read(bytes.data() + done, bytes.size() - done, static_cast<int64_t>(done));
-            if (got <= 0)
-                return false; // shorter than it said: changed while being read
-            done += static_cast<size_t>(got);
-        }
-        return true;
-    } catch (const std::exception&) {
-        // A file that cannot be read is reported by the result, not by an exception.
+    if (path.GetLength() == 0) {
+        reason = "no file name";
         return false;
     }
+    // Never waits on a FIFO or a device: only a regular file is read.
+    int32_t error = 0;
+    std::optional<std::vector<uint8_t>> read =
+        Platform::FileSystem::ReadFile(ToSystemPath(path), &error, static_cast<uint64_t>(kMaxFileSize));
+    if (!read) {
+        reason = Platform::FileSystem::ErrorReason(error);
+        return false;
+    }
+    bytes = std::move(*read);
+    return true;
+}
+
+int32_t LPresetManager::Failed(const WString& path, const std::string& reason, int32_t result) {
+    m_lastFailure = WString(L"\"") + path + WString(L"\": ") + WString(reason);
+    return result;
 }
 
 bool LPresetManager::IsInLoadRanges(int32_t id) const {
@@ -117,17 +116,20 @@ bool LPresetManager::IsInLoadRanges(int32_t id) const {
 }
 
 int32_t LPresetManager::ReadProgramFile(const WString& path) {
+    m_lastFailure = WString();
     const RCPtr<LRootModuleEngine> engine = m_host.GetEngine();
     if (!engine)
-        return kProgramFileCorrupt;
+        return Failed(path, "the program editor has no program to load it into", kProgramFileCorrupt);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return kProgramFileCorrupt;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, reason))
+        return Failed(path, reason, kProgramFileCorrupt);
     // The records of the last load are read into again: their buffers are reused.
     std::vector<ProgramFileRecord>& records = m_records;
-    const int32_t result = ProgramFile::Read(bytes.data(), bytes.size(), engine->GetFirstParamID(), records);
+    const int32_t result =
+        ProgramFile::Read(bytes.data(), bytes.size(), engine->GetFirstParamID(), records, &reason);
     if (result != kProgramFileOK)
-        return result;
+        return Failed(path, reason, result);
     // The whole file checked out: now apply what lies in the load ranges, in
     // file order, as one change report. The engine's refusal of a value does
     // not stop the load.
@@ -139,16 +141,24 @@ int32_t LPresetManager::ReadProgramFile(const WString& path) {
 }
 
 int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync sync) {
-    if (path.GetLength() == 0 || FolderExists(path))
-        return E_FAIL;
+    m_lastFailure = WString();
+    if (path.GetLength() == 0)
+        return Failed(path, "no file name", E_FAIL);
+    if (FolderExists(path))
+        return Failed(path, "a folder, not a file", E_FAIL);
     const WString folder = FolderOfPath(path);
     if (folder.GetLength() != 0 && !FolderExists(folder))
-        return E_FAIL;
+        return Failed(path, "its folder does not exist", E_FAIL);
     std::vector<uint8_t> bytes;
     if (BuildProgramImage(bytes) != S_OK)
-        return E_FAIL;
-    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, nullptr, m_saveFailPoint, sync))
-        return E_FAIL;
+        return Failed(path, "the program holds a value the controller does not take", E_FAIL);
+    std::string step;
+    int32_t error = 0;
+    if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, &step, m_saveFailPoint, sync,
+                                               &error)) {
+        DebugLog("Program file: " + step);
+        return Failed(path, Platform::FileSystem::ErrorReason(error), E_FAIL);
+    }
     return S_OK;
 }
 
@@ -213,9 +223,12 @@ bool LPresetManager::ParseProgramFileRecord(const uint8_t* record, size_t size, 
 }
 
 int32_t LPresetManager::ShowProgramFileMessage(const WString& captionKey, const WString& messageKey,
-                                               uint32_t flags) {
+                                               uint32_t flags, const WString& detail) {
     const WString caption = m_host.GetStringTableText(captionKey);
-    const WString text = m_host.GetStringTableText(messageKey);
+    WString text = m_host.GetStringTableText(messageKey);
+    // The program's own text stays as it is; which file and why come below it.
+    if (!detail.IsEmpty())
+        text = text + WString(L"\n") + detail;
     return m_host.ShowMessageBox(caption, text, flags);
 }
 
@@ -239,10 +252,10 @@ int32_t LPresetManager::ShowProgramFileTranslationFailureMessage() {
     return ShowLoadResultMessage(kProgramFileTranslationFailure);
 }
 
-int32_t LPresetManager::ShowLoadResultMessage(int32_t result) {
+int32_t LPresetManager::ShowLoadResultMessage(int32_t result, const WString& detail) {
     for (const LoadMessage& message : kLoadMessages) {
         if (message.result == result)
-            return ShowProgramFileMessage(kMessageCaptionKey, message.key, kMessageFlags);
+            return ShowProgramFileMessage(kMessageCaptionKey, message.key, kMessageFlags, detail);
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TQ {
@@ -75,12 +76,14 @@ public:
     int32_t LoadProgramFileWithRanges(const WString& path, const Array<ParamRange>& ranges);
     // Reads and checks the whole file; only when all of it is sound are its
     // values inside the load ranges passed to the engine, in file order. A
-    // file that fails in any way changes nothing. The result code.
+    // file that fails in any way changes nothing, and GetLastFailure says
+    // why. The result code.
     int32_t ReadProgramFile(const WString& path);
     // Writes the engine's values of the save ranges to path through a
     // temporary file in the same folder that then replaces path. 0, or E_FAIL
     // when the folder does not exist (the engine is not asked), when a value
-    // is not in the device's form, or when writing failed; path is then as it was.
+    // is not in the device's form, or when writing failed; path is then as
+    // it was, and GetLastFailure says why.
     // The file and its folder reach the disk before the call returns unless
     // sync is Unsynced (which a benchmark uses to time the save's own work).
     int32_t SaveProgramFile(const WString& path, Platform::WriteSync sync = Platform::WriteSync::Synced);
@@ -101,16 +104,26 @@ public:
     // One record from the size bytes at record: false when it is not whole and well formed.
     static bool ParseProgramFileRecord(const uint8_t* record, size_t size, int32_t& id, Variant& value);
 
-    // Shows the string-table texts of the two keys in the host's message box. The button pressed.
-    int32_t ShowProgramFileMessage(const WString& captionKey, const WString& messageKey, uint32_t flags);
+    // The file and why the last load or save failed, for a message's second
+    // line: "\"<path>\": <reason>" (the reason a few lower-case words: "no
+    // such file", "no space left on the device", "too short for a program
+    // file (3 bytes)"...). Empty after a load or save that succeeded.
+    const WString& GetLastFailure() const { return m_lastFailure; }
+
+    // Shows the string-table texts of the two keys in the host's message
+    // box, with detail as a second line of the text when it is not empty.
+    // The button pressed.
+    int32_t ShowProgramFileMessage(const WString& captionKey, const WString& messageKey, uint32_t flags,
+                                   const WString& detail = WString());
     int32_t ShowProgramFileOlderMessage();
     int32_t ShowProgramFileNewerMessage();
     int32_t ShowProgramFileCorruptMessage();
     int32_t ShowProgramFileWrongDeviceMessage();
     int32_t ShowProgramFileTranslationFailureMessage();
-    // Shows the message of a load result from kLoadMessages; nothing (0) for
-    // a result without one (0 and above among them).
-    int32_t ShowLoadResultMessage(int32_t result);
+    // Shows the message of a load result from kLoadMessages, with detail
+    // (GetLastFailure of that load) as its second line; nothing (0) for a
+    // result without one (0 and above among them).
+    int32_t ShowLoadResultMessage(int32_t result, const WString& detail = WString());
 
     // Writes the dialog's folder under "PresetLastFolderPath" into the user
     // settings file. The settings result (kIniNotOpen without the file).
@@ -131,8 +144,11 @@ public:
 private:
     explicit LPresetManager(IPresetManagerHost& host);
 
-    // The whole file at path, or false when it cannot be opened or read, or is too large.
-    static bool ReadWholeFile(const WString& path, std::vector<uint8_t>& bytes);
+    // The whole file at path, or false with the reason when it cannot be
+    // opened or read, is no regular file, or is too large.
+    static bool ReadWholeFile(const WString& path, std::vector<uint8_t>& bytes, std::string& reason);
+    // Keeps path and reason as the last failure; answers result.
+    int32_t Failed(const WString& path, const std::string& reason, int32_t result);
     bool IsInLoadRanges(int32_t id) const;
 
     IPresetManagerHost& m_host;
@@ -143,6 +159,7 @@ private:
     Platform::WriteFailPoint m_saveFailPoint = Platform::WriteFailPoint::None;
     std::vector<ProgramFileRecord> m_records; // of the last load, reused by the next
     Array<ParamValue> m_saveValues;           // of the last save, reused by the next
+    WString m_lastFailure;                    // of the last load or save; only they write it
 };
 
 } // namespace TQ

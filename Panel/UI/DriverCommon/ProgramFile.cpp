@@ -5,6 +5,7 @@
 #include "TQFramework/Utilities/Storage/PackedRecords.h"
 
 #include <string>
+#include <utility>
 
 namespace TQ {
 
@@ -41,16 +42,26 @@ void ProgramFile::AppendRecord(int32_t id, const Variant& value, std::vector<uin
     value.Serialize(record + kValueBlockOffset, valueSize);
 }
 
-int32_t ProgramFile::CheckHeader(const uint8_t* data, size_t size) {
+int32_t ProgramFile::CheckHeader(const uint8_t* data, size_t size, std::string* reason) {
+    const auto fail = [reason](int32_t result, std::string why) {
+        if (reason != nullptr)
+            *reason = std::move(why);
+        return result;
+    };
     if (size < kHeaderSize)
-        return kProgramFileCorrupt;
+        return fail(kProgramFileCorrupt, "too short for a program file (" + std::to_string(size) + " bytes)");
     const uint32_t version = ReadUInt32LE(data);
-    if (ReadUInt32LE(data + 4) != kDeviceIDA || ReadUInt32LE(data + 8) != kDeviceIDB)
-        return kProgramFileWrongDevice;
+    const uint32_t deviceA = ReadUInt32LE(data + 4);
+    const uint32_t deviceB = ReadUInt32LE(data + 8);
+    if (deviceA != kDeviceIDA || deviceB != kDeviceIDB)
+        return fail(kProgramFileWrongDevice, "its header names another device (" + std::to_string(deviceA) +
+                                                 ", " + std::to_string(deviceB) + ")");
     if (version > kVersion)
-        return kProgramFileNewer;
+        return fail(kProgramFileNewer, "written by a newer version of the program editor (file version " +
+                                           std::to_string(version) + ")");
     if (version < kVersion)
-        return kProgramFileOlder;
+        return fail(kProgramFileOlder, "written by an older version of the program editor (file version " +
+                                           std::to_string(version) + ")");
     return kProgramFileOK;
 }
 
@@ -84,21 +95,23 @@ bool ProgramFile::CorrectHighBytes(int32_t paramOffset, Variant& value) {
 }
 
 int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID,
-                          std::vector<ProgramFileRecord>& out) {
+                          std::vector<ProgramFileRecord>& out, std::string* reason) {
     // The entries out holds already are read into again (their value
     // buffers reused); the rest is dropped at the end.
     size_t used = 0;
-    const auto fail = [&](int32_t result) {
+    const auto fail = [&](int32_t result, std::string why = {}) {
         out.clear();
+        if (reason != nullptr && !why.empty())
+            *reason = std::move(why);
         return result;
     };
-    const int32_t header = CheckHeader(data, size);
+    const int32_t header = CheckHeader(data, size, reason);
     if (header != kProgramFileOK)
         return fail(header);
     // The reader only walks images it could hold in memory; anything beyond
     // 4 GB is not a program file.
     if (size - kHeaderSize > UINT32_MAX)
-        return fail(kProgramFileCorrupt);
+        return fail(kProgramFileCorrupt, "too large for a program file");
     const uint32_t bodySize = static_cast<uint32_t>(size - kHeaderSize);
     // A file written by the program holds one record per parameter.
     out.reserve(DeviceParamTable::kParamCount);
@@ -112,7 +125,8 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
         ProgramFileRecord& record = out[used];
         uint32_t length = 0;
         if (!ParseRecord(at.bytes, at.available, length, record.id, record.value))
-            return fail(kProgramFileCorrupt);
+            return fail(kProgramFileCorrupt,
+                        "broken record at byte " + std::to_string(kHeaderSize + at.offset));
         consumed = at.End();
         const int64_t offset = int64_t(record.id) - firstParamID;
         if (!DeviceParamTable::IsParamID64(offset))
@@ -124,7 +138,8 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
         if (ReadUInt32LE(at.bytes + kValueBlockOffset + 4) != Variant::kRecordVersion ||
             record.value.GetTag() != Variant::TagBytes ||
             record.value.GetByteCount() != DeviceParamTable::GetWidth(paramOffset))
-            return fail(kProgramFileCorrupt);
+            return fail(kProgramFileCorrupt, "parameter " + std::to_string(record.id) +
+                                                 " holds a value the controller does not take");
         if (CorrectHighBytes(paramOffset, record.value))
             DebugLog("TQ::ProgramFile: parameter " + std::to_string(record.id) +
                      " held bytes the controller cannot carry; they were corrected");
@@ -132,7 +147,7 @@ int32_t ProgramFile::Read(const uint8_t* data, size_t size, int32_t firstParamID
     // Every byte after the header belongs to a record: a tail too short for
     // one, or a length that stopped the walk, is a broken file.
     if (consumed != bodySize)
-        return fail(kProgramFileCorrupt);
+        return fail(kProgramFileCorrupt, "broken record at byte " + std::to_string(kHeaderSize + consumed));
     out.resize(used);
     return kProgramFileOK;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TQ {
@@ -43,8 +44,9 @@ public:
 
     // The result of the header at data: kProgramFileOK, or the code for a
     // short header (corrupt), foreign device ids, or another version, with the
-    // device ids checked before the version.
-    static int32_t CheckHeader(const uint8_t* data, size_t size);
+    // device ids checked before the version; reason, when given, then says
+    // which in a few words.
+    static int32_t CheckHeader(const uint8_t* data, size_t size, std::string* reason = nullptr);
 
     // Reads the record at data, of which available bytes remain in the file.
     // True with its length, id and value when it is whole and well formed:
@@ -66,9 +68,10 @@ public:
     // the controller cannot carry; they are corrected, not refused: in the
     // program name and the knob names each becomes '?', in every other
     // parameter 0x7F, the largest data byte. Each corrected parameter is
-    // named in one debug-output line.
+    // named in one debug-output line. reason, when given, says in a few
+    // words why a file failed ("broken record at byte 40").
     static int32_t Read(const uint8_t* data, size_t size, int32_t firstParamID,
-                        std::vector<ProgramFileRecord>& out);
+                        std::vector<ProgramFileRecord>& out, std::string* reason = nullptr);
 
     // What a byte the controller cannot carry becomes in a text and in any other value.
     static constexpr uint8_t kTextReplacement = '?';

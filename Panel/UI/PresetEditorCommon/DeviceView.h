@@ -176,12 +176,14 @@ public:
     virtual int32_t LoadProgramFromFile();
     // Saves the program to a file chosen in the save dialog. A save that
     // works stores the file's folder under "PresetLastFolderPath"; one that
-    // fails leaves the setting and shows the save-failure box. A cancelled
-    // dialog answers its E_FAIL and does nothing.
+    // fails leaves the setting and shows the save-failure box with the file
+    // and the reason as its second line (and in the debug output). A
+    // cancelled dialog answers its E_FAIL and does nothing.
     virtual int32_t SaveProgramToFile();
-    // The program-file message of a failed load (-1 to -5); nothing (0) for
-    // any other result.
-    virtual int32_t ShowProgramFileLoadResult(int32_t result);
+    // The program-file message of a failed load (-1 to -5), with detail (the
+    // file and the reason) as its second line; nothing (0) for any other
+    // result.
+    virtual int32_t ShowProgramFileLoadResult(int32_t result, const TQ::WString& detail = TQ::WString());
     // The dialogs: S_OK with the chosen path in path, E_FAIL when cancelled
     // (path untouched).
     virtual int32_t ShowSaveProgramDialog(TQ::WString& path);
@@ -247,8 +249,10 @@ private:
     void NameSecondBanks();
     void PressControlsTab();
     // Shows the program's message box of the two ids when the text is not
-    // empty; 0 when nothing showed.
-    int32_t ShowTextBox(const wchar_t* captionId, const wchar_t* textId, uint32_t flags) const;
+    // empty, with detail as a second line when that is not empty; 0 when
+    // nothing showed.
+    int32_t ShowTextBox(const wchar_t* captionId, const wchar_t* textId, uint32_t flags,
+                        const TQ::WString& detail = TQ::WString()) const;
     // The box of a transfer's outcome.
     void ShowTransferResult(const TransferTexts& texts, int32_t result) const;
     // The slot whose notification names id among names; -1.

@@ -172,14 +172,18 @@ int32_t LDeviceView::LoadProgramFromFile() {
     if (!m_presetManager)
         return E_FAIL;
     const int32_t result = m_presetManager->LoadProgramFile(path);
-    ShowProgramFileLoadResult(result);
+    if (result < 0) {
+        const WString why = m_presetManager->GetLastFailure();
+        DebugLog(L"Device view: the program file could not be opened: " + why.ToStdWString());
+        ShowProgramFileLoadResult(result, why);
+    }
     return result;
 }
 
-int32_t LDeviceView::ShowProgramFileLoadResult(int32_t result) {
+int32_t LDeviceView::ShowProgramFileLoadResult(int32_t result, const WString& detail) {
     if (result >= 0 || !m_presetManager)
         return 0;
-    return m_presetManager->ShowLoadResultMessage(result);
+    return m_presetManager->ShowLoadResultMessage(result, detail);
 }
 
 int32_t LDeviceView::SaveProgramToFile() {
@@ -193,8 +197,9 @@ int32_t LDeviceView::SaveProgramToFile() {
     // Only a file that was written moves the next dialog's start there.
     const int32_t result = m_presetManager->SaveProgramFileAndStoreFolder(path, *m_fileDialog);
     if (result < 0) {
-        DebugLog(L"Device view: the program could not be saved to " + path.ToStdWString());
-        ShowTextBox(kSaveFailedCaptionId, kSaveFailedTextId, kSaveFailedFlags);
+        const WString why = m_presetManager->GetLastFailure();
+        DebugLog(L"Device view: the program could not be saved: " + why.ToStdWString());
+        ShowTextBox(kSaveFailedCaptionId, kSaveFailedTextId, kSaveFailedFlags, why);
     }
     return result;
 }
@@ -240,13 +245,17 @@ HRESULT LDeviceView::OpenUserGuide() {
     return opened;
 }
 
-int32_t LDeviceView::ShowTextBox(const wchar_t* captionId, const wchar_t* textId, uint32_t flags) const {
+int32_t LDeviceView::ShowTextBox(const wchar_t* captionId, const wchar_t* textId, uint32_t flags,
+                                 const WString& detail) const {
     LApplication* app = LApplication::GetCurrent();
     if (!app)
         return 0;
-    const WString text = app->GetStringTableText(WString(textId));
+    WString text = app->GetStringTableText(WString(textId));
     if (text.IsEmpty())
         return 0;
+    // The program's own text stays as it is; which file and why come below it.
+    if (!detail.IsEmpty())
+        text = text + WString(L"\n") + detail;
     return app->ShowMessageBox(text, app->GetStringTableText(WString(captionId)), flags);
 }
 

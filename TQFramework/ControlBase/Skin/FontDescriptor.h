@@ -53,6 +53,13 @@ public:
     WString family;
     // The style bits of LFont (bold, italic, underline, strike-out).
     int32_t style = kNotSet;
+    // The largest size a font is made at, in points: a letter of 1,000 points
+    // is 1,333 pixels high at 96 dots an inch, taller than any screen the
+    // program is drawn for, while sizes far past it (1e5, 1e30) are refused
+    // by the font back end, and every text drawn with them would vanish. Skin
+    // readers cut sizes (and relative factors) to it as they read them.
+    static constexpr float kMaxSize = 1000.0f;
+
     // Points, or with sizeIsRelative a factor of the inherited size; 0 or less
     // takes the inherited size.
     float size = 0.0f;

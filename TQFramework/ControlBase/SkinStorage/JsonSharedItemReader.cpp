@@ -71,8 +71,8 @@ JsonSharedItemReader::PartFileRecord JsonSharedItemReader::ReadPart(const Json& 
                                                                     const WString& name) {
     PartFileRecord record;
     record.name = name;
-    record.width = JsonLimitExtent(JsonGet<int32_t>(document, "width"), "width");
-    record.height = JsonLimitExtent(JsonGet<int32_t>(document, "height"), "height");
+    record.width = JsonGetExtent(document, "width");
+    record.height = JsonGetExtent(document, "height");
     record.resize =
         static_cast<ResizeType>(JsonReadWord(JsonRequireKey(document, "resize"), SkinWords::kResizeType));
     record.image = ReadImageReference(document, record.width, record.height, false);

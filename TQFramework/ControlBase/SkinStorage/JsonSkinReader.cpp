@@ -57,18 +57,17 @@ bool ReadFlag(const Json& record, std::string_view key) {
 // A whole number stored as a double: a fraction is dropped toward zero.
 // Limited to what a screen shows.
 double ReadWholeOffset(const Json& record) {
-    return static_cast<double>(JsonLimitExtent(JsonGet<int32_t>(record, "absOffset"), "absOffset"));
+    return static_cast<double>(JsonGetExtent(record, "absOffset"));
 }
 
 // A size or position under a required key, limited to what a screen shows.
 int32_t ReadExtent(const Json& record, std::string_view key) {
-    return JsonLimitExtent(JsonGet<int32_t>(record, key), key);
+    return JsonGetExtent(record, key);
 }
 
 // The same under an optional key, into target when present.
 void TryReadExtent(const Json& record, std::string_view key, int32_t& target) {
-    if (JsonTryGet(record, key, target))
-        target = JsonLimitExtent(target, key);
+    JsonTryGetExtent(record, key, target);
 }
 
 // The text of a layout's "reference": the words it may be ("parent",
@@ -825,7 +824,7 @@ JsonSkinReader::ControlFont JsonSkinReader::ReadControlFont(const Json& record) 
     if (const Json* relative = JsonFindKey(record, "sizeIsRelative"))
         font.sizeIsRelative = relative->template get<bool>();
     JsonTryGet(record, "family", font.family);
-    JsonTryGet(record, "size", font.size);
+    JsonTryGetFontSize(record, "size", LFontDescriptor::kMaxSize, font.size);
     JsonTryGet(record, "style", font.style);
     if (const Json* overflow = JsonFindKey(record, "xOverflow"))
         font.xOverflow = JsonReadWord(*overflow, SkinWords::kTextOverflowX);
@@ -837,7 +836,7 @@ JsonSkinReader::ControlFont JsonSkinReader::ReadControlFont(const Json& record) 
 RCPtr<LFontDescriptor> JsonSkinReader::ReadSkinFont(const Json& record) {
     RCPtr<LFontDescriptor> font = LFontDescriptor::Create();
     JsonTryGet(record, "family", font->family);
-    JsonTryGet(record, "size", font->size);
+    JsonTryGetFontSize(record, "size", LFontDescriptor::kMaxSize, font->size);
     JsonTryGet(record, "style", font->style);
     return font;
 }

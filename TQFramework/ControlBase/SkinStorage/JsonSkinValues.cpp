@@ -233,6 +233,60 @@ void JsonRead(const J& value, std::pair<float, float>& out) {
     out = ReadPair<float>(value);
 }
 
+namespace {
+
+// The innermost scope counting what is cut; user-interface thread.
+JsonExtentScope* g_extentScope = nullptr;
+
+void CountCut(JsonExtentScope::Kind kind, std::string_view key, const std::string& read, double limit) {
+    if (g_extentScope != nullptr) {
+        g_extentScope->Count(kind, key, read, limit);
+    } else {
+        JsonExtentScope alone("value");
+        alone.Count(kind, key, read, limit);
+    }
+}
+
+// The number as the document has it: a value past the 32-bit range is not
+// reported as the end of that range it was narrowed to.
+template <class Json>
+int32_t LimitExtent(const Json& value, std::string_view key) {
+    const int32_t read = ReadNumber<int32_t>(value);
+    const int32_t limited = std::clamp(read, -kMaxSkinExtent, kMaxSkinExtent);
+    if (limited != read)
+        CountCut(JsonExtentScope::Kind::Extent, key, value.dump(), kMaxSkinExtent);
+    return limited;
+}
+
+} // namespace
+
+template <SkinJson J>
+int32_t JsonGetExtent(const J& record, std::string_view key) {
+    return LimitExtent(JsonRequireKey(record, key), key);
+}
+
+template <SkinJson J>
+bool JsonTryGetExtent(const J& record, std::string_view key, int32_t& target) {
+    const J* found = JsonFindKey(record, key);
+    if (found == nullptr)
+        return false;
+    target = LimitExtent(*found, key);
+    return true;
+}
+
+template <SkinJson J>
+bool JsonTryGetFontSize(const J& record, std::string_view key, float limit, float& target) {
+    const J* found = JsonFindKey(record, key);
+    if (found == nullptr)
+        return false;
+    float read = 0;
+    JsonReadAt(*found, key, read);
+    target = std::clamp(read, -limit, limit);
+    if (target != read)
+        CountCut(JsonExtentScope::Kind::FontSize, key, found->dump(), limit);
+    return true;
+}
+
 template <SkinJson J>
 const J* JsonFindKey(const J& value, std::string_view key) {
     if (!value.is_object())
@@ -260,17 +314,13 @@ const J& JsonRequireKey(const J& value, std::string_view key) {
     template void JsonReadAt(const J&, std::string_view, std::pair<float, float>&);                          \
     template const J* JsonFindKey(const J&, std::string_view);                                               \
     template const J& JsonRequireKey(const J&, std::string_view);                                            \
-    template void JsonThrowTypeError(int, const std::string&, const J&);
+    template void JsonThrowTypeError(int, const std::string&, const J&);                                     \
+    template int32_t JsonGetExtent(const J&, std::string_view);                                              \
+    template bool JsonTryGetExtent(const J&, std::string_view, int32_t&);                                    \
+    template bool JsonTryGetFontSize(const J&, std::string_view, float, float&);
 TQ_JSON_SKIN_VALUES_FOR(nlohmann::json)
 TQ_JSON_SKIN_VALUES_FOR(nlohmann::ordered_json)
 #undef TQ_JSON_SKIN_VALUES_FOR
-
-namespace {
-
-// The innermost scope counting what is cut; user-interface thread.
-JsonExtentScope* g_extentScope = nullptr;
-
-} // namespace
 
 JsonExtentScope::JsonExtentScope(std::string what) : m_what(std::move(what)), m_outer(g_extentScope) {
     g_extentScope = this;
@@ -278,28 +328,22 @@ JsonExtentScope::JsonExtentScope(std::string what) : m_what(std::move(what)), m_
 
 JsonExtentScope::~JsonExtentScope() {
     g_extentScope = m_outer;
-    if (m_count == 0)
-        return;
-    DebugLog("Skin " + m_what + ": " + std::to_string(m_count) + " sizes or positions past " +
-             std::to_string(kMaxSkinExtent) + " pixels were cut to it (the first: " + m_first + ")");
+    const auto line = [this](const Cuts& cuts, const char* what, const char* unit) {
+        if (cuts.count != 0)
+            DebugLog("Skin " + m_what + ": " + std::to_string(cuts.count) + " " + what + " past " +
+                     std::to_string(static_cast<int64_t>(cuts.limit)) + " " + unit +
+                     " were cut to it (the first: " + cuts.first + ")");
+    };
+    line(m_extents, "sizes or positions", "pixels");
+    line(m_fontSizes, "font sizes", "points");
 }
 
-void JsonExtentScope::Count(std::string_view key, int32_t value) {
-    if (m_count++ == 0)
-        m_first = "\"" + std::string(key) + "\" " + std::to_string(value);
-}
-
-int32_t JsonLimitExtent(int32_t value, std::string_view key) {
-    const int32_t limited = std::clamp(value, -kMaxSkinExtent, kMaxSkinExtent);
-    if (limited == value)
-        return value;
-    if (g_extentScope != nullptr) {
-        g_extentScope->Count(key, value);
-    } else {
-        JsonExtentScope alone("value");
-        alone.Count(key, value);
+void JsonExtentScope::Count(Kind kind, std::string_view key, const std::string& read, double limit) {
+    Cuts& cuts = kind == Kind::Extent ? m_extents : m_fontSizes;
+    if (cuts.count++ == 0) {
+        cuts.first = "\"" + std::string(key) + "\" " + read;
+        cuts.limit = limit;
     }
-    return limited;
 }
 
 } // namespace TQ

@@ -124,27 +124,46 @@ bool JsonTryGet(const J& value, std::string_view key, T& target) {
 // control of a larger size would have the program make pictures that size.
 constexpr int32_t kMaxSkinExtent = 16384;
 
-// value, a size or position read under key, limited to +-kMaxSkinExtent.
-// What is cut is counted for the innermost JsonExtentScope's debug line (one
-// line of its own without a scope).
-int32_t JsonLimitExtent(int32_t value, std::string_view key);
+// The size or position under key of record (required, converted as JsonGet
+// does), limited to +-kMaxSkinExtent. What is cut is counted for the
+// innermost JsonExtentScope's debug line (one line of its own without a
+// scope), which names the number as it was written.
+template <SkinJson J>
+int32_t JsonGetExtent(const J& record, std::string_view key);
+// The same under an optional key, into target when present; false with
+// target untouched when absent.
+template <SkinJson J>
+bool JsonTryGetExtent(const J& record, std::string_view key, int32_t& target);
+// A font size under an optional key, into target when present, limited to
+// +-limit (points, or a relative factor) and counted as JsonGetExtent counts.
+template <SkinJson J>
+bool JsonTryGetFontSize(const J& record, std::string_view key, float limit, float& target);
 
-// While one lives, the sizes and positions JsonLimitExtent cuts are counted;
-// its end writes one debug line for them all, naming the first and what was
-// read, when there were any. Scopes nest. One thread at a time.
+// While one lives, the sizes and positions, and the font sizes, that the
+// readers above cut are counted; its end writes one debug line for each of
+// the two that had any, naming the first and the number as it was written.
+// Scopes nest. One thread at a time.
 class JsonExtentScope {
 public:
+    enum class Kind { Extent, FontSize };
+
     explicit JsonExtentScope(std::string what);
     ~JsonExtentScope();
     JsonExtentScope(const JsonExtentScope&) = delete;
     JsonExtentScope& operator=(const JsonExtentScope&) = delete;
 
-    void Count(std::string_view key, int32_t value);
+    // A value of kind under key, written as read, was cut to limit.
+    void Count(Kind kind, std::string_view key, const std::string& read, double limit);
 
 private:
+    struct Cuts {
+        size_t count = 0;
+        std::string first;
+        double limit = 0;
+    };
     std::string m_what;
-    size_t m_count = 0;
-    std::string m_first;
+    Cuts m_extents;
+    Cuts m_fontSizes;
     JsonExtentScope* m_outer;
 };
 

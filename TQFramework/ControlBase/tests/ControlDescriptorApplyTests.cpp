@@ -4,6 +4,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/Skin/FontText.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -12,6 +13,7 @@
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/ControlBase/Skin/tests/LookTestItems.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/StringTable.h"
 #include "testing/FakeClock.h"
@@ -158,6 +160,20 @@ TEST_F(ApplyDescriptorTest, ALookMadeLateTakesTheTextFontAndSizeSetBefore) {
     const RCPtr<LLook> early = control->GetLook(0);
     EXPECT_EQ(late->GetTextPosition().x, early->GetTextPosition().x);
     EXPECT_EQ(late->GetFontText()->GetBoxWidth(), early->GetFontText()->GetBoxWidth());
+    control->Close();
+}
+
+// A font size past what any screen shows (given by a skin editor, an old
+// skin, or a relative size over one already at the bound) is made at the
+// bound: far past it the font back end refuses the font and the control's
+// text would vanish.
+TEST_F(ApplyDescriptorTest, AFontSizePastTheBoundIsMadeAtTheBound) {
+    const RCPtr<LControl> control = Make(Panel(L"Test.HugeFont"));
+    for (const float size : {1.0e5f, 2147483647.0f, 1.0e30f}) {
+        ASSERT_EQ(control->SetFont(L"DejaVu Sans", 12.0f, 0, false), S_OK);
+        ASSERT_EQ(control->SetFont(L"DejaVu Sans", size, 0, false), S_OK) << size;
+        EXPECT_EQ(control->GetFont()->GetSize(), LFontDescriptor::kMaxSize) << size;
+    }
     control->Close();
 }
 

@@ -1,8 +1,10 @@
 #include "Panel/UI/DriverCommon/tests/PresetManagerTestSupport.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
+#include "testing/IsolatedChild.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 namespace TQTest {
 namespace {
@@ -42,7 +44,13 @@ void EditEveryValue(CountingEngine& engine) {
     }
 }
 
-class PresetManagerTest : public PresetManagerFixture {};
+class PresetManagerTest : public PresetManagerFixture {
+protected:
+    // What GetLastFailure holds for the file name below the test's folder and reason.
+    TQ::WString Why(const std::string& name, const std::string& reason) const {
+        return TQ::WString(L"\"") + PathOf(name) + TQ::WString(L"\": ") + TQ::WString(reason);
+    }
+};
 
 TEST_F(PresetManagerTest, SavedProgramOpensWithTheSameValues) {
     EditEveryValue(*host->engine);
@@ -323,12 +331,93 @@ TEST_F(PresetManagerTest, OnlyRegularFilesWithinTheCapAreLoaded) {
     WriteBytes(PathOf("large.cordaone"), FileHeader());
     std::filesystem::resize_file(folder / "large.cordaone", TQ::LPresetManager::kMaxFileSize + 1);
     const std::vector<Variant> before = host->engine->AllValues();
-    for (const char* name : {"fifo.cordaone", "folder.cordaone", "large.cordaone"}) {
+    const struct {
+        const char* name;
+        const char* reason;
+    } files[] = {
+        {"fifo.cordaone", "not a regular file"},
+        {"folder.cordaone", "a folder, not a file"},
+        {"large.cordaone", "too large"},
+    };
+    for (const auto& file : files) {
         host->engine->writes = 0;
-        EXPECT_EQ(manager->LoadProgramFile(PathOf(name)), TQ::kProgramFileCorrupt) << name;
-        EXPECT_EQ(host->engine->writes, 0) << name;
+        EXPECT_EQ(manager->LoadProgramFile(PathOf(file.name)), TQ::kProgramFileCorrupt) << file.name;
+        EXPECT_EQ(host->engine->writes, 0) << file.name;
+        EXPECT_EQ(manager->GetLastFailure(), Why(file.name, file.reason));
     }
     EXPECT_EQ(host->engine->AllValues(), before);
+    // A load that works leaves no failure behind.
+    WriteBytes(PathOf("sound.cordaone"), FileHeader());
+    EXPECT_EQ(manager->LoadProgramFile(PathOf("sound.cordaone")), TQ::kProgramFileOK);
+    EXPECT_EQ(manager->GetLastFailure(), TQ::WString());
+}
+
+// Files and folders the user may not read or write: the root user may read
+// anything, so a child process that is no longer root tries them. The
+// failure names the file and says "permission denied".
+TEST_F(PresetManagerTest, AFileThatMayNotBeReadOrWrittenSaysSo) {
+    WriteBytes(PathOf("locked.cordaone"), FileHeader());
+    std::filesystem::permissions(folder / "locked.cordaone", std::filesystem::perms::none);
+    std::filesystem::create_directory(folder / "readonly");
+    std::filesystem::permissions(
+        folder / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const int answer = TQ::Testing::RunWithoutRoot([&] {
+        if (manager->LoadProgramFile(PathOf("locked.cordaone")) != TQ::kProgramFileCorrupt)
+            return 1;
+        if (manager->GetLastFailure() != Why("locked.cordaone", "permission denied"))
+            return 2;
+        if (manager->SaveProgramFile(PathOf("readonly/new.cordaone")) != E_FAIL)
+            return 3;
+        if (manager->GetLastFailure() != Why("readonly/new.cordaone", "permission denied"))
+            return 4;
+        return std::filesystem::exists(folder / "readonly/new.cordaone") ? 5 : 0;
+    });
+    if (answer == TQ::Testing::kIsolationRefused)
+        GTEST_SKIP() << "this machine does not let the test give up root";
+    EXPECT_EQ(answer, 0) << "1, 2: the load did not fail or said otherwise, 3, 4: the save did not fail or "
+                            "said otherwise, 5: a file was made";
+}
+
+// A real full disk, then the same disk read-only: a small file system of its
+// own (tmpfs) in a private mount namespace, made by a child process. Each
+// failed save says why and leaves the old file as it was.
+TEST_F(PresetManagerTest, ASaveToAFullOrReadOnlyDiskSaysWhyAndKeepsTheOldFile) {
+    TQ::Testing::TempFolder mountPoint;
+    const int answer = TQ::Testing::RunWithOwnTmpfs(mountPoint.Path(), [&] {
+        const TQ::WString path(std::filesystem::path(mountPoint / "program.cordaone").wstring());
+        const std::string why = "\"" + mountPoint / "program.cordaone" + "\": ";
+        if (manager->SaveProgramFile(path) != S_OK)
+            return 1;
+        const Bytes old = ReadBytes(path);
+        EditEveryValue(*host->engine);
+        struct statvfs disk {};
+        if (::statvfs(mountPoint.Path().c_str(), &disk) != 0)
+            return 2;
+        TQ::Testing::WriteText(mountPoint / "filler",
+                               std::string(static_cast<size_t>(disk.f_bavail) * disk.f_frsize, 'f'));
+        if (manager->SaveProgramFile(path) != E_FAIL)
+            return 3;
+        if (manager->GetLastFailure().ToStdString() != why + "no space left on the device")
+            return 4;
+        if (ReadBytes(path) != old || TQ::Testing::FolderEntries(mountPoint.Path()).size() != 2)
+            return 5;
+        std::filesystem::remove(mountPoint / "filler");
+        if (!TQ::Testing::RemountReadOnly(mountPoint.Path()))
+            return 6;
+        if (manager->SaveProgramFile(path) != E_FAIL)
+            return 7;
+        if (manager->GetLastFailure().ToStdString() != why + "read-only file system")
+            return 8;
+        return ReadBytes(path) == old ? 0 : 9;
+    });
+    if (answer == TQ::Testing::kIsolationRefused)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EXPECT_EQ(answer, 0)
+        << "1: the first save failed, 2: no disk size, 3, 4: the save to a full disk did "
+           "not fail or said otherwise, 5: the old file changed or a temporary was left, "
+           "6: no read-only disk, 7, 8: the save to it did not fail or said otherwise, 9: the "
+           "old file changed";
 }
 
 // A save through the user's symbolic link replaces the file it leads to and

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,27 +93,47 @@ TEST_F(DeviceViewCommandsTest, TheFileDialogsOfferProgramFilesAndThenAllFiles) {
     EXPECT_TRUE(Boxes().empty()) << "cancelled dialogs end silently";
 }
 
-TEST_F(DeviceViewCommandsTest, EachFailedLoadShowsTheMessageOfItsResult) {
+// Each failed open shows the message of its result, with a second line
+// naming the file and why it failed; the debug output says the same.
+TEST_F(DeviceViewCommandsTest, EachFailedLoadShowsTheMessageOfItsResultAndWhy) {
+    Bytes broken = Header(4, 0, 0);
+    broken.insert(broken.end(), {40, 0, 0, 0, 1, 0, 0, 0}); // a record's length past the file's end
     const struct {
         const char* name;
-        Bytes bytes;
+        std::optional<Bytes> bytes; // none: the file is not written
         int32_t result;
         const char* key;
+        const char* reason;
     } files[] = {
-        {"older", Header(3, 0, 0), -1, "SETTINGS_FILE_LOAD_OLDER_MESSAGE"},
-        {"newer", Header(5, 0, 0), -2, "SETTINGS_FILE_LOAD_NEWER_MESSAGE"},
-        {"corrupt", Bytes{1, 2, 3}, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE"},
-        {"wrong-device", Header(4, 7, 0), -4, "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE"},
+        {"older", Header(3, 0, 0), -1, "SETTINGS_FILE_LOAD_OLDER_MESSAGE",
+         "written by an older version of the program editor (file version 3)"},
+        {"newer", Header(5, 0, 0), -2, "SETTINGS_FILE_LOAD_NEWER_MESSAGE",
+         "written by a newer version of the program editor (file version 5)"},
+        {"corrupt", Bytes{1, 2, 3}, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE",
+         "too short for a program file (3 bytes)"},
+        {"broken", broken, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "broken record at byte 12"},
+        {"wrong-device", Header(4, 7, 0), -4, "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE",
+         "its header names another device (7, 0)"},
+        {"missing", std::nullopt, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "no such file"},
+        {"fifo", std::nullopt, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "not a regular file"},
     };
     for (const auto& file : files) {
         const std::string path = home / (std::string(file.name) + ".cordaone");
-        WriteFile(path, file.bytes);
+        if (file.bytes)
+            WriteFile(path, *file.bytes);
+        if (std::string(file.name) == "fifo")
+            ASSERT_TRUE(TQ::Testing::MakeFifo(path));
         ForgetBoxes();
         Choose(path);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(view->LoadProgramFromFile(), file.result) << file.name;
-        EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(kLoadCaption, LoadMessageText(file.key))}))
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string why = "\"" + path + "\": " + file.reason;
+        EXPECT_EQ(Boxes(),
+                  (std::vector<std::string>{Box(kLoadCaption, LoadMessageText(file.key) + "\n" + why)}))
             << file.name;
         EXPECT_EQ(desktop.messageBoxes.shown.back().style, TQ::LPresetManager::kMessageFlags);
+        EXPECT_NE(log.find("could not be opened: " + why), std::string::npos) << log;
     }
     // The result no file produces, and results that show nothing.
     ForgetBoxes();
@@ -153,12 +174,30 @@ TEST_F(DeviceViewCommandsTest, ASaveThatFailsIsToldAndKeepsTheStoredFolder) {
     ASSERT_EQ(view->SaveProgramToFile(), 0);
     ASSERT_EQ(StoredFolder(), saved);
 
+    // The box and the debug output say which file failed and why.
     const std::string missing = home / "missing";
-    Choose(missing + "/lost.cordaone");
-    EXPECT_LT(view->SaveProgramToFile(), 0);
+    const std::string folder = home / "folder.cordaone";
+    std::filesystem::create_directories(folder);
+    const struct {
+        std::string path;
+        const char* reason;
+    } failures[] = {
+        {missing + "/lost.cordaone", "its folder does not exist"},
+        {folder, "a folder, not a file"},
+    };
+    for (const auto& failure : failures) {
+        ForgetBoxes();
+        Choose(failure.path);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(view->SaveProgramToFile(), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string why = "\"" + failure.path + "\": " + failure.reason;
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                               Box(kSaveFailedCaption, std::string(kSaveFailedText) + "\n" + why)}));
+        EXPECT_EQ(desktop.messageBoxes.shown.back().style, LDeviceView::kSaveFailedFlags);
+        EXPECT_NE(log.find("could not be saved: " + why), std::string::npos) << log;
+    }
     EXPECT_FALSE(std::filesystem::exists(missing));
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(kSaveFailedCaption, kSaveFailedText)}));
-    EXPECT_EQ(desktop.messageBoxes.shown.back().style, LDeviceView::kSaveFailedFlags);
     EXPECT_EQ(StoredFolder(), saved);
 }
 

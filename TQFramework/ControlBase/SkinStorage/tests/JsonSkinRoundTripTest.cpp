@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
@@ -223,7 +224,8 @@ TEST_F(JsonSkinRoundTripTest, NumbersPastTheFloatRangeAreReadLimitedAndWrittenRe
         EXPECT_NE(log.find(std::string(key) + " is past the float range"), std::string::npos) << key << log;
 
     const LAppSkin& skin = **application->GetSkins().GetAt(0);
-    EXPECT_EQ(skin.GetFont()->size, std::numeric_limits<float>::max());
+    // A font size is then cut to the largest a font is made at.
+    EXPECT_EQ(skin.GetFont()->size, LFontDescriptor::kMaxSize);
     const LControlDescriptor& control = **skin.GetControls().GetAt(0);
     EXPECT_EQ(control.GetLayout()->xPosition.relOffset, std::numeric_limits<float>::max());
     // What is written reads back to the same text: no null stands for a number.

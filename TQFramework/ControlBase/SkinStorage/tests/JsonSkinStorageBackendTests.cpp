@@ -384,6 +384,56 @@ TEST_F(JsonSkinStorageBackendTests, SizesAndPositionsPastAScreenAreCutToItWithOn
     EXPECT_NE(log.find("(the first: \"width\" 100000)"), std::string::npos) << log;
 }
 
+// Font sizes no screen could show are cut as they are read, with one debug
+// line for the whole document that gives the first as it was written (a
+// number past the 32-bit range too), so no text vanishes without a word.
+// Sizes and positions say what was read the same way.
+TEST_F(JsonSkinStorageBackendTests, FontSizesPastAnyScreenAreCutWithOneLineSayingWhatWasRead) {
+    // A size past the 32-bit range is named as it was written.
+    std::string items = kItems;
+    items.replace(items.find(R"("width": 1)"), 10, R"("width": 4294967296)");
+    Write("Application.dsc", "{" + items + "}");
+    m_backend = std::make_unique<JsonSkinStorageBackend>(*m_workspace);
+    m_backend->SetSourcePath(WString(m_root.Path().c_str()));
+    {
+        RCPtr<LApplicationDescriptor> application;
+        const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
+        EXPECT_NE(log.find("(the first: \"width\" 4294967296)"), std::string::npos) << log;
+    }
+    const struct {
+        const char* skinSize;
+        const char* controlSize;
+        float skinCut;
+        float controlCut;
+        const char* first;
+    } rows[] = {
+        {"1e5", "2147483647", 1000.0f, 1000.0f, "100000.0"},
+        {"4294967296", "1e30", 1000.0f, 1000.0f, "4294967296"},
+        {"-1e30", "12", -1000.0f, 12.0f, "-1e+30"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.skinSize);
+        std::string control = SubControlText("x", "A", false);
+        control.insert(control.size() - 1, std::string(R"(, "font": {"size": )") + row.controlSize + "}");
+        Write("Application.dsc", "{" + std::string(kItems) +
+                                     R"(, "controls": [{"class": "C", "skin": "A", "lookList": ["L"]}],
+            "skins": [{"name": "S", "font": {"family": "Sans", "size": )" +
+                                     row.skinSize + R"(}, "subControls": [)" + control + "]}]}");
+        m_backend = std::make_unique<JsonSkinStorageBackend>(*m_workspace);
+        m_backend->SetSourcePath(WString(m_root.Path().c_str()));
+        RCPtr<LApplicationDescriptor> application;
+        const std::string log = LogOf([&] { ASSERT_EQ(LoadApplication(application), S_OK); });
+        ASSERT_TRUE(application);
+        const LAppSkin& skin = **application->GetSkins().GetAt(0);
+        EXPECT_EQ(skin.GetFont()->size, row.skinCut);
+        EXPECT_EQ((*skin.GetControls().GetAt(0))->GetFont()->size, row.controlCut);
+        const std::string cut = "font sizes past 1000 points were cut to it";
+        ASSERT_NE(log.find(cut), std::string::npos) << log;
+        EXPECT_EQ(log.find(cut, log.find(cut) + 1), std::string::npos) << "one line: " << log;
+        EXPECT_NE(log.find(std::string("(the first: \"size\" ") + row.first + ")"), std::string::npos) << log;
+    }
+}
+
 TEST_F(JsonSkinStorageBackendTests, TheProgramsResourcesHoldTheDescriptor) {
     m_backend->SetSourcePath(L"::");
     RCPtr<LApplicationDescriptor> application;

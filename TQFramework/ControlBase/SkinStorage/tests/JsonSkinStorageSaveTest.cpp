@@ -5,18 +5,15 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinWriter.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
+#include "testing/IsolatedChild.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace TQ {
@@ -268,16 +265,7 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AStringIdTheHeaderCannotNameIsLeftOutOfI
 TEST_F(JsonSkinStorageSaveTogetherTest, AFullDiskLeavesEveryFileAsItWas) {
     const RCPtr<LApplicationDescriptor> application = ThreeFileApplication();
     TempFolder mountPoint;
-    constexpr int kSkipped = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only this child runs in the namespace; it reports with its exit
-        // status, never through the test framework.
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", mountPoint.Path().c_str(), "tmpfs", 0, "size=256k") != 0)
-            ::_exit(kSkipped);
+    const int answer = Testing::RunWithOwnTmpfs(mountPoint.Path(), [&] {
         const auto save = [&](const std::string& folder) {
             const WString root(folder.c_str());
             SkinWorkspace workspace(root);
@@ -288,7 +276,7 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AFullDiskLeavesEveryFileAsItWas) {
             return std::make_pair(saved, testing::internal::GetCapturedStderr());
         };
         if (save(mountPoint.Path()).first != S_OK)
-            ::_exit(1);
+            return 1;
         const std::map<std::string, std::string> before = FilesBelow(mountPoint.Path());
         // The new save: a long name makes its descriptor span pages.
         ChangeEveryFile(*application);
@@ -301,7 +289,7 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AFullDiskLeavesEveryFileAsItWas) {
         {
             TempFolder elsewhere;
             if (save(elsewhere.Path()).first != S_OK)
-                ::_exit(2);
+                return 2;
             for (const auto& [path, text] : FilesBelow(elsewhere.Path())) {
                 const uint64_t pages = (text.size() + kPage - 1) / kPage;
                 if (path.find(".skn") != std::string::npos)
@@ -314,32 +302,28 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AFullDiskLeavesEveryFileAsItWas) {
         // second: the second's temporary finds no room.
         struct statvfs disk {};
         if (::statvfs(mountPoint.Path().c_str(), &disk) != 0 || firstPages == 0 || secondPages == 0)
-            ::_exit(3);
+            return 3;
         const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
         const uint64_t keep = (firstPages + secondPages / 2) * kPage;
         if (free <= keep)
-            ::_exit(3);
+            return 3;
         Testing::WriteText(mountPoint / "filler", std::string(free - keep, 'f'));
         const auto [saved, log] = save(mountPoint.Path());
         std::filesystem::remove(mountPoint / "filler");
         if (saved != E_FAIL)
-            ::_exit(4);
+            return 4;
         if (log.find("No space left on device") == std::string::npos)
-            ::_exit(5);
+            return 5;
         if (FilesBelow(mountPoint.Path()) != before)
-            ::_exit(6);
+            return 6;
         if (!TemporariesBelow(mountPoint.Path()).empty())
-            ::_exit(7);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kSkipped)
+            return 7;
+        return 0;
+    });
+    if (answer == Testing::kIsolationRefused)
         GTEST_SKIP() << "this machine does not let the test mount a small file system";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1, 2: a save failed, 3: no room to measure, 4: the save did not fail, "
-           "5: not for a full disk, 6: a file changed, 7: a temporary was left";
+    EXPECT_EQ(answer, 0) << "1, 2: a save failed, 3: no room to measure, 4: the save did not fail, "
+                            "5: not for a full disk, 6: a file changed, 7: a temporary was left";
 }
 
 } // namespace
