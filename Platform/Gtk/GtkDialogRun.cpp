@@ -49,7 +49,8 @@ int GtkDialogRun::Run(GtkWidget* dialog, const std::function<bool(int)>& accept)
     // while the dialog still has it: once the dialog is gone the focus has
     // moved since the answer's time, and the server would ignore the request.
     GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-    if (gtk_window_is_active(GTK_WINDOW(dialog)) && parent != nullptr && gtk_widget_get_visible(GTK_WIDGET(parent)))
+    if (gtk_window_is_active(GTK_WINDOW(dialog)) && parent != nullptr &&
+        gtk_widget_get_visible(GTK_WIDGET(parent)))
         gtk_window_present_with_time(parent, gtk_get_current_event_time());
     gtk_widget_hide(dialog);
     g_signal_handler_disconnect(dialog, handler);

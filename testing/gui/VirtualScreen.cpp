@@ -69,7 +69,8 @@ bool VirtualScreen::StartWindowManager(std::string& reason) {
     m_windowManagerHome = std::make_unique<TQ::Testing::TempFolder>("tq-openbox");
     const std::string home = m_windowManagerHome->Path();
     if (!m_windowManager.Start(path, {"--sm-disable"},
-                               {{"DISPLAY", m_name}, {"HOME", home}, {"XDG_CONFIG_HOME", home}}, "/dev/null")) {
+                               {{"DISPLAY", m_name}, {"HOME", home}, {"XDG_CONFIG_HOME", home}},
+                               "/dev/null")) {
         reason = "openbox could not be run";
         return false;
     }

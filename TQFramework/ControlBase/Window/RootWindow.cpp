@@ -206,7 +206,8 @@ bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
         if (dropDown == nullptr)
             continue;
         // A press on the control or inside what it dropped down is its own.
-        for (const LControl* pressed = target.Get(); pressed != nullptr; pressed = pressed->GetParent().Get()) {
+        for (const LControl* pressed = target.Get(); pressed != nullptr;
+             pressed = pressed->GetParent().Get()) {
             if (pressed == control)
                 return false;
         }

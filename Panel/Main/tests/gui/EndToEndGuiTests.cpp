@@ -144,7 +144,8 @@ void ShowPage(EditorSession& session, const std::string& page) {
                TabAccentShows(shot, tabId, session.GetDensity().scale);
     };
     session.ClickControl(tabId);
-    EXPECT_TRUE(WaitUntil(shown)) << session.Failure("the " + page + " page shows after one press on its tab");
+    EXPECT_TRUE(WaitUntil(shown)) << session.Failure("the " + page +
+                                                     " page shows after one press on its tab");
 }
 
 // The whole session of a user at one density, shared by the suite's scenarios.

@@ -72,7 +72,8 @@ TEST_F(EndToEndFocusGuiTest, AfterAChooserTheKeysGoBackToTheFieldThatHadThem) {
     session.Program().PressKeys("ctrl+o");
     session.AnswerBox("Select Program File", "Escape");
     // The pointer rests off the window: the keys follow the focus, not it.
-    TQTest::MovePointer(kFocusDensity.screenWidth - 2, kFocusDensity.screenHeight - 2, session.Program().Display());
+    TQTest::MovePointer(kFocusDensity.screenWidth - 2, kFocusDensity.screenHeight - 2,
+                        session.Program().Display());
     session.Program().PressKeys("ctrl+a");
     session.Program().TypeText("ZZZZZZZZ");
     // The letters, right of the field's text, inside its frame: more than a
@@ -83,7 +84,8 @@ TEST_F(EndToEndFocusGuiTest, AfterAChooserTheKeysGoBackToTheFieldThatHadThem) {
     EXPECT_TRUE(WaitUntil([&] {
         // The window painted again where the chooser was, the letters in the field.
         return session.Program().Screenshot(session.MainWindow(), typed) &&
-               TQTest::CountDifferentPixels(typed, before, 4) < 2000 && AreaDifferences(typed, before, afterText) > 60;
+               TQTest::CountDifferentPixels(typed, before, 4) < 2000 &&
+               AreaDifferences(typed, before, afterText) > 60;
     })) << session.Failure("the letters typed after the chooser closed show in the field");
     typed.Keep("EndToEnd-focus-chooser-standard-typed");
 }
@@ -129,7 +131,9 @@ TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneat
          "padBank2/showColorsButton"},
     };
     const unsigned long main = session.MainWindow();
-    const auto press = [&](const SkinGen::Rect& rect) { session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2); };
+    const auto press = [&](const SkinGen::Rect& rect) {
+        session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2);
+    };
     // The pointer rests over the header, which has no hover look, while a
     // picture for a comparison is taken.
     const auto rest = [&] {
@@ -150,13 +154,15 @@ TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneat
             if (!session.Program().Screenshot(main, first))
                 return false;
             g_usleep(200 * 1000);
-            return session.Program().Screenshot(main, closed) && TQTest::CountDifferentPixels(first, closed, 4) == 0;
+            return session.Program().Screenshot(main, closed) &&
+                   TQTest::CountDifferentPixels(first, closed, 4) == 0;
         }));
         closed.Keep("EndToEnd-focus-outside-standard-" + name + "-closed");
         press(test.opener);
         TQTest::Screenshot open;
         ASSERT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(main, open) && TQTest::CountDifferentPixels(open, closed, 4) > 2000;
+            return session.Program().Screenshot(main, open) &&
+                   TQTest::CountDifferentPixels(open, closed, 4) > 2000;
         })) << session.Failure("the drop-down of " + name + " opens");
         open.Keep("EndToEnd-focus-outside-standard-" + name + "-open");
         press(test.beneath);
@@ -165,12 +171,14 @@ TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneat
         rest();
         TQTest::Screenshot after;
         EXPECT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(main, after) && TQTest::CountDifferentPixels(after, closed, 4) < 2000;
+            return session.Program().Screenshot(main, after) &&
+                   TQTest::CountDifferentPixels(after, closed, 4) < 2000;
         })) << session.Failure("the press outside closes the drop-down of " + name);
         // Whatever the press and the keys did has been painted by now.
         g_usleep(300 * 1000);
         after = session.Shot(name + "-pressed");
-        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath)) << "the press that closed the drop-down went on";
+        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
+            << "the press that closed the drop-down went on";
         // Nothing open now: the same press changes the control.
         press(test.beneath);
         if (*test.typed)
