@@ -43,6 +43,16 @@ int GtkDialogRun::Run(GtkWidget* dialog, const std::function<bool(int)>& accept)
     gtk_widget_show(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
     GtkRuntime::RunNested(run.loop);
+    // As on Windows, the window that owns an active dialog is activated when
+    // it closes, so the keys go back to where they went before; without a
+    // window manager nothing else would give it the focus. It is asked for
+    // while the dialog still has it: once the dialog is gone the focus has
+    // moved since the answer's time, and the server would ignore the request.
+    GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    if (gtk_window_is_active(GTK_WINDOW(dialog)) && parent != nullptr &&
+        gtk_widget_get_visible(GTK_WIDGET(parent)))
+        gtk_window_present_with_time(parent, gtk_get_current_event_time());
+    gtk_widget_hide(dialog);
     g_signal_handler_disconnect(dialog, handler);
     g_signal_handler_disconnect(dialog, keeper);
     g_main_loop_unref(run.loop);

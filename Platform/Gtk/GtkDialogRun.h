@@ -1,7 +1,9 @@
 // Runs a GTK dialog modally: shown and presented, then a nested main loop
 // (through GtkRuntime, so Quit ends it) until the dialog answers. Closing it by
 // its frame or Escape answers GTK_RESPONSE_DELETE_EVENT and leaves the dialog
-// for its owner to destroy. Also the one rule for a dialog's parent. User-
+// for its owner to destroy; the answered dialog is hidden and, when it had
+// the focus, its parent window takes it back. Also the one rule for a
+// dialog's parent. User-
 // interface thread, after GtkRuntime::Start.
 #pragma once
 

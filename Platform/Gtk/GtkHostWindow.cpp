@@ -178,8 +178,12 @@ bool GtkHostWindow::IsVisible() const {
 }
 
 void GtkHostWindow::Activate() {
-    gtk_window_present_with_time(GTK_WINDOW(m_window), gtk_get_current_event_time());
     gtk_widget_grab_focus(m_area);
+    // GTK would show a hidden window here and ask for the focus only by a
+    // hint to the window manager (none may run): a hidden window is
+    // activated by Show, which asks for the focus once it is on the screen.
+    if (IsVisible())
+        gtk_window_present_with_time(GTK_WINDOW(m_window), gtk_get_current_event_time());
 }
 
 void GtkHostWindow::SetTopMost(bool topMost) {
@@ -412,7 +416,7 @@ bool GtkHostWindow::IsActive() const {
 }
 
 bool GtkHostWindow::HasFocus() const {
-    return gtk_window_has_toplevel_focus(GTK_WINDOW(m_window));
+    return m_focusReported;
 }
 
 void GtkHostWindow::SetFocus() {
@@ -651,11 +655,16 @@ gboolean GtkHostWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer sel
     default:
         break;
     }
-    // Windows activates a window before it sees the click on it.
+    // Windows activates a window, and gives it the keyboard focus, before it
+    // sees the click on it. GTK's focus event for the activation comes only
+    // after the press: the client hears of the focus now, so that what the
+    // press opens is not taken for something the focus moved away from.
     if (event->type == GDK_BUTTON_PRESS && !window->IsActive())
         gtk_window_present_with_time(GTK_WINDOW(window->m_window), event->time);
     if (event->type == GDK_BUTTON_PRESS && !gtk_widget_has_focus(window->m_area))
         gtk_widget_grab_focus(window->m_area);
+    if (event->type == GDK_BUTTON_PRESS)
+        window->ReportFocus(true);
     InputRecord record = window->PointerRecord(kind, event->x, event->y, event->x_root, event->y_root,
                                                event->state, event->time);
     record.button = event->button;
@@ -795,15 +804,21 @@ gboolean GtkHostWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 gboolean GtkHostWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
-    GtkHostWindow* window = Self(self);
-    InputRecord record;
-    record.kind = event->in ? InputKind::FocusIn : InputKind::FocusOut;
-    if (event->in && window->m_textInput)
-        gtk_im_context_focus_in(window->m_im);
-    else if (!event->in)
-        gtk_im_context_focus_out(window->m_im);
-    window->Dispatch(record);
+    Self(self)->ReportFocus(event->in != 0);
     return FALSE;
+}
+
+void GtkHostWindow::ReportFocus(bool in) {
+    if (in == m_focusReported)
+        return;
+    m_focusReported = in;
+    InputRecord record;
+    record.kind = in ? InputKind::FocusIn : InputKind::FocusOut;
+    if (in && m_textInput)
+        gtk_im_context_focus_in(m_im);
+    else if (!in)
+        gtk_im_context_focus_out(m_im);
+    Dispatch(record);
 }
 
 gboolean GtkHostWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {

@@ -79,6 +79,9 @@ private:
     // The client area's size, for resizable windows and fixed ones alike.
     void ResizeClient(int32_t width, int32_t height);
     void FlushPendingLeave();
+    // Tells the client that the window got (in) or lost the keyboard focus,
+    // unless the client was told so last.
+    void ReportFocus(bool in);
     // Gives the client area the set cursor, or the blank one while the
     // pointer is hidden (once the area has its window).
     void ApplyCursor();
@@ -118,6 +121,10 @@ private:
     GdkCursor* m_cursor = nullptr;
     GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
     bool m_pointerHidden = false;
+    // The focus as the client was last told: a press on a window without it
+    // reports it at once, before the press, and GTK's own focus event that
+    // follows is then no news.
+    bool m_focusReported = false;
     bool m_textInput = false; // the input method reads the keys
     uint32_t m_keyState = 0;  // state of the key event the input method is reading
     GdkWindowState m_windowState = GdkWindowState(0);

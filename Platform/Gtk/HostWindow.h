@@ -94,7 +94,8 @@ public:
     // the window was visible before.
     virtual bool Show(int32_t showCommand) = 0;
     virtual bool IsVisible() const = 0;
-    // Raises the window and gives it the focus (as a click on it would).
+    // Raises the window and gives it the focus (as a click on it would); a
+    // hidden window stays hidden and is activated when it is shown.
     virtual void Activate() = 0;
     virtual void SetTopMost(bool topMost) = 0;
     // The window's icon from straight 0xAARRGGBB pixels (rows of width
@@ -128,7 +129,10 @@ public:
     virtual void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) = 0;
     virtual HostPlacement GetPlacement() const = 0;
 
-    // Activity and input.
+    // Activity and input. A press on a window without the keyboard focus
+    // activates it and reports the focus (FocusIn) before the press; the
+    // system's own focus event for that activation is then not reported
+    // again. HasFocus answers the focus as last reported.
     virtual bool IsActive() const = 0;
     virtual bool HasFocus() const = 0;
     virtual void SetFocus() = 0;

@@ -462,17 +462,29 @@ std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, voi
     std::vector<unsigned long> found;
     const ErrorTrap trap(on);
     Display* display = XDisplay(on);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return found;
-    for (unsigned int i = 0; i < count; ++i)
-        if (IsWindowShown(children[i], on) && WindowTitleOf(children[i], on) == title)
-            found.push_back(children[i]);
-    if (children)
-        XFree(children);
+    // The top-level windows, and with a window manager the windows its
+    // frames hold.
+    std::vector<Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            continue;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (!IsWindowShown(children[i], on))
+                continue;
+            if (WindowTitleOf(children[i], on) == title)
+                found.push_back(children[i]);
+            else if (WindowClassOf(children[i], on).empty())
+                pending.push_back(children[i]); // a frame (or a part of one)
+        }
+        if (children)
+            XFree(children);
+    }
     return found;
 }
 

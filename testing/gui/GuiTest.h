@@ -99,7 +99,8 @@ void FocusWindow(unsigned long window, void* display = nullptr);
 void RequestWindowClose(unsigned long window, void* display = nullptr);
 // A window's title (its UTF-8 name, else its name); empty without one.
 std::string WindowTitleOf(unsigned long window, void* display = nullptr);
-// The shown top-level windows (no window manager runs) of any process titled title.
+// The shown top-level windows of any process titled title (inside their
+// frames when a window manager runs).
 std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, void* display = nullptr);
 // Moves a top-level window on the screen, as a window manager does when the
 // user drags it.

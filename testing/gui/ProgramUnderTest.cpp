@@ -47,7 +47,8 @@ bool ProgramUnderTest::Start(const Options& options, std::string& reason) {
         environment.emplace_back("DISPLAY", m_screen->Name());
     else if (options.screenWidth > 0 && options.screenHeight > 0) {
         m_screen = std::make_unique<VirtualScreen>();
-        if (!m_screen->Start(options.screenWidth, options.screenHeight, reason)) {
+        if (!m_screen->Start(options.screenWidth, options.screenHeight, reason) ||
+            (options.windowManager && !m_screen->StartWindowManager(reason))) {
             m_screen.reset();
             return false;
         }
@@ -98,6 +99,12 @@ void ProgramUnderTest::Click(unsigned long window, int32_t x, int32_t y, uint32_
         return;
     FocusWindow(window, Display());
     TQTest::Click(rect->x + x, rect->y + y, button, Display());
+}
+
+void ProgramUnderTest::ClickAsIs(unsigned long window, int32_t x, int32_t y, uint32_t button) const {
+    const std::optional<Rect> rect = WindowRect(window);
+    if (rect)
+        TQTest::Click(rect->x + x, rect->y + y, button, Display());
 }
 
 bool ProgramUnderTest::Screenshot(unsigned long window, TQTest::Screenshot& out) const {

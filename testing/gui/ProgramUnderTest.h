@@ -30,6 +30,8 @@ public:
         // A screen of this size of the program's own; 0 x 0: the test's display.
         int32_t screenWidth = 0;
         int32_t screenHeight = 0;
+        // On its own screen: a window manager (openbox) runs there too.
+        bool windowManager = false;
     };
     struct Rect {
         int32_t x = 0;
@@ -60,6 +62,9 @@ public:
     // middle, 3 right, 4 and 5 the wheel up and down), the window given the
     // keyboard focus first as a window manager would.
     void Click(unsigned long window, int32_t x, int32_t y, uint32_t button = 1) const;
+    // The same click with nothing done first: the program activates its
+    // window itself, or the window manager running does what it does.
+    void ClickAsIs(unsigned long window, int32_t x, int32_t y, uint32_t button = 1) const;
     // A window's area as the screen shows it; false when it is not shown.
     bool Screenshot(unsigned long window, TQTest::Screenshot& out) const;
 

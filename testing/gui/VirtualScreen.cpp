@@ -1,8 +1,11 @@
 #include "testing/gui/VirtualScreen.h"
 
+#include <X11/Xlib.h>
 #include <cerrno>
 #include <fcntl.h>
-#include <gdk/gdk.h>
+#include <filesystem>
+#include <gdk/gdkx.h>
+#include <glib.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -39,10 +42,51 @@ std::string ReadDisplayNumber(int fd) {
 } // namespace
 
 VirtualScreen::~VirtualScreen() {
+    m_windowManager.Terminate(10000);
     // GDK would end the process when its server went away under it.
     if (m_display)
         gdk_display_close(static_cast<GdkDisplay*>(m_display));
     m_server.Terminate(10000);
+}
+
+std::string VirtualScreen::WindowManagerPath() {
+    const std::string path = "/usr/bin/openbox";
+    std::error_code error;
+    return std::filesystem::exists(path, error) ? path : std::string();
+}
+
+bool VirtualScreen::StartWindowManager(std::string& reason) {
+    if (!m_display) {
+        reason = "no screen";
+        return false;
+    }
+    const std::string path = WindowManagerPath();
+    if (path.empty()) {
+        reason = "openbox is not installed";
+        return false;
+    }
+    // An empty folder for its configuration: its defaults, whatever the user has.
+    m_windowManagerHome = std::make_unique<TQ::Testing::TempFolder>("tq-openbox");
+    const std::string home = m_windowManagerHome->Path();
+    if (!m_windowManager.Start(path, {"--sm-disable"},
+                               {{"DISPLAY", m_name}, {"HOME", home}, {"XDG_CONFIG_HOME", home}},
+                               "/dev/null")) {
+        reason = "openbox could not be run";
+        return false;
+    }
+    // It manages the screen once it owns the screen's manager selection.
+    ::Display* display = gdk_x11_display_get_xdisplay(static_cast<GdkDisplay*>(m_display));
+    const Atom selection = XInternAtom(display, "WM_S0", False);
+    for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
+        if (XGetSelectionOwner(display, selection) != None)
+            return true;
+        if (!m_windowManager.IsRunning())
+            break;
+        g_usleep(20 * 1000);
+    }
+    reason = "openbox did not take the screen";
+    m_windowManager.Terminate(10000);
+    return false;
 }
 
 bool VirtualScreen::Start(int32_t width, int32_t height, std::string& reason) {

@@ -314,11 +314,13 @@ void OSWindow::OnMouseButton(const HostMessage& message) {
     m_lastMouse = {message.x, message.y};
     const uint32_t modifiers = PointerModifiers(message);
     if (message.action != 1) {
-        // Windows activates a window before the click on it reaches it; the
-        // root window routes clicks only to an active window.
+        // Windows activates a window, and its focus message runs, before the
+        // click on it reaches it; the root window routes clicks only to an
+        // active window. A host that has not reported the focus yet is
+        // activated here, and its focus report, when it comes, is no news.
         if (!m_active && m_host) {
             m_host->Activate();
-            m_active = true;
+            OnFocusIn();
         }
         if (m_rootWindow && !m_rootWindow->GetFocusControl() && m_host && !m_host->HasFocus())
             m_host->SetFocus();
@@ -473,6 +475,10 @@ void OSWindow::OnCloseRequest() {
 }
 
 void OSWindow::OnFocusIn() {
+    // Already active: the press that activated it restored the focus, and
+    // doing so again would close what that press opened.
+    if (m_active)
+        return;
     m_active = true;
     if (m_rootWindow)
         m_rootWindow->RestoreFocus();

@@ -5,6 +5,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/IDropDown.h"
 #include "TQFramework/ControlBase/Input/IPopupMenu.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
@@ -141,7 +142,8 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
         if (!target)
             return S_FALSE;
         const bool sideButton = button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kRight;
-        if (action == kRootMouseActionPress && sideButton && CloseMenuForPress(target))
+        if (action == kRootMouseActionPress && sideButton &&
+            (CloseMenuForPress(target) || CloseDropDownForPress(target)))
             return S_OK;
         const bool isDouble = action == kRootMouseActionDoubleClick;
         LMouseButtonParam::Create(record, button, RoundToWindowPoint(local), modifiers, isDouble,
@@ -194,6 +196,27 @@ bool LRootWindow::CloseMenuForPress(const RCPtr<LControl>& target) {
     }
     const RCPtr<LControl> keep(menuControl);
     return menu->CloseForPressOutside(*target);
+}
+
+bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
+    if (!target || m_captureControl || !m_focusControl)
+        return false;
+    for (LControl* control = m_focusControl.Get(); control != nullptr; control = control->GetParent().Get()) {
+        auto* dropDown = dynamic_cast<IDropDown*>(control);
+        if (dropDown == nullptr)
+            continue;
+        // A press on the control or inside what it dropped down is its own.
+        for (const LControl* pressed = target.Get(); pressed != nullptr;
+             pressed = pressed->GetParent().Get()) {
+            if (pressed == control)
+                return false;
+        }
+        // One that is closed leaves the press to an open one around it.
+        const RCPtr<LControl> keep(control);
+        if (dropDown->CloseForPressOutside())
+            return true;
+    }
+    return false;
 }
 
 HRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex) {

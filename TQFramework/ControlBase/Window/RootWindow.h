@@ -210,6 +210,10 @@ private:
     // did, and the press goes no further (a menu that only a choice could
     // close would trap the user).
     bool CloseMenuForPress(const RCPtr<LControl>& target);
+    // The same for the innermost open drop-down (list, palette) that holds
+    // the focus, when target is no part of it: closed, and the press goes
+    // no further. A press inside it is its own.
+    bool CloseDropDownForPress(const RCPtr<LControl>& target);
     // Lays control over the whole client area.
     void PlaceRootControl(LControl& control);
 

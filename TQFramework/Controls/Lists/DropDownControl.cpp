@@ -24,6 +24,14 @@ HRESULT LDropDownControl::SetFocus(bool forward) {
     return result;
 }
 
+bool LDropDownControl::CloseForPressOutside() {
+    if (!IsDropDownOpen())
+        return false;
+    const RCPtr<LControl> keep(this);
+    ShowDropDown(false);
+    return true;
+}
+
 HRESULT LDropDownControl::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     if (param && param->TurnedOn(kConditionLeftPressed)) {
         if (m_skipNextOpen)

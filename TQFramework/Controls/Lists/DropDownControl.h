@@ -16,11 +16,12 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Input/IDropDown.h"
 #include "TQFramework/Controls/WithHandlerMap.h"
 
 namespace TQ {
 
-class LDropDownControl : public WithHandlerMap<LDropDownControl, LControl> {
+class LDropDownControl : public WithHandlerMap<LDropDownControl, LControl>, public IDropDown {
 public:
     // The looks of a drop-down's field (the combo view's and the combo
     // box's), by index.
@@ -43,6 +44,9 @@ public:
     virtual bool IsDropDownOpen() = 0;
     // Places and shows (open) or hides the drop-down part.
     virtual HRESULT ShowDropDown(bool open) = 0;
+    // A press outside the control while its drop-down is open closes it and
+    // is taken (the root window then delivers it nowhere); false while closed.
+    bool CloseForPressOutside() override;
 
     // --- LControl ------------------------------------------------------------------
     // The base's focus; an open drop-down then closes, and the next press

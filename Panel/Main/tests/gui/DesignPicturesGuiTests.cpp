@@ -109,6 +109,10 @@ struct Scene {
     // its step grids where the user plays): scrolled there with the wheel.
     std::vector<const char*> scrolledToStart = {};
     const char* closeId = ""; // the button that closes the dialog
+    // The control that takes the keyboard focus as the dialog opens (null:
+    // none that shows it): its focus ring and caret are no part of the
+    // picture, which shows the dialog at rest.
+    const char* focusedAtOpening = nullptr;
 };
 
 const Scene kScenes[] = {
@@ -128,9 +132,17 @@ const Scene kScenes[] = {
      "",
      MenuItem{"menu.File", 4, 2},
      {},
-     "kc/buttonClose"},
+     "kc/buttonClose",
+     "kc/numericUpDownV1"},
     // Help: Open Userguide, a separator, About.
-    {"about", "dialog-about.png", "dialogAbout", "", MenuItem{"menu.Help", 1, 1}, {}, "about/buttonClose"},
+    {"about",
+     "dialog-about.png",
+     "dialogAbout",
+     "",
+     MenuItem{"menu.Help", 1, 1},
+     {},
+     "about/buttonClose",
+     "about/buttonSupport"},
 };
 
 const SkinGen::DesignData& Design() {
@@ -272,9 +284,13 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
                       static_cast<long long>(result.differing), static_cast<long long>(result.pixels),
                       result.share * 100, density.limits.at(result.kind).share * 100,
                       density.limits.at(result.kind).tolerance);
-        ExpectUnlessKnown(result.passed, result.id, density.name,
-                          name + ": region " + result.id + " (" + DesignCheck::KindName(result.kind) +
-                              "): " + figures);
+        const std::string what =
+            name + ": region " + result.id + " (" + DesignCheck::KindName(result.kind) + "): " + figures;
+        if (scene.focusedAtOpening != nullptr && result.id == scene.focusedAtOpening) {
+            std::printf("focused at opening, not compared: %s\n", what.c_str());
+            continue;
+        }
+        ExpectUnlessKnown(result.passed, result.id, density.name, what);
     }
     // The worst regions of each kind, by their share of the limit, for the note.
     std::stable_sort(results.begin(), results.end(), [&](const auto& a, const auto& b) {
@@ -285,6 +301,7 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
         const DesignCheck::RegionResult* worst = nullptr;
         for (const DesignCheck::RegionResult& result : results)
             if (result.kind == kind && !FindKnownFault(result.id, density.name) &&
+                (scene.focusedAtOpening == nullptr || result.id != scene.focusedAtOpening) &&
                 (!worst || result.share > worst->share))
                 worst = &result;
         if (worst)

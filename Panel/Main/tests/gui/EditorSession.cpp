@@ -62,7 +62,7 @@ EditorSession::EditorSession(const Density& density, std::string name)
 
 EditorSession::~EditorSession() = default;
 
-void EditorSession::Start(bool withController) {
+void EditorSession::Start(bool withController, bool windowManager) {
     TQTest::ProgramUnderTest::Options options;
     options.path = CORDA_EDITOR_PROGRAM;
     options.environment = {{"CORDA_DPI", m_density.dpi}, {"CORDA_SKIN_WORKSPACE", ""}};
@@ -70,6 +70,7 @@ void EditorSession::Start(bool withController) {
         options.environment.emplace_back(TQ::kMidiLoopbackVariable, m_server->Path());
     options.screenWidth = m_density.screenWidth;
     options.screenHeight = m_density.screenHeight;
+    options.windowManager = windowManager;
     const size_t connections = m_server->CountConnections();
     std::string reason;
     ASSERT_TRUE(m_program.Start(options, reason)) << reason;
@@ -105,7 +106,10 @@ void EditorSession::ClickControl(const std::string& id, const std::string& page,
 }
 
 void EditorSession::ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t button) {
-    m_program.Click(window, x * m_density.scale, y * m_density.scale, button);
+    if (m_focusBeforeClicks)
+        m_program.Click(window, x * m_density.scale, y * m_density.scale, button);
+    else
+        m_program.ClickAsIs(window, x * m_density.scale, y * m_density.scale, button);
     TQTest::PumpPending();
 }
 

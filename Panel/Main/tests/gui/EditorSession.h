@@ -62,9 +62,10 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     // Starts the editor (again once it ended: same home and screen) and waits
-    // for its main window; withController: relayed to the virtual controller.
+    // for its main window; withController: relayed to the virtual controller;
+    // windowManager: openbox runs on its screen (of its own).
     // Fatal failures on the way: call through ASSERT_NO_FATAL_FAILURE.
-    void Start(bool withController = true);
+    void Start(bool withController = true, bool windowManager = false);
     TQTest::ProgramUnderTest& Program() { return m_program; }
     TQ::Testing::VirtualControllerServer& Server() { return *m_server; }
     TQ::Testing::VirtualController& Controller() { return m_server->Controller(); }
@@ -82,6 +83,9 @@ public:
                       const std::string& rootId = "mainControl", uint32_t button = 1);
     // Clicks at x, y of a window in design pixels (scaled).
     void ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t button = 1);
+    // Whether a click first gives its window the keyboard focus, as a window
+    // manager would (the start); without, the click comes as is.
+    void FocusBeforeClicks(bool focus) { m_focusBeforeClicks = focus; }
     // Opens the list of a combo box of the main window (count items) with a
     // click and clicks its row index.
     void ChooseListItem(const std::string& id, int32_t index, int32_t count);
@@ -116,6 +120,7 @@ private:
     std::unique_ptr<TQ::Testing::VirtualControllerServer> m_server;
     TQTest::ProgramUnderTest m_program;
     unsigned long m_main = 0;
+    bool m_focusBeforeClicks = true;
 };
 
 // Waits up to timeoutMs for condition, pumping the test's main loop.

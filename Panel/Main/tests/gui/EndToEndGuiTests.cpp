@@ -134,10 +134,8 @@ bool TabAccentShows(const TQTest::Screenshot& shot, const std::string& tabId, in
 }
 
 // Shows a page by a press on its tab, and returns once the tab's accent bar
-// shows, so that the next press lands on that page. On a busy machine a
-// press right after a box was answered has gone missing (the field typed
-// into next was then on a page not shown): the tab is pressed once more if
-// the page did not come.
+// shows, so that the next press lands on that page. One press does it, also
+// right after a box was answered: a press that goes missing is a fault.
 void ShowPage(EditorSession& session, const std::string& page) {
     const std::string tabId = "tab." + page;
     const auto shown = [&] {
@@ -146,10 +144,8 @@ void ShowPage(EditorSession& session, const std::string& page) {
                TabAccentShows(shot, tabId, session.GetDensity().scale);
     };
     session.ClickControl(tabId);
-    if (WaitUntil(shown, 3000))
-        return;
-    session.ClickControl(tabId);
-    EXPECT_TRUE(WaitUntil(shown)) << session.Failure("the " + page + " page shows");
+    EXPECT_TRUE(WaitUntil(shown)) << session.Failure("the " + page +
+                                                     " page shows after one press on its tab");
 }
 
 // The whole session of a user at one density, shared by the suite's scenarios.

@@ -7,6 +7,7 @@
 #include "Platform/Gtk/IdleSource.h"
 #include "testing/gui/GuiTest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cairo.h>
 #include <glib.h>
@@ -191,7 +192,19 @@ TEST_F(HostWindowGuiTest, ClickOnAnInactiveWindowActivatesItAndArrivesAsDownAndU
     EXPECT_EQ(buttons[0].y, 40);
     EXPECT_EQ(buttons[1].action, 1);
     EXPECT_TRUE(TQTest::PumpUntil([&] { return first.window->IsActive(); }));
-    EXPECT_FALSE(first.client->OfKind(HostMessageKind::FocusIn).empty());
+    TQTest::PumpPending();
+    // As on Windows, the focus comes first, so the press does not open
+    // something that the focus arriving afterwards would close; GTK's own
+    // focus event for the activation is then no news.
+    const auto& messages = first.client->messages;
+    const auto kindAt = [&](HostMessageKind kind) {
+        return std::find_if(messages.begin(), messages.end(),
+                            [kind](const HostMessage& message) { return message.kind == kind; });
+    };
+    ASSERT_NE(kindAt(HostMessageKind::FocusIn), messages.end());
+    EXPECT_LT(kindAt(HostMessageKind::FocusIn), kindAt(HostMessageKind::MouseButton));
+    EXPECT_EQ(first.client->OfKind(HostMessageKind::FocusIn).size(), 1u);
+    EXPECT_TRUE(first.window->HasFocus());
 }
 
 // The pointer leaving the window arrives as a move to a point outside it, so

@@ -279,15 +279,20 @@ TEST_F(OSWindowTest, PressOnAnInactiveWindowActivatesItBeforeThePressArrives) {
     main->OnHostMessage(Button(0, 1, 30, 40, 1));
     EXPECT_EQ(main->host->activations, 1);
     EXPECT_TRUE(main->IsActive());
-    ASSERT_EQ(main->Root().calls.size(), 1u);
-    EXPECT_EQ(main->Root().calls[0], "button 0 1 0 30,40 active");
+    // The focus is restored before the press, as Windows' focus message
+    // comes before the click: what the press opens stays open.
+    const std::vector<std::string> expected = {"restore focus", "button 0 1 0 30,40 active"};
+    EXPECT_EQ(main->Root().calls, expected);
     EXPECT_EQ(main->GetPressCount(), 1);
     EXPECT_TRUE(main->IsMouseCaptured());
 
-    // An active window is not activated again.
+    // The host's focus event for that activation, coming after the press,
+    // is no news; an active window is not activated again.
+    main->OnHostMessage(Message(HostMessageKind::FocusIn));
     main->OnHostMessage(Button(1, 1, 30, 40, 0));
     main->OnHostMessage(Button(0, 4, 30, 40, 4));
     EXPECT_EQ(main->host->activations, 1);
+    EXPECT_EQ(std::count(main->Root().calls.begin(), main->Root().calls.end(), "restore focus"), 1);
 }
 
 TEST_F(OSWindowTest, GtksDoubleClickArrivesAsDownUpDoubleClickUp) {

@@ -1,4 +1,5 @@
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/IDropDown.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/MouseWheelParam.h"
@@ -13,6 +14,7 @@
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -130,6 +132,21 @@ public:
         return true;
     }
     std::vector<int32_t> closeResults;
+};
+
+// A control whose drop-down may be open: a press outside closes it once.
+class RoutedDropDown : public RoutedControl, public IDropDown {
+public:
+    using RoutedControl::RoutedControl;
+    bool CloseForPressOutside() override {
+        if (!open)
+            return false;
+        open = false;
+        ++closedForPress;
+        return true;
+    }
+    bool open = true;
+    int closedForPress = 0;
 };
 
 template <class C = RoutedControl>
@@ -307,6 +324,49 @@ TEST_F(RootWindowRouting, AWheelOverADropDownGoesToWhatLiesBeneathItNotToItsPare
     EXPECT_EQ(window->OnMouseWheel({40, 35}, 0, LMouseWheelParam::kVerticalPositive), S_FALSE);
     EXPECT_EQ(log, (std::vector<std::string>{wheel("item"), wheel("drop"), wheel("a"), wheel("root")}));
     noMarksLeft();
+}
+
+TEST_F(RootWindowRouting, APressOutsideAnOpenDropDownHoldingTheFocusClosesItAndGoesNoFurther) {
+    // c at (180, 20) with its list dropped below it, the list focused.
+    auto c = MakeRouted<RoutedDropDown>(root, L"c", {180, 20, 40, 40}, &log);
+    auto list = MakeRouted(c, L"list", {0, 40, 60, 60}, &log);
+    list->SetClip(false);
+    const struct {
+        const char* name;
+        bool open;
+        int32_t button;
+        PointT<int32_t> at;
+        const char* reached; // the control the press reaches, or null
+    } cases[] = {
+        {"left press on another control", true, LMouseButtonParam::kLeft, {30, 30}, nullptr},
+        {"right press on another control", true, LMouseButtonParam::kRight, {30, 30}, nullptr},
+        {"middle press on another control", true, LMouseButtonParam::kMiddle, {30, 30}, "a"},
+        {"press in the list", true, LMouseButtonParam::kLeft, {190, 70}, "list"},
+        {"press on the drop-down's field", true, LMouseButtonParam::kLeft, {190, 30}, "c"},
+        {"press while closed", false, LMouseButtonParam::kLeft, {30, 30}, "a"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        c->open = test.open;
+        c->closedForPress = 0;
+        list->SetFocus(true);
+        Move(test.at);
+        log.clear();
+        Press(0, test.button, test.at);
+        Press(1, test.button, test.at);
+        const bool reached = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find(":down ") != std::string::npos;
+        });
+        if (test.reached == nullptr) {
+            EXPECT_FALSE(reached) << "the press went on";
+            EXPECT_EQ(c->closedForPress, 1);
+            EXPECT_FALSE(c->open);
+        } else {
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.front().rfind(std::string(test.reached) + ":down ", 0), 0u) << log.front();
+            EXPECT_EQ(c->closedForPress, 0);
+        }
+    }
 }
 
 TEST_F(RootWindowRouting, TheMouseIsIgnoredWhileTheWindowIsInactive) {

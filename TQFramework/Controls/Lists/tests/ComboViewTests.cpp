@@ -41,8 +41,12 @@ TEST(ComboViewTest, APressOpensTheViewWithTheFocusAndTheNextOneClosesIt) {
     fixture.harness.Click({30, 20});
     ASSERT_TRUE(combo.IsDropDownOpen());
     fixture.harness.Click({220, 160});
-    EXPECT_FALSE(combo.IsDropDownOpen()) << "the focus leaving for another control closes it";
-    EXPECT_FALSE(combo.HasOrContainsFocus());
+    EXPECT_FALSE(combo.IsDropDownOpen()) << "a press outside closes it";
+    EXPECT_TRUE(combo.HasOrContainsFocus()) << "and goes no further";
+    fixture.harness.Click({30, 20});
+    ASSERT_TRUE(combo.IsDropDownOpen());
+    combo.ReleaseFocus();
+    EXPECT_FALSE(combo.IsDropDownOpen()) << "the focus leaving closes it";
 }
 
 // A view that cannot take the focus leaves it with the field: asked to

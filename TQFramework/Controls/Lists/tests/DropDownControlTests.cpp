@@ -135,9 +135,21 @@ TEST_F(DropDownBaseTest, AnOpenerThatOpensWithoutAPressIsClosedByTheNextPress) {
 TEST_F(DropDownBaseTest, TheFocusLeavingForAnotherControlClosesTheDropDown) {
     ClickDropDown();
     ASSERT_TRUE(dropDown->open);
-    harness.Click({220, 20});
+    harness.Find(L"other")->SetFocus(true);
     EXPECT_FALSE(dropDown->open);
     EXPECT_TRUE(harness.Find(L"other")->HasFocus());
+}
+
+// A press meant to dismiss the drop-down must not also act on what it lands on.
+TEST_F(DropDownBaseTest, APressOnAnotherControlClosesTheDropDownAndGoesNoFurther) {
+    ClickDropDown();
+    ASSERT_TRUE(dropDown->open);
+    harness.Click({220, 20});
+    EXPECT_FALSE(dropDown->open);
+    EXPECT_FALSE(harness.Find(L"other")->HasFocus()) << "the press did not reach the other control";
+    EXPECT_TRUE(dropDown->HasOrContainsFocus());
+    harness.Click({220, 20});
+    EXPECT_TRUE(harness.Find(L"other")->HasFocus()) << "with nothing open the press reaches it";
 }
 
 } // namespace

@@ -116,7 +116,8 @@ TEST_F(ContainersGuiTest, AModalDialogAnswersItsButtonAndKeepsItsParentOut) {
     EXPECT_EQ(dialogPictures.differing, 0);
     ASSERT_EQ(dialogPictures.screen.width, 220);
     EXPECT_EQ(dialogPictures.screen.At(5, 5), kViewRgb) << "the dialog's own look";
-    EXPECT_EQ(dialogPictures.screen.At(180, 30), ButtonLookRgb(TQ::LButton::kOff)) << "its Cancel button";
+    EXPECT_EQ(dialogPictures.screen.At(180, 30), ButtonLookRgb(TQ::LButton::kOffFocused))
+        << "its Cancel button, first in its tab order: the dialog opened with the keyboard focus";
     EXPECT_TRUE(window->GetHost()->IsEnabled()) << "the main window takes input again";
     ASSERT_EQ(harness.App().dialogs.size(), 1u);
     EXPECT_EQ(harness.App().dialogs[0].result, TQ::LDialog::kResultNo);

@@ -1,0 +1,233 @@
+// The real editor's windows taking presses and keys as a user gives them:
+// clicks come as they are, nobody gives a window the keyboard focus first
+// (no window manager runs, or openbox does). The first press on a window that
+// is not active does what it would do on an active one; a window the program
+// opens takes the keys; a press that closes an open list or palette changes
+// nothing beneath it. Every session has a screen of its own.
+#include "Panel/Main/tests/gui/EditorSession.h"
+
+#include <algorithm>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace EndToEnd {
+namespace {
+
+const Density kFocusDensity{"standard", "", 1, 1280, 1024};
+
+// The pixels inside rect (design pixels, standard density) that differ
+// between two pictures of the main window.
+int32_t AreaDifferences(const TQTest::Screenshot& a, const TQTest::Screenshot& b, const SkinGen::Rect& rect) {
+    int32_t count = 0;
+    for (int32_t y = rect.y; y < rect.y + rect.h && y < a.height && y < b.height; ++y)
+        for (int32_t x = rect.x; x < rect.x + rect.w && x < a.width && x < b.width; ++x)
+            count += TQTest::IsCloseColor(a.At(x, y), b.At(x, y), 4) ? 0 : 1;
+    return count;
+}
+
+bool AreaDiffers(const TQTest::Screenshot& a, const TQTest::Screenshot& b, const SkinGen::Rect& rect) {
+    return AreaDifferences(a, b, rect) > 0;
+}
+
+// The colour selector of pad 1's off colour in bank B (shown on the bank's
+// COLORS page), which opens the palette.
+SkinGen::Rect PadOnePaletteButton() {
+    const SkinGen::Rect bank = EditorSession::ControlRect("padBank2");
+    // The pad in the bank, its colour panel, the off colour's row, its selector.
+    return {bank.x + 10 + 6 + 52, bank.y + 160 + 30 + 44 + 16, 22, 22};
+}
+
+class EndToEndFocusGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+
+    // A session on a screen without a window manager, clicks as they are.
+    static void Begin(EditorSession& session, bool withController) {
+        ASSERT_NO_FATAL_FAILURE(session.Start(withController));
+        session.FocusBeforeClicks(false);
+    }
+};
+
+// A box of GTK's answered with Return: the main window did not have the
+// keyboard focus meanwhile, and the next click on File opens the menu.
+TEST_F(EndToEndFocusGuiTest, TheFirstClickAfterABoxOpensTheMenu) {
+    EditorSession session(kFocusDensity, "focus-box");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, false));
+    session.ChooseMenu(kGetProgram3);
+    session.AnswerBox("Retrieve Program Error");
+    session.Shot("box-answered");
+    ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kEditKeybedCurve));
+}
+
+// A file chooser of GTK's cancelled with Escape: the keys typed next go to
+// the field that had them before it opened, with no click first and the
+// pointer off the window.
+TEST_F(EndToEndFocusGuiTest, AfterAChooserTheKeysGoBackToTheFieldThatHadThem) {
+    EditorSession session(kFocusDensity, "focus-chooser");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, true));
+    const std::string id = "knobBank2/knob1/textBox";
+    session.ClickControl(id);
+    const TQTest::Screenshot before = session.Shot("field-clicked");
+    session.Program().PressKeys("ctrl+o");
+    session.AnswerBox("Select Program File", "Escape");
+    // The pointer rests off the window: the keys follow the focus, not it.
+    TQTest::MovePointer(kFocusDensity.screenWidth - 2, kFocusDensity.screenHeight - 2,
+                        session.Program().Display());
+    session.Program().PressKeys("ctrl+a");
+    session.Program().TypeText("ZZZZZZZZ");
+    // The letters, right of the field's text, inside its frame: more than a
+    // caret would make.
+    const SkinGen::Rect field = EditorSession::ControlRect(id);
+    const SkinGen::Rect afterText{field.x + 50, field.y + 4, field.w - 56, field.h - 8};
+    TQTest::Screenshot typed;
+    EXPECT_TRUE(WaitUntil([&] {
+        // The window painted again where the chooser was, the letters in the field.
+        return session.Program().Screenshot(session.MainWindow(), typed) &&
+               TQTest::CountDifferentPixels(typed, before, 4) < 2000 &&
+               AreaDifferences(typed, before, afterText) > 60;
+    })) << session.Failure("the letters typed after the chooser closed show in the field");
+    typed.Keep("EndToEnd-focus-chooser-standard-typed");
+}
+
+// A dialog of the program's own opens with the keyboard focus: Escape closes
+// it with no click inside first.
+TEST_F(EndToEndFocusGuiTest, ADialogOpensWithTheKeyboardFocus) {
+    EditorSession session(kFocusDensity, "focus-dialog");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, true));
+    const std::vector<unsigned long> before = session.Program().ShownWindows(kRootWindowClass);
+    ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kAbout));
+    const unsigned long dialog = session.Program().WaitForWindow(kRootWindowClass, 20000, before);
+    ASSERT_NE(dialog, 0u) << session.Failure("the About dialog opens");
+    // Painted, so it is on the screen and ready for keys.
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        return session.Program().Screenshot(dialog, shot) &&
+               std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                           [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+    }));
+    shot.Keep("EndToEnd-focus-dialog-standard-about");
+    session.Program().PressKeys("Escape");
+    EXPECT_TRUE(session.AwaitGone(dialog, "Escape, with no click in the dialog first, closes it", 5000));
+}
+
+// A press outside an open combo list or colour palette closes it and goes no
+// further: the control beneath is not changed (the same press, once nothing
+// is open, does change it).
+TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {
+    EditorSession session(kFocusDensity, "focus-outside");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, true));
+    struct Case {
+        const char* name;
+        SkinGen::Rect opener;  // opens the drop-down
+        SkinGen::Rect beneath; // pressed while it is open
+        const char* typed;     // then typed (empty: nothing)
+        const char* prepare;   // a control pressed first (empty: none)
+    };
+    const Case cases[] = {
+        {"arp-mode-list", EditorSession::ControlRect("arpeggiator/arpMode/combo"),
+         EditorSession::ControlRect("arpeggiator/arpOnOff/onoff"), "", ""},
+        {"pad-palette", PadOnePaletteButton(), EditorSession::ControlRect("knobBank2/knob4/textBox"), "Q",
+         "padBank2/showColorsButton"},
+    };
+    const unsigned long main = session.MainWindow();
+    const auto press = [&](const SkinGen::Rect& rect) {
+        session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2);
+    };
+    // The pointer rests over the header, which has no hover look, while a
+    // picture for a comparison is taken.
+    const auto rest = [&] {
+        if (const auto rect = session.Program().WindowRect(main))
+            TQTest::MovePointer(rect->x + 300, rect->y + 40, session.Program().Display());
+        TQTest::PumpPending();
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string name = test.name;
+        if (*test.prepare)
+            session.ClickControl(test.prepare);
+        rest();
+        TQTest::Screenshot closed;
+        // The page the preparing press shows is painted.
+        ASSERT_TRUE(WaitUntil([&] {
+            TQTest::Screenshot first;
+            if (!session.Program().Screenshot(main, first))
+                return false;
+            g_usleep(200 * 1000);
+            return session.Program().Screenshot(main, closed) &&
+                   TQTest::CountDifferentPixels(first, closed, 4) == 0;
+        }));
+        closed.Keep("EndToEnd-focus-outside-standard-" + name + "-closed");
+        press(test.opener);
+        TQTest::Screenshot open;
+        ASSERT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(main, open) &&
+                   TQTest::CountDifferentPixels(open, closed, 4) > 2000;
+        })) << session.Failure("the drop-down of " + name + " opens");
+        open.Keep("EndToEnd-focus-outside-standard-" + name + "-open");
+        press(test.beneath);
+        if (*test.typed)
+            session.Program().TypeText(test.typed);
+        rest();
+        TQTest::Screenshot after;
+        EXPECT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(main, after) &&
+                   TQTest::CountDifferentPixels(after, closed, 4) < 2000;
+        })) << session.Failure("the press outside closes the drop-down of " + name);
+        // Whatever the press and the keys did has been painted by now.
+        g_usleep(300 * 1000);
+        after = session.Shot(name + "-pressed");
+        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
+            << "the press that closed the drop-down went on";
+        // Nothing open now: the same press changes the control.
+        press(test.beneath);
+        if (*test.typed)
+            session.Program().TypeText(test.typed);
+        rest();
+        EXPECT_TRUE(WaitUntil([&] {
+            TQTest::Screenshot now;
+            return session.Program().Screenshot(main, now) && AreaDiffers(now, closed, test.beneath);
+        })) << session.Failure("a press on what lies beneath, with nothing open, changes it");
+        session.Shot(name + "-changed");
+    }
+}
+
+// The same first click after a box with openbox running, the box closed by
+// its OK button.
+class EndToEndWindowManagerGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TQ_DISPLAY_OR_SKIP();
+        if (TQTest::VirtualScreen::WindowManagerPath().empty()) {
+            if (TQTest::IsCI())
+                FAIL() << "openbox is not installed (tools/debian-packages.txt lists it)";
+            GTEST_SKIP() << "openbox is not installed";
+        }
+    }
+};
+
+TEST_F(EndToEndWindowManagerGuiTest, TheFirstClickAfterABoxClosedByItsButtonOpensTheMenu) {
+    EditorSession session(kFocusDensity, "openbox-box");
+    ASSERT_NO_FATAL_FAILURE(session.Start(false, true));
+    session.FocusBeforeClicks(false);
+    session.ChooseMenu(kGetProgram3);
+    const unsigned long box = session.AwaitWindow("Retrieve Program Error");
+    ASSERT_NE(box, 0u);
+    // Its one button fills the bottom row of the box.
+    const std::optional<TQTest::ProgramUnderTest::Rect> rect = session.Program().WindowRect(box);
+    ASSERT_TRUE(rect);
+    TQTest::Screenshot boxShot;
+    ASSERT_TRUE(WaitUntil([&] {
+        return session.Program().Screenshot(box, boxShot) &&
+               std::any_of(boxShot.pixels.begin(), boxShot.pixels.end(),
+                           [&](uint32_t pixel) { return pixel != boxShot.pixels.front(); });
+    }));
+    boxShot.Keep("EndToEnd-openbox-box-standard-box");
+    session.Program().ClickAsIs(box, rect->width / 2, rect->height - 16);
+    ASSERT_TRUE(session.AwaitGone(box, "the box closes with its button"));
+    session.Shot("box-answered");
+    ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kEditKeybedCurve));
+}
+
+} // namespace
+} // namespace EndToEnd
