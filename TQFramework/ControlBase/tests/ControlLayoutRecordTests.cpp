@@ -48,6 +48,7 @@ protected:
 
 public:
     void Resize(double width) { top->SetPlacement(0, ToParent(0, 0), Fixed(width)); }
+    void ScrollTop(double x) { top->SetScrollOffset({x, 0}); }
     // A definition that places a control by layout.
     static RCPtr<LControlDescriptor> DescribedBy(const RCPtr<LLayoutDescriptor>& layout) {
         const RCPtr<LControlDescriptor> descriptor = Definition(L"Test.Placed", L"Default");
@@ -61,6 +62,7 @@ protected:
     void Renew() {
         placed->Close();
         after->Close();
+        ScrollTop(0);
         placed = TQTest::Place(top, WString::Format(L"placed%d", ++m_made).GetString(), {0, 0, 10, 10}, {});
         after = TQTest::Place(top, L"after", {0, 30, 10, 10}, {});
         Resize(100);
@@ -135,6 +137,11 @@ const RecordChange kRecordChanges[] = {
          layout->xPosition = ToParent(0.25f, 0);
          layout->xSize = ShareOfParent(0.75f, 0);
          layout->yPosition = ToParent(0.2f, 0);
+     }},
+    {"docked through EditLayout, its parent scrolled",
+     [](LayoutRecordTest& test, LControl& c) {
+         test.ScrollTop(7);
+         c.EditLayout()->xPosition.docked = true;
      }},
     {"a descriptor's record applied",
      [](LayoutRecordTest&, LControl& c) {
@@ -213,9 +220,9 @@ TEST_F(LayoutRecordTest, TheNextPassRepaintsAChildAsItsRecordNowClipsAndShowsIt)
     }
 }
 
-// What the control and its parent keep of the record (the parent's draw and
-// tab orders, the control's focusable flag and its condition word) follows
-// each way the record changes, as the record now says.
+// What the control and its ancestors keep of the record (the parent's draw
+// and tab orders, the non-clipping count, the control's focusable flag and
+// its condition word) follows each way the record changes.
 struct StateChange {
     const char* what;
     void (*change)(LControl& placed);
@@ -249,6 +256,7 @@ TEST_F(LayoutRecordTest, WhatTheControlAndItsParentKeepOfTheRecordFollowsIt) {
         top->GetChildren().MarkChanged();
         EXPECT_EQ(drawnAfter, top->GetChildIndex(placed.Get(), LControl::kDrawOrder));
         EXPECT_EQ(tabbedAfter, top->GetChildIndex(placed.Get(), LControl::kTabOrder));
+        EXPECT_EQ(top->GetNonClippingCount(), placed->GetLayout()->clip ? 0 : 1);
         EXPECT_EQ(placed->IsNotFocusable(), placed->GetLayout()->tabStop < 0);
         EXPECT_EQ(placed->GetConditionsParam()->current, placed->GetConditions());
     }
