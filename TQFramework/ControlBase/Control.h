@@ -319,8 +319,9 @@ public:
     // them: the parent's orders and counts follow, a new visible, enabled or
     // clip flag goes through SetVisible, SetEnabled or SetClip, a tab stop
     // whose sign changed through SetNotFocusable, and the control is laid
-    // out again (UpdateLayout). The descriptor and the other controls that
-    // shared the record keep theirs.
+    // out again (UpdateLayout). What changed the record while the edit was
+    // open is replaced. The descriptor and the other controls that shared
+    // the record keep theirs.
     class LayoutEdit {
     public:
         explicit LayoutEdit(LControl& control) : m_control(control), m_record(control.GetLayout()->Copy()) {}
