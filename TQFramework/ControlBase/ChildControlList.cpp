@@ -63,7 +63,7 @@ HRESULT LControl::ChildControlList::Add(LControl* child) {
     }
     child->m_siblingIndex = static_cast<uint32_t>(m_items.size() - 1);
     m_owner->AddNonClippingCount(NonClippingWeight(*child));
-    if (!IsPlacedByPass(*child))
+    if (!child->m_layout.IsPlacedByPass())
         ++m_owner->m_childrenOffPass;
     // The child's reference to its parent is one the tree holds on itself,
     // so it never keeps the tree alive.
@@ -80,7 +80,7 @@ void LControl::ChildControlList::RemoveAt(uint32_t index) {
         m_items[i]->m_siblingIndex = i;
     m_byName.erase(child->m_name);
     m_owner->AddNonClippingCount(-NonClippingWeight(*child));
-    if (!IsPlacedByPass(*child))
+    if (!child->m_layout.IsPlacedByPass())
         --m_owner->m_childrenOffPass;
     // Held count first: dropping the parent reference must not look like the
     // owner's last outside reference going.

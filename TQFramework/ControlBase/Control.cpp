@@ -47,7 +47,7 @@ const WString& ToolTipId() {
 }
 
 // The layout of a control without one of its own: every such control shares
-// this one until it changes its own (EditLayout copies a shared layout).
+// this one until it changes its own (a shared layout is copied first).
 const ConstRCPtr<LLayoutDescriptor>& DefaultLayout() {
     static const ConstRCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
     return layout;
@@ -57,7 +57,6 @@ const ConstRCPtr<LLayoutDescriptor>& DefaultLayout() {
 
 LControl::LControl(const RCPtr<LControl>& parent, const WString& name)
     : m_name(name), m_layout(DefaultLayout()), m_children(this) {
-    TakePlacementNumbers();
     LConditionsParam::Create(m_conditions, 0, 0, PointT<double>(0.0, 0.0));
     JoinParent(parent);
 }
@@ -343,24 +342,10 @@ HRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& window) {
     return RegisterWindowNotifications();
 }
 
-LLayoutDescriptor& LControl::EditLayout() {
-    m_layoutOpen = true;
-    return OwnLayout();
-}
-
-LLayoutDescriptor& LControl::OwnLayout() {
-    // Held by the descriptor (and the other controls made from it) as well.
-    if (m_layout->GetRefCount() > 1)
-        m_layout = m_layout->Copy();
-    return const_cast<LLayoutDescriptor&>(*m_layout);
-}
-
 HRESULT LControl::SetZOrder(int32_t zOrder) {
     if (m_layout->zOrder == zOrder)
         return S_FALSE;
     ChangeLayout([zOrder](LLayoutDescriptor& layout) { layout.zOrder = zOrder; });
-    if (m_parent)
-        m_parent->m_children.MarkChanged();
     return S_OK;
 }
 
@@ -400,18 +385,13 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const bool reapply = m_created;
     const bool wasVisible = m_layout->visible;
     const bool wasEnabled = m_layout->enabled;
-    // While the layout is replaced the control must not count as unclipped
-    // in its ancestors; the new layout's flag is counted below.
+    // What the control drew outside its parent is repainted.
     if (reapply)
         SetClip(true);
     m_descriptor = descriptor;
-    // Shared until the control changes it (EditLayout copies it then).
-    m_layout =
-        descriptor->GetLayout() ? ConstRCPtr<LLayoutDescriptor>(descriptor->GetLayout()) : DefaultLayout();
-    // What an earlier EditLayout handed out is no longer the control's record.
-    m_layoutOpen = false;
-    TakePlacementNumbers();
-    UpdateLayoutDependencies();
+    // Shared until the control changes it (a copy is made then).
+    ReplaceLayout(descriptor->GetLayout() ? ConstRCPtr<LLayoutDescriptor>(descriptor->GetLayout())
+                                          : DefaultLayout());
     // A state the descriptor did not change since the last one stays as the
     // program set it (a panel hides its step editor until a step is chosen).
     const bool givenVisible = m_layout->visible;
@@ -456,11 +436,8 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
         UpdateText(text, false);
     }
 
-    if (m_parent) {
-        if (!m_layout->clip)
-            m_parent->AddNonClippingCount(1);
+    if (m_parent)
         m_parent->m_children.MarkChanged();
-    }
 
     // The children step out while the control is laid out anew; on a
     // re-apply those the descriptor still names come back.
@@ -564,7 +541,6 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
         font ? std::max(font->xOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
     m_textFitY =
         font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
-    UpdateSizeRules();
     m_looks.RemoveAll();
     m_unmadeLooks.clear();
     m_lookWeights.clear();

@@ -24,6 +24,7 @@
 // through the pop-up menu and tool-tip interfaces).
 #pragma once
 
+#include "TQFramework/ControlBase/ControlLayoutState.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
@@ -310,17 +311,34 @@ public:
 
     // --- Layout --------------------------------------------------------------------
     // The layout the control is placed by. Controls made from one descriptor
-    // share its layout until one of them changes its own (EditLayout).
-    const ConstRCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
-    // The control's layout for writing: a private copy is made first while
-    // the layout is shared, so the descriptor and the other controls keep
-    // theirs. The caller relays out or repaints as the change needs. Since
-    // the caller may write through the reference at any later time, the
-    // control reads its placement from the record itself from then on (see
-    // m_numbers), until a descriptor gives it another record.
-    LLayoutDescriptor& EditLayout();
-    bool DependsOnParent() const { return m_dependsOnParent; }
-    bool DependsOnChildren() const { return m_dependsOnChildren; }
+    // share its layout until one of them changes its own.
+    const ConstRCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout.GetRecord(); }
+    // A scoped edit of the control's layout: the writes go into a private
+    // copy of the record, which the control takes when the edit ends (the
+    // end of the statement for a temporary), as its own setters would take
+    // them: the parent's orders and counts follow, a new visible, enabled or
+    // clip flag goes through SetVisible, SetEnabled or SetClip, a tab stop
+    // whose sign changed through SetNotFocusable, and the control is laid
+    // out again (UpdateLayout). What changed the record while the edit was
+    // open is replaced. The descriptor and the other controls that shared
+    // the record keep theirs.
+    class LayoutEdit {
+    public:
+        explicit LayoutEdit(LControl& control) : m_control(control), m_record(control.GetLayout()->Copy()) {}
+        LayoutEdit(const LayoutEdit&) = delete;
+        LayoutEdit& operator=(const LayoutEdit&) = delete;
+        // The control takes the record: its layout may throw.
+        ~LayoutEdit() noexcept(false) { m_control.TakeLayoutEdit(m_record); }
+        LLayoutDescriptor* operator->() const { return m_record.Get(); }
+        LLayoutDescriptor& operator*() const { return *m_record; }
+
+    private:
+        LControl& m_control;
+        const RCPtr<LLayoutDescriptor> m_record;
+    };
+    LayoutEdit EditLayout() { return LayoutEdit(*this); }
+    bool DependsOnParent() const { return m_layout.DependsOnParent(); }
+    bool DependsOnChildren() const { return m_layout.DependsOnChildren(); }
     const RectT<double>& GetBounds() const { return m_bounds; }
     // The specs of axis 0 (x) or 1 (y); E_INVALIDARG for another axis.
     HRESULT GetPlacement(int32_t axis, PositionSpec& position, SizeSpec& size) const;
@@ -333,7 +351,7 @@ public:
     // (or, for a root control, against its window or the application's
     // active window before creation), the size limits, whole units, then
     // ApplyPlacement. S_OK when the rectangle changed, S_FALSE when not,
-    // E_FAIL without a record or without a window to measure against.
+    // E_FAIL without a window to measure against.
     HRESULT UpdateLayout();
     // The rectangle layout's position and size specs give. With a parent the
     // references are its client area, its whole look and its children;
@@ -378,7 +396,6 @@ public:
     void SetTextFit(int32_t x, int32_t y) {
         m_textFitX = x;
         m_textFitY = y;
-        UpdateSizeRules();
     }
     int32_t GetTextFitX() const { return m_textFitX; }
     int32_t GetTextFitY() const { return m_textFitY; }
@@ -954,32 +971,19 @@ private:
     void ReattachSubControls(const LControlDescriptor& descriptor, std::vector<RCPtr<LControl>>& previous);
 
     // --- Layout --------------------------------------------------------------------
-    // dependsOnParent and dependsOnChildren from the layout record.
-    void UpdateLayoutDependencies();
-    // The control's layout for writing (copied first while shared), for the
-    // control's own changes: each one takes the placement numbers again
-    // once it has written (ChangeLayout does both).
-    LLayoutDescriptor& OwnLayout();
+    // The one writer of the control's layout record: change(LLayoutDescriptor&)
+    // writes the control's own copy, and the parent takes what changed.
     template <class Change>
     void ChangeLayout(const Change& change) {
-        change(OwnLayout());
-        TakePlacementNumbers();
+        TakeLayoutChange(m_layout.Write(change));
     }
-    // m_numbers from the layout record.
-    void TakePlacementNumbers() { m_numbers = m_layout->GetPlacementNumbers(); }
-    // ComputePlacement by numbers taken from layout (which gives the names of
-    // the siblings they follow).
-    static void PlaceByNumbers(const PlacementNumbers& numbers, const LLayoutDescriptor& layout,
-                               const LControl* parent, const RectT<double>& referenceRect,
-                               const PointT<double>& referenceExtent, const PointT<double>& referencePoint,
-                               RectT<double>& out);
-    // The placement numbers of the layout record: the copy, taken again
-    // first while a caller of EditLayout may have changed the record.
-    const PlacementNumbers& GetPlacementNumbers() const {
-        if (m_layoutOpen)
-            m_numbers = m_layout->GetPlacementNumbers();
-        return m_numbers;
-    }
+    // The control is placed by record from now on; the parent takes what changed.
+    void ReplaceLayout(const ConstRCPtr<LLayoutDescriptor>& record);
+    // The parent's draw and tab orders, its count of children outside its
+    // pass and the ancestors' non-clipping counts, after change.
+    void TakeLayoutChange(const LControlLayoutState::Change& change);
+    // The end of a LayoutEdit: the control takes edited as described there.
+    void TakeLayoutEdit(const RCPtr<LLayoutDescriptor>& edited);
     // Invalidates the control, or with its non-clipping descendants when it
     // has any.
     void InvalidateForMove();
@@ -992,9 +996,10 @@ private:
     HRESULT MoveWindowToControlSize();
     // The minimum of one axis (0 x, 1 y) applied to f and d; see ComputeSize.
     HRESULT ComputeMinimum(int32_t axis, double& f, double& d, double width);
-    // Sets m_limitsOwnSize from the layout's size limits and the text fit
-    // modes; called wherever either changes.
-    void UpdateSizeRules();
+    // A minimum or maximum size of the layout, or a text the size follows,
+    // may change the size the placement gives: a layout pass over plain
+    // children measures none of them.
+    bool LimitsOwnSize() const;
     HRESULT ComputeMaximum(int32_t axis, double& f, double& d);
     // The children target edge of a limit spec, or false when it does not apply.
     bool ChildrenTarget(const SizeLimitSpec& spec, bool vertical, double anchor, double f, double d,
@@ -1028,11 +1033,11 @@ private:
     // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
     bool HasArea() const {
-        return GetPlacementNumbers().visible && m_bounds.width > 0.0 && m_bounds.height > 0.0;
+        return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0;
     }
     // Where the control's (0, 0) lies in its parent's own coordinates.
     PointT<double> GetPositionInParent() const;
-    bool IsClipping() const { return GetPlacementNumbers().clip; }
+    bool IsClipping() const { return m_layout->clip; }
     // Steps of Draw: the looks' passes and the children under each look.
     void DrawLookPass(LRenderer* renderer, const RectListT<long>& dirty, int32_t pass);
     // Whether drawing the control at full alpha paints its whole box opaque
@@ -1193,10 +1198,6 @@ private:
         std::vector<uint32_t> relayed;
         std::vector<RCPtr<LControl>> left;
     };
-    // Whether the child comes out the same wherever it is placed in this
-    // control's pass: it follows this control and no sibling, and is not
-    // docked (so that this control's scrolling cannot move it).
-    static bool IsPlacedByPass(const LControl& child);
     // Whether the parent is laying its children out (so that it holds this
     // control, and itself is held, until its pass ends).
     bool IsHeldByPass() const;
@@ -1243,43 +1244,26 @@ private:
     // compared only, never followed: offered while it is still the parent.
     const LControl* m_keyParent = nullptr;
     // What a layout pass reads of each of the children it places, side by
-    // side in 192 bytes: the placement numbers; the bounds, the tree links
-    // and the flags; the looks and the pass's own state. With the line of
-    // the virtual table and the child list, that is all a pass over
-    // thousands of children brings in of each: no layout record (the numbers
-    // are its copy, taken again wherever the control changes the record; see
-    // EditLayout). Not aligned to a cache line, which would save a line here
-    // but makes every control an aligned allocation: that made a bare walk
-    // over ten thousand children a third slower.
-    mutable PlacementNumbers m_numbers;
+    // side: the bounds, the tree links, the layout record with the flags kept
+    // of it, and the pass's own state.
     RectT<double> m_bounds;
     RCPtr<LControl> m_parent;
-    ConstRCPtr<LLayoutDescriptor> m_layout;
+    LControlLayoutState m_layout;
     // The place in the parent's insertion order, kept by the parent's list.
     uint32_t m_siblingIndex = 0;
     int32_t m_nonClippingCount = 0;
-    bool m_dependsOnParent = true;
-    bool m_dependsOnChildren = true;
-    // Follows a named sibling or is docked (see IsPlacedByPass).
-    bool m_followsSiblingsOrDocked = false;
-    // A minimum or maximum size of the layout, or a text the size follows,
-    // may change the size the placement gives (see UpdateSizeRules): a
-    // layout pass over thousands of plain children reads none of them.
-    bool m_limitsOwnSize = true;
     bool m_hasFocus = false;
     bool m_containsFocus = false;
     bool m_layoutInProgress = false;
-    // EditLayout handed the record out for writing: m_numbers is taken
-    // again from it whenever it is read.
-    bool m_layoutOpen = false;
     // One look per condition index (entries may be null), and the weight
     // each is drawn with; a look shows only while its weight is above 0.
     // A look the descriptor names is made only when it is first asked for
     // or drawn (until then its descriptor waits beside it): a grid cell has
     // fourteen looks and most cells only ever show one.
     mutable RCPtrArray<LLook> m_looks;
-    // The children IsPlacedByPass is false for, kept by the child list and
-    // UpdateLayoutDependencies: a pass looks for them only when there are any.
+    // The children that are not placed by this control's pass
+    // (LControlLayoutState::IsPlacedByPass), kept by the child list and
+    // TakeLayoutChange: a pass looks for them only when there are any.
     uint32_t m_childrenOffPass = 0;
     ChildRelay* m_childRelay = nullptr;
     LayoutPass* m_layoutPass = nullptr;

@@ -633,7 +633,7 @@ bool LControl::UpdateText(const WString& text, bool relayout) {
     }
     // A control whose size follows its text takes the new text's size; an
     // axis whose minimum its children decide keeps theirs.
-    if (relayout && m_layout) {
+    if (relayout) {
         const bool fitsX = LFontDescriptor::SizeFollowsText(m_textFitX) && !m_layout->xMinSize.toControl;
         const bool fitsY = LFontDescriptor::SizeFollowsText(m_textFitY) && !m_layout->yMinSize.toControl;
         if (fitsX || fitsY)

@@ -33,8 +33,8 @@ bool RectContains(const RectT<long>& r, const PointT<long>& p) {
     return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
 }
 
-bool IsDockedOnBothAxes(const PlacementNumbers& numbers) {
-    return numbers.docked[0] && numbers.docked[1];
+bool IsDockedOnBothAxes(const LLayoutDescriptor& layout) {
+    return layout.GetDockedAxisCount() == 2;
 }
 
 bool IsWhole(double value) {
@@ -163,7 +163,7 @@ LControl* LControl::FindControlAt(const PointT<double>& point, bool inside, Poin
             for (uint32_t k = m_children.GetCount(); k-- > 0;) {
                 LControl* child = m_children.GetAt(k, kDrawOrder).Get();
                 const bool candidate =
-                    inside && contains && (inLook || IsDockedOnBothAxes(child->GetPlacementNumbers()));
+                    inside && contains && (inLook || IsDockedOnBothAxes(*child->GetLayout()));
                 const bool visit = (!best && (candidate || ownLevel > kLowestZLevel)) ||
                                    !child->IsClipping() || child->m_nonClippingCount > 0;
                 if (!visit)
@@ -192,7 +192,7 @@ LControl* LControl::FindControlAt(const PointT<double>& point, bool inside, Poin
         return best;
     }
     bool outsideParent = false;
-    if (m_parent && IsClipping() && !IsDockedOnBothAxes(GetPlacementNumbers())) {
+    if (m_parent && IsClipping() && !IsDockedOnBothAxes(*m_layout)) {
         const PointT<long> inParent = PointT<double>::Round(m_parent->ConvertPointFrom(this, point));
         outsideParent = !RectContains(RoundRect(m_parent->GetLookBounds(-1)), inParent);
     }
@@ -377,7 +377,7 @@ void LControl::AddOpaqueCovers(const PointT<double>& origin, const RectT<double>
         // Children docked on both axes are drawn outside the content clip.
         const RectT<double> at(frame.x + bounds.x, frame.y + bounds.y, bounds.width, bounds.height);
         const RectT<double> shown =
-            IntersectRects(at, IsDockedOnBothAxes(child.GetPlacementNumbers()) ? limit : inContent);
+            IntersectRects(at, IsDockedOnBothAxes(*child.GetLayout()) ? limit : inContent);
         if (IsEmptyExtent(shown))
             continue;
         if (child.PaintsBoxOpaque())
@@ -590,10 +590,6 @@ bool LControl::SetClip(bool clip) {
     if (clip)
         Invalidate(whole, false);
     ChangeLayout([clip](LLayoutDescriptor& layout) { layout.clip = clip; });
-    if (m_parent) {
-        m_parent->m_children.MarkChanged();
-        m_parent->AddNonClippingCount(clip ? -1 : 1);
-    }
     if (!clip)
         Invalidate(whole, false);
     return clip;

@@ -122,25 +122,20 @@ RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const R
     if (!descriptor)
         return nullptr;
     // A control opened by name always shows, but the descriptor keeps its own
-    // flag: the skin editor saves it as the skin says.
-    const RCPtr<LLayoutDescriptor> layout = descriptor->GetLayout();
-    const bool wasVisible = layout ? layout->visible : true;
-    if (layout)
-        layout->visible = true;
-    RCPtr<LControl> control;
-    try {
-        control = CreateControl(descriptor, nullptr);
-    } catch (...) {
-        if (layout)
-            layout->visible = wasVisible;
-        throw;
+    // flag: the skin editor saves it as the skin says, and the controls made
+    // from it before share its layout. A hidden one is made from a private
+    // copy of the descriptor (the same identity) with a showing layout.
+    const RCPtr<LLayoutDescriptor>& layout = descriptor->GetLayout();
+    RCPtr<LControlDescriptor> made = descriptor;
+    if (layout && !layout->visible) {
+        made = descriptor->Clone(WString());
+        if (descriptor->GetIdentifier())
+            made->SetIdentifier(descriptor->GetIdentifier());
+        const RCPtr<LLayoutDescriptor> showing = layout->Copy();
+        showing->visible = true;
+        made->SetLayout(showing);
     }
-    // The control shares the descriptor's layout: it takes its own, showing,
-    // before the descriptor's flag goes back.
-    if (control && layout && !wasVisible && control->GetLayout().Get() == layout.Get())
-        control->EditLayout().visible = true;
-    if (layout)
-        layout->visible = wasVisible;
+    const RCPtr<LControl> control = CreateControl(made, nullptr);
     if (control)
         control->SetRootWindow(window);
     return control;

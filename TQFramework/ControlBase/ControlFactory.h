@@ -76,8 +76,9 @@ public:
     // null descriptor) gives the null control.
     RCPtr<LControl> CreateControl(const RCPtr<LControlDescriptor>& descriptor, LControl* parent);
     // The root control named name in skin (null: the current skin), created
-    // visible and installed in window. The descriptor keeps its own visible
-    // flag: it is made visible only while the control is created. Null when
+    // visible and installed in window. The descriptor and its layout stay as
+    // they are: a hidden one is made from a private copy (the same identity)
+    // with a showing layout. Null when
     // there is no such descriptor or its class has an empty function;
     // unregistered classes throw as in CreateControl.
     RCPtr<LControl> CreateNamedControl(const WString& name, const RCPtr<LRootWindow>& window,

@@ -136,28 +136,26 @@ LayoutFrame LayoutFrameOf(bool parentLook, bool named, const WString& name, cons
     return LayoutClientFrame(parent, reference, vertical);
 }
 
-// One axis of a placement: the rounded left (top) edge and extent. The
-// record is read only for the name of a sibling the axis follows.
-void PlaceLayoutAxis(const PlacementNumbers& numbers, const LLayoutDescriptor& record, const LControl* parent,
-                     const LayoutReference& reference, bool vertical, double& edge, double& extent) {
-    const int32_t axis = vertical ? 1 : 0;
-    const PositionReference positionReference = numbers.PositionReferenceOf(axis);
-    const SizeReference sizeReference = numbers.SizeReferenceOf(axis);
-    const LayoutFrame frame = LayoutFrameOf(
-        positionReference == PositionReference::Parent, positionReference == PositionReference::Named,
-        (vertical ? record.yPosition : record.xPosition).referenceName, parent, reference, vertical);
-    const double anchor = numbers.anchor[axis];
-    const double point = frame.origin + NearestLayoutUnit(numbers.positionShare[axis] * frame.extent) +
-                         numbers.positionOffset[axis];
+// One axis of a placement: the rounded left (top) edge and extent.
+void PlaceLayoutAxis(const LLayoutDescriptor& layout, const LControl* parent, const LayoutReference& reference,
+                     bool vertical, double& edge, double& extent) {
+    const PositionSpec& position = vertical ? layout.yPosition : layout.xPosition;
+    const SizeSpec& sizeSpec = vertical ? layout.ySize : layout.xSize;
+    const LayoutFrame frame =
+        LayoutFrameOf(position.reference == PositionReference::Parent,
+                      position.reference == PositionReference::Named, position.referenceName, parent, reference,
+                      vertical);
+    const double anchor = position.anchor;
+    const double point = frame.origin + NearestLayoutUnit(position.relOffset * frame.extent) + position.absOffset;
     double s = 0.0;
-    if (sizeReference == SizeReference::Self) {
-        s = numbers.sizeOffset[axis] < 0.0 ? 0.0 : numbers.sizeOffset[axis];
+    if (sizeSpec.reference == SizeReference::Self) {
+        s = sizeSpec.absOffset < 0.0 ? 0.0 : sizeSpec.absOffset;
     } else {
-        const LayoutFrame sizeFrame = LayoutFrameOf(
-            sizeReference == SizeReference::Parent, sizeReference == SizeReference::Named,
-            (vertical ? record.ySize : record.xSize).referenceName, parent, reference, vertical);
-        const double far = sizeFrame.origin + NearestLayoutUnit(numbers.sizeShare[axis] * sizeFrame.extent) +
-                           numbers.sizeOffset[axis];
+        const LayoutFrame sizeFrame =
+            LayoutFrameOf(sizeSpec.reference == SizeReference::Parent, sizeSpec.reference == SizeReference::Named,
+                          sizeSpec.referenceName, parent, reference, vertical);
+        const double far =
+            sizeFrame.origin + NearestLayoutUnit(sizeSpec.relOffset * sizeFrame.extent) + sizeSpec.absOffset;
         const double d = far - point;
         // The far edge is the right (bottom) edge when it lies after the
         // anchor point, the left (top) one when it lies before.
@@ -168,10 +166,16 @@ void PlaceLayoutAxis(const PlacementNumbers& numbers, const LLayoutDescriptor& r
     }
     double left = point - anchor * s;
     // A docked control keeps its place in the parent's visible area.
-    if (numbers.docked[axis] && parent)
+    if (position.docked && parent)
         left += LayoutAxisOf(parent->GetScrollOffset(), vertical);
     edge = NearestLayoutUnit(left);
     extent = NearestLayoutUnit(left + s) - edge;
+}
+
+void PlaceByLayout(const LLayoutDescriptor& layout, const LControl* parent, const LayoutReference& reference,
+                   RectT<double>& out) {
+    PlaceLayoutAxis(layout, parent, reference, false, out.x, out.width);
+    PlaceLayoutAxis(layout, parent, reference, true, out.y, out.height);
 }
 
 } // namespace
@@ -181,26 +185,14 @@ HRESULT LControl::ComputePlacement(const LLayoutDescriptor* layout, const LContr
                                    const PointT<double>& referencePoint, RectT<double>& out) {
     if (layout == nullptr)
         return E_INVALIDARG;
-    PlaceByNumbers(layout->GetPlacementNumbers(), *layout, parent, referenceRect, referenceExtent,
-                   referencePoint, out);
+    PlaceByLayout(*layout, parent, {referenceRect, referenceExtent, referencePoint}, out);
     return S_OK;
 }
 
-void LControl::PlaceByNumbers(const PlacementNumbers& numbers, const LLayoutDescriptor& layout,
-                              const LControl* parent, const RectT<double>& referenceRect,
-                              const PointT<double>& referenceExtent, const PointT<double>& referencePoint,
-                              RectT<double>& out) {
-    const LayoutReference reference{referenceRect, referenceExtent, referencePoint};
-    PlaceLayoutAxis(numbers, layout, parent, reference, false, out.x, out.width);
-    PlaceLayoutAxis(numbers, layout, parent, reference, true, out.y, out.height);
-}
-
 HRESULT LControl::UpdateLayout() {
-    if (!m_layout)
-        return E_FAIL;
     RectT<double> rect;
     if (m_parent) {
-        PlaceByNumbers(GetPlacementNumbers(), *m_layout, m_parent.Get(), {}, {}, {}, rect);
+        PlaceByLayout(*m_layout, m_parent.Get(), {}, rect);
     } else {
         RCPtr<LRootWindow> window = m_rootWindow;
         LFrameworkApp* app = LFrameworkApp::GetCurrent();
@@ -220,14 +212,13 @@ HRESULT LControl::UpdateLayout() {
         PointT<double> pointer;
         window->GetLayoutReference(referenceRect, pointer);
         const PointT<int32_t> size = window->GetWindowSize();
-        PlaceByNumbers(GetPlacementNumbers(), *m_layout, nullptr, referenceRect,
-                       PointT<double>(size.x, size.y), pointer, rect);
+        PlaceByLayout(*m_layout, nullptr, {referenceRect, PointT<double>(size.x, size.y), pointer}, rect);
     }
     PointT<double> position(rect.x, rect.y);
     PointT<double> size(rect.width, rect.height);
     // Without limits or a text to fit, the minimum (0) only ever lifts a
     // negative extent.
-    if (m_limitsOwnSize || !(size.x >= 0.0) || !(size.y >= 0.0)) {
+    if (LimitsOwnSize() || !(size.x >= 0.0) || !(size.y >= 0.0)) {
         if (FAILED(ComputeSize(position, size))) {
             DebugLog(
                 WString::Format(L"Control \"%ls\": a minimum that follows its children needs another anchor",
@@ -391,8 +382,6 @@ HRESULT LControl::ComputeMaximum(int32_t axis, double& f, double& d) {
 }
 
 HRESULT LControl::ComputeSize(PointT<double>& position, PointT<double>& size) {
-    if (!m_layout)
-        return E_FAIL;
     const HRESULT x = ComputeMinimum(0, position.x, size.x, size.x);
     // The height of a text is measured at the width the x pass gave.
     const HRESULT y = ComputeMinimum(1, position.y, size.y, size.x);
@@ -400,8 +389,6 @@ HRESULT LControl::ComputeSize(PointT<double>& position, PointT<double>& size) {
 }
 
 HRESULT LControl::ComputeSizeLimits(PointT<double>& position, PointT<double>& size) {
-    if (!m_layout)
-        return E_FAIL;
     const HRESULT x = ComputeMaximum(0, position.x, size.x);
     const HRESULT y = ComputeMaximum(1, position.y, size.y);
     return x == S_FALSE || y == S_FALSE ? S_FALSE : S_OK;
@@ -438,13 +425,13 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
     SetBounds(RectT<double>(position.x, position.y, size.x, size.y));
     // A control without children has nothing to relay (unless its size
     // follows children it may get).
-    if (resized && !m_layoutInProgress && (m_children.GetCount() != 0 || m_dependsOnChildren)) {
+    if (resized && !m_layoutInProgress && (m_children.GetCount() != 0 || m_layout.DependsOnChildren())) {
         m_layoutInProgress = true;
         LayoutPass pass;
         pass.count = m_children.GetCount();
         // Only when a child needs it: the children are not walked twice.
         for (uint32_t i = 0; m_childrenOffPass != 0 && i < pass.count; ++i) {
-            if (!IsPlacedByPass(*m_children.GetAt(i)))
+            if (!m_children.GetAt(i)->m_layout.IsPlacedByPass())
                 pass.relayed.push_back(i);
         }
         // Left on every way out, an exception included. A pass that runs
@@ -467,7 +454,7 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
             LControl* const child = m_children.GetAt(i).Get();
             child->OnLayoutChanged(size);
         }
-        if (m_dependsOnChildren)
+        if (m_layout.DependsOnChildren())
             UpdateLayout();
         m_layoutInProgress = false;
     }
@@ -523,12 +510,6 @@ HRESULT LControl::ApplyPlacement(const PointT<double>& position, const PointT<do
     return S_OK;
 }
 
-bool LControl::IsPlacedByPass(const LControl& child) {
-    // From the flags, which sit with the control: a pass over ten thousand
-    // children reads no layout record here.
-    return child.m_dependsOnParent && !child.m_followsSiblingsOrDocked;
-}
-
 bool LControl::IsHeldByPass() const {
     return m_parent && m_parent->m_layoutPass != nullptr;
 }
@@ -542,48 +523,58 @@ void LControl::FinishPlacement(LControl* parent) {
     EndLayoutUpdate();
 }
 
-void LControl::UpdateLayoutDependencies() {
-    const LLayoutDescriptor& layout = *m_layout;
-    const bool wasPlacedByPass = IsPlacedByPass(*this);
-    const auto followsParent = [](auto reference) {
-        using Reference = decltype(reference);
-        return reference == Reference::Parent || reference == Reference::Client;
-    };
-    m_dependsOnParent = followsParent(layout.xPosition.reference) ||
-                        followsParent(layout.yPosition.reference) || followsParent(layout.xSize.reference) ||
-                        followsParent(layout.ySize.reference);
-    m_dependsOnChildren = layout.xMinSize.toControl || layout.yMinSize.toControl ||
-                          layout.xMaxSize.toControl || layout.yMaxSize.toControl;
-    m_followsSiblingsOrDocked = layout.FollowsSiblings() || layout.GetDockedAxisCount() != 0;
-    if (m_parent && wasPlacedByPass != IsPlacedByPass(*this))
-        m_parent->m_childrenOffPass += wasPlacedByPass ? 1 : -1;
-    UpdateSizeRules();
+bool LControl::LimitsOwnSize() const {
+    // What ComputeMinimum's TextFitMinimum measures a text for.
+    return m_layout.HasSizeLimits() || m_textFitX == LFontDescriptor::kOverflowExpand ||
+           m_textFitY > LFontDescriptor::kOverflowClip;
 }
 
-void LControl::UpdateSizeRules() {
-    const LLayoutDescriptor& layout = *m_layout;
-    const auto limits = [](const SizeLimitSpec& spec) { return spec.toControl || spec.absOffset != 0.0; };
-    // What ComputeMinimum's TextFitMinimum measures a text for.
-    const bool textSizes =
-        m_textFitX == LFontDescriptor::kOverflowExpand || m_textFitY > LFontDescriptor::kOverflowClip;
-    m_limitsOwnSize = textSizes || limits(layout.xMinSize) || limits(layout.yMinSize) ||
-                      limits(layout.xMaxSize) || limits(layout.yMaxSize);
+void LControl::ReplaceLayout(const ConstRCPtr<LLayoutDescriptor>& record) {
+    TakeLayoutChange(m_layout.Replace(record));
+}
+
+void LControl::TakeLayoutChange(const LControlLayoutState::Change& change) {
+    if (!m_parent)
+        return;
+    if (change.clip)
+        m_parent->AddNonClippingCount(m_layout->clip ? -1 : 1);
+    if (change.placedByPass)
+        m_parent->m_childrenOffPass += m_layout.IsPlacedByPass() ? -1 : 1;
+    if (change.orders)
+        m_parent->m_children.MarkChanged();
+}
+
+void LControl::TakeLayoutEdit(const RCPtr<LLayoutDescriptor>& edited) {
+    const RCPtr<LControl> keep = KeepAlive(this);
+    const LLayoutDescriptor& now = *m_layout;
+    const bool visible = edited->visible;
+    const bool enabled = edited->enabled;
+    const bool clip = edited->clip;
+    const bool signChanged = (edited->tabStop < 0) != (now.tabStop < 0);
+    // The flags with rules of their own (repaint, focus, conditions) change
+    // through their setters below.
+    edited->visible = now.visible;
+    edited->enabled = now.enabled;
+    edited->clip = now.clip;
+    ReplaceLayout(ConstRCPtr<LLayoutDescriptor>(edited.Get()));
+    SetClip(clip);
+    SetVisible(visible);
+    SetEnabled(enabled);
+    if (signChanged)
+        SetNotFocusable(m_layout->tabStop < 0);
+    UpdateLayout();
 }
 
 HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const SizeSpec& size) {
     if (axis != 0 && axis != 1)
         return S_FALSE;
     const PositionSpec& givenPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
-    // The parent's drawing order depends on its children's docked flags.
-    if (givenPosition.docked != position.docked && m_parent)
-        m_parent->m_children.MarkChanged();
     if (!(givenPosition == position && (axis == 0 ? m_layout->xSize : m_layout->ySize) == size)) {
         ChangeLayout([axis, &position, &size](LLayoutDescriptor& layout) {
             (axis == 0 ? layout.xPosition : layout.yPosition) = position;
             (axis == 0 ? layout.xSize : layout.ySize) = size;
         });
     }
-    UpdateLayoutDependencies();
     UpdateLayout();
     const PositionSpec& nowPosition = axis == 0 ? m_layout->xPosition : m_layout->yPosition;
     const SizeSpec& nowSize = axis == 0 ? m_layout->xSize : m_layout->ySize;
@@ -592,9 +583,6 @@ HRESULT LControl::SetPlacement(int32_t axis, const PositionSpec& position, const
 
 HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& xSize,
                                 const PositionSpec& yPosition, const SizeSpec& ySize) {
-    if ((m_layout->xPosition.docked != xPosition.docked || m_layout->yPosition.docked != yPosition.docked) &&
-        m_parent)
-        m_parent->m_children.MarkChanged();
     if (!(m_layout->xPosition == xPosition && m_layout->xSize == xSize && m_layout->yPosition == yPosition &&
           m_layout->ySize == ySize)) {
         ChangeLayout([&](LLayoutDescriptor& layout) {
@@ -604,7 +592,6 @@ HRESULT LControl::SetPlacements(const PositionSpec& xPosition, const SizeSpec& x
             layout.ySize = ySize;
         });
     }
-    UpdateLayoutDependencies();
     UpdateLayout();
     const LLayoutDescriptor& now = *m_layout;
     return now.xPosition == xPosition && now.xSize == xSize && now.yPosition == yPosition &&
@@ -620,7 +607,6 @@ HRESULT LControl::SetSizeLimits(int32_t axis, const SizeLimitSpec& minimum, cons
         (axis == 0 ? layout.xMinSize : layout.yMinSize) = minimum;
         (axis == 0 ? layout.xMaxSize : layout.yMaxSize) = maximum;
     });
-    UpdateLayoutDependencies();
     UpdateLayout();
     SizeLimitSpec nowMinimum;
     SizeLimitSpec nowMaximum;
@@ -702,14 +688,14 @@ PointT<double> LControl::GetLayoutSize() {
 }
 
 HRESULT LControl::OnChildResized(LControl* child) {
-    if (m_dependsOnChildren && !m_layoutInProgress)
+    if (m_layout.DependsOnChildren() && !m_layoutInProgress)
         UpdateLayout();
     UpdateClientExtentForChild(child);
     return S_OK;
 }
 
 HRESULT LControl::OnLayoutChanged(const PointT<double>& size) {
-    if (!m_dependsOnParent)
+    if (!m_layout.DependsOnParent())
         return S_OK;
     const int32_t width = RoundToInt32(m_bounds.width);
     const int32_t height = RoundToInt32(m_bounds.height);

@@ -88,7 +88,7 @@ HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     bool& opposite = expand ? m_collapsing[axis] : m_expanding[axis];
     if (running)
         return S_FALSE;
-    SizeSpec& size = axis == 0 ? OwnLayout().xSize : OwnLayout().ySize;
+    const SizeSpec& size = axis == 0 ? m_layout->xSize : m_layout->ySize;
     const SizeLimitSpec& limit = expand ? (axis == 0 ? m_layout->xMaxSize : m_layout->yMaxSize)
                                         : (axis == 0 ? m_layout->xMinSize : m_layout->yMinSize);
     if (size.reference != SizeReference::Self || limit.toControl)
@@ -96,8 +96,8 @@ HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     // Without a maximum an expansion would never end.
     if (expand && limit.absOffset == 0.0)
         return E_FAIL;
-    size.absOffset = TruncateToWhole(axis == 0 ? m_bounds.width : m_bounds.height);
-    TakePlacementNumbers();
+    const double extent = TruncateToWhole(axis == 0 ? m_bounds.width : m_bounds.height);
+    ChangeLayout([axis, extent](LLayoutDescriptor& layout) { (axis == 0 ? layout.xSize : layout.ySize).absOffset = extent; });
     running = true;
     const LFrameworkApp* app = LFrameworkApp::GetCurrent();
     m_expandStart[axis] = app ? app->GetElapsedMilliseconds() : 0;
@@ -189,13 +189,12 @@ void LControl::StepExpandOrCollapse(int32_t axis, int32_t nowMs) {
     if (elapsed <= 0)
         return;
     m_expandStart[axis] = nowMs;
-    SizeSpec& size = axis == 0 ? OwnLayout().xSize : OwnLayout().ySize;
     bool& running = m_expanding[axis] ? m_expanding[axis] : m_collapsing[axis];
-    if (m_expanding[axis])
-        size.absOffset += elapsed;
-    else
-        size.absOffset = std::max(0.0, size.absOffset - elapsed);
-    TakePlacementNumbers();
+    const bool expanding = m_expanding[axis];
+    ChangeLayout([axis, expanding, elapsed](LLayoutDescriptor& layout) {
+        SizeSpec& size = axis == 0 ? layout.xSize : layout.ySize;
+        size.absOffset = expanding ? size.absOffset + elapsed : std::max(0.0, size.absOffset - elapsed);
+    });
     // The layout keeps the size between the limits: once it changes nothing
     // the limit has been reached. A control that cannot be laid out stops
     // too, rather than growing its spec for ever.

@@ -13,12 +13,18 @@ namespace TQ {
 
 namespace {
 
-// Sub-controls own their layouts, so a move writes into a layout even when
-// the sub-control came without one.
-LLayoutDescriptor& LayoutOf(LControlDescriptor& descriptor) {
-    if (!descriptor.GetLayout())
-        descriptor.SetLayout(RCPtr<LLayoutDescriptor>(new LLayoutDescriptor()));
-    return *descriptor.GetLayout();
+// Sets a sub-control's orders, even when it came without a layout. Layouts
+// are shared (by descriptors cloned from one another and by the controls
+// made from them), so the change goes into a copy that replaces the
+// descriptor's own: the others keep theirs, and the running controls take
+// the new one when the descriptor is applied to them again.
+void SetOrders(LControlDescriptor& descriptor, int32_t lOrder, int32_t tabStop, int32_t zOrder) {
+    const RCPtr<LLayoutDescriptor> layout =
+        descriptor.GetLayout() ? descriptor.GetLayout()->Copy() : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+    layout->lOrder = lOrder;
+    layout->tabStop = tabStop;
+    layout->zOrder = zOrder;
+    descriptor.SetLayout(layout);
 }
 
 // The identity text of the owner of the first entry of a sub-control list
@@ -266,10 +272,7 @@ HRESULT LControlDescriptor::MoveSubControl(const WString& name, int32_t lOrder, 
     if (index < 0)
         return E_FAIL;
     SubControlList& list = *m_skinDescriptor->GetSubControls();
-    LLayoutDescriptor& layout = LayoutOf(**list.GetAt(static_cast<uint32_t>(index)));
-    layout.lOrder = lOrder;
-    layout.tabStop = tabStop;
-    layout.zOrder = zOrder;
+    SetOrders(**list.GetAt(static_cast<uint32_t>(index)), lOrder, tabStop, zOrder);
     if (list.GetCount() >= 2)
         ArrayUtils::Sort(list, list.GetCount(),
                          [](const RCPtr<LControlDescriptor>& a, const RCPtr<LControlDescriptor>& b) {

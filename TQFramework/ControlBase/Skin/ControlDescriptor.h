@@ -96,8 +96,9 @@ public:
     int32_t AddSubControl(const RCPtr<LControlDescriptor>& child);
     // Inserts a clone of child owned by this definition; as AddSubControl.
     int32_t AddSubControlCopy(const LControlDescriptor& child);
-    // Writes the three orders into the named sub-control's layout (the object
-    // every holder shares) and re-sorts the list. E_FAIL for a missing name.
+    // Gives the named sub-control a copy of its layout with the three orders
+    // (the other holders of the layout keep theirs) and re-sorts the list.
+    // E_FAIL for a missing name.
     HRESULT MoveSubControl(const WString& name, int32_t lOrder, int32_t tabStop, int32_t zOrder);
     // Takes the entry at index out of the sub-control list; throws
     // out_of_range for an index past the list, E_FAIL without a skin descriptor.
@@ -163,9 +164,10 @@ public:
     const RCPtr<LSkinDescriptor>& GetSkinDescriptor() const { return m_skinDescriptor; }
     // The skin descriptor's skin name; empty without one.
     const WString& GetSkinName() const;
-    // The controls made from the descriptor share this record and keep its
-    // placement numbers: a new placement goes through a copy (SetLayout),
-    // not into this record.
+    // Shared by the descriptors cloned from this one and by the controls
+    // made from it, so never written in place: a change is a new record
+    // handed over (SetLayout), which the running controls take when the
+    // descriptor is applied to them again.
     const RCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout; }
     // Shares layout: S_OK; S_FALSE (1), nothing changed, when the layout is
     // equal to it field by field; E_INVALIDARG for null.

@@ -1,7 +1,10 @@
 // Where a control sits inside its parent, as the skin defines it: order
 // values, clipping, visibility and enabled flags, and per axis a position, a
-// size and minimum and maximum sizes. Pure data shared through RCPtr; a
-// control works on its own copy. User-interface thread only.
+// size and minimum and maximum sizes. Pure data shared through RCPtr by the
+// descriptors cloned from one another and the controls made from them, so
+// never written in place once shared: a change is a copy handed over in its
+// place (LControlDescriptor::SetLayout; a control copies before it writes its
+// own). User-interface thread only.
 #pragma once
 
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -66,33 +69,6 @@ struct SizeLimitSpec {
     friend bool operator==(const SizeLimitSpec&, const SizeLimitSpec&) = default;
 };
 
-// The numbers of a layout record that placing the control reads, packed into
-// one cache line: a control keeps them beside its bounds, so that a layout
-// pass over thousands of children does not bring in each one's record (which
-// it still reads for a sibling's name and for size limits). Index 0 is the x
-// axis, 1 the y axis. The references are stored as their only meanings: a
-// position reference other than Parent and Named counts as Client, and so does
-// a size reference other than Parent, Self and Named.
-struct PlacementNumbers {
-    double positionOffset[2] = {0.0, 0.0};
-    double sizeOffset[2] = {0.0, 0.0};
-    float anchor[2] = {0.0f, 0.0f};
-    float positionShare[2] = {0.0f, 0.0f};
-    float sizeShare[2] = {0.0f, 0.0f};
-    uint8_t positionReference[2] = {0, 0};
-    uint8_t sizeReference[2] = {0, 0};
-    bool docked[2] = {false, false};
-    bool clip = true;
-    bool visible = true;
-
-    PositionReference PositionReferenceOf(int32_t axis) const {
-        return static_cast<PositionReference>(positionReference[axis]);
-    }
-    SizeReference SizeReferenceOf(int32_t axis) const {
-        return static_cast<SizeReference>(sizeReference[axis]);
-    }
-};
-
 class LLayoutDescriptor : public virtual LRefCountedObject {
 public:
     using PositionReference = TQ::PositionReference;
@@ -118,8 +94,6 @@ public:
     }
     // How many of the two axes are docked (0, 1 or 2).
     int32_t GetDockedAxisCount() const { return (xPosition.docked ? 1 : 0) + (yPosition.docked ? 1 : 0); }
-    // The numbers placing a control by this record reads.
-    PlacementNumbers GetPlacementNumbers() const;
 
     // Layout order among siblings: the sort key of the parent's sub-controls.
     int32_t lOrder = 0;

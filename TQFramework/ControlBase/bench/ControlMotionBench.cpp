@@ -57,10 +57,11 @@ struct DragTree {
                            {(button % 5) * 20.0, (button / 5) * 20.0, 18, 18});
         }
         dragged = RCPtr<BenchSite>(new BenchSite(root, L"dragged"));
-        TQ::LLayoutDescriptor& layout = dragged->EditLayout();
-        layout.xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
-        layout.ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
-        dragged->UpdateLayout();
+        {
+            const TQ::LControl::LayoutEdit layout = dragged->EditLayout();
+            layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
+            layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
+        }
         dragged->Create();
         dragged->SetDragMode(LControl::kDragDrop, LControl::kDragX | LControl::kDragY);
         dragged->BeginMouseCapture(TQ::LMouseButtonParam::kLeft, 5, 5);

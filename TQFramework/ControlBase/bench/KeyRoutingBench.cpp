@@ -29,7 +29,7 @@ struct KeyPanel {
                 TQTest::MakeRecordingControl(panel, TQ::WString::Format(L"c%d", i).GetString());
             child->SetBounds({(i % 20) * 30.0, (i / 20) * 30.0, 28, 28});
             child->SetNotFocusable(false);
-            child->EditLayout().tabStop = 300 - i;
+            child->EditLayout()->tabStop = 300 - i;
             child->SetStringTable(table);
             child->Create();
             children.push_back(child);

@@ -33,12 +33,12 @@ RCPtr<RecordingControl> MakeFamily(const std::vector<ChildSpec>& specs) {
     auto parent = MakeRecordingControl(nullptr, L"parent");
     for (const ChildSpec& spec : specs) {
         auto child = MakeRecordingControl(nullptr, spec.name);
-        TQ::LLayoutDescriptor& layout = child->EditLayout();
-        layout.clip = spec.clip;
-        layout.xPosition.docked = spec.dockedAxes >= 1;
-        layout.yPosition.docked = spec.dockedAxes >= 2;
-        layout.zOrder = spec.zOrder;
-        layout.tabStop = spec.tabStop;
+        const TQ::LControl::LayoutEdit layout = child->EditLayout();
+        layout->clip = spec.clip;
+        layout->xPosition.docked = spec.dockedAxes >= 1;
+        layout->yPosition.docked = spec.dockedAxes >= 2;
+        layout->zOrder = spec.zOrder;
+        layout->tabStop = spec.tabStop;
         EXPECT_EQ(child->SetParent(parent), S_OK);
     }
     return parent;
@@ -113,11 +113,11 @@ TEST(ChildControlList, RenameChildAnswersAndRewritesLaterSiblingsReferences) {
     auto anchor = MakeRecordingControl(parent, L"anchor");
     auto later = MakeRecordingControl(parent, L"later");
     for (LControl* control : {earlier.Get(), later.Get()}) {
-        TQ::LLayoutDescriptor& layout = control->EditLayout();
-        layout.xPosition.referenceName = L"anchor";
-        layout.yPosition.referenceName = L"anchor";
-        layout.xSize.referenceName = L"anchor";
-        layout.ySize.referenceName = L"other";
+        const TQ::LControl::LayoutEdit layout = control->EditLayout();
+        layout->xPosition.referenceName = L"anchor";
+        layout->yPosition.referenceName = L"anchor";
+        layout->xSize.referenceName = L"anchor";
+        layout->ySize.referenceName = L"other";
     }
     auto stranger = MakeRecordingControl(nullptr, L"stranger");
     LControl::ChildControlList& list = parent->GetChildren();
@@ -235,8 +235,8 @@ TEST(ChildControlList, NamesAndPlacesFollowEveryChange) {
         const TQ::WString name = nameOf(random());
         if (what <= 1) {
             auto child = MakeRecordingControl(nullptr, name.GetString());
-            child->EditLayout().zOrder = static_cast<int32_t>(random() % 3);
-            child->EditLayout().tabStop = static_cast<int32_t>(random() % 3);
+            child->EditLayout()->zOrder = static_cast<int32_t>(random() % 3);
+            child->EditLayout()->tabStop = static_cast<int32_t>(random() % 3);
             const HRESULT expected = modelHas(name) ? E_FAIL : S_OK;
             ASSERT_EQ(child->SetParent(parent), expected) << step;
             if (expected == S_OK)

@@ -363,5 +363,66 @@ TEST_F(ApplyDescriptorTest, EditingOneControlsSharedLayoutLeavesTheDescriptorAnd
     }
 }
 
+// Sub-controls read from one control skin share its layout (so do the
+// controls made from them): moving one changes its orders only, and the
+// controls made from it keep their record until the descriptor is applied
+// to them again.
+TEST_F(ApplyDescriptorTest, MovingASubControlLeavesTheOnesThatShareItsLayout) {
+    const RCPtr<LControlDescriptor> panel = Panel(L"Test.Moved");
+    RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
+    layout->lOrder = 1;
+    const RCPtr<LControlDescriptor> moved = SubOf(panel, L"moved", layout);
+    const RCPtr<LControlDescriptor> kept = SubOf(panel, L"kept", layout);
+    const RCPtr<LControl> made = Make(panel);
+    ASSERT_EQ(panel->MoveSubControl(L"moved", 7, 3, 2), S_OK);
+
+    const RCPtr<LControl> control = made->FindChildByName(L"moved");
+    ASSERT_TRUE(control);
+    EXPECT_EQ(moved->GetLayout()->lOrder, 7);
+    EXPECT_EQ(moved->GetLayout()->tabStop, 3);
+    EXPECT_EQ(moved->GetLayout()->zOrder, 2);
+    EXPECT_EQ(kept->GetLayout()->lOrder, 1);
+    EXPECT_EQ(kept->GetLayout()->zOrder, 0);
+    // The control keeps its placement until the descriptor is applied again.
+    EXPECT_EQ(control->GetLayout()->lOrder, 1);
+    EXPECT_EQ(control->GetLayout()->tabStop, 0);
+}
+
+// A move reaches the running controls through the normal path, the
+// descriptor applied again: the parent's tab order and the control's
+// focusable flag follow the new tab stop.
+TEST_F(ApplyDescriptorTest, TheControlsOfAMovedSubControlFollowWhenTheDescriptorIsAppliedAgain) {
+    struct Move {
+        const char* what;
+        int32_t tabStop;
+        int32_t tabIndex;
+        bool notFocusable;
+    };
+    const Move moves[] = {{"to tab stop 5", 5, 1, false}, {"to tab stop -3", -3, 0, true}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const RCPtr<LControlDescriptor> panel = Panel(L"Test.Moved");
+        RCPtr<LLayoutDescriptor> first(new LLayoutDescriptor());
+        RCPtr<LLayoutDescriptor> second(new LLayoutDescriptor());
+        second->lOrder = 1;
+        second->tabStop = 1;
+        SubOf(panel, L"moved", first);
+        SubOf(panel, L"kept", second);
+        const RCPtr<LControl> made = Make(panel);
+        const RCPtr<LControl> control = made->FindChildByName(L"moved");
+        ASSERT_TRUE(control);
+        ASSERT_EQ(made->GetChildIndex(control.Get(), LControl::kTabOrder), 0);
+        ASSERT_FALSE(control->IsNotFocusable());
+
+        ASSERT_EQ(panel->MoveSubControl(L"moved", 0, m.tabStop, 0), S_OK);
+        EXPECT_EQ(control->GetLayout()->tabStop, 0) << "not before the descriptor is applied";
+        ASSERT_EQ(made->ApplyDescriptor(panel), S_OK);
+        ASSERT_EQ(made->FindChildByName(L"moved").Get(), control.Get());
+        EXPECT_EQ(control->GetLayout()->tabStop, m.tabStop);
+        EXPECT_EQ(made->GetChildIndex(control.Get(), LControl::kTabOrder), m.tabIndex);
+        EXPECT_EQ(control->IsNotFocusable(), m.notFocusable);
+    }
+}
+
 } // namespace
 } // namespace TQ

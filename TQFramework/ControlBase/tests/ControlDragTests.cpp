@@ -89,12 +89,13 @@ protected:
     // The dragged control at (0, 0, 20, 20) of the parent's content.
     RCPtr<DragControl> Dragged() {
         RCPtr<DragControl> control(new DragControl(root, L"dragged", &log));
-        TQ::LLayoutDescriptor* layout = &control->EditLayout();
-        layout->xPosition = TQ::PositionSpec{};
-        layout->yPosition = TQ::PositionSpec{};
-        layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
-        layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
-        control->UpdateLayout();
+        {
+            const TQ::LControl::LayoutEdit layout = control->EditLayout();
+            layout->xPosition = TQ::PositionSpec{};
+            layout->yPosition = TQ::PositionSpec{};
+            layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
+            layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, 20.0};
+        }
         control->Create();
         return control;
     }
@@ -225,7 +226,7 @@ class ControlDragAutoScroll : public ControlDrag, public testing::WithParamInter
 
 TEST_P(ControlDragAutoScroll, AutoScrollRedragsTheControlUnderThePointer) {
     RCPtr<DragControl> dragged = Dragged();
-    dragged->EditLayout().xPosition.docked = GetParam();
+    dragged->EditLayout()->xPosition.docked = GetParam();
     StartDrag(*dragged, LControl::kDragMoveAutoScroll, LControl::kDragX);
     MoveTo(*dragged, 290, 50);
     ASSERT_TRUE(root->IsScrollMotionRunning(0));

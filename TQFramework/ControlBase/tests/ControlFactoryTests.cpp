@@ -106,6 +106,26 @@ RCPtr<LControl>& CreateNothing(RCPtr<LControl>& out, LControl*, const RCPtr<LCon
     return out;
 }
 
+// While a control is made, whether the record of g_sharer (made before,
+// from the same descriptor) ever said visible.
+LControl* g_sharer = nullptr;
+bool g_sharerSawVisible = false;
+
+class VisibilityProbe : public HookControl {
+public:
+    using HookControl::HookControl;
+    HRESULT OnCreated() override {
+        if (g_sharer != nullptr && g_sharer->GetLayout()->visible)
+            g_sharerSawVisible = true;
+        return HookControl::OnCreated();
+    }
+};
+
+RCPtr<LControl>& CreateVisibilityProbe(RCPtr<LControl>& out, LControl* parent,
+                                       const RCPtr<LControlDescriptor>& descriptor) {
+    return LControl::CreateFromDescriptor<VisibilityProbe>(out, parent, descriptor);
+}
+
 class ControlFactoryTest : public TQTest::SkinModelFixture {
 protected:
     void SetUp() override {
@@ -301,6 +321,33 @@ TEST_F(ControlFactoryTest, ANamedControlIsCreatedVisibleAndTheDescriptorKeepsIts
 
     EXPECT_FALSE(m_factory->CreateNamedControl(L"About", window, nullptr)) << "names are exact";
     EXPECT_FALSE(m_factory->CreateNamedControl(L"nobody", window, nullptr));
+}
+
+// The control opened by name shows, but the skin's record stays as it is
+// for the controls made from the descriptor before: none of them sees it
+// showing, not even while the named control is made.
+TEST_F(ControlFactoryTest, ANamedControlIsMadeFromAPrivateCopyOfAHiddenLayout) {
+    m_factory->RegisterControlCreateFunction(L"Test.Probe", &CreateVisibilityProbe);
+    const RCPtr<LControlDescriptor> hidden = Root(L"Test.Probe", L"about");
+    hidden->GetLayout()->visible = false;
+    Install({{hidden}});
+    const RCPtr<LControl> sharer = m_factory->CreateControl(hidden, nullptr);
+    ASSERT_TRUE(sharer);
+    ASSERT_EQ(sharer->GetLayout().Get(), hidden->GetLayout().Get());
+
+    g_sharer = sharer.Get();
+    g_sharerSawVisible = false;
+    const RCPtr<LControl> made = m_factory->CreateNamedControl(L"about", nullptr, nullptr);
+    g_sharer = nullptr;
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(g_sharerSawVisible);
+    EXPECT_TRUE(made->GetLayout()->visible);
+    EXPECT_FALSE(sharer->GetLayout()->visible);
+    EXPECT_EQ(sharer->GetLayout().Get(), hidden->GetLayout().Get());
+    EXPECT_FALSE(hidden->GetLayout()->visible);
+    // Made with the descriptor's identity: the skin editor finds its entry.
+    ASSERT_TRUE(made->GetDescriptor());
+    EXPECT_EQ(made->GetDescriptor()->GetIdentifier().Get(), hidden->GetIdentifier().Get());
 }
 
 TEST_F(ControlFactoryTest, ARootWindowInstallsTheRootControlOfAName) {

@@ -245,7 +245,7 @@ TEST_F(ControlFocusKeys, ATabStopFlipsSignWithTheMark) {
     EXPECT_EQ(control->SetNotFocusable(true), S_FALSE);
     EXPECT_EQ(control->SetNotFocusable(false), S_OK);
     EXPECT_EQ(control->GetLayout()->tabStop, 1);
-    control->EditLayout().tabStop = 4;
+    control->EditLayout()->tabStop = 4;
     control->SetNotFocusable(true);
     EXPECT_EQ(control->GetLayout()->tabStop, -4);
 }

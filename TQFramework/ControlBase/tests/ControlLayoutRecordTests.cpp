@@ -1,7 +1,8 @@
-// A control places itself by a copy of its layout record's numbers: whatever
-// way the record changes, the next layout pass of the parent places the
-// control as the record now says, and repaints it as the record's clip and
-// visible flags now say.
+// What a control and its parent keep of the control's layout record (the
+// flags a layout pass reads, the parent's orders, the focusable flag, the
+// condition word) follows the record whatever way it changes: the next
+// layout pass of the parent places the control as the record now says, and
+// repaints it as the record's clip and visible flags now say.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
@@ -47,6 +48,7 @@ protected:
 
 public:
     void Resize(double width) { top->SetPlacement(0, ToParent(0, 0), Fixed(width)); }
+    void ScrollTop(double x) { top->SetScrollOffset({x, 0}); }
     // A definition that places a control by layout.
     static RCPtr<LControlDescriptor> DescribedBy(const RCPtr<LLayoutDescriptor>& layout) {
         const RCPtr<LControlDescriptor> descriptor = Definition(L"Test.Placed", L"Default");
@@ -55,11 +57,17 @@ public:
     }
 
 protected:
-    // A new child in place of the last, and top 100 wide again.
+    // A new child in place of the last, its sibling after it, and top 100
+    // wide again. The child is focusable, its conditions up to date.
     void Renew() {
         placed->Close();
+        after->Close();
+        ScrollTop(0);
         placed = TQTest::Place(top, WString::Format(L"placed%d", ++m_made).GetString(), {0, 0, 10, 10}, {});
+        after = TQTest::Place(top, L"after", {0, 30, 10, 10}, {});
         Resize(100);
+        placed->SetNotFocusable(false);
+        placed->UpdateConditions();
     }
 
     // Where the record puts the child in top as it is now.
@@ -75,6 +83,7 @@ protected:
     RCPtr<TQTest::TreeControl> root = TQTest::Place(nullptr, L"root", {0, 0, 400, 300}, {});
     RCPtr<TQTest::TreeControl> top = TQTest::Place(root, L"top", {0, 0, 100, 60}, {});
     RCPtr<TQTest::TreeControl> placed = TQTest::Place(top, L"placed", {0, 0, 10, 10}, {});
+    RCPtr<TQTest::TreeControl> after = TQTest::Place(top, L"after", {0, 30, 10, 10}, {});
 
 private:
     int m_made = 0;
@@ -99,24 +108,40 @@ const RecordChange kRecordChanges[] = {
      }},
     {"written through EditLayout",
      [](LayoutRecordTest&, LControl& c) {
-         LLayoutDescriptor& layout = c.EditLayout();
-         layout.xPosition.absOffset = 11;
-         layout.ySize.absOffset = 17;
+         const LControl::LayoutEdit layout = c.EditLayout();
+         layout->xPosition.absOffset = 11;
+         layout->ySize.absOffset = 17;
      }},
     {"written through EditLayout again after a pass",
      [](LayoutRecordTest& test, LControl& c) {
-         LLayoutDescriptor& layout = c.EditLayout();
-         layout.xPosition.relOffset = 0.5f;
+         const LControl::LayoutEdit layout = c.EditLayout();
+         layout->xPosition.relOffset = 0.5f;
          test.Resize(150);
-         layout.xPosition.relOffset = 0.125f;
-         layout.xSize.relOffset = 0.25f;
+         layout->xPosition.relOffset = 0.125f;
+         layout->xSize.relOffset = 0.25f;
      }},
     {"written through EditLayout on a record the control shares",
      [](LayoutRecordTest&, LControl& c) {
          RCPtr<LLayoutDescriptor> shared = c.GetLayout()->Copy();
          shared->yPosition.absOffset = 9;
          c.ApplyDescriptor(LayoutRecordTest::DescribedBy(shared));
-         c.EditLayout().yPosition.absOffset = 4;
+         c.EditLayout()->yPosition.absOffset = 4;
+     }},
+    {"a minimum width set through EditLayout",
+     [](LayoutRecordTest&, LControl& c) { c.EditLayout()->xMinSize.absOffset = 130; }},
+    {"following a named sibling, then the parent again through EditLayout",
+     [](LayoutRecordTest&, LControl& c) {
+         const PositionSpec named{0.0f, PositionReference::Named, L"after", 0.0f, 3.0, false};
+         c.SetPlacements(named, Fixed(20), named, Fixed(10));
+         const LControl::LayoutEdit layout = c.EditLayout();
+         layout->xPosition = ToParent(0.25f, 0);
+         layout->xSize = ShareOfParent(0.75f, 0);
+         layout->yPosition = ToParent(0.2f, 0);
+     }},
+    {"docked through EditLayout, its parent scrolled",
+     [](LayoutRecordTest& test, LControl& c) {
+         test.ScrollTop(7);
+         c.EditLayout()->xPosition.docked = true;
      }},
     {"a descriptor's record applied",
      [](LayoutRecordTest&, LControl& c) {
@@ -169,11 +194,11 @@ const RepaintChange kRepaintChanges[] = {
          c.SetVisible(false);
      },
      false},
-    {"unclipped through EditLayout", [](LControl& c) { c.EditLayout().clip = false; }, true},
+    {"unclipped through EditLayout", [](LControl& c) { c.EditLayout()->clip = false; }, true},
     {"unclipped, then hidden through EditLayout",
      [](LControl& c) {
          c.SetClip(false);
-         c.EditLayout().visible = false;
+         c.EditLayout()->visible = false;
      },
      false},
 };
@@ -192,6 +217,48 @@ TEST_F(LayoutRecordTest, TheNextPassRepaintsAChildAsItsRecordNowClipsAndShowsIt)
         for (const RectT<int32_t>& r : window->invalidated)
             pastTop = pastTop || r.x + r.width > 120;
         EXPECT_EQ(pastTop, c.reachesPastTop);
+    }
+}
+
+// What the control and its ancestors keep of the record (the parent's draw
+// and tab orders, the non-clipping count, the control's focusable flag and
+// its condition word) follows each way the record changes.
+struct StateChange {
+    const char* what;
+    void (*change)(LControl& placed);
+};
+
+const StateChange kStateChanges[] = {
+    {"docked", [](LControl& c) { c.SetPlacement(0, PositionSpec{0.0f, PositionReference::Parent, {}, 0.0f, 5.0, true}, Fixed(20)); }},
+    {"docked through EditLayout", [](LControl& c) { c.EditLayout()->xPosition.docked = true; }},
+    {"unclipped through EditLayout", [](LControl& c) { c.EditLayout()->clip = false; }},
+    {"z order raised", [](LControl& c) { c.SetZOrder(1); }},
+    {"z order raised through EditLayout", [](LControl& c) { c.EditLayout()->zOrder = 1; }},
+    {"tab stop raised through EditLayout", [](LControl& c) { c.EditLayout()->tabStop = 5; }},
+    {"tab stop below 0 through EditLayout", [](LControl& c) { c.EditLayout()->tabStop = -3; }},
+    {"not focusable", [](LControl& c) { c.SetNotFocusable(true); }},
+    {"hidden", [](LControl& c) { c.SetVisible(false); }},
+    {"hidden through EditLayout", [](LControl& c) { c.EditLayout()->visible = false; }},
+    {"disabled through EditLayout", [](LControl& c) { c.EditLayout()->enabled = false; }},
+};
+
+TEST_F(LayoutRecordTest, WhatTheControlAndItsParentKeepOfTheRecordFollowsIt) {
+    for (const StateChange& c : kStateChanges) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        // First in both orders before the change.
+        ASSERT_EQ(top->GetChildIndex(placed.Get(), LControl::kDrawOrder), 0);
+        ASSERT_EQ(top->GetChildIndex(placed.Get(), LControl::kTabOrder), 0);
+        c.change(*placed);
+        const int32_t drawnAfter = top->GetChildIndex(placed.Get(), LControl::kDrawOrder);
+        const int32_t tabbedAfter = top->GetChildIndex(placed.Get(), LControl::kTabOrder);
+        // Sorted again from the records.
+        top->GetChildren().MarkChanged();
+        EXPECT_EQ(drawnAfter, top->GetChildIndex(placed.Get(), LControl::kDrawOrder));
+        EXPECT_EQ(tabbedAfter, top->GetChildIndex(placed.Get(), LControl::kTabOrder));
+        EXPECT_EQ(top->GetNonClippingCount(), placed->GetLayout()->clip ? 0 : 1);
+        EXPECT_EQ(placed->IsNotFocusable(), placed->GetLayout()->tabStop < 0);
+        EXPECT_EQ(placed->GetConditionsParam()->current, placed->GetConditions());
     }
 }
 

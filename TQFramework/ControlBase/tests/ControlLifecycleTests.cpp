@@ -231,8 +231,8 @@ TEST(ControlLifecycle, PerformEditMustBeOverridden) {
 
 TEST(ControlLifecycle, PlacementSpecsAreReadPerAxis) {
     auto control = MakeRecordingControl(nullptr, L"c");
-    control->EditLayout().yPosition.absOffset = 12.0;
-    control->EditLayout().xMaxSize.referenceName = L"Children";
+    control->EditLayout()->yPosition.absOffset = 12.0;
+    control->EditLayout()->xMaxSize.referenceName = L"Children";
     LControl::PositionSpec position;
     LControl::SizeSpec size;
     LControl::SizeLimitSpec minimum, maximum;

@@ -179,14 +179,13 @@ TEST_F(ControlMotion, AFlingKeepsItsSpeedForASecondThenSlowsAndStops) {
 
 // Sets the "self" size of the child's y axis and its limits, laid out.
 void SizeYAxis(LControl& control, double size, double minimum, double maximum) {
-    TQ::LLayoutDescriptor* layout = &control.EditLayout();
+    const TQ::LControl::LayoutEdit layout = control.EditLayout();
     layout->ySize.reference = TQ::SizeReference::Self;
     layout->ySize.absOffset = size;
     layout->yMinSize = TQ::SizeLimitSpec{};
     layout->yMinSize.absOffset = minimum;
     layout->yMaxSize = TQ::SizeLimitSpec{};
     layout->yMaxSize.absOffset = maximum;
-    control.UpdateLayout();
 }
 
 TEST_F(ControlMotion, ACollapseStopsAtTheMinimumAndAnExpandAtTheMaximum) {
@@ -228,10 +227,10 @@ TEST_F(ControlMotion, ExpandAndCollapseRefuseWhatTheyCannotAnimate) {
     EXPECT_EQ(child->StartExpand(1), E_FAIL) << "no maximum: it would never end";
     EXPECT_EQ(child->StartExpand(2), E_FAIL);
     EXPECT_EQ(child->StartCollapse(-1), E_FAIL);
-    child->EditLayout().yMinSize.toControl = true;
+    child->EditLayout()->yMinSize.toControl = true;
     EXPECT_EQ(child->StartCollapse(1), E_FAIL) << "a minimum that refers to the children";
-    child->EditLayout().ySize.reference = TQ::SizeReference::Client;
-    child->EditLayout().yMaxSize.absOffset = 150.0;
+    child->EditLayout()->ySize.reference = TQ::SizeReference::Client;
+    child->EditLayout()->yMaxSize.absOffset = 150.0;
     EXPECT_EQ(child->StartExpand(1), E_FAIL) << "a size that does not refer to the control";
     EXPECT_EQ(child->GetIdleRequests(), 0);
 }

@@ -66,11 +66,13 @@ inline TQ::RCPtr<TQ::LLook> SolidLook(uint32_t argb, int32_t inset = 0) {
 // Gives a window's top control a layout that keeps it at (0, 0, width,
 // height) whenever it is laid out again (as a child's move does).
 inline void KeepTopControlAt(TQ::LControl& control, double width, double height) {
-    TQ::LLayoutDescriptor* layout = &control.EditLayout();
-    for (TQ::PositionSpec* position : {&layout->xPosition, &layout->yPosition})
-        *position = TQ::PositionSpec{0.0f, TQ::PositionReference::Parent, {}, 0.0f, 0.0, false};
-    layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, width};
-    layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, height};
+    {
+        const TQ::LControl::LayoutEdit layout = control.EditLayout();
+        for (TQ::PositionSpec* position : {&layout->xPosition, &layout->yPosition})
+            *position = TQ::PositionSpec{0.0f, TQ::PositionReference::Parent, {}, 0.0f, 0.0, false};
+        layout->xSize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, width};
+        layout->ySize = TQ::SizeSpec{TQ::SizeReference::Self, {}, 0.0f, height};
+    }
     control.SetBounds({0, 0, width, height});
 }
 
@@ -93,17 +95,19 @@ inline TQ::RCPtr<TreeControl> Place(const TQ::RCPtr<TQ::LControl>& parent, const
 // window runs when the tree is installed, puts the tree where it is.
 inline void PinLayoutToBounds(TQ::LControl& control) {
     const TQ::RectT<double>& bounds = control.GetBounds();
-    TQ::LLayoutDescriptor& layout = control.EditLayout();
-    for (int axis = 0; axis < 2; ++axis) {
-        TQ::PositionSpec& position = axis == 0 ? layout.xPosition : layout.yPosition;
-        TQ::SizeSpec& size = axis == 0 ? layout.xSize : layout.ySize;
-        position.anchor = 0.0f;
-        position.reference = TQ::PositionReference::Parent;
-        position.relOffset = 0.0f;
-        position.absOffset = axis == 0 ? bounds.x : bounds.y;
-        size.reference = TQ::SizeReference::Self;
-        size.relOffset = 0.0f;
-        size.absOffset = axis == 0 ? bounds.width : bounds.height;
+    {
+        const TQ::LControl::LayoutEdit layout = control.EditLayout();
+        for (int axis = 0; axis < 2; ++axis) {
+            TQ::PositionSpec& position = axis == 0 ? layout->xPosition : layout->yPosition;
+            TQ::SizeSpec& size = axis == 0 ? layout->xSize : layout->ySize;
+            position.anchor = 0.0f;
+            position.reference = TQ::PositionReference::Parent;
+            position.relOffset = 0.0f;
+            position.absOffset = axis == 0 ? bounds.x : bounds.y;
+            size.reference = TQ::SizeReference::Self;
+            size.relOffset = 0.0f;
+            size.absOffset = axis == 0 ? bounds.width : bounds.height;
+        }
     }
     for (uint32_t i = 0; i < control.GetChildren().GetCount(); ++i)
         PinLayoutToBounds(*control.GetChildren().GetAt(i));

@@ -91,7 +91,7 @@ TEST_F(SkinDescriptorTest, AnEqualKeyGoesInFrontOfTheExistingEntry) {
     EXPECT_EQ(parent->GetSkinDescriptor()->IndexOfSubControl(L"Knob"), -1);
 }
 
-TEST_F(SkinDescriptorTest, MoveSubControlWritesTheSharedLayoutAndResorts) {
+TEST_F(SkinDescriptorTest, MoveSubControlWritesACopyOfTheLayoutAndResorts) {
     RCPtr<LControlDescriptor> parent = Definition(L"PresetEditor.Panel", L"Default");
     for (int32_t i = 0; i <= 5; ++i)
         parent->AddSubControl(Child(*parent, (L"c" + std::to_wstring(i)).c_str(), i));
@@ -104,10 +104,14 @@ TEST_F(SkinDescriptorTest, MoveSubControlWritesTheSharedLayoutAndResorts) {
     RCPtr<LControlDescriptor> copy = moved->Clone(L"");
     EXPECT_EQ(parent->MoveSubControl(L"c2", 9, 4, 7), S_OK);
     EXPECT_EQ(Names(*parent), (std::vector<std::wstring>{L"c0", L"c1", L"c3", L"c4", L"c5", L"c2"}));
-    // Every holder of the layout sees the move.
-    EXPECT_EQ(copy->GetLayout()->lOrder, 9);
-    EXPECT_EQ(copy->GetLayout()->tabStop, 4);
-    EXPECT_EQ(copy->GetLayout()->zOrder, 7);
+    EXPECT_EQ(moved->GetLayout()->lOrder, 9);
+    EXPECT_EQ(moved->GetLayout()->tabStop, 4);
+    EXPECT_EQ(moved->GetLayout()->zOrder, 7);
+    // The other holders of the layout it had keep it.
+    EXPECT_NE(copy->GetLayout().Get(), moved->GetLayout().Get());
+    EXPECT_EQ(copy->GetLayout()->lOrder, 2);
+    EXPECT_EQ(copy->GetLayout()->tabStop, 0);
+    EXPECT_EQ(copy->GetLayout()->zOrder, 0);
 }
 
 TEST_F(SkinDescriptorTest, MaxLayoutOrders) {

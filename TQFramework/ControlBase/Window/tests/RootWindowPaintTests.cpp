@@ -86,7 +86,7 @@ protected:
                               bool unclipped = false, int32_t z = 0) {
         RCPtr<PaintedControl> control(new PaintedControl(parent, name, &log));
         control->SetBounds(rect);
-        control->EditLayout().zOrder = z;
+        control->SetZOrder(z);
         if (unclipped)
             control->SetClip(false);
         if (!parent) {
@@ -275,9 +275,11 @@ TEST_F(RootWindowPaint, ARootControlLaidOutAgainstTheWorkAreaStartsAtItsOrigin) 
     // the window's client area at (100, 50).
     app.SetWorkArea({0, 40, 1280, 984});
     RCPtr<PaintedControl> dialog(new PaintedControl(nullptr, L"dialog", &log));
-    LLayoutDescriptor& layout = dialog->EditLayout();
-    layout.xSize.absOffset = 100;
-    layout.ySize.absOffset = 50;
+    {
+        const LControl::LayoutEdit layout = dialog->EditLayout();
+        layout->xSize.absOffset = 100;
+        layout->ySize.absOffset = 50;
+    }
     // Installed without the window's own placement over the client area.
     ASSERT_EQ(dialog->SetRootWindow(window), S_OK);
     dialog->UpdateLayout();
@@ -352,9 +354,11 @@ TEST_F(RootWindowPaint, PlacingTheWindowRepaintsTheRootControl) {
 
 TEST_F(RootWindowPaint, TheClientSizeKeepsToTheRootControlsLimits) {
     Add(nullptr, L"root", {0, 0, 100, 100});
-    LLayoutDescriptor& layout = root->EditLayout();
-    layout.xMinSize.absOffset = 300;
-    layout.yMaxSize.absOffset = 400;
+    {
+        const LControl::LayoutEdit layout = root->EditLayout();
+        layout->xMinSize.absOffset = 300;
+        layout->yMaxSize.absOffset = 400;
+    }
     struct Case {
         PointT<int32_t> asked;
         PointT<int32_t> given;
@@ -441,7 +445,7 @@ TEST_F(RootWindowPixels, ControlsThatShowOutsideTheirParentsArePaintedOnTopInZOr
     const std::pair<LControl*, int32_t> orders[] = {
         {first5.Get(), 5}, {only1.Get(), 1}, {second5.Get(), 5}, {nested.Get(), 0}};
     for (const auto& [control, z] : orders) {
-        control->EditLayout().zOrder = z;
+        control->SetZOrder(z);
         control->SetClip(false);
     }
     Install(top);
