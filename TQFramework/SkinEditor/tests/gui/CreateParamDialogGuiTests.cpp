@@ -93,16 +93,12 @@ bool RowFullyShown(TQ::LListBox& list, uint32_t index) {
     return rowAt.y >= top - 0.5 && rowAt.y + row->GetBounds().height <= bottom + 0.5;
 }
 
-// Opens combo by clicks on its field. A first click that only gives the
-// dialog's window the focus is another fault's: then the field is clicked
-// once more.
+// Opens combo by one click on its field: the dialog opens with the keyboard
+// focus, so the first click counts.
 bool OpenByClick(TQ::OSWindow& window, TQ::LComboBox& combo, const wchar_t* path) {
-    for (int attempt = 0; attempt < 2 && !combo.IsDropDownOpen(); ++attempt) {
-        if (!EditorDriver::ClickControl(window, path))
-            return false;
-        TQTest::PumpUntil([&] { return combo.IsDropDownOpen(); }, 2000);
-    }
-    return combo.IsDropDownOpen();
+    if (!EditorDriver::ClickControl(window, path))
+        return false;
+    return TQTest::PumpUntil([&] { return combo.IsDropDownOpen(); }, 2000);
 }
 
 TEST_F(CreateParamDialogGuiTest, TheTypeListShowsTheRowsItHasRoomForAndScrollsToTheRestWithTheWheel) {
