@@ -120,8 +120,10 @@ TEST_F(StepGridGuiTest, TabWalksTheKeyGridsCellsIntoViewAndCtrlTabLeavesIt) {
             }
             TQTest::PressKeys("Tab");
             const std::string what = "Tab " + std::to_string(tabs);
-            ASSERT_TRUE(
-                TQTest::PumpUntil([&] { return focused() == keys->GetStepButton(note, step).Get(); }, 3000))
+            // Asked for only once the row has cells: asking makes them.
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] { return keys->HasRowCells(note) && focused() == keys->GetStepButton(note, step).Get(); },
+                3000))
                 << what << ": the focus is on \""
                 << (focused() ? focused()->GetName().ToStdString() : std::string("nothing")) << "\"";
             EXPECT_TRUE(CellInView(*focused(), pattern, header))
@@ -139,7 +141,7 @@ TEST_F(StepGridGuiTest, TabWalksTheKeyGridsCellsIntoViewAndCtrlTabLeavesIt) {
         auto* drums = dynamic_cast<TQ::LDrumSequencerEditView*>(drumFound.Get());
         ASSERT_NE(drums, nullptr);
         EXPECT_TRUE(TQTest::PumpUntil(
-            [&] { return focused() && focused() == drums->GetStepButton(15, 0).Get(); }, 3000))
+            [&] { return drums->HasRowCells(15) && focused() == drums->GetStepButton(15, 0).Get(); }, 3000))
             << "the focus is on \""
             << (focused() ? focused()->GetName().ToStdString() : std::string("nothing")) << "\"";
         EXPECT_FALSE(keys->HasOrContainsFocus());
