@@ -5,6 +5,7 @@
 #include "Panel/Main/Application.h"
 #include "Panel/UI/DriverCommon/PresetManager.h"
 #include "Panel/UI/PresetEditorCommon/DeviceView.h"
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/Dialog.h"
 #include "TQFramework/Notification/Notification.h"
@@ -171,7 +172,12 @@ int32_t LDeviceView::LoadProgramFromFile() {
         return chosen;
     if (!m_presetManager)
         return E_FAIL;
-    const int32_t result = m_presetManager->LoadProgramFile(path);
+    int32_t result = E_FAIL;
+    {
+        // The step editor follows the program opened once its notes show.
+        const LKeySequencerEditView::LoadScope loading(GetKeySequencerEditView());
+        result = m_presetManager->LoadProgramFile(path);
+    }
     if (result < 0) {
         const WString why = m_presetManager->GetLastFailure();
         DebugLog(L"Device view: the program file could not be opened: " + why.ToStdWString());

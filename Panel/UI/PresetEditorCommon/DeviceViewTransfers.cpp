@@ -5,6 +5,7 @@
 #include "Panel/Engine/PresetEditorCommon/MidiManager.h"
 #include "Panel/Main/Application.h"
 #include "Panel/UI/PresetEditorCommon/DeviceView.h"
+#include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/System/DebugOutput.h"
@@ -109,6 +110,8 @@ HRESULT LDeviceView::OnMenuGetProgram(const RCPtr<LNotificationDistributor>&,
     const int32_t slot = SlotOf(notification, &GetMenuGetNotification);
     if (slot < 0)
         return S_FALSE;
+    // The step editor follows the program got once its notes show again.
+    const LKeySequencerEditView::LoadScope loading(GetKeySequencerEditView());
     GetProgramFromDevice(slot);
     RefreshSequencerValues();
     return S_FALSE;
@@ -128,8 +131,10 @@ HRESULT LDeviceView::OnRecButtonClicked(const RCPtr<LNotificationDistributor>& s
     const RCPtr<LControl> keep(this);
     const auto* button = dynamic_cast<const LButton*>(sender.Get());
     const RCPtr<LControl> favorite = button ? button->LControl::GetParent() : RCPtr<LControl>();
-    if (const int32_t slot = favorite ? FavoriteSlot(favorite->GetName()) : -1; slot > 0)
+    if (const int32_t slot = favorite ? FavoriteSlot(favorite->GetName()) : -1; slot > 0) {
+        const LKeySequencerEditView::LoadScope loading(GetKeySequencerEditView());
         GetProgramFromDevice(slot);
+    }
     return S_FALSE;
 }
 

@@ -155,7 +155,8 @@ HRESULT LDrumSequencerEditView::Initialize() {
         m_patternView->SetAutoClientExtent(LScrollView::kAutoExtentBoth, 0, 0);
     ScrollToFirstPad();
     if (m_built)
-        CheckSubscription(StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get())), kCellSubscriptionLine);
+        CheckSubscription(StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get()), m_grid.GetOrigin()),
+                          kCellSubscriptionLine);
     return result;
 }
 

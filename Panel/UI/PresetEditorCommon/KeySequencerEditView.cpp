@@ -10,11 +10,14 @@
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/System/DebugOutput.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -125,7 +128,14 @@ HRESULT LKeySequencerEditView::Initialize() {
     m_stepEditor->SetVisible(false);
     ScrollNoteIntoView(kDefaultRowNote);
     if (m_built) {
-        const HRESULT registered = StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get()));
+        const HRESULT registered =
+            StartRowSync(*m_patternView, RCPtr<LControl>(m_header.Get()), m_grid.GetOrigin());
+        if (FAILED(registered))
+            TQ_THROW_FAILED_RESULT(registered);
+    }
+    if (const RCPtr<LNotificationCenter>& center = GetNotificationCenter()) {
+        const HRESULT registered =
+            RegisterHandler(&LKeySequencerEditView::OnProgramLoadShown, center.Get(), kProgramLoadShown);
         if (FAILED(registered))
             TQ_THROW_FAILED_RESULT(registered);
     }
@@ -457,6 +467,59 @@ void LKeySequencerEditView::ShowStepEditor() {
 void LKeySequencerEditView::HideStepEditor() {
     if (m_stepEditor && m_stepEditor->IsShowing(false))
         m_stepEditor->SetVisible(false);
+}
+
+// --- Program loads ---------------------------------------------------------------------------
+
+void LKeySequencerEditView::BeginProgramLoad() {
+    if (m_loadsPending++ > 0)
+        return;
+    const bool shown = m_stepEditor && m_stepEditor->IsShowing(false);
+    m_loadStep = shown ? StepOf(m_selected) : -1;
+    m_loadSlot = m_selected;
+}
+
+void LKeySequencerEditView::EndProgramLoad() {
+    if (m_loadsPending == 0)
+        return;
+    // Behind the load's values in the centre's queue: handled once they
+    // are shown.
+    const RCPtr<LNotificationCenter>& center = GetNotificationCenter();
+    if (!center || FAILED(center->Post(LNotification::Create(kProgramLoadShown))))
+        OnProgramLoadShown(nullptr, nullptr);
+}
+
+HRESULT LKeySequencerEditView::OnProgramLoadShown(const RCPtr<LNotificationDistributor>&,
+                                                  const RCPtr<LNotification>&) {
+    if (m_loadsPending == 0 || --m_loadsPending > 0)
+        return 1;
+    const int32_t step = std::exchange(m_loadStep, -1);
+    const ParamDescriptor before = std::exchange(m_loadSlot, ParamDescriptor(-1));
+    if (step < 0 || !m_stepEditor)
+        return 1;
+    const RCPtr<LControl> keep(this);
+    // The note the model holds at the step: in the slot shown before, else
+    // the step's first note start a row shows.
+    std::vector<int32_t> slots{before.id};
+    for (int32_t slot = 0; slot < kSlotsPerStep; ++slot)
+        slots.push_back(SlotID(step, slot));
+    for (const int32_t id : slots) {
+        if (StepOf(ParamDescriptor(id)) != step)
+            continue;
+        const Note note = ReadNote(id);
+        if (!note.IsStart() || note.pitch >= kNoteCount)
+            continue;
+        SelectNote(ParamDescriptor(id), note.pitch);
+        ShowStepEditor();
+        ShowInStepEditor(step, note);
+        return 1;
+    }
+    // Nothing to edit there: the editor goes, as when the last note goes.
+    if (m_stepEditor->IsShowing(false)) {
+        g_focusLengthField = m_lengthField->HasOrContainsFocus();
+        HideStepEditor();
+    }
+    return 1;
 }
 
 void LKeySequencerEditView::SelectNote(const ParamDescriptor& slot, uint8_t pitch) {

@@ -174,6 +174,38 @@ public:
     // 64 until the sequencer view first sets it.
     int32_t GetSequenceLength() const { return m_sequenceLength; }
 
+    // --- Program loads ---------------------------------------------------------------------
+    // A program load starts (a file opened, a program got from the
+    // controller): the step editor, when it shows, keeps the step it shows.
+    // The load's values reach the grid later, from the notification pump.
+    void BeginProgramLoad();
+    // The load has put all its values into the model: once they are shown
+    // (a notice posted behind them at the notification centre), the step
+    // editor that showed at the start of the load shows the note the model
+    // now holds at that step (the slot it showed first, else the step's
+    // first note start) or hides when the step holds none.
+    void EndProgramLoad();
+    // The notice EndProgramLoad posts.
+    static constexpr const wchar_t* kProgramLoadShown = L"NID_KEY_SEQUENCER_PROGRAM_LOAD_SHOWN";
+    // A program load of view (may be null: nothing) for the scope's life:
+    // begun when made, ended when it goes, however the load went.
+    class LoadScope {
+    public:
+        explicit LoadScope(const RCPtr<LKeySequencerEditView>& view) : m_view(view) {
+            if (m_view)
+                m_view->BeginProgramLoad();
+        }
+        ~LoadScope() {
+            if (m_view)
+                m_view->EndProgramLoad();
+        }
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+    private:
+        RCPtr<LKeySequencerEditView> m_view;
+    };
+
     // --- State ---------------------------------------------------------------------------
     // The slot the step editor edits (id -1 until a note is selected); it
     // stays when its note goes.
@@ -209,6 +241,10 @@ public:
     // non-zero velocity writes it back with its pitch). 1.
     virtual HRESULT OnStepEditValueChange(const RCPtr<LNotificationDistributor>& sender,
                                           const RCPtr<LNotification>& notification);
+    // The values of a program load are shown: the step editor follows the
+    // model at the step it showed before the load. 1.
+    virtual HRESULT OnProgramLoadShown(const RCPtr<LNotificationDistributor>& sender,
+                                       const RCPtr<LNotification>& notification);
     // A cell's click. A double click adds a note (velocity 100, length 1)
     // in the first free slot of the cell's step, or removes the note the
     // cell shows; a single click on a lit cell selects its note and asks the
@@ -323,6 +359,12 @@ private:
     // Made on demand by const lookups too: they only mirror the kept state.
     mutable std::array<std::vector<RCPtr<LButton>>, kNoteCount> m_cells;
     int32_t m_sequenceLength = kStepCount;
+    // The step and the slot the step editor showed when the loads not yet
+    // shown began (step -1: it did not show); loads that overlap keep the
+    // first one's.
+    int32_t m_loadStep = -1;
+    ParamDescriptor m_loadSlot{-1};
+    int32_t m_loadsPending = 0;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;
 };

@@ -1,7 +1,7 @@
 #include "Panel/UI/PresetEditorCommon/StepGrid.h"
 
 #include "Panel/UI/PresetEditorCommon/StepGridCell.h"
-
+#include "Panel/UI/PresetEditorCommon/StepGridRow.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/InvalidationHold.h"
@@ -98,11 +98,20 @@ RCPtr<LPanel> StepGrid::BuildRow(LControl& rowTemplate, const WString& name, int
     layout->yPosition.referenceName = above;
     layout->yPosition.relOffset = 1.0f;
     layout->yPosition.absOffset = 0.0;
-    const RCPtr<LControl> made = CopyOf(rowTemplate, layout, name);
-    RCPtr<LPanel> row(dynamic_cast<LPanel*>(made.Get()));
-    if (row)
-        row->SetVisible(true);
-    return row;
+    LControl* parent = rowTemplate.GetParent().Get();
+    if (parent == nullptr)
+        return RCPtr<LPanel>();
+    // A row of the grid's own class: it makes its cells when the keyboard
+    // comes to it.
+    const RCPtr<LStepGridRow> row = LStepGridRow::Create(
+        *parent, LControlFactory::CreateDescriptorFromTemplate(rowTemplate.GetDescriptor(), layout, name),
+        name);
+    if (!row || row->GetParent().Get() != parent)
+        return RCPtr<LPanel>();
+    // The skin does not name the copy: a live re-skin of the parent keeps it.
+    row->SetKeptOnReapply(true);
+    row->SetVisible(true);
+    return RCPtr<LPanel>(row.Get());
 }
 
 std::vector<RCPtr<LControlDescriptor>> StepGrid::MakeCellDescriptors(const LControl& cellTemplate) const {

@@ -70,8 +70,9 @@ public:
     // A copy of rowTemplate in its parent named name, with tab stop tabStop
     // (which carries the row's number), its top edge on the bottom edge of
     // the sibling named above, at x 0 and as high as the template (its own
-    // size, which the skin doubles at high density). Null when it cannot be
-    // made or is no panel.
+    // size, which the skin doubles at high density): an LStepGridRow, which
+    // has its grid view make its cells when the keyboard comes to it. Null
+    // when it cannot be made.
     static RCPtr<LPanel> BuildRow(LControl& rowTemplate, const WString& name, int32_t tabStop,
                                   const WString& above);
     // The descriptors of a row's 64 cells, one a column, copied from

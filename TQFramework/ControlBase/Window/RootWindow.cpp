@@ -271,6 +271,11 @@ HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
     if (!m_focusControl)
         return S_FALSE;
     const RCPtr<LControl> focus = m_focusControl;
+    ++m_keyDispatchDepth;
+    struct Leave {
+        int32_t& depth;
+        ~Leave() { --depth; }
+    } leave{m_keyDispatchDepth};
     return focus->OnKey(key);
 }
 
@@ -691,7 +696,29 @@ HRESULT LRootWindow::Invalidate(const RectT<int32_t>& rect) {
     return S_OK;
 }
 
+void LRootWindow::RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function<void()> step) {
+    AssertUIThread();
+    if (owner && step)
+        m_beforePaint.emplace_back(owner, std::move(step));
+}
+
+void LRootWindow::RunPaintPreparations() {
+    if (m_beforePaint.empty())
+        return;
+    AssertUIThread();
+    const RCPtr<LRootWindow> keep = KeepAlive(this);
+    // Taken whole first: a step may ask for one more, which waits.
+    const std::vector<std::pair<RCPtr<LControl>, std::function<void()>>> steps =
+        std::exchange(m_beforePaint, {});
+    for (const auto& [owner, step] : steps) {
+        if (owner->GetRootWindow().Get() == this)
+            step();
+    }
+}
+
 void LRootWindow::TakeDirtyRegion(RectListT<long>& out) {
+    // What the steps before the paint invalidate is painted by this paint.
+    RunPaintPreparations();
     if (m_fullRepaintPending) {
         m_fullRepaintPending = false;
         const RectT<int32_t> window = GetStoredWindowRect();
@@ -716,6 +743,10 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
             m_services->InvalidateAll();
         return S_FALSE;
     }
+    // For a painter that took no dirty region (a picture of the whole window).
+    RunPaintPreparations();
+    if (!m_rootControl)
+        return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
     RectT<double> clip = root->GetBounds();
     RectEdgesT<long> bounds;
@@ -898,6 +929,7 @@ HRESULT LRootWindow::ReleaseReferences() {
         m_services = nullptr;
     }
     SetRootControl(nullptr);
+    m_beforePaint.clear();
     m_toolTipControl = nullptr;
     m_modalChild = nullptr;
     DetachPump();

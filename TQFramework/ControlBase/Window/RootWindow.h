@@ -28,6 +28,9 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -112,6 +115,9 @@ public:
     HRESULT SetFocusControl(const RCPtr<LControl>& control);
     HRESULT ReleaseFocusControl();
     const RCPtr<LControl>& GetFocusControl() const { return m_focusControl; }
+    // Whether a key is being handed to the focus control (DispatchKey runs):
+    // the focus that moves meanwhile moves by the keyboard.
+    bool IsDispatchingKey() const { return m_keyDispatchDepth > 0; }
     const RCPtr<LControl>& GetLastFocusControl() const { return m_lastFocusControl; }
     // A Tab that left the control tree: the focus goes to the next root
     // window (the previous one with Shift), or around this window's tree
@@ -152,8 +158,9 @@ public:
     // it lies in the window. Any thread: the region is locked, the host is
     // called after the lock is left.
     virtual HRESULT Invalidate(const RectT<int32_t>& rect);
-    // Moves the dirty region into out (emptied first). A pending full
-    // repaint invalidates the whole window first.
+    // Moves the dirty region into out (emptied first): the start of a paint.
+    // The steps asked for before the paint run first, and a pending full
+    // repaint invalidates the whole window.
     virtual void TakeDirtyRegion(RectListT<long>& out);
     // The next TakeDirtyRegion covers the whole window: the host window asks
     // for it after a resize and after a move back into the work area.
@@ -165,8 +172,19 @@ public:
     // Paints the root control's tree into the renderer's current context
     // where region (window coordinates) needs it, then the controls that draw
     // outside their parents on top, lowest zOrder first. A paint asked for
-    // while one runs on the same context becomes a full paint later.
+    // while one runs on the same context becomes a full paint later. The
+    // steps asked for before the paint run first.
     virtual HRESULT PaintRegion(const RectListT<long>& region);
+    // Runs step once before the window's next paint: before the paint takes
+    // the dirty region (TakeDirtyRegion), or first in PaintRegion for a
+    // painter that takes none, so that what the step invalidates is painted
+    // by that paint and not by another after it (a control that makes
+    // children for what shows makes them before any of it is drawn). A step
+    // asked for while the steps run waits for the paint after; the step of
+    // an owner that has left this window by then is dropped.
+    void RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function<void()> step);
+    // Runs the steps asked for so far, in the order asked (a paint does).
+    void RunPaintPreparations();
     // Draws control's tree (deferredPass: control is one that draws outside
     // its parent) and then the controls it left for later, in zOrder.
     HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);
@@ -225,6 +243,10 @@ private:
     RectListT<long> m_dirtyRegion;
     bool m_fullRepaintPending = false;
     RCPtr<LControl> m_rootControl;
+    // DispatchKey calls running (a key handler may dispatch another).
+    int32_t m_keyDispatchDepth = 0;
+    // The steps to run before the next paint, with their owners.
+    std::vector<std::pair<RCPtr<LControl>, std::function<void()>>> m_beforePaint;
     // Bits 1 left, 2 middle, 4 right: the button whose last press was a
     // double click.
     uint32_t m_doubleFlags = 0;

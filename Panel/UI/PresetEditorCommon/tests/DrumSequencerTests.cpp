@@ -223,12 +223,13 @@ TEST_F(DrumSequencerTest, OnlyTheNameOfACellMadeFindsItsPadAndStep) {
     Open();
     ASSERT_TRUE(Cell(3, 5));
     EXPECT_EQ(view->FindCell(L"Pad_3_STEP5_Button"), std::make_pair(2, 4));
-    // Pad 16's row, above what the pattern view shows, has no cells to find
-    // until it is asked for one.
-    ASSERT_FALSE(view->HasRowCells(15));
-    EXPECT_EQ(view->FindCell(L"Pad_16_STEP64_Button"), std::make_pair(-1, -1));
-    ASSERT_TRUE(Cell(16, 64));
-    EXPECT_EQ(view->FindCell(L"Pad_16_STEP64_Button"), std::make_pair(15, 63));
+    // Pad 15's row, above what the pattern view shows, has no cells to find
+    // until it is asked for one. (Pad 16's row has: the window gave its
+    // first cell, the first in tab order, the focus.)
+    ASSERT_FALSE(view->HasRowCells(14));
+    EXPECT_EQ(view->FindCell(L"Pad_15_STEP64_Button"), std::make_pair(-1, -1));
+    ASSERT_TRUE(Cell(15, 64));
+    EXPECT_EQ(view->FindCell(L"Pad_15_STEP64_Button"), std::make_pair(14, 63));
     for (const wchar_t* name : {L"", L"Pad_3_STEP5", L"Pad_3_STEP5_Button_", L"Pad_03_STEP5_Button",
                                 L"Pad_3_STEP05_Button", L"Pad_0_STEP5_Button", L"Pad_17_STEP5_Button",
                                 L"Pad_3_STEP0_Button", L"Pad_3_STEP65_Button", L"Pad_3_STEP4294967301_Button",

@@ -8,6 +8,9 @@
 #include "TQFramework/Utilities/Graphics/RectList.h"
 #include "testing/ui/RecordingRenderer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace KeySequencerTesting {
 namespace {
 
@@ -201,6 +204,52 @@ TEST_F(KeySequencerTest, ARepaintDrawsOnlyTheCellsInView) {
     const int32_t scrolled = cellsDrawn();
     EXPECT_GT(scrolled, 9 * 40);
     EXPECT_LE(scrolled, rows * columns);
+}
+
+// A paint as the window makes it: the dirty region taken, then painted.
+// The rows the grid shows when it comes to show (the window's first paint,
+// and again after it was hidden as a page is) have their cells before the
+// paint draws anything, and the paint invalidates nothing: no row is
+// painted a second time.
+TEST_F(KeySequencerCairoTest, TheRowsInViewHaveTheirCellsBeforeThePaintAndNoRowIsPaintedTwice) {
+    Open();
+    TQ::LRootWindow& window = harness.Window();
+    const auto rowsWithCells = [&] {
+        std::vector<int32_t> rows;
+        for (int32_t note = 0; note < View::kNoteCount; ++note)
+            if (view->HasRowCells(note))
+                rows.push_back(note);
+        return rows;
+    };
+    for (const char* when : {"the first paint", "the paint after the view showed again"}) {
+        TQ::RectListT<long> dirty;
+        window.TakeDirtyRegion(dirty);
+        const std::vector<int32_t> before = rowsWithCells();
+        TQ::LScrollView& pattern = *view->GetPatternView();
+        const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
+        const double top = pattern.GetScrollOffset().y + header;
+        const double bottom = pattern.GetScrollOffset().y + pattern.GetViewportRect().height;
+        int32_t shown = 0;
+        for (int32_t note = 0; note < View::kNoteCount; ++note) {
+            const TQ::RectT<double>& row = view->GetRow(note)->GetBounds();
+            if (row.y + row.height <= top || row.y >= bottom)
+                continue;
+            ++shown;
+            EXPECT_TRUE(view->HasRowCells(note)) << when << ": row " << note << " shows without cells";
+        }
+        EXPECT_GT(shown, 3) << when;
+        ASSERT_EQ(harness.Paint(), S_OK) << when;
+        EXPECT_EQ(rowsWithCells(), before) << when << ": the paint made cells";
+        TQ::RectListT<long> after;
+        window.TakeDirtyRegion(after);
+        EXPECT_TRUE(after.IsEmpty()) << when << ": the paint invalidated what it painted";
+        // Hidden and shown again, as a page of the tab control is; scrolled
+        // meanwhile, so that other rows come into view.
+        view->SetVisible(false);
+        harness.Paint();
+        pattern.SetScrollOffset({pattern.GetScrollOffset().x, pattern.GetScrollOffset().y + 100});
+        view->SetVisible(true);
+    }
 }
 
 } // namespace

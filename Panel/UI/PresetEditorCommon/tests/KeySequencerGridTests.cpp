@@ -332,5 +332,57 @@ TEST_F(KeySequencerTest, TabWalksTheCellsAndCtrlTabLeavesTheGrid) {
     EXPECT_TRUE(view->GetVelocityField()->HasOrContainsFocus());
 }
 
+// Tab and Shift+Tab from cell to cell: into a row that has no cells (its
+// cells are made and its first cell, or going back its last, takes the
+// focus; the row itself never does), past the columns that show, and round
+// the grid from its last cell to its first (the pattern view keeps Tab
+// inside it; Ctrl+Tab leaves). Every cell the keyboard moves to is scrolled
+// into view below the header.
+TEST_F(KeySequencerTest, TabMovesTheFocusFromCellToCellAndScrollsItIntoView) {
+    Open();
+    // What a paint does first: the rows in view get their cells.
+    harness.Window().RunPaintPreparations();
+    int32_t top = -1;
+    for (int32_t note = 0; note < View::kNoteCount; ++note)
+        top = view->HasRowCells(note) ? note : top;
+    ASSERT_GE(top, 0);
+    ASSERT_FALSE(view->HasRowCells(top + 1)) << "the row above the view has cells";
+    TQ::LScrollView& pattern = *view->GetPatternView();
+    const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
+    // Whether the whole cell shows in the pattern view, below its header.
+    const auto inView = [&](const TQ::LControl& cell) {
+        const TQ::RectT<double> viewport = pattern.GetViewportRect();
+        const TQ::PointT<double> offset = pattern.GetScrollOffset();
+        const TQ::RectT<double>& row = cell.GetParent()->GetBounds();
+        const TQ::RectT<double>& bounds = cell.GetBounds();
+        const double x = row.x + bounds.x - offset.x;
+        const double y = row.y + bounds.y - offset.y;
+        return x >= 0 && x + bounds.width <= viewport.width && y >= header &&
+               y + bounds.height <= viewport.height;
+    };
+    struct Case {
+        const wchar_t* key;
+        int32_t fromNote, fromStep, toNote, toStep;
+    };
+    const Case cases[] = {
+        {L"VKEY_TAB", top, 63, top + 1, 0},  {L"Shift+VKEY_TAB", top + 1, 0, top, 63},
+        {L"VKEY_TAB", 60, 40, 60, 41},       {L"VKEY_TAB", 60, 62, 60, 63},
+        {L"Shift+VKEY_TAB", 60, 50, 60, 49}, {L"VKEY_TAB", 127, 63, 0, 0},
+        {L"Shift+VKEY_TAB", 0, 0, 127, 63},
+    };
+    for (const Case& c : cases) {
+        const std::string what = TQ::WString(c.key).ToStdString() + " from note " +
+                                 std::to_string(c.fromNote) + ", step " + std::to_string(c.fromStep);
+        ASSERT_EQ(Cell(c.fromNote, c.fromStep)->SetFocus(true), S_OK) << what;
+        harness.Key(c.key);
+        const RCPtr<TQ::LControl> focus = harness.Window().GetFocusControl();
+        ASSERT_TRUE(focus) << what;
+        EXPECT_EQ(focus->GetName().ToStdString(), Cell(c.toNote, c.toStep)->GetName().ToStdString()) << what;
+        EXPECT_TRUE(inView(*focus)) << what << ": the focused cell is out of view";
+        for (int32_t note = 0; note < View::kNoteCount; ++note)
+            EXPECT_FALSE(view->GetRow(note)->HasFocus()) << what << ": row " << note << " holds the focus";
+    }
+}
+
 } // namespace
 } // namespace KeySequencerTesting
