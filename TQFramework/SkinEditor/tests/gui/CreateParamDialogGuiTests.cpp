@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace CreateParamDialogGuiTests {
@@ -32,6 +33,7 @@ using TQTest::EditorDriver;
 
 constexpr uint32_t kTypeCount = 4;
 constexpr uint32_t kStringType = 3;
+constexpr int32_t kNo = 7;
 
 class CreateParamDialogGuiTest : public ::testing::Test {
 protected:
@@ -47,6 +49,7 @@ protected:
 int32_t RunInCreateParamDialog(const EditorDriver::DialogSteps& steps) {
     EditorDriver driver;
     int32_t gained = -1;
+    std::shared_ptr<void> leaveUnexported;
     const int exitCode = driver.Run(
         [&] {
             ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
@@ -68,6 +71,8 @@ int32_t RunInCreateParamDialog(const EditorDriver::DialogSteps& steps) {
             gained = count() - before;
             TQ::LControlEditDlg::CloseAllControlEditors(true);
             TQTest::PumpPending();
+            // A parameter added stays unexported: the exit's question is answered No.
+            leaveUnexported = EditorDriver::AnswerMessageBoxesWhile(kNo);
         },
         {"-SKIN_EDITOR"});
     EXPECT_EQ(exitCode, 0);
