@@ -238,24 +238,14 @@ void GdiGraphics::DrawLine(float x0, float y0, float x1, float y1, uint32_t argb
     cairo_stroke(m_cr);
 }
 
-void GdiGraphics::SettleUnderPath(const GdiPath& path, float scaleX, float scaleY, double reach) {
-    bool any = false;
+void GdiGraphics::SettleUnderInk(void (*extents)(_cairo*, double*, double*, double*, double*)) {
     double left = 0.0;
     double top = 0.0;
     double right = 0.0;
     double bottom = 0.0;
-    for (const GdiPath::Figure& figure : path.GetFigures())
-        for (const GdiPath::Point& p : figure.points) {
-            const double px = static_cast<double>(p.x) * scaleX;
-            const double py = static_cast<double>(p.y) * scaleY;
-            left = any ? std::min(left, px) : px;
-            top = any ? std::min(top, py) : py;
-            right = any ? std::max(right, px) : px;
-            bottom = any ? std::max(bottom, py) : py;
-            any = true;
-        }
-    if (any)
-        SettleUnder(left - reach, top - reach, right - left + 2.0 * reach, bottom - top + 2.0 * reach);
+    extents(m_cr, &left, &top, &right, &bottom);
+    if (left < right && top < bottom)
+        SettleUnder(left, top, right - left, bottom - top);
 }
 
 void GdiGraphics::AddPath(const GdiPath& path, float scaleX, float scaleY, double offset) {
@@ -279,17 +269,20 @@ void GdiGraphics::AddPath(const GdiPath& path, float scaleX, float scaleY, doubl
 void GdiGraphics::DrawPath(const GdiPath& path, uint32_t argb, float penWidth, float scaleX, float scaleY) {
     ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
-    SettleUnderPath(path, scaleX, scaleY, pen + 1.0);
     AddPath(path, scaleX, scaleY, StrokeOffset(pen));
-    SetColor(argb);
     cairo_set_line_width(m_cr, pen);
+    // A mitred join reaches past its corner by up to half the mitre limit in
+    // pens (five with Cairo's limit of ten), far beyond the points' box: what
+    // waits under the stroke is what the stroke itself inks.
+    SettleUnderInk(cairo_stroke_extents);
+    SetColor(argb);
     cairo_stroke(m_cr);
 }
 
 void GdiGraphics::FillPath(const GdiPath& path, uint32_t argb, float scaleX, float scaleY) {
     ApplyClip();
-    SettleUnderPath(path, scaleX, scaleY, 1.0);
     AddPath(path, scaleX, scaleY, kFillOffset);
+    SettleUnderInk(cairo_fill_extents);
     SetColor(argb);
     cairo_fill(m_cr);
 }

@@ -96,8 +96,9 @@ private:
     void DrawSurface(_cairo_surface* surface, float dstX, float dstY, float dstWidth, float dstHeight,
                      float srcX, float srcY, float srcWidth, float srcHeight);
     void AddPath(const GdiPath& path, float scaleX, float scaleY, double offset);
-    // SettleUnder for the box of the path's points, widened by reach.
-    void SettleUnderPath(const GdiPath& path, float scaleX, float scaleY, double reach);
+    // SettleUnder for the box of what the current path inks, as Cairo's
+    // cairo_stroke_extents or cairo_fill_extents gives it.
+    void SettleUnderInk(void (*extents)(_cairo*, double*, double*, double*, double*));
 
     GdiBitmap& m_target;
     _cairo* m_cr;

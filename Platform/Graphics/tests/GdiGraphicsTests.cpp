@@ -5,9 +5,13 @@
 
 #include <cairo.h>
 #include <cmath>
+#include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -200,11 +204,12 @@ TEST(GdiGraphics, FillsThatWaitGiveThePictureOfFillsWrittenAtOnce) {
     GdiPath triangle;
     const GdiPath::Point corners[] = {{16.0f, 16.0f}, {240.0f, 32.0f}, {80.0f, 208.0f}};
     triangle.AddPolygon(corners, 3);
-    using Step = void (*)(GdiGraphics&, const GdiFont&, const GdiBitmap&, const GdiPath&);
-    const struct {
-        const char* name;
+    using Step = std::function<void(GdiGraphics&, const GdiFont&, const GdiBitmap&, const GdiPath&)>;
+    struct Scene {
+        std::string name;
         std::vector<Step> steps;
-    } scenes[] = {
+    };
+    std::vector<Scene> scenes = {
         {"nested grounds",
          {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
               g.FillRectangle(0, 0, 320, 240, 0xFF102030u);
@@ -297,13 +302,46 @@ TEST(GdiGraphics, FillsThatWaitGiveThePictureOfFillsWrittenAtOnce) {
               g.FillRectangle(64, 64, 64, 64, 0xFFABCDEFu);
           }}},
     };
+    // Sharp corners of open strokes over a waiting ground: a mitred join
+    // reaches far past its corner (about 4.6 pens at 12.6 degrees), beyond
+    // the box of the path's points.
+    for (const float pen : {1.0f, 2.0f, 4.0f}) {
+        for (const double degrees : {12.6, 40.0}) {
+            GdiPath wedges;
+            const double half = degrees * M_PI / 360.0;
+            const auto arm = [half](double x, double y, double direction, int side) {
+                const double angle = direction + side * half;
+                return GdiPath::Point{static_cast<float>(x - 150.0 * std::cos(angle)),
+                                      static_cast<float>(y - 150.0 * std::sin(angle))};
+            };
+            // One pointing right, one pointing down and to the left.
+            for (const auto& [x, y, direction] :
+                 {std::tuple{250.0, 60.0, 0.0}, std::tuple{70.0, 200.0, 0.75 * M_PI}}) {
+                const GdiPath::Point points[] = {arm(x, y, direction, -1),
+                                                 {static_cast<float>(x), static_cast<float>(y)},
+                                                 arm(x, y, direction, 1)};
+                wedges.StartFigure();
+                wedges.AddLines(points, 3);
+            }
+            char name[64];
+            std::snprintf(name, sizeof name, "sharp corners of %g degrees, pen %g", degrees, pen);
+            scenes.push_back(
+                {name,
+                 {[](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+                      g.FillRectangle(0, 0, 320, 240, 0xFF102030u);
+                  },
+                  [wedges, pen](GdiGraphics& g, const GdiFont&, const GdiBitmap&, const GdiPath&) {
+                      g.DrawPath(wedges, 0xFFFFFF00u, pen, 1.0f, 1.0f);
+                  }}});
+        }
+    }
     for (const auto& scene : scenes) {
         auto waited = GdiBitmap::Create(320, 240);
         auto direct = GdiBitmap::Create(320, 240);
         {
             GdiGraphics g(*waited);
             GdiGraphics d(*direct);
-            for (const Step step : scene.steps) {
+            for (const Step& step : scene.steps) {
                 step(g, *font, *image, triangle);
                 step(d, *font, *image, triangle);
                 d.Flush();
