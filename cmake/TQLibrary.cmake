@@ -1,4 +1,5 @@
 set(TQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${TQ_CMAKE_DIR}/TQGccCheck.cmake)
 
 # Unity build (tools/test turns it on): every target made after this point
 # compiles its sources in batches of TQ_UNITY_BATCH_SIZE, one compiler run per

@@ -1,6 +1,8 @@
 # Compiler flags shared by every target of the project.
 add_library(tq_flags INTERFACE)
-target_compile_options(tq_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# The warnings every compiler is asked for (the GCC checks of TQGccCheck.cmake too).
+set(TQ_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(tq_flags INTERFACE ${TQ_WARNING_FLAGS})
 if(TQ_WARNINGS_AS_ERRORS)
   target_compile_options(tq_flags INTERFACE -Werror)
 endif()
