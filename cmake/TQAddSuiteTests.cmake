@@ -12,7 +12,8 @@
 # suites go without the RESOURCE_LOCK: "Fixture" matches the suite Fixture and
 # any Prefix/Fixture, "Prefix/Fixture" that one), FULL_STACKS (,-separated
 # fixtures, matched alike, whose suites run with fast_unwind_on_malloc=0 added
-# to LSAN_OPTIONS), TIMEOUT (seconds for listing).
+# to LSAN_OPTIONS), GL_DRIVERS (,-separated fixtures, matched alike, "*" every
+# suite, whose suites load the OpenGL drivers), TIMEOUT (seconds for listing).
 #
 # Typed and parameterised instances of one suite (Suite/0, Suite/1...) share an
 # entry. With FILTER only the tests it selects are run: a suite that FILTER
@@ -103,18 +104,29 @@ function(_tq_properties_of out_var group)
   string(REPLACE "|" ";" environment "${ENVIRONMENT}")
   string(REPLACE "," ";" full_stacks "${FULL_STACKS}")
   # AddressSanitizer's options of the test run, put before those the run
-  # brings (which win): a use after free is still found while 64 MB more have
-  # been freed after it (the default quarantine, 256 MB, makes a test
-  # process touch fresh pages for every allocation and costs a third of its
-  # time), and an allocation's stack in a report keeps its 10 innermost
-  # frames (30 by default) where the fast unwinder records them; the suites
-  # with whole stacks keep 30, which their suppressions match in. Calls to
-  # __tls_get_addr are not followed: this compiler's LeakSanitizer misreads
-  # the dynamic TLS of libraries loaded during the run (Mesa's drivers) under
+  # brings (which win). Outside the GUI suites a use after free is still
+  # found while 64 MB more have been freed after it: the default quarantine,
+  # 256 MB, makes a test process touch fresh pages for every allocation and
+  # costs a third of its time. The GUI suites keep the default: they take
+  # screenshots (one of a 3200 x 2400 screen is 30 MB) and start the program,
+  # whose frames are as large. An allocation's stack in a report keeps its
+  # 10 innermost frames (30 by default) where the fast unwinder records them;
+  # the suites with whole stacks keep 30, which their suppressions match in.
+  # The suites that load the OpenGL drivers do not have calls to
+  # __tls_get_addr followed: this compiler's LeakSanitizer misreads the
+  # dynamic TLS of libraries loaded during the run (Mesa's drivers) under
   # Debian 12's glibc and, depending on where things lie in memory, its
   # tracer faults at the exit check ("Tracer caught signal 11", "DTLS at
   # 0xbfc"). The leak check itself stays on.
-  set(asan_options "quarantine_size_mb=64:intercept_tls_get_addr=0")
+  string(REPLACE "," ";" labels "${LABELS}")
+  string(REPLACE "," ";" gl_drivers "${GL_DRIVERS}")
+  set(asan_options "")
+  if(NOT "gui" IN_LIST labels)
+    list(APPEND asan_options "quarantine_size_mb=64")
+  endif()
+  if("*" IN_LIST gl_drivers OR group IN_LIST gl_drivers OR fixture IN_LIST gl_drivers)
+    list(APPEND asan_options "intercept_tls_get_addr=0")
+  endif()
   if(group IN_LIST full_stacks OR fixture IN_LIST full_stacks)
     set(lsan "${environment}")
     list(FILTER lsan INCLUDE REGEX "^LSAN_OPTIONS=")
@@ -125,12 +137,15 @@ function(_tq_properties_of out_var group)
       list(APPEND environment "LSAN_OPTIONS=fast_unwind_on_malloc=0")
     endif()
   else()
-    string(APPEND asan_options ":malloc_context_size=10")
+    list(APPEND asan_options "malloc_context_size=10")
   endif()
   if(environment)
     string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
   endif()
-  string(APPEND properties " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_prepend:${asan_options}:]==]")
+  if(asan_options)
+    list(JOIN asan_options ":" asan_options)
+    string(APPEND properties " ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_prepend:${asan_options}:]==]")
+  endif()
   set(${out_var} "${properties}" PARENT_SCOPE)
 endfunction()
 

@@ -1,4 +1,5 @@
 set(TQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${TQ_CMAKE_DIR}/TQGccCheck.cmake)
 
 # Unity build (tools/test turns it on): every target made after this point
 # compiles its sources in batches of TQ_UNITY_BATCH_SIZE, one compiler run per
@@ -43,15 +44,19 @@ function(tq_library name)
   target_link_libraries(${name} PUBLIC tq_flags ${ARG_DEPS})
 endfunction()
 
-# tq_tests(NAME [DEPS lib...] [LABELS label...] [TEST_DIRS dir...])
+# tq_tests(NAME [DEPS lib...] [LABELS label...] [TEST_DIRS dir...]
+#          [GL_DRIVERS fixture...])
 #   One GoogleTest executable from every .cpp in the calling folder's tests/
 #   subfolder (and in each of TEST_DIRS: the tests/ folders of subfolders
 #   that join the folder's library), registered with CTest one entry per test
 #   suite (see tq_test_suites). Test sources share one precompiled header
 #   (GoogleTest, GoogleMock and the standard headers the tests use most), see
 #   tq_test_pch, and are test code (TQ_TEST_CODE: not optimised in Debug builds).
+#   GL_DRIVERS names the fixtures (with or without their instantiation
+#   prefix; * for all) whose tests make OpenGL contexts, which loads Mesa's
+#   drivers: see tq_test_suites.
 function(tq_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS;GL_DRIVERS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
@@ -67,11 +72,11 @@ function(tq_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
   tq_test_pch(${name})
-  tq_test_suites(${name} LABELS ${ARG_LABELS})
+  tq_test_suites(${name} LABELS ${ARG_LABELS} GL_DRIVERS ${ARG_GL_DRIVERS})
 endfunction()
 
 # tq_gui_tests(NAME [DEPS lib...] [LABELS label...] [TEST_DIRS dir...]
-#              [OWN_SCREEN fixture...] [FULL_STACKS fixture...])
+#              [OWN_SCREEN fixture...] [FULL_STACKS fixture...] [GL_DRIVERS fixture...])
 #   One GoogleTest executable from every .cpp in the calling folder's
 #   tests/gui/ subfolder (and in the gui/ folder of each of TEST_DIRS, as in
 #   tq_tests): tests that open windows on an X display (tools/test
@@ -93,8 +98,10 @@ endfunction()
 #   it). That unwinder makes every allocation several times dearer, so every
 #   other suite keeps the fast one. It deadlocks in libgcc when the process
 #   runs JIT-compiled code (llvmpipe's OpenGL): never name such a fixture.
+#   GL_DRIVERS as in tq_tests. The GUI suites keep AddressSanitizer's whole
+#   quarantine (see TQAddSuiteTests.cmake).
 function(tq_gui_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN;FULL_STACKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN;FULL_STACKS;GL_DRIVERS" ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
@@ -112,14 +119,17 @@ function(tq_gui_tests name)
   tq_test_pch(${name})
   set(_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
   tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}" NO_AT_BRIDGE=1
-                 UNLOCKED ${ARG_OWN_SCREEN} FULL_STACKS ${ARG_FULL_STACKS})
+                 UNLOCKED ${ARG_OWN_SCREEN} FULL_STACKS ${ARG_FULL_STACKS} GL_DRIVERS ${ARG_GL_DRIVERS})
   # Run by hand without a display (and outside CI), every test is skipped and
   # the run passes.
   add_test(NAME ${name}.WithoutDisplay
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=CI $<TARGET_FILE:${name}>)
+  set(_asan "malloc_context_size=10")
+  if(ARG_GL_DRIVERS)
+    string(PREPEND _asan "intercept_tls_get_addr=0:")
+  endif()
   set_tests_properties(${name}.WithoutDisplay PROPERTIES ENVIRONMENT "${_lsan}" TIMEOUT 300
-                       ENVIRONMENT_MODIFICATION
-                       "ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:intercept_tls_get_addr=0:malloc_context_size=10:")
+                       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_prepend:${_asan}:")
 endfunction()
 
 # tq_test_pch(TARGET)
@@ -135,7 +145,7 @@ endfunction()
 
 # tq_test_suites(TARGET [PREFIX prefix] [FILTER gtest-filter] [LABELS label...]
 #                [RESOURCE_LOCK name] [ENVIRONMENT var=value...] [UNLOCKED fixture...]
-#                [FULL_STACKS fixture...])
+#                [FULL_STACKS fixture...] [GL_DRIVERS fixture...])
 #   Registers the GoogleTest executable TARGET with CTest: one entry per test
 #   suite, named PREFIX<TARGET>.<Suite>, each running the executable once with
 #   a filter for its suite (a process per test buys nothing but start-up time).
@@ -143,9 +153,13 @@ endfunction()
 #   another label. UNLOCKED: the suites of these fixtures go without the
 #   RESOURCE_LOCK. FULL_STACKS: the suites of these fixtures record every
 #   allocation's whole stack (LSAN_OPTIONS fast_unwind_on_malloc=0, see
-#   tq_gui_tests). The tests are listed right after TARGET is built.
+#   tq_gui_tests). GL_DRIVERS: the suites of these fixtures (* all) load
+#   Mesa's drivers, whose dynamic TLS this LeakSanitizer misreads: calls to
+#   __tls_get_addr are not followed there (see TQAddSuiteTests.cmake). The
+#   tests are listed right after TARGET is built.
 function(tq_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK" "LABELS;UNLOCKED;FULL_STACKS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK" "LABELS;UNLOCKED;FULL_STACKS;ENVIRONMENT;GL_DRIVERS"
+                        ${ARGN})
   # One set of files per registration: an executable may be registered again
   # with another prefix or filter.
   string(SHA1 _id "${ARG_PREFIX}|${ARG_FILTER}")
@@ -156,6 +170,7 @@ function(tq_test_suites target)
   string(JOIN "," _labels ${ARG_LABELS})
   string(JOIN "," _unlocked ${ARG_UNLOCKED})
   string(JOIN "," _full_stacks ${ARG_FULL_STACKS})
+  string(JOIN "," _gl_drivers ${ARG_GL_DRIVERS})
   # The values hold ':' and '=', never '|'.
   string(JOIN "|" _environment ${ARG_ENVIRONMENT})
   add_custom_command(TARGET ${target} POST_BUILD
@@ -170,6 +185,7 @@ function(tq_test_suites target)
       -D "RESOURCE_LOCK=${ARG_RESOURCE_LOCK}"
       -D "UNLOCKED=${_unlocked}"
       -D "FULL_STACKS=${_full_stacks}"
+      -D "GL_DRIVERS=${_gl_drivers}"
       -D "ENVIRONMENT=${_environment}"
       -D "TIMEOUT=120"
       -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"

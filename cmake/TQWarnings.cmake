@@ -1,6 +1,8 @@
 # Compiler flags shared by every target of the project.
 add_library(tq_flags INTERFACE)
-target_compile_options(tq_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# The warnings every compiler is asked for (the GCC checks of TQGccCheck.cmake too).
+set(TQ_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(tq_flags INTERFACE ${TQ_WARNING_FLAGS})
 if(TQ_WARNINGS_AS_ERRORS)
   target_compile_options(tq_flags INTERFACE -Werror)
 endif()
@@ -33,14 +35,12 @@ if(TQ_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(tq_flags INTERFACE ${_san})
   target_link_options(tq_flags INTERFACE ${_san})
-  # The tests' own code leaves out two checks: a null pointer dereferenced there
-  # faults at once (AddressSanitizer reports it with its stack), and it does
-  # not read misaligned data. Those checks are made at every pointer use of
-  # unoptimised code: with GCC they cost about a third of a test batch's compile and
-  # nearly half a test executable's data, which the loader maps at every start.
-  # The code under test keeps every check.
-  target_compile_options(tq_flags INTERFACE
-    $<$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>:-fno-sanitize=null,alignment>)
+  # The tests' own code keeps every check too: an inline or template function
+  # exists once in an executable, and the linker keeps the first copy it
+  # meets, the test's, so checks left out of the test code would be left out
+  # of every such function of the code under test that a test also uses.
+  # The tests' code may ask whether its checks are on.
+  target_compile_definitions(tq_flags INTERFACE $<$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>:TQ_UNDEFINED_SANITIZER=1>)
 endif()
 if(TQ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -60,9 +60,8 @@ GdiBitmap::GdiBitmap(cairo_surface_t* surface, cairo_device_t* device)
     : m_width(cairo_image_surface_get_width(surface)), m_height(cairo_image_surface_get_height(surface)),
       m_stride(cairo_image_surface_get_stride(surface)), m_data(cairo_image_surface_get_data(surface)),
       m_surface(surface), m_forWindow(true), m_device(cairo_device_reference(device)) {
-    // Memory the display shares may hold an earlier picture. It is cleared
-    // as a fill that waits: what the first frame paints over is written once.
-    FillLater(0, 0, m_width, m_height, 0);
+    // Memory the display shares may hold an earlier picture.
+    WritePixels(0, 0, m_width, m_height, 0);
 }
 
 GdiBitmap::~GdiBitmap() {
@@ -131,93 +130,26 @@ std::unique_ptr<GdiBitmap> GdiBitmap::FromStraightPixels(const void* pixels, int
     return bitmap;
 }
 
-PendingFills::Rect GdiBitmap::Clamp(int32_t x, int32_t y, int32_t width, int32_t height) const {
-    // In 64 bits: a rectangle reaching outside never writes outside the memory.
-    PendingFills::Rect rect;
-    rect.left = static_cast<int32_t>(std::max<int64_t>(x, 0));
-    rect.top = static_cast<int32_t>(std::max<int64_t>(y, 0));
-    rect.right = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(x) + width, m_width));
-    rect.bottom = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(y) + height, m_height));
-    return rect;
-}
-
-void GdiBitmap::Fill(const PendingFills::Rect& rect, uint32_t value) const {
-    for (int64_t row = rect.top; row < rect.bottom; ++row) {
-        auto* line = reinterpret_cast<uint32_t*>(Row(row));
-        std::fill(line + rect.left, line + rect.right, value);
-    }
-}
-
-void GdiBitmap::Write(const PendingFills::Rect& rect, uint32_t value) {
-    m_pending.Drop(rect);
-    LimitWaitingParts();
-    cairo_surface_flush(m_surface);
-    Fill(rect, value);
-    cairo_surface_mark_dirty(m_surface);
-}
-
 void GdiBitmap::WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
-    const PendingFills::Rect rect = Clamp(x, y, width, height);
-    if (!rect.IsEmpty())
-        Write(rect, Premultiply(argb));
-}
-
-namespace {
-
-// Only fills this large wait: the grounds of windows, pages and panels, which
-// others cover. Cells and the like are written at once.
-constexpr int64_t kSmallestWaitingFill = 64 * 64;
-// Every drawing checks the waiting parts it touches: past this many, the
-// bookkeeping would cost more than the writes it spares, and all are written.
-constexpr size_t kMostWaitingParts = 48;
-
-} // namespace
-
-void GdiBitmap::FillLater(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
-    const PendingFills::Rect rect = Clamp(x, y, width, height);
-    if (rect.IsEmpty())
+    // In 64 bits: a rectangle reaching outside never writes outside the memory.
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + width, m_width);
+    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height, m_height);
+    if (left >= right || top >= bottom)
         return;
-    const int64_t area = static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
-    if (area < kSmallestWaitingFill) {
-        Write(rect, Premultiply(argb));
-        return;
-    }
-    m_pending.Add(rect, Premultiply(argb));
-    LimitWaitingParts();
-}
-
-void GdiBitmap::LimitWaitingParts() {
-    if (m_pending.GetParts().size() > kMostWaitingParts)
-        Settle();
-}
-
-void GdiBitmap::Settle(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (m_pending.IsEmpty())
-        return;
-    bool written = false;
-    m_pending.Take(Clamp(x, y, width, height), [&](const PendingFills::Rect& rect, uint32_t value) {
-        if (!written)
-            cairo_surface_flush(m_surface);
-        written = true;
-        Fill(rect, value);
-    });
-    if (written)
-        cairo_surface_mark_dirty(m_surface);
-    LimitWaitingParts();
-}
-
-void GdiBitmap::Settle() const {
-    if (m_pending.IsEmpty())
-        return;
+    const uint32_t value = Premultiply(argb);
     cairo_surface_flush(m_surface);
-    m_pending.TakeAll([this](const PendingFills::Rect& rect, uint32_t value) { Fill(rect, value); });
+    for (int64_t row = top; row < bottom; ++row) {
+        auto* line = reinterpret_cast<uint32_t*>(Row(row));
+        std::fill(line + left, line + right, value);
+    }
     cairo_surface_mark_dirty(m_surface);
 }
 
 uint32_t GdiBitmap::GetPremultipliedPixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0;
-    Settle();
     cairo_surface_flush(m_surface);
     uint32_t value;
     std::memcpy(&value, Row(y) + 4 * x, 4);
@@ -232,7 +164,6 @@ void GdiBitmap::PresentRect(void* target, int32_t x, int32_t y, int32_t width, i
     if (!target || width <= 0 || height <= 0)
         return;
     auto* cr = static_cast<cairo_t*>(target);
-    Settle();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, m_surface, 0, 0);
@@ -245,7 +176,6 @@ void GdiBitmap::PresentRect(void* target, int32_t x, int32_t y, int32_t width, i
 }
 
 bool GdiBitmap::WritePng(const std::string& path) {
-    Settle();
     return cairo_surface_write_to_png(m_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -6,8 +6,6 @@
 // used on one thread at a time.
 #pragma once
 
-#include "Platform/Graphics/PendingFills.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,14 +43,6 @@ public:
     // colour argb (alpha 0 included: the pixels become transparent), without
     // blending.
     void WritePixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
-    // The same, perhaps later: a large fill waits until its pixels are needed
-    // (anything that reads the picture or its surface, Settle over them), and
-    // whatever a later fill or write covers of it is never written.
-    void FillLater(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
-    // Writes what still waits of FillLater's fills inside the rectangle
-    // (before something else draws there), or all of it.
-    void Settle(int32_t x, int32_t y, int32_t width, int32_t height);
-    void Settle() const;
     // The pixel as straight 0xAARRGGBB; 0 outside the image.
     uint32_t GetPixel(int32_t x, int32_t y) const;
     // The pixel as stored (premultiplied); 0 outside the image.
@@ -70,11 +60,8 @@ public:
     // Writes the image as a PNG file (for looking at test frames); false on failure.
     bool WritePng(const std::string& path);
 
-    // The picture's surface, every fill written: for drawing on it or from it.
-    _cairo_surface* GetSurface() const {
-        Settle();
-        return m_surface;
-    }
+    // The picture's surface, for drawing on it or from it.
+    _cairo_surface* GetSurface() const { return m_surface; }
 
 private:
     struct FreePixels {
@@ -88,15 +75,6 @@ private:
     GdiBitmap(_cairo_surface* surface, _cairo_device* device);
 
     uint8_t* Row(int64_t y) const { return m_data + y * m_stride; }
-    // The rectangle clamped to the picture (empty when it lies outside).
-    PendingFills::Rect Clamp(int32_t x, int32_t y, int32_t width, int32_t height) const;
-    // Sets the pixels of a clamped, non-empty rectangle to a premultiplied
-    // value now, dropping whatever waited under them.
-    void Write(const PendingFills::Rect& rect, uint32_t value);
-    // Writes every waiting fill once too many parts wait.
-    void LimitWaitingParts();
-    // Sets the pixels of a clamped rectangle to a premultiplied value.
-    void Fill(const PendingFills::Rect& rect, uint32_t value) const;
 
     int32_t m_width;
     int32_t m_height;
@@ -108,7 +86,6 @@ private:
     // Made by CreateFor, for the display m_device (null for an image target).
     bool m_forWindow = false;
     _cairo_device* m_device = nullptr;
-    mutable PendingFills m_pending;
 };
 
 } // namespace Platform

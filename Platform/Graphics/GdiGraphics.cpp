@@ -101,42 +101,7 @@ bool GdiGraphics::CutToClipAndTarget(double& left, double& top, double& right, d
     return left < right && top < bottom;
 }
 
-void GdiGraphics::SettleUnder(double x, double y, double width, double height) {
-    cairo_matrix_t matrix;
-    cairo_get_matrix(m_cr, &matrix);
-    if (matrix.xx != 1.0 || matrix.yy != 1.0 || matrix.xy != 0.0 || matrix.yx != 0.0) {
-        m_target.Settle();
-        return;
-    }
-    double left = x + matrix.x0;
-    double top = y + matrix.y0;
-    double right = left + width;
-    double bottom = top + height;
-    if (!CutToClipAndTarget(left, top, right, bottom))
-        return;
-    // The whole pixels touched (the target's edges are whole already).
-    left = std::floor(left);
-    top = std::floor(top);
-    right = std::ceil(right);
-    bottom = std::ceil(bottom);
-    m_target.Settle(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-                    static_cast<int32_t>(bottom - top));
-}
-
-void GdiGraphics::SettleUnderClip() {
-    if (!m_wantedClip.active) {
-        m_target.Settle();
-        return;
-    }
-    cairo_matrix_t matrix;
-    cairo_get_matrix(m_cr, &matrix);
-    SettleUnder(m_wantedClip.x - matrix.x0, m_wantedClip.y - matrix.y0, m_wantedClip.width,
-                m_wantedClip.height);
-}
-
 void* GdiGraphics::GetNativeContext() {
-    // Whoever draws on it may draw anywhere.
-    m_target.Settle();
     ApplyClip();
     return m_cr;
 }
@@ -155,7 +120,6 @@ void GdiGraphics::TranslateAppend(double x, double y) {
 }
 
 void GdiGraphics::Clear(uint32_t argb) {
-    m_target.Settle();
     cairo_save(m_cr);
     cairo_reset_clip(m_cr);
     cairo_identity_matrix(m_cr);
@@ -168,7 +132,6 @@ void GdiGraphics::Clear(uint32_t argb) {
 void GdiGraphics::FillRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
     if (width <= 0 || height <= 0 || FillOpaqueRectangle(x, y, width, height, argb))
         return;
-    SettleUnder(x, y, width, height);
     ApplyClip();
     SetColor(argb);
     cairo_new_path(m_cr);
@@ -197,8 +160,8 @@ bool GdiGraphics::FillOpaqueRectangle(int32_t x, int32_t y, int32_t width, int32
     double right = left + width;
     double bottom = top + height;
     if (CutToClipAndTarget(left, top, right, bottom))
-        m_target.FillLater(static_cast<int32_t>(left), static_cast<int32_t>(top),
-                           static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), argb);
+        m_target.WritePixels(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                             static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), argb);
     return true;
 }
 
@@ -207,14 +170,6 @@ void GdiGraphics::DrawRectangle(int32_t x, int32_t y, int32_t width, int32_t hei
     ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
     const double offset = StrokeOffset(pen);
-    // Only the outline's four bands are drawn on, not what lies inside it.
-    const double reach = pen / 2.0 + 1.0;
-    const double left = x + offset - reach;
-    const double top = y + offset - reach;
-    SettleUnder(left, top, width + 2.0 * reach, 2.0 * reach);
-    SettleUnder(left, top + height, width + 2.0 * reach, 2.0 * reach);
-    SettleUnder(left, top, 2.0 * reach, height + 2.0 * reach);
-    SettleUnder(left + width, top, 2.0 * reach, height + 2.0 * reach);
     SetColor(argb);
     cairo_set_line_width(m_cr, pen);
     cairo_new_path(m_cr);
@@ -226,36 +181,12 @@ void GdiGraphics::DrawLine(float x0, float y0, float x1, float y1, uint32_t argb
     ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
     const double offset = StrokeOffset(pen);
-    const double reach = pen + 1.0;
-    SettleUnder(std::min(x0, x1) + offset - reach, std::min(y0, y1) + offset - reach,
-                std::fabs(static_cast<double>(x1) - x0) + 2.0 * reach,
-                std::fabs(static_cast<double>(y1) - y0) + 2.0 * reach);
     SetColor(argb);
     cairo_set_line_width(m_cr, pen);
     cairo_new_path(m_cr);
     cairo_move_to(m_cr, x0 + offset, y0 + offset);
     cairo_line_to(m_cr, x1 + offset, y1 + offset);
     cairo_stroke(m_cr);
-}
-
-void GdiGraphics::SettleUnderPath(const GdiPath& path, float scaleX, float scaleY, double reach) {
-    bool any = false;
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    for (const GdiPath::Figure& figure : path.GetFigures())
-        for (const GdiPath::Point& p : figure.points) {
-            const double px = static_cast<double>(p.x) * scaleX;
-            const double py = static_cast<double>(p.y) * scaleY;
-            left = any ? std::min(left, px) : px;
-            top = any ? std::min(top, py) : py;
-            right = any ? std::max(right, px) : px;
-            bottom = any ? std::max(bottom, py) : py;
-            any = true;
-        }
-    if (any)
-        SettleUnder(left - reach, top - reach, right - left + 2.0 * reach, bottom - top + 2.0 * reach);
 }
 
 void GdiGraphics::AddPath(const GdiPath& path, float scaleX, float scaleY, double offset) {
@@ -279,16 +210,14 @@ void GdiGraphics::AddPath(const GdiPath& path, float scaleX, float scaleY, doubl
 void GdiGraphics::DrawPath(const GdiPath& path, uint32_t argb, float penWidth, float scaleX, float scaleY) {
     ApplyClip();
     const double pen = EffectivePenWidth(penWidth);
-    SettleUnderPath(path, scaleX, scaleY, pen + 1.0);
     AddPath(path, scaleX, scaleY, StrokeOffset(pen));
-    SetColor(argb);
     cairo_set_line_width(m_cr, pen);
+    SetColor(argb);
     cairo_stroke(m_cr);
 }
 
 void GdiGraphics::FillPath(const GdiPath& path, uint32_t argb, float scaleX, float scaleY) {
     ApplyClip();
-    SettleUnderPath(path, scaleX, scaleY, 1.0);
     AddPath(path, scaleX, scaleY, kFillOffset);
     SetColor(argb);
     cairo_fill(m_cr);
@@ -299,7 +228,6 @@ void GdiGraphics::DrawImage(const GdiBitmap& image, float dstX, float dstY, floa
     ApplyClip();
     if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0)
         return;
-    SettleUnder(dstX - 1.0, dstY - 1.0, dstWidth + 2.0, dstHeight + 2.0);
     if (&image == &m_target) {
         // Reading and writing one image: draw from a copy.
         cairo_surface_flush(image.GetSurface());
@@ -338,7 +266,6 @@ void GdiGraphics::DrawSurface(_cairo_surface* surface, float dstX, float dstY, f
 
 void GdiGraphics::DrawImageAt(const GdiBitmap& image, int32_t x, int32_t y) {
     ApplyClip();
-    SettleUnder(x, y, image.GetWidth(), image.GetHeight());
     cairo_set_source_surface(m_cr, image.GetSurface(), x, y);
     cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
     cairo_new_path(m_cr);
@@ -351,7 +278,6 @@ void GdiGraphics::FillTexture(const GdiBitmap& image, int32_t srcX, int32_t srcY
     ApplyClip();
     if (srcWidth <= 0 || srcHeight <= 0 || width <= 0 || height <= 0)
         return;
-    SettleUnder(0.0, 0.0, std::ceil(width) + 1.0, std::ceil(height) + 1.0);
     // The tile as an image of its own, so that repeating wraps at its edges.
     cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, srcWidth, srcHeight);
     cairo_t* copy = cairo_create(tile);
@@ -375,8 +301,6 @@ void GdiGraphics::DrawString(const GdiFont& font, const std::string& utf8, float
     ApplyClip();
     if (utf8.empty() || !font.GetScaledFont())
         return;
-    // Glyphs may reach past any box a line's metrics give: all the clip.
-    SettleUnderClip();
     const double em = font.GetEmPixels();
     const double unit = em / font.GetEmHeight();
     const double left = x + em / 6.0;
@@ -402,7 +326,6 @@ void GdiGraphics::DrawString(const GdiFont& font, const std::string& utf8, float
 }
 
 void GdiGraphics::Flush() {
-    // GetSurface writes every fill still waiting.
     cairo_surface_flush(m_target.GetSurface());
 }
 

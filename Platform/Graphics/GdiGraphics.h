@@ -83,21 +83,14 @@ private:
     // Cuts the device rectangle [left, right) x [top, bottom) to the clip in
     // force and to the target; false when nothing is left of it.
     bool CutToClipAndTarget(double& left, double& top, double& right, double& bottom) const;
-    // Before Cairo draws within the rectangle (world coordinates; the clip in
-    // force limits it), the target's fills still waiting there are written.
-    void SettleUnder(double x, double y, double width, double height);
-    // The same for the whole clip (all of the target without one).
-    void SettleUnderClip();
     // FillRectangle of an opaque colour on whole pixels under a whole-pixel
-    // clip, handed to the target as a fill that may wait (a later fill over
-    // it may spare writing it); false (nothing drawn) for any other fill.
+    // clip, written straight into the target's pixels; false (nothing drawn)
+    // for any other fill.
     bool FillOpaqueRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
     void SetColor(uint32_t argb);
     void DrawSurface(_cairo_surface* surface, float dstX, float dstY, float dstWidth, float dstHeight,
                      float srcX, float srcY, float srcWidth, float srcHeight);
     void AddPath(const GdiPath& path, float scaleX, float scaleY, double offset);
-    // SettleUnder for the box of the path's points, widened by reach.
-    void SettleUnderPath(const GdiPath& path, float scaleX, float scaleY, double reach);
 
     GdiBitmap& m_target;
     _cairo* m_cr;

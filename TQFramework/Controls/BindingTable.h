@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace TQ {
@@ -44,9 +45,14 @@ enum class TextTable : uint8_t {
 };
 
 // Whether control is of class T (T may be an interface the control implements).
+// Every control is one of its own bases: for those the cast would be a plain
+// conversion of a pointer that cannot be null, and GCC warns of comparing it.
 template <class T>
 bool IsControlOf(const LControl& control) {
-    return dynamic_cast<const T*>(&control) != nullptr;
+    if constexpr (std::is_base_of_v<T, LControl>)
+        return true;
+    else
+        return dynamic_cast<const T*>(&control) != nullptr;
 }
 
 // One child a class finds by name.

@@ -29,13 +29,20 @@ constexpr long kSize = 100;
 class ControlPixels : public testing::Test {
 protected:
     // Paints the tree of root over the whole surface.
-    void Paint(const RCPtr<LControl>& root) {
-        renderer->RenderStart(context);
-        renderer->FillRect(RectT<long>(0, 0, kSize, kSize), RGBAColor().FromARGB(kWhite), false);
+    void Paint(const RCPtr<LControl>& root) { PaintOn(surface, kSize, kSize, root, true); }
+    // Paints the tree of root over the whole of target (width x height), with
+    // or without the opaque-cover walk.
+    static void PaintOn(TQTest::OffscreenCairoSurface& target, long width, long height,
+                        const RCPtr<LControl>& root, bool walk) {
+        const RCPtr<LRenderer>& renderer = target.renderer;
+        renderer->RenderStart(target.context);
+        renderer->FillRect(RectT<long>(0, 0, width, height), RGBAColor().FromARGB(kWhite), false);
         RectListT<long> dirty;
-        dirty.AddRect(0, 0, kSize, kSize);
+        dirty.AddRect(0, 0, width, height);
         RCPtrArray<LControl> deferred;
         renderer->PushState();
+        if (!walk)
+            TQTest::LeaveOutOpaqueCoverWalk(*renderer);
         root->Draw(renderer.Get(), dirty, deferred, false);
         std::vector<LControl*> onTop;
         for (uint32_t i = 0; i < deferred.GetCount(); ++i)
@@ -46,14 +53,15 @@ protected:
             // The origin of the coordinates its bounds are given in.
             const PointT<double> origin =
                 control->GetWindowPosition() - PointT<double>(control->GetBounds().x, control->GetBounds().y);
-            renderer->PushClipRect({origin.x, origin.y, kSize, kSize}, {-origin.x, -origin.y, kSize, kSize},
+            renderer->PushClipRect({origin.x, origin.y, static_cast<double>(width), static_cast<double>(height)},
+                                   {-origin.x, -origin.y, static_cast<double>(width), static_cast<double>(height)},
                                    nullptr, false);
             RCPtrArray<LControl> nested;
             control->Draw(renderer.Get(), dirty, nested, true);
             renderer->PopState();
         }
         renderer->PopState();
-        renderer->RenderFinish(context);
+        renderer->RenderFinish(target.context);
     }
     uint32_t Pixel(int32_t x, int32_t y) const { return surface.Pixel(x, y); }
 
@@ -117,6 +125,37 @@ TEST_F(ControlPixels, AParentStillShowsThroughAndBesideChildrenThatDoNotCoverIt)
     EXPECT_EQ(Pixel(6, 70), kTreeRed);
     EXPECT_EQ(Pixel(94, 70), kTreeRed);
     EXPECT_EQ(Pixel(95, 70), kGreen) << "right of its clip";
+}
+
+// The walk only spares the root fills that children paint over again: each
+// arrangement paints the same picture with it and without it.
+TEST_F(ControlPixels, TheOpaqueCoverWalkLeavesThePictureAsItWas) {
+    constexpr long kWidth = 200;
+    constexpr long kHeight = 100;
+    for (const TQTest::CoverArrangement& arrangement : TQTest::OpaqueCoverArrangements()) {
+        std::vector<uint32_t> pictures[2];
+        for (const bool walk : {true, false}) {
+            TQTest::OffscreenCairoSurface target(kWidth, kHeight);
+            auto root = Place(nullptr, L"root", {0, 0, kWidth, kHeight}, {SolidLook(kTreeBlue)});
+            arrangement.build(root);
+            PaintOn(target, kWidth, kHeight, root, walk);
+            for (int32_t y = 0; y < kHeight; ++y)
+                for (int32_t x = 0; x < kWidth; ++x)
+                    pictures[walk].push_back(target.Pixel(x, y));
+        }
+        long different = 0;
+        long first = -1;
+        for (size_t i = 0; i < pictures[0].size(); ++i)
+            if (pictures[0][i] != pictures[1][i]) {
+                first = first < 0 ? static_cast<long>(i) : first;
+                ++different;
+            }
+        EXPECT_EQ(different, 0) << arrangement.what << "; the first at (" << first % kWidth << ", "
+                                << first / kWidth << "): " << std::hex << pictures[1][first] << " with the walk, "
+                                << pictures[0][first] << " without";
+        EXPECT_EQ(std::count(pictures[1].begin(), pictures[1].end(), kWhite), 0)
+            << arrangement.what << ": the root paints all of itself";
+    }
 }
 
 } // namespace

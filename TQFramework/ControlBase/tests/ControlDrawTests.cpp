@@ -15,7 +15,6 @@
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/RecordingRenderer.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -179,85 +178,21 @@ long FilledArea(const TQTest::RecordingRenderer& renderer, uint32_t argb) {
 }
 
 TEST_F(ControlDraw, AParentsFillLeavesOutWhatOpaqueChildrenPaintOver) {
-    // The root (200 x 100, blue) and what it still fills under children
-    // of each kind.
-    constexpr uint32_t kGlass = 0x00FFFFFFu;
-    struct Case {
-        const char* what;
-        std::function<void(const RCPtr<TreeControl>&)> build;
-        long rootFill;
-    };
-    const Case cases[] = {
-        {"an opaque child",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)});
-         },
-         20000 - 8000},
-        {"an opaque child with a frame of its own colour",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed, 6)});
-         },
-         20000 - 8000},
-        {"an opaque grandchild in a see-through panel",
-         [](const RCPtr<TreeControl>& r) {
-             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
-             Place(panel, L"c", {10, 0, 90, 80}, {SolidLook(kTreeRed)});
-         },
-         20000 - 7200},
-        {"a row of small opaque cells side by side",
-         [](const RCPtr<TreeControl>& r) {
-             for (const wchar_t* name : {L"c1", L"c2", L"c3", L"c4"})
-                 Place(r, name, {20.0 + 40 * (name[1] - L'1'), 10, 40, 40}, {SolidLook(kTreeRed)});
-         },
-         20000 - 6400},
-        {"an opaque child reaching outside the root",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {120, 20, 100, 80}, {SolidLook(kTreeRed)});
-         },
-         20000 - 6400},
-        {"an opaque child off the pixel grid",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20.5, 10, 100, 80}, {SolidLook(kTreeRed)});
-         },
-         20000},
-        {"a tinted child",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(0x80FF0000u)});
-         },
-         20000},
-        {"an opaque child under a look at half weight",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetLookWeight(0, 0.5f, false);
-         },
-         20000},
-        {"an opaque grandchild in a panel at half weight",
-         [](const RCPtr<TreeControl>& r) {
-             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
-             Place(panel, L"c", {0, 0, 100, 80}, {SolidLook(kTreeRed)});
-             panel->SetLookWeight(0, 0.5f, false);
-         },
-         20000},
-        {"a hidden opaque child",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetVisible(false);
-         },
-         20000},
-        {"an opaque child that does not clip (drawn later, on top)",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetClip(false);
-         },
-         20000},
-        {"a small opaque child",
-         [](const RCPtr<TreeControl>& r) {
-             Place(r, L"c", {20, 10, 30, 30}, {SolidLook(kTreeRed)});
-         },
-         20000},
-    };
-    for (const Case& c : cases) {
-        root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kTreeBlue)});
-        c.build(root);
-        DrawRoot();
-        EXPECT_EQ(FilledArea(*renderer, kTreeBlue), c.rootFill) << c.what;
+    // The root (200 x 100, blue) and what it still fills under children of
+    // each kind; without the walk it fills all of itself. (ControlPixels
+    // compares the pictures painted both ways.)
+    for (const TQTest::CoverArrangement& arrangement : TQTest::OpaqueCoverArrangements()) {
+        for (const bool walk : {true, false}) {
+            root = Place(nullptr, L"root", {0, 0, 200, 100}, {SolidLook(kTreeBlue)});
+            arrangement.build(root);
+            renderer->PushState();
+            if (!walk)
+                TQTest::LeaveOutOpaqueCoverWalk(*renderer);
+            DrawRoot();
+            renderer->PopState();
+            EXPECT_EQ(FilledArea(*renderer, kTreeBlue), walk ? arrangement.rootFill : 20000)
+                << arrangement.what << (walk ? "" : ", without the walk");
+        }
     }
 }
 

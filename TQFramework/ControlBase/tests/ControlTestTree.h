@@ -13,6 +13,7 @@
 #include "testing/ui/RecordingControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -111,6 +112,109 @@ inline void PinLayoutToBounds(TQ::LControl& control) {
     }
     for (uint32_t i = 0; i < control.GetChildren().GetCount(); ++i)
         PinLayoutToBounds(*control.GetChildren().GetAt(i));
+}
+
+// An arrangement of children under a 200 x 100 root with one opaque blue
+// look, as the opaque-cover walk judges it: rootFill is how many of the
+// root's pixels its fill still reaches with the walk (20,000 without it).
+struct CoverArrangement {
+    const char* what;
+    std::function<void(const TQ::RCPtr<TreeControl>&)> build;
+    long rootFill;
+};
+
+// The walk's cases: children it spares the root's fill, and children it must
+// not. The tests count the fill it saves and compare the picture painted with
+// the walk and without it.
+inline const std::vector<CoverArrangement>& OpaqueCoverArrangements() {
+    using TQ::RCPtr;
+    constexpr uint32_t kGlass = 0x00FFFFFFu;
+    static const std::vector<CoverArrangement> arrangements = {
+        {"an opaque child",
+         [](const RCPtr<TreeControl>& r) { Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)}); },
+         20000 - 8000},
+        {"an opaque child with a frame of its own colour",
+         [](const RCPtr<TreeControl>& r) { Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed, 6)}); },
+         20000 - 8000},
+        {"an opaque grandchild in a see-through panel",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
+             Place(panel, L"c", {10, 0, 90, 80}, {SolidLook(kTreeRed)});
+         },
+         20000 - 7200},
+        {"a row of small opaque cells side by side",
+         [](const RCPtr<TreeControl>& r) {
+             for (const wchar_t* name : {L"c1", L"c2", L"c3", L"c4"})
+                 Place(r, name, {20.0 + 40 * (name[1] - L'1'), 10, 40, 40}, {SolidLook(kTreeRed)});
+         },
+         20000 - 6400},
+        {"an opaque child reaching outside the root",
+         [](const RCPtr<TreeControl>& r) { Place(r, L"c", {120, 20, 100, 80}, {SolidLook(kTreeRed)}); },
+         20000 - 6400},
+        {"an opaque child in a see-through panel scrolled by (10, 5)",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
+             Place(panel, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)});
+             panel->SetScrollOffset({10, 5});
+         },
+         20000 - 90 * 75},
+        {"opaque children in the content and over the frame of an opaque panel (docked on both axes)",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 120, 80}, {SolidLook(0xFF00FF00u, 8)});
+             Place(panel, L"inner", {4, 4, 80, 64}, {SolidLook(kTreeRed)});
+             auto docked = Place(panel, L"docked", {-8, -8, 70, 70}, {SolidLook(0xFFFFFF00u)});
+             docked->EditLayout().xPosition.docked = true;
+             docked->EditLayout().yPosition.docked = true;
+         },
+         20000 - 9600},
+        {"opaque children under the full look of a see-through panel whose first look is at half weight",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass), SolidLook(kGlass, 10)});
+             Place(panel, L"c", {0, 0, 100, 80}, {SolidLook(kTreeRed)});
+             panel->SetLookWeight(0, 0.5f, false);
+             panel->SetLookWeight(1, 1.0f, false);
+         },
+         20000 - 80 * 60},
+        {"an opaque child off the pixel grid",
+         [](const RCPtr<TreeControl>& r) { Place(r, L"c", {20.5, 10, 100, 80}, {SolidLook(kTreeRed)}); },
+         20000},
+        {"a tinted child",
+         [](const RCPtr<TreeControl>& r) { Place(r, L"c", {20, 10, 100, 80}, {SolidLook(0x80FF0000u)}); },
+         20000},
+        {"an opaque child under a look at half weight",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetLookWeight(0, 0.5f, false);
+         },
+         20000},
+        {"an opaque grandchild in a panel at half weight",
+         [](const RCPtr<TreeControl>& r) {
+             auto panel = Place(r, L"panel", {20, 10, 100, 80}, {SolidLook(kGlass)});
+             Place(panel, L"c", {0, 0, 100, 80}, {SolidLook(kTreeRed)});
+             panel->SetLookWeight(0, 0.5f, false);
+         },
+         20000},
+        {"a hidden opaque child",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetVisible(false);
+         },
+         20000},
+        {"an opaque child that does not clip (drawn later, on top)",
+         [](const RCPtr<TreeControl>& r) {
+             Place(r, L"c", {20, 10, 100, 80}, {SolidLook(kTreeRed)})->SetClip(false);
+         },
+         20000},
+        {"a small opaque child",
+         [](const RCPtr<TreeControl>& r) { Place(r, L"c", {20, 10, 30, 30}, {SolidLook(kTreeRed)}); },
+         20000},
+    };
+    return arrangements;
+}
+
+// Paints below the renderer's current state without the opaque-cover walk,
+// as if it did not exist: the walk stays out of drawing under a stencil, and
+// a state marked as under one, with none installed, changes nothing else.
+inline void LeaveOutOpaqueCoverWalk(TQ::LRenderer& renderer) {
+    renderer.GetCurrentState()->stencilSet = true;
 }
 
 } // namespace TQTest

@@ -24,7 +24,7 @@ void LGDIRendererOffscreenSurface::Remake(int32_t width, int32_t height, void* d
 
 void LGDIRendererOffscreenSurface::Clear() {
     if (m_bitmap)
-        m_bitmap->FillLater(0, 0, m_bitmap->GetWidth(), m_bitmap->GetHeight(), 0);
+        m_bitmap->WritePixels(0, 0, m_bitmap->GetWidth(), m_bitmap->GetHeight(), 0);
 }
 
 void LGDIRendererOffscreenSurface::GetSize(int32_t& width, int32_t& height) const {

@@ -29,6 +29,7 @@
 #include "testing/ui/ControlHarness.h"
 #include "testing/ui/MemorySkinLoader.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -303,6 +304,16 @@ int32_t LitDrumCells(const TQ::LDrumSequencerEditView& view) {
     return lit;
 }
 
+// The floor of a paint of the whole window: every pixel written once.
+void ReportWindowFloor(benchmark::State& state, int32_t width, int32_t height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    TQ::Testing::ReportFloor(state, [&] {
+        std::fill(pixels.begin(), pixels.end(), 0xFF102030u);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    });
+}
+
 // A full repaint of the main window (every control with its looks, the
 // whole window as the region) by the Cairo renderer into the offscreen
 // image, after a program with sequencer steps was loaded. Argument: the
@@ -340,6 +351,7 @@ void BM_PaintMainWindow(benchmark::State& state) {
         window.Harness().Paint();
     state.counters["controls"] = static_cast<double>(CountControls(*main));
     state.counters["colours"] = static_cast<double>(colours.size());
+    ReportWindowFloor(state, width, height);
     state.SetLabel(skin == 0 ? "high density; target: under 25 ms" : "standard; target: under 8 ms");
 }
 BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -390,6 +402,7 @@ void BM_FirstSwitchToSequencer(benchmark::State& state) {
     }
     state.counters["select_ms"] = selectMs / static_cast<double>(state.iterations());
     state.counters["paint_ms"] = paintMs / static_cast<double>(state.iterations());
+    ReportWindowFloor(state, skin == 0 ? 2332 : 1166, skin == 0 ? 1598 : 799);
     state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
 }
 BENCHMARK(BM_FirstSwitchToSequencer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
