@@ -163,8 +163,13 @@ inline const std::vector<CoverArrangement>& OpaqueCoverArrangements() {
              auto panel = Place(r, L"panel", {20, 10, 120, 80}, {SolidLook(0xFF00FF00u, 8)});
              Place(panel, L"inner", {4, 4, 80, 64}, {SolidLook(kTreeRed)});
              auto docked = Place(panel, L"docked", {-8, -8, 70, 70}, {SolidLook(0xFFFFFF00u)});
-             docked->EditLayout().xPosition.docked = true;
-             docked->EditLayout().yPosition.docked = true;
+             {
+                 const TQ::LControl::LayoutEdit layout = docked->EditLayout();
+                 layout->xPosition.docked = true;
+                 layout->yPosition.docked = true;
+             }
+             // The edit's end lays the child out again; the row is about its box.
+             docked->SetBounds({-8, -8, 70, 70});
          },
          20000 - 9600},
         {"opaque children under the full look of a see-through panel whose first look is at half weight",
