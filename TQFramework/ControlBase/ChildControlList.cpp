@@ -1,3 +1,5 @@
+#include "TQFramework/ControlBase/ChildControlList.h"
+
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ObjectBase/Exception.h"
@@ -22,17 +24,17 @@ void RenameReference(WString& reference, const WString& oldName, const WString& 
 
 } // namespace
 
-LControl::ChildControlList::~ChildControlList() = default;
+LChildControlList::~LChildControlList() = default;
 
-void LControl::ChildControlList::ThrowBadAccess() {
+void LChildControlList::ThrowBadAccess() {
     TQ_THROW_AT(std::runtime_error, "", "TQ::LControl::ChildControlList::GetAt");
 }
 
-RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t order) {
-    return const_cast<RCPtr<LControl>&>(static_cast<const ChildControlList*>(this)->GetAt(index, order));
+RCPtr<LControl>& LChildControlList::GetAt(uint32_t index, int32_t order) {
+    return const_cast<RCPtr<LControl>&>(static_cast<const LChildControlList*>(this)->GetAt(index, order));
 }
 
-const RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t order) const {
+const RCPtr<LControl>& LChildControlList::GetAt(uint32_t index, int32_t order) const {
     if (index >= m_items.size())
         ThrowBadAccess();
     switch (order) {
@@ -48,7 +50,7 @@ const RCPtr<LControl>& LControl::ChildControlList::GetAt(uint32_t index, int32_t
     }
 }
 
-HRESULT LControl::ChildControlList::Add(LControl* child) {
+HRESULT LChildControlList::Add(LControl* child) {
     AssertUIThread();
     if (child == nullptr || child->m_parent)
         return E_INVALIDARG;
@@ -73,7 +75,7 @@ HRESULT LControl::ChildControlList::Add(LControl* child) {
     return S_OK;
 }
 
-void LControl::ChildControlList::RemoveAt(uint32_t index) {
+void LChildControlList::RemoveAt(uint32_t index) {
     RCPtr<LControl> child = std::move(m_items[index]);
     m_items.erase(m_items.begin() + index);
     for (uint32_t i = index; i < m_items.size(); ++i)
@@ -94,7 +96,7 @@ void LControl::ChildControlList::RemoveAt(uint32_t index) {
         m_owner->m_layoutPass->left.push_back(std::move(child));
 }
 
-int32_t LControl::ChildControlList::Remove(const LControl* child) {
+int32_t LChildControlList::Remove(const LControl* child) {
     AssertUIThread();
     const int32_t index = IndexOf(child, kInsertionOrder);
     if (index >= 0)
@@ -102,7 +104,7 @@ int32_t LControl::ChildControlList::Remove(const LControl* child) {
     return index;
 }
 
-HRESULT LControl::ChildControlList::RemoveAll() {
+HRESULT LChildControlList::RemoveAll() {
     AssertUIThread();
     if (m_items.empty())
         return S_FALSE;
@@ -111,7 +113,7 @@ HRESULT LControl::ChildControlList::RemoveAll() {
     return S_OK;
 }
 
-HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& newName) {
+HRESULT LChildControlList::RenameChild(LControl* child, const WString& newName) {
     AssertUIThread();
     if (child == nullptr)
         return E_INVALIDARG;
@@ -143,7 +145,7 @@ HRESULT LControl::ChildControlList::RenameChild(LControl* child, const WString& 
     return S_OK;
 }
 
-int32_t LControl::ChildControlList::IndexOf(const LControl* child, int32_t order) const {
+int32_t LChildControlList::IndexOf(const LControl* child, int32_t order) const {
     if (order != kInsertionOrder && order != kDrawOrder && order != kTabOrder)
         ThrowBadAccess();
     if (child == nullptr || child->m_parent.Get() != m_owner)
@@ -158,12 +160,12 @@ int32_t LControl::ChildControlList::IndexOf(const LControl* child, int32_t order
     return static_cast<int32_t>(order == kDrawOrder ? m_drawPosition[index] : m_tabPosition[index]);
 }
 
-const RCPtr<LControl>& LControl::ChildControlList::Find(const WString& name) const {
+const RCPtr<LControl>& LChildControlList::Find(const WString& name) const {
     const auto found = m_byName.find(name);
     return found == m_byName.end() ? RCPtr<LControl>::Null() : m_items[found->second->m_siblingIndex];
 }
 
-void LControl::ChildControlList::Sort() const {
+void LChildControlList::Sort() const {
     const uint32_t n = static_cast<uint32_t>(m_items.size());
     const auto layoutOf = [this](uint32_t i) -> const LLayoutDescriptor& { return *m_items[i]->m_layout; };
 

@@ -21,10 +21,25 @@
 // processing, scroll motions, flings, expand and collapse) and
 // ControlFocus.cpp (focus and Tab, keys through the control's bindings, its
 // siblings and the hot keys, edit operations, context menus and tool tips
-// through the pop-up menu and tool-tip interfaces).
+// through the pop-up menu and tool-tip interfaces). Its state by concern is
+// in bases that LControl alone writes: ControlInputState.h (the pointer, the
+// drag, the cursor), ControlMotionState.h (idle requests, timed motions),
+// ControlFontState.h (the font, the text fit), ControlKeyState.h (keys, focus
+// marks, menus, tool tip) and ControlValueState.h (value, range, text); beside
+// them ChildControlList.h (the children), ControlLayoutState.h (the layout
+// record), ControlLayoutEdit.h (the scoped layout edit), ControlLayoutPass.h
+// (a layout pass's records) and ControlTemplates.h (the template members).
 #pragma once
 
+#include "TQFramework/ControlBase/ChildControlList.h"
+#include "TQFramework/ControlBase/ControlFontState.h"
+#include "TQFramework/ControlBase/ControlInputState.h"
+#include "TQFramework/ControlBase/ControlKeyState.h"
+#include "TQFramework/ControlBase/ControlLayoutEdit.h"
+#include "TQFramework/ControlBase/ControlLayoutPass.h"
 #include "TQFramework/ControlBase/ControlLayoutState.h"
+#include "TQFramework/ControlBase/ControlMotionState.h"
+#include "TQFramework/ControlBase/ControlValueState.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
@@ -70,7 +85,12 @@ enum class ResizeType : int32_t;
 class LControl : public LNotificationClient,
                  public UITarget,
                  public LNotificationDistributor,
-                 public LTaggableObject {
+                 public LTaggableObject,
+                 public LControlInputState,
+                 public LControlMotionState,
+                 public LControlFontState,
+                 public LControlKeyState,
+                 public LControlValueState {
 public:
     // The layout record's spec types, as the control's operations name them.
     using PositionSpec = TQ::PositionSpec;
@@ -80,9 +100,9 @@ public:
     using Handler = HandlerMap::Method;
 
     // Order selectors of the child list's positional access.
-    static constexpr int32_t kInsertionOrder = 0;
-    static constexpr int32_t kDrawOrder = 1;
-    static constexpr int32_t kTabOrder = 2;
+    static constexpr int32_t kInsertionOrder = LChildControlList::kInsertionOrder;
+    static constexpr int32_t kDrawOrder = LChildControlList::kDrawOrder;
+    static constexpr int32_t kTabOrder = LChildControlList::kTabOrder;
 
     // The bits of the condition word (all others are 0).
     static constexpr uint32_t kConditionHasFocus = 0x1;
@@ -104,62 +124,8 @@ public:
     // The z-level of controls that clip inside clipping ancestors.
     static constexpr int32_t kLowestZLevel = INT32_MIN;
 
-    // The children of one control: the only owner of its children. Names are
-    // unique among them, and an index of the names is kept with the list, so
-    // that adding a child or finding one by name does not visit the others.
-    // Insertion order is the list itself, and each child knows its place in
-    // it; draw and tab order are index arrays over it (with each child's
-    // place in them), sorted again when a change made them stale. Keeps the
-    // owner's and its ancestors' count of non-clipping descendants.
-    class ChildControlList {
-    public:
-        explicit ChildControlList(LControl* owner) : m_owner(owner) {}
-        ChildControlList(const ChildControlList&) = delete;
-        ChildControlList& operator=(const ChildControlList&) = delete;
-        virtual ~ChildControlList();
-
-        uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size()); }
-        // The child at index in order (kInsertionOrder, kDrawOrder,
-        // kTabOrder). Throws a runtime error for an index at or past the
-        // count or another order.
-        RCPtr<LControl>& GetAt(uint32_t index, int32_t order = kInsertionOrder);
-        const RCPtr<LControl>& GetAt(uint32_t index, int32_t order = kInsertionOrder) const;
-        // Appends child and makes the owner its parent. E_INVALIDARG for
-        // null, E_FAIL (nothing changed, child not held) when a child has
-        // its name.
-        HRESULT Add(LControl* child);
-        // The removed child's former insertion index, or -1.
-        int32_t Remove(const LControl* child);
-        // Removes every child, last first. S_FALSE when there was none.
-        HRESULT RemoveAll();
-        // S_FALSE when newName is child's name; E_FAIL when a child has
-        // newName; E_INVALIDARG when child is not here. Later siblings'
-        // placement references to the old name follow the new one.
-        HRESULT RenameChild(LControl* child, const WString& newName);
-        // The position of child in order, or -1.
-        int32_t IndexOf(const LControl* child, int32_t order) const;
-        // The child named exactly name, or the shared null pointer.
-        const RCPtr<LControl>& Find(const WString& name) const;
-        // Marks the orders stale (a child's clip, dock, tab or z-order changed).
-        void MarkChanged() { ++m_changeCount; }
-        int32_t GetChangeCount() const { return m_changeCount; }
-
-    private:
-        void Sort() const;
-        void RemoveAt(uint32_t index);
-        [[noreturn]] static void ThrowBadAccess();
-
-        std::vector<RCPtr<LControl>> m_items;
-        std::unordered_map<WString, LControl*> m_byName;
-        mutable std::vector<uint32_t> m_tabOrder;
-        mutable std::vector<uint32_t> m_drawOrder;
-        // By insertion index: the place in tab and draw order.
-        mutable std::vector<uint32_t> m_tabPosition;
-        mutable std::vector<uint32_t> m_drawPosition;
-        int32_t m_changeCount = 1;
-        mutable int32_t m_sortedAt = 0;
-        LControl* const m_owner; // not counted: the owner holds this list
-    };
+    // The children of one control (ChildControlList.h).
+    using ChildControlList = LChildControlList;
 
     // Attaches the new control to parent (may be null) as its child named name.
     LControl(const RCPtr<LControl>& parent, const WString& name);
@@ -171,15 +137,7 @@ public:
     // Registered with the control factory as &LControl::CreateFromDescriptor<T>.
     template <class T>
     static RCPtr<LControl>& CreateFromDescriptor(RCPtr<LControl>& out, LControl* parent,
-                                                 const RCPtr<LControlDescriptor>& descriptor) {
-        // Constructed first and attached after: a constructor that throws
-        // then leaves no freed control in the parent's list.
-        RCPtr<LControl> control(new T(RCPtr<LControl>(), NameOf(descriptor)));
-        control->JoinParent(RCPtr<LControl>(parent));
-        control->FinishCreation(descriptor);
-        out = control;
-        return out;
-    }
+                                                 const RCPtr<LControlDescriptor>& descriptor);
     // Whether descriptor's create parameter id is present (value then says
     // whether its text, trimmed and lower-cased, is "true").
     static bool GetCreateParamFlag(const LControlDescriptor* descriptor, const wchar_t* id, bool& value);
@@ -313,29 +271,8 @@ public:
     // The layout the control is placed by. Controls made from one descriptor
     // share its layout until one of them changes its own.
     const ConstRCPtr<LLayoutDescriptor>& GetLayout() const { return m_layout.GetRecord(); }
-    // A scoped edit of the control's layout: the writes go into a private
-    // copy of the record, which the control takes when the edit ends (the
-    // end of the statement for a temporary), as its own setters would take
-    // them: the parent's orders and counts follow, a new visible, enabled or
-    // clip flag goes through SetVisible, SetEnabled or SetClip, a tab stop
-    // whose sign changed through SetNotFocusable, and the control is laid
-    // out again (UpdateLayout). What changed the record while the edit was
-    // open is replaced. The descriptor and the other controls that shared
-    // the record keep theirs.
-    class LayoutEdit {
-    public:
-        explicit LayoutEdit(LControl& control) : m_control(control), m_record(control.GetLayout()->Copy()) {}
-        LayoutEdit(const LayoutEdit&) = delete;
-        LayoutEdit& operator=(const LayoutEdit&) = delete;
-        // The control takes the record: its layout may throw.
-        ~LayoutEdit() noexcept(false) { m_control.TakeLayoutEdit(m_record); }
-        LLayoutDescriptor* operator->() const { return m_record.Get(); }
-        LLayoutDescriptor& operator*() const { return *m_record; }
-
-    private:
-        LControl& m_control;
-        const RCPtr<LLayoutDescriptor> m_record;
-    };
+    // A scoped edit of the control's layout (ControlLayoutEdit.h).
+    using LayoutEdit = LControlLayoutEdit;
     LayoutEdit EditLayout() { return LayoutEdit(*this); }
     bool DependsOnParent() const { return m_layout.DependsOnParent(); }
     bool DependsOnChildren() const { return m_layout.DependsOnChildren(); }
@@ -390,15 +327,6 @@ public:
     // (0, 0, 0, 0) without any.
     RectT<int32_t> GetChildrenBounds() const;
     bool IsLayoutInProgress() const { return m_layoutInProgress; }
-    // The text overflow modes per axis (LFontDescriptor's kOverflowClip,
-    // kOverflowExpand, kOverflowWrap, kOverflowEllipsis) the size follows or
-    // the text shows by; the next layout applies them.
-    void SetTextFit(int32_t x, int32_t y) {
-        m_textFitX = x;
-        m_textFitY = y;
-    }
-    int32_t GetTextFitX() const { return m_textFitX; }
-    int32_t GetTextFitY() const { return m_textFitY; }
     virtual HRESULT BeginLayoutUpdate();
     virtual HRESULT EndLayoutUpdate();
     virtual double GetDesiredExtent(int32_t axis);
@@ -501,8 +429,6 @@ public:
     float GetOpacity() const { return m_opacity; }
 
     // --- Font ----------------------------------------------------------------------
-    // A reference to the resolved font (null until resolved).
-    const RCPtr<LFont>& GetFont() const { return m_font; }
     // Resolves the control's font over the parent's font (while the control
     // inherits and has a parent) or the application's default: an empty
     // family, a size of 0 or less and a style of -1 take the base font's; a
@@ -510,19 +436,10 @@ public:
     // change relays out, repaints and reaches the inheriting descendants.
     // S_OK changed, S_FALSE the same font, E_FAIL when no font can be made.
     HRESULT SetFont(const WString& family, float size, int32_t style, bool sizeIsRelative);
-    // Whether the font follows the parent's (the descriptor's
-    // "inheritsFromParent"); SetFont reads it.
-    void SetInheritsFontFromParent(bool inherits) { m_inheritsFontFromParent = inherits; }
-    bool InheritsFontFromParent() const { return m_inheritsFontFromParent; }
     virtual HRESULT OnFontChanged();
     virtual HRESULT UpdateInheritedFont();
 
     // --- Value and text ------------------------------------------------------------
-    double GetValue() const { return m_value; }
-    double GetRangeMin() const { return m_rangeMin; }
-    double GetRangeMax() const { return m_rangeMax; }
-    int32_t GetRangeType() const { return m_rangeType; }
-    const WString& GetText() const { return m_text; }
     // Value range units from the normalised value and back (clamped into the
     // range; 0 for an empty range).
     double NormalizedToValue(double normalised) const;
@@ -552,14 +469,6 @@ public:
     // zOrder of the outermost non-clipping control along the chain that has
     // the largest, kLowestZLevel when the control and every ancestor clip.
     int32_t GetZLevel() const;
-    // While set, the hit test never answers the control itself; its
-    // children can still be hit.
-    void SetPassThrough(bool passThrough) { m_passThrough = passThrough; }
-    bool IsPassThrough() const { return m_passThrough; }
-    // While set the hit test passes over the control (a dragged control,
-    // the controls a drop-target search has visited).
-    void SetExcludedFromHitTest(bool excluded) { m_excludedFromHitTest = excluded; }
-    bool IsExcludedFromHitTest() const { return m_excludedFromHitTest; }
     // The deepest control at point (own coordinates) that may take the
     // click, null for none. inside: the point lies inside every ancestor;
     // level: the lowest z-level the answer must beat (a non-clipping one),
@@ -598,7 +507,6 @@ public:
     virtual HRESULT Invalidate(const RectT<double>& rect, bool clip);
 
     // --- Mouse input (UITarget) ----------------------------------------------------
-    bool HasCapture() const { return m_hasCapture; }
     HRESULT OnMouseEnter(const RCPtr<LPointWithModifiersParam>& param) override;
     HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
     HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
@@ -634,44 +542,11 @@ public:
     HRESULT AcceptDrop(const StringArray& files) override;
 
     // --- Dragging ------------------------------------------------------------------
-    int32_t GetDragThreshold() const { return m_dragThreshold; }
     HRESULT SetDragThreshold(int32_t threshold);
-    // Drag modes: 1 drag and drop onto a control that accepts it, 2 move
-    // within the drag limits, 3 the same with auto-scroll of the parent, 4
-    // resize within the limits, 5 the same with auto-scroll, 6 and above pan
-    // the control's own content (fling on a quick release). Flags: 0x1 x,
-    // 0x2 y (pan: 1 x, 2 y, 3 both), 0x4 right, 0x8 left, 0x10 top, 0x20
-    // bottom edge.
-    static constexpr int32_t kDragDrop = 1;
-    static constexpr int32_t kDragMove = 2;
-    static constexpr int32_t kDragMoveAutoScroll = 3;
-    static constexpr int32_t kDragResize = 4;
-    static constexpr int32_t kDragResizeAutoScroll = 5;
-    static constexpr int32_t kDragPan = 6;
-    static constexpr uint32_t kDragX = 0x1;
-    static constexpr uint32_t kDragY = 0x2;
-    static constexpr uint32_t kDragRightEdge = 0x4;
-    static constexpr uint32_t kDragLeftEdge = 0x8;
-    static constexpr uint32_t kDragTopEdge = 0x10;
-    static constexpr uint32_t kDragBottomEdge = 0x20;
-    // Directions of GetDropScrollDirections.
-    static constexpr int32_t kDropScrollRight = 0x4;
-    static constexpr int32_t kDropScrollLeft = 0x8;
-    static constexpr int32_t kDropScrollUp = 0x10;
-    static constexpr int32_t kDropScrollDown = 0x20;
-    int32_t GetDragMode() const { return m_dragMode; }
-    uint32_t GetDragFlags() const { return m_dragFlags; }
-    // How far the pointer has moved since the press, after the limits.
-    const PointT<double>& GetDragOffset() const { return m_dragOffset; }
-    const RCPtr<LControl>& GetDropTarget() const { return m_dropTarget; }
     // The release of a pan drag at releaseTime (milliseconds): within 99 ms
     // of the last move, each panned axis whose velocity reaches 1,000 units
     // per second flings the content. S_FALSE when nothing flings.
     HRESULT FlingOnRelease(uint32_t releaseTime);
-    // Units per second the pan measured on axis.
-    double GetFlingVelocity(int32_t axis) const {
-        return axis == 0 || axis == 1 ? m_flingVelocity[axis] : 0.0;
-    }
     virtual HRESULT SetDragMode(int32_t mode, uint32_t flags);
     virtual HRESULT BeginDrag();
     virtual HRESULT SaveDragOrigin();
@@ -691,7 +566,6 @@ public:
     virtual HRESULT DropControl(LControl* dragged);
 
     // --- Idle processing and timed motions -----------------------------------------
-    int32_t GetIdleRequests() const { return m_idleRequests; }
     // Opens a request for the idle step: while any is open the control gets
     // "NID_IDLE" from its root window (registered once the tree is installed
     // when it is not yet). A failed registration gives back only this request.
@@ -714,8 +588,6 @@ public:
     // itself, a maximum (minimum) that refers to children, or no maximum.
     HRESULT StartExpand(int32_t axis);
     HRESULT StartCollapse(int32_t axis);
-    bool IsExpanding(int32_t axis) const { return (axis == 0 || axis == 1) && m_expanding[axis]; }
-    bool IsCollapsing(int32_t axis) const { return (axis == 0 || axis == 1) && m_collapsing[axis]; }
     // Moves the scroll offset of axis by speed units per second on every
     // idle step, kept between the two limits (either order), re-dragging
     // redragControl under the pointer after every move. A running motion
@@ -724,19 +596,11 @@ public:
                               const RCPtr<LControl>& redragControl);
     // Drops the re-drag control; S_FALSE when no motion was running.
     HRESULT StopScrollMotion(int32_t axis);
-    bool IsScrollMotionRunning(int32_t axis) const {
-        return (axis == 0 || axis == 1) && m_scrollMotion[axis];
-    }
-    bool IsFlinging(int32_t axis) const { return (axis == 0 || axis == 1) && m_flinging[axis]; }
-    // Units per second of the axis's scroll motion (0 for another axis).
-    double GetScrollSpeed(int32_t axis) const { return axis == 0 || axis == 1 ? m_scrollSpeed[axis] : 0.0; }
 
     // --- Focus ---------------------------------------------------------------------
     // The control's own NOT_FOCUSABLE mark; inherited: this control's or an
     // ancestor's, up to the first control that stops the inheritance.
     bool IsNotFocusable(bool inherited = false) const;
-    bool StopsNotFocusableInheritance() const { return m_stopsNotFocusableInheritance; }
-    void SetStopsNotFocusableInheritance(bool stops) { m_stopsNotFocusableInheritance = stops; }
     // Showing and enabled through the ancestors, not NOT_FOCUSABLE (nor
     // inside a NOT_FOCUSABLE ancestor without a stop) and without a child
     // that could take the focus instead.
@@ -773,14 +637,8 @@ public:
     virtual LControl* GetNextTabChild(LControl* current, bool backwards);
 
     // --- Keys ----------------------------------------------------------------------
-    // The create parameter "WANTS_TAB".
-    bool WantsTab() const { return m_wantsTab; }
-    // A control that takes Tab itself (as "WANTS_TAB" makes it).
-    void SetWantsTab(bool wantsTab) { m_wantsTab = wantsTab; }
-    const HotKeyMap& GetKeyBindings() const { return m_keyBindings; }
-    // Whether the control's own "LHK" bindings bind a key to name, and the
-    // first such key (the empty key code for none).
-    bool HasKeyBindings(const wchar_t* name) const { return m_keyBindings.HasBindings(name); }
+    // The first key the control's own "LHK" bindings bind to name (the
+    // empty key code for none).
     KeyCode GetKeyBinding(const wchar_t* name) const;
     HRESULT OnKey(const RCPtr<LKeyParam>& param) override;
     // 1 (the base): not handled.
@@ -822,7 +680,6 @@ public:
     // The receiver the control's pop-up menus send their commands to
     // (null: the control itself). 0.
     HRESULT SetNotificationTarget(const RCPtr<LNotificationReceiver>& target);
-    const RCPtr<LNotificationReceiver>& GetNotificationTarget() const { return m_notificationTarget; }
     // Opens menu as a pop-up child made from the "contextMenu" descriptor.
     // E_INVALIDARG for null; E_FAIL (logged, nothing shown) when there is no
     // such descriptor or it does not make a pop-up menu.
@@ -839,10 +696,6 @@ public:
     virtual HRESULT OnContextMenuShowing(IPopupMenu* popupMenu);
     // Created on first use; its reference back to the control counts as held.
     const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
-    // The create parameter "USE_PARENT_TOOLTIP": the control shows its
-    // parent's tool tip when it has none of its own.
-    bool UsesParentToolTip() const { return m_useParentToolTip; }
-    void SetUsesParentToolTip(bool uses) { m_useParentToolTip = uses; }
     virtual WString GetToolTipText() const;
     // true: a non-empty tool-tip text shows in a child "toolTip" made from
     // the "toolTip" descriptor (E_FAIL, logged, when there is no such
@@ -870,24 +723,12 @@ protected:
     template <class T>
     bool DispatchAtLevel(const RCPtr<LNotificationHandler<T>>& map,
                          const RCPtr<LNotificationDistributor>& sender,
-                         const RCPtr<LNotification>& notification) {
-        if (!m_created || !map)
-            return false;
-        HRESULT result = S_OK;
-        return map->Dispatch(sender, notification, result) && result != S_OK;
-    }
+                         const RCPtr<LNotification>& notification);
     // The child routes of a derived class level: true when a handler there
     // consumed the child's notification (answered non-zero).
     template <class T>
     bool DispatchChildAtLevel(const RCPtr<LNotificationHandler<T>>& map, const RCPtr<LControl>& child,
-                              const RCPtr<LNotification>& notification) {
-        if (!m_created || !map)
-            return false;
-        HRESULT result = S_OK;
-        return map->DispatchRoute(ChildRouteKey(), RCPtr<LNotificationDistributor>(child.Get()), notification,
-                                  result) &&
-               result != S_OK;
-    }
+                              const RCPtr<LNotification>& notification);
     // The key of the routes a level keeps for its children's notifications.
     static const void* ChildRouteKey();
     // From now on the children's notifications of id come to this control
@@ -900,38 +741,20 @@ protected:
     // registration for each. S_FALSE without a parent; a control taken out
     // of its parent, or moved to another, gets no offers from either.
     template <class Map, class Method>
-    HRESULT RouteKeysFromParent(Map& map, Method handler) {
-        if (!m_parent)
-            return S_FALSE;
-        // The route's key is the parent as the distributor the offer comes from.
-        const HRESULT routed =
-            map.Route(handler, static_cast<LNotificationDistributor*>(m_parent.Get()), SiblingKeyNotice());
-        if (SUCCEEDED(routed))
-            m_keyParent = m_parent.Get();
-        return routed;
-    }
+    HRESULT RouteKeysFromParent(Map& map, Method handler);
     // "NID_SIBLING_KEY": the key offers a parent makes its children.
     static const wchar_t* SiblingKeyNotice();
     // The unregistration of a derived level: forgets the route there; the
     // derived UnregisterNotification then calls LControl's.
     template <class T>
     static void EraseAtLevel(const RCPtr<LNotificationHandler<T>>& map, LNotificationDistributor* distributor,
-                             NotificationID id) {
-        if (map)
-            map->Erase(distributor, InternNotificationID(id));
-    }
+                             NotificationID id);
 
     // --- Input ---------------------------------------------------------------------
     // The pressed and dragging flags of a button (LMouseButtonParam's
     // kLeft, kMiddle, kRight) as the input handling finds them; updates the
     // conditions.
     void SetButtonState(int32_t button, bool pressed, bool dragging);
-    // The millisecond clock of the previous and the current mouse move, which
-    // a pan divides by.
-    void SetMoveTimes(uint32_t previous, uint32_t current) {
-        m_previousMoveTime = previous;
-        m_lastMoveTime = current;
-    }
     // Showing through its ancestors and enabled through them: the control
     // takes presses, captures and clicks.
     bool IsUsable() const { return IsShowing(true) && IsEnabled(true); }
@@ -952,7 +775,8 @@ protected:
                                  const RCPtr<LNotification>& notification);
 
 private:
-    friend class ChildControlList;
+    friend class LChildControlList;
+    friend class LControlLayoutEdit;
 
     // --- Tree ----------------------------------------------------------------------
     // Adds delta to the non-clipping count of this control and every ancestor.
@@ -1111,93 +935,17 @@ private:
     RCPtr<LControlDescriptor> m_descriptor;
     PointT<double> m_scrollOffset;
     RCPtr<LConditionsParam> m_conditions;
-    bool m_mouseOver = false;
-    bool m_hasCapture = false;
-    bool m_leftPressed = false;
-    bool m_middlePressed = false;
-    bool m_rightPressed = false;
-    bool m_leftDragging = false;
-    bool m_middleDragging = false;
-    bool m_rightDragging = false;
-    bool m_forcedHover = false;
-    bool m_excludedFromHitTest = false;
-    bool m_passThrough = false;
-    RCPtr<LMouseButtonParam> m_lastPress;
-    // Drag state.
-    PointT<double> m_dragPressPoint;
-    PointT<double> m_dragParentScroll;
-    RectT<double> m_dragOriginBounds;
-    int32_t m_dragMode = 0;
-    uint32_t m_dragFlags = 0;
-    RCPtr<LControl> m_dropTarget;
-    PointT<double> m_dragOffset;
-    // The absolute offsets of the x position, y position, x size and y size
-    // specs when the drag began.
-    double m_dragOriginOffsets[4] = {0.0, 0.0, 0.0, 0.0};
-    // Drag and drop: the control did not clip before, and which axes were
-    // docked at the start (the others are docked for the drag).
-    bool m_dragClipWasOff = false;
-    bool m_dragDockedAtStart[2] = {false, false};
-    int32_t m_dragThreshold = 1;
-    bool m_inDragStep = false;
-    // Clock stamps of the pointer (the application's multimedia clock, ms).
-    uint32_t m_captureTime = 0;
-    uint32_t m_lastMoveTime = 0;
-    uint32_t m_previousMoveTime = 0;
-    double m_value = 0.0;
-    double m_rangeMin = 0.0;
-    double m_rangeMax = 0.0;
-    int32_t m_rangeType = 0;
     // The descriptors of the looks not made yet (see m_looks).
     mutable std::vector<RCPtr<LLookDescriptor>> m_unmadeLooks;
     std::vector<float> m_lookWeights;
     float m_opacity = 1.0f;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LStringTable> m_stringTable;
-    bool m_wantsTab = false;
-    HotKeyMap m_keyBindings;
-    bool m_notFocusable = true;
-    bool m_stopsNotFocusableInheritance = false;
     bool m_labelScrollsWithContent = false;
-    // Font attributes taken from the parent or the application's default.
-    bool m_inheritsFontFromParent = false;
-    bool m_inheritsFontFamily = false;
-    bool m_inheritsFontSize = false;
-    bool m_inheritsFontStyle = false;
-    bool m_fontSizeIsRelative = false;
-    float m_fontSizeFactor = 1.0f;
-    bool m_inheritsFontXOverflow = false;
-    bool m_inheritsFontYOverflow = false;
-    RCPtr<LFont> m_font;
-    int32_t m_textFitX = 0;
-    int32_t m_textFitY = 0;
-    WString m_text;
-    RCPtr<LMenuDescriptor> m_contextMenu;
-    RCPtr<LNotificationReceiver> m_notificationTarget;
-    WString m_toolTipText;
-    bool m_useParentToolTip = false;
     bool m_created = false;
-    // While ApplyPlacement relays this control's children after one of them
-    // moved: the child it lays out now, and the children that changed on the
-    // way, whose own relays that loop carries on and whose placements it
-    // finishes afterwards (innermost first, as nested relays would), instead
-    // of one nested call per child.
-    struct ChildRelay {
-        const LControl* current = nullptr;
-        std::vector<RCPtr<LControl>> changed;
-    };
-    // While this control's resize lays out its children one by one: the
-    // position of the child it lays out now, the child count, and the
-    // positions of the children a relay of siblings still has to visit after
-    // that one (the others come out the same at their own turn in the pass).
-    // The children that leave the control during the pass are held until it
-    // ends, so that no child the pass is placing goes away under it.
-    struct LayoutPass {
-        uint32_t child = 0;
-        uint32_t count = 0;
-        std::vector<uint32_t> relayed;
-        std::vector<RCPtr<LControl>> left;
-    };
+    // The records of a layout pass over the children (ControlLayoutPass.h).
+    using ChildRelay = LControlChildRelay;
+    using LayoutPass = LControlLayoutPass;
     // Whether the parent is laying its children out (so that it holds this
     // control, and itself is held, until its pass ends).
     bool IsHeldByPass() const;
@@ -1208,41 +956,11 @@ private:
     bool m_keptOnReapply = false;
     // The names of children retired as templates (RetireTemplate).
     std::vector<WString> m_retiredTemplates;
-    int32_t m_idleRequests = 0;
-    // Timed motions, per axis: expansion, collapse, scroll motion and fling,
-    // then the move animation.
-    bool m_expanding[2] = {false, false};
-    bool m_collapsing[2] = {false, false};
-    // Millisecond clock of the last expand or collapse step.
-    int32_t m_expandStart[2] = {0, 0};
-    bool m_scrollMotion[2] = {false, false};
-    bool m_flinging[2] = {false, false};
-    double m_scrollSpeed[2] = {0.0, 0.0};
-    double m_scrollFirstLimit[2] = {0.0, 0.0};
-    double m_scrollSecondLimit[2] = {0.0, 0.0};
-    // Seconds clock of the last scroll step, and the part of a unit the
-    // motion still owes (each step moves whole units).
-    double m_scrollStart[2] = {0.0, 0.0};
-    double m_scrollCarry[2] = {0.0, 0.0};
-    RCPtr<LControl> m_scrollRedrag[2];
-    // Pan velocities (units per second) and the release that may fling them.
-    double m_flingVelocity[2] = {0.0, 0.0};
-    uint32_t m_releaseTime = 0;
-    double m_flingDeceleration = 1000.0;
-    bool m_moveAnimating = false;
-    // The control's cursor, and the one it replaced while the mouse is over
-    // the control.
-    CursorHandle m_cursor = nullptr;
-    CursorHandle m_savedCursor = nullptr;
     RCPtrArray<LControl> m_pendingRemovals;
-    RCPtr<LMenuItemUpdater> m_menuItemUpdater;
     RCPtr<LNotificationCenter> m_notificationCenter;
     // The ids the children's SendNotification hands here as well (few:
     // searched in order).
     std::vector<NotificationID> m_childNotices;
-    // The parent whose key offers the control takes (RouteKeysFromParent);
-    // compared only, never followed: offered while it is still the parent.
-    const LControl* m_keyParent = nullptr;
     // What a layout pass reads of each of the children it places, side by
     // side: the bounds, the tree links, the layout record with the flags kept
     // of it, and the pass's own state.
@@ -1271,3 +989,5 @@ private:
 };
 
 } // namespace TQ
+
+#include "TQFramework/ControlBase/ControlTemplates.h"
