@@ -50,7 +50,6 @@ private:
     double m_flingVelocity[2] = {0.0, 0.0};
     uint32_t m_releaseTime = 0;
     double m_flingDeceleration = 1000.0;
-    bool m_moveAnimating = false;
 };
 
 } // namespace TQ
