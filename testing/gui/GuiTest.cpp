@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <sstream>
@@ -340,7 +341,10 @@ std::string WindowClassOf(unsigned long window, void* display) {
     return name;
 }
 
-std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, void* on) {
+// Walks the window tree from the root: a window that matches is found and
+// not looked into; one that does not is looked into when descend says so.
+static std::vector<unsigned long> FindWindowsWhere(void* on, const std::function<bool(Window)>& matches,
+                                                   const std::function<bool(Window)>& descend) {
     const ErrorTrap trap(on);
     std::vector<unsigned long> found;
     Display* display = XDisplay(on);
@@ -356,15 +360,22 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, v
         if (!XQueryTree(display, window, &root, &parent, &children, &count))
             continue;
         for (unsigned int i = 0; i < count; ++i) {
-            if (WindowClassOf(children[i], on) == instanceName)
+            if (matches(children[i]))
                 found.push_back(children[i]);
-            else
-                pending.push_back(children[i]); // a window manager's frame holds the window
+            else if (descend(children[i]))
+                pending.push_back(children[i]);
         }
         if (children)
             XFree(children);
     }
     return found;
+}
+
+std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, void* on) {
+    return FindWindowsWhere(
+        on, [&](Window window) { return WindowClassOf(window, on) == instanceName; },
+        // a window manager's frame holds the window
+        [](Window) { return true; });
 }
 
 bool IsWindowShown(unsigned long window, void* display) {
@@ -459,33 +470,12 @@ std::string WindowTitleOf(unsigned long window, void* on) {
 }
 
 std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, void* on) {
-    std::vector<unsigned long> found;
-    const ErrorTrap trap(on);
-    Display* display = XDisplay(on);
     // The top-level windows, and with a window manager the windows its
     // frames hold.
-    std::vector<Window> pending{DefaultRootWindow(display)};
-    while (!pending.empty()) {
-        const Window window = pending.back();
-        pending.pop_back();
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            continue;
-        for (unsigned int i = 0; i < count; ++i) {
-            if (!IsWindowShown(children[i], on))
-                continue;
-            if (WindowTitleOf(children[i], on) == title)
-                found.push_back(children[i]);
-            else if (WindowClassOf(children[i], on).empty())
-                pending.push_back(children[i]); // a frame (or a part of one)
-        }
-        if (children)
-            XFree(children);
-    }
-    return found;
+    return FindWindowsWhere(
+        on, [&](Window window) { return IsWindowShown(window, on) && WindowTitleOf(window, on) == title; },
+        // a frame (or a part of one)
+        [&](Window window) { return IsWindowShown(window, on) && WindowClassOf(window, on).empty(); });
 }
 
 void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {

@@ -9,6 +9,7 @@
 #include "Panel/UI/PresetEditorCommon/StepNoteParamGenHelper.h"
 #include "Panel/UI/PresetEditorCommon/tests/KeySequencerTestSupport.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "testing/app/StepGridCells.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
 #include <tuple>
@@ -349,17 +350,7 @@ TEST_F(KeySequencerTest, TabMovesTheFocusFromCellToCellAndScrollsItIntoView) {
     ASSERT_FALSE(view->HasRowCells(top + 1)) << "the row above the view has cells";
     TQ::LScrollView& pattern = *view->GetPatternView();
     const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
-    // Whether the whole cell shows in the pattern view, below its header.
-    const auto inView = [&](const TQ::LControl& cell) {
-        const TQ::RectT<double> viewport = pattern.GetViewportRect();
-        const TQ::PointT<double> offset = pattern.GetScrollOffset();
-        const TQ::RectT<double>& row = cell.GetParent()->GetBounds();
-        const TQ::RectT<double>& bounds = cell.GetBounds();
-        const double x = row.x + bounds.x - offset.x;
-        const double y = row.y + bounds.y - offset.y;
-        return x >= 0 && x + bounds.width <= viewport.width && y >= header &&
-               y + bounds.height <= viewport.height;
-    };
+    const auto inView = [&](const TQ::LControl& cell) { return TQTest::CellInView(cell, pattern, header); };
     struct Case {
         const wchar_t* key;
         int32_t fromNote, fromStep, toNote, toStep;

@@ -20,6 +20,7 @@
 #include "TQFramework/System/Desktop/DesktopServices.h"
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
+#include "testing/app/StepGridCells.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/ui/FakeDesktop.h"
 #include "testing/ui/GraphicsEnvironment.h"
@@ -31,6 +32,8 @@
 #include <vector>
 
 namespace StepGridGui {
+
+using TQTest::CellInView;
 
 [[maybe_unused]] const bool kStepGridGraphics = TQTest::InstallGraphicsEnvironment();
 // GTK's accessibility bridge keeps memory to the end of the process.
@@ -62,19 +65,6 @@ TQ::RCPtr<TQ::LKeySequencerEditView> ShowKeyGrid(TQ::OSWindow& main) {
     if (!keys || !TQTest::PumpUntil([&] { return keys->IsShowing() && keys->HasRowCells(60); }, 5000))
         return nullptr;
     return keys;
-}
-
-// Whether the whole of cell shows in its grid's pattern view below the
-// header (of height header).
-bool CellInView(const TQ::LControl& cell, TQ::LScrollView& pattern, double header) {
-    const TQ::RectT<double> viewport = pattern.GetViewportRect();
-    const TQ::PointT<double> offset = pattern.GetScrollOffset();
-    const TQ::RectT<double>& row = cell.GetParent()->GetBounds();
-    const TQ::RectT<double>& bounds = cell.GetBounds();
-    const double x = row.x + bounds.x - offset.x;
-    const double y = row.y + bounds.y - offset.y;
-    return x >= 0 && x + bounds.width <= viewport.width && y >= header &&
-           y + bounds.height <= viewport.height;
 }
 
 // Tab from a cell of the top row in view to the end of that row, and on
