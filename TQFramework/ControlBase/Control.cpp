@@ -287,6 +287,14 @@ void LControl::CreateWaitingChild(const RCPtr<LControlDescriptor>& sub) {
     LControlFactory::CreateWithCurrentFactory(sub, this);
 }
 
+bool LControl::IsWithin(const LControl& ancestor) const {
+    for (const LControl* control = this; control != nullptr; control = control->GetParent().Get()) {
+        if (control == &ancestor)
+            return true;
+    }
+    return false;
+}
+
 uint32_t LControl::GetDescendants(RCPtrArray<LControl>& out) const {
     out.RemoveAll();
     RCPtrArray<LControl> below;

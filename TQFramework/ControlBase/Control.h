@@ -164,6 +164,8 @@ public:
     const RCPtr<LControl>& GetOrCreateChild(const WString& name);
     // Every descendant, depth first, each child before its own descendants.
     uint32_t GetDescendants(RCPtrArray<LControl>& out) const;
+    // Whether this control is ancestor or lies below it.
+    bool IsWithin(const LControl& ancestor) const;
     // The descendants named name, children from last to first, each followed
     // by its own matches in reverse.
     uint32_t FindDescendantsByName(const WString& name, RCPtrArray<LControl>& out) const;

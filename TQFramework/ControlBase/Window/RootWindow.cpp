@@ -188,12 +188,8 @@ bool LRootWindow::CloseMenuForPress(const RCPtr<LControl>& target) {
             menu = popup;
         }
     }
-    if (menu == nullptr)
+    if (menu == nullptr || target->IsWithin(*menuControl))
         return false;
-    for (const LControl* control = target.Get(); control != nullptr; control = control->GetParent().Get()) {
-        if (control == menuControl)
-            return false;
-    }
     const RCPtr<LControl> keep(menuControl);
     return menu->CloseForPressOutside(*target);
 }
@@ -206,11 +202,8 @@ bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
         if (dropDown == nullptr)
             continue;
         // A press on the control or inside what it dropped down is its own.
-        for (const LControl* pressed = target.Get(); pressed != nullptr;
-             pressed = pressed->GetParent().Get()) {
-            if (pressed == control)
-                return false;
-        }
+        if (target->IsWithin(*control))
+            return false;
         // One that is closed leaves the press to an open one around it.
         const RCPtr<LControl> keep(control);
         if (dropDown->CloseForPressOutside())

@@ -327,10 +327,8 @@ bool LPopupMenu::CloseForPressOutside(const LControl& pressed) {
     const RCPtr<LControl> keep(this);
     if (auto* entry = dynamic_cast<LComboMenu*>(GetParent().Get())) {
         // The entry's own press closes its menu (or opens it again) itself.
-        for (const LControl* control = &pressed; control != nullptr; control = control->GetParent().Get()) {
-            if (control == entry)
-                return false;
-        }
+        if (pressed.IsWithin(*entry))
+            return false;
         const RCPtr<LControl> held(entry);
         entry->ShowDropDown(false);
         return true;
