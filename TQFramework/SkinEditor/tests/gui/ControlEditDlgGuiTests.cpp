@@ -159,7 +159,10 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
             params = editor->GetCreateParamsPanel()->GetList()->GetRowCount();
 
             driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& dialog) {
-                EditorDriver::TypeInto(dialog, L"comboTextBoxControlClassName/textBox", "Framework.Label");
+                // The class box may already show a class: what it holds is replaced.
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"comboTextBoxControlClassName/textBox"));
+                TQTest::PressKeys("ctrl+a");
+                EditorDriver::TypeText("Framework.Label");
                 EditorDriver::TypeInto(dialog, L"textBoxControlName", "labelAdded");
                 EditorDriver::KeepScreenshot(dialog, "SkinEditor-ControlEditor-AddChild");
                 EditorDriver::ClickControl(dialog, L"buttonOK");
