@@ -68,6 +68,7 @@ void EditorSession::Start(bool withController, bool windowManager) {
     options.environment = {{"CORDA_DPI", m_density.dpi}, {"CORDA_SKIN_WORKSPACE", ""}};
     if (withController)
         options.environment.emplace_back(TQ::kMidiLoopbackVariable, m_server->Path());
+    options.environment.insert(options.environment.end(), m_environment.begin(), m_environment.end());
     options.screenWidth = m_density.screenWidth;
     options.screenHeight = m_density.screenHeight;
     options.windowManager = windowManager;
