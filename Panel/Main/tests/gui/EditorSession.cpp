@@ -197,6 +197,22 @@ void EditorSession::TypeText(unsigned long window, const std::string& text) {
     TQTest::PumpPending();
 }
 
+unsigned long EditorSession::OpenDialog(const MenuPath& path) {
+    const std::vector<unsigned long> before = m_program.ShownWindows(kRootWindowClass);
+    ChooseMenu(path);
+    const unsigned long dialog = m_program.WaitForWindow(kRootWindowClass, 20000, before);
+    EXPECT_NE(dialog, 0u) << Failure(std::string("the dialog of ") + path.entryId + " opens");
+    // Until its first paint the window is one colour (or shows what was below it).
+    TQTest::Screenshot shot;
+    const bool painted = dialog != 0 && WaitUntil([&] {
+                             return m_program.Screenshot(dialog, shot) &&
+                                    std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                                                [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+                         });
+    EXPECT_TRUE(dialog == 0 || painted) << Failure("the dialog is painted");
+    return painted ? dialog : 0;
+}
+
 unsigned long EditorSession::AwaitWindow(const std::string& title, int timeoutMs) {
     const unsigned long window = m_program.WaitForWindowTitled(title, timeoutMs);
     EXPECT_NE(window, 0u) << Failure("a window titled \"" + title + "\"");

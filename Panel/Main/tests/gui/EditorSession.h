@@ -99,6 +99,10 @@ public:
     // Gives a window the keyboard focus and presses keys / types text.
     void PressKeys(unsigned long window, const std::string& keys);
     void TypeText(unsigned long window, const std::string& text);
+    // Chooses the menu item that opens a dialog of the program's own and
+    // waits until the dialog is painted (on the screen, taking keys): its
+    // window; 0 with a failure.
+    unsigned long OpenDialog(const MenuPath& path);
     // Waits for a window titled title: its id; 0 with a failure (step named).
     unsigned long AwaitWindow(const std::string& title, int timeoutMs = 20000);
     // Waits until window is no longer shown; false with a failure.

@@ -14,9 +14,7 @@
 namespace EndToEnd {
 namespace {
 
-using TQ::Testing::ControllerMessageKind;
 using TQ::Testing::VirtualController;
-using Bytes = std::vector<uint8_t>;
 
 const Density kFeedbackDensity{"standard", "", 1, 1280, 1024};
 
@@ -31,11 +29,11 @@ protected:
 
     // File, Send Program, Ram: the program the controller's working memory
     // then holds (the write number writes of the session).
-    static Bytes SendToRam(EditorSession& session, size_t writes) {
+    static std::vector<uint8_t> SendToRam(EditorSession& session, size_t writes) {
         session.ChooseMenu(kSendProgramToRam);
         session.AnswerBox("Send Program Success");
-        EXPECT_TRUE(session.Controller().WaitForReceived(ControllerMessageKind::ProgramDumpWrite, writes,
-                                                         std::chrono::seconds(10)))
+        EXPECT_TRUE(session.Controller().WaitForReceived(TQ::Testing::ControllerMessageKind::ProgramDumpWrite,
+                                                         writes, std::chrono::seconds(10)))
             << session.Failure("the program arrives in the working memory");
         return session.Controller().GetProgramData(0);
     }
@@ -56,20 +54,20 @@ TEST_F(EndToEndFeedbackGuiTest, ANameBoxEditsTheNameWithoutItsPadding) {
         {"knobBank1/knob2/textBox", 160, "KNOB 9X", ' '}, // knob 2's name
         {"presetName/textBox", 0, "EDITO9X", 0},
     };
-    Bytes expected = VirtualController::DefaultProgramData();
+    std::vector<uint8_t> expected = VirtualController::DefaultProgramData();
     for (const auto& test : cases) {
         session.ClickControl(test.box);
         session.PressKeys(session.MainWindow(), "End");
         session.PressKeys(session.MainWindow(), "BackSpace");
         session.TypeText(session.MainWindow(), "9X");
         session.PressKeys(session.MainWindow(), "Tab");
-        Bytes field(16, test.padding);
+        std::vector<uint8_t> field(16, test.padding);
         std::copy(test.name, test.name + std::strlen(test.name), field.begin());
         std::copy(field.begin(), field.end(),
                   expected.begin() + static_cast<ptrdiff_t>(VirtualController::ParamDataOffset(test.id)));
     }
     session.Shot("names-edited");
-    const Bytes sent = SendToRam(session, 1);
+    const std::vector<uint8_t> sent = SendToRam(session, 1);
     for (const auto& test : cases) {
         const size_t at = VirtualController::ParamDataOffset(test.id);
         EXPECT_EQ(std::string(sent.begin() + at, sent.begin() + at + 16),
@@ -111,7 +109,7 @@ TEST_F(EndToEndFeedbackGuiTest, AGetShowsTheBusyPointerAndWhatIsClickedMeanwhile
         EXPECT_TRUE(WaitUntil([&] { return !IsBusyCursor(TQTest::ShownCursorName(display)); }))
             << session.Failure("the pointer is no longer busy once the Get is over");
         session.Controller().ClearFaults();
-        const Bytes sent = SendToRam(session, ++writes);
+        const std::vector<uint8_t> sent = SendToRam(session, ++writes);
         EXPECT_TRUE(sent == VirtualController::DefaultProgramData()) << "the click during the Get was done";
     }
 }
@@ -123,27 +121,13 @@ TEST_F(EndToEndFeedbackGuiTest, EnterClosesAboutAndASupportPageThatCannotOpenSay
     EditorSession session(kFeedbackDensity, "feedback-about");
     session.SetEnvironment("PATH", session.Files().Path());
     ASSERT_NO_FATAL_FAILURE(session.Start());
-    const auto openAbout = [&] {
-        const std::vector<unsigned long> before = session.Program().ShownWindows(kRootWindowClass);
-        session.ChooseMenu(kAbout);
-        const unsigned long dialog = session.Program().WaitForWindow(kRootWindowClass, 20000, before);
-        EXPECT_NE(dialog, 0u) << session.Failure("the About dialog opens");
-        // Painted, so it is on the screen and takes keys.
-        TQTest::Screenshot shot;
-        EXPECT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(dialog, shot) &&
-                   std::any_of(shot.pixels.begin(), shot.pixels.end(),
-                               [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
-        }));
-        return dialog;
-    };
-    unsigned long dialog = openAbout();
+    unsigned long dialog = session.OpenDialog(kAbout);
     ASSERT_NE(dialog, 0u);
     session.PressKeys(dialog, "Return");
     ASSERT_TRUE(session.AwaitGone(dialog, "Enter right after the About dialog opened closes it", 5000));
     EXPECT_TRUE(session.ShownBoxTitles().empty()) << "no support page was asked for";
 
-    dialog = openAbout();
+    dialog = session.OpenDialog(kAbout);
     ASSERT_NE(dialog, 0u);
     session.ClickControl("about/buttonSupport", "", dialog, "dialogAbout");
     session.AnswerBox("Open Support Website Failed");
