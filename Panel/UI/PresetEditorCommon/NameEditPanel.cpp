@@ -113,7 +113,8 @@ int32_t LNameEditPanel::ShowParamValue(const Variant& value) {
     } else {
         m_unanswered.clear();
     }
-    // A field shorter than its text pads with its last byte.
+    // What follows a name shorter than the field is its padding: the last
+    // byte tells which (a full field keeps the padding known before).
     if (bytes && count == kNameLength && (bytes[count - 1] == 0 || bytes[count - 1] == ' '))
         m_padding = bytes[count - 1];
     const WString text = WithoutPadding(DecodeName(bytes, count));
