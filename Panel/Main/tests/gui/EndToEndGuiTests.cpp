@@ -53,8 +53,10 @@ void Put(Bytes& data, int32_t id, const Bytes& bytes) {
               data.begin() + static_cast<ptrdiff_t>(VirtualController::ParamDataOffset(id)));
 }
 
-Bytes Text16(const std::string& text) {
-    Bytes bytes(16, 0);
+// A name field: text, then padding (the device pads the knobs' names with
+// blanks, the program name with zeros).
+Bytes Text16(const std::string& text, uint8_t padding = 0) {
+    Bytes bytes(16, padding);
     std::copy(text.begin(), text.end(), bytes.begin());
     return bytes;
 }
@@ -228,7 +230,7 @@ protected:
         Bytes expected = before;
         Put(expected, kKnob5ControllerID, {74});
         Put(expected, kKnob5ModeID, {1});
-        Put(expected, kKnob5NameID, Text16("CUTOFF"));
+        Put(expected, kKnob5NameID, Text16("CUTOFF", ' '));
         const Bytes sent = SendToRam(shared);
         EXPECT_TRUE(sent == expected) << FirstDifference(sent, expected);
     }
