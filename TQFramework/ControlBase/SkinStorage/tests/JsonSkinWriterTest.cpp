@@ -429,8 +429,8 @@ TEST_F(JsonSkinWriterTest, ALookIsWrittenAsItsDefinitionWhateverAControlOverride
     // A text override, "no text" as an override, and the other two: the
     // look other controls name is written as it is defined.
     const RCPtr<LDockedPart> inset = LDockedPart::Create(edge, LDockedPart::Geometry());
-    for (const RCPtr<LLookTextDescriptor>& text : {overrideText, LLookTextDescriptor::Default()}) {
-        look->SetComponents(inset, LNonClientList::Default(), text);
+    for (const RCPtr<LLookTextDescriptor>& overriding : {overrideText, LLookTextDescriptor::Default()}) {
+        look->SetComponents(inset, LNonClientList::Default(), overriding);
         EXPECT_EQ(JsonSkinWriter::WriteLook(*look), definition);
     }
     // A look without text writes none, whatever the override.
