@@ -59,14 +59,6 @@ std::map<std::string, std::string> FilesBelow(const fs::path& root) {
     return files;
 }
 
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // How after differs from before: the lines only one of them holds (each as
 // often as it holds it more often), with the first few of each side; empty
 // when the two are equal.
@@ -74,10 +66,13 @@ std::string Difference(const std::string& before, const std::string& after) {
     if (before == after)
         return std::string();
     std::map<std::string, int> surplus;
-    for (const std::string& line : LinesOf(before))
-        --surplus[line];
-    for (const std::string& line : LinesOf(after))
-        ++surplus[line];
+    const auto count = [&surplus](const std::string& text, int step) {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            surplus[line] += step;
+    };
+    count(before, -1);
+    count(after, 1);
     std::vector<std::string> added;
     std::vector<std::string> removed;
     for (const auto& [line, count] : surplus)
