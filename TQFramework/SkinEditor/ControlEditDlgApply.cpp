@@ -51,6 +51,27 @@ void MakeLooks(const LControl& control) {
         control.GetLook(static_cast<int32_t>(i));
 }
 
+// entry, or a new entry over the look that saved held at index when that look
+// has entry's values in the same skin: values set back by hand are the look
+// they were, though another look of those values may come first among the
+// registered ones. The look the panel shows (chosen by name, or not edited)
+// stays what it is.
+RCPtr<LLookDescriptor> AsSavedWhenEqual(const RCPtr<LLookDescriptor>& entry, const LLookDescriptorBase* shown,
+                                        const LControlDescriptor* saved, const LSkinDescriptor& skin,
+                                        uint32_t index) {
+    const LSkinDescriptor* savedSkin = saved != nullptr ? saved->GetSkinDescriptor().Get() : nullptr;
+    if (!entry || !entry->GetBase() || entry->GetBase().Get() == shown || savedSkin == nullptr ||
+        savedSkin->GetSkinIdentifier().Get() != skin.GetSkinIdentifier().Get() || !savedSkin->GetLookList() ||
+        index >= savedSkin->GetLookList()->GetCount())
+        return entry;
+    const LLookDescriptor* was = savedSkin->GetLookList()->GetAt(index)->Get();
+    const LLookDescriptorBase* wasBase = was != nullptr ? was->GetBase().Get() : nullptr;
+    if (wasBase == nullptr || wasBase == entry->GetBase().Get() ||
+        !wasBase->HasSameParts(entry->GetBase().Get()))
+        return entry;
+    return LLookDescriptor::Create(was->GetBase());
+}
+
 } // namespace
 
 bool LControlEditDlg::IsNamed(const RCPtr<LNotification>& notification, const wchar_t* text) {
@@ -179,8 +200,15 @@ void LControlEditDlg::StorePages() {
     if (m_fontPanel) {
         RCPtr<LFontDescriptor> font;
         bool inherits = m_working->InheritsFromParent();
-        if (SUCCEEDED(m_fontPanel->GetFontDescriptor(font, inherits)))
+        if (SUCCEEDED(m_fontPanel->GetFontDescriptor(font, inherits))) {
+            // A top-level control has no parent font: the panel shows it
+            // taking the application's, and the flag it holds (which means
+            // nothing without a parent) stays as it is, so that an edit of
+            // something else writes nothing about the font.
+            if (m_working->GetOwnerClass().IsEmpty())
+                inherits = m_working->InheritsFromParent();
             m_working->SetFont(font.Get(), inherits);
+        }
     }
 
     // A page left out of date shows the looks of an earlier load: the
@@ -191,6 +219,8 @@ void LControlEditDlg::StorePages() {
     if (selected >= 0 && m_baseLookPanel && skin && skin->GetLookList()) {
         RCPtr<LLookDescriptor> entry;
         m_baseLookPanel->GetLook(entry);
+        entry = AsSavedWhenEqual(entry, m_baseLookPanel->GetShownBase().Get(), m_saved.Get(), *skin,
+                                 static_cast<uint32_t>(selected));
         if (entry && m_overrideLookPanel)
             m_overrideLookPanel->StoreOverrides(entry);
         LSkinDescriptor::LookList& looks = *skin->GetLookList();

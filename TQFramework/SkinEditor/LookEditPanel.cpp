@@ -322,6 +322,7 @@ HRESULT LLookEditPanel::SetLook(const RCPtr<LLookDescriptor>& look, bool overrid
     }
 
     const bool shown = m_text && m_text.Get() != LLookTextDescriptor::Default().Get();
+    m_shownTextPart = shown ? m_text->GetPart() : nullptr;
     m_textShown->SetChecked(shown);
     if (shown) {
         ShowPlacement(m_text->GetPlacement());
@@ -411,21 +412,30 @@ HRESULT LLookEditPanel::OnEditorValueChanged(const RCPtr<LNotificationDistributo
     } else if (Editing::IsOn(m_textShown.Get())) {
         RGBAColor color;
         m_colorSelector->GetColor(color);
-        const RCPtr<LColorizer> colorizer =
-            LColorizer::FindOrCreate(color, LColorizer::Solid, RGBAColor(), 0.0f, 0.0f, 0.0f, 0.0f);
-        const RCPtr<LVisualPartDescriptor> colorPart =
-            LVisualPartDescriptor::FindOrCreate(colorizer, PointT<int32_t>(kColorPartSide, kColorPartSide),
-                                                ResizeType::Stretch, 1.0f, ImageFileRef());
         RCPtr<LFontDescriptor> font;
         bool inherits = false;
         m_fontPanel->GetFontDescriptor(font, inherits);
-        m_text = LLookTextDescriptor::Create(ReadPlacement(), colorPart, font.Get());
+        m_text = LLookTextDescriptor::Create(ReadPlacement(), ColourPartFor(color), font.Get());
     } else {
         // Override mode records "no text" with the shared marker.
         m_text = m_overrideMode ? LLookTextDescriptor::Default() : RCPtr<LLookTextDescriptor>();
     }
     SendNotification(kLookValueChange);
     return 1;
+}
+
+RCPtr<LVisualPartDescriptor> LLookEditPanel::ColourPartFor(const RGBAColor& color) const {
+    const LColorizer* shownColorizer = m_shownTextPart ? m_shownTextPart->GetColorizer().Get() : nullptr;
+    // The colour shown unchanged keeps the part, whatever else it has
+    // (its name, a fill of another kind): a colour set back by hand is the
+    // part the look had.
+    if (shownColorizer != nullptr && shownColorizer->GetColor().ToARGB() == color.ToARGB())
+        return m_shownTextPart;
+    const PointT<int32_t> size =
+        m_shownTextPart ? m_shownTextPart->GetSize() : PointT<int32_t>(kColorPartSide, kColorPartSide);
+    const RCPtr<LColorizer> colorizer =
+        LColorizer::FindOrCreate(color, LColorizer::Solid, RGBAColor(), 0.0f, 0.0f, 0.0f, 0.0f);
+    return LVisualPartDescriptor::FindOrCreate(colorizer, size, ResizeType::Stretch, 1.0f, ImageFileRef());
 }
 
 HRESULT LLookEditPanel::OnCopyToAllOtherLooks(const RCPtr<LNotificationDistributor>&,

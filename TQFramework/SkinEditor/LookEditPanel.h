@@ -41,6 +41,8 @@ class LFontSelectionPanel;
 class LNonClientListEditPanel;
 class LNumericUpDown;
 class LPartEditPanel;
+class LVisualPartDescriptor;
+struct RGBAColor;
 
 class LLookEditPanel : public WithHandlerMap<LLookEditPanel, LPanel> {
 public:
@@ -92,7 +94,7 @@ public:
     static constexpr int32_t kRelativeDecimals = 4;
     static constexpr int32_t kAlignmentDecimals = 3;
     static constexpr double kAlignmentStep = 0.005;
-    // The size of the text's colour part.
+    // The size of the text's colour part where the look shown had none.
     static constexpr int32_t kColorPartSide = 4;
     static constexpr const wchar_t* kCopyRequest = L"NID_COPY_TEXT_DESCRIPTOR_REQ";
 
@@ -133,6 +135,8 @@ public:
                                   const RCPtr<LNotification>& notification);
 
     bool IsOverrideMode() const { return m_overrideMode; }
+    // The definition of the look SetLook showed in base mode (null otherwise).
+    const RCPtr<LLookDescriptorBase>& GetShownBase() const { return m_shownBase; }
     const RCPtr<LDockedPart>& GetClientPart() const { return m_clientPart; }
     const RCPtr<LNonClientList>& GetNonClientList() const { return m_nonClientList; }
     const RCPtr<LLookTextDescriptor>& GetTextDescriptor() const { return m_text; }
@@ -141,6 +145,11 @@ private:
     HRESULT BindAndSetUp();
     void ShowPlacement(const LLookTextDescriptor::Placement& placement);
     LLookTextDescriptor::Placement ReadPlacement() const;
+    // The text's colour part for color: the part of the text SetLook showed
+    // while color is its colour; else a stretched part of color the size of
+    // that part (each density of a skin has colour parts of its own size),
+    // kColorPartSide square without one.
+    RCPtr<LVisualPartDescriptor> ColourPartFor(const RGBAColor& color) const;
 
     RCPtr<LControl> m_clientSection;
     RCPtr<LControl> m_clientPosition;
@@ -163,6 +172,8 @@ private:
 
     // The definition of the look SetLook showed in base mode.
     RCPtr<LLookDescriptorBase> m_shownBase;
+    // The colour part of the text SetLook showed (null without one).
+    RCPtr<LVisualPartDescriptor> m_shownTextPart;
     RCPtr<LDockedPart> m_clientPart;
     RCPtr<LNonClientList> m_nonClientList;
     RCPtr<LLookTextDescriptor> m_text;

@@ -194,7 +194,9 @@ Json JsonSkinWriter::WriteLook(const LLookDescriptor& look) {
     record["clientPart"] = std::move(clientPart);
     if (const RCPtr<LNonClientList>& list = base->GetNonClientList())
         record["nonClientList"] = Text(list->GetName());
-    if (const RCPtr<LLookTextDescriptor> text = SkinNameIndex::GetWrittenText(look)) {
+    // The definition's text: a control's text override lives in the running
+    // program only, and the look's name serves other controls too.
+    if (const RCPtr<LLookTextDescriptor>& text = base->GetText()) {
         try {
             record["text"] = WriteTextPlacement(*text);
         } catch (const WriterError& error) {

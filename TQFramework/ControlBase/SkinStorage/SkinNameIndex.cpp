@@ -2,6 +2,7 @@
 
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 
 namespace TQ {
 
@@ -36,16 +37,6 @@ void SkinNameIndex::AddLooks(const LSkinDescriptor::LookList* lookList) {
     }
 }
 
-RCPtr<LLookTextDescriptor> SkinNameIndex::GetWrittenText(const LLookDescriptor& look) {
-    const RCPtr<LLookDescriptorBase>& base = look.GetBase();
-    if (!base || !base->GetText())
-        return nullptr;
-    const RCPtr<LLookTextDescriptor>& textOverride = look.GetTextOverride();
-    if (textOverride && textOverride.Get() != LLookTextDescriptor::Default().Get())
-        return textOverride;
-    return base->GetText();
-}
-
 void SkinNameIndex::CollectReferencedItems() {
     const auto addPart = [this](const RCPtr<LVisualPartDescriptor>& part) {
         if (part)
@@ -61,8 +52,6 @@ void SkinNameIndex::CollectReferencedItems() {
             AddNonClientList(list->GetName(), list);
         if (const RCPtr<LLookTextDescriptor>& text = base->GetText())
             addPart(text->GetPart());
-        if (const RCPtr<LLookTextDescriptor> written = GetWrittenText(*look))
-            addPart(written->GetPart());
     }
     for (const auto& [name, list] : m_nonClientLists) {
         if (!list)

@@ -10,7 +10,6 @@
 #include "TQFramework/ControlBase/Skin/Colorizer.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
-#include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
@@ -69,16 +68,12 @@ public:
     // under its definition's name.
     void AddLooks(const LSkinDescriptor::LookList* lookList);
     // Gathers what the indexed looks reach, in this order: for each look its
-    // definition's client part, non-client list and text part (and the part
-    // of a text override that replaces the definition's text, which is the
-    // text written for the look); then the parts docked in each indexed
-    // non-client list; then the colorizer of each indexed part. Each under
-    // its own name, the first item of a name staying.
+    // definition's client part, non-client list and text part; then the
+    // parts docked in each indexed non-client list; then the colorizer of
+    // each indexed part. Each under its own name, the first item of a name
+    // staying. A look is written as its definition: one control's overrides
+    // are no part of a look that other controls name.
     void CollectReferencedItems();
-    // The text placement a document gives look: none when its definition has
-    // no text; else its text override, unless it has none or the override is
-    // the default descriptor (no text), which keeps the definition's.
-    static RCPtr<LLookTextDescriptor> GetWrittenText(const LLookDescriptor& look);
 
 private:
     template <class T>

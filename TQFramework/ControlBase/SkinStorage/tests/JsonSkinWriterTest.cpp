@@ -417,29 +417,35 @@ TEST_F(JsonSkinWriterTest, ADefinitionThatHoldsItselfIsWrittenOnce) {
     panel->RemoveSubControl(static_cast<uint32_t>(panelSkin->IndexOfSubControl(L"nested")), removed);
 }
 
-TEST_F(JsonSkinWriterTest, TextOverridesReplaceTheDefinitionsText) {
+TEST_F(JsonSkinWriterTest, ALookIsWrittenAsItsDefinitionWhateverAControlOverrides) {
     LLookTextDescriptor::Placement moved;
     moved.xAlignment = 1.0f;
-    const RCPtr<LLookTextDescriptor> overrideText = LLookTextDescriptor::Create(moved, edge);
+    const RCPtr<LVisualPartDescriptor> overridePart =
+        LVisualPartDescriptor::CreateNamed(L"OverrideOnly", text, {2, 2}, ResizeType::Stretch, 1.0f, {});
+    const RCPtr<LLookTextDescriptor> overrideText = LLookTextDescriptor::Create(moved, overridePart);
     const RCPtr<LLookDescriptor> look = LLookDescriptor::Create(buttonLook);
-    look->SetComponents(nullptr, nullptr, overrideText);
-    EXPECT_EQ(JsonSkinWriter::WriteLook(*look).at("text").at("part"), "Edge");
-    EXPECT_EQ(JsonSkinWriter::WriteLook(*look).at("text").at("xAlignment"), 1.0);
-    // The default text as an override (no text) keeps the definition's.
-    look->SetComponents(nullptr, nullptr, LLookTextDescriptor::Default());
-    EXPECT_EQ(JsonSkinWriter::WriteLook(*look).at("text").at("part"), "Fill");
+    const Json definition = JsonSkinWriter::WriteLook(*look);
+    ASSERT_EQ(definition.at("text").at("part"), "Fill");
+    // A text override, "no text" as an override, and the other two: the
+    // look other controls name is written as it is defined.
+    const RCPtr<LDockedPart> inset = LDockedPart::Create(edge, LDockedPart::Geometry());
+    for (const RCPtr<LLookTextDescriptor>& overriding : {overrideText, LLookTextDescriptor::Default()}) {
+        look->SetComponents(inset, LNonClientList::Default(), overriding);
+        EXPECT_EQ(JsonSkinWriter::WriteLook(*look), definition);
+    }
     // A look without text writes none, whatever the override.
     const RCPtr<LLookDescriptor> plain = LLookDescriptor::Create(panelLook);
     plain->SetComponents(nullptr, nullptr, overrideText);
     EXPECT_EQ(JsonSkinWriter::WriteLook(*plain).count("text"), 0u);
-    // The part the written text names is in the document.
+    // Nothing only an override reaches joins the document.
     look->SetComponents(nullptr, nullptr, overrideText);
     RCPtr<LSkinDescriptor::LookList> list = LSkinDescriptor::LookList::Create();
     list->Add(look);
     SkinNameIndex index;
     index.AddLooks(list.Get());
     index.CollectReferencedItems();
-    EXPECT_NE(index.FindPart(L"Edge"), nullptr);
+    EXPECT_NE(index.FindPart(L"Fill"), nullptr);
+    EXPECT_EQ(index.FindPart(L"OverrideOnly"), nullptr);
 }
 
 // ---- Saving ----------------------------------------------------------------
