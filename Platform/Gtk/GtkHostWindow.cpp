@@ -495,8 +495,12 @@ void GtkHostWindow::SetPointerHidden(bool hidden) {
 }
 
 void GtkHostWindow::ApplyCursor() {
-    if (GdkWindow* window = gtk_widget_get_window(m_area))
+    if (GdkWindow* window = gtk_widget_get_window(m_area)) {
         gdk_window_set_cursor(window, m_pointerHidden ? m_blankCursor : m_cursor);
+        // Sent at once, not with the main loop's next pass: a busy pointer
+        // is set just before work that keeps the loop from running.
+        gdk_display_flush(gdk_window_get_display(window));
+    }
 }
 
 // --- Modal loop ---

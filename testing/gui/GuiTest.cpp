@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
@@ -213,6 +214,25 @@ void Click(int32_t screenX, int32_t screenY, uint32_t button, void* display) {
     MovePointer(screenX, screenY, display);
     PressButton(button, true, display);
     PressButton(button, false, display);
+}
+
+std::string ShownCursorName(void* on) {
+    Display* display = XDisplay(on);
+    // The cursor's name comes with version 2 of the extension, which each
+    // connection asks for before its first request.
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 0;
+    if (!XFixesQueryExtension(display, &event, &error) || !XFixesQueryVersion(display, &major, &minor) ||
+        major < 2)
+        return {};
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr)
+        return {};
+    std::string name = image->name ? image->name : "";
+    XFree(image);
+    return name;
 }
 
 void PressKeys(const std::string& keys, void* display) {

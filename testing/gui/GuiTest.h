@@ -79,6 +79,11 @@ void PressKeys(const std::string& keys, void* display = nullptr);
 // character needs it, into the window that has the keyboard focus.
 void TypeText(const std::string& text, void* display = nullptr);
 
+// The name of the pointer's cursor as the X server shows it now (XFixes):
+// the name its theme file gave it ("wait", "default", ...), empty for a
+// cursor without one.
+std::string ShownCursorName(void* display = nullptr);
+
 // Windows of any process on the display, by their X11 ids: the windows
 // below the root whose class hint's instance name is instanceName, and the
 // instance name of one window (empty without a class hint).

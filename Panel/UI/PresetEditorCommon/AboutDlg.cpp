@@ -21,13 +21,30 @@ constexpr LAboutDlg::VersionLabel kVersionLabels[] = {
 
 constexpr const wchar_t* kSupportButtonClick = L"NID_LEFT_CLICK";
 
+enum AboutText : size_t { kAboutSupportAddress, kAboutSupportFailedText, kAboutSupportFailedCaption };
+
+constexpr TextBinding kAboutTexts[] = {
+    {LAboutDlg::kSupportAddressId, TextTable::Application, L"", ""},
+    {LAboutDlg::kSupportFailedTextId, TextTable::Application, L"", ""},
+    {LAboutDlg::kSupportFailedCaptionId, TextTable::Application, L"", ""},
+};
+constexpr BindingTable kAboutBindings("LAboutDlg", {}, kAboutTexts);
+
 } // namespace
+
+const BindingTable& LAboutDlg::GetBindingTable() {
+    return kAboutBindings;
+}
 
 std::span<const LAboutDlg::VersionLabel> LAboutDlg::GetVersionLabels() {
     return kVersionLabels;
 }
 
-LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {}
+LAboutDlg::LAboutDlg(const RCPtr<LControl>& parent, const WString& name) : WithHandlerMap(parent, name) {
+    // The accent-filled CLOSE, not the first button (the support page), is
+    // what Enter does, and the focus shows it from the start.
+    SetDefaultButton(kCloseButtonName, true);
+}
 
 LAboutDlg::~LAboutDlg() = default;
 
@@ -82,7 +99,18 @@ HRESULT LAboutDlg::OnSupportButtonClicked(const RCPtr<LNotificationDistributor>&
                                           const RCPtr<LNotification>&) {
     if (!m_supportButton || sender.Get() != static_cast<LNotificationDistributor*>(m_supportButton.Get()))
         return S_FALSE;
-    if (const LApplication* app = LApplication::GetCurrent())
-        ShellOpen(app->GetStringTableText(WString(kSupportAddressId)));
+    LApplication* app = LApplication::GetCurrent();
+    if (app == nullptr)
+        return S_FALSE;
+    const RCPtr<LControl> keep(this);
+    const WString address = kAboutBindings.GetText(*this, kAboutSupportAddress);
+    if (SUCCEEDED(ShellOpen(address)))
+        return S_FALSE;
+    DebugLog(L"About box: the support page " + address.ToStdWString() + L" could not be opened");
+    // The address below the program's text, so the user can open it by hand.
+    const WString text = kAboutBindings.GetText(*this, kAboutSupportFailedText);
+    if (!text.IsEmpty())
+        app->ShowMessageBox(text + WString(L"\n") + address,
+                            kAboutBindings.GetText(*this, kAboutSupportFailedCaption), 0);
     return S_FALSE;
 }

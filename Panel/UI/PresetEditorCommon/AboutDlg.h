@@ -1,12 +1,15 @@
 // The About box ("PresetEditor.DialogAbout"): shows the program's version and
 // legal notice from the executable's version block and opens the maker's
 // support page (the string-table text "URL_SUPPORT") from its support button,
-// which shows the hand cursor. Escape closes it with 2, the skin's "CLOSE"
-// (a standard button of the dialog) with 1. Made by the control factory each
-// time it is shown and released afterwards; user-interface thread only.
+// which shows the hand cursor; a page that cannot be opened is said in a
+// box. Escape closes it with 2, the skin's "CLOSE" (a standard button of the
+// dialog) with 1; it opens with CLOSE focused, the button Enter runs. Made by
+// the control factory each time it is shown and released afterwards;
+// user-interface thread only.
 #pragma once
 
 #include "Panel/UI/PresetEditorCommon/EscapeClosingDialog.h"
+#include "TQFramework/Controls/BindingTable.h"
 
 #include <span>
 
@@ -24,6 +27,14 @@ public:
     static std::span<const VersionLabel> GetVersionLabels();
     static constexpr const wchar_t* kSupportButtonName = L"buttonSupport";
     static constexpr const wchar_t* kSupportAddressId = L"URL_SUPPORT";
+    static constexpr const wchar_t* kSupportFailedTextId = L"LABEL_OPEN_SUPPORT_WEBSITE_FAILED_MSGBOX_TEXT";
+    static constexpr const wchar_t* kSupportFailedCaptionId =
+        L"LABEL_OPEN_SUPPORT_WEBSITE_FAILED_MSGBOX_CAPTION";
+    // The button Enter runs and the dialog opens on.
+    static constexpr const wchar_t* kCloseButtonName = L"buttonClose";
+
+    // The texts it reads from the application's string table.
+    static const TQ::BindingTable& GetBindingTable();
 
     LAboutDlg(const TQ::RCPtr<TQ::LControl>& parent, const TQ::WString& name);
     ~LAboutDlg() override;
@@ -40,8 +51,8 @@ public:
     const TQ::RCPtr<TQ::LButton>& GetSupportButton() const { return m_supportButton; }
 
 private:
-    // Opens the support address with the desktop's handler; a failure is
-    // ignored and the dialog stays open. 1.
+    // Opens the support address with the desktop's handler; a failure shows
+    // a box with the address. The dialog stays open. 1.
     HRESULT OnSupportButtonClicked(const TQ::RCPtr<TQ::LNotificationDistributor>& sender,
                                    const TQ::RCPtr<TQ::LNotification>& notification);
     void ShowVersionTexts();

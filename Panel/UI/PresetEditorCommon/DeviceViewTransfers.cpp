@@ -6,6 +6,7 @@
 #include "Panel/Main/Application.h"
 #include "Panel/UI/PresetEditorCommon/DeviceView.h"
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
+#include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/System/DebugOutput.h"
@@ -18,6 +19,12 @@
 using namespace TQ;
 
 namespace {
+
+// A transfer holds the user-interface thread until the controller answered
+// (2.5 s at most for each request): the window takes no input meanwhile, and
+// its busy pointer says so. The box that tells the outcome comes after.
+constexpr const wchar_t* kGettingProgramText = L"Getting Program...";
+constexpr const wchar_t* kSendingProgramText = L"Sending Program...";
 
 RCPtr<LMidiManager> ViewMidiManager() {
     const LApplication* app = LApplication::GetCurrent();
@@ -45,6 +52,7 @@ int32_t LDeviceView::GetProgramFromDevice(int32_t slot) {
     const RCPtr<LMidiManager> manager = ViewMidiManager();
     int32_t result = LMidiManager::kMidiError;
     if (manager) {
+        const CAutoWaitCursor busy{WString(kGettingProgramText)};
         try {
             result = manager->GetPresetFromMidiDevice(slot);
         } catch (const FailedResultException& error) {
@@ -61,7 +69,11 @@ int32_t LDeviceView::GetProgramFromDevice(int32_t slot) {
 
 int32_t LDeviceView::SendProgramToDevice(int32_t slot) {
     const RCPtr<LMidiManager> manager = ViewMidiManager();
-    const int32_t result = manager ? manager->SendPresetToMidiDevice(slot) : LMidiManager::kMidiError;
+    int32_t result = LMidiManager::kMidiError;
+    if (manager) {
+        const CAutoWaitCursor busy{WString(kSendingProgramText)};
+        result = manager->SendPresetToMidiDevice(slot);
+    }
     ShowTransferResult(kSendTexts, result);
     return result;
 }

@@ -37,11 +37,13 @@ void LNameEditPanel::SetParamDescriptor(const ParamDescriptor& descriptor) {
     m_param = descriptor;
 }
 
-std::array<uint8_t, LNameEditPanel::kNameLength> LNameEditPanel::EncodeName(const WString& text) {
+std::array<uint8_t, LNameEditPanel::kNameLength> LNameEditPanel::EncodeName(const WString& text,
+                                                                            uint8_t padding) {
     // A character the keyboard would have refused can still arrive (text
     // set by the program, a paste): its low bits would be no character of
     // the device's, so it goes as "?".
     std::array<uint8_t, kNameLength> field{};
+    field.fill(padding);
     const std::wstring_view view = text.View();
     const size_t count = std::min<size_t>(view.size(), kNameLength);
     for (size_t i = 0; i < count; ++i) {
@@ -61,6 +63,12 @@ WString LNameEditPanel::DecodeName(const uint8_t* bytes, uint32_t count) {
         text += static_cast<wchar_t>(bytes[i]);
     }
     return WString(text);
+}
+
+WString LNameEditPanel::WithoutPadding(const WString& text) {
+    const std::wstring_view view = text.View();
+    const size_t end = view.find_last_not_of(L' ');
+    return WString(std::wstring(view.substr(0, end == std::wstring_view::npos ? 0 : end + 1)));
 }
 
 HRESULT LNameEditPanel::Initialize() {
@@ -105,7 +113,15 @@ int32_t LNameEditPanel::ShowParamValue(const Variant& value) {
     } else {
         m_unanswered.clear();
     }
-    const WString text = DecodeName(bytes, count);
+    // What follows a name shorter than the field is its padding: the last
+    // byte tells which (a full field keeps the padding known before).
+    if (bytes && count == kNameLength && (bytes[count - 1] == 0 || bytes[count - 1] == ' '))
+        m_padding = bytes[count - 1];
+    const WString text = WithoutPadding(DecodeName(bytes, count));
+    // The box holds this name already, maybe with blanks the user is typing
+    // at its end: it stays as it is, caret and all.
+    if (text == WithoutPadding(m_textBox->GetText()))
+        return 0;
     const RCPtr<LControl> keep(this);
     // The box tells every change at once; the panel is not listening while
     // it changes the text itself, so nothing is sent back.
@@ -127,7 +143,7 @@ HRESULT LNameEditPanel::OnTextBoxTextChange(const RCPtr<LNotificationDistributor
                  ") is outside the main control's tree; its edit is not sent");
         return S_FALSE;
     }
-    const NameField field = EncodeName(m_textBox->GetText());
+    const NameField field = EncodeName(m_textBox->GetText(), m_padding);
     // Noted before it goes: a model may answer at once.
     m_unanswered.push_back(field);
     if (m_unanswered.size() > kMaxUnanswered)

@@ -6,6 +6,10 @@
 // character outside 32..126 (text that reached the box another way) as "?".
 // A shown field is decoded byte by byte: zero bytes are skipped wherever
 // they stand, and any byte outside 32..126 makes the text "Invalid Name".
+// The box holds the name without the blanks that pad it (the device pads
+// the knobs' names with blanks, the program name with zeros), so the caret,
+// the keys and the 16-character limit work on the text one sees; an edit
+// is padded again as the field shown last was.
 // Showing takes the panel's own change handler out around the change, so it
 // never sends the value back. The model answers each edit later, from the
 // notification pump: while newer edits are unanswered, the answer to an
@@ -61,11 +65,13 @@ public:
     const TQ::RCPtr<TQ::LTextBox>& GetTextBox() const { return m_textBox; }
 
     // The field of text: its first 16 characters, each outside 32..126 as
-    // "?", then zeros.
-    static std::array<uint8_t, kNameLength> EncodeName(const TQ::WString& text);
+    // "?", then padding (zeros, or blanks as the device pads its knob names).
+    static std::array<uint8_t, kNameLength> EncodeName(const TQ::WString& text, uint8_t padding = 0);
     // The text of a field: the allowed bytes in order, zero bytes skipped;
     // "Invalid Name" when any other byte is there.
     static TQ::WString DecodeName(const uint8_t* bytes, uint32_t count);
+    // A decoded name as the box shows it: without the blanks at its end.
+    static TQ::WString WithoutPadding(const TQ::WString& text);
 
     // --- LControl ------------------------------------------------------------------
     // The panel's (its failure does not stop the rest), then binds "textBox"
@@ -86,4 +92,7 @@ private:
     std::deque<NameField> m_unanswered;
     TQ::WString m_allowed;
     TQ::ParamDescriptor m_param{kUnboundID};
+    // What the field shown last was padded with after its text (its last
+    // byte): an edit is padded alike, so the device keeps its convention.
+    uint8_t m_padding = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/System/KeyCode.h"
 
 #include <iterator>
@@ -40,19 +41,60 @@ HRESULT LDialog::Initialize() {
 HRESULT LDialog::RegisterWindowNotifications() {
     const HRESULT result = LScrollView::RegisterWindowNotifications();
     const RCPtr<LRootWindow>& window = GetRootWindow();
-    if (!m_closesOnEscape || !window || !HasHandlerMap())
+    if (!window || !HasHandlerMap())
         return result;
-    static const KeyCode escape = KeyCode::FromString(WString(kEscapeKey));
-    // A key the skin bound already keeps its binding.
-    window->GetHotKeyManager().GetBindings().AddBinding(escape, kEscapeNotification);
-    RegisterHandler(&LDialog::OnEscape, window.Get(), kEscapeNotification);
+    // The window's bindings are the last stop of a key no control took, so a
+    // control that uses the key itself keeps it; a key the skin bound
+    // already keeps its binding.
+    if (m_closesOnEscape) {
+        static const KeyCode escape = KeyCode::FromString(WString(kEscapeKey));
+        window->GetHotKeyManager().GetBindings().AddBinding(escape, kEscapeNotification);
+        RegisterHandler(&LDialog::OnEscape, window.Get(), kEscapeNotification);
+    }
+    if (GetDefaultButton()) {
+        static const KeyCode enter = KeyCode::FromString(WString(kEnterKey));
+        window->GetHotKeyManager().GetBindings().AddBinding(enter, kEnterNotification);
+        RegisterHandler(&LDialog::OnEnter, window.Get(), kEnterNotification);
+    }
     return result;
 }
 
 HRESULT LDialog::OnRemovingFromWindow() {
-    if (const RCPtr<LRootWindow>& window = GetRootWindow(); m_closesOnEscape && window && HasHandlerMap())
-        UnregisterHandler(window.Get(), kEscapeNotification);
+    if (const RCPtr<LRootWindow>& window = GetRootWindow(); window && HasHandlerMap()) {
+        if (m_closesOnEscape)
+            UnregisterHandler(window.Get(), kEscapeNotification);
+        if (GetDefaultButton())
+            UnregisterHandler(window.Get(), kEnterNotification);
+    }
     return LScrollView::OnRemovingFromWindow();
+}
+
+HRESULT LDialog::SetFocus(bool forward) {
+    if (m_opensOnDefaultButton && forward && !HasOrContainsFocus()) {
+        const RCPtr<LControl> button = GetDefaultButton();
+        if (button && button->IsFocusable())
+            return button->SetFocus(true);
+    }
+    return LScrollView::SetFocus(forward);
+}
+
+RCPtr<LControl> LDialog::GetDefaultButton() const {
+    return FindChildByName(WString(m_defaultButtonName));
+}
+
+void LDialog::SetDefaultButton(const wchar_t* name, bool opensOnIt) {
+    m_defaultButtonName = name;
+    m_opensOnDefaultButton = opensOnIt;
+}
+
+HRESULT LDialog::OnEnter(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    const RCPtr<LControl> button = GetDefaultButton();
+    // A button that cannot be used now (disabled, hidden) does nothing, as a
+    // click on it would.
+    if (auto* clickable = dynamic_cast<LButton*>(button.Get());
+        clickable && clickable->IsShowing() && clickable->IsEnabled())
+        clickable->SimulateClick();
+    return S_FALSE;
 }
 
 HRESULT LDialog::OnEscape(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {

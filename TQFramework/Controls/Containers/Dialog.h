@@ -4,8 +4,10 @@
 // codes, lets listeners veto the closing ("NID_DIALOG_CLOSING" with an
 // LCancelArgs), and is shown through the application, whose modal loop
 // answers the result code. The window's close box closes it with 2, and so
-// does Escape in a dialog that asks for that. Held by whoever shows it;
-// user-interface thread only.
+// does Escape in a dialog that asks for that. Enter runs the default button
+// (the standard "buttonOK", or the one a dialog names) unless the focused
+// control takes the key itself. Held by whoever shows it; user-interface
+// thread only.
 #pragma once
 
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -48,6 +50,11 @@ public:
     // What Escape is bound to in the window of a dialog that it closes.
     static constexpr const wchar_t* kEscapeNotification = L"NID_DIALOG_ESCAPE_REQ";
     static constexpr const wchar_t* kEscapeKey = L"VKEY_ESCAPE";
+    // What Enter is bound to in the window of a dialog with a default button.
+    static constexpr const wchar_t* kEnterNotification = L"NID_DIALOG_ENTER_REQ";
+    static constexpr const wchar_t* kEnterKey = L"VKEY_RETURN";
+    // The default button of a dialog that names none.
+    static constexpr const wchar_t* kDefaultButtonName = L"buttonOK";
 
     LDialog(const RCPtr<LControl>& parent, const WString& name);
     ~LDialog() override;
@@ -56,9 +63,13 @@ public:
     // Routes the clicks of the standard buttons there are.
     HRESULT Initialize() override;
     // Installed in a window, a dialog that Escape closes binds the key there
-    // to kEscapeNotification (unless the skin's "GHK" entries bound it
-    // already) and listens for it.
+    // to kEscapeNotification, and a dialog with a default button Enter to
+    // kEnterNotification (unless the skin's "GHK" entries bound them
+    // already), and listens for them.
     HRESULT RegisterWindowNotifications() override;
+    // A dialog that opens on its default button gives it the focus when
+    // nothing inside holds the focus yet; else the scroll view's.
+    HRESULT SetFocus(bool forward) override;
     // Leaving its window: stops listening there.
     HRESULT OnRemovingFromWindow() override;
 
@@ -78,6 +89,8 @@ public:
     using LScrollView::Close;
     // The code of the last Close.
     int32_t GetResult() const { return m_result; }
+    // The child Enter runs; null when the dialog has none.
+    RCPtr<LControl> GetDefaultButton() const;
 
 protected:
     // A standard button's "NID_LEFT_CLICK". 1: the notice ends here.
@@ -88,13 +101,21 @@ protected:
     // control took, so a field that uses the key itself (an open drop-down
     // list) keeps it. Set before the dialog is installed in its window.
     void SetClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
+    // Names the default button (kDefaultButtonName unless set); opensOnIt:
+    // the dialog opens with that button focused, so that the focus shows
+    // what Enter does. Set before the dialog is installed in its window.
+    void SetDefaultButton(const wchar_t* name, bool opensOnIt);
 
 private:
     // Closes the dialog with kResultCancel. 1.
     HRESULT OnEscape(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
+    // Enter that no control took: the default button clicks, when it can. 1.
+    HRESULT OnEnter(const RCPtr<LNotificationDistributor>& sender, const RCPtr<LNotification>& notification);
 
     int32_t m_result = 0;
     bool m_closesOnEscape = false;
+    const wchar_t* m_defaultButtonName = kDefaultButtonName;
+    bool m_opensOnDefaultButton = false;
 };
 
 } // namespace TQ

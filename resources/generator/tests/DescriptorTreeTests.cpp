@@ -6,6 +6,7 @@
 #include "DescriptorLintSupport.h"
 #include "Panel/Main/ApplicationControlTypes.h"
 #include "Panel/Main/tests/ApplicationTestSupport.h"
+#include "Panel/UI/PresetEditorCommon/AboutDlg.h"
 #include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/ColorPaletteView.h"
@@ -33,8 +34,8 @@
 #include "TQFramework/Controls/FrameworkControlTypes.h"
 #include "TQFramework/Controls/Lists/CheckedListBoxItem.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
-#include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Lists/ComboMenu.h"
+#include "TQFramework/Controls/Lists/ListBox.h"
 #include "testing/ui/FakeHostWindow.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
@@ -74,6 +75,7 @@ const TQ::BindingTable* TableOf(const std::wstring& className) {
         {L"PresetEditor.Joystick.Axis", &LJoystickAxisPanel::GetBindingTable()},
         {L"PresetEditor.Knob", &LKnobEditPanel::GetBindingTable()},
         {L"Framework.ComboMenu", &TQ::LComboMenu::GetBindingTable()},
+        {L"PresetEditor.DialogAbout", &LAboutDlg::GetBindingTable()},
     };
     if (className.rfind(L"PresetEditor.ParameterControl.", 0) == 0)
         return &LVariantBufferSetterParameterPanel::GetBindingTable();

@@ -142,7 +142,7 @@ const Scene kScenes[] = {
      MenuItem{"menu.Help", 1, 1},
      {},
      "about/buttonClose",
-     "about/buttonSupport"},
+     "about/buttonClose"},
 };
 
 const SkinGen::DesignData& Design() {

@@ -68,6 +68,7 @@ void EditorSession::Start(bool withController, bool windowManager) {
     options.environment = {{"CORDA_DPI", m_density.dpi}, {"CORDA_SKIN_WORKSPACE", ""}};
     if (withController)
         options.environment.emplace_back(TQ::kMidiLoopbackVariable, m_server->Path());
+    options.environment.insert(options.environment.end(), m_environment.begin(), m_environment.end());
     options.screenWidth = m_density.screenWidth;
     options.screenHeight = m_density.screenHeight;
     options.windowManager = windowManager;
@@ -194,6 +195,22 @@ void EditorSession::TypeText(unsigned long window, const std::string& text) {
         g_usleep(15 * 1000);
     }
     TQTest::PumpPending();
+}
+
+unsigned long EditorSession::OpenDialog(const MenuPath& path) {
+    const std::vector<unsigned long> before = m_program.ShownWindows(kRootWindowClass);
+    ChooseMenu(path);
+    const unsigned long dialog = m_program.WaitForWindow(kRootWindowClass, 20000, before);
+    EXPECT_NE(dialog, 0u) << Failure(std::string("the dialog of ") + path.entryId + " opens");
+    // Until its first paint the window is one colour (or shows what was below it).
+    TQTest::Screenshot shot;
+    const bool painted = dialog != 0 && WaitUntil([&] {
+                             return m_program.Screenshot(dialog, shot) &&
+                                    std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                                                [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+                         });
+    EXPECT_TRUE(dialog == 0 || painted) << Failure("the dialog is painted");
+    return painted ? dialog : 0;
 }
 
 unsigned long EditorSession::AwaitWindow(const std::string& title, int timeoutMs) {

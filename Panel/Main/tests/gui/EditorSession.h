@@ -42,6 +42,7 @@ struct MenuPath {
 };
 
 // The File and Help menus' items.
+const MenuPath kSendProgramToRam{"menu.File", 0, 0, 0};
 const MenuPath kGetProgram3{"menu.File", 1, 0, 2};
 const MenuPath kEditKeybedCurve{"menu.File", 4, 2};
 const MenuPath kExit{"menu.File", 5, 3};
@@ -66,6 +67,10 @@ public:
     // windowManager: openbox runs on its screen (of its own).
     // Fatal failures on the way: call through ASSERT_NO_FATAL_FAILURE.
     void Start(bool withController = true, bool windowManager = false);
+    // A variable of the program's environment from the next Start on.
+    void SetEnvironment(const std::string& name, const std::string& value) {
+        m_environment.emplace_back(name, value);
+    }
     TQTest::ProgramUnderTest& Program() { return m_program; }
     TQ::Testing::VirtualControllerServer& Server() { return *m_server; }
     TQ::Testing::VirtualController& Controller() { return m_server->Controller(); }
@@ -94,6 +99,10 @@ public:
     // Gives a window the keyboard focus and presses keys / types text.
     void PressKeys(unsigned long window, const std::string& keys);
     void TypeText(unsigned long window, const std::string& text);
+    // Chooses the menu item that opens a dialog of the program's own and
+    // waits until the dialog is painted (on the screen, taking keys): its
+    // window; 0 with a failure.
+    unsigned long OpenDialog(const MenuPath& path);
     // Waits for a window titled title: its id; 0 with a failure (step named).
     unsigned long AwaitWindow(const std::string& title, int timeoutMs = 20000);
     // Waits until window is no longer shown; false with a failure.
@@ -121,6 +130,7 @@ private:
     TQTest::ProgramUnderTest m_program;
     unsigned long m_main = 0;
     bool m_focusBeforeClicks = true;
+    TQ::Testing::ChildProcess::Environment m_environment;
 };
 
 // Waits up to timeoutMs for condition, pumping the test's main loop.

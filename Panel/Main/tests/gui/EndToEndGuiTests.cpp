@@ -53,8 +53,10 @@ void Put(Bytes& data, int32_t id, const Bytes& bytes) {
               data.begin() + static_cast<ptrdiff_t>(VirtualController::ParamDataOffset(id)));
 }
 
-Bytes Text16(const std::string& text) {
-    Bytes bytes(16, 0);
+// A name field: text, then padding (the device pads the knobs' names with
+// blanks, the program name with zeros).
+Bytes Text16(const std::string& text, uint8_t padding = 0) {
+    Bytes bytes(16, padding);
     std::copy(text.begin(), text.end(), bytes.begin());
     return bytes;
 }
@@ -228,7 +230,7 @@ protected:
         Bytes expected = before;
         Put(expected, kKnob5ControllerID, {74});
         Put(expected, kKnob5ModeID, {1});
-        Put(expected, kKnob5NameID, Text16("CUTOFF"));
+        Put(expected, kKnob5NameID, Text16("CUTOFF", ' '));
         const Bytes sent = SendToRam(shared);
         EXPECT_TRUE(sent == expected) << FirstDifference(sent, expected);
     }
@@ -501,22 +503,12 @@ void ExpectDialogCloses(bool closed, const std::string& what) {
 class EndToEndDialogGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-
-    // Opens a dialog from the menu: its window, 0 with a failure.
-    static unsigned long OpenDialog(EditorSession& session, const MenuPath& path) {
-        const std::vector<unsigned long> before = session.Program().ShownWindows(kRootWindowClass);
-        session.ChooseMenu(path);
-        const unsigned long dialog = session.Program().WaitForWindow(kRootWindowClass, 20000, before);
-        EXPECT_NE(dialog, 0u) << session.Failure("the dialog opens");
-        g_usleep(500 * 1000);
-        return dialog;
-    }
 };
 
 TEST_F(EndToEndDialogGuiTest, TheKeyCurveIsStoredAndSentAndEscapeClosesTheDialog) {
     EditorSession session(kStandardDensity, "keycurve");
     ASSERT_NO_FATAL_FAILURE(session.Start());
-    const unsigned long dialog = OpenDialog(session, kEditKeybedCurve);
+    const unsigned long dialog = session.OpenDialog(kEditKeybedCurve);
     ASSERT_NE(dialog, 0u);
     const auto typeInto = [&](const char* id, const char* text) {
         session.ClickControl(id, "", dialog, "dialogEditKeyCurve");
@@ -549,7 +541,7 @@ TEST_F(EndToEndDialogGuiTest, AboutShowsAndClosesAndAMissingGuideSaysSo) {
     session.ChooseMenu(kOpenUserguide);
     session.AnswerBox("Open User Guide Failed");
 
-    const unsigned long dialog = OpenDialog(session, kAbout);
+    const unsigned long dialog = session.OpenDialog(kAbout);
     ASSERT_NE(dialog, 0u);
     // Until its first paint the window shows what was below it.
     const SkinGen::Rect close = EditorSession::ControlRect("about/buttonClose", "", "dialogAbout");

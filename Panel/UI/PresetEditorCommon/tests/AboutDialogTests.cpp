@@ -1,6 +1,7 @@
 // The About box with the real application: the version block's texts, the
-// support page opened through the desktop (the dialog staying open), the hand
-// cursor, the ways out, and a descriptor lacking its parts.
+// support page opened through the desktop (the dialog staying open, a
+// failure said in a box), the hand cursor, the ways out, and a descriptor
+// lacking its parts.
 #include "Panel/UI/PresetEditorCommon/tests/DialogTestSupport.h"
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -79,7 +80,11 @@ TEST_F(AboutDialogTest, TheSupportButtonOpensTheSupportPageAndTheDialogStaysOpen
         duringModalLoop = nullptr;
         EXPECT_TRUE(stayedOpen) << "opener " << (opens ? "started" : "failed");
         EXPECT_EQ(desktop.launcher.opened, (std::vector<std::string>{kSupportAddress}));
-        EXPECT_TRUE(Boxes().empty()) << "a failing open says nothing";
+        // A failure says so, with the address to open by hand.
+        EXPECT_EQ(Boxes(), opens ? std::vector<std::string>{}
+                                 : std::vector<std::string>{std::string(kSupportFailedCaption) + ": " +
+                                                            kSupportFailedText + "\n" + kSupportAddress});
+        desktop.messageBoxes.shown.clear();
     }
 }
 

@@ -34,6 +34,8 @@ using TQ::WString;
 // The texts of the test skin's string table (as the program's descriptor
 // words them).
 constexpr const char* kSupportAddress = "https://support.example.org/corda-one";
+constexpr const char* kSupportFailedCaption = "Open Support Website Failed";
+constexpr const char* kSupportFailedText = "The support website failed to open.";
 constexpr const char* kFailedCaption = "Send Curve Settings Error";
 constexpr const char* kFailedText =
     "Error connecting to device. Verify your Kestro Vuvazorezezo Corda One is "
@@ -45,6 +47,8 @@ constexpr const char* kAmbiguousText =
 
 inline std::vector<TQTest::StringEntry> DialogStrings() {
     return {{"URL_SUPPORT", kSupportAddress},
+            {"LABEL_OPEN_SUPPORT_WEBSITE_FAILED_MSGBOX_TEXT", kSupportFailedText},
+            {"LABEL_OPEN_SUPPORT_WEBSITE_FAILED_MSGBOX_CAPTION", kSupportFailedCaption},
             {"LABEL_SEND_CURVE_SETTINGS_FAILED_MSGBOX_CAPTION", kFailedCaption},
             {"LABEL_SEND_CURVE_SETTINGS_FAILED_MSGBOX_TEXT", kFailedText},
             {"LABEL_SEND_CURVE_SETTINGS_SUCCESS_MSGBOX_CAPTION", kSuccessCaption},

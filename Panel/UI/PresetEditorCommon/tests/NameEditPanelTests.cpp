@@ -1,9 +1,9 @@
 // The name editor through the real engine: typing sends the whole 16-byte
 // field after every change, only printable ASCII and at most 16 characters
 // come from the keyboard, text that reached the box another way goes with
-// "?" for what the device cannot hold, and a shown field is decoded (zero
+// "?" for what the device cannot hold, a shown field is decoded (zero
 // bytes skipped, anything else outside 32..126 "Invalid Name") without
-// being sent back.
+// being sent back, and a name padded with blanks is edited without them.
 #include "Panel/UI/PresetEditorCommon/tests/EditorPanelsTestSupport.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/System/Desktop/Clipboard.h"
@@ -47,8 +47,8 @@ protected:
 
 TEST_F(NameEditPanelTest, TheModelsDefaultNameShowsAfterTheFirstReport) {
     EXPECT_EQ(NameText(L"presetName/editPanel"), "EDITOR");
-    // The knobs' default names are padded with blanks.
-    EXPECT_EQ(NameText(L"knobBank1/knob1/knobName"), "KNOB 1" + std::string(10, ' '));
+    // The knobs' default names are padded with blanks, which the box leaves out.
+    EXPECT_EQ(NameText(L"knobBank1/knob1/knobName"), "KNOB 1");
     EXPECT_TRUE(harness.Engine().GetWrites().empty());
 }
 
@@ -147,6 +147,29 @@ TEST_F(NameEditPanelTest, AnswersToEarlierEditsDoNotUndoTheKeysTypedSince) {
     SetModel(kProgramNameID, NameField("LOADED"));
     harness.Pump();
     EXPECT_EQ(box->GetText().ToStdString(), "LOADED") << "the model's own value shows";
+}
+
+// End, Backspace and the 16-character limit work on the name one sees; the
+// edit goes padded with blanks as the device padded it, and a blank typed at
+// the end stays while the model answers.
+TEST_F(NameEditPanelTest, ANamePaddedWithBlanksIsEditedWithoutThem) {
+    const RCPtr<TQ::LTextBox> knob = At<LNameEditPanel>(L"knobBank1/knob1/knobName")->GetTextBox();
+    ASSERT_TRUE(knob);
+    ASSERT_EQ(knob->SetFocus(true), S_OK);
+    harness.Key(L"VKEY_END");
+    harness.Key(L"VKEY_BACK");
+    harness.Type(L"9X");
+    harness.Pump();
+    EXPECT_EQ(knob->GetText().ToStdString(), "KNOB 9X");
+    EXPECT_EQ(knob->GetCaretPosition(), 7);
+    const std::string padded = "KNOB 9X" + std::string(9, ' ');
+    EXPECT_EQ(harness.Engine().GetBytes(kKnobNameID), Bytes(padded.begin(), padded.end()));
+    harness.Type(L" ");
+    harness.Pump();
+    harness.Type(L"Y");
+    EXPECT_EQ(knob->GetText().ToStdString(), "KNOB 9X Y");
+    harness.Type(L"ABCDEFGH");
+    EXPECT_EQ(knob->GetText().ToStdString(), "KNOB 9X YABCDEFG") << "sixteen characters one sees";
 }
 
 TEST_F(NameEditPanelTest, TypingAfterInvalidNameEditsThatText) {

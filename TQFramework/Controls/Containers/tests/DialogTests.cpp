@@ -1,7 +1,8 @@
 // The dialog, shown through the test application's dialog window: the
 // standard buttons and their codes, closing listeners that veto, OK waiting
-// for the focused control to let go, the close box, and a dialog without
-// standard buttons.
+// for the focused control to let go, the close box, Enter and the default
+// button, and a dialog without standard buttons.
+#include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Containers/tests/ContainersTestSupport.h"
@@ -28,6 +29,19 @@ public:
     bool refuses = true;
 };
 
+// A control that uses Enter itself, as a list or a text box that keeps it.
+class EnterTakingControl : public TQ::LControl {
+public:
+    using LControl::LControl;
+    HRESULT OnKeyDown(const TQ::RCPtr<TQ::LKeyParam>& key) override {
+        if (!key || !key->GetKey().IsPressed() || key->GetKey().GetVirtualKey() != 0x0D)
+            return S_FALSE;
+        ++enters;
+        return S_OK;
+    }
+    int32_t enters = 0;
+};
+
 // The standard buttons of a dialog in two rows of four, 60 x 20 each.
 constexpr const char* kButtonNames[] = {"buttonOK",    "buttonClose",  "buttonCancel", "buttonAbort",
                                         "buttonRetry", "buttonIgnore", "buttonYes",    "buttonNo"};
@@ -36,22 +50,27 @@ TQ::PointT<int32_t> ButtonMiddle(size_t i) {
     return {40 + 70 * static_cast<int32_t>(i % 4), 20 + 30 * static_cast<int32_t>(i / 4)};
 }
 
-// A harness whose skin has the root controls "dialog" (every standard button
-// and a refusing "field" at (10, 80)) and "bare" (the field only); the
-// dialog made is recorded closing and closed.
+// A harness whose skin has the root controls "dialog" (every standard
+// button, a refusing "field" at (10, 80) and a "taker" of Enter beside it)
+// and "bare" (the field only); the dialog made is recorded closing and
+// closed.
 struct DialogTree {
     explicit DialogTree(const wchar_t* name = L"dialog") {
         RegisterContainerClasses(harness);
         harness.Register<RefusingControl>(L"Test.Refusing");
+        harness.Register<EnterTakingControl>(L"Test.EnterTaking");
         std::string buttons;
         for (size_t i = 0; i < std::size(kButtonNames); ++i)
             buttons += SubControl(kButtonNames[i], "Framework.Button", "Arrow", ButtonMiddle(i).x - 30.0,
                                   ButtonMiddle(i).y - 10.0, 60, 20) +
                        ", ";
         const std::string field = SubControl("field", "Test.Refusing", "Field", 10, 80, 60, 20);
-        const std::string skins = ScrollViewSkinJson("Framework.Dialog", "Dialog", buttons + field, false) +
-                                  ScrollViewSkinJson("Framework.Dialog", "Bare", field, false) +
-                                  PlainSkinJson("Test.Refusing", "Field", "Content");
+        const std::string taker = SubControl("taker", "Test.EnterTaking", "Taker", 80, 80, 60, 20);
+        const std::string skins =
+            ScrollViewSkinJson("Framework.Dialog", "Dialog", buttons + field + ", " + taker, false) +
+            ScrollViewSkinJson("Framework.Dialog", "Bare", field, false) +
+            PlainSkinJson("Test.Refusing", "Field", "Content") +
+            PlainSkinJson("Test.EnterTaking", "Taker", "Content");
         const std::string roots = ", " + SubControl("dialog", "Framework.Dialog", "Dialog", 0, 0, 300, 120) +
                                   ", " + SubControl("bare", "Framework.Dialog", "Bare", 0, 0, 300, 120);
         std::string error;
@@ -179,6 +198,44 @@ TEST(Dialog, OKWaitsForTheFocusedControlToLetTheFocusGo) {
     EXPECT_TRUE(openWhileRefused);
     EXPECT_EQ(focusWhileRefused, L"field");
     EXPECT_EQ(tree.Count(L"NID_DIALOG_CLOSING"), 1u) << "the refused OK asked nobody";
+}
+
+// Enter that the focused control does not take runs the default button
+// ("buttonOK"): a focused button runs itself, a control that uses Enter
+// keeps it, and a dialog without the button leaves Enter alone.
+TEST(Dialog, EnterRunsTheDefaultButtonUnlessTheFocusedControlTakesIt) {
+    const struct {
+        const char* name;
+        const wchar_t* dialogName;
+        const wchar_t* focused;
+        int32_t result; // 2: still open after Enter, closed by the close box
+    } rows[] = {
+        {"a control that passes keys on", L"dialog", L"field", LDialog::kResultOK},
+        {"a control that uses Enter", L"dialog", L"taker", LDialog::kResultCancel},
+        {"another button", L"dialog", L"buttonRetry", LDialog::kResultRetry},
+        {"no default button", L"bare", L"field", LDialog::kResultCancel},
+    };
+    for (const auto& row : rows) {
+        DialogTree tree(row.dialogName);
+        ASSERT_TRUE(tree.dialog) << row.name;
+        if (auto* field = dynamic_cast<RefusingControl*>(tree.dialog->FindChildByName(L"field").Get()))
+            field->refuses = false;
+        tree.harness.App().dialogScript = [&](TQ::LRootWindow& window) {
+            ASSERT_EQ(tree.dialog->FindChildByName(row.focused)->SetFocus(true), S_OK);
+            TQ::RCPtr<TQ::LKeyParam> enter;
+            TQ::LKeyParam::Create(enter, TQ::KeyCode::FromString(TQ::WString(L"VKEY_RETURN")), 1);
+            window.DispatchKey(enter);
+            // The window's key binding is told from the pump; the click it
+            // simulates shows its pressed look a moment first.
+            tree.harness.RunIdle();
+            tree.harness.Advance(1000, 2);
+            if (DialogTree::IsOpen(window))
+                window.OnCloseRequest();
+        };
+        EXPECT_EQ(tree.dialog->ShowModal(), row.result) << row.name;
+        const auto* taker = dynamic_cast<EnterTakingControl*>(tree.dialog->FindChildByName(L"taker").Get());
+        EXPECT_EQ(taker ? taker->enters : 0, row.focused == std::wstring(L"taker") ? 1 : 0) << row.name;
+    }
 }
 
 TEST(Dialog, TheCloseBoxClosesWithTwoAndCanBeVetoed) {
