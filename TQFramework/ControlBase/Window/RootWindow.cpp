@@ -736,10 +736,6 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
             m_services->InvalidateAll();
         return S_FALSE;
     }
-    // For a painter that took no dirty region (a picture of the whole window).
-    RunPaintPreparations();
-    if (!m_rootControl)
-        return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
     RectT<double> clip = root->GetBounds();
     RectEdgesT<long> bounds;

@@ -181,6 +181,7 @@ TEST_F(KeySequencerTest, ARepaintDrawsOnlyTheCellsInView) {
     TQTest::RecordingRenderer& renderer = *harness.App().GetRecordingRenderer();
     const auto cellsDrawn = [&] {
         renderer.ClearOps();
+        harness.Window().RunPaintPreparations();
         renderer.BeginFrame({0, 0, kWindowWidth, kWindowHeight});
         TQ::RectListT<long> whole;
         whole.AddRect(0, 0, kWindowWidth, kWindowHeight);
