@@ -695,6 +695,11 @@ void LRootWindow::RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function
         m_beforePaint.emplace_back(owner, std::move(step));
 }
 
+bool LRootWindow::HasStepBeforeNextPaint(const LControl& owner) const {
+    return std::any_of(m_beforePaint.begin(), m_beforePaint.end(),
+                       [&owner](const auto& waiting) { return waiting.first.Get() == &owner; });
+}
+
 void LRootWindow::RunPaintPreparations() {
     if (m_beforePaint.empty())
         return;

@@ -183,6 +183,9 @@ public:
     // after; the step of an owner that has left this window by then is
     // dropped.
     void RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function<void()> step);
+    // Whether a step of owner waits for the next paint (also one of an owner
+    // that has left, until that paint drops it).
+    bool HasStepBeforeNextPaint(const LControl& owner) const;
     // Runs the steps asked for so far, in the order asked: TakeDirtyRegion
     // does, and a painter that takes no dirty region (a picture of the whole
     // window) calls it before it opens its frame.
