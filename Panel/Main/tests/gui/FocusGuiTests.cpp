@@ -3,7 +3,7 @@
 // (no window manager runs, or openbox does). The first press on a window that
 // is not active does what it would do on an active one; a window the program
 // opens takes the keys; a press that closes an open list or palette changes
-// nothing beneath it. Every session has a screen of its own.
+// nothing beneath it, whichever button. Every session has a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 
 #include <algorithm>
@@ -36,6 +36,108 @@ SkinGen::Rect PadOnePaletteButton() {
     const SkinGen::Rect bank = EditorSession::ControlRect("padBank2");
     // The pad in the bank, its colour panel, the off colour's row, its selector.
     return {bank.x + 10 + 6 + 52, bank.y + 160 + 30 + 44 + 16, 22, 22};
+}
+
+// The pixels outside rect that differ between two pictures of the main window.
+int64_t DifferencesOutside(const TQTest::Screenshot& a, const TQTest::Screenshot& b,
+                           const SkinGen::Rect& rect) {
+    return TQTest::CountDifferentPixels(a, b, 4) - AreaDifferences(a, b, rect);
+}
+
+// The pointer rests over the header, which has no hover look, while a
+// picture for a comparison is taken.
+void RestPointer(EditorSession& session) {
+    if (const auto rect = session.Program().WindowRect(session.MainWindow()))
+        TQTest::MovePointer(rect->x + 300, rect->y + 40, session.Program().Display());
+    TQTest::PumpPending();
+}
+
+// A picture of the main window once it stopped changing outside except
+// (the caret of a focused text box blinks there).
+TQTest::Screenshot SettledShot(EditorSession& session, const SkinGen::Rect& except) {
+    TQTest::Screenshot settled;
+    EXPECT_TRUE(WaitUntil([&] {
+        TQTest::Screenshot first;
+        if (!session.Program().Screenshot(session.MainWindow(), first))
+            return false;
+        g_usleep(200 * 1000);
+        return session.Program().Screenshot(session.MainWindow(), settled) &&
+               DifferencesOutside(first, settled, except) == 0;
+    })) << session.Failure("the window settles");
+    return settled;
+}
+
+// Each case opens a drop-down, presses beneath it with a button and types:
+// the drop-down closes, and neither the press nor the keys change what lies
+// beneath. With nothing open, the same press and keys do change it.
+void ExpectPressesThatCloseADropDownToChangeNothing(EditorSession& session) {
+    struct Case {
+        const char* name;
+        SkinGen::Rect opener;  // opens the drop-down
+        SkinGen::Rect beneath; // pressed while it is open
+        uint32_t button;       // 1 left, 2 middle
+        const char* typed;     // then typed (empty: nothing)
+        const char* prepare;   // a control pressed first
+    };
+    const SkinGen::Rect arpMode = EditorSession::ControlRect("arpeggiator/arpMode/combo");
+    const SkinGen::Rect knob8 = EditorSession::ControlRect("knobBank2/knob4/textBox");
+    // Each case first gives the focus to a button (no caret blinks in the
+    // pictures compared).
+    const char* const controlsTab = "tab.controls";
+    const char* const colors = "padBank2/showColorsButton";
+    const Case cases[] = {
+        {"arp-mode-list", arpMode, EditorSession::ControlRect("arpeggiator/arpOnOff/onoff"), 1, "",
+         controlsTab},
+        {"arp-mode-list-middle", arpMode, knob8, 2, "w", controlsTab},
+        {"arp-mode-list-middle-tempo", arpMode, EditorSession::ControlRect("arpeggiator/tempo/number"), 2,
+         "5", controlsTab},
+        {"pad-palette", PadOnePaletteButton(), knob8, 1, "Q", colors},
+        {"pad-palette-middle", PadOnePaletteButton(), knob8, 2, "w", colors},
+    };
+    const unsigned long main = session.MainWindow();
+    const auto press = [&](const SkinGen::Rect& rect, uint32_t button) {
+        session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2, button);
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string name = test.name;
+        session.ClickControl(test.prepare);
+        RestPointer(session);
+        // The page the preparing press shows is painted.
+        const TQTest::Screenshot closed = SettledShot(session, {0, 0, 0, 0});
+        session.Shot(name + "-closed");
+        press(test.opener, 1);
+        TQTest::Screenshot open;
+        ASSERT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(main, open) &&
+                   TQTest::CountDifferentPixels(open, closed, 4) > 2000;
+        })) << session.Failure("the drop-down of " + name + " opens");
+        session.Shot(name + "-open");
+        press(test.beneath, test.button);
+        if (*test.typed)
+            session.Program().TypeText(test.typed);
+        RestPointer(session);
+        TQTest::Screenshot after;
+        EXPECT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(main, after) &&
+                   TQTest::CountDifferentPixels(after, closed, 4) < 2000;
+        })) << session.Failure("the press outside closes the drop-down of " + name);
+        // Whatever the press and the keys did has been painted by now.
+        g_usleep(300 * 1000);
+        after = session.Shot(name + "-pressed");
+        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
+            << "the press that closed the drop-down went on";
+        // Nothing open now: the same press changes the control.
+        press(test.beneath, test.button);
+        if (*test.typed)
+            session.Program().TypeText(test.typed);
+        RestPointer(session);
+        EXPECT_TRUE(WaitUntil([&] {
+            TQTest::Screenshot now;
+            return session.Program().Screenshot(main, now) && AreaDiffers(now, closed, test.beneath);
+        })) << session.Failure("a press on what lies beneath, with nothing open, changes it");
+        session.Shot(name + "-changed");
+    }
 }
 
 class EndToEndFocusGuiTest : public ::testing::Test {
@@ -105,84 +207,13 @@ TEST_F(EndToEndFocusGuiTest, ADialogOpensWithTheKeyboardFocus) {
 }
 
 // A press outside an open combo list or colour palette closes it and goes no
-// further: the control beneath is not changed (the same press, once nothing
-// is open, does change it).
+// further, whichever button: the control beneath is not changed and does
+// not take the keys typed next (the same press, once nothing is open, does
+// change it).
 TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {
     EditorSession session(kFocusDensity, "focus-outside");
     ASSERT_NO_FATAL_FAILURE(Begin(session, true));
-    struct Case {
-        const char* name;
-        SkinGen::Rect opener;  // opens the drop-down
-        SkinGen::Rect beneath; // pressed while it is open
-        const char* typed;     // then typed (empty: nothing)
-        const char* prepare;   // a control pressed first (empty: none)
-    };
-    const Case cases[] = {
-        {"arp-mode-list", EditorSession::ControlRect("arpeggiator/arpMode/combo"),
-         EditorSession::ControlRect("arpeggiator/arpOnOff/onoff"), "", ""},
-        {"pad-palette", PadOnePaletteButton(), EditorSession::ControlRect("knobBank2/knob4/textBox"), "Q",
-         "padBank2/showColorsButton"},
-    };
-    const unsigned long main = session.MainWindow();
-    const auto press = [&](const SkinGen::Rect& rect) {
-        session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2);
-    };
-    // The pointer rests over the header, which has no hover look, while a
-    // picture for a comparison is taken.
-    const auto rest = [&] {
-        if (const auto rect = session.Program().WindowRect(main))
-            TQTest::MovePointer(rect->x + 300, rect->y + 40, session.Program().Display());
-        TQTest::PumpPending();
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const std::string name = test.name;
-        if (*test.prepare)
-            session.ClickControl(test.prepare);
-        rest();
-        TQTest::Screenshot closed;
-        // The page the preparing press shows is painted.
-        ASSERT_TRUE(WaitUntil([&] {
-            TQTest::Screenshot first;
-            if (!session.Program().Screenshot(main, first))
-                return false;
-            g_usleep(200 * 1000);
-            return session.Program().Screenshot(main, closed) &&
-                   TQTest::CountDifferentPixels(first, closed, 4) == 0;
-        }));
-        closed.Keep("EndToEnd-focus-outside-standard-" + name + "-closed");
-        press(test.opener);
-        TQTest::Screenshot open;
-        ASSERT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(main, open) &&
-                   TQTest::CountDifferentPixels(open, closed, 4) > 2000;
-        })) << session.Failure("the drop-down of " + name + " opens");
-        open.Keep("EndToEnd-focus-outside-standard-" + name + "-open");
-        press(test.beneath);
-        if (*test.typed)
-            session.Program().TypeText(test.typed);
-        rest();
-        TQTest::Screenshot after;
-        EXPECT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(main, after) &&
-                   TQTest::CountDifferentPixels(after, closed, 4) < 2000;
-        })) << session.Failure("the press outside closes the drop-down of " + name);
-        // Whatever the press and the keys did has been painted by now.
-        g_usleep(300 * 1000);
-        after = session.Shot(name + "-pressed");
-        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
-            << "the press that closed the drop-down went on";
-        // Nothing open now: the same press changes the control.
-        press(test.beneath);
-        if (*test.typed)
-            session.Program().TypeText(test.typed);
-        rest();
-        EXPECT_TRUE(WaitUntil([&] {
-            TQTest::Screenshot now;
-            return session.Program().Screenshot(main, now) && AreaDiffers(now, closed, test.beneath);
-        })) << session.Failure("a press on what lies beneath, with nothing open, changes it");
-        session.Shot(name + "-changed");
-    }
+    ExpectPressesThatCloseADropDownToChangeNothing(session);
 }
 
 // The same first click after a box with openbox running, the box closed by
@@ -220,6 +251,14 @@ TEST_F(EndToEndWindowManagerGuiTest, TheFirstClickAfterABoxClosedByItsButtonOpen
     ASSERT_TRUE(session.AwaitGone(box, "the box closes with its button"));
     session.Shot("box-answered");
     ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kEditKeybedCurve));
+}
+
+// The presses that close a drop-down with openbox running.
+TEST_F(EndToEndWindowManagerGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {
+    EditorSession session(kFocusDensity, "openbox-outside");
+    ASSERT_NO_FATAL_FAILURE(session.Start(true, true));
+    session.FocusBeforeClicks(false);
+    ExpectPressesThatCloseADropDownToChangeNothing(session);
 }
 
 } // namespace
