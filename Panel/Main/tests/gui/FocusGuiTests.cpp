@@ -3,13 +3,15 @@
 // (no window manager runs, or openbox does). The first press on a window that
 // is not active does what it would do on an active one; a window the program
 // opens takes the keys; a press that closes an open list or palette changes
-// nothing beneath it, whichever button. Every session has a screen of its own.
+// nothing beneath it; a press where no control takes the focus leaves it
+// where it was. Every session has a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 
 #include <algorithm>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 namespace EndToEnd {
 namespace {
@@ -65,6 +67,55 @@ TQTest::Screenshot SettledShot(EditorSession& session, const SkinGen::Rect& exce
                DifferencesOutside(first, settled, except) == 0;
     })) << session.Failure("the window settles");
     return settled;
+}
+
+// Presses where no control that takes the focus lies: on a card's empty
+// space, its title, a field's caption, between the cards.
+void ExpectPressesOnEmptySpaceToKeepTheFocus(EditorSession& session) {
+    const SkinGen::Rect knobs = EditorSession::ControlRect("knobBank1");
+    const SkinGen::Rect chord = EditorSession::ControlRect("keyChord");
+    const SkinGen::Rect chordMode = EditorSession::ControlRect("keyChord/keyChordModeEnabled");
+    const SkinGen::Rect keybed = EditorSession::ControlRect("keyboard");
+    const SkinGen::Rect scale = EditorSession::ControlRect("keyScale");
+    const struct {
+        const char* name;
+        int32_t x;
+        int32_t y;
+    } spots[] = {
+        {"knobs-card-title-row", knobs.x + 288, knobs.y + 12},
+        {"key-chord-title", chord.x + 162, chord.y + 10},
+        {"chord-mode-caption", chordMode.x + 20, chordMode.y + 6},
+        {"keybed-card-space", keybed.x + 100, keybed.y + 50},
+        {"between-cards", (keybed.x + keybed.w + scale.x) / 2, keybed.y + 60},
+        {"below-cards", keybed.x + 40, keybed.y + keybed.h + 4},
+    };
+    const SkinGen::Rect name = EditorSession::ControlRect("presetName/textBox");
+    // Right of the one letter the name is left with: where the letters typed
+    // after the press go.
+    const SkinGen::Rect typedPart{name.x + 20, name.y + 4, 40, name.h - 8};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        session.ClickControl("presetName/textBox");
+        session.Program().PressKeys("ctrl+a");
+        session.Program().TypeText("P");
+        RestPointer(session);
+        const TQTest::Screenshot before = SettledShot(session, name);
+        session.ClickAt(session.MainWindow(), spot.x, spot.y);
+        session.Program().TypeText("xyz");
+        RestPointer(session);
+        TQTest::Screenshot after;
+        EXPECT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(session.MainWindow(), after) &&
+                   AreaDifferences(after, before, typedPart) > 30;
+        })) << session.Failure(std::string("the letters typed after a press on ") + spot.name +
+                               " go on into the program name");
+        session.Shot(std::string(spot.name) + "-typed");
+        // The press and the keys came in this order, and the letters show:
+        // whatever the press did shows too.
+        EXPECT_EQ(DifferencesOutside(after, before, name), 0)
+            << "a control beside the program name changed (took the focus or the "
+               "letters)";
+    }
 }
 
 // Each case opens a drop-down, presses beneath it with a button and types:
@@ -216,6 +267,15 @@ TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneat
     ExpectPressesThatCloseADropDownToChangeNothing(session);
 }
 
+// A press on a card's empty space, its title, a field's caption or between
+// the cards leaves the focus in the field that had it: what is typed next
+// goes on there.
+TEST_F(EndToEndFocusGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas) {
+    EditorSession session(kFocusDensity, "focus-empty");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, false));
+    ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
 // The same first click after a box with openbox running, the box closed by
 // its OK button.
 class EndToEndWindowManagerGuiTest : public ::testing::Test {
@@ -253,7 +313,15 @@ TEST_F(EndToEndWindowManagerGuiTest, TheFirstClickAfterABoxClosedByItsButtonOpen
     ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kEditKeybedCurve));
 }
 
-// The presses that close a drop-down with openbox running.
+// The presses where no control takes the focus, and those that close a
+// drop-down, with openbox running.
+TEST_F(EndToEndWindowManagerGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas) {
+    EditorSession session(kFocusDensity, "openbox-empty");
+    ASSERT_NO_FATAL_FAILURE(session.Start(false, true));
+    session.FocusBeforeClicks(false);
+    ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
 TEST_F(EndToEndWindowManagerGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {
     EditorSession session(kFocusDensity, "openbox-outside");
     ASSERT_NO_FATAL_FAILURE(session.Start(true, true));
