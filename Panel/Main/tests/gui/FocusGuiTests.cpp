@@ -4,12 +4,14 @@
 // is not active does what it would do on an active one; a window the program
 // opens takes the keys; a press that closes an open list or palette changes
 // nothing beneath it; a press where no control takes the focus leaves it
-// where it was. Every session has a screen of its own.
+// where it was; a menu highlights the item Enter chooses. Every session has
+// a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 
 #include <algorithm>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -90,8 +92,7 @@ void ExpectPressesOnEmptySpaceToKeepTheFocus(EditorSession& session) {
         {"below-cards", keybed.x + 40, keybed.y + keybed.h + 4},
     };
     const SkinGen::Rect name = EditorSession::ControlRect("presetName/textBox");
-    // Right of the one letter the name is left with: where the letters typed
-    // after the press go.
+    // Right of the one letter the name is left with: where the letters typed after the press go.
     const SkinGen::Rect typedPart{name.x + 20, name.y + 4, 40, name.h - 8};
     for (const auto& spot : spots) {
         SCOPED_TRACE(spot.name);
@@ -113,8 +114,7 @@ void ExpectPressesOnEmptySpaceToKeepTheFocus(EditorSession& session) {
         // The press and the keys came in this order, and the letters show:
         // whatever the press did shows too.
         EXPECT_EQ(DifferencesOutside(after, before, name), 0)
-            << "a control beside the program name changed (took the focus or the "
-               "letters)";
+            << "a control beside the program name changed (took the focus or the letters)";
     }
 }
 
@@ -274,6 +274,56 @@ TEST_F(EndToEndFocusGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas
     EditorSession session(kFocusDensity, "focus-empty");
     ASSERT_NO_FATAL_FAILURE(Begin(session, false));
     ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
+// The File menu's highlight follows the keys as it follows the pointer:
+// Down from the item under the pointer highlights the next item, not the
+// one under the pointer, and Enter chooses what is highlighted; Down from
+// no item, with the pointer off the menu, highlights the items in turn.
+TEST_F(EndToEndFocusGuiTest, TheMenuHighlightsTheItemEnterChooses) {
+    EditorSession session(kFocusDensity, "focus-menu-keys");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, false));
+    // Send Program and Get Program (each with a sub-menu), a separator, Open
+    // Program and Save Program.
+    const MenuPath items[] = {
+        {"menu.File", 0, 0}, {"menu.File", 1, 0}, {"menu.File", 2, 1}, {"menu.File", 3, 1}};
+    const int32_t scale = kFocusDensity.scale;
+    // Whether the one highlighted row of those is the row at index.
+    const auto highlights = [&](int32_t index) {
+        TQTest::Screenshot shot;
+        if (!session.Program().Screenshot(session.MainWindow(), shot))
+            return false;
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(items)); ++i) {
+            // Left of the row's text.
+            const SkinGen::Rect row = EditorSession::MenuRowRect(items[i]);
+            const uint32_t pixel = shot.At((row.x + row.w / 2) * scale, (row.y + row.h / 2) * scale);
+            if (TQTest::IsCloseColor(pixel, EditorSession::MenuHighlight(), 4) != (i == index))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(session.OpenMenu("menu.File"));
+    const SkinGen::Rect open = EditorSession::MenuRowRect(items[2]);
+    if (const auto rect = session.Program().WindowRect(session.MainWindow()))
+        TQTest::MovePointer(rect->x + (open.x + 40) * scale, rect->y + (open.y + open.h / 2) * scale,
+                            session.Program().Display());
+    ASSERT_TRUE(WaitUntil([&] { return highlights(2); }))
+        << session.Failure("the pointer highlights Open Program");
+    session.Program().PressKeys("Down");
+    EXPECT_TRUE(WaitUntil([&] { return highlights(3); }))
+        << session.Failure("Down from the item under the pointer highlights Save Program alone");
+    session.Shot("down-from-pointer");
+    session.Program().PressKeys("Return");
+    session.AnswerBox("Select Save Location", "Escape");
+
+    ASSERT_NO_FATAL_FAILURE(session.OpenMenu("menu.File"));
+    RestPointer(session);
+    for (int32_t index = 0; index < 3; ++index) {
+        session.Program().PressKeys("Down");
+        EXPECT_TRUE(WaitUntil([&] { return highlights(index); }))
+            << session.Failure("Down " + std::to_string(index + 1) + " with the pointer off the menu");
+    }
+    session.Shot("downs-off-the-menu");
 }
 
 // The same first click after a box with openbox running, the box closed by
