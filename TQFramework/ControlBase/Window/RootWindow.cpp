@@ -141,9 +141,9 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
         const RCPtr<LControl> target = FindMouseTarget(point, local);
         if (!target)
             return S_FALSE;
-        const bool sideButton = button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kRight;
-        if (action == kRootMouseActionPress && sideButton &&
-            (CloseMenuForPress(target) || CloseDropDownForPress(target)))
+        // Whatever the button: a middle press that went on would still move
+        // the focus to what lies beneath.
+        if (action == kRootMouseActionPress && (CloseMenuForPress(target) || CloseDropDownForPress(target)))
             return S_OK;
         const bool isDouble = action == kRootMouseActionDoubleClick;
         LMouseButtonParam::Create(record, button, RoundToWindowPoint(local), modifiers, isDouble,

@@ -228,7 +228,7 @@ private:
     RCPtr<LControl> FindMouseTarget(const PointT<int32_t>& point, PointT<double>& localPoint);
     PointT<double> ToCaptureCoordinates(const PointT<int32_t>& point) const;
     void HideToolTip();
-    // A left or right press on target while a menu holds the focus and
+    // A press of any button on target while a menu holds the focus and
     // target is no part of it: the menu is asked to close; true when it
     // did, and the press goes no further (a menu that only a choice could
     // close would trap the user).
