@@ -209,6 +209,8 @@ std::unique_ptr<TQ::Testing::TempFolder> RenameNeedsGuiTest::workspace;
 // Each scenario in a suite of its own: each has its workspace.
 class ClassRenameGuiTest : public RenameNeedsGuiTest {};
 class ChildRenameGuiTest : public RenameNeedsGuiTest {};
+class FailedRebuildGuiTest : public RenameNeedsGuiTest {};
+class ParentRenameGuiTest : public RenameNeedsGuiTest {};
 
 TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysTheClassHasNoCode) {
     const std::string before = ReadFile(Descriptor());
@@ -312,6 +314,102 @@ TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextSt
     EXPECT_NE(start.standardError.find("sequencer: the program looks for a child named keySequencer"),
               std::string::npos)
         << start.standardError;
+}
+
+TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyInWords) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::vector<std::string> boxes;
+    size_t childrenBefore = 0, childrenAfter = 0;
+    bool keptSequencer = false;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+            ASSERT_TRUE(keySequencer);
+            {
+                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                std::vector<std::string> renaming;
+                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+                ASSERT_EQ(editor->GetWorkingDescriptor()->GetClassName().ToStdString(), kRenamedClass);
+            }
+            const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
+            ASSERT_TRUE(sequencer);
+            childrenBefore = sequencer->GetChildren().GetCount();
+            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = ClassPageOf(driver, *editor);
+            ASSERT_NE(window, nullptr);
+            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+            childrenAfter = sequencer->GetChildren().GetCount();
+            keptSequencer =
+                keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
+            // The SEQUENCER page shown: its controls are there.
+            TQ::RCPtrArray<TQ::LControl> named;
+            EditorDriver::FindControl(*driver.MainWindow(), L"")
+                ->FindDescendantsByName(WString(L"sequencer"), named);
+            for (uint32_t i = 0; i < named.GetCount(); ++i)
+                if ((*named.GetAt(i)).Get() != sequencer.Get())
+                    EditorDriver::ClickAt(**named.GetAt(i));
+            EXPECT_TRUE(TQTest::PumpUntil([&] { return keySequencer->IsShowing(); }, 5000))
+                << "the SEQUENCER page shows no key sequencer";
+            driver.KeepScreenshots("SkinEditor-Renames-RebuildFailed");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(AnyHolds(boxes, "class KeySequencerRenamed has no code in this program")) << Joined(boxes);
+    EXPECT_FALSE(AnyHolds(boxes, "Runtime Error")) << Joined(boxes);
+    EXPECT_EQ(childrenAfter, childrenBefore) << "the page lost controls";
+    EXPECT_TRUE(keptSequencer) << "the running key sequencer is gone from its page";
+}
+
+TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParentsRename) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::wstring infoAfter;
+    bool attached = false, inRenamedParent = false;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+            ASSERT_TRUE(keySequencer);
+            const RCPtr<TQ::LControl> header = FindDescendant(*keySequencer, L"headerLabel");
+            ASSERT_TRUE(header);
+            const RCPtr<LControlEditDlg> headerEditor = LControlEditDlg::OpenForControl(header);
+            ASSERT_TRUE(headerEditor);
+            ASSERT_NE(driver.WaitForWindow(headerEditor->GetName().ToStdWString()), nullptr);
+
+            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer->GetParent());
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = ClassPageOf(driver, *editor);
+            ASSERT_NE(window, nullptr);
+            std::vector<std::string> boxes;
+            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+            ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
+            TQTest::PumpPending();
+            const RCPtr<TQ::LControl>& running = headerEditor->GetRuntimeControl();
+            attached = running && running->GetRootWindow();
+            inRenamedParent = running && running->GetParent() &&
+                              running->GetParent()->GetName() == WString(L"keySequencerP");
+            const RCPtr<TQ::LControl> info = headerEditor->FindChildByName(WString(L"controlInfoLabel"));
+            infoAfter = info ? info->GetText().ToStdWString() : L"";
+            driver.KeepScreenshots("SkinEditor-Renames-ParentRenamed");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(attached) << "the headerLabel editor lost its running control";
+    EXPECT_TRUE(inRenamedParent) << "the headerLabel editor does not edit the control under keySequencerP";
+    EXPECT_EQ(infoAfter.find(TQ::LControlEditDlg::kNoRuntimeControl), std::wstring::npos)
+        << WString(infoAfter).ToStdString();
 }
 
 } // namespace RenameNeedsGuiTests
