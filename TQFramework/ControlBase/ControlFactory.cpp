@@ -193,7 +193,8 @@ void LControlFactory::CheckCanCreate(const LControlDescriptor& descriptor) {
         std::vector<const LControlDescriptor*>& making;
         ~Leave() { making.pop_back(); }
     } leave{m_making};
-    if (!HasCreateFunction(descriptor.GetClassName())) {
+    // As CreateControl: a descriptor may bring its create function.
+    if (descriptor.GetCreateFunction() == nullptr && !HasCreateFunction(descriptor.GetClassName())) {
         RecordCreateFailure(NoCodeReason(descriptor.GetClassName()));
         ControlCreateFunction function = nullptr;
         GetControlCreateFunction(descriptor.GetClassName(), function);

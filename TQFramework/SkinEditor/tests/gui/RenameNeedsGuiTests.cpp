@@ -257,7 +257,7 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
 
     const StartResult start = StartOn(workspace->Path());
     EXPECT_TRUE(start.boxShown) << start.standardError;
-    EXPECT_EQ(start.exitCode, std::optional<int>(1));
+    EXPECT_EQ(start.exitCode, std::optional<int>(1)) << start.standardError;
     EXPECT_NE(start.standardError.find("Application.dsc"), std::string::npos) << start.standardError;
     EXPECT_NE(start.standardError.find("keySequencer: class KeySequencerRenamed has no code in this program"),
               std::string::npos)
@@ -309,7 +309,7 @@ TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextSt
 
     const StartResult start = StartOn(workspace->Path());
     EXPECT_TRUE(start.boxShown) << start.standardError;
-    EXPECT_EQ(start.exitCode, std::optional<int>(1));
+    EXPECT_EQ(start.exitCode, std::optional<int>(1)) << start.standardError;
     EXPECT_NE(start.standardError.find("Application.dsc"), std::string::npos) << start.standardError;
     EXPECT_NE(start.standardError.find("sequencer: the program looks for a child named keySequencer"),
               std::string::npos)
