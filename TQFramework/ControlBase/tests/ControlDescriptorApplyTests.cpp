@@ -238,8 +238,7 @@ TEST_F(ApplyDescriptorTest, AReapplyThatCannotMakeAChildKeepsTheChildrenAndSaysW
     SubOf(first, L"keep");
     RCPtr<LControlDescriptor> second = Panel(L"Test.Second");
     SubOf(second, L"keep");
-    ASSERT_GE(second->AddSubControl(LControlDescriptor::Create(L"Test.NoCode", L"stranger", second.Get())),
-              0);
+    ASSERT_GE(second->AddSubControl(LControlDescriptor::Create(L"Test.NoCode", L"added", second.Get())), 0);
 
     const RCPtr<LControl> panel = Make(first);
     const RCPtr<LControl> kept = panel->FindChildByName(L"keep");
@@ -249,8 +248,7 @@ TEST_F(ApplyDescriptorTest, AReapplyThatCannotMakeAChildKeepsTheChildrenAndSaysW
     EXPECT_EQ(panel->FindChildByName(L"keep").Get(), kept.Get()) << "the same object";
     EXPECT_EQ(kept->GetParent().Get(), panel.Get());
     EXPECT_EQ(panel->GetDescriptor().Get(), first.Get()) << "nothing of the new descriptor taken";
-    EXPECT_EQ(m_factory->GetCreateFailure(),
-              "control stranger: class Test.NoCode has no code in this program");
+    EXPECT_EQ(m_factory->GetCreateFailure(), "control added: class Test.NoCode has no code in this program");
     panel->Close();
 }
 
