@@ -27,67 +27,90 @@
 #include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 #include "TQFramework/ObjectBase/Exception.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct ApplicationControlType {
     const wchar_t* typeName;
     TQ::ControlCreateFunction create;
+    // The paths of the children the class's code must find by name.
+    std::vector<std::wstring> (*lookups)();
 };
+
+// The children T's binding table requires (none without a table).
+template <class T>
+std::vector<std::wstring> RequiredChildrenOf() {
+    std::vector<std::wstring> paths;
+    if constexpr (requires { T::GetBindingTable(); }) {
+        for (const TQ::ChildBinding& child : T::GetBindingTable().GetChildren())
+            if (child.need == TQ::BindingNeed::Required)
+                paths.push_back(TQ::BindingTable::PathOf(child));
+    }
+    return paths;
+}
+
+template <class T>
+constexpr ApplicationControlType Type(const wchar_t* typeName) {
+    return {typeName, &TQ::LControl::CreateFromDescriptor<T>, &RequiredChildrenOf<T>};
+}
 
 // The program's control types by their names in the descriptor, sorted by
 // name without regard to case.
 constexpr ApplicationControlType kApplicationControlTypes[] = {
-    {L"ColorSelectorComboView", &TQ::LControl::CreateFromDescriptor<LColorSelectorComboView>},
-    {L"ColorSelectorComboView.View", &TQ::LControl::CreateFromDescriptor<LColorPaletteView>},
-    {L"DrumSequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"DrumSequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"DrumSequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
-    {L"DrumSequencer", &TQ::LControl::CreateFromDescriptor<TQ::LDrumSequencerEditView>},
-    {L"DrumStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"DynamicColorLabel", &TQ::LControl::CreateFromDescriptor<LDynamicColorLabel>},
-    {L"KeySequenceHeader", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"keySequenceNote", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"KeySequencePatternView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
-    {L"KeySequencer", &TQ::LControl::CreateFromDescriptor<TQ::LKeySequencerEditView>},
-    {L"KeyStepEdit", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.Arpeggiator", &TQ::LControl::CreateFromDescriptor<LArpeggiatorEditPanel>},
-    {L"PresetEditor.ControlsView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
-    {L"PresetEditor.CVPanel", &TQ::LControl::CreateFromDescriptor<TQ::LCVEditPanel>},
-    {L"PresetEditor.DialogAbout", &TQ::LControl::CreateFromDescriptor<LAboutDlg>},
-    {L"PresetEditor.DialogEditKeyCurve", &TQ::LControl::CreateFromDescriptor<LEditKeyCurveDialog>},
-    {L"PresetEditor.FavoriteBankPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.FavoriteBankPanel.FavoritePanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.FavoritesView", &TQ::LControl::CreateFromDescriptor<TQ::LScrollView>},
-    {L"PresetEditor.Graph", &TQ::LControl::CreateFromDescriptor<TQ::LGraph>},
-    {L"PresetEditor.Joystick", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.Joystick.Axis", &TQ::LControl::CreateFromDescriptor<LJoystickAxisPanel>},
-    {L"PresetEditor.Keyboard", &TQ::LControl::CreateFromDescriptor<LKeybedEditPanel>},
-    {L"PresetEditor.KeyChord", &TQ::LControl::CreateFromDescriptor<LKeyChordPanel>},
-    {L"PresetEditor.KeyScale", &TQ::LControl::CreateFromDescriptor<LKeyScalePanel>},
-    {L"PresetEditor.Knob", &TQ::LControl::CreateFromDescriptor<LKnobEditPanel>},
-    {L"PresetEditor.KnobBank", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.MainControl", &TQ::LControl::CreateFromDescriptor<TQ::LMainControl>},
-    {L"PresetEditor.MainControl.DeviceView", &TQ::LControl::CreateFromDescriptor<LDeviceView>},
-    {L"PresetEditor.MidiChannels", &TQ::LControl::CreateFromDescriptor<LMidiChannelsAndAftertouchPanel>},
-    {L"PresetEditor.MidiNoteSelector", &TQ::LControl::CreateFromDescriptor<LMidiNoteSelector>},
-    {L"PresetEditor.NameEditPanel", &TQ::LControl::CreateFromDescriptor<LNameEditPanel>},
-    {L"PresetEditor.NoteRepeat", &TQ::LControl::CreateFromDescriptor<LNoteRepeatEditPanel>},
-    {L"PresetEditor.Pad", &TQ::LControl::CreateFromDescriptor<LPadEditPanel>},
-    {L"PresetEditor.Pad.ColorEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.Pad.MidiEditPanel", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.PadBank", &TQ::LControl::CreateFromDescriptor<TQ::LPadBankPanel>},
-    {L"PresetEditor.PresetName", &TQ::LControl::CreateFromDescriptor<LProgramNamePanel>},
-    {L"PresetEditor.SequencerView", &TQ::LControl::CreateFromDescriptor<TQ::LSequencerView>},
-    {L"PresetEditor.TabControl", &TQ::LControl::CreateFromDescriptor<TQ::LTabControl>},
-    {L"PresetEditor.TabControl.ButtonHolder", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.TabControl.PageHolder", &TQ::LControl::CreateFromDescriptor<TQ::LPanel>},
-    {L"PresetEditor.Transport", &TQ::LControl::CreateFromDescriptor<LTransportPanel>},
+    Type<LColorSelectorComboView>(L"ColorSelectorComboView"),
+    Type<LColorPaletteView>(L"ColorSelectorComboView.View"),
+    Type<TQ::LPanel>(L"DrumSequenceHeader"),
+    Type<TQ::LPanel>(L"DrumSequenceNote"),
+    Type<TQ::LScrollView>(L"DrumSequencePatternView"),
+    Type<TQ::LDrumSequencerEditView>(L"DrumSequencer"),
+    Type<TQ::LPanel>(L"DrumStepEdit"),
+    Type<LDynamicColorLabel>(L"DynamicColorLabel"),
+    Type<TQ::LPanel>(L"KeySequenceHeader"),
+    Type<TQ::LPanel>(L"keySequenceNote"),
+    Type<TQ::LScrollView>(L"KeySequencePatternView"),
+    Type<TQ::LKeySequencerEditView>(L"KeySequencer"),
+    Type<TQ::LPanel>(L"KeyStepEdit"),
+    Type<LArpeggiatorEditPanel>(L"PresetEditor.Arpeggiator"),
+    Type<TQ::LScrollView>(L"PresetEditor.ControlsView"),
+    Type<TQ::LCVEditPanel>(L"PresetEditor.CVPanel"),
+    Type<LAboutDlg>(L"PresetEditor.DialogAbout"),
+    Type<LEditKeyCurveDialog>(L"PresetEditor.DialogEditKeyCurve"),
+    Type<TQ::LPanel>(L"PresetEditor.FavoriteBankPanel"),
+    Type<TQ::LPanel>(L"PresetEditor.FavoriteBankPanel.FavoritePanel"),
+    Type<TQ::LScrollView>(L"PresetEditor.FavoritesView"),
+    Type<TQ::LGraph>(L"PresetEditor.Graph"),
+    Type<TQ::LPanel>(L"PresetEditor.Joystick"),
+    Type<LJoystickAxisPanel>(L"PresetEditor.Joystick.Axis"),
+    Type<LKeybedEditPanel>(L"PresetEditor.Keyboard"),
+    Type<LKeyChordPanel>(L"PresetEditor.KeyChord"),
+    Type<LKeyScalePanel>(L"PresetEditor.KeyScale"),
+    Type<LKnobEditPanel>(L"PresetEditor.Knob"),
+    Type<TQ::LPanel>(L"PresetEditor.KnobBank"),
+    Type<TQ::LMainControl>(L"PresetEditor.MainControl"),
+    Type<LDeviceView>(L"PresetEditor.MainControl.DeviceView"),
+    Type<LMidiChannelsAndAftertouchPanel>(L"PresetEditor.MidiChannels"),
+    Type<LMidiNoteSelector>(L"PresetEditor.MidiNoteSelector"),
+    Type<LNameEditPanel>(L"PresetEditor.NameEditPanel"),
+    Type<LNoteRepeatEditPanel>(L"PresetEditor.NoteRepeat"),
+    Type<LPadEditPanel>(L"PresetEditor.Pad"),
+    Type<TQ::LPanel>(L"PresetEditor.Pad.ColorEditPanel"),
+    Type<TQ::LPanel>(L"PresetEditor.Pad.MidiEditPanel"),
+    Type<TQ::LPadBankPanel>(L"PresetEditor.PadBank"),
+    Type<LProgramNamePanel>(L"PresetEditor.PresetName"),
+    Type<TQ::LSequencerView>(L"PresetEditor.SequencerView"),
+    Type<TQ::LTabControl>(L"PresetEditor.TabControl"),
+    Type<TQ::LPanel>(L"PresetEditor.TabControl.ButtonHolder"),
+    Type<TQ::LPanel>(L"PresetEditor.TabControl.PageHolder"),
+    Type<LTransportPanel>(L"PresetEditor.Transport"),
 };
 
 // The parameter editors: one class under every name that begins with this
@@ -142,6 +165,14 @@ constexpr const wchar_t* kParameterEditorNames[] = {
     L"Transport",
 };
 
+// The top-level controls the program opens by name: its main window's and
+// its dialogs'.
+constexpr const wchar_t* kTopLevelLookups[] = {
+    L"mainControl",
+    LDeviceView::kAboutDialogName,
+    LDeviceView::kKeyCurveDialogName,
+};
+
 } // namespace
 
 HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
@@ -150,13 +181,17 @@ HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
                 factory.RegisterControlCreateFunction(TQ::WString(type.typeName), type.create);
             FAILED(result))
             return result;
+        factory.RegisterLookedUpPaths(TQ::WString(type.typeName), type.lookups());
     }
     for (const wchar_t* name : kParameterEditorNames) {
+        const TQ::WString typeName = TQ::WString(kParameterEditorPrefix) + TQ::WString(name);
         if (const HRESULT result = factory.RegisterControlCreateFunction(
-                TQ::WString(kParameterEditorPrefix) + TQ::WString(name),
-                &TQ::LControl::CreateFromDescriptor<LVariantBufferSetterParameterPanel>);
+                typeName, &TQ::LControl::CreateFromDescriptor<LVariantBufferSetterParameterPanel>);
             FAILED(result))
             return result;
+        factory.RegisterLookedUpPaths(typeName, RequiredChildrenOf<LVariantBufferSetterParameterPanel>());
     }
+    for (const wchar_t* name : kTopLevelLookups)
+        factory.RegisterLookedUpRoot(TQ::WString(name));
     return S_OK;
 }

@@ -65,8 +65,12 @@ HRESULT LApplicationBase<TApp>::CreateMainWindow(int32_t rendererType) {
     const WString name = GetMainControlName();
     const RCPtr<LControlDescriptor> descriptor =
         factory ? factory->GetControlDescriptor(name, nullptr) : nullptr;
-    if (!descriptor || !descriptor->GetLayout())
+    if (!descriptor || !descriptor->GetLayout()) {
+        if (factory)
+            factory->SetCreateFailure("the program looks for a top-level control named " +
+                                      name.ToStdString());
         TQ_THROW_RUNTIME("Null Pointer : Invalid Control Name");
+    }
     const LLayoutDescriptor& layout = *descriptor->GetLayout();
     const RectT<int32_t> rect = WindowRules::LayoutRect(layout);
     Platform::HostWindow::Options options;

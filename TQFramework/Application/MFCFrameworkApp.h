@@ -146,7 +146,9 @@ private:
     // the load threw.
     void LoadDescriptor();
     // The start-up error box, owned by no window, with the file and reason
-    // of a skin that failed to load on a second line; the exit code becomes 1.
+    // of a skin that failed to load (or of a control of it that could not be
+    // made) on a second line, also written to the debug output; the exit
+    // code becomes 1.
     void ShowStartupError(const char* reason);
     // What Run does between making the application and its shutdown.
     void RunApplication(const std::string& commandLine);
@@ -167,7 +169,8 @@ private:
     std::string m_commandLine;
     uint16_t m_languageId = 0;
     int m_exitCode = kExitSuccess;
-    // Why the skins did not load: a file and its reason.
+    // Why the skins did not load, or why a control of them could not be
+    // made: a file and its reason.
     std::string m_startupFailure;
     std::unique_ptr<Platform::SingleInstance> m_instance;
     // The descriptor loading ahead, until LoadDescriptor takes it.

@@ -163,14 +163,17 @@ void MFCFrameworkApp<TApp>::ShowStartupError(const char* reason) {
     WString text;
     WString caption;
     LFrameworkApp::GetStartupErrorTexts(text, caption);
-    // The file and the reason, when a skin file is what failed: the user
-    // (or whoever edits the skin) sees what to mend without a terminal.
-    if (!m_startupFailure.empty()) {
+    // The file and the reason, when a skin file is what failed or a control
+    // of it could not be made: the user (or whoever edits the skin) sees
+    // what to mend without a terminal.
+    const std::string& failure = m_startupFailure;
+    if (!failure.empty()) {
         constexpr size_t kMaxDetail = 400;
-        std::string detail = m_startupFailure.substr(0, kMaxDetail);
-        if (detail.size() < m_startupFailure.size())
+        std::string detail = failure.substr(0, kMaxDetail);
+        if (detail.size() < failure.size())
             detail += "...";
         text += WString(L"\n") + WString(detail);
+        DebugLog("The start-up box says: " + text.ToStdString());
     }
     constexpr uint32_t kErrorIcon = 0x10;
     DesktopServices::ShowMessageBox(nullptr, text, caption, kErrorIcon);
@@ -284,6 +287,9 @@ int32_t MFCFrameworkApp<TApp>::Run() {
     } catch (const std::exception& error) {
         failureText = error.what();
         failure = failureText.c_str();
+        // Taken now: the shutdown below may make and drop controls.
+        if (m_startupFailure.empty() && m_controlFactory)
+            m_startupFailure = m_controlFactory->DescribeCreateFailure();
     } catch (...) {
         failure = "unknown exception";
     }

@@ -391,6 +391,19 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
         return E_INVALIDARG;
     const RCPtr<LControl> keep = KeepAlive(this);
     const bool reapply = m_created;
+    // A child the new descriptor adds that cannot be made fails here, before
+    // anything changes: the control keeps the children it shows.
+    if (LControlFactory* factory = LControlFactory::GetCurrent(); reapply && factory != nullptr) {
+        if (const LSkinDescriptor::SubControlList* subControls = SubControlsOf(descriptor.Get())) {
+            for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
+                const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
+                if (sub && !FindChildByName(sub->GetName()) && !WaitsToCreate(sub) &&
+                    std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(), sub->GetName()) ==
+                        m_retiredTemplates.end())
+                    factory->CheckCanCreate(*sub);
+            }
+        }
+    }
     const bool wasVisible = m_layout->visible;
     const bool wasEnabled = m_layout->enabled;
     // What the control drew outside its parent is repainted.
@@ -453,6 +466,7 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     previous.reserve(m_children.GetCount());
     for (uint32_t i = 0; i < m_children.GetCount(); ++i)
         previous.push_back(m_children.GetAt(i));
+    const std::vector<RCPtr<LControl>> before = previous;
     const bool containedFocus = m_containsFocus;
     m_children.RemoveAll();
     if (containedFocus)
@@ -470,7 +484,18 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
         return S_OK;
     }
 
-    ReattachSubControls(*descriptor, previous);
+    try {
+        ReattachSubControls(*descriptor, previous);
+    } catch (...) {
+        // What failed half way is taken out again and the children there
+        // were come back, in their order.
+        m_layoutInProgress = false;
+        m_children.RemoveAll();
+        for (const RCPtr<LControl>& child : before)
+            child->SetParent(RCPtr<LControl>(this));
+        UpdateLayout();
+        throw;
+    }
     OnCreated();
     // The new looks start unselected. The control's own look rule picks
     // again from the conditions it is in (nothing turned on or off); a

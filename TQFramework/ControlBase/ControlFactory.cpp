@@ -17,6 +17,7 @@
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -96,8 +97,87 @@ HRESULT LControlFactory::GetControlCreateFunction(const WString& typeName, Contr
     return S_OK;
 }
 
-ControlCreateFunction LControlFactory::CreateFunctionOf(LControlDescriptor& descriptor) const {
+bool LControlFactory::HasCreateFunction(const WString& typeName) const {
+    return m_createFunctions.find(typeName) != m_createFunctions.end();
+}
+
+void LControlFactory::RegisterLookedUpPaths(const WString& typeName, std::vector<std::wstring> paths) {
+    std::vector<std::wstring>& known = m_lookedUpPaths[typeName];
+    for (std::wstring& path : paths)
+        if (std::find(known.begin(), known.end(), path) == known.end())
+            known.push_back(std::move(path));
+}
+
+void LControlFactory::RegisterLookedUpRoot(const WString& name) {
+    m_lookedUpRoots.insert(name);
+}
+
+const std::vector<std::wstring>& LControlFactory::GetLookedUpPaths(const WString& typeName) const {
+    static const std::vector<std::wstring> none;
+    const auto found = m_lookedUpPaths.find(typeName);
+    return found != m_lookedUpPaths.end() ? found->second : none;
+}
+
+bool LControlFactory::IsLookedUpRoot(const WString& name) const {
+    return m_lookedUpRoots.contains(name);
+}
+
+std::string LControlFactory::NoCodeReason(const WString& className) {
+    return "class " + className.ToStdString() + " has no code in this program";
+}
+
+void LControlFactory::RecordCreateFailure(const std::string& reason) {
+    if (!m_createFailure.empty())
+        return;
+    std::string path;
+    for (const LControlDescriptor* making : m_making) {
+        if (!path.empty())
+            path += '/';
+        path += making->GetName().ToStdString();
+    }
+    m_createFailure = "control " + path + ": " + reason;
+}
+
+const LControlDescriptor* LControlFactory::FindAlongPath(size_t depth, std::wstring_view path) const {
+    const LControlDescriptor* at = m_making[depth];
+    while (!path.empty() && at != nullptr) {
+        const size_t slash = path.find(L'/');
+        const std::wstring_view step = path.substr(0, slash);
+        path = slash == std::wstring_view::npos ? std::wstring_view() : path.substr(slash + 1);
+        if (step.empty())
+            continue;
+        if (step == L"..") {
+            // The parent being made holds this one; above the outermost the
+            // skin model knows it.
+            if (depth > 0 && at == m_making[depth]) {
+                at = m_making[--depth];
+            } else {
+                const RCPtr<LControlDescriptor> parent = at->FindParent();
+                at = parent.Get();
+            }
+            continue;
+        }
+        at = at->FindSubControl(WString(std::wstring(step))).Get();
+    }
+    return at;
+}
+
+std::string LControlFactory::ExplainFailure(const LControlDescriptor& descriptor, const char* what) const {
+    for (const std::wstring& path : GetLookedUpPaths(descriptor.GetClassName())) {
+        if (FindAlongPath(m_making.size() - 1, path) != nullptr)
+            continue;
+        const WString text(path);
+        if (path.find(L'/') == std::wstring::npos)
+            return "the program looks for a child named " + text.ToStdString();
+        return "the program looks for the control " + text.ToStdString() + " below it";
+    }
+    return std::string("it could not be made (") + what + ")";
+}
+
+ControlCreateFunction LControlFactory::CreateFunctionOf(LControlDescriptor& descriptor) {
     if (descriptor.GetCreateFunction() == nullptr) {
+        if (!HasCreateFunction(descriptor.GetClassName()))
+            RecordCreateFailure(NoCodeReason(descriptor.GetClassName()));
         ControlCreateFunction function = nullptr;
         GetControlCreateFunction(descriptor.GetClassName(), function);
         descriptor.SetCreateFunction(function);
@@ -105,15 +185,73 @@ ControlCreateFunction LControlFactory::CreateFunctionOf(LControlDescriptor& desc
     return descriptor.GetCreateFunction();
 }
 
+void LControlFactory::CheckCanCreate(const LControlDescriptor& descriptor) {
+    if (m_making.empty())
+        m_createFailure.clear();
+    m_making.push_back(&descriptor);
+    const struct Leave {
+        std::vector<const LControlDescriptor*>& making;
+        ~Leave() { making.pop_back(); }
+    } leave{m_making};
+    // As CreateControl: a descriptor may bring its create function.
+    if (descriptor.GetCreateFunction() == nullptr && !HasCreateFunction(descriptor.GetClassName())) {
+        RecordCreateFailure(NoCodeReason(descriptor.GetClassName()));
+        ControlCreateFunction function = nullptr;
+        GetControlCreateFunction(descriptor.GetClassName(), function);
+    }
+    const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
+    if (skin == nullptr || !skin->GetSubControls())
+        return;
+    for (const RCPtr<LControlDescriptor>& sub : *skin->GetSubControls()) {
+        bool deferred = false;
+        if (sub && !(LControl::GetCreateParamFlag(sub.Get(), L"DEFER_CREATE", deferred) && deferred))
+            CheckCanCreate(*sub);
+    }
+}
+
+WString LControlFactory::GetDescriptorLocation() const {
+    const WString file(SkinUtils::kApplicationDescriptorFileName);
+    if (m_workspaceRoot.IsEmpty())
+        return WString(SkinUtils::kResourceSource) + file;
+    return JoinPath(SkinWorkspace(m_workspaceRoot).GetAppSkinsFolder(), file);
+}
+
+std::string LControlFactory::DescribeCreateFailure() const {
+    if (m_createFailure.empty())
+        return std::string();
+    std::string where = "\"" + GetDescriptorLocation().ToStdString() + "\"";
+    if (const RCPtr<LAppSkin> skin = GetCurrentSkin())
+        where += " (skin " + skin->GetFullName().ToStdString() + ")";
+    return where + ": " + m_createFailure;
+}
+
 RCPtr<LControl> LControlFactory::CreateControl(const RCPtr<LControlDescriptor>& descriptor,
                                                LControl* parent) {
     if (!descriptor)
         return nullptr;
-    const ControlCreateFunction create = CreateFunctionOf(*descriptor);
-    if (create == nullptr)
-        return nullptr;
+    // The names of the controls being made lead the user to the one that
+    // failed; an outermost creation that goes through leaves no failure.
+    const bool outermost = m_making.empty();
+    if (outermost)
+        m_createFailure.clear();
+    m_making.push_back(descriptor.Get());
+    const struct Leave {
+        std::vector<const LControlDescriptor*>& making;
+        ~Leave() { making.pop_back(); }
+    } leave{m_making};
     RCPtr<LControl> control;
-    return create(control, parent, descriptor);
+    try {
+        const ControlCreateFunction create = CreateFunctionOf(*descriptor);
+        if (create == nullptr)
+            return nullptr;
+        create(control, parent, descriptor);
+    } catch (const std::exception& error) {
+        RecordCreateFailure(ExplainFailure(*descriptor, error.what()));
+        throw;
+    }
+    if (outermost)
+        m_createFailure.clear();
+    return control;
 }
 
 RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const RCPtr<LRootWindow>& window,

@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace TQ {
 
@@ -67,6 +69,41 @@ public:
     // TQ::LControlFactory::GetControlCreateFunction" when typeName is not
     // registered.
     HRESULT GetControlCreateFunction(const WString& typeName, ControlCreateFunction& out) const;
+    // Whether typeName is registered: whether the program has code for it.
+    bool HasCreateFunction(const WString& typeName) const;
+
+    // --- What the program's code finds by name -------------------------------------
+    // The code of typeName finds the controls at paths below a control of
+    // that type by name (names joined by '/', ".." the parent), and the
+    // program finds the top-level controls registered here by name. The skin
+    // editor asks before renaming them; a control that cannot be made says
+    // which of them it missed.
+    void RegisterLookedUpPaths(const WString& typeName, std::vector<std::wstring> paths);
+    void RegisterLookedUpRoot(const WString& name);
+    // Empty for a type whose code finds nothing by name.
+    const std::vector<std::wstring>& GetLookedUpPaths(const WString& typeName) const;
+    bool IsLookedUpRoot(const WString& name) const;
+
+    // --- Why a control could not be made ---------------------------------------------
+    // The last failure to make a control, in words: "control a/b/c: class X
+    // has no code in this program" (the path from the outermost control
+    // being made). Cleared when an outermost creation starts and when it
+    // goes through.
+    const std::string& GetCreateFailure() const { return m_createFailure; }
+    // A failure found outside a creation (a top-level control missing).
+    void SetCreateFailure(std::string failure) { m_createFailure = std::move(failure); }
+    // Whether descriptor and the sub-controls made with it (those not
+    // deferred) can be made: when a class has no code, the failure is
+    // recorded and CreateControl's exception thrown, nothing made.
+    void CheckCanCreate(const LControlDescriptor& descriptor);
+    // "class <className> has no code in this program".
+    static std::string NoCodeReason(const WString& className);
+    // The create failure for a user's message, after the file and skin it
+    // is in: "\"<file>\" (skin <name>): control a/b: ..."; empty without one.
+    std::string DescribeCreateFailure() const;
+    // The file the skins were read from, for a user's message: the
+    // workspace's application descriptor, or the embedded one's name.
+    WString GetDescriptorLocation() const;
 
     // --- Creating controls ---------------------------------------------------
     // The control of descriptor under parent (null: a control of its own).
@@ -177,8 +214,19 @@ private:
     LControlFactory(const WString& name, const SkinWorkspace& workspace);
 
     // The cached create function of descriptor, looked up and cached first
-    // when it has none (throws for an unregistered class).
-    ControlCreateFunction CreateFunctionOf(LControlDescriptor& descriptor) const;
+    // when it has none (throws for an unregistered class, its failure
+    // recorded in words).
+    ControlCreateFunction CreateFunctionOf(LControlDescriptor& descriptor);
+    // Records "control <path>: <reason>" for the descriptors being made,
+    // unless a deeper creation recorded its own failure already.
+    void RecordCreateFailure(const std::string& reason);
+    // Why descriptor (the innermost being made) failed with what: the first
+    // path its class's code finds by name that its descriptor lacks, or the
+    // exception's text.
+    std::string ExplainFailure(const LControlDescriptor& descriptor, const char* what) const;
+    // The descriptor at path from the one at depth of the creation stack;
+    // null where a name is missing.
+    const LControlDescriptor* FindAlongPath(size_t depth, std::wstring_view path) const;
     // The XML storage's tables as an application descriptor (one skin per root).
     RCPtr<LApplicationDescriptor> BuildXmlApplication(const StringTableMap& tables) const;
     // Gives the sub-controls below parent copies of their XML tables.
@@ -198,6 +246,12 @@ private:
     std::unique_ptr<JsonSkinStorageBackend> m_jsonStorage;
     WString m_workspaceRoot;
     std::string m_loadFailure;
+    std::map<WString, std::vector<std::wstring>, StringIdLess> m_lookedUpPaths;
+    std::set<WString, StringIdLess> m_lookedUpRoots;
+    // The descriptors being made, outermost first, and the words of the last
+    // failure to make one.
+    std::vector<const LControlDescriptor*> m_making;
+    std::string m_createFailure;
     // The application key of the XML string tables: the storage's application
     // name the first time an XML load reads its skins; kept from then on.
     WString m_xmlApplicationKey;

@@ -15,6 +15,7 @@
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/RenameNeeds.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/LRCPtrArray.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
@@ -217,6 +218,9 @@ void LAppChildrenPanel::AddOrEdit(bool add) {
             // application editor applies the change to the running windows.
             const RCPtr<LControlDescriptor> edited =
                 *m_skin->GetControls().GetAt(static_cast<uint32_t>(index));
+            if (edited &&
+                !RenameNeeds::Confirm(RenameNeeds::OfControlRename(*edited, nullptr, newName, newClass)))
+                return;
             if (edited) {
                 const WString oldKey = LControlEditDlg::MakeDescriptorKey(edited);
                 // The skin first: renaming the class moves the skin

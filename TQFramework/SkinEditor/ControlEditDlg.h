@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace TQ {
 
@@ -340,10 +341,12 @@ private:
     // repeating behind the box, a text box losing the focus to it) is
     // dropped.
     void CloseAsStale(const WString& why);
-    // The running control edited here, made again by its parent (a rename
-    // makes the child anew and closes the old one): the parent's child of
-    // the working copy's name, when that child's descriptor has this
-    // dialog's key. Whether it was found.
+    // The running control edited here, made again after a rename of it or of
+    // an ancestor (a rename makes the child anew and closes the old one):
+    // below the nearest ancestor still in its window, step by step the
+    // control standing where each one stood, when the control reached has
+    // this dialog's key; else the one control there of this dialog's key.
+    // Only finds: no child is made on the way. Whether it was found.
     bool FindRuntimeControlAgain();
     // Every other descriptor of the working copy's skin takes its external
     // file flag (the skin model's copies do not carry it).
@@ -410,9 +413,9 @@ private:
                                  const RCPtr<LNotification>& notification);
 
     RCPtr<LControl> m_runtimeControl;
-    // The running control's parent when it was attached: where a new control
-    // of the same descriptor is looked for.
-    RCPtr<LControl> m_runtimeParent;
+    // The running control's ancestors when it was attached, its parent
+    // first: where a control made anew in its place is looked for.
+    std::vector<RCPtr<LControl>> m_runtimeAncestors;
     RCPtr<LControlDescriptor> m_saved;
     RCPtr<LControlDescriptor> m_working;
     StringArray m_childNames;

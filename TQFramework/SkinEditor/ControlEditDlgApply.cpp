@@ -2,6 +2,7 @@
 // running control and the skin model, the broadcast to the other dialogs,
 // the snapshot and the title.
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
@@ -122,6 +123,8 @@ HRESULT LControlEditDlg::OnUpdateRequest(const RCPtr<LNotificationDistributor>&,
         // Another dialog changed the model: this one shows it afresh, after
         // its own apply when one runs.
         if (IsNamed(notification, kDescriptorUpdated)) {
+            // A rename there may have made this dialog's control anew.
+            FindRuntimeControlAgain();
             if (m_applying)
                 m_reloadPending = true;
             else
@@ -248,7 +251,7 @@ uint32_t LControlEditDlg::ReskinAndPublish() {
     if (!root) {
         // The control's window has gone: the descriptor alone from now on.
         m_runtimeControl = nullptr;
-        m_runtimeParent = nullptr;
+        m_runtimeAncestors.clear();
         ShowInfo();
         return PublishWorkingDescriptor();
     }
@@ -257,7 +260,10 @@ uint32_t LControlEditDlg::ReskinAndPublish() {
     if (active)
         root->CancelCapture();
     uint32_t count = 0;
+    LControlFactory* factory = LControlFactory::GetCurrent();
     try {
+        if (factory != nullptr)
+            factory->SetCreateFailure(std::string());
         if (SUCCEEDED(m_runtimeControl->ApplyDescriptor(m_working))) {
             MakeLooks(*m_runtimeControl);
             count = PublishWorkingDescriptor();
@@ -267,7 +273,12 @@ uint32_t LControlEditDlg::ReskinAndPublish() {
         // the working copy keeps the edit, and the control goes back to what
         // the model holds, so that no later paint meets the same failure.
         DebugLog(std::string("The edited control could not be re-skinned: ") + error.what());
-        ReportApplyFailure(WString(error.what()));
+        // A control that could not be made says which and why in words.
+        const std::string made = factory != nullptr ? factory->GetCreateFailure() : std::string();
+        ReportApplyFailure(made.empty() ? WString(error.what())
+                                        : WString("The window cannot show this edit: " + made +
+                                                  ".\nThe controls stay as they were; the edit stays in "
+                                                  "this editor."));
         count = 0;
         try {
             if (const RCPtr<LControlDescriptor> model = LControlDescriptor::FindInOwner(*m_working)) {
@@ -327,21 +338,66 @@ HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
     if (!control)
         return E_FAIL;
     m_runtimeControl = control;
-    m_runtimeParent = control->GetParent();
+    m_runtimeAncestors.clear();
+    for (RCPtr<LControl> ancestor = control->GetParent(); ancestor; ancestor = ancestor->GetParent())
+        m_runtimeAncestors.push_back(ancestor);
     ShowInfo();
     return S_OK;
 }
 
+namespace {
+
+// The child of parent standing where was stood: was itself, a child made
+// from was's descriptor (renamed since), or one of was's name. Never makes one.
+RCPtr<LControl> FindStandIn(const LControl& parent, const LControl& was) {
+    const LControl::ChildControlList& children = parent.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        if (children.GetAt(i).Get() == &was)
+            return children.GetAt(i);
+    if (was.GetDescriptor())
+        for (uint32_t i = 0; i < children.GetCount(); ++i)
+            if (children.GetAt(i)->GetDescriptor().Get() == was.GetDescriptor().Get())
+                return children.GetAt(i);
+    return parent.FindChildByName(was.GetName());
+}
+
+// The one control below root made from a descriptor of key; null when there
+// is none or more than one.
+RCPtr<LControl> FindOnlyOfKey(const LControl& root, const WString& key) {
+    RCPtrArray<LControl> all;
+    root.GetDescendants(all);
+    RCPtr<LControl> found;
+    for (uint32_t i = 0; i < all.GetCount(); ++i) {
+        const RCPtr<LControl>& control = *all.GetAt(i);
+        if (!control || !(LControlEditDlg::MakeDescriptorKey(control->GetDescriptor()) == key))
+            continue;
+        if (found)
+            return nullptr;
+        found = control;
+    }
+    return found;
+}
+
+} // namespace
+
 bool LControlEditDlg::FindRuntimeControlAgain() {
-    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_runtimeParent ||
-        !m_runtimeParent->GetRootWindow() || !m_working)
+    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_working)
         return false;
-    const RCPtr<LControl> found = m_runtimeParent->GetOrCreateChild(m_working->GetName());
-    if (!found || found.Get() == m_runtimeControl.Get() ||
-        !(MakeDescriptorKey(found->GetDescriptor()) == GetName()))
+    size_t anchor = 0;
+    while (anchor < m_runtimeAncestors.size() && !m_runtimeAncestors[anchor]->GetRootWindow())
+        ++anchor;
+    if (anchor == m_runtimeAncestors.size())
         return false;
-    m_runtimeControl = found;
-    ShowInfo();
+    RCPtr<LControl> reached = m_runtimeAncestors[anchor];
+    for (size_t step = anchor; step > 0 && reached; --step)
+        reached = FindStandIn(*reached, *m_runtimeAncestors[step - 1]);
+    if (reached)
+        reached = FindStandIn(*reached, *m_runtimeControl);
+    if (!reached || !(MakeDescriptorKey(reached->GetDescriptor()) == GetName()))
+        reached = FindOnlyOfKey(*m_runtimeAncestors[anchor], GetName());
+    if (!reached || reached.Get() == m_runtimeControl.Get())
+        return false;
+    AttachRuntimeControl(reached);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/LookEditPanel.h"
+#include "TQFramework/SkinEditor/RenameNeeds.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
@@ -409,6 +410,9 @@ void LControlEditDlg::RenameClass() {
         return;
     WString newName;
     if (FAILED(dialog->GetNewName(newName)) || newName.IsEmpty() || newName.StartsWith(WString(L"*")))
+        return;
+    // The rename is exported at once: the next start must not fail unasked.
+    if (!RenameNeeds::Confirm(RenameNeeds::OfClassRename(oldName, newName)))
         return;
     LControlDescriptor::RenameClass(oldName, newName, EditorSkinDescriptors());
     m_classNameBox->SetText(newName);

@@ -21,6 +21,7 @@
 #include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/RenameNeeds.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
 #include <exception>
@@ -580,6 +581,9 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         return;
     // OK on what the dialog was given changes nothing.
     if (!add && className == oldClass && controlName == oldName && skinName == oldSkin)
+        return;
+    if (!add && !RenameNeeds::Confirm(
+                    RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className)))
         return;
     WString oldKey;
     if (add) {

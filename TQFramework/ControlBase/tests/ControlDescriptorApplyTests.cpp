@@ -4,8 +4,8 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
-#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
+#include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Skin/FontText.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
@@ -22,8 +22,9 @@
 #include "testing/ui/RecordingControl.h"
 #include "testing/ui/SkinModelFixture.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace TQ {
 namespace {
@@ -227,6 +228,27 @@ TEST_F(ApplyDescriptorTest, ReapplyingKeepsNamedChildrenDropsTheRestAndMakesNewO
     EXPECT_EQ(panel->GetText(), WString(L"Panel")) << "the text stays";
     EXPECT_EQ(panel->GetDescriptor().Get(), second.Get());
     dropped = nullptr;
+    panel->Close();
+}
+
+// A re-apply that would make a child of a class without code changes
+// nothing: the children stay, and the factory says which control and why.
+TEST_F(ApplyDescriptorTest, AReapplyThatCannotMakeAChildKeepsTheChildrenAndSaysWhy) {
+    RCPtr<LControlDescriptor> first = Panel(L"Test.First");
+    SubOf(first, L"keep");
+    RCPtr<LControlDescriptor> second = Panel(L"Test.Second");
+    SubOf(second, L"keep");
+    ASSERT_GE(second->AddSubControl(LControlDescriptor::Create(L"Test.NoCode", L"added", second.Get())), 0);
+
+    const RCPtr<LControl> panel = Make(first);
+    const RCPtr<LControl> kept = panel->FindChildByName(L"keep");
+    ASSERT_TRUE(kept);
+    EXPECT_THROW(panel->ApplyDescriptor(second), std::runtime_error);
+    ASSERT_EQ(panel->GetChildren().GetCount(), 1u);
+    EXPECT_EQ(panel->FindChildByName(L"keep").Get(), kept.Get()) << "the same object";
+    EXPECT_EQ(kept->GetParent().Get(), panel.Get());
+    EXPECT_EQ(panel->GetDescriptor().Get(), first.Get()) << "nothing of the new descriptor taken";
+    EXPECT_EQ(m_factory->GetCreateFailure(), "control added: class Test.NoCode has no code in this program");
     panel->Close();
 }
 

@@ -689,7 +689,16 @@ TEST_F(LookListPageTest, RenamingAClassTheEditorUsesTooLeavesTheEditorsOwnWindow
         Child(kit, L"mainPanel", {L"group", L"label1"}), PathTo({L"mainPanel", L"group"}));
     ASSERT_TRUE(dialog);
     kit.WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Caption").Click(L"buttonOK");
+    // The framework has code for its labels and none for the new name: the
+    // editor asks first.
+    constexpr int32_t kYes = 6;
+    kit.AnswerMessageBox(kYes);
     Click(dialog->GetRenameClassButton());
+    ASSERT_FALSE(kit.GetMessageBoxes().empty()) << "nothing asked before the rename";
+    EXPECT_NE(kit.GetMessageBoxes().back().text.ToStdString().find(
+                  "class Studio.Caption has no code in this program"),
+              std::string::npos)
+        << kit.GetMessageBoxes().back().text.ToStdString();
     EXPECT_EQ(Child(kit, L"mainPanel", {L"group", L"label1"})->GetClassName().ToStdWString(), L"Studio.Caption");
     EXPECT_EQ(Child(kit, L"sizePanel", {L"relChild"})->GetClassName().ToStdWString(), L"Studio.Caption");
     EXPECT_EQ(EditorDescriptorsOfClass(kit, L"Framework.Label"), editorLabels);

@@ -1,0 +1,108 @@
+#include "TQFramework/SkinEditor/RenameNeeds.h"
+
+#include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
+
+#include <string>
+#include <vector>
+
+namespace TQ {
+
+namespace {
+
+constexpr uint32_t kYesNoWarning = 0x34;
+constexpr int32_t kAnswerYes = 6;
+
+// Whether path (from the owner, names joined by '/') reaches the control at
+// reached from it or passes through that control.
+bool Reaches(const std::wstring& path, const std::wstring& reached) {
+    return path == reached || path.starts_with(reached + L"/");
+}
+
+// "name (class C)" of a control the code of C belongs to.
+std::wstring Owner(const LControlDescriptor& owner) {
+    return L"\"" + owner.GetName().ToStdWString() + L"\" (class " + owner.GetClassName().ToStdWString() +
+           L")";
+}
+
+// What the code of the controls around control finds by control's name:
+// its ancestors' classes below them, its siblings' through their parent.
+std::wstring LookupsOf(const LControlFactory& factory, const LControlDescriptor& control,
+                       const LControlDescriptor* parent) {
+    const std::wstring name = control.GetName().ToStdWString();
+    if (parent == nullptr)
+        return factory.IsLookedUpRoot(control.GetName())
+                   ? L"the program opens the top-level control \"" + name + L"\" by that name"
+                   : std::wstring();
+    std::wstring reached = name;
+    RCPtr<LControlDescriptor> held;
+    for (const LControlDescriptor* owner = parent; owner != nullptr;) {
+        for (const std::wstring& path : factory.GetLookedUpPaths(owner->GetClassName()))
+            if (Reaches(path, reached))
+                return L"the program looks for " +
+                       (path == name ? L"a child named \"" + name + L"\"" : L"\"" + path + L"\"") + L" in " +
+                       Owner(*owner);
+        reached = owner->GetName().ToStdWString() + L"/" + reached;
+        held = owner->FindParent();
+        owner = held.Get();
+    }
+    if (const LSkinDescriptor* skin = parent->GetSkinDescriptor().Get(); skin && skin->GetSubControls())
+        for (const RCPtr<LControlDescriptor>& sibling : *skin->GetSubControls())
+            if (sibling && sibling.Get() != &control)
+                for (const std::wstring& path : factory.GetLookedUpPaths(sibling->GetClassName()))
+                    if (Reaches(path, L"../" + name))
+                        return L"the program looks for \"" + name + L"\" beside " + Owner(*sibling);
+    return std::wstring();
+}
+
+WString Question(const std::wstring& what, const std::wstring& needs) {
+    return WString(what + L": " + needs + L".\n\n" +
+                   L"The next start on the exported skin needs a program built for the new name; "
+                   L"without one it ends with a start-up error, or that part of the window does not "
+                   L"work.\n\nRename all the same?");
+}
+
+} // namespace
+
+WString RenameNeeds::OfClassRename(const WString& className, const WString& newName) {
+    const LControlFactory* factory = LControlFactory::GetCurrent();
+    if (factory == nullptr || newName == className || !factory->HasCreateFunction(className) ||
+        factory->HasCreateFunction(newName))
+        return WString();
+    return Question(L"Renaming the class \"" + className.ToStdWString() + L"\" to \"" +
+                        newName.ToStdWString() + L"\"",
+                    WString(LControlFactory::NoCodeReason(newName)).ToStdWString() + L" (\"" +
+                        className.ToStdWString() + L"\" has)");
+}
+
+WString RenameNeeds::OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
+                                     const WString& newName, const WString& newClass) {
+    const LControlFactory* factory = LControlFactory::GetCurrent();
+    if (factory == nullptr)
+        return WString();
+    std::vector<std::wstring> needs;
+    if (newName != control.GetName())
+        if (std::wstring lookups = LookupsOf(*factory, control, parent); !lookups.empty())
+            needs.push_back(lookups);
+    if (newClass != control.GetClassName() && !factory->HasCreateFunction(newClass))
+        needs.push_back(WString(LControlFactory::NoCodeReason(newClass)).ToStdWString());
+    if (needs.empty())
+        return WString();
+    std::wstring joined;
+    for (const std::wstring& need : needs)
+        joined += (joined.empty() ? L"" : L"; ") + need;
+    return Question(L"Renaming \"" + control.GetName().ToStdWString() + L"\" to \"" + newName.ToStdWString() +
+                        L"\"",
+                    joined);
+}
+
+bool RenameNeeds::Confirm(const WString& needs) {
+    if (needs.IsEmpty())
+        return true;
+    LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return app != nullptr && app->ShowMessageBox(needs, WString(kCaption), kYesNoWarning) == kAnswerYes;
+}
+
+} // namespace TQ

@@ -1,0 +1,31 @@
+// What a rename in the skin editor takes from the program's code, which the
+// control factory knows: the classes it has code for and the names its code
+// finds controls by. Before a rename the next start would miss, the editor
+// says what that start needs and lets the user keep the name. Stateless;
+// user-interface thread.
+#pragma once
+
+#include "TQFramework/Utilities/Storage/String.h"
+
+namespace TQ {
+
+class LControlDescriptor;
+
+class RenameNeeds {
+public:
+    static constexpr const wchar_t* kCaption = L"Rename";
+
+    // What the next start needs once the class className is newName; empty
+    // when the program has code for newName too, or had none for className.
+    static WString OfClassRename(const WString& className, const WString& newName);
+    // What it needs once control (a sub-control of parent, or a top-level
+    // control when parent is null) is named newName, of the class newClass;
+    // empty when the code neither finds it by its name nor lacks the class.
+    static WString OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
+                                   const WString& newName, const WString& newClass);
+    // Says needs in a box and answers whether to rename all the same (Yes);
+    // true at once without needs.
+    static bool Confirm(const WString& needs);
+};
+
+} // namespace TQ

@@ -1,0 +1,415 @@
+// Renames of what the program's code makes or finds by name, on a real X
+// display (Xvfb in CI), the program started with "-SKIN_EDITOR" on a copy of
+// the developer workspace (one per suite: the program reads the workspace
+// once per process): Rename Class of the key sequencer and a rename of the
+// child "keySequencer" ask before they change anything and say what the next
+// start needs; answered Yes and exported, the next start ends in the start-up
+// box naming the skin file, the control and the reason in words. A rebuild
+// of the running window that cannot be made keeps the controls it had and
+// says why in words, and a control editor of a child follows its running
+// control through a rename of its parent. Screenshots:
+// test-artifacts/SkinEditor-Renames-*.png.
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "testing/TempFolder.h"
+#include "testing/app/EditorDriver.h"
+#include "testing/gui/GuiTest.h"
+#include "testing/gui/ProgramUnderTest.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RenameNeedsGuiTests {
+
+[[maybe_unused]] const bool kRenamesGraphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kRenamesNoBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
+
+using TQ::LAppEditDlg;
+using TQ::LControlEditDlg;
+using TQ::RCPtr;
+using TQ::WString;
+using TQTest::EditorDriver;
+
+constexpr int32_t kYes = 6;
+constexpr int32_t kNo = 7;
+constexpr const wchar_t* kClassPage = L"tabControl/pageHolder/class";
+constexpr const char* kRenamedClass = "KeySequencerRenamed";
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first control named name below root, or null.
+RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
+    TQ::RCPtrArray<TQ::LControl> all;
+    root.GetDescendants(all);
+    for (uint32_t i = 0; i < all.GetCount(); ++i)
+        if ((*all.GetAt(i))->GetName() == WString(name))
+            return *all.GetAt(i);
+    return nullptr;
+}
+
+// The running control named name in the main window, or null.
+RCPtr<TQ::LControl> MainWindowControl(EditorDriver& driver, const wchar_t* name) {
+    const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
+    return root ? FindDescendant(*root, name) : nullptr;
+}
+
+// The window of editor once it shows, its class page chosen.
+TQ::OSWindow* ClassPageOf(EditorDriver& driver, const LControlEditDlg& editor) {
+    TQ::OSWindow* window = driver.WaitForWindow(editor.GetName().ToStdWString());
+    EXPECT_NE(window, nullptr) << "the control editor did not show";
+    if (window != nullptr && !EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"))
+        return nullptr;
+    return window;
+}
+
+// Whether any of texts holds part.
+bool AnyHolds(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += "[" + text + "] ";
+    return joined;
+}
+
+// Rename Class in editor's window: the new name typed and OK; the boxes
+// that come meanwhile answered with answer, their texts in boxes.
+void RenameClass(EditorDriver& driver, TQ::OSWindow& window, int32_t answer,
+                 std::vector<std::string>& boxes) {
+    bool closed = false;
+    driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+        ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", kRenamedClass));
+        ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+        closed = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+    });
+    const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes);
+    ASSERT_TRUE(EditorDriver::ClickControl(window, std::wstring(kClassPage) + L"/renameClassButton"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return closed; }, 20000)) << "the rename dialog did not close";
+    TQTest::PumpPending();
+}
+
+// Children > row name > Edit in editor's window: the name given a suffix and
+// OK; the boxes that come meanwhile answered with answer, their texts in boxes.
+void RenameChild(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& window, const wchar_t* name,
+                 const std::string& suffix, int32_t answer, std::vector<std::string>& boxes) {
+    TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
+    constexpr uint32_t kNameColumn = TQ::LControlEditStringPropertyPanel::kNameColumn;
+    int32_t row = -1;
+    ASSERT_TRUE(TQTest::PumpUntil(
+        [&] { return (row = children.FindRowByText(WString(name), kNameColumn, true)) >= 0; }, 10000))
+        << "no child row reads " << WString(name).ToStdString();
+    // A row below the list's fold is chosen as scrolling to it and clicking would.
+    if (!EditorDriver::ClickRow(children, kNameColumn, WString(name)))
+        children.SetSelection(row, -1, true);
+    ASSERT_EQ(children.GetSelectedRow(), row);
+    bool closed = false;
+    driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& shown) {
+        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"textBoxControlName"));
+        TQTest::PressKeys("End");
+        EditorDriver::TypeText(suffix);
+        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"buttonOK"));
+        closed = TQTest::PumpUntil([&] { return !shown.IsModal(); }, 5000);
+    });
+    const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes);
+    ASSERT_TRUE(
+        EditorDriver::ClickControl(window, std::wstring(kClassPage) + L"/panelViewChildren/buttonEditChild"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return closed; }, 20000)) << "the child dialog did not close";
+    TQTest::PumpPending();
+}
+
+// The program started as a process on workspace, expected to end in its
+// start-up box: the box answered, what it said (the program's debug output
+// carries the box's text) and how it ended.
+struct StartResult {
+    std::optional<int> exitCode;
+    bool boxShown = false;
+    std::string standardError;
+};
+
+StartResult StartOn(const std::string& workspace) {
+    TQTest::ProgramUnderTest program;
+    TQTest::ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_PROGRAM;
+    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace});
+    // Without the leak check's slow stack walks it starts in a few seconds.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back({"LSAN_OPTIONS", ""});
+    options.environment.push_back(
+        {"ASAN_OPTIONS",
+         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
+    StartResult result;
+    std::string reason;
+    if (!program.Start(options, reason)) {
+        ADD_FAILURE() << reason;
+        return result;
+    }
+    const unsigned long box = program.WaitForWindowTitled("Error", 60000);
+    result.boxShown = box != 0;
+    if (box != 0) {
+        TQTest::Screenshot shot;
+        if (program.Screenshot(box, shot))
+            shot.Keep("SkinEditor-Renames-StartupBox");
+        TQTest::PumpUntil(
+            [&] {
+                program.PressKeys("Return");
+                return !program.WindowRect(box);
+            },
+            10000);
+    }
+    result.exitCode = program.Wait(30000);
+    result.standardError = program.StandardError();
+    return result;
+}
+
+// One workspace copy for the suite's tests.
+class RenameNeedsGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    static void SetUpTestSuite() {
+        workspace = std::make_unique<TQ::Testing::TempFolder>("tq-renames");
+        std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace->Path(),
+                              std::filesystem::copy_options::recursive);
+    }
+    static void TearDownTestSuite() {
+        TQ::LAppEditDlg::ForgetEditorSkin();
+        workspace.reset();
+    }
+    static std::filesystem::path Descriptor() {
+        return std::filesystem::path(workspace->Path()) / "AppSkins" / "Application.dsc";
+    }
+
+    static std::unique_ptr<TQ::Testing::TempFolder> workspace;
+};
+
+std::unique_ptr<TQ::Testing::TempFolder> RenameNeedsGuiTest::workspace;
+
+// Each scenario in a suite of its own: each has its workspace.
+class ClassRenameGuiTest : public RenameNeedsGuiTest {};
+class ChildRenameGuiTest : public RenameNeedsGuiTest {};
+class FailedRebuildGuiTest : public RenameNeedsGuiTest {};
+class ParentRenameGuiTest : public RenameNeedsGuiTest {};
+
+TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysTheClassHasNoCode) {
+    const std::string before = ReadFile(Descriptor());
+    std::vector<std::string> refused, accepted;
+    std::string classAfterNo;
+    std::shared_ptr<void> leaveUnsaved;
+    {
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+        const int exitCode = driver.Run(
+            [&] {
+                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+                ASSERT_TRUE(keySequencer);
+                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kNo, refused));
+                classAfterNo = editor->GetWorkingDescriptor()->GetClassName().ToStdString();
+                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, accepted));
+                const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+                ASSERT_TRUE(TQTest::PumpUntil(
+                    [&] {
+                        return editor->GetWorkingDescriptor()->GetClassName().ToStdString() ==
+                                   kRenamedClass &&
+                               appEditor && !appEditor->IsDirty();
+                    },
+                    30000))
+                    << "the class rename was not exported";
+                driver.KeepScreenshots("SkinEditor-Renames-ClassRenamed");
+                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            },
+            {"-SKIN_EDITOR"});
+        leaveUnsaved.reset();
+        EXPECT_EQ(exitCode, 0);
+    }
+    ASSERT_FALSE(refused.empty()) << "nothing asked before the rename";
+    EXPECT_NE(refused[0].find(kRenamedClass), std::string::npos) << refused[0];
+    EXPECT_NE(refused[0].find("no code"), std::string::npos) << refused[0];
+    EXPECT_EQ(classAfterNo, "KeySequencer") << "No renamed the class all the same";
+    EXPECT_TRUE(AnyHolds(accepted, "Exported to ")) << Joined(accepted);
+    ASSERT_NE(ReadFile(Descriptor()), before) << "Yes did not export the rename";
+
+    const StartResult start = StartOn(workspace->Path());
+    EXPECT_TRUE(start.boxShown) << start.standardError;
+    EXPECT_EQ(start.exitCode, std::optional<int>(1)) << start.standardError;
+    EXPECT_NE(start.standardError.find("Application.dsc"), std::string::npos) << start.standardError;
+    EXPECT_NE(start.standardError.find("keySequencer: class KeySequencerRenamed has no code in this program"),
+              std::string::npos)
+        << start.standardError;
+}
+
+TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextStartNamesIt) {
+    std::vector<std::string> refused, accepted;
+    std::wstring nameAfterNo;
+    std::shared_ptr<void> leaveUnsaved;
+    {
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+        const int exitCode = driver.Run(
+            [&] {
+                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+                // The page, not the tab button of its name.
+                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+                ASSERT_TRUE(keySequencer);
+                const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
+                ASSERT_TRUE(sequencer);
+                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(
+                    RenameChild(driver, *editor, *window, L"keySequencer", "P", kNo, refused));
+                nameAfterNo = editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer"))
+                                  ? L"keySequencer"
+                                  : L"";
+                ASSERT_NO_FATAL_FAILURE(
+                    RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, accepted));
+                ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
+                driver.KeepScreenshots("SkinEditor-Renames-ChildRenamed");
+                {
+                    const auto exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &accepted);
+                    EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
+                    TQTest::PumpPending();
+                }
+                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            },
+            {"-SKIN_EDITOR"});
+        leaveUnsaved.reset();
+        EXPECT_EQ(exitCode, 0);
+    }
+    ASSERT_FALSE(refused.empty()) << "nothing asked before the rename";
+    EXPECT_NE(refused[0].find("keySequencer"), std::string::npos) << refused[0];
+    EXPECT_EQ(nameAfterNo, L"keySequencer") << "No renamed the child all the same";
+
+    const StartResult start = StartOn(workspace->Path());
+    EXPECT_TRUE(start.boxShown) << start.standardError;
+    EXPECT_EQ(start.exitCode, std::optional<int>(1)) << start.standardError;
+    EXPECT_NE(start.standardError.find("Application.dsc"), std::string::npos) << start.standardError;
+    EXPECT_NE(start.standardError.find("sequencer: the program looks for a child named keySequencer"),
+              std::string::npos)
+        << start.standardError;
+}
+
+TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyInWords) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::vector<std::string> boxes;
+    size_t childrenBefore = 0, childrenAfter = 0;
+    bool keptSequencer = false;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+            ASSERT_TRUE(keySequencer);
+            {
+                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                std::vector<std::string> renaming;
+                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+                ASSERT_EQ(editor->GetWorkingDescriptor()->GetClassName().ToStdString(), kRenamedClass);
+            }
+            const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
+            ASSERT_TRUE(sequencer);
+            childrenBefore = sequencer->GetChildren().GetCount();
+            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = ClassPageOf(driver, *editor);
+            ASSERT_NE(window, nullptr);
+            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+            childrenAfter = sequencer->GetChildren().GetCount();
+            keptSequencer =
+                keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
+            // The SEQUENCER page shown: its controls are there.
+            TQ::RCPtrArray<TQ::LControl> named;
+            EditorDriver::FindControl(*driver.MainWindow(), L"")
+                ->FindDescendantsByName(WString(L"sequencer"), named);
+            for (uint32_t i = 0; i < named.GetCount(); ++i)
+                if ((*named.GetAt(i)).Get() != sequencer.Get())
+                    EditorDriver::ClickAt(**named.GetAt(i));
+            EXPECT_TRUE(TQTest::PumpUntil([&] { return keySequencer->IsShowing(); }, 5000))
+                << "the SEQUENCER page shows no key sequencer";
+            driver.KeepScreenshots("SkinEditor-Renames-RebuildFailed");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(AnyHolds(boxes, "class KeySequencerRenamed has no code in this program")) << Joined(boxes);
+    EXPECT_FALSE(AnyHolds(boxes, "Runtime Error")) << Joined(boxes);
+    EXPECT_EQ(childrenAfter, childrenBefore) << "the page lost controls";
+    EXPECT_TRUE(keptSequencer) << "the running key sequencer is gone from its page";
+}
+
+TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParentsRename) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::wstring infoAfter;
+    bool attached = false, inRenamedParent = false;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+            ASSERT_TRUE(keySequencer);
+            const RCPtr<TQ::LControl> header = FindDescendant(*keySequencer, L"headerLabel");
+            ASSERT_TRUE(header);
+            const RCPtr<LControlEditDlg> headerEditor = LControlEditDlg::OpenForControl(header);
+            ASSERT_TRUE(headerEditor);
+            ASSERT_NE(driver.WaitForWindow(headerEditor->GetName().ToStdWString()), nullptr);
+
+            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer->GetParent());
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = ClassPageOf(driver, *editor);
+            ASSERT_NE(window, nullptr);
+            std::vector<std::string> boxes;
+            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+            ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
+            TQTest::PumpPending();
+            const RCPtr<TQ::LControl>& running = headerEditor->GetRuntimeControl();
+            attached = running && running->GetRootWindow();
+            inRenamedParent = running && running->GetParent() &&
+                              running->GetParent()->GetName() == WString(L"keySequencerP");
+            const RCPtr<TQ::LControl> info = headerEditor->FindChildByName(WString(L"controlInfoLabel"));
+            infoAfter = info ? info->GetText().ToStdWString() : L"";
+            driver.KeepScreenshots("SkinEditor-Renames-ParentRenamed");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(attached) << "the headerLabel editor lost its running control";
+    EXPECT_TRUE(inRenamedParent) << "the headerLabel editor does not edit the control under keySequencerP";
+    EXPECT_EQ(infoAfter.find(TQ::LControlEditDlg::kNoRuntimeControl), std::wstring::npos)
+        << WString(infoAfter).ToStdString();
+}
+
+} // namespace RenameNeedsGuiTests
