@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -247,6 +249,60 @@ PeerState ReadAvailable(PendingPeer& peer) {
     }
 }
 
+// The descriptors this process has open now; nullopt when they cannot be
+// counted (no descriptor left to read the list with).
+std::optional<size_t> OpenDescriptorCount() {
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr)
+        return std::nullopt;
+    size_t count = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(folder);
+    // Without the one that read the list.
+    return count > 0 ? count - 1 : 0;
+}
+
+// How many peers the listener may hold: kMaxPendingPeers, fewer when the
+// descriptor limit leaves less beside what the rest of the program holds and
+// kDescriptorReserve, and never none, so that a later start is still read.
+// The program's descriptors are counted again at most every kRecountMs: a
+// flood of connections costs no more than a few counts a second.
+class PeerBudget {
+public:
+    size_t Allowed(size_t held, int64_t now) {
+        if (m_allowed == 0 || now - m_countedAt >= kRecountMs) {
+            m_allowed = Count(held);
+            m_countedAt = now;
+        }
+        return m_allowed;
+    }
+
+private:
+    static constexpr int64_t kRecountMs = 100;
+
+    static size_t Count(size_t held) {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return SingleInstance::kMaxPendingPeers;
+        const std::optional<size_t> open = OpenDescriptorCount();
+        if (!open)
+            return 1;
+        // The peers held now are the listener's to give back.
+        const size_t others = *open > held ? *open - held : 0;
+        const size_t taken = others + SingleInstance::kDescriptorReserve;
+        if (limit.rlim_cur <= taken)
+            return 1;
+        return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur - taken), 1,
+                                  SingleInstance::kMaxPendingPeers);
+    }
+
+    size_t m_allowed = 0;
+    int64_t m_countedAt = 0;
+};
+
 void DropPeer(std::vector<PendingPeer>& peers, size_t index) {
     ::close(peers[index].connection);
     peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(index));
@@ -273,7 +329,9 @@ void SingleInstance::ListenLoop(const Handler& handler) {
     // Every peer is read as its bytes come and none is waited for: a silent
     // one holds a place, never the others' turn. The places are few (each
     // holds at most one frame), so a flood of connections costs bounded
-    // memory; the peers are kept in the order they came, the oldest first.
+    // memory and leaves the program the descriptors it needs; the peers are
+    // kept in the order they came, the oldest first.
+    PeerBudget budget;
     std::vector<PendingPeer> peers;
     peers.reserve(kMaxPendingPeers);
     std::vector<pollfd> waits;
@@ -290,6 +348,13 @@ void SingleInstance::ListenLoop(const Handler& handler) {
         while (!peers.empty() && peers.front().deadline <= now) {
             Console::DebugLine("single instance: an incomplete message was dropped");
             DropPeer(peers, 0);
+        }
+        const size_t allowed = budget.Allowed(peers.size(), now);
+        if (peers.size() > allowed) {
+            Console::DebugLine("single instance: the descriptor limit leaves room for " +
+                               std::to_string(allowed) + " incomplete messages; the oldest were dropped");
+            while (peers.size() > allowed)
+                DropPeer(peers, 0);
         }
         const bool accepting = now >= acceptAgainAt;
         int64_t wait = peers.empty() ? -1 : peers.front().deadline - now;
@@ -331,8 +396,8 @@ void SingleInstance::ListenLoop(const Handler& handler) {
                 ::close(connection);
                 continue;
             }
-            if (peers.size() == kMaxPendingPeers) {
-                Console::DebugLine("single instance: " + std::to_string(kMaxPendingPeers) +
+            if (peers.size() >= allowed) {
+                Console::DebugLine("single instance: " + std::to_string(allowed) +
                                    " messages were incomplete at once; the oldest was dropped");
                 DropPeer(peers, 0);
             }

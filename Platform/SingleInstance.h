@@ -35,6 +35,11 @@ public:
     // frame); a peer that comes when all are taken replaces the one that has
     // waited longest.
     static constexpr size_t kMaxPendingPeers = 16;
+    // The descriptors the listener leaves to the rest of the program beyond
+    // those it holds already: a file dialog with its icons and fonts, the
+    // files opened and saved. Under a low descriptor limit the listener holds
+    // fewer peers (at least one) rather than take these.
+    static constexpr size_t kDescriptorReserve = 32;
 
     struct Frame {
         uint32_t code = kRaiseCode;
@@ -66,8 +71,9 @@ public:
     // handler, on the listening thread, as soon as the frame is whole, however
     // many other peers are connected and silent. A frame of another user, of
     // an unknown code, longer than kMaxFrameBytes, not complete within
-    // kReadTimeoutMs, or of a peer pushed out by kMaxPendingPeers newer ones is
-    // dropped with one debug line. False (one debug line) when the socket
+    // kReadTimeoutMs, or of a peer pushed out by newer ones (more than
+    // kMaxPendingPeers, or more than the descriptor limit leaves beside
+    // kDescriptorReserve) is dropped with one debug line. False (one debug line) when the socket
     // cannot be made; true when listening already.
     bool Listen(Handler handler);
     // Stops the listening thread and removes the socket file; nothing when

@@ -1,17 +1,24 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/tests/PlatformTestFolder.h"
+#include "testing/IsolatedChild.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -215,6 +222,90 @@ TEST_F(SingleInstanceTest, IdlePeersNeverDelayALaterStart) {
         << "the message waited behind " << idle.size() << " idle peers";
     // Ours, and at most the pending peers the first instance holds.
     EXPECT_LE(openDuring, openBefore + idle.size() + SingleInstance::kMaxPendingPeers);
+}
+
+// A peer on the socket that connects as a later start does (waiting while
+// the queue of new connections is full, up to a read time-out); -1 when
+// nobody listens there yet or the queue stayed full.
+int ConnectWaitingPeer(const std::string& path) {
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval limit{SingleInstance::kReadTimeoutMs / 1000, 0};
+    ::setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    if (::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(peer);
+        return -1;
+    }
+    return peer;
+}
+
+// Under a low descriptor limit a flood of silent peers must not take the
+// descriptors the rest of the program needs (a file dialog that cannot load
+// its icons ends the program), and a later start is still taken. The first
+// instance runs in a child process with the limit; this process floods it.
+TEST_F(SingleInstanceTest, AFloodLeavesTheProgramItsDescriptorsUnderALowLimit) {
+    const std::string socketPath = folder / (std::string(kName) + ".socket");
+    for (const rlim_t limit : {rlim_t{24}, rlim_t{30}, rlim_t{40}}) {
+        const pid_t child = TQ::Testing::StartIsolated({}, {}, false, [limit] {
+            rlimit descriptors{};
+            ::getrlimit(RLIMIT_NOFILE, &descriptors);
+            descriptors.rlim_cur = limit;
+            if (::setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+                return 2;
+            // The lock file, the socket and the wake-up pipe come with listening.
+            const size_t program = OpenDescriptorCount() - 1 + 4;
+            if (program + 4 > limit)
+                return 3;
+            ReceivedFrames frames;
+            SingleInstance instance{kName};
+            if (!instance.Acquire() || !instance.Listen(frames.Handler()))
+                return 4;
+            const std::vector<SingleInstance::Frame> got = frames.Await(1);
+            if (got.size() != 1 || got[0].bytes != std::string("after the flood", 16))
+                return 1;
+            // What the limit leaves beside the program and one peer still being read.
+            const size_t wanted = std::min<size_t>(SingleInstance::kDescriptorReserve, limit - program - 2);
+            size_t opened = 0;
+            while (opened < wanted && ::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0)
+                ++opened;
+            return opened == wanted ? 0 : 10 + static_cast<int>(opened);
+        });
+        std::promise<void> childEnded;
+        // Connects and stays silent until the child ends; a later start comes
+        // after the first few dozen peers, and the flood goes on behind it.
+        std::thread flood([&socketPath, ended = childEnded.get_future()] {
+            std::deque<int> idle;
+            size_t connected = 0;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (ended.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                   std::chrono::steady_clock::now() < giveUp) {
+                const int peer = ConnectWaitingPeer(socketPath);
+                if (peer < 0) { // not listening yet
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                idle.push_back(peer);
+                if (idle.size() > 256) {
+                    ::close(idle.front());
+                    idle.pop_front();
+                }
+                if (++connected == 4 * SingleInstance::kMaxPendingPeers) {
+                    SingleInstance later{kName};
+                    later.Acquire();
+                    later.SendCommandLine("after the flood");
+                }
+            }
+            for (const int peer : idle)
+                ::close(peer);
+        });
+        const int answer = TQ::Testing::AwaitIsolated(child);
+        childEnded.set_value();
+        flood.join();
+        EXPECT_EQ(answer, 0) << "limit " << limit
+                             << ": 1 = the later start was not taken, 10 + n = only n files could be opened";
+    }
 }
 
 TEST_F(SingleInstanceTest, ASocketFileLeftBehindIsReplaced) {

@@ -1,6 +1,7 @@
 // The program's diagnostic output: one narrow and one wide debug stream whose
 // flushed pieces go to standard error, or as UDP datagrams when a debug port
-// is set, and the entry point DebugLog for one line from anywhere. The one
+// is set, and the entry point DebugLog for one line from anywhere. A line
+// logged again and again in a burst is written once, then its count. The one
 // process-wide record is made on first use and flushed at exit; from then on
 // it is also where the Linux layer's diagnostic lines go (Platform::Console). Any thread:
 // the streams and the record share one lock.
@@ -9,6 +10,7 @@
 #include "TQFramework/System/DebugStream.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -28,6 +30,8 @@ public:
     // A record that sends datagrams through sender and writes console text
     // through console; the process-wide one uses the system's.
     DebugOutput(DebugDatagramSender& sender, ConsoleWriter console);
+    // Writes the count of a line still held back.
+    ~DebugOutput();
     DebugOutput(const DebugOutput&) = delete;
     DebugOutput& operator=(const DebugOutput&) = delete;
 
@@ -55,12 +59,32 @@ public:
 
     // Writes text and a line feed (unless it ends with one) to the current
     // narrow stream and flushes, under the lock. Wide text is written as UTF-8.
+    // The same text logged again within kBurstInterval of the one before is
+    // only counted: the count is written as one line of its own (the text
+    // with "repeated N more times") when other text comes, when the burst
+    // goes on for kBurstInterval past the last line written, at FlushRepeats
+    // and when the record goes.
     void Log(std::string_view text);
     void Log(std::wstring_view text);
+    // Writes the count of the line logged again since it was written, if any;
+    // the next line is written whatever it is.
+    void FlushRepeats();
+
+    static constexpr std::chrono::milliseconds kBurstInterval{1000};
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     // Where a piece of the debug streams goes.
     void Route(std::string_view text);
+    // A piece of the console streams.
+    void ToConsole(std::string_view text);
+    // Text other than Log's own is going out: the held-back count goes first
+    // and the burst is over.
+    void BeforeOtherText();
+    // The held-back count as a line of its own; the burst goes on.
+    void WriteRepeats();
+    void WriteLine(std::string_view line);
 
     // Declared first: the streams flush through these while they are destroyed.
     mutable std::recursive_mutex m_lock; // guards the streams' buffers and m_debugHost
@@ -75,6 +99,16 @@ private:
     basic_dostream<wchar_t> m_consoleWideStream;
     std::atomic<std::ostream*> m_currentNarrowStream;
     std::atomic<std::wostream*> m_currentWideStream;
+
+    // The burst, under m_lock: the line Log wrote last, how often it came
+    // again since it or its count was written, when that was and when it
+    // came last. m_writing: Log's own text is going out.
+    std::string m_lastLine;
+    bool m_burstOpen = false;
+    uint64_t m_repeats = 0;
+    Clock::time_point m_lastWritten;
+    Clock::time_point m_lastSeen;
+    bool m_writing = false;
 };
 
 // Holds the debug output's lock for a scope, so a message written to the

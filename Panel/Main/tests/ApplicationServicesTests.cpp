@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "testing/ErrorText.h"
 #include "testing/ui/FakeHostWindow.h"
@@ -221,6 +222,8 @@ TEST_F(ApplicationTest, CursorNamesGiveTheApplicationsCursorsOrTheFrameworks) {
 TEST_F(ApplicationTest, AMissingDropCursorImageGivesTheArrowAndOneLine) {
     Make(TwoSkinDescriptor());
     const TQ::CursorHandle arrow = TQTest::FakeFrameworkApp::FakeSystemCursor(TQ::kSystemCursorArrow);
+    // A line the same as the last is counted, not written, in a run: the capture starts a new one.
+    TQ::DebugOutput::Instance().FlushRepeats();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(app->GetCursorByName(TQ::UI_CURSOR_DROP_COPY), arrow);
     EXPECT_EQ(app->GetCursorByName(TQ::UI_CURSOR_DROP_COPY), arrow);

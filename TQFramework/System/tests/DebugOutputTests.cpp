@@ -253,6 +253,88 @@ TEST(DebugOutputTests, LogWritesOneLine) {
               (std::vector<std::string>{"plain\n", "ends with a line feed\n", "\n", "wide \xc3\xa9\n"}));
 }
 
+// A line logged again and again (a flood of connections, a skin with many
+// bad values) is written once, then its count, and nothing of it is lost:
+// the count comes out before other text, and when the record goes.
+TEST(DebugOutputTests, ALineRepeatedInABurstIsWrittenOnceWithItsCount) {
+    const std::string flood = "single instance: an incomplete message was dropped";
+    const struct {
+        const char* what;
+        std::function<void(DebugOutput&)> log;
+        std::vector<std::string> written;
+    } rows[] = {
+        {"408 times",
+         [&](DebugOutput& output) {
+             for (int k = 0; k < 408; ++k)
+                 output.Log(flood);
+         },
+         {flood + "\n", flood + " (repeated 407 more times)\n"}},
+        {"with its own line feed, 1,235 times",
+         [&](DebugOutput& output) {
+             for (int k = 0; k < 1235; ++k)
+                 output.Log(k % 2 ? flood : flood + "\n");
+         },
+         {flood + "\n", flood + " (repeated 1,234 more times)\n"}},
+        {"then another line",
+         [](DebugOutput& output) {
+             for (const char* line : {"a", "a", "a", "b"})
+                 output.Log(line);
+         },
+         {"a\n", "a (repeated 2 more times)\n", "b\n"}},
+        {"another line between breaks the run",
+         [](DebugOutput& output) {
+             for (const char* line : {"a", "b", "a", "b"})
+                 output.Log(line);
+         },
+         {"a\n", "b\n", "a\n", "b\n"}},
+        {"text written to the stream between",
+         [](DebugOutput& output) {
+             output.Log("a");
+             output.Log("a");
+             output.NarrowStream() << "streamed" << std::flush;
+             output.Log("a");
+         },
+         {"a\n", "a (repeated 1 more time)\n", "streamed", "a\n"}},
+        {"wide and narrow alike",
+         [](DebugOutput& output) {
+             output.Log(L"\u00e9t\u00e9");
+             output.Log("\xc3\xa9t\xc3\xa9");
+         },
+         {"\xc3\xa9t\xc3\xa9\n", "\xc3\xa9t\xc3\xa9 (repeated 1 more time)\n"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> console;
+        {
+            const std::shared_ptr<NetworkLog> network = std::make_shared<NetworkLog>();
+            DebugDatagramSender sender{std::make_unique<FakeUdpSender>(network)};
+            DebugOutput output{sender, [&console](std::string_view text) { console.emplace_back(text); }};
+            row.log(output);
+        }
+        EXPECT_EQ(console, row.written) << row.what;
+    }
+}
+
+TEST(DebugOutputTests, TheCountOfABurstIsWrittenOnFlushAndAfterAQuietInterval) {
+    Fixture fixture;
+    fixture.output.Log("a");
+    fixture.output.Log("a");
+    fixture.output.FlushRepeats();
+    EXPECT_EQ(fixture.console, (std::vector<std::string>{"a\n", "a (repeated 1 more time)\n"}));
+    // A flush ends the burst: the line is written again, and there is no
+    // count to flush.
+    fixture.output.Log("a");
+    fixture.output.FlushRepeats();
+    EXPECT_EQ(fixture.console, (std::vector<std::string>{"a\n", "a (repeated 1 more time)\n", "a\n"}));
+    // Quiet for longer than a burst lasts: the line is written again.
+    fixture.console.clear();
+    fixture.output.Log("a");
+    std::this_thread::sleep_for(DebugOutput::kBurstInterval + std::chrono::milliseconds(50));
+    fixture.output.Log("a");
+    fixture.output.Log("a");
+    fixture.output.FlushRepeats();
+    EXPECT_EQ(fixture.console, (std::vector<std::string>{"a\n", "a\n", "a (repeated 1 more time)\n"}));
+}
+
 TEST(DebugOutputTests, LinesLoggedFromManyThreadsStayWhole) {
     Fixture fixture;
     constexpr int kThreads = 8;

@@ -1,4 +1,5 @@
 #include "TQFramework/ObjectBase/Holder.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/RetriggerableThreader.h"
 #include "TestJobs.h"
 
@@ -126,6 +127,8 @@ TEST(RetriggerableThreader, AJobThatThrowsLeavesE_FAILAndTheThreaderWorking) {
             row.raise();
             return S_OK;
         });
+        // A line the same as the last is counted, not written, in a run: each capture starts a new one.
+        TQ::DebugOutput::Instance().FlushRepeats();
         testing::internal::CaptureStderr();
         ASSERT_EQ(threader.TriggerWithEvent(failing, nullptr, done, 0), S_OK);
         ASSERT_EQ(done->Wait(kHangGuardMs), WAIT_OBJECT_0);

@@ -2,6 +2,7 @@
 // makes, escaping, numbers, the reader's handling of pieces, depth and
 // malformed documents, and atomic file writes.
 #include "SettingsTestFolder.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/XNode.h"
 
 #include <clocale>
@@ -186,6 +187,8 @@ TEST(SettingsXml, MalformedDocumentsAreRefusedAndReported) {
     };
     for (const Case& c : cases) {
         XNode error;
+        // A line the same as the last is counted, not written, in a run: each capture starts a new one.
+        TQ::DebugOutput::Instance().FlushRepeats();
         testing::internal::CaptureStderr();
         auto root = XNode::Parse(c.text, "settings.ini", &error, true);
         const std::string printed = testing::internal::GetCapturedStderr();

@@ -9,6 +9,7 @@
 #include "Platform/MidiLoopbackBackend.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
 #include "TQFramework/ObjectBase/Exception.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/Array.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/PeakMemory.h"
@@ -447,6 +448,8 @@ TEST_F(MidiManagerOverLoopback, AFloodIsHeldWithinItsBoundAndAGetBehindItStillAr
         ASSERT_EQ(controller->SendToHost(Bytes{0xFE}), Platform::kMidiOk);
         ASSERT_TRUE(gate->WaitEntered(std::chrono::seconds(10)));
 
+        // A line the same as the last is counted, not written, in a run: each capture starts a new one.
+        TQ::DebugOutput::Instance().FlushRepeats();
         testing::internal::CaptureStderr();
         const int64_t heapBefore = Testing::PeakMemory::HeapInUseBytes();
         for (size_t i = 0; i < row.count; ++i)

@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Input/MenuItemDescriptor.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 
@@ -188,6 +189,8 @@ TEST(MenuDescriptor, SubMenusThatContainThemselvesAreCutWithOneLogLine) {
          {SubMenu(L"x", L"", {SubMenu(L"y", L"", {Entry(L"leaf", L"NID_Y")})})}},
     };
     for (const MenuCase& c : cases) {
+        // A line the same as the last is counted, not written, in a run: each capture starts a new one.
+        TQ::DebugOutput::Instance().FlushRepeats();
         testing::internal::CaptureStderr();
         const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(MenuLines(c.lines));
         const std::string log = testing::internal::GetCapturedStderr();
@@ -221,6 +224,7 @@ TEST(MenuDescriptor, SubMenusThatMultiplyAtEveryLevelAreCapped) {
             lines.Add(TQ::Pair<WString, WString>{
                 WString(L"L" + std::to_wstring(level) + L"." + std::to_wstring(i) + L"." + next), WString(L"more")});
     }
+    TQ::DebugOutput::Instance().FlushRepeats();
     testing::internal::CaptureStderr();
     const RCPtr<LMenuDescriptor> menu = LMenuDescriptor::CreateFromStringTable(lines);
     const std::string log = testing::internal::GetCapturedStderr();

@@ -4,6 +4,7 @@
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinStorageBackend.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/ControlBase/SkinStorage/tests/JsonSkinReaderTestSupport.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
@@ -65,6 +66,8 @@ protected:
     // What loading writes to the debug output.
     template <class F>
     static std::string LogOf(F load) {
+        // A line the same as the last is counted, not written, in a run: the capture starts a new one.
+        TQ::DebugOutput::Instance().FlushRepeats();
         testing::internal::CaptureStderr();
         load();
         return testing::internal::GetCapturedStderr();
