@@ -695,6 +695,11 @@ void LRootWindow::RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function
         m_beforePaint.emplace_back(owner, std::move(step));
 }
 
+bool LRootWindow::HasStepBeforeNextPaint(const LControl& owner) const {
+    return std::any_of(m_beforePaint.begin(), m_beforePaint.end(),
+                       [&owner](const auto& waiting) { return waiting.first.Get() == &owner; });
+}
+
 void LRootWindow::RunPaintPreparations() {
     if (m_beforePaint.empty())
         return;
@@ -736,10 +741,6 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
             m_services->InvalidateAll();
         return S_FALSE;
     }
-    // For a painter that took no dirty region (a picture of the whole window).
-    RunPaintPreparations();
-    if (!m_rootControl)
-        return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
     RectT<double> clip = root->GetBounds();
     RectEdgesT<long> bounds;
