@@ -371,8 +371,8 @@ TEST(FileSystemTests, AtomicWriteNeverReplacesWhatIsNoRegularFile) {
         EXPECT_FALSE(FileSystem::WriteFileAtomic(folder / row.name, {'x'}, &error, WriteFailPoint::None,
                                                  Platform::WriteSync::Synced, &code));
         EXPECT_EQ(FileSystem::ErrorReason(code), "not a regular file") << error;
-        EXPECT_FALSE(
-            FileSystem::WriteFilesAtomic({{folder / "regular", {'n', 'e', 'w'}}, {folder / row.name, {'x'}}}));
+        EXPECT_FALSE(FileSystem::WriteFilesAtomic(
+            {{folder / "regular", {'n', 'e', 'w'}}, {folder / row.name, {'x'}}}));
         EXPECT_EQ(ReadText(folder / "regular"), "old");
         struct stat info {};
         ASSERT_EQ(stat((folder / row.name).c_str(), &info), 0);
@@ -387,7 +387,8 @@ TEST(FileSystemTests, AtomicWriteNeverReplacesWhatIsNoRegularFile) {
 TEST(FileSystemTests, AtomicWriteTakesEveryNameTheFolderTakes) {
     TempFolder folder;
     ASSERT_EQ(pathconf(folder.Path().c_str(), _PC_NAME_MAX), 255) << "the lengths below are chosen for 255";
-    for (const size_t length : {size_t{200}, size_t{243}, size_t{244}, size_t{250}, size_t{254}, size_t{255}}) {
+    for (const size_t length :
+         {size_t{200}, size_t{243}, size_t{244}, size_t{250}, size_t{254}, size_t{255}}) {
         SCOPED_TRACE(length);
         const std::string name = std::string(length - 9, 'n') + ".cordaone";
         const std::string path = folder / name;

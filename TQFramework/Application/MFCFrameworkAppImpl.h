@@ -33,8 +33,8 @@
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
-#include "TQFramework/Utilities/Storage/Utf.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <exception>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
+
 #include <string>
 #include <string_view>
 
@@ -47,8 +48,7 @@ WString ImageFileRef::ToString() const {
     const WString name = separator == std::wstring_view::npos || separator + 1 == text.size()
                              ? file
                              : WString(std::wstring(text.substr(separator + 1)));
-    return name +
-           WString::Format(L":%d:%d:%d:%d", y, x, Sum32(y, height), Sum32(x, width));
+    return name + WString::Format(L":%d:%d:%d:%d", y, x, Sum32(y, height), Sum32(x, width));
 }
 
 RCPtr<LBitmap> LoadImageArea(const ImageFileRef& area) {

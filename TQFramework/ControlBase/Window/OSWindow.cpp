@@ -17,8 +17,8 @@
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/KeyCode.h"
 #include "TQFramework/System/RegistryKey.h"
-#include "TQFramework/Utilities/Storage/StringArray.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <algorithm>
 #include <climits>

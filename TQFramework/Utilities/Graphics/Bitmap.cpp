@@ -102,7 +102,9 @@ LBitmap::LBitmap(const WString& name, const WString& key) : m_name(name), m_key(
         const uint64_t held = Cache().pixelBytes;
         if (held + needed > kCachedPixelBudget) {
             // Whole MiB, rounded up: an image that needs any memory never reads "0 MiB".
-            const auto mebibytes = [](uint64_t bytes) { return std::to_wstring((bytes + (1u << 20) - 1) >> 20); };
+            const auto mebibytes = [](uint64_t bytes) {
+                return std::to_wstring((bytes + (1u << 20) - 1) >> 20);
+            };
             const std::wstring budget = mebibytes(kCachedPixelBudget) + L" MiB all images may hold";
             DebugLog(std::wstring(L"Image \"") + name.GetString() + L"\" of " +
                      std::to_wstring(header->width) + L" x " + std::to_wstring(header->height) +

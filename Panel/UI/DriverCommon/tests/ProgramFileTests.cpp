@@ -114,9 +114,12 @@ TEST(ProgramFileTest, HeaderDecidesTheResult) {
         {"version 256", Header(256), kProgramFileCorrupt},
         {"version 0", Header(0), kProgramFileCorrupt},
         {"version 0 of another device", Header(0, 7, 0), kProgramFileCorrupt},
-        {"a PNG file", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+        {"a PNG file",
+         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
          kProgramFileCorrupt},
-        {"a text file", {'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, kProgramFileCorrupt},
+        {"a text file",
+         {'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+         kProgramFileCorrupt},
     };
     for (const Case& c : cases) {
         std::vector<ProgramFileRecord> records;

@@ -81,8 +81,8 @@ TEST_F(DeviceViewFileNamesTest, TheChosenFileIsTheOneOpenedAndWrittenWhateverIts
         {"x\\y.cordaone", "x/y.cordaone"},
         {"a\\b\\c.cordaone", "a/b/c.cordaone"},
         {"line\nbreak.cordaone", std::nullopt},
-        {"\xed\xa0\x80 \xc0\xaf.cordaone", std::nullopt}, // an encoded surrogate and an overlong "/"
-        {"\xe2\x82.cordaone", std::nullopt},              // a sequence cut short
+        {"\xed\xa0\x80 \xc0\xaf.cordaone", std::nullopt},    // an encoded surrogate and an overlong "/"
+        {"\xe2\x82.cordaone", std::nullopt},                 // a sequence cut short
         {std::string(246, 'n') + ".cordaone", std::nullopt}, // 255 bytes, the longest name here
     };
     int32_t index = 0;

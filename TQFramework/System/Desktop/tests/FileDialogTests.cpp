@@ -148,12 +148,8 @@ TEST_F(FileDialogTest, EveryChosenPathComesBackByteForByte) {
         std::string folder;
         std::string name;
     } rows[] = {
-        {"/media/old", "prog\xff.c1p"},
-        {"/media/caf\xe9", "Lead.c1p"},
-        {"/home/user", "x\\y.c1p"},
-        {"/home/user/a\\b", "c\\"},
-        {"/home/user", "line\nbreak.c1p"},
-        {"/home/\xed\xa0\x80", "\xe2\x82"},
+        {"/media/old", "prog\xff.c1p"}, {"/media/caf\xe9", "Lead.c1p"},    {"/home/user", "x\\y.c1p"},
+        {"/home/user/a\\b", "c\\"},     {"/home/user", "line\nbreak.c1p"}, {"/home/\xed\xa0\x80", "\xe2\x82"},
     };
     auto dialog = MakeDialog();
     for (const auto& row : rows) {

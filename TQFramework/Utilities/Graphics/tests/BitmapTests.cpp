@@ -163,7 +163,8 @@ TEST_F(BitmapTest, ImagesPastTheCachesBudgetAreRefusedBeforeTheyAreDecoded) {
 TEST_F(BitmapTest, ARefusedImageSaysWhatItNeedsOfTheBudget) {
     TQ::Testing::TempFolder folder;
     const auto writeHeader = [&](const std::string& name, uint32_t width, uint32_t height) {
-        std::string bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        std::string bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n',
+                             0,      0,   0,   13,  'I',  'H',  'D',    'R'};
         for (const uint32_t side : {width, height})
             for (int shift = 24; shift >= 0; shift -= 8)
                 bytes.push_back(static_cast<char>(side >> shift));

@@ -195,7 +195,7 @@ TEST(UtfTest, SystemTextMapsEveryByteSequenceToWideTextAndBack) {
         {"caf\xe9", L"caf\xDCE9", "caf\xEF\xBF\xBD"},
         {"caf\xc3\xa9", L"caf\u00E9", "caf\xc3\xa9"},
         {"x\\y\nz", L"x\\y\nz", "x\\y\nz"},
-        {"\xe2\x82", L"\xDCE2\xDC82", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // cut short at the end
+        {"\xe2\x82", L"\xDCE2\xDC82", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // cut short at the end
         {"\xe2\x82 \xe2\x82\xac", L"\xDCE2\xDC82 \u20AC", "\xEF\xBF\xBD\xEF\xBF\xBD \xe2\x82\xac"},
         {"\xed\xa0\x80", L"\xDCED\xDCA0\xDC80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
         {"\xc0\xaf", L"\xDCC0\xDCAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                       // overlong "/"
