@@ -4,8 +4,11 @@
 // its anchor, editing by keys and the mouse, clipboard operations with a
 // context menu, a filter of accepted characters, a maximum length, a cue text
 // while it is empty, and a validation through which its owner corrects or
-// refuses what was typed before the focus may leave. Number fields edit
-// through one. Owned by its parent; user-interface thread only.
+// refuses what was typed before the focus may leave. The focus arriving by
+// the keyboard or as the box's window opens selects the whole text, so that
+// typing replaces it; a press places the caret instead, and the focus given
+// back as its window becomes active again keeps the selection it had. Number
+// fields edit through one. Owned by its parent; user-interface thread only.
 #pragma once
 
 #include "TQFramework/Controls/Containers/ScrollView.h"
@@ -193,6 +196,8 @@ public:
                             LMenuDescriptor::ItemState& state) override;
     // "LABEL" becomes the cue text, not the text.
     HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) override;
+    // A press that gives the box the focus selects nothing.
+    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
     HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) override;
     HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
     // A double click, or a click with Ctrl, selects the word at the caret.
@@ -298,6 +303,10 @@ private:
     RectT<float> m_caretRect;
     bool m_scrolling = false;
     bool m_caretShown = true;
+    // Set while a press is handled: the focus it gives selects nothing.
+    bool m_pressing = false;
+    // The focus left as the window went inactive: it comes back as it was.
+    bool m_leftWithWindow = false;
     double m_blinkDeadline = 0.0;
     double m_blinkEnd = 0.0;
     WString m_lastValidated;

@@ -10,6 +10,8 @@
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/Renderer/Renderer.h"
@@ -330,6 +332,11 @@ HRESULT LTextBox::KeyEnter() {
 
 // --- Mouse ---------------------------------------------------------------------------------
 
+HRESULT LTextBox::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
+    const FlagScope pressing(m_pressing);
+    return LScrollView::OnMouseDown(param);
+}
+
 HRESULT LTextBox::OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) {
     if (!param)
         return E_INVALIDARG;
@@ -404,9 +411,19 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
         return result;
     const RCPtr<LControl> keep(this);
     const RCPtr<LRootWindow> window = GetRootWindow();
+    IWindowOSServices* services = window ? window->GetWindowServices() : nullptr;
+    const bool windowActive = services == nullptr || services->IsActive();
     if (param->TurnedOn(kConditionHasFocus)) {
         if (window)
             window->SetTextInputActive(true, this, 0);
+        // Tab, or the window opening, brings the focus: the whole text is
+        // selected, as desktop fields do, so that typing replaces it. A
+        // press places the caret; the focus the window parks as it goes
+        // inactive, and gives back as it becomes active again, keeps what
+        // the box had.
+        if (!m_pressing && windowActive && !m_leftWithWindow)
+            SetSelection(0, -1);
+        m_leftWithWindow = false;
         ScrollCaretIntoView();
         UpdateLooks();
         // The caret shows at once where the focus arrives.
@@ -414,6 +431,7 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
         InvalidateWhole();
         StartIdleProcessing();
     } else if (param->TurnedOff(kConditionHasFocus)) {
+        m_leftWithWindow = !windowActive;
         if (window)
             window->SetTextInputActive(false, this, 0);
         StopIdleProcessing();
