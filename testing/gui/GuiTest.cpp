@@ -30,12 +30,24 @@ Display* XDisplay(void* display = nullptr) {
     return gdk_x11_display_get_xdisplay(GdkDisplayOf(display));
 }
 
-// Waits until the X server handled every request, then runs the events that
-// came back.
-void SyncWithServer(void* display = nullptr) {
+// How long settling may take before it gives up: only a broken test (a
+// source that is always ready) gets there.
+constexpr int32_t kSettleTimeoutMs = 10000;
+
+// Nothing is left for the program to handle of what reached it: the X
+// server has handled every request (a round trip), GDK holds no event it
+// has not handed on, and no source of the main loop is ready to run. GDK
+// holds events back while it draws a frame (the frame's end, a timer, hands
+// them on) and leaves the X events unread meanwhile: a loop that stops when
+// nothing is ready would return with them waiting.
+bool IsSettled(void* display) {
     XSync(XDisplay(display), False);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    return !gdk_events_pending() && !g_main_context_pending(nullptr);
+}
+
+// Runs the main loop until IsSettled: what the test sent has been handled.
+void SyncWithServer(void* display = nullptr) {
+    PumpUntil([display] { return IsSettled(display); }, kSettleTimeoutMs);
 }
 
 std::vector<std::string> SplitKeys(const std::string& keys) {
@@ -108,8 +120,6 @@ bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs) {
 void PumpPending() {
     if (!Platform::GtkRuntime::IsStarted())
         return;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
     SyncWithServer();
 }
 

@@ -33,8 +33,11 @@ bool OpenDisplay(std::string& reason);
 // answers condition's last answer. The timeout only keeps a broken test from
 // hanging: no result depends on it.
 bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs = 10000);
-// Runs whatever the main loop has pending, then waits for the X server to
-// handle every request sent so far and runs what that brought.
+// Runs the main loop until the program has handled everything that reached
+// it: the X server has handled every request sent so far (a round trip),
+// GDK holds back no event (it does while it draws a frame) and no source of
+// the main loop is ready to run. A condition of the program's that needs
+// more (its own timers, another process) is waited for with PumpUntil.
 void PumpPending();
 // Runs step once from the main loop, also from a loop nested in it (a
 // modal loop the test's thread is blocked in), at the next idle moment.
@@ -66,7 +69,8 @@ bool IsCloseColor(uint32_t rgb, uint32_t expected, int32_t tolerance = 2);
 // The functions below that take a display act on that X display (a
 // GdkDisplay*, such as a VirtualScreen's) and, without one, on the test's own.
 
-// XTest input, in screen coordinates; each call waits until the X server took it.
+// XTest input, in screen coordinates; each call returns once the program
+// has handled it (as PumpPending).
 void MovePointer(int32_t screenX, int32_t screenY, void* display = nullptr);
 // Presses (down) or releases a button (1 left, 2 middle, 3 right) where the pointer is.
 void PressButton(uint32_t button, bool down, void* display = nullptr);

@@ -23,6 +23,7 @@
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -188,6 +189,64 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
     EXPECT_EQ(params, paramsBefore + 1);
     EXPECT_TRUE(childShown);
     EXPECT_TRUE(childEditorOpened);
+    EXPECT_EQ(exitCode, 0);
+}
+
+// The driver hands back only what the program has already handled: the
+// letters typed into the add-child dialog's name box are all there when
+// TypeText returns, and Cancel has closed the dialog when ClickControl
+// returns. Read at once, with no wait of the test's own, round after round.
+TEST_F(ControlEditDlgGuiTest, TheDriverReturnsOnceTheProgramHandledTheKeysAndTheClicks) {
+    constexpr int32_t kRounds = 5;
+    const std::string typed = "abcdefghijklmnop";
+    EditorDriver driver;
+    std::shared_ptr<void> leaveUnexported;
+    int32_t rounds = 0;
+    int32_t shortTyping = 0;
+    int32_t stillOpen = 0;
+    std::string failures;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor);
+            const RCPtr<LControlEditDlg> editor =
+                appEditor->OpenControlEditor(WString(L"dialogAbout"), false);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            ASSERT_NE(window, nullptr);
+            for (int32_t round = 0; round < kRounds; ++round) {
+                bool done = false;
+                driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                    const RCPtr<TQ::LControl> name = EditorDriver::FindControl(dialog, L"textBoxControlName");
+                    ASSERT_TRUE(name);
+                    ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxControlName", typed));
+                    const std::string read = name->GetText().ToStdString();
+                    if (read != typed) {
+                        ++shortTyping;
+                        failures += " round " + std::to_string(round) + " read \"" + read + "\";";
+                    }
+                    ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonCancel"));
+                    if (dialog.IsModal()) {
+                        ++stillOpen;
+                        failures += " round " + std::to_string(round) + " still open after Cancel;";
+                    }
+                    ++rounds;
+                    done = true;
+                });
+                ASSERT_TRUE(EditorDriver::ClickControl(
+                    *window, L"tabControl/pageHolder/class/panelViewChildren/buttonAddChild"));
+                const bool ended = TQTest::PumpUntil(
+                    [&] { return done && driver.FindWindow(L"dialogAddEditChildControl") == nullptr; });
+                ASSERT_TRUE(ended) << "round " << round << " did not end";
+            }
+            leaveUnexported = CloseEditors();
+        },
+        {"-SKIN_EDITOR"});
+    std::printf("%d rounds: typing short %d, open after Cancel %d\n", rounds, shortTyping, stillOpen);
+    EXPECT_EQ(rounds, kRounds);
+    EXPECT_EQ(shortTyping, 0) << failures;
+    EXPECT_EQ(stillOpen, 0) << failures;
     EXPECT_EQ(exitCode, 0);
 }
 
