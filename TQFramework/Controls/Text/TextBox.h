@@ -5,10 +5,11 @@
 // context menu, a filter of accepted characters, a maximum length, a cue text
 // while it is empty, and a validation through which its owner corrects or
 // refuses what was typed before the focus may leave. The focus arriving by
-// the keyboard or as the box's window opens selects the whole text, so that
-// typing replaces it; a press places the caret instead, and the focus given
-// back as its window becomes active again keeps the selection it had. Number
-// fields edit through one. Owned by its parent; user-interface thread only.
+// Tab or as the box's dialog opens selects the whole text, so that typing
+// replaces it; a press places the caret instead, and the focus given back
+// (the window active again, a menu closed) keeps the selection it had.
+// Number fields edit through one. Owned by its parent; user-interface thread
+// only.
 #pragma once
 
 #include "TQFramework/Controls/Containers/ScrollView.h"
@@ -251,6 +252,9 @@ private:
     bool IsHovered() const;
     // The selection's range without the anchor; the looks follow a change.
     void SetSelectionRange(int32_t start, int32_t length);
+    // Whether the focus now arriving comes by Tab or as its dialog opens
+    // (not given back to the box that had it last) in window, which is active.
+    bool ArrivesByTabOrOpening(LRootWindow* window) const;
     void InvalidateWhole();
     // Shows the caret and restarts its blink.
     void RestartBlink();
@@ -305,8 +309,6 @@ private:
     bool m_caretShown = true;
     // Set while a press is handled: the focus it gives selects nothing.
     bool m_pressing = false;
-    // The focus left as the window went inactive: it comes back as it was.
-    bool m_leftWithWindow = false;
     double m_blinkDeadline = 0.0;
     double m_blinkEnd = 0.0;
     WString m_lastValidated;

@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Window/WindowOSServices.h"
+#include "TQFramework/Controls/Containers/Dialog.h"
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
@@ -405,25 +406,31 @@ bool LTextBox::CanReleaseFocus() {
     return Validate()->accept;
 }
 
+bool LTextBox::ArrivesByTabOrOpening(LRootWindow* window) const {
+    // Tab, or a dialog opening (its window's first focus), brings the focus:
+    // the whole text is selected, as desktop fields do, so that typing
+    // replaces it. The focus given back to the box that had it last (its
+    // window active again, a menu or a box closed) keeps what the box had.
+    IWindowOSServices* services = window ? window->GetWindowServices() : nullptr;
+    if (services == nullptr || !services->IsActive())
+        return false;
+    const RCPtr<LControl>& last = window->GetLastFocusControl();
+    if (!last)
+        return dynamic_cast<const LDialog*>(window->GetRootControl().Get()) != nullptr;
+    return window->IsDispatchingKey() && last.Get() != this;
+}
+
 HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     const HRESULT result = LScrollView::OnConditionsChanged(param);
     if (!param)
         return result;
     const RCPtr<LControl> keep(this);
     const RCPtr<LRootWindow> window = GetRootWindow();
-    IWindowOSServices* services = window ? window->GetWindowServices() : nullptr;
-    const bool windowActive = services == nullptr || services->IsActive();
     if (param->TurnedOn(kConditionHasFocus)) {
         if (window)
             window->SetTextInputActive(true, this, 0);
-        // Tab, or the window opening, brings the focus: the whole text is
-        // selected, as desktop fields do, so that typing replaces it. A
-        // press places the caret; the focus the window parks as it goes
-        // inactive, and gives back as it becomes active again, keeps what
-        // the box had.
-        if (!m_pressing && windowActive && !m_leftWithWindow)
+        if (!m_pressing && ArrivesByTabOrOpening(window.Get()))
             SetSelection(0, -1);
-        m_leftWithWindow = false;
         ScrollCaretIntoView();
         UpdateLooks();
         // The caret shows at once where the focus arrives.
@@ -431,7 +438,6 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
         InvalidateWhole();
         StartIdleProcessing();
     } else if (param->TurnedOff(kConditionHasFocus)) {
-        m_leftWithWindow = !windowActive;
         if (window)
             window->SetTextInputActive(false, this, 0);
         StopIdleProcessing();
