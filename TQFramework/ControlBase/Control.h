@@ -517,6 +517,13 @@ public:
     HRESULT BeginMouseCapture(int32_t button, int32_t x, int32_t y) override;
     HRESULT CancelMouseCapture() override;
     virtual HRESULT OnMouseActivate(LControl* pressed);
+    // Whether a press on the control, or on a part of it that takes no
+    // focus, runs its SetFocus: yes for a control that takes the focus
+    // itself or already has or contains it. A container that would only
+    // hand the focus on to a child the press did not land on leaves it
+    // where it was. A field made of parts (a number field with its arrows)
+    // answers yes as a whole.
+    virtual bool TakesFocusOnPress();
     virtual HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
     virtual HRESULT OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param);
     virtual HRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param);

@@ -80,7 +80,8 @@ HRESULT LControl::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
         if (!IsUsable())
             return S_FALSE;
         if (!IsNotFocusable(true)) {
-            SetFocus(true);
+            if (TakesFocusOnPress())
+                SetFocus(true);
         } else if (m_parent) {
             const RCPtr<LControl> parent = m_parent;
             parent->OnMouseActivate(this);
@@ -224,11 +225,17 @@ void LControl::SetButtonState(int32_t button, bool pressed, bool dragging) {
 
 HRESULT LControl::OnMouseActivate(LControl* pressed) {
     if (!IsNotFocusable(true))
-        return SetFocus(true);
+        return TakesFocusOnPress() ? SetFocus(true) : S_FALSE;
     if (!m_parent)
         return S_FALSE;
     const RCPtr<LControl> parent = m_parent;
     return parent->OnMouseActivate(pressed);
+}
+
+bool LControl::TakesFocusOnPress() {
+    // A press on a card's empty space or its caption is no choice of the
+    // card's first field: the focus stays with what the user was typing into.
+    return HasOrContainsFocus() || IsFocusable();
 }
 
 HRESULT LControl::OnLeftButtonDown(const RCPtr<LMouseButtonParam>&) {

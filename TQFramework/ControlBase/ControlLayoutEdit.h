@@ -6,8 +6,11 @@
 // SetEnabled or SetClip, a tab stop whose sign changed through
 // SetNotFocusable, and the control is laid out again (UpdateLayout). What
 // changed the record while the edit was open is replaced. The descriptor and
-// the other controls that shared the record keep theirs. A scoped value of
-// the user-interface thread.
+// the other controls that shared the record keep theirs. The edit holds the
+// control, so a control closed and let go inside the scope lives until the
+// edit ends. A scope left by an exception drops the edit unapplied, and a
+// failure while the control takes it goes to the debug output: the end of an
+// edit never throws. A scoped value of the user-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
@@ -19,17 +22,21 @@ class LControl;
 
 class LControlLayoutEdit {
 public:
+    // Throws a logic error for a control nobody holds yet (still being made):
+    // the edit could not hold it without destroying it at its end.
     explicit LControlLayoutEdit(LControl& control);
     LControlLayoutEdit(const LControlLayoutEdit&) = delete;
     LControlLayoutEdit& operator=(const LControlLayoutEdit&) = delete;
-    // The control takes the record: its layout may throw.
-    ~LControlLayoutEdit() noexcept(false);
+    ~LControlLayoutEdit();
     LLayoutDescriptor* operator->() const { return m_record.Get(); }
     LLayoutDescriptor& operator*() const { return *m_record; }
 
 private:
-    LControl& m_control;
+    const RCPtr<LControl> m_control;
     const RCPtr<LLayoutDescriptor> m_record;
+    // The exceptions in flight when the edit began: more at its end means
+    // the scope is being left by one.
+    const int m_uncaughtAtStart;
 };
 
 } // namespace TQ

@@ -97,7 +97,9 @@ HRESULT LControl::StartSizeMotion(int32_t axis, bool expand) {
     if (expand && limit.absOffset == 0.0)
         return E_FAIL;
     const double extent = TruncateToWhole(axis == 0 ? m_bounds.width : m_bounds.height);
-    ChangeLayout([axis, extent](LLayoutDescriptor& layout) { (axis == 0 ? layout.xSize : layout.ySize).absOffset = extent; });
+    ChangeLayout([axis, extent](LLayoutDescriptor& layout) {
+        (axis == 0 ? layout.xSize : layout.ySize).absOffset = extent;
+    });
     running = true;
     const LFrameworkApp* app = LFrameworkApp::GetCurrent();
     m_expandStart[axis] = app ? app->GetElapsedMilliseconds() : 0;

@@ -327,14 +327,23 @@ Json LookKinds::MenuItem() {
     subHover.glyphColour = "Text";
     Face subPressed = pressed;
     subPressed.glyphColour = "Text";
-    std::vector<std::string> names;
+    std::vector<std::string> faces;
     int index = 0;
     for (const Face& face : {normal, hovered, pressed, sub, subHover, subPressed})
-        names.push_back(
+        faces.push_back(
             MakeFace(Indexed(m_prefix + "MenuItem", index++), face, 0, true, text, kChevronRight, 8));
+    // The highlight marks the menu's current entry, the one Enter chooses:
+    // the pointer makes the entry it rests on current and the arrow keys
+    // move it on, so a selected row shows it, hovered or not, and a row
+    // under the pointer that the keys moved away from does not. A pressed
+    // row is the one a release chooses.
+    enum : size_t { kNormal, kHovered, kPressed, kSub, kSubHover, kSubPressed };
+    std::vector<std::string> names;
+    for (const size_t face : {kNormal, kNormal, kPressed, kSub, kSub, kSubPressed})
+        names.push_back(faces[face]);
     names.push_back(MakeFace(m_prefix + "MenuItem.6", {"", "", "", "TextDisabled"}, 0, true, text));
-    for (int i = 0; i < 6; ++i)
-        names.push_back(names[static_cast<size_t>(i)]);
+    for (const size_t face : {kHovered, kHovered, kPressed, kSubHover, kSubHover, kSubPressed})
+        names.push_back(faces[face]);
     // The separator: a hairline across the middle.
     LookSpec separator;
     separator.name = m_prefix + "MenuItem.13";

@@ -85,6 +85,7 @@ Screenshot RenderOffscreen(TQ::OSWindow& window) {
         return picture;
     TQ::RectListT<long> whole;
     whole.AddRect(0, 0, client.width, client.height);
+    root->RunPaintPreparations();
     renderer->RenderStart(made);
     root->PaintRegion(whole);
     renderer->RenderFinish(made);

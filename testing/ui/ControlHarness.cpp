@@ -361,6 +361,8 @@ HRESULT ControlHarness::Paint() {
     TQ::RectListT<long> whole;
     whole.AddRect(0, 0, m_options.width, m_options.height);
     const TQ::RCPtr<TQ::LRenderContextInfo> context(m_surface->context);
+    // As the window's own paint: the steps before the paint run before its frame.
+    m_window->RunPaintPreparations();
     m_surface->renderer->RenderStart(context);
     const HRESULT result = m_window->PaintRegion(whole);
     m_surface->renderer->RenderFinish(context);

@@ -56,14 +56,15 @@ void LStepGridView::SyncRowCells() {
 void LStepGridView::SyncBeforeNextPaint() {
     m_syncPending = true;
     const RCPtr<LRootWindow>& window = GetRootWindow();
-    // Without a window the view asks again when it shows in one.
-    if (!m_patternView || !window || m_syncAskedOf == window.Get())
+    // Without a window the view asks again when it shows in one. The window
+    // itself says whether the view's step waits there: a step the view asked
+    // for before it left a window is dropped by that window's paint, and the
+    // view back in it asks again.
+    if (!m_patternView || !window || window->HasStepBeforeNextPaint(*this))
         return;
-    m_syncAskedOf = window.Get();
     // The rows a resize or a page shown brought into view get their cells
     // before the paint takes what they invalidate: drawn once, whole.
     window->RunBeforeNextPaint(RCPtr<LControl>(this), [this] {
-        m_syncAskedOf = nullptr;
         if (m_syncPending)
             SyncRowCells();
     });

@@ -19,7 +19,6 @@
 namespace TQ {
 
 class LButton;
-class LRootWindow;
 class LMouseButtonParam;
 class LScrollView;
 
@@ -95,9 +94,6 @@ private:
     double m_columnOrigin = 0.0;
     // A sync waits for the view to show in a window.
     bool m_syncPending = false;
-    // The window asked to run a sync before its next paint (not counted:
-    // only compared with the view's window of the moment).
-    const LRootWindow* m_syncAskedOf = nullptr;
 };
 
 } // namespace TQ

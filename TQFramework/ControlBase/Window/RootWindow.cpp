@@ -141,9 +141,9 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
         const RCPtr<LControl> target = FindMouseTarget(point, local);
         if (!target)
             return S_FALSE;
-        const bool sideButton = button == LMouseButtonParam::kLeft || button == LMouseButtonParam::kRight;
-        if (action == kRootMouseActionPress && sideButton &&
-            (CloseMenuForPress(target) || CloseDropDownForPress(target)))
+        // Whatever the button: a middle press that went on would still move
+        // the focus to what lies beneath.
+        if (action == kRootMouseActionPress && (CloseMenuForPress(target) || CloseDropDownForPress(target)))
             return S_OK;
         const bool isDouble = action == kRootMouseActionDoubleClick;
         LMouseButtonParam::Create(record, button, RoundToWindowPoint(local), modifiers, isDouble,
@@ -695,6 +695,11 @@ void LRootWindow::RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function
         m_beforePaint.emplace_back(owner, std::move(step));
 }
 
+bool LRootWindow::HasStepBeforeNextPaint(const LControl& owner) const {
+    return std::any_of(m_beforePaint.begin(), m_beforePaint.end(),
+                       [&owner](const auto& waiting) { return waiting.first.Get() == &owner; });
+}
+
 void LRootWindow::RunPaintPreparations() {
     if (m_beforePaint.empty())
         return;
@@ -736,10 +741,6 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
             m_services->InvalidateAll();
         return S_FALSE;
     }
-    // For a painter that took no dirty region (a picture of the whole window).
-    RunPaintPreparations();
-    if (!m_rootControl)
-        return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
     RectT<double> clip = root->GetBounds();
     RectEdgesT<long> bounds;

@@ -158,9 +158,9 @@ public:
     // it lies in the window. Any thread: the region is locked, the host is
     // called after the lock is left.
     virtual HRESULT Invalidate(const RectT<int32_t>& rect);
-    // Moves the dirty region into out (emptied first): the start of a paint.
-    // The steps asked for before the paint run first, and a pending full
-    // repaint invalidates the whole window.
+    // Moves the dirty region into out (emptied first): the start of a paint,
+    // before its frame. The steps asked for before the paint run first, and a
+    // pending full repaint invalidates the whole window.
     virtual void TakeDirtyRegion(RectListT<long>& out);
     // The next TakeDirtyRegion covers the whole window: the host window asks
     // for it after a resize and after a move back into the work area.
@@ -172,18 +172,23 @@ public:
     // Paints the root control's tree into the renderer's current context
     // where region (window coordinates) needs it, then the controls that draw
     // outside their parents on top, lowest zOrder first. A paint asked for
-    // while one runs on the same context becomes a full paint later. The
-    // steps asked for before the paint run first.
+    // while one runs on the same context becomes a full paint later. Runs no
+    // step of RunBeforeNextPaint: the frame is open by now.
     virtual HRESULT PaintRegion(const RectListT<long>& region);
-    // Runs step once before the window's next paint: before the paint takes
-    // the dirty region (TakeDirtyRegion), or first in PaintRegion for a
-    // painter that takes none, so that what the step invalidates is painted
-    // by that paint and not by another after it (a control that makes
-    // children for what shows makes them before any of it is drawn). A step
-    // asked for while the steps run waits for the paint after; the step of
-    // an owner that has left this window by then is dropped.
+    // Runs step once before the window's next paint, before the paint takes
+    // the dirty region and opens its frame, so that what the step
+    // invalidates is painted by that paint and not by another after it (a
+    // control that makes children for what shows makes them before any of
+    // it is drawn). A step asked for while the steps run waits for the paint
+    // after; the step of an owner that has left this window by then is
+    // dropped.
     void RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function<void()> step);
-    // Runs the steps asked for so far, in the order asked (a paint does).
+    // Whether a step of owner waits for the next paint (also one of an owner
+    // that has left, until that paint drops it).
+    bool HasStepBeforeNextPaint(const LControl& owner) const;
+    // Runs the steps asked for so far, in the order asked: TakeDirtyRegion
+    // does, and a painter that takes no dirty region (a picture of the whole
+    // window) calls it before it opens its frame.
     void RunPaintPreparations();
     // Draws control's tree (deferredPass: control is one that draws outside
     // its parent) and then the controls it left for later, in zOrder.
@@ -223,7 +228,7 @@ private:
     RCPtr<LControl> FindMouseTarget(const PointT<int32_t>& point, PointT<double>& localPoint);
     PointT<double> ToCaptureCoordinates(const PointT<int32_t>& point) const;
     void HideToolTip();
-    // A left or right press on target while a menu holds the focus and
+    // A press of any button on target while a menu holds the focus and
     // target is no part of it: the menu is asked to close; true when it
     // did, and the press goes no further (a menu that only a choice could
     // close would trap the user).

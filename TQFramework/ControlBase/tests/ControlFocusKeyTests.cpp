@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/System/StringTable.h"
@@ -272,6 +273,48 @@ TEST_F(ControlFocusKeys, DisablingOrHidingTheFocusedControlMovesTheFocusToItsPar
     EXPECT_EQ(Focused(), box.Get());
     only->SetNotFocusable(false);
     EXPECT_EQ(Focused(), only.Get());
+}
+
+// A press gives the focus to the control pressed when it takes the focus
+// itself. A press on a container's own space, or on a caption in it that
+// takes no focus, is no choice of the container's first field: the focus
+// stays where it was, also inside a container that holds it. Tab still
+// hands the focus into a container.
+TEST_F(ControlFocusKeys, APressWhereNoControlTakesTheFocusLeavesItWhereItWas) {
+    auto top = Root();
+    auto name = Node(top, L"name");
+    auto card = Node(top, L"card");
+    auto caption = Node(card, L"caption", false);
+    auto first = Node(card, L"first");
+    auto second = Node(card, L"second");
+    const auto press = [](LControl& control) {
+        RCPtr<TQ::LMouseButtonParam> record;
+        TQ::LMouseButtonParam::Create(record, TQ::LMouseButtonParam::kLeft, {2, 2}, 0, false, 0);
+        control.OnMouseDown(record);
+    };
+    const struct {
+        const char* name;
+        LControl* focusedBefore;
+        LControl* pressed;
+        LControl* focusedAfter;
+    } cases[] = {
+        {"the card's own space", name.Get(), card.Get(), name.Get()},
+        {"a caption in the card", name.Get(), caption.Get(), name.Get()},
+        {"the window's own space", name.Get(), top.Get(), name.Get()},
+        {"a field in the card", name.Get(), second.Get(), second.Get()},
+        {"the space of the card that holds the focus", second.Get(), card.Get(), second.Get()},
+        {"a caption in the card that holds the focus", second.Get(), caption.Get(), second.Get()},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(test.focusedBefore->SetFocus(true), S_OK);
+        press(*test.pressed);
+        EXPECT_EQ(Focused(), test.focusedAfter);
+        EXPECT_TRUE(test.focusedAfter->HasFocus());
+    }
+    name->SetFocus(true);
+    name->OnKey(KeyRecord(PressedKey(kTabKey)));
+    EXPECT_EQ(Focused(), first.Get()) << "Tab goes into the card, to its first field";
 }
 
 TEST_F(ControlFocusKeys, AFocusedControlThatRefusesKeepsTheFocus) {

@@ -9,10 +9,14 @@
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/FakeRootWindow.h"
+#include "testing/ui/RecordingControl.h"
 #include "testing/ui/SkinModelFixture.h"
 
 #include <algorithm>
+#include <exception>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 namespace TQ {
 namespace {
@@ -259,6 +263,79 @@ TEST_F(LayoutRecordTest, WhatTheControlAndItsParentKeepOfTheRecordFollowsIt) {
         EXPECT_EQ(top->GetNonClippingCount(), placed->GetLayout()->clip ? 0 : 1);
         EXPECT_EQ(placed->IsNotFocusable(), placed->GetLayout()->tabStop < 0);
         EXPECT_EQ(placed->GetConditionsParam()->current, placed->GetConditions());
+    }
+}
+
+// --- The end of a layout edit ---------------------------------------------------------------
+
+// A control whose visible flag's setter fails while asked to, as a class's
+// own handler may.
+class FailingSetterControl : public TQTest::RecordingControl {
+public:
+    explicit FailingSetterControl(const RCPtr<LControl>& parent) : RecordingControl(parent, L"failing") {}
+    HRESULT SetVisible(bool visible) override {
+        if (fails)
+            TQ_THROW_RUNTIME("a broken handler");
+        return RecordingControl::SetVisible(visible);
+    }
+    bool fails = false;
+};
+
+TEST_F(LayoutRecordTest, AnEditWhoseScopeThrowsIsNotApplied) {
+    const RectT<double> before = placed->GetBounds();
+    try {
+        const LControl::LayoutEdit layout = placed->EditLayout();
+        layout->xPosition.absOffset = 11;
+        layout->visible = false;
+        throw std::runtime_error("the rest of the edit failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(placed->GetLayout()->xPosition.absOffset, 0.0);
+    EXPECT_TRUE(placed->GetLayout()->visible);
+    EXPECT_TRUE(placed->IsShowing());
+    Resize(100);
+    EXPECT_EQ(placed->GetBounds(), before);
+}
+
+TEST_F(LayoutRecordTest, AControlClosedAndLetGoInsideAnEditLivesUntilTheEditEnds) {
+    int destroyed = 0;
+    RCPtr<TQTest::RecordingControl> gone(new TQTest::RecordingControl(top, L"gone", &destroyed));
+    {
+        const LControl::LayoutEdit layout = gone->EditLayout();
+        layout->xPosition.absOffset = 11;
+        gone->Close();
+        gone = nullptr;
+        EXPECT_EQ(destroyed, 0) << "the edit holds the control";
+    }
+    EXPECT_EQ(destroyed, 1) << "the edit let go of the control";
+}
+
+// A setter that throws while the control takes the edit is reported in the
+// debug output; only the scope's own exception, if any, leaves it.
+TEST_F(LayoutRecordTest, AHandlerThatThrowsWhileAnEditAppliesIsReportedAndEndsNothing) {
+    struct Case {
+        const char* what;
+        bool scopeThrows;
+    };
+    for (const Case& c : {Case{"the scope ends", false}, Case{"the scope throws", true}}) {
+        SCOPED_TRACE(c.what);
+        RCPtr<FailingSetterControl> control(new FailingSetterControl(top));
+        std::string arrived;
+        testing::internal::CaptureStderr();
+        try {
+            const LControl::LayoutEdit layout = control->EditLayout();
+            layout->visible = false;
+            control->fails = true;
+            if (c.scopeThrows)
+                throw std::runtime_error("the scope's own failure");
+        } catch (const std::exception& error) {
+            arrived = error.what();
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        control->fails = false;
+        EXPECT_EQ(arrived, c.scopeThrows ? "the scope's own failure" : "");
+        EXPECT_EQ(log.find("Applying a layout edit failed") != std::string::npos, !c.scopeThrows) << log;
+        control->Close();
     }
 }
 

@@ -24,6 +24,10 @@ HRESULT LDropDownControl::SetFocus(bool forward) {
     return result;
 }
 
+bool LDropDownControl::TakesFocusOnPress() {
+    return IsFocusable() || ContainsFocusableChild();
+}
+
 bool LDropDownControl::CloseForPressOutside() {
     if (!IsDropDownOpen())
         return false;

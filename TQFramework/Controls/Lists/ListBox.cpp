@@ -33,15 +33,6 @@ constexpr uint32_t kListLookNormal = 0;
 constexpr uint32_t kListLookDisabled = 1;
 constexpr uint32_t kListLookFocused = 2;
 
-// Whether the control is item or lies inside it.
-bool IsWithinControl(const LControl* control, const LControl* item) {
-    for (; control != nullptr; control = control->GetParent().Get()) {
-        if (control == item)
-            return true;
-    }
-    return false;
-}
-
 // The list's border on an axis: its size less its look's content.
 double ListBorder(const LControl& list, bool vertical) {
     if (list.GetLookCount() == 0)
@@ -617,7 +608,7 @@ void LListBox::ApplyScrollRow(bool force) {
     const RCPtr<LRootWindow>& window = GetRootWindow();
     const LControl* focus = window ? window->GetFocusControl().Get() : nullptr;
     for (const RCPtr<LListBoxItem>& item : m_pool) {
-        if (focus != nullptr && IsWithinControl(focus, item.Get())) {
+        if (focus != nullptr && focus->IsWithin(*item)) {
             const RCPtr<LListBoxItem> held = item;
             held->SetVisible(false);
             held->SetVisible(true);

@@ -120,6 +120,10 @@ HRESULT LNumericUpDown::OnCreated() {
     return S_OK;
 }
 
+bool LNumericUpDown::TakesFocusOnPress() {
+    return IsFocusable() || ContainsFocusableChild();
+}
+
 // --- Number field --------------------------------------------------------------------------
 
 HRESULT LNumericUpDown::ApplyNumericCreateParams(const LCreateParamTable& params, LNumericUpDown& field) {

@@ -76,6 +76,7 @@ protected:
         TQ::RectListT<long> whole;
         whole.AddRect(0, 0, width, height);
         const TQ::RCPtr<TQ::LRenderContextInfo> target(context.Get());
+        window->RunPaintPreparations();
         ASSERT_EQ(window->GetRenderer()->RenderStart(target), S_OK);
         EXPECT_EQ(window->PaintRegion(whole), S_OK);
         window->GetRenderer()->RenderFinish(target);

@@ -114,38 +114,74 @@ void EditorSession::ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t
     TQTest::PumpPending();
 }
 
-void EditorSession::ChooseMenu(const MenuPath& path) {
-    // The menus open inside the main window, below their entry, and a
-    // sub-menu beside its menu.
+namespace {
+
+// Where the menu of a bar entry shows once open: its fill just below the
+// middle of the entry.
+struct MenuProbe {
+    int32_t x;
+    int32_t y;
+    uint32_t fill;
+};
+
+MenuProbe MenuOpenProbe(const SkinGen::Rect& entry, int32_t scale) {
+    return {(entry.x + entry.w / 2) * scale, (entry.y + entry.h + PopupLook("padding") / 2) * scale,
+            PaletteColour(SessionDesign(), "Tile")};
+}
+
+} // namespace
+
+SkinGen::Rect EditorSession::MenuRowRect(const MenuPath& path) {
+    // The menus open inside the main window, below their entry.
     const SkinGen::Rect entry = ControlRect(path.entryId);
     const int32_t padding = PopupLook("padding");
     const int32_t itemH = PopupLook("itemH");
-    const int32_t separatorH = PopupLook("sepH");
-    const int32_t menuTop = entry.y + entry.h;
-    const int32_t itemTop = menuTop + padding + path.itemsAbove * itemH + path.separatorsAbove * separatorH;
-    // Open once the window shows it: its padding below the entry's middle
-    // is the menu's fill.
-    const int32_t scale = m_density.scale;
-    const int32_t probeX = (entry.x + entry.w / 2) * scale;
-    const int32_t probeY = (menuTop + padding / 2) * scale;
-    const uint32_t fill = PaletteColour(SessionDesign(), "Tile");
-    TQTest::Screenshot open;
+    const int32_t itemTop =
+        entry.y + entry.h + padding + path.itemsAbove * itemH + path.separatorsAbove * PopupLook("sepH");
+    // The row's text starts this far into it (the check mark's column).
+    const SkinGen::Json* look = SessionDesign().FindLook("popupmenu");
+    const SkinGen::Json* pad = look && look->contains("textPad") ? &look->at("textPad") : nullptr;
+    const int32_t textLeft = pad && pad->is_array() && !pad->empty() ? (*pad)[0].get<int32_t>() : 20;
+    return {entry.x + padding, itemTop, textLeft, itemH};
+}
+
+uint32_t EditorSession::MenuHighlight() {
+    const SkinGen::Json& look = SessionDesign().GetLook("popupmenu", "the end-to-end tests");
+    return PaletteColour(SessionDesign(), SessionDesign().LookColour(look, "hover", "the end-to-end tests"));
+}
+
+void EditorSession::OpenMenu(const std::string& entryId) {
+    const MenuProbe probe = MenuOpenProbe(ControlRect(entryId), m_density.scale);
     const auto isOpen = [&] {
-        return m_program.Screenshot(m_main, open) && TQTest::IsCloseColor(open.At(probeX, probeY), fill, 4);
+        TQTest::Screenshot open;
+        return m_program.Screenshot(m_main, open) &&
+               TQTest::IsCloseColor(open.At(probe.x, probe.y), probe.fill, 4);
     };
-    // A menu still open from before would close on a click on its entry.
+    // A menu open from before would close on a click on its entry.
     if (!isOpen())
-        ClickControl(path.entryId);
-    ASSERT_TRUE(WaitUntil(isOpen)) << Failure(std::string("the menu of ") + path.entryId + " opens");
-    ClickAt(m_main, entry.x + padding + 40, itemTop + itemH / 2);
+        ClickControl(entryId);
+    ASSERT_TRUE(WaitUntil(isOpen)) << Failure("the menu of " + entryId + " opens");
+}
+
+void EditorSession::ChooseMenu(const MenuPath& path) {
+    const SkinGen::Rect entry = ControlRect(path.entryId);
+    const SkinGen::Rect row = MenuRowRect(path);
+    const int32_t padding = PopupLook("padding");
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(path.entryId));
+    // The picture of the open menu, for the sub-menu's place and opening.
+    const int32_t scale = m_density.scale;
+    const MenuProbe probe = MenuOpenProbe(entry, scale);
+    TQTest::Screenshot open;
+    ASSERT_TRUE(m_program.Screenshot(m_main, open)) << Failure("the open menu is photographed");
+    ClickAt(m_main, entry.x + padding + 40, row.y + row.h / 2);
     if (!path.subItemsAbove)
         return;
     // The menu's width is its text's: its right edge is where its fill ends.
-    int32_t right = probeX;
-    while (right + 1 < open.width && TQTest::IsCloseColor(open.At(right + 1, probeY), fill, 4))
+    int32_t right = probe.x;
+    while (right + 1 < open.width && TQTest::IsCloseColor(open.At(right + 1, probe.y), probe.fill, 4))
         ++right;
     const int32_t subX = right / scale + padding + 40;
-    const int32_t subY = itemTop + *path.subItemsAbove * itemH + itemH / 2;
+    const int32_t subY = row.y + *path.subItemsAbove * row.h + row.h / 2;
     const bool subOpened = WaitUntil([&] {
         TQTest::Screenshot now;
         return m_program.Screenshot(m_main, now) &&
@@ -175,9 +211,11 @@ void EditorSession::ChooseListItem(const std::string& id, int32_t index, int32_t
     ClickControl(id);
     ASSERT_TRUE(WaitUntil(isOpen)) << Failure("the list of " + id + " opens on a click");
     shot.Keep("EndToEnd-" + m_name + "-" + m_density.name + "-list-open");
-    const int32_t rowTop = showsList(belowY) ? combo.y + combo.h + index * rowH : combo.y - (count - index) * rowH;
+    const int32_t rowTop =
+        showsList(belowY) ? combo.y + combo.h + index * rowH : combo.y - (count - index) * rowH;
     ClickAt(m_main, combo.x + combo.w / 2, rowTop + rowH / 2);
-    EXPECT_TRUE(WaitUntil([&] { return !isOpen(); })) << Failure("the list of " + id + " closes on its choice");
+    EXPECT_TRUE(WaitUntil([&] { return !isOpen(); }))
+        << Failure("the list of " + id + " closes on its choice");
 }
 
 void EditorSession::PressKeys(unsigned long window, const std::string& keys) {

@@ -96,6 +96,14 @@ public:
     void ChooseListItem(const std::string& id, int32_t index, int32_t count);
     // Opens the menu and clicks the item (and the sub-menu's).
     void ChooseMenu(const MenuPath& path);
+    // Opens the menu of a bar entry with a click (unless it is open) and
+    // waits until it shows; fatal failure when it does not.
+    void OpenMenu(const std::string& entryId);
+    // The row of an item of a bar entry's menu once it is open (design
+    // pixels): the row's left part, up to the text; and the fill a menu
+    // row shows when it is highlighted (0xRRGGBB).
+    static SkinGen::Rect MenuRowRect(const MenuPath& path);
+    static uint32_t MenuHighlight();
     // Gives a window the keyboard focus and presses keys / types text.
     void PressKeys(unsigned long window, const std::string& keys);
     void TypeText(unsigned long window, const std::string& text);

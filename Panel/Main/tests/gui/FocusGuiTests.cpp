@@ -3,13 +3,17 @@
 // (no window manager runs, or openbox does). The first press on a window that
 // is not active does what it would do on an active one; a window the program
 // opens takes the keys; a press that closes an open list or palette changes
-// nothing beneath it. Every session has a screen of its own.
+// nothing beneath it; a press where no control takes the focus leaves it
+// where it was; a menu highlights the item Enter chooses. Every session has
+// a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 
 #include <algorithm>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
+#include <string>
 
 namespace EndToEnd {
 namespace {
@@ -36,6 +40,155 @@ SkinGen::Rect PadOnePaletteButton() {
     const SkinGen::Rect bank = EditorSession::ControlRect("padBank2");
     // The pad in the bank, its colour panel, the off colour's row, its selector.
     return {bank.x + 10 + 6 + 52, bank.y + 160 + 30 + 44 + 16, 22, 22};
+}
+
+// The pixels outside rect that differ between two pictures of the main window.
+int64_t DifferencesOutside(const TQTest::Screenshot& a, const TQTest::Screenshot& b,
+                           const SkinGen::Rect& rect) {
+    return TQTest::CountDifferentPixels(a, b, 4) - AreaDifferences(a, b, rect);
+}
+
+// The pointer rests over the header, which has no hover look, while a
+// picture for a comparison is taken.
+void RestPointer(EditorSession& session) {
+    if (const auto rect = session.Program().WindowRect(session.MainWindow()))
+        TQTest::MovePointer(rect->x + 300, rect->y + 40, session.Program().Display());
+    TQTest::PumpPending();
+}
+
+// A picture of the main window once it stopped changing outside except
+// (the caret of a focused text box blinks there).
+TQTest::Screenshot SettledShot(EditorSession& session, const SkinGen::Rect& except) {
+    TQTest::Screenshot settled;
+    EXPECT_TRUE(WaitUntil([&] {
+        TQTest::Screenshot first;
+        if (!session.Program().Screenshot(session.MainWindow(), first))
+            return false;
+        g_usleep(200 * 1000);
+        return session.Program().Screenshot(session.MainWindow(), settled) &&
+               DifferencesOutside(first, settled, except) == 0;
+    })) << session.Failure("the window settles");
+    return settled;
+}
+
+// Presses where no control that takes the focus lies: on a card's empty
+// space, its title, a field's caption, between the cards.
+void ExpectPressesOnEmptySpaceToKeepTheFocus(EditorSession& session) {
+    const SkinGen::Rect knobs = EditorSession::ControlRect("knobBank1");
+    const SkinGen::Rect chord = EditorSession::ControlRect("keyChord");
+    const SkinGen::Rect chordMode = EditorSession::ControlRect("keyChord/keyChordModeEnabled");
+    const SkinGen::Rect keybed = EditorSession::ControlRect("keyboard");
+    const SkinGen::Rect scale = EditorSession::ControlRect("keyScale");
+    const struct {
+        const char* name;
+        int32_t x;
+        int32_t y;
+    } spots[] = {
+        {"knobs-card-title-row", knobs.x + 288, knobs.y + 12},
+        {"key-chord-title", chord.x + 162, chord.y + 10},
+        {"chord-mode-caption", chordMode.x + 20, chordMode.y + 6},
+        {"keybed-card-space", keybed.x + 100, keybed.y + 50},
+        {"between-cards", (keybed.x + keybed.w + scale.x) / 2, keybed.y + 60},
+        {"below-cards", keybed.x + 40, keybed.y + keybed.h + 4},
+    };
+    const SkinGen::Rect name = EditorSession::ControlRect("presetName/textBox");
+    // Right of the one letter the name is left with: where the letters typed after the press go.
+    const SkinGen::Rect typedPart{name.x + 20, name.y + 4, 40, name.h - 8};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        session.ClickControl("presetName/textBox");
+        session.Program().PressKeys("ctrl+a");
+        session.Program().TypeText("P");
+        RestPointer(session);
+        const TQTest::Screenshot before = SettledShot(session, name);
+        session.ClickAt(session.MainWindow(), spot.x, spot.y);
+        session.Program().TypeText("xyz");
+        RestPointer(session);
+        TQTest::Screenshot after;
+        EXPECT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(session.MainWindow(), after) &&
+                   AreaDifferences(after, before, typedPart) > 30;
+        })) << session.Failure(std::string("the letters typed after a press on ") + spot.name +
+                               " go on into the program name");
+        session.Shot(std::string(spot.name) + "-typed");
+        // The press and the keys came in this order, and the letters show:
+        // whatever the press did shows too.
+        EXPECT_EQ(DifferencesOutside(after, before, name), 0)
+            << "a control beside the program name changed (took the focus or the letters)";
+    }
+}
+
+// Each case opens a drop-down, presses beneath it with a button and types:
+// the drop-down closes, and neither the press nor the keys change what lies
+// beneath. With nothing open, the same press and keys do change it.
+void ExpectPressesThatCloseADropDownToChangeNothing(EditorSession& session) {
+    struct Case {
+        const char* name;
+        SkinGen::Rect opener;  // opens the drop-down
+        SkinGen::Rect beneath; // pressed while it is open
+        uint32_t button;       // 1 left, 2 middle
+        const char* typed;     // then typed (empty: nothing)
+        const char* prepare;   // a control pressed first
+    };
+    const SkinGen::Rect arpMode = EditorSession::ControlRect("arpeggiator/arpMode/combo");
+    const SkinGen::Rect knob8 = EditorSession::ControlRect("knobBank2/knob4/textBox");
+    // Each case first gives the focus to a button (no caret blinks in the
+    // pictures compared).
+    const char* const controlsTab = "tab.controls";
+    const char* const colors = "padBank2/showColorsButton";
+    const Case cases[] = {
+        {"arp-mode-list", arpMode, EditorSession::ControlRect("arpeggiator/arpOnOff/onoff"), 1, "",
+         controlsTab},
+        {"arp-mode-list-middle", arpMode, knob8, 2, "w", controlsTab},
+        {"arp-mode-list-middle-tempo", arpMode, EditorSession::ControlRect("arpeggiator/tempo/number"), 2,
+         "5", controlsTab},
+        {"pad-palette", PadOnePaletteButton(), knob8, 1, "Q", colors},
+        {"pad-palette-middle", PadOnePaletteButton(), knob8, 2, "w", colors},
+    };
+    const unsigned long main = session.MainWindow();
+    const auto press = [&](const SkinGen::Rect& rect, uint32_t button) {
+        session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2, button);
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string name = test.name;
+        session.ClickControl(test.prepare);
+        RestPointer(session);
+        // The page the preparing press shows is painted.
+        const TQTest::Screenshot closed = SettledShot(session, {0, 0, 0, 0});
+        session.Shot(name + "-closed");
+        press(test.opener, 1);
+        TQTest::Screenshot open;
+        ASSERT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(main, open) &&
+                   TQTest::CountDifferentPixels(open, closed, 4) > 2000;
+        })) << session.Failure("the drop-down of " + name + " opens");
+        session.Shot(name + "-open");
+        press(test.beneath, test.button);
+        if (*test.typed)
+            session.Program().TypeText(test.typed);
+        RestPointer(session);
+        TQTest::Screenshot after;
+        EXPECT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(main, after) &&
+                   TQTest::CountDifferentPixels(after, closed, 4) < 2000;
+        })) << session.Failure("the press outside closes the drop-down of " + name);
+        // Whatever the press and the keys did has been painted by now.
+        g_usleep(300 * 1000);
+        after = session.Shot(name + "-pressed");
+        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
+            << "the press that closed the drop-down went on";
+        // Nothing open now: the same press changes the control.
+        press(test.beneath, test.button);
+        if (*test.typed)
+            session.Program().TypeText(test.typed);
+        RestPointer(session);
+        EXPECT_TRUE(WaitUntil([&] {
+            TQTest::Screenshot now;
+            return session.Program().Screenshot(main, now) && AreaDiffers(now, closed, test.beneath);
+        })) << session.Failure("a press on what lies beneath, with nothing open, changes it");
+        session.Shot(name + "-changed");
+    }
 }
 
 class EndToEndFocusGuiTest : public ::testing::Test {
@@ -105,84 +258,72 @@ TEST_F(EndToEndFocusGuiTest, ADialogOpensWithTheKeyboardFocus) {
 }
 
 // A press outside an open combo list or colour palette closes it and goes no
-// further: the control beneath is not changed (the same press, once nothing
-// is open, does change it).
+// further, whichever button: the control beneath is not changed and does
+// not take the keys typed next (the same press, once nothing is open, does
+// change it).
 TEST_F(EndToEndFocusGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {
     EditorSession session(kFocusDensity, "focus-outside");
     ASSERT_NO_FATAL_FAILURE(Begin(session, true));
-    struct Case {
-        const char* name;
-        SkinGen::Rect opener;  // opens the drop-down
-        SkinGen::Rect beneath; // pressed while it is open
-        const char* typed;     // then typed (empty: nothing)
-        const char* prepare;   // a control pressed first (empty: none)
-    };
-    const Case cases[] = {
-        {"arp-mode-list", EditorSession::ControlRect("arpeggiator/arpMode/combo"),
-         EditorSession::ControlRect("arpeggiator/arpOnOff/onoff"), "", ""},
-        {"pad-palette", PadOnePaletteButton(), EditorSession::ControlRect("knobBank2/knob4/textBox"), "Q",
-         "padBank2/showColorsButton"},
-    };
-    const unsigned long main = session.MainWindow();
-    const auto press = [&](const SkinGen::Rect& rect) {
-        session.ClickAt(main, rect.x + rect.w / 2, rect.y + rect.h / 2);
-    };
-    // The pointer rests over the header, which has no hover look, while a
-    // picture for a comparison is taken.
-    const auto rest = [&] {
-        if (const auto rect = session.Program().WindowRect(main))
-            TQTest::MovePointer(rect->x + 300, rect->y + 40, session.Program().Display());
-        TQTest::PumpPending();
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        const std::string name = test.name;
-        if (*test.prepare)
-            session.ClickControl(test.prepare);
-        rest();
-        TQTest::Screenshot closed;
-        // The page the preparing press shows is painted.
-        ASSERT_TRUE(WaitUntil([&] {
-            TQTest::Screenshot first;
-            if (!session.Program().Screenshot(main, first))
+    ExpectPressesThatCloseADropDownToChangeNothing(session);
+}
+
+// A press on a card's empty space, its title, a field's caption or between
+// the cards leaves the focus in the field that had it: what is typed next
+// goes on there.
+TEST_F(EndToEndFocusGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas) {
+    EditorSession session(kFocusDensity, "focus-empty");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, false));
+    ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
+// The File menu's highlight follows the keys as it follows the pointer:
+// Down from the item under the pointer highlights the next item, not the
+// one under the pointer, and Enter chooses what is highlighted; Down from
+// no item, with the pointer off the menu, highlights the items in turn.
+TEST_F(EndToEndFocusGuiTest, TheMenuHighlightsTheItemEnterChooses) {
+    EditorSession session(kFocusDensity, "focus-menu-keys");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, false));
+    // Send Program and Get Program (each with a sub-menu), a separator, Open
+    // Program and Save Program.
+    const MenuPath items[] = {
+        {"menu.File", 0, 0}, {"menu.File", 1, 0}, {"menu.File", 2, 1}, {"menu.File", 3, 1}};
+    const int32_t scale = kFocusDensity.scale;
+    // Whether the one highlighted row of those is the row at index.
+    const auto highlights = [&](int32_t index) {
+        TQTest::Screenshot shot;
+        if (!session.Program().Screenshot(session.MainWindow(), shot))
+            return false;
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(items)); ++i) {
+            // Left of the row's text.
+            const SkinGen::Rect row = EditorSession::MenuRowRect(items[i]);
+            const uint32_t pixel = shot.At((row.x + row.w / 2) * scale, (row.y + row.h / 2) * scale);
+            if (TQTest::IsCloseColor(pixel, EditorSession::MenuHighlight(), 4) != (i == index))
                 return false;
-            g_usleep(200 * 1000);
-            return session.Program().Screenshot(main, closed) &&
-                   TQTest::CountDifferentPixels(first, closed, 4) == 0;
-        }));
-        closed.Keep("EndToEnd-focus-outside-standard-" + name + "-closed");
-        press(test.opener);
-        TQTest::Screenshot open;
-        ASSERT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(main, open) &&
-                   TQTest::CountDifferentPixels(open, closed, 4) > 2000;
-        })) << session.Failure("the drop-down of " + name + " opens");
-        open.Keep("EndToEnd-focus-outside-standard-" + name + "-open");
-        press(test.beneath);
-        if (*test.typed)
-            session.Program().TypeText(test.typed);
-        rest();
-        TQTest::Screenshot after;
-        EXPECT_TRUE(WaitUntil([&] {
-            return session.Program().Screenshot(main, after) &&
-                   TQTest::CountDifferentPixels(after, closed, 4) < 2000;
-        })) << session.Failure("the press outside closes the drop-down of " + name);
-        // Whatever the press and the keys did has been painted by now.
-        g_usleep(300 * 1000);
-        after = session.Shot(name + "-pressed");
-        EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
-            << "the press that closed the drop-down went on";
-        // Nothing open now: the same press changes the control.
-        press(test.beneath);
-        if (*test.typed)
-            session.Program().TypeText(test.typed);
-        rest();
-        EXPECT_TRUE(WaitUntil([&] {
-            TQTest::Screenshot now;
-            return session.Program().Screenshot(main, now) && AreaDiffers(now, closed, test.beneath);
-        })) << session.Failure("a press on what lies beneath, with nothing open, changes it");
-        session.Shot(name + "-changed");
+        }
+        return true;
+    };
+    ASSERT_NO_FATAL_FAILURE(session.OpenMenu("menu.File"));
+    const SkinGen::Rect open = EditorSession::MenuRowRect(items[2]);
+    if (const auto rect = session.Program().WindowRect(session.MainWindow()))
+        TQTest::MovePointer(rect->x + (open.x + 40) * scale, rect->y + (open.y + open.h / 2) * scale,
+                            session.Program().Display());
+    ASSERT_TRUE(WaitUntil([&] { return highlights(2); }))
+        << session.Failure("the pointer highlights Open Program");
+    session.Program().PressKeys("Down");
+    EXPECT_TRUE(WaitUntil([&] { return highlights(3); }))
+        << session.Failure("Down from the item under the pointer highlights Save Program alone");
+    session.Shot("down-from-pointer");
+    session.Program().PressKeys("Return");
+    session.AnswerBox("Select Save Location", "Escape");
+
+    ASSERT_NO_FATAL_FAILURE(session.OpenMenu("menu.File"));
+    RestPointer(session);
+    for (int32_t index = 0; index < 3; ++index) {
+        session.Program().PressKeys("Down");
+        EXPECT_TRUE(WaitUntil([&] { return highlights(index); }))
+            << session.Failure("Down " + std::to_string(index + 1) + " with the pointer off the menu");
     }
+    session.Shot("downs-off-the-menu");
 }
 
 // The same first click after a box with openbox running, the box closed by
@@ -220,6 +361,22 @@ TEST_F(EndToEndWindowManagerGuiTest, TheFirstClickAfterABoxClosedByItsButtonOpen
     ASSERT_TRUE(session.AwaitGone(box, "the box closes with its button"));
     session.Shot("box-answered");
     ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kEditKeybedCurve));
+}
+
+// The presses where no control takes the focus, and those that close a
+// drop-down, with openbox running.
+TEST_F(EndToEndWindowManagerGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas) {
+    EditorSession session(kFocusDensity, "openbox-empty");
+    ASSERT_NO_FATAL_FAILURE(session.Start(false, true));
+    session.FocusBeforeClicks(false);
+    ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
+TEST_F(EndToEndWindowManagerGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {
+    EditorSession session(kFocusDensity, "openbox-outside");
+    ASSERT_NO_FATAL_FAILURE(session.Start(true, true));
+    session.FocusBeforeClicks(false);
+    ExpectPressesThatCloseADropDownToChangeNothing(session);
 }
 
 } // namespace

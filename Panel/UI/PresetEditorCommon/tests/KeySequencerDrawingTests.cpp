@@ -29,6 +29,21 @@ public:
         const TQ::PointT<double> at = control.GetWindowPosition();
         return harness.Pixel(static_cast<int32_t>(at.x + dx), static_cast<int32_t>(at.y + dy));
     }
+
+    // The notes whose rows the pattern view shows below its docked header.
+    std::vector<int32_t> RowsInView() const {
+        TQ::LScrollView& pattern = *view->GetPatternView();
+        const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
+        const double top = pattern.GetScrollOffset().y + header;
+        const double bottom = pattern.GetScrollOffset().y + pattern.GetViewportRect().height;
+        std::vector<int32_t> rows;
+        for (int32_t note = 0; note < View::kNoteCount; ++note) {
+            const TQ::RectT<double>& row = view->GetRow(note)->GetBounds();
+            if (row.y + row.height > top && row.y < bottom)
+                rows.push_back(note);
+        }
+        return rows;
+    }
 };
 
 TEST_F(KeySequencerCairoTest, ANoteIsOneBarAsLongAsItLasts) {
@@ -181,6 +196,7 @@ TEST_F(KeySequencerTest, ARepaintDrawsOnlyTheCellsInView) {
     TQTest::RecordingRenderer& renderer = *harness.App().GetRecordingRenderer();
     const auto cellsDrawn = [&] {
         renderer.ClearOps();
+        harness.Window().RunPaintPreparations();
         renderer.BeginFrame({0, 0, kWindowWidth, kWindowHeight});
         TQ::RectListT<long> whole;
         whole.AddRect(0, 0, kWindowWidth, kWindowHeight);
@@ -226,18 +242,10 @@ TEST_F(KeySequencerCairoTest, TheRowsInViewHaveTheirCellsBeforeThePaintAndNoRowI
         window.TakeDirtyRegion(dirty);
         const std::vector<int32_t> before = rowsWithCells();
         TQ::LScrollView& pattern = *view->GetPatternView();
-        const double header = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
-        const double top = pattern.GetScrollOffset().y + header;
-        const double bottom = pattern.GetScrollOffset().y + pattern.GetViewportRect().height;
-        int32_t shown = 0;
-        for (int32_t note = 0; note < View::kNoteCount; ++note) {
-            const TQ::RectT<double>& row = view->GetRow(note)->GetBounds();
-            if (row.y + row.height <= top || row.y >= bottom)
-                continue;
-            ++shown;
+        const std::vector<int32_t> shown = RowsInView();
+        for (const int32_t note : shown)
             EXPECT_TRUE(view->HasRowCells(note)) << when << ": row " << note << " shows without cells";
-        }
-        EXPECT_GT(shown, 3) << when;
+        EXPECT_GT(shown.size(), 3u) << when;
         ASSERT_EQ(harness.Paint(), S_OK) << when;
         EXPECT_EQ(rowsWithCells(), before) << when << ": the paint made cells";
         TQ::RectListT<long> after;
@@ -250,6 +258,35 @@ TEST_F(KeySequencerCairoTest, TheRowsInViewHaveTheirCellsBeforeThePaintAndNoRowI
         pattern.SetScrollOffset({pattern.GetScrollOffset().x, pattern.GetScrollOffset().y + 100});
         view->SetVisible(true);
     }
+}
+
+// The grid's tree taken out of its window after the grid asked for its
+// cells before the next paint, that paint dropping the step of a tree that
+// left, and the tree put back: the grid asks again, and the rows then in
+// view have their cells before the paint draws anything.
+TEST_F(KeySequencerCairoTest, AGridBackInItsWindowHasTheRowsInViewMadeBeforeThePaint) {
+    Open();
+    ASSERT_EQ(harness.Paint(), S_OK);
+    TQ::LRootWindow& window = harness.Window();
+    TQ::LScrollView& pattern = *view->GetPatternView();
+    const RCPtr<TQ::LControl> root = harness.Root();
+    // Hidden as a page is: the next paint is to sync the rows.
+    view->SetVisible(false);
+    ASSERT_EQ(window.SetRootControl(nullptr), S_OK);
+    TQ::RectListT<long> dirty;
+    window.TakeDirtyRegion(dirty);
+    // Scrolled meanwhile, so that rows without cells come into view.
+    pattern.SetScrollOffset({pattern.GetScrollOffset().x, pattern.GetScrollOffset().y + 400});
+    ASSERT_EQ(window.SetRootControl(root), S_OK);
+    root->SetVisible(true);
+    view->SetVisible(true);
+    ASSERT_TRUE(view->IsShowing());
+    window.TakeDirtyRegion(dirty);
+    const std::vector<int32_t> shown = RowsInView();
+    EXPECT_GT(shown.size(), 3u);
+    for (const int32_t note : shown)
+        EXPECT_TRUE(view->HasRowCells(note)) << "row " << note << " shows without cells";
+    ASSERT_EQ(harness.Paint(), S_OK);
 }
 
 } // namespace

@@ -171,6 +171,7 @@ TEST_F(SequencerViewTest, AProgramFetchedWhileThePageShowsChangesEveryStepOfBoth
     // The page painted once, as the window shows it.
     const auto paint = [&] {
         TQTest::RecordingRenderer& renderer = *harness.App().GetRecordingRenderer();
+        harness.Window().RunPaintPreparations();
         renderer.BeginFrame({0, 0, TQTest::SequencerPageFixture::kWindowWidth,
                              TQTest::SequencerPageFixture::kWindowHeight});
         TQ::RectListT<long> whole;

@@ -340,7 +340,7 @@ TEST_F(RootWindowRouting, APressOutsideAnOpenDropDownHoldingTheFocusClosesItAndG
     } cases[] = {
         {"left press on another control", true, LMouseButtonParam::kLeft, {30, 30}, nullptr},
         {"right press on another control", true, LMouseButtonParam::kRight, {30, 30}, nullptr},
-        {"middle press on another control", true, LMouseButtonParam::kMiddle, {30, 30}, "a"},
+        {"middle press on another control", true, LMouseButtonParam::kMiddle, {30, 30}, nullptr},
         {"press in the list", true, LMouseButtonParam::kLeft, {190, 70}, "list"},
         {"press on the drop-down's field", true, LMouseButtonParam::kLeft, {190, 30}, "c"},
         {"press while closed", false, LMouseButtonParam::kLeft, {30, 30}, "a"},

@@ -226,6 +226,13 @@ TEST_F(NumberFieldTest, TheArrowsStepWithTheRepeatAndStopAtTheBounds) {
     EXPECT_FALSE(field->GetUpButton()->HasFocus()) << "the arrows take no focus";
 }
 
+TEST_F(NumberFieldTest, APressOnAnArrowGivesTheFieldTheFocus) {
+    ASSERT_EQ(harness.FindAs<LTextBox>(L"other")->SetFocus(true), S_OK);
+    // The up arrow lies at (110, 10) of the window, 20 x 12.
+    harness.Click({120, 15});
+    EXPECT_TRUE(box->HasFocus()) << "the field takes the focus into its text box";
+}
+
 TEST_F(NumberFieldTest, TheUpKeyPressesTheUpArrowAndStepsOnceWhenItsPressEnds) {
     field->SetValueRange(0, 127, 0);
     SetRangeValue(20);
