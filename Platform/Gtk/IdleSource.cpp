@@ -49,6 +49,7 @@ void IdleSource::RestartIdlePeriod() {
         g_source_remove(m_wakeUpId);
         m_wakeUpId = 0;
     }
+    m_wakeUpForRequest = false;
     // Below drawing (which runs at G_PRIORITY_HIGH_IDLE + 10), as a Windows
     // program idles only when no paint is waiting.
     if (m_idleId)
@@ -86,6 +87,13 @@ void IdleSource::RequestPass() {
     g_idle_add_full(G_PRIORITY_DEFAULT, &IdleSource::OnPassRequested, nullptr, nullptr);
 }
 
+bool IdleSource::IsWorkWaiting() {
+    if (g_passRequested.load())
+        return true;
+    const IdleSource* source = g_current.load();
+    return source && (source->m_idleId != 0 || (source->m_wakeUpId != 0 && source->m_wakeUpForRequest));
+}
+
 int IdleSource::OnPassRequested(void*) {
     // Cleared first: what is handed over from here on asks again.
     g_passRequested.store(false);
@@ -112,20 +120,24 @@ int IdleSource::OnIdle(void* self) {
 }
 
 void IdleSource::EndIdlePeriod() {
-    int32_t delay = std::exchange(m_passRequested, false) ? 0 : -1;
+    const bool requested = std::exchange(m_passRequested, false);
+    int32_t delay = requested ? 0 : -1;
     if (delay < 0 && m_pacing)
         GuardedCall("idle pacing", [&] { delay = m_pacing(); });
     // Work left by the period (entries posted during its last pass, a
     // running motion) waits the wake-up interval: no less, so that work
     // that renews itself does not keep the processor busy.
-    if (delay >= 0 && !m_wakeUpId)
+    if (delay >= 0 && !m_wakeUpId) {
         m_wakeUpId = g_timeout_add(std::max(static_cast<uint32_t>(delay), kWakeUpIntervalMs),
                                    &IdleSource::OnWakeUp, this);
+        m_wakeUpForRequest = requested;
+    }
 }
 
 int IdleSource::OnWakeUp(void* self) {
     auto* source = static_cast<IdleSource*>(self);
     source->m_wakeUpId = 0;
+    source->m_wakeUpForRequest = false;
     source->RestartIdlePeriod();
     return G_SOURCE_REMOVE;
 }

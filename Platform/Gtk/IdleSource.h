@@ -47,6 +47,12 @@ public:
     // thread it starts one when none runs, and otherwise has the running
     // period's end arm the wake-up. Nothing without an idle source.
     static void RequestPass();
+    // True while work handed over waits for the idle passes: a period runs,
+    // its wake-up is armed for a pass requested during it, or a request from
+    // another thread is on its way. Paced work (a blink, a motion), which
+    // renews itself, does not count. For tests that wait until the program
+    // has handled their input.
+    static bool IsWorkWaiting();
 
 private:
     static int OnIdle(void* self);
@@ -63,6 +69,8 @@ private:
     unsigned m_wakeUpId = 0;
     // A pass was requested on this thread while a period ran.
     bool m_passRequested = false;
+    // The wake-up is armed for such a request (not for pacing).
+    bool m_wakeUpForRequest = false;
 };
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/GraphicsShutdown.h"
 #include "Platform/Gtk/GtkRuntime.h"
+#include "Platform/Gtk/IdleSource.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,24 +31,31 @@ Display* XDisplay(void* display = nullptr) {
     return gdk_x11_display_get_xdisplay(GdkDisplayOf(display));
 }
 
-// How long settling may take before it gives up: only a broken test (a
-// source that is always ready) gets there.
+// How long settling may take: only a program that never stops working (a
+// source always ready, work that posts itself again) takes longer, which
+// fails the test.
 constexpr int32_t kSettleTimeoutMs = 10000;
 
 // Nothing is left for the program to handle of what reached it: the X
 // server has handled every request (a round trip), GDK holds no event it
-// has not handed on, and no source of the main loop is ready to run. GDK
-// holds events back while it draws a frame (the frame's end, a timer, hands
-// them on) and leaves the X events unread meanwhile: a loop that stops when
-// nothing is ready would return with them waiting.
+// has not handed on, no source of the main loop is ready to run, and no
+// work handed over waits for the program's idle passes. GDK holds events
+// back while it draws a frame (the frame's end, a timer, hands them on) and
+// leaves the X events unread meanwhile, and work posted late in an idle
+// period waits for its wake-up: a loop that stops when nothing is ready
+// would return with either waiting.
 bool IsSettled(void* display) {
     XSync(XDisplay(display), False);
-    return !gdk_events_pending() && !g_main_context_pending(nullptr);
+    return !gdk_events_pending() && !g_main_context_pending(nullptr) &&
+           !Platform::IdleSource::IsWorkWaiting();
 }
 
 // Runs the main loop until IsSettled: what the test sent has been handled.
 void SyncWithServer(void* display = nullptr) {
-    PumpUntil([display] { return IsSettled(display); }, kSettleTimeoutMs);
+    if (!PumpUntil([display] { return IsSettled(display); }, kSettleTimeoutMs))
+        ADD_FAILURE() << "the program was still busy after " << kSettleTimeoutMs << " ms: GDK events waiting "
+                      << gdk_events_pending() << ", a source ready " << g_main_context_pending(nullptr)
+                      << ", idle work waiting " << Platform::IdleSource::IsWorkWaiting();
 }
 
 std::vector<std::string> SplitKeys(const std::string& keys) {

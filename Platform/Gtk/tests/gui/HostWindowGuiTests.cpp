@@ -577,14 +577,21 @@ TEST_F(HostWindowGuiTest, ARequestedPassStartsAPeriodFromAnyThread) {
     EXPECT_TRUE(idle.IsIdling());
     ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 3 && !idle.IsIdling(); }));
 
+    EXPECT_FALSE(Platform::IdleSource::IsWorkWaiting());
+
     // Asked for during the pass: the wake-up brings the next period, with
-    // no input.
+    // no input, and until then the work counts as waiting.
     requestInPass = true;
     idle.RestartIdlePeriod();
+    EXPECT_TRUE(Platform::IdleSource::IsWorkWaiting()) << "a period runs";
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 4 && !idle.IsIdling(); }));
+    EXPECT_TRUE(idle.IsWakeUpArmed());
+    EXPECT_TRUE(Platform::IdleSource::IsWorkWaiting()) << "the wake-up brings work handed over";
     ASSERT_TRUE(TQTest::PumpUntil([&] { return counts.size() == 5; }));
     EXPECT_EQ(counts.back(), 0);
     ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling(); }));
     EXPECT_FALSE(idle.IsWakeUpArmed());
+    EXPECT_FALSE(Platform::IdleSource::IsWorkWaiting());
 }
 
 // Pacing asked for (a motion runs) keeps periods coming without input, and
@@ -600,6 +607,10 @@ TEST_F(HostWindowGuiTest, PacedWorkKeepsPeriodsComingUntilItEnds) {
         },
         [&] { return paced ? 0 : -1; });
     ASSERT_TRUE(TQTest::PumpUntil([&] { return passes >= 5; }));
+    // Between periods the wake-up is armed for the pacing alone: no work
+    // handed over waits, and a test's input is not held up by a motion.
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling() && idle.IsWakeUpArmed(); }));
+    EXPECT_FALSE(Platform::IdleSource::IsWorkWaiting());
     paced = false;
     ASSERT_TRUE(TQTest::PumpUntil([&] { return !idle.IsIdling() && !idle.IsWakeUpArmed(); }));
     const int after = passes;

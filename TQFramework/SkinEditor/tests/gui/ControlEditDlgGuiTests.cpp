@@ -5,10 +5,13 @@
 // the menu's child tree; the label hidden in the running About box by a
 // click on its visible toggle; and on the class page a create
 // parameter and a child added through their dialogs, the child's editor
-// opened from the children page. Screenshots:
+// opened from the children page; and what the driver typed and clicked
+// handled by the time it returns. Screenshots:
 // test-artifacts/SkinEditor-ControlEditor-*.png.
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
@@ -135,7 +138,9 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
     std::shared_ptr<void> leaveUnexported;
     size_t params = 0;
     size_t paramsBefore = 0;
+    bool paramAdded = false;
     bool childShown = false;
+    std::wstring childClass;
     bool childEditorOpened = false;
     const int exitCode = driver.Run(
         [&] {
@@ -149,28 +154,42 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
             ASSERT_NE(window, nullptr);
             paramsBefore = editor->GetCreateParamsPanel()->GetList()->GetRowCount();
 
+            // Each dialog is read after it has shown and closed again.
+            bool paramDialogClosed = false;
             driver.WhenShown(L"dialogAddEditCreateParam", [&](TQ::LControl&, TQ::OSWindow& dialog) {
-                EditorDriver::TypeInto(dialog, L"comboTextBoxParamID/textBox", "NOT_FOCUSABLE");
+                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"comboTextBoxParamID/textBox", "NOT_FOCUSABLE"));
                 EditorDriver::KeepScreenshot(dialog, "SkinEditor-ControlEditor-AddCreateParam");
-                EditorDriver::ClickControl(dialog, L"buttonOK");
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                paramDialogClosed = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
             ASSERT_TRUE(EditorDriver::ClickControl(
                 *window, L"tabControl/pageHolder/class/createParamsEditPanel/buttonAddCreateParam"));
-            TQTest::PumpPending();
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return paramDialogClosed; }, 20000))
+                << "the create-parameter dialog did not show and close with OK";
             params = editor->GetCreateParamsPanel()->GetList()->GetRowCount();
+            WString value;
+            paramAdded = editor->GetWorkingDescriptor()->GetCreateParams() &&
+                         editor->GetWorkingDescriptor()->GetCreateParams()->GetParamValue(
+                             WString(L"NOT_FOCUSABLE"), value);
 
+            bool childDialogClosed = false;
             driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& dialog) {
-                // The class box may already show a class: what it holds is replaced.
+                // The class box shows a class already: what it holds is replaced.
                 ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"comboTextBoxControlClassName/textBox"));
                 TQTest::PressKeys("ctrl+a");
                 EditorDriver::TypeText("Framework.Label");
-                EditorDriver::TypeInto(dialog, L"textBoxControlName", "labelAdded");
+                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxControlName", "labelAdded"));
                 EditorDriver::KeepScreenshot(dialog, "SkinEditor-ControlEditor-AddChild");
-                EditorDriver::ClickControl(dialog, L"buttonOK");
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                childDialogClosed = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
             ASSERT_TRUE(EditorDriver::ClickControl(
                 *window, L"tabControl/pageHolder/class/panelViewChildren/buttonAddChild"));
-            TQTest::PumpPending();
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return childDialogClosed; }, 20000))
+                << "the add-child dialog did not show and close with OK";
+            const RCPtr<TQ::LControlDescriptor> added =
+                editor->GetWorkingDescriptor()->FindSubControl(WString(L"labelAdded"));
+            childClass = added ? added->GetClassName().ToStdWString() : L"(no child labelAdded)";
             const RCPtr<TQ::LMultiColumnListBox>& rows = editor->GetChildrenListPanel()->GetList();
             childShown = rows->FindRowByText(WString(L"labelAdded"), 1, true) >= 0;
             EditorDriver::KeepScreenshot(*window, "SkinEditor-ControlEditor-ClassPage");
@@ -187,7 +206,9 @@ TEST_F(ControlEditDlgGuiTest, TheClassPageAddsACreateParameterAndAChildAndOpensT
         },
         {"-SKIN_EDITOR"});
     EXPECT_EQ(params, paramsBefore + 1);
+    EXPECT_TRUE(paramAdded) << "the editor's control has no create parameter NOT_FOCUSABLE";
     EXPECT_TRUE(childShown);
+    EXPECT_EQ(childClass, L"Framework.Label");
     EXPECT_TRUE(childEditorOpened);
     EXPECT_EQ(exitCode, 0);
 }

@@ -64,10 +64,18 @@ int32_t RunInCreateParamDialog(const EditorDriver::DialogSteps& steps) {
                 return static_cast<int32_t>(editor->GetCreateParamsPanel()->GetList()->GetRowCount());
             };
             const int32_t before = count();
-            driver.WhenShown(L"dialogAddEditCreateParam", steps);
+            bool shown = false;
+            driver.WhenShown(L"dialogAddEditCreateParam", [&](TQ::LControl& dialog, TQ::OSWindow& shownIn) {
+                shown = true;
+                steps(dialog, shownIn);
+            });
             ASSERT_TRUE(EditorDriver::ClickControl(
                 *window, L"tabControl/pageHolder/class/createParamsEditPanel/buttonAddCreateParam"));
-            TQTest::PumpPending();
+            // Counted once the dialog has shown and its window has gone
+            // (closed by the steps, or ended by the driver after them).
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] { return shown && driver.FindWindow(L"dialogAddEditCreateParam") == nullptr; }, 30000))
+                << "the create-parameter dialog did not show and close";
             gained = count() - before;
             TQ::LControlEditDlg::CloseAllControlEditors(true);
             TQTest::PumpPending();
