@@ -300,18 +300,21 @@ bool EditorDriver::IsMessageBoxShown() {
     return box != nullptr && gtk_widget_get_mapped(box);
 }
 
-void EditorDriver::PressKeysInNextMessageBox(const std::string& keys, std::string* text, int32_t timeoutMs) {
+void EditorDriver::PressKeysInNextMessageBox(const std::string& keys, std::string* text, int32_t timeoutMs,
+                                             const std::string& textStart) {
     StartPoll(
-        [keys, text]() {
+        [keys, text, textStart]() {
             auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
             if (box == nullptr || !gtk_widget_get_mapped(box) || !gtk_window_is_active(GTK_WINDOW(box)))
                 return false;
-            if (text != nullptr) {
-                gchar* primary = nullptr;
-                g_object_get(box, "text", &primary, nullptr);
-                *text = primary ? primary : "";
-                g_free(primary);
-            }
+            gchar* primary = nullptr;
+            g_object_get(box, "text", &primary, nullptr);
+            const std::string shown = primary ? primary : "";
+            g_free(primary);
+            if (shown.rfind(textStart, 0) != 0)
+                return false;
+            if (text != nullptr)
+                *text = shown;
             PressKeys(keys);
             return true;
         },

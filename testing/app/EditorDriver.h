@@ -116,9 +116,10 @@ public:
     // Presses keys (PressKeys' names, "Return") on the keyboard once the next
     // system message box shows and has the keyboard focus, as its user
     // answers it; its text goes to text when given (which must outlive the
-    // box). Gives up (a test failure) after timeoutMs.
+    // box). A box whose text does not start with textStart is left to
+    // others. Gives up (a test failure) after timeoutMs.
     static void PressKeysInNextMessageBox(const std::string& keys, std::string* text = nullptr,
-                                          int32_t timeoutMs = 20000);
+                                          int32_t timeoutMs = 20000, const std::string& textStart = {});
     // Answers every system message box that shows while the token answered
     // lives with answer, its text appended to texts when given (which must
     // outlive the token): for a box that may or may not come.

@@ -36,6 +36,7 @@ using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
 
+constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 constexpr const wchar_t* kAppEditor = L"dialogAppSkinEditor";
 
@@ -220,12 +221,15 @@ TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIs
                 ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
                 TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
-            EditorDriver::PressKeysInNextMessageBox("Return", &boxText, 30000);
+            // A class with code renamed to one without: the editor asks first.
+            std::string question;
+            EditorDriver::AnswerNextMessageBox(kYes, &question, 30000);
+            EditorDriver::PressKeysInNextMessageBox("Return", &boxText, 30000, "Exported to ");
             ASSERT_TRUE(
                 EditorDriver::ClickControl(*window, L"tabControl/pageHolder/class/renameClassButton"));
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] {
-                    return !boxText.empty() && !EditorDriver::IsMessageBoxShown() &&
+                    return !question.empty() && !boxText.empty() && !EditorDriver::IsMessageBoxShown() &&
                            editor->GetWorkingDescriptor()->GetClassName() == WString(L"KeySequencerZ");
                 },
                 30000))
