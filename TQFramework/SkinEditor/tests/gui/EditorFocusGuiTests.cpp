@@ -14,6 +14,7 @@
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
@@ -40,24 +41,7 @@ constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 constexpr const wchar_t* kAppEditor = L"dialogAppSkinEditor";
 
-class SkinEditorFocusGuiTest : public ::testing::Test {
-protected:
-    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    // The program reads the workspace once per process: one copy serves the suite.
-    static void SetUpTestSuite() {
-        workspace = std::make_unique<TQ::Testing::TempFolder>("tq-editor-focus");
-        std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace->Path(),
-                              std::filesystem::copy_options::recursive);
-    }
-    static void TearDownTestSuite() {
-        LAppEditDlg::ForgetEditorSkin();
-        workspace.reset();
-    }
-
-    static std::unique_ptr<TQ::Testing::TempFolder> workspace;
-};
-
-std::unique_ptr<TQ::Testing::TempFolder> SkinEditorFocusGuiTest::workspace;
+class SkinEditorFocusGuiTest : public TQTest::WorkspaceCopySuite {};
 
 // The first control named name below root, or null.
 RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {

@@ -16,6 +16,7 @@
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
@@ -185,26 +186,12 @@ StartResult StartOn(const std::string& workspace) {
 }
 
 // One workspace copy for the suite's tests.
-class RenameNeedsGuiTest : public ::testing::Test {
+class RenameNeedsGuiTest : public TQTest::WorkspaceCopySuite {
 protected:
-    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    static void SetUpTestSuite() {
-        workspace = std::make_unique<TQ::Testing::TempFolder>("tq-renames");
-        std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace->Path(),
-                              std::filesystem::copy_options::recursive);
-    }
-    static void TearDownTestSuite() {
-        TQ::LAppEditDlg::ForgetEditorSkin();
-        workspace.reset();
-    }
     static std::filesystem::path Descriptor() {
         return std::filesystem::path(workspace->Path()) / "AppSkins" / "Application.dsc";
     }
-
-    static std::unique_ptr<TQ::Testing::TempFolder> workspace;
 };
-
-std::unique_ptr<TQ::Testing::TempFolder> RenameNeedsGuiTest::workspace;
 
 // Each scenario in a suite of its own: each has its workspace.
 class ClassRenameGuiTest : public RenameNeedsGuiTest {};

@@ -16,6 +16,7 @@
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
@@ -43,24 +44,7 @@ constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 constexpr const wchar_t* kClassPage = L"tabControl/pageHolder/class";
 
-class UnexportedEditsGuiTest : public ::testing::Test {
-protected:
-    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    // The program reads the workspace once per process: one copy serves the suite.
-    static void SetUpTestSuite() {
-        workspace = std::make_unique<TQ::Testing::TempFolder>("tq-unexported");
-        std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace->Path(),
-                              std::filesystem::copy_options::recursive);
-    }
-    static void TearDownTestSuite() {
-        TQ::LAppEditDlg::ForgetEditorSkin();
-        workspace.reset();
-    }
-
-    static std::unique_ptr<TQ::Testing::TempFolder> workspace;
-};
-
-std::unique_ptr<TQ::Testing::TempFolder> UnexportedEditsGuiTest::workspace;
+class UnexportedEditsGuiTest : public TQTest::WorkspaceCopySuite {};
 
 // The first control named name below root, or null.
 RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
