@@ -138,9 +138,15 @@ void LApplicationBase<TApp>::RestoreMainPlacement(OSWindow& window, const RectT<
                 "The main window's stored placement is not one; the window opens where its layout puts it.");
         }
     }
-    if (desktopKnown)
-        rect = WindowRules::FitToDesktop(
-            rect, desktop, [&window](RectT<int32_t>& fitted) { window.ConstrainWindowRect(fitted); });
+    // Fitted to the work area (to the whole desktop when that is unknown): a
+    // skin's size or position must not put the title under a panel or off
+    // the screen.
+    RectT<int32_t> work;
+    const bool workKnown = SUCCEEDED(GetWorkArea(work));
+    if (workKnown || desktopKnown)
+        rect = WindowRules::FitToDesktop(rect, workKnown ? work : desktop, [&window](RectT<int32_t>& fitted) {
+            window.ConstrainWindowRect(fitted);
+        });
     Platform::HostWindow* host = window.GetHost();
     // The stored rectangle is the frame's; the layout gives the client area.
     if (stored)
