@@ -64,11 +64,11 @@ TEST_F(EditorWindowsTest, TheStoredPlacementOpensFittedToTheDesktopAndTheControl
     } rows[] = {
         {"on the desktop: as it was", Placement(100, 80, 900, 680), {100, 80, 800, 600}, 5},
         {"partly left of the screen: at left 0", Placement(-300, 80, 500, 680), {0, 80, 800, 600}, 5},
-        {"partly above the screen: at top 0", Placement(100, -40, 900, 560), {100, 0, 800, 600}, 5},
+        {"partly above the work area: at its top", Placement(100, -40, 900, 560), {100, 30, 800, 600}, 5},
         {"past the right and bottom: against them", Placement(900, 900, 1700, 1500), {480, 424, 800, 600}, 5},
         {"larger than the desktop: cut, then to the limits",
          Placement(-5, -5, 3000, 2000),
-         {0, 0, 1166, 799},
+         {0, 30, 1166, 799},
          5},
         {"minimised: opens restored", Placement(100, 80, 900, 680, 2), {100, 80, 800, 600}, 5},
         {"maximised: opens maximised", Placement(100, 80, 900, 680, 3), {100, 80, 800, 600}, 3},
@@ -144,7 +144,31 @@ TEST_F(EditorWindowsTest, WithoutAStoredPlacementTheLayoutsRectangleIsFittedToo)
     const EmbeddedTestDescriptor descriptor(spec);
     const Opened opened = RunAndLook();
     ASSERT_TRUE(opened.client);
-    EXPECT_EQ(*opened.client, (Area{114, 0, 1166, 799}));
+    EXPECT_EQ(*opened.client, (Area{114, 30, 1166, 799})) << "below the panel at the top";
+}
+
+// A skin whose sizes are far beyond any screen (cut to 16384 when read):
+// the window opens inside the work area, its title on the screen, stored
+// placement or not.
+TEST_F(EditorWindowsTest, AWindowLargerThanTheScreenOpensInsideTheWorkArea) {
+    for (const bool fixed : {false, true}) {
+        TestDescriptorSpec spec;
+        spec.mainX = {-16384, 16384, 16384, fixed ? 16384.0 : 0.0};
+        spec.mainY = {-16384, 16384, 16384, fixed ? 16384.0 : 0.0};
+        const EmbeddedTestDescriptor descriptor(spec);
+        store->DeleteValue(Platform::kRegistryCurrentUser, TQ::WindowPlacement::KeyPath(kMainClass),
+                           TQ::WindowPlacement::kValueName);
+        Opened opened = RunAndLook();
+        ASSERT_TRUE(opened.client) << fixed;
+        EXPECT_EQ(*opened.client, (Area{0, 30, 1280, 994})) << fixed << ": the layout's rectangle";
+        Platform::GtkRuntime::ResetQuitForTests();
+
+        ASSERT_TRUE(Placement(100, 80, 900, 680).Save(*store, kMainClass));
+        opened = RunAndLook();
+        ASSERT_TRUE(opened.frame) << fixed;
+        EXPECT_EQ(*opened.frame, (Area{0, 30, 1280, 994})) << fixed << ": a stored placement";
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
 }
 
 TEST_F(EditorWindowsTest, TheMainControlsSizeLimitsDecideWhetherTheWindowCanBeResized) {
