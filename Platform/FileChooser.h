@@ -1,6 +1,7 @@
 // The system's dialog for choosing files to open or a file to save: what the
-// framework's file dialog asks and what the user answered, in UTF-8 paths
-// with "/". The GTK back end serves the program; tests use a scripted fake.
+// framework's file dialog asks (texts in UTF-8) and what the user answered:
+// paths as the system's bytes, which need not be UTF-8. The GTK back end
+// serves the program; tests use a scripted fake.
 // User-interface thread; the call returns when the dialog is closed.
 #pragma once
 
@@ -16,7 +17,7 @@ struct FileChooserRequest {
     // Parent of the dialog (the native window of the active root window), or null.
     void* parentWindow = nullptr;
     std::string title;
-    // The folder it starts in; empty for the system's choice.
+    // The folder it starts in (the system's bytes); empty for the system's choice.
     std::string folder;
     // Save: the proposed name.
     std::string proposedName;

@@ -62,19 +62,40 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporaries of a save of path are ".name.tmp-" and six characters,
-// beside it: hidden, and recognisable as the leftovers of that one file.
+constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
+constexpr std::string_view kTempMark = ".tmp-";
+// What a temporary's name adds to the name it is made of: "." before it, the
+// mark and the six characters after it.
+constexpr size_t kTempExtra = 1 + kTempMark.size() + kTempSuffixLength;
+
+// The part of a file's name that the temporaries of its saves are named
+// after: the whole name, or, where the name and what a temporary adds would
+// pass the longest name the folder's file system takes, the name less as many
+// bytes as a temporary adds. So a temporary's name fits wherever the file's
+// name fits.
+std::string TempHead(const std::string& folder, const std::string& name) {
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    if (name.size() + kTempExtra <= static_cast<size_t>(limit) || name.size() <= kTempExtra)
+        return name;
+    return name.substr(0, name.size() - kTempExtra);
+}
+
+// The temporaries of a save of path are "." + its head + ".tmp-" and six
+// characters, beside it: hidden, and recognisable as the leftovers of that
+// one file.
 std::string TempPrefix(const std::string& path) {
     const std::string folder = FileSystem::FolderOf(path);
-    return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." + NameOf(path) +
-           ".tmp-";
+    return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
+           TempHead(folder, NameOf(path)) + std::string(kTempMark);
 }
-constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
 
-// The file a save of path replaces: path itself, or the file its symbolic
-// links lead to (also one that does not exist yet), so a link stays a link.
-// Nothing (errno set) for a loop of links.
-std::optional<std::string> FollowLinks(std::string path) {
+} // namespace
+
+// A save replaces the file the links lead to, so a link stays a link.
+std::optional<std::string> FileSystem::FollowLinks(const std::string& given) {
+    std::string path = given;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
@@ -94,17 +115,21 @@ std::optional<std::string> FollowLinks(std::string path) {
     return std::nullopt;
 }
 
+namespace {
+
 // Removes what earlier saves of the files of paths left behind when they
 // were killed half way: their temporaries that no save is writing now (a
 // writer holds a lock on its temporary until the rename, and a killed one
 // holds none). Each folder is read once, however many of its files are saved.
 void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
+    // The heads temporaries are named after (a long name's cut one too: an
+    // earlier save may have cut it where a file system took shorter names).
     std::map<std::string, std::set<std::string, std::less<>>> namesByFolder;
-    for (const std::string& path : paths)
-        namesByFolder[FileSystem::FolderOf(path)].insert(NameOf(path));
-    constexpr std::string_view kTempMark = ".tmp-";
-    // "." + a saved file's name + ".tmp-" + the six characters.
-    constexpr size_t kExtra = 1 + kTempMark.size() + kTempSuffixLength;
+    for (const std::string& path : paths) {
+        const std::string folder = FileSystem::FolderOf(path);
+        namesByFolder[folder].insert(NameOf(path));
+        namesByFolder[folder].insert(TempHead(folder, NameOf(path)));
+    }
     for (const auto& [folder, names] : namesByFolder) {
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr)
@@ -112,11 +137,11 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
         std::vector<std::string> stale;
         while (dirent* entry = ::readdir(dir)) {
             const std::string_view name = entry->d_name;
-            if (name.size() <= kExtra || name.front() != '.' ||
+            if (name.size() <= kTempExtra || name.front() != '.' ||
                 name.substr(name.size() - kTempSuffixLength - kTempMark.size(), kTempMark.size()) !=
                     kTempMark)
                 continue;
-            if (names.find(name.substr(1, name.size() - kExtra)) != names.end())
+            if (names.find(name.substr(1, name.size() - kTempExtra)) != names.end())
                 stale.push_back(folder + "/" + std::string(name));
         }
         ::closedir(dir);
@@ -367,19 +392,23 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
            bool synced, bool removeStale, StagedFile& staged, const FailureReport& errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
-    const std::optional<std::string> resolved = FollowLinks(givenPath);
+    const std::optional<std::string> resolved = FileSystem::FollowLinks(givenPath);
     if (!resolved)
         return Failed(errorText, "cannot follow the links of", givenPath, errno);
     const std::string& path = *resolved;
-    if (removeStale)
-        RemoveStaleTemporaries({path});
     mode_t mode = 0644;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             return Failed(errorText, "cannot replace folder", path, EISDIR);
+        // A FIFO, a device or a socket is never replaced by a file, as it is
+        // never read as one.
+        if (!S_ISREG(existing.st_mode))
+            return Failed(errorText, "cannot replace what is not a regular file", path, EINVAL);
         mode = existing.st_mode & 07777;
     }
+    if (removeStale)
+        RemoveStaleTemporaries({path});
 
     std::string temp = TempPrefix(path) + std::string(kTempSuffixLength, 'X');
     int fd = failAt == WriteFailPoint::CreateTemp ? (errno = EACCES, -1) : ::mkostemp(temp.data(), O_CLOEXEC);

@@ -1,6 +1,7 @@
 // Files and folders by path: tests, creation, deletion, renaming, listing,
 // whole-file reads and atomic whole-file writes of one file or several. Paths
-// are UTF-8 with "/" separators. Stateless; any thread. Nothing here throws.
+// are the system's bytes (UTF-8 or not) with "/" separators. Stateless; any
+// thread. Nothing here throws.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +56,11 @@ public:
     // is not a readable folder.
     static std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                              const std::string& pattern = "*");
+    // Where path's symbolic links lead: path itself when it is no link, else
+    // the last link's target (relative ones taken from their link's folder),
+    // also one that does not exist. What an atomic write replaces. Nothing
+    // (errno set) for a loop of links.
+    static std::optional<std::string> FollowLinks(const std::string& path);
     // The canonical absolute form of path (links resolved), or path unchanged
     // when it cannot be resolved (for example because it does not exist).
     static std::string LongPathName(const std::string& path);
@@ -86,7 +92,10 @@ public:
     // content, never a mix: a temporary file ".name.tmp-XXXXXX" in the same
     // folder is written, synced and renamed over path, then the folder is
     // synced. A symbolic link is followed and the file it leads to is
-    // replaced, so the link stays. Temporaries of the same file that earlier
+    // replaced, so the link stays; an existing file that is not a regular
+    // one (a FIFO, a device, a socket) is never replaced (EINVAL). The
+    // temporary's name is no longer than path's own where path's name plus
+    // the temporary's marks would be too long for its file system. Temporaries of the same file that earlier
     // saves left when they were killed are removed first (never one a save is
     // writing). An existing file keeps its mode; a new one gets 0644. On
     // failure path is untouched, no temporary file is left behind, and

@@ -48,10 +48,13 @@ int GtkDialogRun::Run(GtkWidget* dialog, const std::function<bool(int)>& accept)
     // window manager nothing else would give it the focus. It is asked for
     // while the dialog still has it: once the dialog is gone the focus has
     // moved since the answer's time, and the server would ignore the request.
+    // That time is the user's last input (what GTK's present takes on X),
+    // not the event being handled: that may be the old one whose handler
+    // opened the dialog.
     GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
     if (gtk_window_is_active(GTK_WINDOW(dialog)) && parent != nullptr &&
         gtk_widget_get_visible(GTK_WIDGET(parent)))
-        gtk_window_present_with_time(parent, gtk_get_current_event_time());
+        gtk_window_present(parent);
     gtk_widget_hide(dialog);
     g_signal_handler_disconnect(dialog, handler);
     g_signal_handler_disconnect(dialog, keeper);

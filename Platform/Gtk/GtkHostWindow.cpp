@@ -182,8 +182,12 @@ void GtkHostWindow::Activate() {
     // GTK would show a hidden window here and ask for the focus only by a
     // hint to the window manager (none may run): a hidden window is
     // activated by Show, which asks for the focus once it is on the screen.
+    // The request carries the time of the user's last input (what GTK's
+    // present takes on X): the event being handled may be an old one whose
+    // handler ran a modal loop, and the server ignores a request older than
+    // the focus's last move.
     if (IsVisible())
-        gtk_window_present_with_time(GTK_WINDOW(m_window), gtk_get_current_event_time());
+        gtk_window_present(GTK_WINDOW(m_window));
 }
 
 void GtkHostWindow::SetTopMost(bool topMost) {
@@ -526,8 +530,13 @@ int32_t GtkHostWindow::RunModalLoop() {
     gtk_window_set_modal(GTK_WINDOW(m_window), FALSE);
     if (ownerDisabled)
         m_owner->SetEnabled(true);
-    if (wasActive && m_owner && m_owner->IsVisible())
+    if (wasActive && m_owner && m_owner->IsVisible()) {
         m_owner->Activate();
+        // As on Windows, the owner is the active window once the dialog has
+        // ended: what its caller opens next (a message box) belongs to it,
+        // not to whichever window comes first.
+        m_owner->ReportFocus(true);
+    }
     gtk_widget_hide(m_window);
     m_modal = false;
     return m_modalEnded ? m_modalResult : -1;

@@ -1,12 +1,16 @@
 #include "Platform/FileSystem.h"
 #include "PlatformTestFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -329,4 +333,79 @@ TEST(FileSystemTests, SeveralFilesChangeTogetherOrNotAtAll) {
     EXPECT_FALSE(FileSystem::WriteFilesAtomic(contents(folder.Path())));
     EXPECT_EQ(ReadText(folder / "a"), "newA");
     EXPECT_EQ(ReadText(folder / "b"), "old B");
+}
+
+// What a read refuses is never replaced by a save: a FIFO, a device behind a
+// link, a socket, a link to a FIFO. The save fails as "not a regular file"
+// and leaves every entry of the folder as it was; in a write of several
+// files, the others stay old too.
+TEST(FileSystemTests, AtomicWriteNeverReplacesWhatIsNoRegularFile) {
+    TempFolder folder;
+    ASSERT_TRUE(MakeFifo(folder / "fifo"));
+    // A device node of the test's own (the null device's numbers), never the
+    // system's: run as root against a save that does replace devices, the
+    // test must not cost the machine its /dev/null.
+    if (mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here";
+    ASSERT_EQ(symlink("device", (folder / "null").c_str()), 0);
+    ASSERT_EQ(symlink("fifo", (folder / "to-fifo").c_str()), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder / "socket";
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(listener);
+    WriteText(folder / "regular", "old");
+    const Names before = FolderEntries(folder.Path());
+    const struct {
+        const char* name;
+        mode_t type; // of what the name leads to, after the attempt
+    } rows[] = {{"fifo", S_IFIFO}, {"null", S_IFCHR}, {"to-fifo", S_IFIFO}, {"socket", S_IFSOCK}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        int32_t code = 0;
+        EXPECT_FALSE(FileSystem::WriteFileAtomic(folder / row.name, {'x'}, &error, WriteFailPoint::None,
+                                                 Platform::WriteSync::Synced, &code));
+        EXPECT_EQ(FileSystem::ErrorReason(code), "not a regular file") << error;
+        EXPECT_FALSE(FileSystem::WriteFilesAtomic(
+            {{folder / "regular", {'n', 'e', 'w'}}, {folder / row.name, {'x'}}}));
+        EXPECT_EQ(ReadText(folder / "regular"), "old");
+        struct stat info {};
+        ASSERT_EQ(stat((folder / row.name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, row.type);
+        EXPECT_EQ(FolderEntries(folder.Path()), before) << "nothing made, nothing replaced";
+    }
+}
+
+// A temporary's name fits wherever the file's own name fits: names up to the
+// longest a file system takes (255 bytes here) are saved and saved again, and
+// the leftover of a killed save of such a name is removed by the next save.
+TEST(FileSystemTests, AtomicWriteTakesEveryNameTheFolderTakes) {
+    TempFolder folder;
+    ASSERT_EQ(pathconf(folder.Path().c_str(), _PC_NAME_MAX), 255) << "the lengths below are chosen for 255";
+    for (const size_t length :
+         {size_t{200}, size_t{243}, size_t{244}, size_t{250}, size_t{254}, size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 9, 'n') + ".cordaone";
+        const std::string path = folder / name;
+        std::string error;
+        int32_t code = 0;
+        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'o', 'n', 'e'}, &error, WriteFailPoint::None,
+                                                Platform::WriteSync::Synced, &code))
+            << FileSystem::ErrorReason(code) << ": " << error;
+        // A save killed after making its temporary: named after the whole
+        // name where that fits, else after the name less the 12 bytes a
+        // temporary adds.
+        const std::string leftover =
+            "." + (length + 12 <= 255 ? name : name.substr(0, length - 12)) + ".tmp-k1ll3d";
+        WriteText(folder / leftover, "half");
+        ASSERT_TRUE(FileSystem::WriteFilesAtomic({{path, {'t', 'w', 'o'}}}, &error)) << error;
+        EXPECT_EQ(ReadText(path), "two");
+        EXPECT_EQ(FolderEntries(folder.Path()), Names{name}) << "no temporary is left";
+        ASSERT_TRUE(FileSystem::DeleteFile(path));
+    }
 }

@@ -102,7 +102,7 @@ HRESULT LApplicationBase<TApp>::GetSystemFont(WString& family, float& points, in
 
 template <class TApp>
 WString LApplicationBase<TApp>::GetDocumentsFolder() {
-    const WString folder(Platform::Folders::DocumentsFolder());
+    const WString folder = FromSystemPath(Platform::Folders::DocumentsFolder());
     return FAILED(CreateFolderPath(folder)) ? WString() : folder;
 }
 
@@ -126,7 +126,7 @@ WString LApplicationBase<TApp>::GetBaseFolder(int32_t kind, const std::function<
     switch (kind) {
     case kExecutableFolder: {
         const std::optional<std::string> folder = Platform::Folders::ExecutableFolder();
-        return folder ? WString(*folder) : WString();
+        return folder ? FromSystemPath(*folder) : WString();
     }
     case kResourceFolder:
         return WString(L"::");

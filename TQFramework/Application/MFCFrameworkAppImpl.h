@@ -34,6 +34,7 @@
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <exception>
 #include <string>
@@ -322,7 +323,8 @@ void MFCFrameworkApp<TApp>::RunApplication(const std::string& commandLine) {
     app.SetHostMaker(m_options.makeHost);
     app.SetHosted(m_hosted);
     app.SetControlFactory(m_controlFactory);
-    const WString line(commandLine.c_str());
+    // The arguments are bytes, as paths are: none is lost on the way.
+    const WString line(WideFromSystemText(commandLine));
     app.OnBeforeStartup(line);
     const HRESULT started = app.RunApplicationStartup();
     if (FAILED(started)) {

@@ -213,6 +213,7 @@ void LColorizerColorSelectorPanel::SetColor(const RGBAColor& color) {
     AssertUIThread();
     const RCPtr<LControl> keep(this);
     m_updating = true;
+    m_shownArgb = color.ToARGB();
     const float channels[] = {color.red, color.green, color.blue, color.alpha};
     LNumericUpDown* fields[] = {m_redField.Get(), m_greenField.Get(), m_blueField.Get(), m_alphaField.Get()};
     for (size_t i = 0; i < 4; ++i) {
@@ -287,8 +288,12 @@ HRESULT LColorizerColorSelectorPanel::OnInputChange(const RCPtr<LNotificationDis
         color = ColorOfHexText();
     else
         GetColor(color);
+    // A field left as it was (a click into the hex box validates its text)
+    // is no change for the owner to apply.
+    const bool changed = color.ToARGB() != m_shownArgb;
     SetColor(color);
-    SendValueChange();
+    if (changed)
+        SendValueChange();
     return 1;
 }
 

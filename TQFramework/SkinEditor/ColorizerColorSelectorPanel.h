@@ -5,7 +5,9 @@
 // ("hexPanel/textBox") and four number fields 0..255 ("rgbPanel/
 // numericUpDownR", "G", "B", "A"). A change the user makes in one of them is
 // shown in the others, and the owner hears "NID_VALUE_CHANGE" once and reads
-// the colour with GetColor; SetColor loads a colour without a notice.
+// the colour with GetColor (input that leaves the colour as it was, such as
+// the hex box's unchanged digits validated again, is none); SetColor loads a
+// colour without a notice.
 //
 // The named colours are one list shared by every panel, built with their
 // swatches by the first panel and emptied when the last panel goes. A
@@ -134,6 +136,8 @@ private:
     // By index, as far as SetColor has looked.
     std::vector<KnownSwatch> m_knownSwatches;
     RCPtr<LBitmap> m_shownSwatch;
+    // The colour SetColor showed last, packed: what an input is compared with.
+    uint32_t m_shownArgb = 0;
     bool m_updating = false;
 };
 

@@ -464,6 +464,12 @@ bool LControlEditDlg::CloseAllControlEditors(bool forced) {
     AssertUIThread();
     // A copy: each close takes its dialog out of the registry.
     const std::vector<RCPtr<LControlEditDlg>> open = OpenDialogs();
+    // Every refusal is found before anything closes: a close that is
+    // refused (and an exit the user then cancels) leaves every dialog open.
+    for (const RCPtr<LControlEditDlg>& dialog : open) {
+        if (dialog && (RaiseModalOver(*dialog) || (!forced && dialog->IsUnsaved())))
+            return false;
+    }
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         const RCPtr<LControlEditDlg>& dialog = *it;
         if (!dialog || RegistryIndexOf(dialog.Get()) < 0)
@@ -471,8 +477,6 @@ bool LControlEditDlg::CloseAllControlEditors(bool forced) {
         if (RaiseModalOver(*dialog))
             return false;
         const RCPtr<LRootWindow> window = dialog->GetRootWindow();
-        if (!forced && dialog->IsUnsaved())
-            return false;
         if (!dialog->Close(0))
             return false;
         if (window)

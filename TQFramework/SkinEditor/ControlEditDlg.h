@@ -155,9 +155,10 @@ public:
     // for null.
     static WString MakeDescriptorKey(const RCPtr<LControlDescriptor>& descriptor);
     // Closes every open dialog, from the last opened to the first. False,
-    // and the rest left open, when a modal dialog runs over one (that window
-    // comes to the top) or, unless forced, when one has unexported edits
-    // (forced: they stay in the running program). True over an empty registry.
+    // and every dialog left open, when a modal dialog runs over one (that
+    // window comes to the top) or, unless forced, when one has unexported
+    // edits (forced: they stay in the running program). True over an empty
+    // registry.
     static bool CloseAllControlEditors(bool forced = false);
     // Whether a modal dialog runs over one of the open dialogs; that window
     // is then brought to the top.

@@ -18,7 +18,7 @@ WString ApplicationFolders::GetFolder(int32_t type, const WString& company, cons
         return WString();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const WString path(folder);
+    const WString path = FromSystemPath(folder);
     // A folder that cannot be made is not answered, so that callers see at
     // once that nothing can be kept there.
     if (FAILED(CreateFolderPath(path)))

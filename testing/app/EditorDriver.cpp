@@ -295,6 +295,29 @@ void EditorDriver::AnswerNextMessageBox(int32_t answer, std::string* text, int32
         [] { ADD_FAILURE() << "no message box showed"; }, timeoutMs);
 }
 
+bool EditorDriver::IsMessageBoxShown() {
+    auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+    return box != nullptr && gtk_widget_get_mapped(box);
+}
+
+void EditorDriver::PressKeysInNextMessageBox(const std::string& keys, std::string* text, int32_t timeoutMs) {
+    StartPoll(
+        [keys, text]() {
+            auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+            if (box == nullptr || !gtk_widget_get_mapped(box) || !gtk_window_is_active(GTK_WINDOW(box)))
+                return false;
+            if (text != nullptr) {
+                gchar* primary = nullptr;
+                g_object_get(box, "text", &primary, nullptr);
+                *text = primary ? primary : "";
+                g_free(primary);
+            }
+            PressKeys(keys);
+            return true;
+        },
+        [] { ADD_FAILURE() << "no message box showed with the keyboard focus"; }, timeoutMs);
+}
+
 std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts) {
     struct Answerer {
         int32_t answer;
@@ -394,6 +417,82 @@ bool EditorDriver::MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y) {
             return corner.x == x && corner.y == y;
         },
         5000);
+}
+
+namespace {
+
+// The child of the screen's root window that holds window (its frame when a
+// window manager runs), or 0.
+Window ScreenLevelWindow(Display* display, Window window) {
+    for (int32_t depth = 0; window != 0 && depth < 64; ++depth) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
+    const unsigned long xid = TopLevelXid(window);
+    if (xid == 0)
+        return false;
+    Display* display = gdk_x11_get_default_xdisplay();
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus may rest on a window inside the top-level one (GTK's own).
+    for (int32_t depth = 0; focus != 0 && focus != PointerRoot && depth < 64; ++depth) {
+        if (focus == xid)
+            return true;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
+bool EditorDriver::IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower) {
+    Display* display = gdk_x11_get_default_xdisplay();
+    const Window upperLevel = ScreenLevelWindow(display, TopLevelXid(upper));
+    const Window lowerLevel = ScreenLevelWindow(display, TopLevelXid(lower));
+    if (upperLevel == 0 || lowerLevel == 0)
+        return false;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return false;
+    // The children come bottom first.
+    int64_t upperAt = -1;
+    int64_t lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == upperLevel)
+            upperAt = i;
+        if (children[i] == lowerLevel)
+            lowerAt = i;
+    }
+    if (children != nullptr)
+        XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 void EditorDriver::RequestClose(TQ::OSWindow& window) {

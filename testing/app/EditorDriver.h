@@ -90,6 +90,12 @@ public:
     // (Xvfb runs none), and waits until the window knows; false when it
     // did not get there.
     static bool MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y);
+    // Whether the X server gives window's top-level window the keyboard
+    // focus now (the server's, not what the program believes).
+    static bool HasKeyboardFocus(TQ::OSWindow& window);
+    // Whether upper is stacked above lower on the screen (their frames when
+    // a window manager runs): where they overlap, upper is seen and clicked.
+    static bool IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower);
     // Asks window to close as its close box does (WM_DELETE_WINDOW) and runs
     // what that brought.
     static void RequestClose(TQ::OSWindow& window);
@@ -105,6 +111,14 @@ public:
     // shows; its text goes to text when given (which must outlive the box).
     // Gives up (a test failure) after timeoutMs.
     static void AnswerNextMessageBox(int32_t answer, std::string* text = nullptr, int32_t timeoutMs = 20000);
+    // Whether a system message box is on the screen now.
+    static bool IsMessageBoxShown();
+    // Presses keys (PressKeys' names, "Return") on the keyboard once the next
+    // system message box shows and has the keyboard focus, as its user
+    // answers it; its text goes to text when given (which must outlive the
+    // box). Gives up (a test failure) after timeoutMs.
+    static void PressKeysInNextMessageBox(const std::string& keys, std::string* text = nullptr,
+                                          int32_t timeoutMs = 20000);
     // Answers every system message box that shows while the token answered
     // lives with answer, its text appended to texts when given (which must
     // outlive the token): for a box that may or may not come.

@@ -11,6 +11,7 @@
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,21 @@ WString FolderOfPath(const WString& path) {
             return WString(std::wstring(text.substr(0, k - 1)));
     }
     return WString();
+}
+
+// Why path could not be read or written, in words for a message: the
+// system's reason, or, for a link whose target is missing, where it leads.
+std::string FailureReason(const WString& path, int32_t error, bool saving) {
+    const std::string reason = Platform::FileSystem::ErrorReason(error);
+    if (error != ENOENT)
+        return reason;
+    const std::string given = ToSystemPath(path);
+    const std::optional<std::string> target = Platform::FileSystem::FollowLinks(given);
+    if (!target || *target == given)
+        return reason;
+    // Shown as text: bytes that are not UTF-8 show as a stand-in.
+    return "its link leads to \"" + FromSystemPath(*target).ToStdString() + "\", " +
+           (saving ? "whose folder does not exist" : "which does not exist");
 }
 
 } // namespace
@@ -95,7 +111,7 @@ bool LPresetManager::ReadWholeFile(const WString& path, std::vector<uint8_t>& by
     std::optional<std::vector<uint8_t>> read =
         Platform::FileSystem::ReadFile(ToSystemPath(path), &error, static_cast<uint64_t>(kMaxFileSize));
     if (!read) {
-        reason = Platform::FileSystem::ErrorReason(error);
+        reason = FailureReason(path, error, false);
         return false;
     }
     bytes = std::move(*read);
@@ -157,7 +173,7 @@ int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync
     if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, &step, m_saveFailPoint, sync,
                                                &error)) {
         DebugLog("Program file: " + step);
-        return Failed(path, Platform::FileSystem::ErrorReason(error), E_FAIL);
+        return Failed(path, FailureReason(path, error, true), E_FAIL);
     }
     return S_OK;
 }

@@ -53,6 +53,11 @@ int32_t ProgramFile::CheckHeader(const uint8_t* data, size_t size, std::string* 
     const uint32_t version = ReadUInt32LE(data);
     const uint32_t deviceA = ReadUInt32LE(data + 4);
     const uint32_t deviceB = ReadUInt32LE(data + 8);
+    // Only a header that starts with a version number is told apart by its
+    // device or version: anything else would be named after bytes that mean
+    // nothing.
+    if (version == 0 || version > kMaxFileVersion)
+        return fail(kProgramFileCorrupt, "not a program file");
     if (deviceA != kDeviceIDA || deviceB != kDeviceIDB)
         return fail(kProgramFileWrongDevice, "its header names another device (" + std::to_string(deviceA) +
                                                  ", " + std::to_string(deviceB) + ")");

@@ -31,6 +31,11 @@ public:
     static constexpr uint32_t kDeviceIDA = 0;
     static constexpr uint32_t kDeviceIDB = 0;
     static constexpr uint32_t kHeaderSize = 12;
+    // The version word of the program files of every device and every
+    // version counts up from 1 and stays far below this; a header whose first
+    // word is 0 or above it (text, a picture, random or empty bytes) is no
+    // program file's at all.
+    static constexpr uint32_t kMaxFileVersion = 255;
     // Length, reserved word, id, then the value's record header.
     static constexpr uint32_t kRecordFixedSize = 24;
     // Offset of the value's record inside a record.
@@ -43,9 +48,9 @@ public:
     static void AppendRecord(int32_t id, const Variant& value, std::vector<uint8_t>& out);
 
     // The result of the header at data: kProgramFileOK, or the code for a
-    // short header (corrupt), foreign device ids, or another version, with the
-    // device ids checked before the version; reason, when given, then says
-    // which in a few words.
+    // short header or one whose version word is 0 or above kMaxFileVersion
+    // (corrupt: "not a program file"), then for foreign device ids, then for
+    // another version; reason, when given, then says which in a few words.
     static int32_t CheckHeader(const uint8_t* data, size_t size, std::string* reason = nullptr);
 
     // Reads the record at data, of which available bytes remain in the file.

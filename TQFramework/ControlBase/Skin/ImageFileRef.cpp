@@ -2,7 +2,9 @@
 
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
-#include "TQFramework/Utilities/Storage/PathHelpers.h"
+
+#include <string>
+#include <string_view>
 
 namespace TQ {
 namespace {
@@ -40,8 +42,13 @@ bool ImageFileRef::IsLess(const ImageFileRef& other) const {
 }
 
 WString ImageFileRef::ToString() const {
-    return GetFileNameOfPath(file) +
-           WString::Format(L":%d:%d:%d:%d", y, x, Sum32(y, height), Sum32(x, width));
+    // The name comes from stored skin data, where "\" separates folders too.
+    const std::wstring_view text = file.View();
+    const size_t separator = text.find_last_of(L"/\\");
+    const WString name = separator == std::wstring_view::npos || separator + 1 == text.size()
+                             ? file
+                             : WString(std::wstring(text.substr(separator + 1)));
+    return name + WString::Format(L":%d:%d:%d:%d", y, x, Sum32(y, height), Sum32(x, width));
 }
 
 RCPtr<LBitmap> LoadImageArea(const ImageFileRef& area) {

@@ -16,6 +16,7 @@
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -58,14 +59,20 @@ JsonSkinDocument LoadSkinDocument(const WString& location) {
     Platform::FileHandle file;
     if (!file.Open(ToSystemPath(location), Platform::FileAccess::Read,
                    Platform::FileDisposition::OpenExisting) ||
-        file.Length() < 0 || static_cast<uint64_t>(file.Length()) > kLimit)
-        throw std::runtime_error("failed to read file");
+        file.Length() < 0)
+        throw std::runtime_error("failed to read file: " +
+                                 Platform::FileSystem::ErrorReason(file.LastErrorCode()));
+    if (static_cast<uint64_t>(file.Length()) > kLimit)
+        throw std::runtime_error("failed to read file: " + Platform::FileSystem::ErrorReason(EFBIG));
     std::vector<char> piece(64 * 1024);
     uint64_t read = 0;
     return JsonSkinDocument([&]() {
         const int64_t count = file.Read(piece.data(), piece.size());
-        if (count < 0 || (read += static_cast<uint64_t>(count)) > kLimit)
-            throw std::runtime_error("failed to read file");
+        if (count < 0)
+            throw std::runtime_error("failed to read file: " +
+                                     Platform::FileSystem::ErrorReason(file.LastErrorCode()));
+        if ((read += static_cast<uint64_t>(count)) > kLimit)
+            throw std::runtime_error("failed to read file: " + Platform::FileSystem::ErrorReason(EFBIG));
         return std::string_view(piece.data(), static_cast<size_t>(count));
     });
 }

@@ -607,8 +607,9 @@ WString JsonSkinWriter::ImageFileReference(const WString& name) {
     if (text.size() >= 2 && text[1] == L':' &&
         ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z')))
         start = 2;
+    // Image names come from stored skin data, where "\" separates folders too.
     for (size_t i = start; i < text.size(); ++i) {
-        if (IsPathSeparator(text[i]))
+        if (text[i] == L'/' || text[i] == L'\\')
             start = i + 1;
     }
     return WString(std::wstring(text.substr(start)));

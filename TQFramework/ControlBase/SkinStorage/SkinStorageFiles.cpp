@@ -14,9 +14,10 @@
 namespace TQ {
 
 std::vector<uint8_t> ReadFileBytes(const WString& path) {
-    std::optional<std::vector<uint8_t>> bytes = Platform::FileSystem::ReadFile(ToSystemPath(path));
+    int32_t error = 0;
+    std::optional<std::vector<uint8_t>> bytes = Platform::FileSystem::ReadFile(ToSystemPath(path), &error);
     if (!bytes)
-        throw std::runtime_error("failed to read file");
+        throw std::runtime_error("failed to read file: " + Platform::FileSystem::ErrorReason(error));
     return std::move(*bytes);
 }
 

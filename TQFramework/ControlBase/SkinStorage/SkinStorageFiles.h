@@ -13,7 +13,9 @@
 namespace TQ {
 
 // The whole content of the file at path. Throws std::runtime_error "failed to
-// read file" when it cannot be opened or read (also for a folder or a FIFO).
+// read file: " and why ("a folder, not a file", "not a regular file" for a
+// FIFO, which is never waited for, "permission denied"...) when it cannot be
+// opened or read.
 std::vector<uint8_t> ReadFileBytes(const WString& path);
 
 // The regular files of folder (not of its sub-folders) whose extension (with

@@ -33,7 +33,7 @@ SkinWorkspace::SkinWorkspace(const WString& root, const SkinFileAccess& files)
 
 WString SkinWorkspace::RootFromEnvironment() {
     const char* value = std::getenv(SkinUtils::kWorkspaceRootVariable);
-    return value == nullptr ? WString() : WString(value);
+    return value == nullptr ? WString() : FromSystemPath(value);
 }
 
 const SkinWorkspace& SkinWorkspace::Get() {

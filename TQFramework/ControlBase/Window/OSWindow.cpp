@@ -17,8 +17,8 @@
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/System/KeyCode.h"
 #include "TQFramework/System/RegistryKey.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
-#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <algorithm>
 #include <climits>
@@ -528,7 +528,7 @@ void OSWindow::OnDragEnter(const HostMessage& message) {
     StringArray files;
     for (const std::string& path : message.files)
         if (!path.empty())
-            files.InsertAt(files.GetCount(), WString(WideFromUTF8(path).c_str()));
+            files.InsertAt(files.GetCount(), FromSystemPath(path));
     // An empty list leaves the files of the last drag.
     if (files.GetCount() > 0)
         m_rootWindow->SetDroppedFiles(files);

@@ -4,8 +4,12 @@
 // its anchor, editing by keys and the mouse, clipboard operations with a
 // context menu, a filter of accepted characters, a maximum length, a cue text
 // while it is empty, and a validation through which its owner corrects or
-// refuses what was typed before the focus may leave. Number fields edit
-// through one. Owned by its parent; user-interface thread only.
+// refuses what was typed before the focus may leave. The focus arriving by
+// Tab or as the box's dialog opens selects the whole text, so that typing
+// replaces it; a press places the caret instead, and the focus given back
+// (the window active again, a menu closed) keeps the selection it had.
+// Number fields edit through one. Owned by its parent; user-interface thread
+// only.
 #pragma once
 
 #include "TQFramework/Controls/Containers/ScrollView.h"
@@ -193,6 +197,8 @@ public:
                             LMenuDescriptor::ItemState& state) override;
     // "LABEL" becomes the cue text, not the text.
     HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) override;
+    // A press that gives the box the focus selects nothing.
+    HRESULT OnMouseDown(const RCPtr<LMouseButtonParam>& param) override;
     HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) override;
     HRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
     // A double click, or a click with Ctrl, selects the word at the caret.
@@ -246,6 +252,9 @@ private:
     bool IsHovered() const;
     // The selection's range without the anchor; the looks follow a change.
     void SetSelectionRange(int32_t start, int32_t length);
+    // Whether the focus now arriving comes by Tab or as its dialog opens
+    // (not given back to the box that had it last) in window, which is active.
+    bool ArrivesByTabOrOpening(LRootWindow* window) const;
     void InvalidateWhole();
     // Shows the caret and restarts its blink.
     void RestartBlink();
@@ -298,6 +307,8 @@ private:
     RectT<float> m_caretRect;
     bool m_scrolling = false;
     bool m_caretShown = true;
+    // Set while a press is handled: the focus it gives selects nothing.
+    bool m_pressing = false;
     double m_blinkDeadline = 0.0;
     double m_blinkEnd = 0.0;
     WString m_lastValidated;

@@ -10,6 +10,9 @@
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowOSServices.h"
+#include "TQFramework/Controls/Containers/Dialog.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/Renderer/Renderer.h"
@@ -330,6 +333,11 @@ HRESULT LTextBox::KeyEnter() {
 
 // --- Mouse ---------------------------------------------------------------------------------
 
+HRESULT LTextBox::OnMouseDown(const RCPtr<LMouseButtonParam>& param) {
+    const FlagScope pressing(m_pressing);
+    return LScrollView::OnMouseDown(param);
+}
+
 HRESULT LTextBox::OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param) {
     if (!param)
         return E_INVALIDARG;
@@ -398,6 +406,20 @@ bool LTextBox::CanReleaseFocus() {
     return Validate()->accept;
 }
 
+bool LTextBox::ArrivesByTabOrOpening(LRootWindow* window) const {
+    // Tab, or a dialog opening (its window's first focus), brings the focus:
+    // the whole text is selected, as desktop fields do, so that typing
+    // replaces it. The focus given back to the box that had it last (its
+    // window active again, a menu or a box closed) keeps what the box had.
+    IWindowOSServices* services = window ? window->GetWindowServices() : nullptr;
+    if (services == nullptr || !services->IsActive())
+        return false;
+    const RCPtr<LControl>& last = window->GetLastFocusControl();
+    if (!last)
+        return dynamic_cast<const LDialog*>(window->GetRootControl().Get()) != nullptr;
+    return window->IsDispatchingKey() && last.Get() != this;
+}
+
 HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     const HRESULT result = LScrollView::OnConditionsChanged(param);
     if (!param)
@@ -407,6 +429,8 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     if (param->TurnedOn(kConditionHasFocus)) {
         if (window)
             window->SetTextInputActive(true, this, 0);
+        if (!m_pressing && ArrivesByTabOrOpening(window.Get()))
+            SetSelection(0, -1);
         ScrollCaretIntoView();
         UpdateLooks();
         // The caret shows at once where the focus arrives.

@@ -95,6 +95,7 @@ public:
     RCPtr<TQTest::NotificationRecorder> notices = TQTest::NotificationRecorder::Create();
 };
 
+// An input that leaves the colour as it was sends none.
 TEST(ColorSelectorPanel, EachUserInputShowsItsColourEverywhereAndSendsOneNotice) {
     enum Input { kChoose, kHex, kRedField };
     struct Row {
@@ -148,7 +149,7 @@ TEST(ColorSelectorPanel, EachUserInputShowsItsColourEverywhereAndSendsOneNotice)
                   WString(row.selected) == WString(L"<none>") ? WString() : WString(row.selected));
         EXPECT_EQ(fixture.Child<TQ::LTextBox>(L"hexPanel/textBox")->GetText(),
                   WString::Format(L"%08X", row.expected));
-        EXPECT_EQ(fixture.notices->Count(), 1u);
+        EXPECT_EQ(fixture.notices->Count(), row.expected == row.start ? 0u : 1u);
     }
 }
 

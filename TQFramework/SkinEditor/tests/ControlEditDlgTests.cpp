@@ -568,17 +568,37 @@ TEST_F(ControlEditDlgTest, ClosingAllRefusesUnderAModalDialogOrWithUnsavedEditsU
     first->GetRootWindow()->SetModalChild(modal);
     EXPECT_FALSE(LControlEditDlg::CloseAllControlEditors(true));
     EXPECT_EQ(modalHost.bringToTopCount, 1);
-    EXPECT_EQ(OpenKeys().size(), 1u) << "the second was closed before the first was reached";
+    EXPECT_EQ(OpenKeys().size(), 2u) << "a refused close closes none";
     EXPECT_TRUE(LControlEditDlg::IsModalDialogRunning());
     first->GetRootWindow()->SetModalChild(nullptr);
     modal->ReleaseReferences();
 
     first->GetVisibleToggle()->SetChecked(false);
     EXPECT_FALSE(LControlEditDlg::CloseAllControlEditors());
-    EXPECT_EQ(OpenKeys().size(), 1u);
+    EXPECT_EQ(OpenKeys().size(), 2u) << "the clean one closed before the unsaved one was reached";
     EXPECT_TRUE(LControlEditDlg::CloseAllControlEditors(true));
     EXPECT_TRUE(OpenKeys().empty());
     EXPECT_TRUE(LControlEditDlg::CloseAllControlEditors());
+}
+
+// The application editor's close asks about an unexported edit; Cancel
+// leaves every control edit dialog open, the clean ones too.
+TEST_F(ControlEditDlgTest, AnExitCancelledOverAnUnexportedEditLeavesEveryDialogOpen) {
+    const RCPtr<LControlEditDlg> edited = OpenChild({L"knob1"}, {L"mainPanel"});
+    const RCPtr<LControlEditDlg> clean = OpenChild({L"knob2"}, {L"mainPanel"});
+    ASSERT_TRUE(edited && clean);
+    ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
+    edited->GetVisibleToggle()->SetChecked(false);
+    Pump();
+    const std::vector<std::wstring> before = OpenKeys();
+    ASSERT_EQ(before.size(), 2u);
+    constexpr int32_t kCancel = 2;
+    kit.AnswerMessageBox(kCancel);
+    EXPECT_FALSE(kit.App().CloseAppEditorDialog());
+    ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
+    EXPECT_EQ(kit.GetMessageBoxes()[0].text.ToStdWString(), TQ::LAppEditDlg::kCloseQuestion);
+    EXPECT_EQ(OpenKeys(), before);
+    LControlEditDlg::CloseAllControlEditors(true);
 }
 
 TEST_F(ControlEditDlgTest, AnExportedEditLeavesNoUnsavedMarkAndEveryDialogCloses) {

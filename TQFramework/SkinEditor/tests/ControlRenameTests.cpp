@@ -7,6 +7,7 @@
 // keeps its place, and an open control edit dialog follows its control
 // through a rename (of the control or of its application skin) or closes
 // saying why, never taking an edit it cannot apply.
+#include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -303,6 +304,59 @@ TEST_F(ControlRenameTest, AnEditOfARemovedChildIsRefusedOnceWhateverReachesTheDi
         EXPECT_NE(open.Get(), knob1.Get()) << "the dialog closes";
     step();
     EXPECT_EQ(kit.GetMessageBoxes().size(), shown + 1);
+}
+
+// A left press and release at the middle of control, handed to it as its
+// window hands them on (the kit lays out no page the dialog does not show).
+void PressAndRelease(const RCPtr<TQ::LControl>& control) {
+    const TQ::RectT<double>& bounds = control->GetBounds();
+    const TQ::PointT<int32_t> at(static_cast<int32_t>(bounds.width / 2),
+                                 static_cast<int32_t>(bounds.height / 2));
+    RCPtr<TQ::LMouseButtonParam> press;
+    TQ::LMouseButtonParam::Create(press, TQ::LMouseButtonParam::kLeft, at, 0, false,
+                                  TQ::LMouseButtonParam::kLeft);
+    control->OnMouseDown(press);
+    RCPtr<TQ::LMouseButtonParam> release;
+    TQ::LMouseButtonParam::Create(release, TQ::LMouseButtonParam::kLeft, at, 0, false, 0);
+    control->OnMouseUp(release);
+}
+
+TEST_F(ControlRenameTest, ClicksIntoTheHexBoxOfARemovedChildsDialogSayNothing) {
+    const RCPtr<LControlEditDlg> knob1 =
+        LControlEditDlg::OpenForDescriptor(Child(kit, L"mainPanel", {L"knob1"}), PathTo({L"mainPanel"}));
+    ASSERT_TRUE(knob1 && knob1->GetOverrideLookPanel());
+    const RCPtr<TQ::LControl> hex =
+        TQTest::FindControlByPath(RCPtr<TQ::LControl>(knob1->GetOverrideLookPanel().Get()),
+                                  L"panelTextDescriptor/panelEditTextDescriptor/"
+                                  L"colorSelectorPanelFontPartColorizor/hexPanel/textBox");
+    ASSERT_TRUE(hex);
+    // The overrides' page shows the box.
+    ASSERT_GE(knob1->GetTabControl()->SelectTab(WString(L"looklist")), 0);
+    ASSERT_GE(knob1->GetLookTabControl()->SelectTabAt(1), 0);
+    const RCPtr<LControlEditDlg> parent =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
+    ASSERT_TRUE(parent);
+    TQ::LControlEditStringPropertyPanel& page = *parent->GetChildrenListPanel();
+    page.GetList()->SetSelection(
+        page.GetList()->FindRowByText(WString(L"knob1"), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                      true),
+        -1, true);
+    kit.AnswerMessageBox(6);
+    page.FindChildByName(WString(L"buttonRemoveChild"))->SendNotification(L"NID_LEFT_CLICK");
+    ASSERT_FALSE(Child(kit, L"mainPanel", {L"knob1"}));
+    const size_t shown = kit.GetMessageBoxes().size();
+
+    // Into the box, and again to place the caret: nothing typed.
+    PressAndRelease(hex);
+    EXPECT_TRUE(hex->HasFocus()) << "the click reached the hex box";
+    PressAndRelease(hex);
+    kit.Harness().RunIdle(2);
+    EXPECT_EQ(kit.GetMessageBoxes().size(), shown)
+        << WString(kit.GetMessageBoxes().back().text).ToStdString();
+    bool open = false;
+    for (const RCPtr<LControlEditDlg>& dialog : LControlEditDlg::GetOpenDialogs())
+        open = open || dialog.Get() == knob1.Get();
+    EXPECT_TRUE(open) << "the dialog stays open";
 }
 
 TEST_F(ControlRenameTest, ADialogOfARunningChildGoesOnEditingItUnderItsNewName) {

@@ -56,7 +56,7 @@ bool LFileDialog::RunChooser(bool save, bool multiple, const WString& filter, co
     request.multiple = multiple;
     request.parentWindow = DesktopServices::GetDialogParent();
     request.title = UTF8FromWide(title.View());
-    request.folder = UTF8FromWide(m_folder.View());
+    request.folder = ToSystemPath(m_folder);
     request.proposedName = UTF8FromWide(proposedName.View());
     std::string extension = UTF8FromWide(defaultExtension.View());
     if (!extension.empty() && extension.front() == '.')
@@ -67,8 +67,10 @@ bool LFileDialog::RunChooser(bool save, bool multiple, const WString& filter, co
     if (!chooser->Choose(request, chosen) || chosen.empty())
         return false;
     paths.clear();
+    // The chosen path's bytes, whatever they are, are the file opened or
+    // written: none may be lost or changed on the way.
     for (const std::string& path : chosen)
-        paths.emplace_back(WideFromUTF8(path));
+        paths.push_back(FromSystemPath(path));
     return true;
 }
 

@@ -101,10 +101,18 @@ LBitmap::LBitmap(const WString& name, const WString& key) : m_name(name), m_key(
         const uint64_t needed = PixelBytes(header->width, header->height);
         const uint64_t held = Cache().pixelBytes;
         if (held + needed > kCachedPixelBudget) {
+            // Whole MiB, rounded up: an image that needs any memory never reads "0 MiB".
+            const auto mebibytes = [](uint64_t bytes) {
+                return std::to_wstring((bytes + (1u << 20) - 1) >> 20);
+            };
+            const std::wstring budget = mebibytes(kCachedPixelBudget) + L" MiB all images may hold";
             DebugLog(std::wstring(L"Image \"") + name.GetString() + L"\" of " +
                      std::to_wstring(header->width) + L" x " + std::to_wstring(header->height) +
-                     L" pixels refused: the images loaded hold " + std::to_wstring(held >> 20) +
-                     L" MiB of the " + std::to_wstring(kCachedPixelBudget >> 20) + L" MiB all may hold");
+                     L" pixels refused: " +
+                     (needed > kCachedPixelBudget
+                          ? L"the image alone needs " + mebibytes(needed) + L" MiB, more than the " + budget
+                          : L"it needs " + mebibytes(needed) + L" MiB, and the images loaded hold " +
+                                mebibytes(held) + L" MiB of the " + budget));
             return;
         }
     }

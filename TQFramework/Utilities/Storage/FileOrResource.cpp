@@ -31,7 +31,8 @@ HRESULT LoadBytes(const WString& name, const WString& type, LoadedBytes& loaded)
         loaded.view = std::span<const uint8_t>(static_cast<const uint8_t*>(data), size);
         return S_OK;
     }
-    const std::string path = ToSystemPath(name);
+    // Names of images and skin files come from stored skin data.
+    const std::string path = StoredNameToSystemPath(name);
     if (path.empty() || !Platform::FileSystem::FileExists(path))
         return E_FAIL;
     std::optional<std::vector<uint8_t>> bytes = Platform::FileSystem::ReadFile(path);

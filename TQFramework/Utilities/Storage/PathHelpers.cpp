@@ -21,7 +21,15 @@ int32_t LastSeparator(std::wstring_view text) {
 } // namespace
 
 std::string ToSystemPath(const WString& path) {
-    std::string text = UTF8FromWide(path.View());
+    return SystemTextFromWide(path.View());
+}
+
+WString FromSystemPath(const std::string& path) {
+    return WString(WideFromSystemText(path));
+}
+
+std::string StoredNameToSystemPath(const WString& name) {
+    std::string text = ToSystemPath(name);
     for (char& c : text) {
         if (c == '\\')
             c = '/';
@@ -64,7 +72,7 @@ int32_t ListFilesInFolder(const WString& folder, const WString& pattern, IArray<
         return E_FAIL;
     const WString separator(kPathSeparator);
     for (const std::string& name : *names) {
-        if (out.Add(folder + separator + WString(WideFromUTF8(name))) < 0)
+        if (out.Add(folder + separator + FromSystemPath(name)) < 0)
             return E_FAIL;
     }
     return static_cast<int32_t>(out.GetCount());
@@ -79,7 +87,7 @@ WString MakeValidFileName(const WString& text) {
 WString GetLongPathName(const WString& path) {
     if (path.IsEmpty())
         return path;
-    return WString(WideFromUTF8(Platform::FileSystem::LongPathName(ToSystemPath(path))));
+    return FromSystemPath(Platform::FileSystem::LongPathName(ToSystemPath(path)));
 }
 
 bool EndsWithBackslash(const WString& path) {

@@ -1,8 +1,9 @@
 // Free helpers for paths and folders: making a folder path, testing for files
 // and folders, listing the files of a folder, making a valid file name and
-// taking paths apart. Paths are wide strings joined with kPathSeparator; a "\"
-// that arrives in stored data is read as a separator. Stateless; any thread.
-// Nothing here throws: failures are answered as result codes.
+// taking paths apart. Paths are wide strings joined with kPathSeparator; a
+// path's bytes map to wide text and back unchanged (WideFromSystemText), so
+// "\" and bytes that are not UTF-8 are ordinary characters of a name. Stateless;
+// any thread. Nothing here throws: failures are answered as result codes.
 #pragma once
 
 #include "TQFramework/ObjectBase/Result.h"
@@ -17,13 +18,21 @@ namespace TQ {
 // The one separator paths are built with.
 inline constexpr wchar_t kPathSeparator = L'/';
 
-// True for "/" and for "\" (a separator in paths that come from stored data).
+// True for the separator only: on this system "\" is a character of a name.
 inline bool IsPathSeparator(wchar_t c) {
-    return c == L'/' || c == L'\\';
+    return c == kPathSeparator;
 }
 
-// The path as the system takes it: UTF-8, every "\" turned into "/".
+// The path as the system takes it: the very bytes it was made of
+// (SystemTextFromWide), nothing turned into anything else.
 std::string ToSystemPath(const WString& path);
+// A path the system gave (a chooser, a listing, the environment) as wide
+// text that ToSystemPath turns back into the same bytes.
+WString FromSystemPath(const std::string& path);
+// A name written in stored skin data, where "\" separates folders as it did
+// on the system the data was made on: the system path with each "\" a "/".
+// Only for such names, never for a path the user chose.
+std::string StoredNameToSystemPath(const WString& name);
 
 // S_FALSE when path already is a folder; E_FAIL when it exists as something
 // else; otherwise creates every missing level and answers S_OK when the
@@ -48,7 +57,7 @@ WString MakeValidFileName(const WString& text);
 // cannot be resolved, for example because it does not exist.
 WString GetLongPathName(const WString& path);
 
-// True when path ends with a separator ("/" or "\").
+// True when path ends with the separator.
 bool EndsWithBackslash(const WString& path);
 
 // folder + one separator + name; no second separator when folder ends in one,

@@ -173,4 +173,41 @@ std::string UTF8FromWide(std::wstring_view text) {
     return out;
 }
 
+std::wstring WideFromSystemText(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    const auto* source = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* const end = source + bytes.size();
+    while (source < end) {
+        // The longest run that decodes, then one escaped byte where it stopped.
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(end - source));
+        wchar_t* target = out.data() + at;
+        ConvertUTF8ToWide(&source, end, &target, out.data() + out.size());
+        out.resize(static_cast<size_t>(target - out.data()));
+        if (source < end)
+            out.push_back(static_cast<wchar_t>(0xDC00u + *source++));
+    }
+    return out;
+}
+
+std::string SystemTextFromWide(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    const auto flush = [&](size_t stop) {
+        if (stop > start)
+            out += UTF8FromWide(text.substr(start, stop - start));
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsEscapedSystemByte(text[i]))
+            continue;
+        flush(i);
+        out.push_back(static_cast<char>(static_cast<uint32_t>(text[i]) - 0xDC00u));
+        start = i + 1;
+    }
+    flush(text.size());
+    return out;
+}
+
 } // namespace TQ

@@ -60,4 +60,18 @@ size_t UTF8LengthOfWide(const wchar_t* text, size_t count);
 std::wstring WideFromUTF8(std::string_view text, HRESULT* result = nullptr);
 std::string UTF8FromWide(std::wstring_view text);
 
+// Text the system hands over as bytes that need not be UTF-8 (paths, the
+// command line): every byte sequence maps to wide text and back unchanged.
+// Well-formed UTF-8 decodes as usual; each byte of anything else becomes one
+// code point of the reserved range U+DC80..U+DCFF (the byte plus 0xDC00; a
+// lone surrogate, which decoded UTF-8 never holds) and turns back into that
+// byte. UTF8FromWide shows such a code point as U+FFFD, so a name that cannot
+// be shown gets a stand-in on screen and keeps its bytes on disk.
+std::wstring WideFromSystemText(std::string_view bytes);
+std::string SystemTextFromWide(std::wstring_view text);
+// Whether c stands for a byte of system text that is not UTF-8.
+inline bool IsEscapedSystemByte(wchar_t c) {
+    return static_cast<uint32_t>(c) >= 0xDC80u && static_cast<uint32_t>(c) <= 0xDCFFu;
+}
+
 } // namespace TQ

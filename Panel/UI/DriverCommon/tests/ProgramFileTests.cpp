@@ -107,6 +107,19 @@ TEST(ProgramFileTest, HeaderDecidesTheResult) {
         {"empty file", Bytes(), kProgramFileCorrupt},
         {"short header", Bytes(11, 0), kProgramFileCorrupt},
         {"version 3 before a corrupt record", Concat(Header(3), {1, 2, 3}), kProgramFileOlder},
+        // Only a first word from 1 to 255 is a version: anything else is no
+        // program file, whatever the words after it.
+        {"version 1 of another device", Header(1, 2, 3), kProgramFileWrongDevice},
+        {"version 255", Header(255), kProgramFileNewer},
+        {"version 256", Header(256), kProgramFileCorrupt},
+        {"version 0", Header(0), kProgramFileCorrupt},
+        {"version 0 of another device", Header(0, 7, 0), kProgramFileCorrupt},
+        {"a PNG file",
+         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+         kProgramFileCorrupt},
+        {"a text file",
+         {'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+         kProgramFileCorrupt},
     };
     for (const Case& c : cases) {
         std::vector<ProgramFileRecord> records;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,12 +99,21 @@ TEST_F(DeviceViewCommandsTest, TheFileDialogsOfferProgramFilesAndThenAllFiles) {
 TEST_F(DeviceViewCommandsTest, EachFailedLoadShowsTheMessageOfItsResultAndWhy) {
     Bytes broken = Header(4, 0, 0);
     broken.insert(broken.end(), {40, 0, 0, 0, 1, 0, 0, 0}); // a record's length past the file's end
+    // Files of other kinds, whose first words mean nothing as a header.
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const std::string text = "This is a text file, not a program.\n";
+    Bytes random(4096);
+    std::mt19937 generator(117);
+    for (uint8_t& byte : random)
+        byte = static_cast<uint8_t>(generator());
+    ASSERT_GT(random[3], 0) << "a random first word far above any version";
+    const Bytes zeros(TQ::LPresetManager::kMaxFileSize, 0);
     const struct {
         const char* name;
         std::optional<Bytes> bytes; // none: the file is not written
         int32_t result;
         const char* key;
-        const char* reason;
+        std::string reason;
     } files[] = {
         {"older", Header(3, 0, 0), -1, "SETTINGS_FILE_LOAD_OLDER_MESSAGE",
          "written by an older version of the program editor (file version 3)"},
@@ -114,8 +124,20 @@ TEST_F(DeviceViewCommandsTest, EachFailedLoadShowsTheMessageOfItsResultAndWhy) {
         {"broken", broken, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "broken record at byte 12"},
         {"wrong-device", Header(4, 7, 0), -4, "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE",
          "its header names another device (7, 0)"},
+        {"older-wrong-device", Header(1, 0, 9), -4, "SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE",
+         "its header names another device (0, 9)"},
+        {"png", png, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "not a program file"},
+        {"text", Bytes(text.begin(), text.end()), -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE",
+         "not a program file"},
+        {"random", random, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "not a program file"},
+        {"zeros", zeros, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "not a program file"},
+        {"version-256", Header(256, 0, 0), -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "not a program file"},
+        {"newest-version", Header(255, 0, 0), -2, "SETTINGS_FILE_LOAD_NEWER_MESSAGE",
+         "written by a newer version of the program editor (file version 255)"},
         {"missing", std::nullopt, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "no such file"},
         {"fifo", std::nullopt, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", "not a regular file"},
+        {"dangling", std::nullopt, -3, "SETTINGS_FILE_LOAD_CORRUPT_MESSAGE",
+         "its link leads to \"" + (home / "gone.cordaone") + "\", which does not exist"},
     };
     for (const auto& file : files) {
         const std::string path = home / (std::string(file.name) + ".cordaone");
@@ -123,6 +145,8 @@ TEST_F(DeviceViewCommandsTest, EachFailedLoadShowsTheMessageOfItsResultAndWhy) {
             WriteFile(path, *file.bytes);
         if (std::string(file.name) == "fifo")
             ASSERT_TRUE(TQ::Testing::MakeFifo(path));
+        if (std::string(file.name) == "dangling")
+            std::filesystem::create_symlink(home / "gone.cordaone", path);
         ForgetBoxes();
         Choose(path);
         testing::internal::CaptureStderr();

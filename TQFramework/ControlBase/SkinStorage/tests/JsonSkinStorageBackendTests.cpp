@@ -287,7 +287,7 @@ TEST_F(JsonSkinStorageBackendTests, AFileThatCannotBeReadGivesNothing) {
     std::filesystem::create_directories(m_root / "SharedComponents/Parts");
     ASSERT_EQ(::mkfifo((m_root / "SharedComponents/Parts/Pipe.vpt").c_str(), 0600), 0);
     const std::string log = LogOf([&] { EXPECT_FALSE(m_backend->LoadPart(L"Pipe")); });
-    EXPECT_NE(log.find("failed to read file"), std::string::npos) << log;
+    EXPECT_NE(log.find("failed to read file: not a regular file"), std::string::npos) << log;
 }
 
 TEST_F(JsonSkinStorageBackendTests, WithoutAWorkspaceRootNothingIsFound) {
@@ -496,16 +496,18 @@ TEST_F(JsonSkinStorageBackendTests, DescriptorsThatCannotBeHadFailWithoutHanging
         const char* expected;
     } rows[] = {
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         "failed to read file"},
+         "failed to read file: not a regular file"},
         {"a link to a device",
          [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-         "failed to read file"},
+         "failed to read file: not a regular file"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "failed to read file: a folder, not a file"},
         {"a file past 64 MiB",
          [](const std::string& path) {
              Testing::WriteText(path, "{}");
              std::filesystem::resize_file(path, 64ull * 1024 * 1024 + 1);
          },
-         "failed to read file"},
+         "failed to read file: too large"},
         {"deep nesting in the tree",
          [&](const std::string& path) { Testing::WriteText(path, "{\"name\": " + deep + closed + "}"); },
          tooDeep.c_str()},
@@ -536,7 +538,7 @@ TEST_F(JsonSkinStorageBackendTests, DescriptorsThatCannotBeHadFailWithoutHanging
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string path = m_root / "Application.dsc";
-        std::filesystem::remove(path);
+        std::filesystem::remove_all(path);
         row.make(path);
         RCPtr<LApplicationDescriptor> application;
         const std::string log = LogOf([&] { EXPECT_EQ(LoadApplication(application), E_FAIL); });

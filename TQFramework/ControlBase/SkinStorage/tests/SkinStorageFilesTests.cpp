@@ -1,5 +1,6 @@
 #include "TQFramework/ControlBase/SkinStorage/SkinStorageFiles.h"
 #include "testing/ErrorText.h"
+#include "testing/IsolatedChild.h"
 #include "testing/StringLists.h"
 #include "testing/TempFolder.h"
 
@@ -28,15 +29,32 @@ TEST(SkinStorageFilesTests, AFileIsReadWhole) {
     EXPECT_TRUE(TQ::ReadFileBytes(Wide(folder / "empty.json")).empty());
 }
 
-TEST(SkinStorageFilesTests, WhatCannotBeReadIsAnError) {
+// Each failure says why; a FIFO is refused at once, never waited for. A file
+// of mode 000 is tried by a child that is not root (root may read anything).
+TEST(SkinStorageFilesTests, WhatCannotBeReadIsAnErrorThatSaysWhy) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "folder.json");
     ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
-    for (const char* name : {"missing.json", "folder.json", "fifo.json"}) {
-        EXPECT_EQ(TQ::Testing::MessageOf<std::runtime_error>([&] { TQ::ReadFileBytes(Wide(folder / name)); }),
-                  "failed to read file")
-            << name;
-    }
+    TQ::Testing::WriteText(folder / "locked.json", "{}");
+    std::filesystem::permissions(folder / "locked.json", std::filesystem::perms::none);
+    const auto why = [&](const char* name) {
+        return TQ::Testing::MessageOf<std::runtime_error>([&] { TQ::ReadFileBytes(Wide(folder / name)); });
+    };
+    const struct {
+        const char* name;
+        const char* message;
+    } rows[] = {
+        {"missing.json", "failed to read file: no such file"},
+        {"folder.json", "failed to read file: a folder, not a file"},
+        {"fifo.json", "failed to read file: not a regular file"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(why(row.name), row.message) << row.name;
+    const int answer = TQ::Testing::RunWithoutRoot(
+        [&] { return why("locked.json") == "failed to read file: permission denied" ? 0 : 1; });
+    if (answer == TQ::Testing::kIsolationRefused)
+        GTEST_SKIP() << "this machine does not let the test give up root";
+    EXPECT_EQ(answer, 0) << "the file of mode 000 did not say \"permission denied\"";
 }
 
 TEST(SkinStorageFilesTests, ListingsKeepRegularFilesWithTheExactExtension) {

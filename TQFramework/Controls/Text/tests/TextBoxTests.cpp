@@ -377,6 +377,41 @@ TEST_F(TextBoxTest, ACharacterAboveTheBasicPlaneTypedInHalvesIsOneCharacter) {
     EXPECT_EQ(Text(), L"a");
 }
 
+// --- Focus ---------------------------------------------------------------------------------
+
+// Tab brings the focus with the whole text selected, so that typing replaces
+// it; a press places the caret and selects nothing; the focus given back as
+// the window becomes active again keeps the selection the box had.
+TEST_F(TextBoxTest, TabSelectsTheWholeTextAPressPlacesTheCaretAndAReturnKeepsTheSelection) {
+    harness.Host().active = true;
+    box->SetText(L"abc");
+    other->SetText(L"hello");
+    harness.Key(L"VKEY_TAB");
+    ASSERT_TRUE(other->HasFocus());
+    EXPECT_EQ(other->GetSelectionStart(), 0);
+    EXPECT_EQ(other->GetSelectionLength(), 5);
+    harness.Type(L"x");
+    EXPECT_EQ(other->GetText().ToStdWString(), L"x");
+
+    // Between "a" and "b" of the box (10 units a character).
+    harness.Click({10 + kTextInsetX + 10, 10 + 12});
+    ASSERT_TRUE(box->HasFocus());
+    EXPECT_EQ(box->GetSelectionLength(), 0);
+    EXPECT_EQ(box->GetCaretPosition(), 1);
+
+    box->SetCaretPosition(1, true);
+    box->ExtendSelectionTo(2);
+    // As the window's host tells it: inactive first, active again first.
+    harness.Host().active = false;
+    harness.Window().OnFocusLost();
+    ASSERT_FALSE(box->HasFocus());
+    harness.Host().active = true;
+    harness.Window().RestoreFocus();
+    ASSERT_TRUE(box->HasFocus());
+    EXPECT_EQ(box->GetSelectionStart(), 1);
+    EXPECT_EQ(box->GetSelectionLength(), 1);
+}
+
 // --- Validation ----------------------------------------------------------------------------
 
 class ValidationTest : public TextBoxTest {

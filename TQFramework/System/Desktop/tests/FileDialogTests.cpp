@@ -3,6 +3,7 @@
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Renderer/Renderer.h"
 #include "TQFramework/System/Desktop/FileDialog.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeDesktop.h"
 #include "testing/ui/FakeFrameworkApp.h"
@@ -136,6 +137,39 @@ TEST_F(FileDialogTest, TheNextDialogStartsInTheChosenFolder) {
     EXPECT_EQ(dialog->ShowOpen(L"Programs|*.c1p", L"c1p", L"Open", false), S_OK);
     EXPECT_EQ(desktop.fileChooser.requests[0].folder, "/first");
     EXPECT_EQ(desktop.fileChooser.requests[1].folder, "/second");
+}
+
+// The chooser's paths are bytes: each one chosen, in every kind of run, is
+// answered so that the system gets exactly those bytes back, with the folder
+// and name split at "/" only (a "\" is part of a name), and the next run
+// starts in that folder, byte for byte.
+TEST_F(FileDialogTest, EveryChosenPathComesBackByteForByte) {
+    const struct {
+        std::string folder;
+        std::string name;
+    } rows[] = {
+        {"/media/old", "prog\xff.c1p"}, {"/media/caf\xe9", "Lead.c1p"},    {"/home/user", "x\\y.c1p"},
+        {"/home/user/a\\b", "c\\"},     {"/home/user", "line\nbreak.c1p"}, {"/home/\xed\xa0\x80", "\xe2\x82"},
+    };
+    auto dialog = MakeDialog();
+    for (const auto& row : rows) {
+        const std::string path = row.folder + "/" + row.name;
+        SCOPED_TRACE(::testing::PrintToString(path));
+        desktop.fileChooser.answers.push_back({path});
+        desktop.fileChooser.answers.push_back({path});
+        desktop.fileChooser.answers.push_back({path, row.folder + "/other"});
+        ASSERT_EQ(dialog->ShowOpen(L"", L"", L"", false), S_OK);
+        EXPECT_EQ(ToSystemPath(dialog->GetFilePath()), path);
+        EXPECT_EQ(ToSystemPath(dialog->GetFolder()), row.folder);
+        ASSERT_EQ(dialog->ShowSave(L"", L"", L"", 255), S_OK);
+        EXPECT_EQ(ToSystemPath(dialog->GetFilePath()), path);
+        EXPECT_EQ(desktop.fileChooser.requests.back().folder, row.folder);
+        ASSERT_EQ(dialog->ShowOpen(L"", L"", L"", true), S_OK);
+        ASSERT_EQ(dialog->GetChosenFiles().size(), 2u);
+        EXPECT_EQ(ToSystemPath(dialog->GetChosenFiles()[0]), path);
+        EXPECT_EQ(ToSystemPath(dialog->GetFilePath()), row.folder);
+    }
+    EXPECT_TRUE(app.GetMessageBoxes().empty());
 }
 
 TEST_F(FileDialogTest, AReusedDialogAnswersOnlyItsNewSelection) {

@@ -157,6 +157,29 @@ TEST_F(BitmapTest, ImagesPastTheCachesBudgetAreRefusedBeforeTheyAreDecoded) {
     EXPECT_EQ(LBitmap::GetCachedPixelBytes(), 0u);
 }
 
+// An image whose pixels alone pass the budget says so, with what it needs;
+// one refused for what the others hold says both. Only the header is read:
+// a file of the header alone is enough.
+TEST_F(BitmapTest, ARefusedImageSaysWhatItNeedsOfTheBudget) {
+    TQ::Testing::TempFolder folder;
+    const auto writeHeader = [&](const std::string& name, uint32_t width, uint32_t height) {
+        std::string bytes = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n',
+                             0,      0,   0,   13,  'I',  'H',  'D',    'R'};
+        for (const uint32_t side : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<char>(side >> shift));
+        TQ::Testing::WriteText(folder / name, bytes);
+    };
+    writeHeader("huge.png", 16384, 16384);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LBitmap::Load(WString((folder / "huge.png").c_str())));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("huge.png\" of 16384 x 16384 pixels refused: the image alone needs 1024 MiB, more "
+                       "than the 384 MiB all images may hold"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(BitmapTest, AViewOfAViewHasTheRootAsSourceAndTheSummedOffset) {
     RCPtr<LBitmap> root = LBitmap::Load(L"::a.b.png");
     RCPtr<LBitmap> view = root->GetSubBitmap({1, 1, 3, 2});

@@ -26,6 +26,8 @@ TEST(FileTests, OpensByFolderAndNameOrByFullPath) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "a");
     WriteText(folder / "a/b.txt", "content");
+    std::filesystem::create_directory(folder / "a\\c");
+    WriteText(folder / "a\\c/b.txt", "content");
     struct Row {
         std::string folder;
         std::string name;
@@ -37,8 +39,8 @@ TEST(FileTests, OpensByFolderAndNameOrByFullPath) {
         // A folder that ends with a separator gives a doubled one, which names the same file.
         {folder / "a/", "b.txt", folder / "a//b.txt", "b.txt"},
         {folder / "a/b.txt", "", folder / "a/b.txt", ""},
-        // A "\" from stored data is read as a separator.
-        {folder.Path() + "\\a", "b.txt", folder.Path() + "\\a/b.txt", "b.txt"},
+        // A "\" is part of a name: the folder "a\c", not "a" and "c".
+        {folder / "a\\c", "b.txt", folder / "a\\c/b.txt", "b.txt"},
     };
     for (const Row& row : rows) {
         File file;

@@ -2,6 +2,7 @@
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -27,16 +28,17 @@ TEST(PathHelpersTests, TakePathsApart) {
         {"RemoveExtension", TQ::RemoveExtension, L"/a/b.c/file", L"/a/b.c/file"},
         {"RemoveExtension", TQ::RemoveExtension, L"/home/u/.config/skin.skn", L"/home/u/.config/skin"},
         {"RemoveExtension", TQ::RemoveExtension, L"/home/u/.profile", L"/home/u/.profile"},
-        {"RemoveExtension", TQ::RemoveExtension, L"C:\\a.b\\c", L"C:\\a.b\\c"},
+        {"RemoveExtension", TQ::RemoveExtension, L"a\\b.c\\d", L"a\\b"}, // "\" is part of a name
         {"RemoveExtension", TQ::RemoveExtension, L"", L""},
         {"GetFolderOfPath", TQ::GetFolderOfPath, L"/a/b/c.txt", L"/a/b"},
-        {"GetFolderOfPath", TQ::GetFolderOfPath, L"a\\b\\c.txt", L"a\\b"},
+        {"GetFolderOfPath", TQ::GetFolderOfPath, L"a\\b\\c.txt", L"a\\b\\c.txt"},
+        {"GetFolderOfPath", TQ::GetFolderOfPath, L"/a\\b/c\\d", L"/a\\b"},
         {"GetFolderOfPath", TQ::GetFolderOfPath, L"/a/b/", L"/a/b"},
         {"GetFolderOfPath", TQ::GetFolderOfPath, L"/file", L""},
         {"GetFolderOfPath", TQ::GetFolderOfPath, L"file.txt", L"file.txt"},
         {"GetFileNameOfPath", TQ::GetFileNameOfPath, L"/a/b/c.txt", L"c.txt"},
         {"GetFileNameOfPath", TQ::GetFileNameOfPath, L"a\\b/c.txt", L"c.txt"},
-        {"GetFileNameOfPath", TQ::GetFileNameOfPath, L"a/b\\c.txt", L"c.txt"},
+        {"GetFileNameOfPath", TQ::GetFileNameOfPath, L"a/b\\c.txt", L"b\\c.txt"},
         {"GetFileNameOfPath", TQ::GetFileNameOfPath, L"/a/b/", L"/a/b/"},
         {"GetFileNameOfPath", TQ::GetFileNameOfPath, L"c.txt", L"c.txt"},
         {"MakeValidFileName", TQ::MakeValidFileName, L"Kestro/Vuvazorezezo: Corda One",
@@ -53,7 +55,7 @@ TEST(PathHelpersTests, TakePathsApart) {
     const struct {
         const wchar_t* path;
         bool expected;
-    } endings[] = {{L"/a/", true}, {L"a\\", true}, {L"/a", false}, {L"", false}};
+    } endings[] = {{L"/a/", true}, {L"a\\", false}, {L"/a", false}, {L"", false}};
     for (const auto& row : endings)
         EXPECT_EQ(TQ::EndsWithBackslash(row.path), row.expected) << WString(row.path);
 }
@@ -71,7 +73,7 @@ TEST(PathHelpersTests, TellFilesFromFolders) {
         {folder.Wide("file.txt"), true, false},
         {folder.Wide("sub"), false, true},
         {folder.Wide("sub/"), false, true},
-        {WString(folder.Path() + "\\sub\\"), false, true},
+        {WString(folder.Path() + "\\sub\\"), false, false}, // a name of its own, not "sub"
         {WString(L"/"), false, true},
         {folder.Wide("missing"), false, false},
         {WString(), false, false},
@@ -89,8 +91,9 @@ TEST(PathHelpersTests, CreateFolderPathMakesEveryMissingLevel) {
     EXPECT_EQ(TQ::CreateFolderPath(folder.Wide("new/nested/level")), S_OK);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new/nested/level"));
     EXPECT_EQ(TQ::CreateFolderPath(folder.Wide("new/nested/level")), S_FALSE);
-    EXPECT_EQ(TQ::CreateFolderPath(WString(folder.Path() + "\\back\\slashed")), S_OK);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "back/slashed"));
+    EXPECT_EQ(TQ::CreateFolderPath(folder.Wide("back\\slashed")), S_OK);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "back\\slashed")) << "one folder of that name";
+    EXPECT_FALSE(std::filesystem::exists(folder / "back"));
     EXPECT_EQ(TQ::CreateFolderPath(folder.Wide("file")), E_FAIL) << "a file is in the way";
     EXPECT_EQ(TQ::CreateFolderPath(folder.Wide("file/below")), E_FAIL);
     EXPECT_EQ(TQ::CreateFolderPath(WString()), E_FAIL);
@@ -127,8 +130,53 @@ TEST(PathHelpersTests, GetLongPathNameResolvesExistingPaths) {
     WriteText(folder / "sub/file", "x");
     const WString canonical(std::filesystem::canonical(folder / "sub/file").string());
     EXPECT_EQ(TQ::GetLongPathName(folder.Wide("sub/../sub/./file")), canonical);
-    EXPECT_EQ(TQ::GetLongPathName(WString(folder.Path() + "\\sub\\file")), canonical);
+    EXPECT_EQ(TQ::GetLongPathName(WString(folder.Path() + "\\sub\\file")),
+              WString(folder.Path() + "\\sub\\file"))
+        << "no such name: \"\\\" is no separator";
     EXPECT_EQ(TQ::GetLongPathName(folder.Wide("missing")), folder.Wide("missing"))
         << "unchanged when unresolved";
     EXPECT_EQ(TQ::GetLongPathName(WString()), L"");
+}
+
+// Paths are bytes: each name below is a real file, beside the file its name
+// would become if its bytes were cut at the first one that is not UTF-8 or its
+// "\" read as a separator. Each is found, listed and taken apart as itself,
+// and its wide form turns back into exactly its bytes. Only names of stored
+// skin data read "\" as a separator.
+TEST(PathHelpersTests, APathKeepsEveryByteOfItsName) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "x");
+    const struct {
+        std::string name;
+        const char* sibling;
+    } rows[] = {
+        {"prog\xff.cordaone", "prog"},
+        {"x\\y.cordaone", "x/y.cordaone"},
+        {"caf\xe9 \xe2\x82.cordaone", "caf"},
+        {"line\nbreak\\", "line"},
+    };
+    for (const auto& row : rows) {
+        WriteText(folder / row.name, "chosen");
+        WriteText(folder / row.sibling, "sibling");
+    }
+    TQ::StringArray listed;
+    ASSERT_EQ(TQ::ListFilesInFolder(folder.WidePath(), L"*", listed), 7);
+    std::vector<std::string> names;
+    for (const WString& path : listed)
+        names.push_back(TQ::ToSystemPath(TQ::GetFileNameOfPath(path)));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.name));
+        const std::string bytes = folder / row.name;
+        const WString path = TQ::FromSystemPath(bytes);
+        EXPECT_EQ(TQ::ToSystemPath(path), bytes);
+        EXPECT_TRUE(TQ::FileExists(path));
+        EXPECT_FALSE(TQ::FolderExists(path));
+        EXPECT_EQ(TQ::ToSystemPath(TQ::GetFolderOfPath(path)), folder.Path());
+        EXPECT_EQ(TQ::ToSystemPath(TQ::GetFileNameOfPath(path)), row.name);
+        EXPECT_EQ(TQ::ToSystemPath(TQ::GetLongPathName(path)),
+                  std::filesystem::canonical(folder.Path()).string() + "/" + row.name);
+        EXPECT_NE(std::find(names.begin(), names.end(), row.name), names.end()) << "listed as itself";
+    }
+    EXPECT_EQ(TQ::StoredNameToSystemPath(L"images\\knob\\off.png"), "images/knob/off.png");
+    EXPECT_EQ(TQ::StoredNameToSystemPath(TQ::FromSystemPath("a\\b\xff")), "a/b\xff");
 }

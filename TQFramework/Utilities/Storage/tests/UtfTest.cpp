@@ -182,5 +182,42 @@ TEST(UtfTest, StdStringHelpersRoundTrip) {
     EXPECT_EQ(UTF8FromWide(wide), utf8);
 }
 
+// System text (a path, a command line) is bytes: well-formed UTF-8 decodes as
+// usual, each other byte becomes U+DC80..U+DCFF, and back gives the very
+// bytes. Shown as UTF-8, each such byte is one U+FFFD.
+TEST(UtfTest, SystemTextMapsEveryByteSequenceToWideTextAndBack) {
+    const struct {
+        std::string bytes;
+        std::wstring wide;
+        std::string shown;
+    } rows[] = {
+        {"prog\xff.cordaone", L"prog\xDCFF.cordaone", "prog\xEF\xBF\xBD.cordaone"},
+        {"caf\xe9", L"caf\xDCE9", "caf\xEF\xBF\xBD"},
+        {"caf\xc3\xa9", L"caf\u00E9", "caf\xc3\xa9"},
+        {"x\\y\nz", L"x\\y\nz", "x\\y\nz"},
+        {"\xe2\x82", L"\xDCE2\xDC82", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // cut short at the end
+        {"\xe2\x82 \xe2\x82\xac", L"\xDCE2\xDC82 \u20AC", "\xEF\xBF\xBD\xEF\xBF\xBD \xe2\x82\xac"},
+        {"\xed\xa0\x80", L"\xDCED\xDCA0\xDC80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+        {"\xc0\xaf", L"\xDCC0\xDCAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                       // overlong "/"
+        {"\xf0\x9f\x8e\xb9", L"\U0001F3B9", "\xf0\x9f\x8e\xb9"},
+        {"\x80\xbf\xfe", L"\xDC80\xDCBF\xDCFE", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"", L"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.bytes));
+        const std::wstring wide = WideFromSystemText(row.bytes);
+        EXPECT_EQ(wide, row.wide);
+        EXPECT_EQ(SystemTextFromWide(wide), row.bytes);
+        EXPECT_EQ(UTF8FromWide(wide), row.shown);
+    }
+    // Every byte after every byte: the round trip holds for all pairs.
+    for (int first = 1; first < 256; ++first) {
+        for (int second = 1; second < 256; ++second) {
+            const std::string bytes = {static_cast<char>(first), static_cast<char>(second), '/'};
+            ASSERT_EQ(SystemTextFromWide(WideFromSystemText(bytes)), bytes) << first << " " << second;
+        }
+    }
+}
+
 } // namespace
 } // namespace TQ

@@ -19,6 +19,7 @@
 #include "TQFramework/System/Desktop/SplashScreen.h"
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Graphics/Color.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
@@ -476,6 +477,45 @@ TEST_F(DesktopGuiTest, AFileDialogPicksAFileByTypedPath) {
     ASSERT_EQ(dialog->ShowOpen(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Open Program", false), S_OK);
     EXPECT_EQ(dialog->GetFilePath(), WString(WideFromUTF8(file)));
     EXPECT_EQ(dialog->GetFolder(), WString(WideFromUTF8(programs)));
+}
+
+// The real chooser hands over the very bytes of the file chosen: names that
+// are not UTF-8 or hold a "\" are picked in its list, beside the files their
+// names would become if cut at the first such byte or split at the "\".
+TEST_F(DesktopGuiTest, AFileDialogAnswersTheChosenFilesBytes) {
+    OpenParent();
+    TQ::Testing::TempFolder folder("tq-bytes");
+    ASSERT_EQ(mkdir((folder / "x").c_str(), 0700), 0);
+    for (const char* name : {"prog", "x/y.c1p"})
+        TQ::Testing::WriteText(folder / name, "the sibling");
+    Platform::GtkDesktopFileChooser chooser;
+    DesktopBackends backends;
+    backends.fileChooser = &chooser;
+    DesktopBackendsScope scope(backends);
+    for (const std::string name : {"prog\xff.c1p", "x\\y.c1p"}) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        const std::string file = folder / name;
+        TQ::Testing::WriteText(file, "chosen");
+        bool selected = false;
+        WhenShown(&Platform::GtkDesktopFileChooser::GetOpenDialogForTests, [&](GtkWidget* dialog) {
+            PointAt(dialog);
+            GtkFileChooser* files = GTK_FILE_CHOOSER(dialog);
+            gtk_file_chooser_select_filename(files, file.c_str());
+            // The list is filled as the folder is read: the choice holds once it is there.
+            selected = TQTest::PumpUntil([&] {
+                gchar* chosen = gtk_file_chooser_get_filename(files);
+                const bool same = chosen != nullptr && file == chosen;
+                g_free(chosen);
+                return same;
+            });
+            TQTest::PressKeys("Return");
+        });
+        RCPtr<LFileDialog> dialog(new LFileDialog(WString(WideFromUTF8(folder.Path()))));
+        ASSERT_EQ(dialog->ShowOpen(L"All Files (*.*)|*.*", L"c1p", L"Open Program", false), S_OK);
+        EXPECT_TRUE(selected);
+        EXPECT_EQ(ToSystemPath(dialog->GetFilePath()), file);
+        EXPECT_EQ(ToSystemPath(dialog->GetFolder()), folder.Path());
+    }
 }
 
 // The text of a message box's main line.

@@ -1,0 +1,243 @@
+// Where the keys go in the skin editor's windows on a real X display (Xvfb in
+// CI, no window manager), the program started with "-SKIN_EDITOR" on a copy
+// of the developer workspace: after a message box is answered with Return,
+// the window that opened it is in front with the keyboard focus and its
+// focused control (the export box of a class rename in a control editor;
+// Add Skin's refusal of an empty name, then Cancel); and a dialog's text box
+// that takes the focus as the dialog opens holds its text selected, so that
+// typing replaces it (Children > Add's class box). Screenshots:
+// test-artifacts/SkinEditor-Focus-*.png.
+#include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Controls/Lists/ComboBox.h"
+#include "TQFramework/Controls/Text/TextBox.h"
+#include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "testing/TempFolder.h"
+#include "testing/app/EditorDriver.h"
+#include "testing/gui/GuiTest.h"
+#include "testing/ui/GraphicsEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace EditorFocusGuiTests {
+
+[[maybe_unused]] const bool kFocusGraphics = TQTest::InstallGraphicsEnvironment();
+[[maybe_unused]] const bool kFocusNoBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
+
+using TQ::LAppEditDlg;
+using TQ::LControlEditDlg;
+using TQ::RCPtr;
+using TQ::WString;
+using TQTest::EditorDriver;
+
+constexpr int32_t kNo = 7;
+constexpr const wchar_t* kAppEditor = L"dialogAppSkinEditor";
+
+class SkinEditorFocusGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    // The program reads the workspace once per process: one copy serves the suite.
+    static void SetUpTestSuite() {
+        workspace = std::make_unique<TQ::Testing::TempFolder>("tq-editor-focus");
+        std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace->Path(),
+                              std::filesystem::copy_options::recursive);
+    }
+    static void TearDownTestSuite() {
+        LAppEditDlg::ForgetEditorSkin();
+        workspace.reset();
+    }
+
+    static std::unique_ptr<TQ::Testing::TempFolder> workspace;
+};
+
+std::unique_ptr<TQ::Testing::TempFolder> SkinEditorFocusGuiTest::workspace;
+
+// The first control named name below root, or null.
+RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
+    TQ::RCPtrArray<TQ::LControl> all;
+    root.GetDescendants(all);
+    for (uint32_t i = 0; i < all.GetCount(); ++i)
+        if ((*all.GetAt(i))->GetName() == WString(name))
+            return *all.GetAt(i);
+    return nullptr;
+}
+
+// The control of window that has the keys, or had them last when the
+// window does not have the focus now.
+RCPtr<TQ::LControl> FocusedOrLast(TQ::OSWindow& window) {
+    const RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
+    if (!root)
+        return nullptr;
+    return root->GetFocusControl() ? root->GetFocusControl() : root->GetLastFocusControl();
+}
+
+// Waits until window is in front of the main window with the keyboard
+// focus, the control that had the keys before the box focused again.
+void ExpectInFrontWithItsFocus(EditorDriver& driver, TQ::OSWindow& window, const RCPtr<TQ::LControl>& focused,
+                               const std::string& step) {
+    TQ::OSWindow& main = *driver.MainWindow();
+    const bool front = TQTest::PumpUntil(
+        [&] {
+            return EditorDriver::HasKeyboardFocus(window) && window.IsActive() &&
+                   EditorDriver::IsStackedAbove(window, main);
+        },
+        5000);
+    EXPECT_TRUE(front) << step << ": the window is "
+                       << (EditorDriver::IsStackedAbove(window, main) ? "" : "not ")
+                       << "above the main window, "
+                       << (EditorDriver::HasKeyboardFocus(window) ? "has" : "lacks") << " the keyboard focus"
+                       << "; the main window " << (EditorDriver::HasKeyboardFocus(main) ? "has" : "lacks")
+                       << " it";
+    const RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(focused && root->GetFocusControl().Get() == focused.Get())
+        << step << ": the focus is on "
+        << (root->GetFocusControl() ? root->GetFocusControl()->GetName().ToStdString()
+                                    : std::string("nothing"))
+        << ", not on " << (focused ? focused->GetName().ToStdString() : std::string("<none>"));
+}
+
+// Add Skin's OK with no name: a box, answered with Return, then Cancel: the
+// application editor is in front with its focus again.
+TEST_F(SkinEditorFocusGuiTest, AfterAddSkinsBoxAndCancelTheApplicationEditorIsInFrontWithItsFocus) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::string boxText;
+    RCPtr<TQ::LControl> focused;
+    std::shared_ptr<void> answering;
+    const int exitCode = driver.Run(
+        [&] {
+            TQ::OSWindow* editor = driver.WaitForWindow(kAppEditor);
+            ASSERT_NE(editor, nullptr) << "-SKIN_EDITOR opened no application editor";
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] { return EditorDriver::IsStackedAbove(*editor, *driver.MainWindow()); }, 5000))
+                << "the application editor did not come in front of the main window";
+            bool cancelled = false;
+            driver.WhenWindowShows(L"dialogAddEditSkin", [&](TQ::OSWindow& window) {
+                focused = FocusedOrLast(*editor);
+                EditorDriver::PressKeysInNextMessageBox("Return", &boxText);
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+                ASSERT_TRUE(TQTest::PumpUntil(
+                    [&] { return !boxText.empty() && !EditorDriver::IsMessageBoxShown(); }, 20000))
+                    << "the empty name's box was not answered";
+                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonCancel"));
+                cancelled = true;
+            });
+            ASSERT_TRUE(EditorDriver::ClickControl(*editor, L"panelSkinAndFont/panelSkins/buttonAddSkin"));
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] {
+                    TQ::OSWindow* dialog = driver.FindWindow(L"dialogAddEditSkin");
+                    return cancelled && !(dialog && dialog->GetHost() && dialog->GetHost()->IsVisible());
+                },
+                20000))
+                << "Add Skin did not close";
+            ExpectInFrontWithItsFocus(driver, *editor, focused, "after the box and Cancel");
+            driver.KeepScreenshots("SkinEditor-Focus-AddSkinCancelled");
+            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    answering.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(boxText.empty());
+}
+
+// Children > Add opens with the first class in the class box, which has the
+// keys: typing a class name at once replaces it.
+TEST_F(SkinEditorFocusGuiTest, AClassTypedAsChildrenAddOpensReplacesTheOneShown) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::wstring shown;
+    std::wstring typed;
+    std::shared_ptr<void> answering;
+    const int exitCode = driver.Run(
+        [&] {
+            TQ::OSWindow* editor = driver.WaitForWindow(kAppEditor);
+            ASSERT_NE(editor, nullptr) << "-SKIN_EDITOR opened no application editor";
+            bool done = false;
+            driver.WhenWindowShows(L"dialogAddEditChildControl", [&](TQ::OSWindow& window) {
+                const RCPtr<TQ::LComboBox> classes(dynamic_cast<TQ::LComboBox*>(
+                    EditorDriver::FindControl(window, L"comboTextBoxControlClassName").Get()));
+                ASSERT_TRUE(classes && classes->GetTextBox());
+                const RCPtr<TQ::LTextBox> box = classes->GetTextBox();
+                // No click first: the dialog has the keys, the class box the focus.
+                ASSERT_TRUE(TQTest::PumpUntil(
+                    [&] { return EditorDriver::HasKeyboardFocus(window) && box->HasFocus(); }, 5000))
+                    << "the class box did not take the keys as the dialog opened";
+                shown = box->GetText().ToStdWString();
+                EditorDriver::TypeText("Framework.Label");
+                TQTest::PumpUntil([&] { return box->GetTextLength() >= 15; }, 5000);
+                typed = box->GetText().ToStdWString();
+                EditorDriver::KeepScreenshot(window, "SkinEditor-Focus-AddChildTyped");
+                EXPECT_TRUE(EditorDriver::ClickControl(window, L"buttonCancel"));
+                done = true;
+            });
+            ASSERT_TRUE(EditorDriver::ClickControl(*editor, L"panelAppChildren/buttonAddChild"));
+            EXPECT_TRUE(TQTest::PumpUntil([&] { return done; }, 20000));
+            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    answering.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(shown.empty()) << "the class box opened empty";
+    EXPECT_EQ(typed, L"Framework.Label");
+}
+
+// The class rename exports: the workspace the suite's program reads changes,
+// so this runs last.
+TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIsInFrontWithItsFocus) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::string boxText;
+    std::shared_ptr<void> answering;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(kAppEditor), nullptr)
+                << "-SKIN_EDITOR opened no application editor";
+            const RCPtr<TQ::LControl> sequencer =
+                FindDescendant(*EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
+            ASSERT_TRUE(sequencer) << "the main window has no keySequencer";
+            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            ASSERT_NE(window, nullptr) << "the control editor did not show";
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"));
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] { return EditorDriver::IsStackedAbove(*window, *driver.MainWindow()); }, 5000))
+                << "the control editor did not come in front of the main window";
+
+            // Rename Class: a new name, OK; the export's box answered with Return.
+            RCPtr<TQ::LControl> focused;
+            driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                // What had the keys in the control editor: the button pressed.
+                focused = FocusedOrLast(*window);
+                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", "KeySequencerZ"));
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+            });
+            EditorDriver::PressKeysInNextMessageBox("Return", &boxText, 30000);
+            ASSERT_TRUE(
+                EditorDriver::ClickControl(*window, L"tabControl/pageHolder/class/renameClassButton"));
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] {
+                    return !boxText.empty() && !EditorDriver::IsMessageBoxShown() &&
+                           editor->GetWorkingDescriptor()->GetClassName() == WString(L"KeySequencerZ");
+                },
+                30000))
+                << "the rename's export box was not answered";
+            ExpectInFrontWithItsFocus(driver, *window, focused, "after the export box");
+            driver.KeepScreenshots("SkinEditor-Focus-RenameBoxAnswered");
+            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    answering.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(boxText.rfind("Exported to ", 0), 0u) << boxText;
+}
+
+} // namespace EditorFocusGuiTests
