@@ -64,11 +64,11 @@ TEST_F(EditorWindowsTest, TheStoredPlacementOpensFittedToTheDesktopAndTheControl
     } rows[] = {
         {"on the desktop: as it was", Placement(100, 80, 900, 680), {100, 80, 800, 600}, 5},
         {"partly left of the screen: at left 0", Placement(-300, 80, 500, 680), {0, 80, 800, 600}, 5},
-        {"partly above the work area: at its top", Placement(100, -40, 900, 560), {100, 30, 800, 600}, 5},
+        {"partly above the screen: at top 0", Placement(100, -40, 900, 560), {100, 0, 800, 600}, 5},
         {"past the right and bottom: against them", Placement(900, 900, 1700, 1500), {480, 424, 800, 600}, 5},
         {"larger than the desktop: cut, then to the limits",
          Placement(-5, -5, 3000, 2000),
-         {0, 30, 1166, 799},
+         {0, 0, 1166, 799},
          5},
         {"minimised: opens restored", Placement(100, 80, 900, 680, 2), {100, 80, 800, 600}, 5},
         {"maximised: opens maximised", Placement(100, 80, 900, 680, 3), {100, 80, 800, 600}, 3},
