@@ -138,9 +138,18 @@ void LApplicationBase<TApp>::RestoreMainPlacement(OSWindow& window, const RectT<
                 "The main window's stored placement is not one; the window opens where its layout puts it.");
         }
     }
-    if (desktopKnown)
-        rect = WindowRules::FitToDesktop(
-            rect, desktop, [&window](RectT<int32_t>& fitted) { window.ConstrainWindowRect(fitted); });
+    // The layout's rectangle is fitted to the work area (to the whole
+    // desktop when that is unknown): a skin's size or position must not put
+    // the title under a panel or off the screen. A stored placement, which
+    // the user chose, is fitted to the desktop, so that one on another
+    // monitor than the primary stays there; the window's size limits hold
+    // its size to the work area's either way.
+    RectT<int32_t> work;
+    const bool workKnown = !(stored && desktopKnown) && SUCCEEDED(GetWorkArea(work));
+    if (workKnown || desktopKnown)
+        rect = WindowRules::FitToDesktop(rect, workKnown ? work : desktop, [&window](RectT<int32_t>& fitted) {
+            window.ConstrainWindowRect(fitted);
+        });
     Platform::HostWindow* host = window.GetHost();
     // The stored rectangle is the frame's; the layout gives the client area.
     if (stored)

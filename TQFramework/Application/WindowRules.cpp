@@ -2,6 +2,7 @@
 
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -78,6 +79,10 @@ RectT<int32_t> WindowRules::FitToDesktop(RectT<int32_t> window, const RectT<int3
         window.height = desktop.height;
     if (constrain)
         constrain(window);
+    // The limits may grow it again (a skin's smallest size can exceed any
+    // screen): never larger than the desktop, so its title stays on it.
+    window.width = std::min(window.width, desktop.width);
+    window.height = std::min(window.height, desktop.height);
     if (window.x < desktop.x)
         window.x = desktop.x;
     if (window.y < desktop.y)

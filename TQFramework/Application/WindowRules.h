@@ -42,10 +42,10 @@ public:
                                                     const std::optional<RectT<int32_t>>& screens);
 
     // Fits a restored window rectangle to the desktop: cut to the desktop's
-    // width and height, then to the window's size limits (constrain), then
-    // moved right and down onto the desktop and, where it ends beyond the
-    // desktop's right or bottom edge, back against that edge (at the
-    // desktop's left or top when it is still larger).
+    // width and height, then to the window's size limits (constrain) and
+    // cut again where those made it larger than the desktop, then moved
+    // right and down onto the desktop and, where it ends beyond the
+    // desktop's right or bottom edge, back against that edge.
     static RectT<int32_t> FitToDesktop(RectT<int32_t> window, const RectT<int32_t>& desktop,
                                        const std::function<void(RectT<int32_t>&)>& constrain);
     // Moves rect inside area keeping its size: back from the right and

@@ -97,9 +97,19 @@ TEST(WindowRulesTest, ARestoredWindowIsFittedToTheDesktop) {
     for (const auto& row : rows)
         EXPECT_EQ(WindowRules::FitToDesktop(row.stored, desktop, limits), row.opened) << row.what;
 
-    // A desktop narrower than the window's smallest size: at its left edge.
-    EXPECT_EQ(WindowRules::FitToDesktop({50, 0, 800, 600}, RectT<int32_t>(0, 0, 300, 1024), limits),
-              RectT<int32_t>(0, 0, 400, 600));
+    // A desktop narrower than the window's smallest size: the window is cut
+    // to it after the limits, so that all of it, title included, is on it.
+    const struct {
+        const char* what;
+        RectT<int32_t> desktop;
+        RectT<int32_t> opened;
+    } small[] = {
+        {"narrower", {0, 0, 300, 1024}, {0, 0, 300, 600}},
+        {"lower", {0, 0, 1280, 50}, {50, 0, 800, 50}},
+        {"both, away from the origin", {100, 40, 200, 30}, {100, 40, 200, 30}},
+    };
+    for (const auto& row : small)
+        EXPECT_EQ(WindowRules::FitToDesktop({50, 0, 800, 600}, row.desktop, limits), row.opened) << row.what;
 }
 
 // A stored rectangle is checked before it is used: one that is not ordered,

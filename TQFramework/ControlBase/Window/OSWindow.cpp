@@ -240,6 +240,7 @@ void OSWindow::UpdateSizeLimits() {
     PointT<int32_t> smallest(1, 1);
     PointT<int32_t> largest(SHRT_MAX, SHRT_MAX);
     const bool hasMin = m_rootWindow->ConstrainClientSize(smallest) != 0;
+    HoldToWorkArea(smallest);
     const bool hasMax = m_rootWindow->ConstrainClientSize(largest) != 0;
     const RectT<int32_t> limits(hasMin ? smallest.x : 0, hasMin ? smallest.y : 0, hasMax ? largest.x : 0,
                                 hasMax ? largest.y : 0);
@@ -249,6 +250,31 @@ void OSWindow::UpdateSizeLimits() {
     m_sizeLimitsSet = true;
     m_sizeLimits = limits;
     m_host->SetSizeLimits(limits.x, limits.y, limits.width, limits.height);
+}
+
+PointT<int32_t> OSWindow::FrameExtent() const {
+    const Platform::HostPlacement placement = m_host->GetPlacement();
+    if (placement.showCommand != 1 || !m_host->IsVisible())
+        return PointT<int32_t>(0, 0);
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    m_host->GetClientSize(clientWidth, clientHeight);
+    return PointT<int32_t>(std::max(0, placement.normalRight - placement.normalLeft - clientWidth),
+                           std::max(0, placement.normalBottom - placement.normalTop - clientHeight));
+}
+
+bool OSWindow::HoldToWorkArea(PointT<int32_t>& client) const {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    RectT<int32_t> work;
+    if (!app || FAILED(app->GetWorkArea(work)) || work.width <= 0 || work.height <= 0)
+        return false;
+    const PointT<int32_t> frame = FrameExtent();
+    const PointT<int32_t> largest(std::max(1, work.width - frame.x), std::max(1, work.height - frame.y));
+    if (client.x <= largest.x && client.y <= largest.y)
+        return false;
+    client.x = std::min(client.x, largest.x);
+    client.y = std::min(client.y, largest.y);
+    return true;
 }
 
 // --- Messages ---------------------------------------------------------------------------------
@@ -397,7 +423,9 @@ void OSWindow::OnSize(const HostMessage& message) {
     // The layout may have other limits now.
     UpdateSizeLimits();
     PointT<int32_t> size(message.width, message.height);
-    const bool changed = m_rootWindow->ConstrainClientSize(size) != 0;
+    // A size the user gave stays; one the layout asks for fits the work area.
+    const bool changed = m_rootWindow->ConstrainClientSize(size) != 0 &&
+                         (!HoldToWorkArea(size) || size.x != message.width || size.y != message.height);
     if (m_renderContext)
         m_renderContext->viewport = RectT<long>(0, 0, size.x, size.y);
     // GTK has no live sizing message: a size the layout refuses is put right.
@@ -413,23 +441,16 @@ bool OSWindow::ConstrainWindowRect(RectT<int32_t>& windowRect) {
     AssertUIThread();
     if (!m_rootWindow || !m_host)
         return false;
-    int32_t clientWidth = 0;
-    int32_t clientHeight = 0;
-    m_host->GetClientSize(clientWidth, clientHeight);
     // The normal rectangle is the frame's only while the window is shown
     // normally; a window that is not yet on the screen has no frame.
-    const Platform::HostPlacement placement = m_host->GetPlacement();
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    if (placement.showCommand == 1 && m_host->IsVisible()) {
-        frameWidth = std::max(0, placement.normalRight - placement.normalLeft - clientWidth);
-        frameHeight = std::max(0, placement.normalBottom - placement.normalTop - clientHeight);
-    }
-    PointT<int32_t> client(windowRect.width - frameWidth, windowRect.height - frameHeight);
-    if (m_rootWindow->ConstrainClientSize(client) == 0)
+    const PointT<int32_t> frame = FrameExtent();
+    PointT<int32_t> client(windowRect.width - frame.x, windowRect.height - frame.y);
+    const bool constrained = m_rootWindow->ConstrainClientSize(client) != 0;
+    const bool held = HoldToWorkArea(client);
+    if (!constrained && !held)
         return false;
-    windowRect.width = client.x + frameWidth;
-    windowRect.height = client.y + frameHeight;
+    windowRect.width = client.x + frame.x;
+    windowRect.height = client.y + frame.y;
     return true;
 }
 

@@ -148,6 +148,13 @@ private:
     void OnDragEnter(const Platform::HostMessage& message);
     // The root window's size limits become the native window's.
     void UpdateSizeLimits();
+    // The frame's extra width and height around the client area: none while
+    // the window is hidden, maximised or minimised (no frame is known).
+    PointT<int32_t> FrameExtent() const;
+    // Cuts a client size so that it, in its frame, fits the work area: a
+    // skin's smallest size can be larger than any screen. Answers whether
+    // it was cut; nothing is cut while the work area is unknown.
+    bool HoldToWorkArea(PointT<int32_t>& client) const;
     // Idle passes run while any window has a root window.
     void JoinIdle();
     void LeaveIdle();

@@ -536,6 +536,32 @@ TEST_F(OSWindowTest, AWindowRectangleIsFittedToTheLayoutsLimitsByItsRightAndBott
     EXPECT_EQ(untouched, RectT<int32_t>(10, 20, 5, 5));
 }
 
+// A skin may ask for a window larger than any screen (16384 pixels each way
+// after the reader's cut): the window, its size hints and a size put right
+// stay within the work area, so its title and edges can be reached.
+TEST_F(OSWindowTest, AWindowLargerThanTheWorkAreaIsHeldToIt) {
+    app.SetWorkArea(RectT<int32_t>(0, 24, 1000, 700));
+    main->Root().minimum = PointT<int32_t>(16384, 16384);
+    HostMessage size = Message(HostMessageKind::Size);
+    size.width = 1000;
+    size.height = 700;
+    main->OnHostMessage(size);
+    EXPECT_EQ(main->host->sizeLimits, (TQTest::FakeHostWindow::Area{1000, 700, 0, 0}));
+    EXPECT_TRUE(main->host->clientRects.empty()) << "a window as large as the work area is not grown";
+
+    // A 400 x 300 client area in a frame 10 wider and 30 taller.
+    main->host->placement.showCommand = 1;
+    main->host->placement.normalLeft = 95;
+    main->host->placement.normalTop = 20;
+    main->host->placement.normalRight = 505;
+    main->host->placement.normalBottom = 350;
+    main->host->clientWidth = 400;
+    main->host->clientHeight = 300;
+    RectT<int32_t> rect(0, 24, 800, 600);
+    EXPECT_TRUE(main->ConstrainWindowRect(rect));
+    EXPECT_EQ(rect, RectT<int32_t>(0, 24, 1000, 700)) << "the frame as large as the work area, no larger";
+}
+
 // Reports a work area of 1,000 x 700 at (0, 0).
 class WorkAreaApp : public TQTest::FakeFrameworkApp {
 public:
