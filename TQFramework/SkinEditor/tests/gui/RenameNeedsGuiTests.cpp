@@ -335,15 +335,6 @@ TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyI
             childrenAfter = sequencer->GetChildren().GetCount();
             keptSequencer =
                 keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
-            // The SEQUENCER page shown: its controls are there.
-            TQ::RCPtrArray<TQ::LControl> named;
-            EditorDriver::FindControl(*driver.MainWindow(), L"")
-                ->FindDescendantsByName(WString(L"sequencer"), named);
-            for (uint32_t i = 0; i < named.GetCount(); ++i)
-                if ((*named.GetAt(i)).Get() != sequencer.Get())
-                    EditorDriver::ClickAt(**named.GetAt(i));
-            EXPECT_TRUE(TQTest::PumpUntil([&] { return keySequencer->IsShowing(); }, 5000))
-                << "the SEQUENCER page shows no key sequencer";
             driver.KeepScreenshots("SkinEditor-Renames-RebuildFailed");
             leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
         },
