@@ -43,16 +43,6 @@ constexpr const wchar_t* kAppEditor = L"dialogAppSkinEditor";
 
 class SkinEditorFocusGuiTest : public TQTest::WorkspaceCopySuite {};
 
-// The first control named name below root, or null.
-RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
-    TQ::RCPtrArray<TQ::LControl> all;
-    root.GetDescendants(all);
-    for (uint32_t i = 0; i < all.GetCount(); ++i)
-        if ((*all.GetAt(i))->GetName() == WString(name))
-            return *all.GetAt(i);
-    return nullptr;
-}
-
 // The control of window that has the keys, or had them last when the
 // window does not have the focus now.
 RCPtr<TQ::LControl> FocusedOrLast(TQ::OSWindow& window) {
@@ -184,8 +174,8 @@ TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIs
         [&] {
             ASSERT_NE(driver.WaitForWindow(kAppEditor), nullptr)
                 << "-SKIN_EDITOR opened no application editor";
-            const RCPtr<TQ::LControl> sequencer =
-                FindDescendant(*EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
+            const RCPtr<TQ::LControl> sequencer = TQTest::FindDescendant(
+                *EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
             ASSERT_TRUE(sequencer) << "the main window has no keySequencer";
             const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
             ASSERT_TRUE(editor);

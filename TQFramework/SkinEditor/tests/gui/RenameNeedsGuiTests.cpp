@@ -56,20 +56,10 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The first control named name below root, or null.
-RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
-    TQ::RCPtrArray<TQ::LControl> all;
-    root.GetDescendants(all);
-    for (uint32_t i = 0; i < all.GetCount(); ++i)
-        if ((*all.GetAt(i))->GetName() == WString(name))
-            return *all.GetAt(i);
-    return nullptr;
-}
-
 // The running control named name in the main window, or null.
 RCPtr<TQ::LControl> MainWindowControl(EditorDriver& driver, const wchar_t* name) {
     const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
-    return root ? FindDescendant(*root, name) : nullptr;
+    return root ? TQTest::FindDescendant(*root, name) : nullptr;
 }
 
 // The window of editor once it shows, its class page chosen.
@@ -358,7 +348,7 @@ TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParen
             ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
             const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
             ASSERT_TRUE(keySequencer);
-            const RCPtr<TQ::LControl> header = FindDescendant(*keySequencer, L"headerLabel");
+            const RCPtr<TQ::LControl> header = TQTest::FindDescendant(*keySequencer, L"headerLabel");
             ASSERT_TRUE(header);
             const RCPtr<LControlEditDlg> headerEditor = LControlEditDlg::OpenForControl(header);
             ASSERT_TRUE(headerEditor);

@@ -46,16 +46,6 @@ constexpr const wchar_t* kClassPage = L"tabControl/pageHolder/class";
 
 class UnexportedEditsGuiTest : public TQTest::WorkspaceCopySuite {};
 
-// The first control named name below root, or null.
-RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
-    TQ::RCPtrArray<TQ::LControl> all;
-    root.GetDescendants(all);
-    for (uint32_t i = 0; i < all.GetCount(); ++i)
-        if ((*all.GetAt(i))->GetName() == WString(name))
-            return *all.GetAt(i);
-    return nullptr;
-}
-
 // The window of editor once it shows, its class page chosen.
 TQ::OSWindow* ClassPageOf(EditorDriver& driver, const LControlEditDlg& editor) {
     TQ::OSWindow* window = driver.WaitForWindow(editor.GetName().ToStdWString());
@@ -134,8 +124,8 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
             ASSERT_NE(appWindow, nullptr) << "-SKIN_EDITOR opened no application editor";
             const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
             ASSERT_TRUE(appEditor);
-            const RCPtr<TQ::LControl> sequencer =
-                FindDescendant(*EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
+            const RCPtr<TQ::LControl> sequencer = TQTest::FindDescendant(
+                *EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
             ASSERT_TRUE(sequencer) << "the main window has no keySequencer";
             const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
             ASSERT_TRUE(editor);
@@ -187,7 +177,7 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
             });
             ASSERT_TRUE(EditorDriver::ClickControl(*window, std::wstring(kClassPage) +
                                                                 L"/panelViewChildren/buttonEditChild"));
-            const RCPtr<TQ::LControl> hint = FindDescendant(*sequencer, L"hintLabel");
+            const RCPtr<TQ::LControl> hint = TQTest::FindDescendant(*sequencer, L"hintLabel");
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] {
                     return !chosenSkin.empty() && hint && hint->GetDescriptor() &&

@@ -4,6 +4,7 @@
 // its last.
 #pragma once
 
+#include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "testing/TempFolder.h"
 #include "testing/gui/GuiTest.h"
@@ -29,5 +30,15 @@ protected:
 
     static inline std::unique_ptr<TQ::Testing::TempFolder> workspace;
 };
+
+// The first control named name below root, or null.
+inline TQ::RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wchar_t* name) {
+    TQ::RCPtrArray<TQ::LControl> all;
+    root.GetDescendants(all);
+    for (uint32_t i = 0; i < all.GetCount(); ++i)
+        if ((*all.GetAt(i))->GetName() == TQ::WString(name))
+            return *all.GetAt(i);
+    return nullptr;
+}
 
 } // namespace TQTest
