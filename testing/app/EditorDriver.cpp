@@ -339,7 +339,7 @@ std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std:
                 current->answered = nullptr;
                 return G_SOURCE_CONTINUE;
             }
-            if (box == current->answered)
+            if (box == current->answered || !gtk_window_is_active(GTK_WINDOW(box)))
                 return G_SOURCE_CONTINUE;
             current->answered = box;
             if (current->texts != nullptr) {

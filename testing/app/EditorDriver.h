@@ -127,7 +127,9 @@ public:
                                           int32_t timeoutMs = 20000, const std::string& textStart = {});
     // Answers every system message box that shows while the token answered
     // lives with answer, its text appended to texts when given (which must
-    // outlive the token): for a box that may or may not come.
+    // outlive the token): for a box that may or may not come. A box is
+    // answered once it has the keyboard focus, as its user answers it: one
+    // answered before would leave the focus to no window when it closes.
     [[nodiscard]] static std::shared_ptr<void>
     AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts = nullptr);
 
