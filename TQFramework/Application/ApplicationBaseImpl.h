@@ -156,13 +156,7 @@ HRESULT LApplicationBase<TApp>::GetLocalTime(LocalTime& out) const {
 
 template <class TApp>
 int32_t LApplicationBase<TApp>::ShowMessageBox(const WString& text, const WString& caption, uint32_t flags) {
-    // Shown while the focus passes between windows (the box before it has
-    // just closed), the box belongs to the window the user works in, which
-    // is brought back in front when it closes; the main window only when no
-    // window was active.
     RCPtr<LRootWindow> owner = GetActiveRootWindow();
-    if (!owner)
-        owner = GetLastActiveRootWindow();
     if (!owner && !GetRootWindows().empty())
         owner = GetRootWindows().front();
     const WindowHandle parent = owner ? DesktopServices::GetToolkitWindow(*owner) : nullptr;

@@ -4,7 +4,6 @@
 #include "Platform/Graphics/SystemFont.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
-#include "Platform/Gtk/HostWindow.h"
 #include "Platform/Gtk/SystemState.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/Control.h"
@@ -423,7 +422,6 @@ HRESULT LFrameworkApp::RemoveRootWindow(const LRootWindow* window) {
         return S_FALSE;
     const RCPtr<LRootWindow> removed = *found;
     m_rootWindows.erase(std::next(found).base());
-    std::erase(m_activations, window);
     removed->DetachPump();
     return S_OK;
 }
@@ -434,29 +432,6 @@ RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() const {
         IWindowOSServices* services = window->GetWindowServices();
         if (services && services->IsActive())
             return window;
-    }
-    return nullptr;
-}
-
-void LFrameworkApp::NoteRootWindowActivated(const LRootWindow& window) {
-    const bool listed =
-        std::any_of(m_rootWindows.begin(), m_rootWindows.end(),
-                    [&window](const RCPtr<LRootWindow>& entry) { return entry.Get() == &window; });
-    if (!listed)
-        return;
-    std::erase(m_activations, &window);
-    m_activations.push_back(&window);
-}
-
-RCPtr<LRootWindow> LFrameworkApp::GetLastActiveRootWindow() const {
-    for (auto it = m_activations.rbegin(); it != m_activations.rend(); ++it) {
-        const auto found = std::find_if(m_rootWindows.begin(), m_rootWindows.end(),
-                                        [it](const RCPtr<LRootWindow>& entry) { return entry.Get() == *it; });
-        if (found == m_rootWindows.end())
-            continue;
-        const Platform::HostWindow* host = DesktopServices::GetHostWindow(**found);
-        if (host == nullptr || host->IsVisible())
-            return *found;
     }
     return nullptr;
 }

@@ -210,13 +210,6 @@ public:
     // The root window whose host window is active, searching from the last;
     // null when none is.
     virtual RCPtr<LRootWindow> GetActiveRootWindow() const;
-    // Told by a root window's host window as it becomes active.
-    void NoteRootWindowActivated(const LRootWindow& window);
-    // Of the listed root windows on the screen (or with no host window), the
-    // one active most recently; null when none was. While the focus passes
-    // between windows (a box has just closed and its owner is not active
-    // yet) it is the window the user works in, which no window reports.
-    RCPtr<LRootWindow> GetLastActiveRootWindow() const;
     // A new root window running control modally as a child of the active
     // one; the result the dialog ended with (the shell's; E_NOTIMPL here).
     virtual int32_t ShowDialog(const RCPtr<LControl>& control, uint32_t flags);
@@ -350,8 +343,6 @@ private:
     RCPtr<LFont> m_defaultFont;
     // A plain vector: its members are made only where LRootWindow is known.
     std::vector<RCPtr<LRootWindow>> m_rootWindows;
-    // Listed root windows in the order they became active, the latest last.
-    std::vector<const LRootWindow*> m_activations;
     WString m_statusText;
     RCPtr<IStatusBar> m_statusBar;
     RCPtr<LClipboard> m_clipboard;

@@ -65,34 +65,6 @@ TEST(FrameworkAppWindows, TheActiveRootWindowIsSearchedFromTheLast) {
         window->ReleaseReferences();
 }
 
-TEST(FrameworkAppWindows, BetweenActiveWindowsTheLastActiveIsTheOneWorkedIn) {
-    TQTest::FakeClock clock;
-    TQTest::FakeFrameworkApp app(clock);
-    TQTest::FakeWindowOSServices mainHost, editorHost, dialogHost;
-    auto main = MakeWindow(&mainHost), editor = MakeWindow(&editorHost), dialog = MakeWindow(&dialogHost);
-    for (const RCPtr<LRootWindow>& window : {main, editor, dialog})
-        app.AddRootWindow(window);
-    EXPECT_FALSE(app.GetLastActiveRootWindow()) << "no window was active";
-
-    app.NoteRootWindowActivated(*main);
-    app.NoteRootWindowActivated(*editor);
-    app.NoteRootWindowActivated(*dialog);
-    EXPECT_EQ(app.GetLastActiveRootWindow().Get(), dialog.Get());
-    // The dialog closes: the window it came from, not the main window.
-    app.RemoveRootWindow(dialog.Get());
-    EXPECT_EQ(app.GetLastActiveRootWindow().Get(), editor.Get());
-    // The main window clicked again.
-    app.NoteRootWindowActivated(*main);
-    EXPECT_EQ(app.GetLastActiveRootWindow().Get(), main.Get());
-    // A window not listed is no candidate.
-    app.NoteRootWindowActivated(*dialog);
-    EXPECT_EQ(app.GetLastActiveRootWindow().Get(), main.Get());
-    app.RemoveRootWindow(main.Get());
-    EXPECT_EQ(app.GetLastActiveRootWindow().Get(), editor.Get());
-    for (auto* window : {main.Get(), editor.Get(), dialog.Get()})
-        window->ReleaseReferences();
-}
-
 TEST_F(FrameworkAppOneWindow, PointerAndButtonsComeFromTheActiveWindowOnly) {
     host.cursorPos = {10, 20};
     host.buttons = 5;

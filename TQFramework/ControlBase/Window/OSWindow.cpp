@@ -501,11 +501,8 @@ void OSWindow::OnFocusIn() {
     if (m_active)
         return;
     m_active = true;
-    if (!m_rootWindow)
-        return;
-    if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
-        app->NoteRootWindowActivated(*m_rootWindow);
-    m_rootWindow->RestoreFocus();
+    if (m_rootWindow)
+        m_rootWindow->RestoreFocus();
 }
 
 void OSWindow::OnFocusOut() {
