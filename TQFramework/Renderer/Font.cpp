@@ -26,9 +26,10 @@ LFont::LFont(const WString& family, float size, int32_t style, int32_t uniqueId)
       m_style(style), m_uniqueId(uniqueId) {
     // Once per font: every control and paint that uses it shares it.
     if (size > kMaxDrawnSize)
-        DebugLog(WString::Format(
-                     L"Font \"%ls\" of %g points is drawn at %g points, the largest that fits a window",
-                     family.GetString(), static_cast<double>(size), static_cast<double>(m_drawnSize))
+        DebugLog(WString::Format(L"Font \"%ls\" (style %d) of %g points is drawn at %g points, the largest "
+                                 L"that fits a window",
+                                 family.GetString(), style, static_cast<double>(size),
+                                 static_cast<double>(m_drawnSize))
                      .View());
 }
 

@@ -72,10 +72,10 @@ TEST(FontTest, ASizePastTheBoundIsDrawnAtItWithOneLineForTheFont) {
     } rows[] = {
         {12.0f, 0, 12.0f, nullptr},
         {bound, 0, bound, nullptr},
-        {1000.0f, 0, bound, "Font \"Cut Family\" of 1000 points is drawn at 180 points"},
-        {1000.0f, 1, bound, "Font \"Cut Family\" of 1000 points is drawn at 180 points"},
-        {1e30f, 0, bound, "Font \"Cut Family\" of 1e+30 points is drawn at 180 points"},
-        {infinity, 0, bound, "Font \"Cut Family\" of inf points is drawn at 180 points"},
+        {1000.0f, 0, bound, "Font \"Cut Family\" (style 0) of 1000 points is drawn at 180 points"},
+        {1000.0f, 1, bound, "Font \"Cut Family\" (style 1) of 1000 points is drawn at 180 points"},
+        {1e30f, 0, bound, "Font \"Cut Family\" (style 0) of 1e+30 points is drawn at 180 points"},
+        {infinity, 0, bound, "Font \"Cut Family\" (style 0) of inf points is drawn at 180 points"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.asked);
