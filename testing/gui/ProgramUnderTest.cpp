@@ -77,6 +77,11 @@ bool ProgramUnderTest::Start(const Options& options, std::string& reason) {
         {"GSETTINGS_BACKEND", "memory"},
     };
     std::error_code ignored;
+    // GTK's carets (a chooser's entry, a box's) do not blink: a picture of
+    // its windows settles once the program has painted what it handled.
+    const std::string gtkSettings = m_home / "config/gtk-3.0";
+    std::filesystem::create_directories(gtkSettings, ignored);
+    TQ::Testing::WriteText(gtkSettings + "/settings.ini", "[Settings]\ngtk-cursor-blink = false\n");
     std::filesystem::create_directories(m_home / "runtime", ignored);
     std::filesystem::permissions(m_home / "runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
