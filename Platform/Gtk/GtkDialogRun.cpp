@@ -1,5 +1,6 @@
 #include "Platform/Gtk/GtkDialogRun.h"
 
+#include "Platform/Gtk/GtkHostWindow.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
 #include <gtk/gtk.h>
@@ -50,11 +51,18 @@ int GtkDialogRun::Run(GtkWidget* dialog, const std::function<bool(int)>& accept)
     // moved since the answer's time, and the server would ignore the request.
     // That time is the user's last input (what GTK's present takes on X),
     // not the event being handled: that may be the old one whose handler
-    // opened the dialog.
+    // opened the dialog. A program window is active at once, as the owner
+    // of its modal dialogs is: the server's focus event comes only after the
+    // caller has gone on, and a box the caller shows next (the export after
+    // a rename's question) would otherwise go to the main window.
     GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(dialog));
     if (gtk_window_is_active(GTK_WINDOW(dialog)) && parent != nullptr &&
-        gtk_widget_get_visible(GTK_WIDGET(parent)))
-        gtk_window_present(parent);
+        gtk_widget_get_visible(GTK_WIDGET(parent))) {
+        if (GtkHostWindow* host = GtkHostWindow::OfWindow(parent))
+            host->TakeFocusFromEndedDialog();
+        else
+            gtk_window_present(parent);
+    }
     gtk_widget_hide(dialog);
     g_signal_handler_disconnect(dialog, handler);
     g_signal_handler_disconnect(dialog, keeper);

@@ -26,6 +26,9 @@ GtkHostWindow* Self(gpointer self) {
     return static_cast<GtkHostWindow*>(self);
 }
 
+// The key under which a GTK window names its host window.
+constexpr const char* kHostKey = "tq-host-window";
+
 } // namespace
 
 std::unique_ptr<HostWindow> HostWindow::Create(const Options& options, IHostWindowClient& client) {
@@ -42,6 +45,7 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     m_window = options.embedInto != 0 ? X11NewPlug(options.embedInto) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The window is ours until we destroy it, whatever GTK does with it.
     g_object_ref_sink(m_window);
+    g_object_set_data(G_OBJECT(m_window), kHostKey, this);
     gtk_window_set_title(GTK_WINDOW(m_window), options.title.c_str());
     // A window the user cannot resize takes its drawing area's size (below).
     if (options.resizable)
@@ -119,6 +123,7 @@ GtkHostWindow::~GtkHostWindow() {
     g_signal_handlers_disconnect_by_data(m_area, this);
     g_signal_handlers_disconnect_by_data(m_window, this);
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(m_window), this);
+    g_object_set_data(G_OBJECT(m_window), kHostKey, nullptr);
     gtk_im_context_set_client_window(m_im, nullptr);
     g_object_unref(m_im);
     gtk_widget_destroy(m_window);
@@ -188,6 +193,16 @@ void GtkHostWindow::Activate() {
     // the focus's last move.
     if (IsVisible())
         gtk_window_present(GTK_WINDOW(m_window));
+}
+
+GtkHostWindow* GtkHostWindow::OfWindow(GtkWindow* window) {
+    return window != nullptr ? static_cast<GtkHostWindow*>(g_object_get_data(G_OBJECT(window), kHostKey))
+                             : nullptr;
+}
+
+void GtkHostWindow::TakeFocusFromEndedDialog() {
+    Activate();
+    ReportFocus(true);
 }
 
 void GtkHostWindow::SetTopMost(bool topMost) {
@@ -530,13 +545,8 @@ int32_t GtkHostWindow::RunModalLoop() {
     gtk_window_set_modal(GTK_WINDOW(m_window), FALSE);
     if (ownerDisabled)
         m_owner->SetEnabled(true);
-    if (wasActive && m_owner && m_owner->IsVisible()) {
-        m_owner->Activate();
-        // As on Windows, the owner is the active window once the dialog has
-        // ended: what its caller opens next (a message box) belongs to it,
-        // not to whichever window comes first.
-        m_owner->ReportFocus(true);
-    }
+    if (wasActive && m_owner && m_owner->IsVisible())
+        m_owner->TakeFocusFromEndedDialog();
     gtk_widget_hide(m_window);
     m_modal = false;
     return m_modalEnded ? m_modalResult : -1;

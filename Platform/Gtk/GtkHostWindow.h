@@ -57,6 +57,15 @@ public:
     unsigned long GetX11Window() override;
     void* GetX11Display() const override;
 
+    // The host window whose GTK window is window, or null for any other.
+    static GtkHostWindow* OfWindow(GtkWindow* window);
+    // Takes the focus back as the owner of a dialog or box that has just
+    // ended with the focus: asks for it, and is the active window at once,
+    // as on Windows. The server's focus event comes only after the dialog's
+    // caller has gone on: what it opens next (a message box) belongs here,
+    // not to whichever window comes first.
+    void TakeFocusFromEndedDialog();
+
 private:
     // What another thread's invalidation needs, shared with the queued
     // request: the request finds the window gone when it was destroyed first.

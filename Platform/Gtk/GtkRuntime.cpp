@@ -4,9 +4,14 @@
 
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <memory>
+#include <mutex>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +51,43 @@ bool InitWithoutGdkGl() {
         g_unsetenv("GDK_GL");
     return started;
 }
+
+// How long ReleaseFonts waits for Pango's threads to let the font map go.
+// They match and sort the fonts of one text each, which takes milliseconds:
+// a map still held after this is held by something that never lets it go.
+constexpr auto kFontMapPatience = std::chrono::seconds(10);
+
+// Told when a font map has been finalized, on the thread that let it go
+// last: by then its fonts are given back to Cairo and every thread that held
+// it is done with fontconfig. Shared with the map's data, which may outlive
+// a wait that gave up.
+class FontMapFinalized {
+public:
+    static void Attach(PangoFontMap* fontMap, const std::shared_ptr<FontMapFinalized>& finalized) {
+        // The map's data is freed last of all it holds, after its fonts.
+        g_object_set_qdata_full(G_OBJECT(fontMap), g_quark_from_static_string("tq-font-map-finalized"),
+                                new std::shared_ptr<FontMapFinalized>(finalized), &FontMapFinalized::OnFreed);
+    }
+    bool WaitFor(std::chrono::milliseconds patience) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, patience, [&] { return m_finalized; });
+    }
+
+private:
+    static void OnFreed(gpointer data) {
+        auto* finalized = static_cast<std::shared_ptr<FontMapFinalized>*>(data);
+        {
+            std::lock_guard<std::mutex> hold((*finalized)->m_lock);
+            (*finalized)->m_finalized = true;
+        }
+        (*finalized)->m_changed.notify_all();
+        delete finalized;
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_finalized = false;
+};
 
 } // namespace
 
@@ -112,9 +154,25 @@ void GtkRuntime::ResetQuitForTests() {
     g_quitting = false;
 }
 
-void GtkRuntime::ReleaseFonts() {
-    if (g_started)
-        pango_cairo_font_map_set_default(nullptr);
+bool GtkRuntime::ReleaseFonts() {
+    if (!g_started)
+        return true;
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    // The first font map reads fontconfig's configuration on a thread of
+    // Pango's; asking for the configuration waits until that thread is done.
+    if (PANGO_IS_FC_FONT_MAP(fontMap))
+        (void)pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(fontMap));
+    // Pango matches and sorts the fonts of each new text on two threads,
+    // each holding the map until it is done with fontconfig; the text does
+    // not wait for the sort. Whichever lets the map go last frees its fonts
+    // (Cairo's), so Cairo's and fontconfig's data may be freed only after.
+    const auto finalized = std::make_shared<FontMapFinalized>();
+    FontMapFinalized::Attach(fontMap, finalized);
+    pango_cairo_font_map_set_default(nullptr);
+    if (finalized->WaitFor(kFontMapPatience))
+        return true;
+    Console::ReportLine("GTK's fonts are still in use at exit: Cairo's and fontconfig's data are kept");
+    return false;
 }
 
 } // namespace Platform

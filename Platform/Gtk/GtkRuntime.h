@@ -41,8 +41,12 @@ public:
     static void ResetQuitForTests();
     // Lets GTK's font map go, with the fonts its widgets' texts left in
     // Cairo's caches (a later text makes a new one): before Cairo's and
-    // fontconfig's process-wide data are freed at exit.
-    static void ReleaseFonts();
+    // fontconfig's process-wide data are freed at exit. Returns once the map
+    // is gone, after Pango's own threads that still held it are done with
+    // Cairo and fontconfig: true, also when GTK never ran. False (and a line
+    // on standard error) when the map is still held after ten seconds: then
+    // that data must not be freed.
+    static bool ReleaseFonts();
 };
 
 } // namespace Platform

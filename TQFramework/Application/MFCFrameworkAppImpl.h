@@ -150,11 +150,12 @@ int MFCFrameworkApp<TApp>::Main(const std::string& commandLine) {
         gtk.reset();
     }
     // The libraries' process-wide data, also after a start-up error; GTK's
-    // fonts first, which its message box may have left in Cairo's caches.
+    // fonts first, which its message box may have left in Cairo's caches
+    // (fonts still held at exit keep that data).
     Platform::HostCursors::Shutdown();
     Platform::ShutdownGL();
-    Platform::GtkRuntime::ReleaseFonts();
-    Platform::ShutdownGraphics();
+    if (Platform::GtkRuntime::ReleaseFonts())
+        Platform::ShutdownGraphics();
     return m_exitCode;
 }
 

@@ -82,13 +82,14 @@ KeySym KeySymOf(const std::string& name) {
 
 // After the last test: GTK's font map lets its fonts go, then Cairo and
 // fontconfig free what they keep for the process, so the leak check at exit
-// sees only what the program itself lost.
+// sees only what the program itself lost. While something still holds the
+// fonts, freeing that data would pull it from under them.
 class DisplayEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
         PumpPending();
-        Platform::GtkRuntime::ReleaseFonts();
-        Platform::ShutdownGraphics();
+        if (Platform::GtkRuntime::ReleaseFonts())
+            Platform::ShutdownGraphics();
     }
 };
 

@@ -37,7 +37,6 @@ using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
 
-constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
 constexpr const wchar_t* kAppEditor = L"dialogAppSkinEditor";
 
@@ -196,8 +195,11 @@ TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIs
                 TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
             // A class with code renamed to one without: the editor asks first.
+            // Both boxes are answered as their user does, with Return once the
+            // box has the keys: the question's box has taken the keys from the
+            // control editor by then, which must still own the export's box.
             std::string question;
-            EditorDriver::AnswerNextMessageBox(kYes, &question, 30000);
+            EditorDriver::PressKeysInNextMessageBox("Return", &question, 30000, "Renaming the class ");
             EditorDriver::PressKeysInNextMessageBox("Return", &boxText, 30000, "Exported to ");
             ASSERT_TRUE(
                 EditorDriver::ClickControl(*window, L"tabControl/pageHolder/class/renameClassButton"));
