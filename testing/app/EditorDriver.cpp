@@ -424,6 +424,17 @@ bool EditorDriver::MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y) {
 
 namespace {
 
+// A window manager's windows (a frame, the window that holds the focus
+// between clients) may go at any moment: an error about one is expected,
+// and GDK would end the program on it.
+class WindowErrorTrap {
+public:
+    WindowErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~WindowErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    WindowErrorTrap(const WindowErrorTrap&) = delete;
+    WindowErrorTrap& operator=(const WindowErrorTrap&) = delete;
+};
+
 // The child of the screen's root window that holds window (its frame when a
 // window manager runs), or 0.
 Window ScreenLevelWindow(Display* display, Window window) {
@@ -449,6 +460,7 @@ bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
     const unsigned long xid = TopLevelXid(window);
     if (xid == 0)
         return false;
+    const WindowErrorTrap trap;
     Display* display = gdk_x11_get_default_xdisplay();
     Window focus = 0;
     int revert = 0;
@@ -473,6 +485,7 @@ bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
 }
 
 bool EditorDriver::IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower) {
+    const WindowErrorTrap trap;
     Display* display = gdk_x11_get_default_xdisplay();
     const Window upperLevel = ScreenLevelWindow(display, TopLevelXid(upper));
     const Window lowerLevel = ScreenLevelWindow(display, TopLevelXid(lower));
