@@ -95,10 +95,17 @@ TQ::OSWindow* OSWindowOf(const TQ::RCPtr<TQ::LRootWindow>& root) {
     return root ? dynamic_cast<TQ::OSWindow*>(root->GetWindowServices()) : nullptr;
 }
 
+// The program shows the window and the X server has it on the screen: a
+// window manager maps it only once it has framed and placed it, and a click
+// before that lands where the window is not yet.
+bool IsOnTheScreen(TQ::OSWindow& window) {
+    return window.GetHost() && window.GetHost()->IsVisible() && IsWindowShown(TopLevelXid(window));
+}
+
 // The window shows, big enough for its root control.
 bool IsShownAtItsSize(TQ::OSWindow& window) {
     const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
-    if (!window.GetHost() || !window.GetHost()->IsVisible() || !root || !root->GetRootControl())
+    if (!IsOnTheScreen(window) || !root || !root->GetRootControl())
         return false;
     TQ::RectT<int32_t> client;
     window.GetClientRect(client);
@@ -530,10 +537,10 @@ TQ::OSWindow* EditorDriver::WaitForWindow(const std::wstring& rootName, int32_t 
     PumpUntil(
         [&] {
             found = FindWindow(rootName);
-            return found && found->GetHost() && found->GetHost()->IsVisible();
+            return found && IsOnTheScreen(*found);
         },
         timeoutMs);
-    return found && found->GetHost() && found->GetHost()->IsVisible() ? found : nullptr;
+    return found && IsOnTheScreen(*found) ? found : nullptr;
 }
 
 TQ::RCPtr<TQ::LControl> EditorDriver::FindControl(TQ::OSWindow& window, const std::wstring& path) {
