@@ -464,7 +464,7 @@ RCPtr<LLookTextDescriptor> LControl::GetEffectiveTextDescriptor() const {
     if (m_font) {
         controlFont->family = m_font->GetFamily();
         controlFont->style = m_font->GetStyle();
-        controlFont->size = m_font->GetSize();
+        controlFont->size = m_font->GetAskedSize();
     }
     controlFont->xOverflow = m_textFitX;
     controlFont->yOverflow = m_textFitY;
@@ -527,7 +527,9 @@ HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool
     // relative one, is the base size (times a positive factor).
     const bool sizeFromBase = sizeIsRelative || !(size > 0.0f);
     const float factor = sizeIsRelative && size > 0.0f ? size : 1.0f;
-    const float baseSize = base ? base->GetSize() : 0.0f;
+    // Sizes are the skin's, which a relative size multiplies; only the
+    // drawing of a font cuts its size (LFont::GetSize).
+    const float baseSize = base ? base->GetAskedSize() : 0.0f;
     const WString& resolvedFamily = !family.IsEmpty() ? family
                                     : base            ? base->GetFamily()
                                                       : WString::GetEmptyString();
@@ -536,7 +538,7 @@ HRESULT LControl::SetFont(const WString& family, float size, int32_t style, bool
     // product stays within it too.
     const float resolvedSize = std::min(sizeFromBase ? factor * baseSize : size, LFontDescriptor::kMaxSize);
     const auto sameAs = [&](const LFont* font) {
-        return font && font->GetFamily().IsEqual(resolvedFamily) && font->GetSize() == resolvedSize &&
+        return font && font->GetFamily().IsEqual(resolvedFamily) && font->GetAskedSize() == resolvedSize &&
                font->GetStyle() == resolvedStyle;
     };
     RCPtr<LFont> font;
@@ -589,7 +591,7 @@ HRESULT LControl::UpdateInheritedFont() {
     if (m_inheritsFontSize)
         size = m_fontSizeIsRelative ? m_fontSizeFactor : 0.0f;
     else if (current)
-        size = current->GetSize();
+        size = current->GetAskedSize();
     const int32_t style = m_inheritsFontStyle || !current ? LFontDescriptor::kNotSet : current->GetStyle();
     SetFont(family, size, style, m_inheritsFontSize && m_fontSizeIsRelative);
     return S_OK;

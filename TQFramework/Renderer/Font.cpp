@@ -3,6 +3,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Renderer/InstalledFontNames.h"
 #include "TQFramework/Renderer/MeasurementRenderer.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
 
@@ -21,7 +22,16 @@ int32_t g_lastUniqueId = 0;
 } // namespace
 
 LFont::LFont(const WString& family, float size, int32_t style, int32_t uniqueId)
-    : m_family(family), m_size(size), m_style(style), m_uniqueId(uniqueId) {}
+    : m_family(family), m_size(size), m_drawnSize(size > kMaxDrawnSize ? kMaxDrawnSize : size),
+      m_style(style), m_uniqueId(uniqueId) {
+    // Once per font: every control and paint that uses it shares it.
+    if (size > kMaxDrawnSize)
+        DebugLog(WString::Format(L"Font \"%ls\" (style %d) of %g points is drawn at %g points, the largest "
+                                 L"that fits a window",
+                                 family.GetString(), style, static_cast<double>(size),
+                                 static_cast<double>(m_drawnSize))
+                     .View());
+}
 
 int32_t LFont::FindFont(const WString& family, float size, int32_t style) {
     const RCPtrArray<LFont, 1, 0>& registry = Registry();

@@ -54,7 +54,9 @@ RCPtr<LFontDescriptor> DescriptorOfFont(const LFont* resolved) {
     RCPtr<LFontDescriptor> font = LFontDescriptor::Create();
     if (resolved != nullptr) {
         font->family = resolved->GetFamily();
-        font->size = resolved->GetSize();
+        // What the skin says, which the editor shows and exports; text
+        // past LFont::kMaxDrawnSize is only drawn smaller.
+        font->size = resolved->GetAskedSize();
         font->style = resolved->GetStyle();
     }
     return font;

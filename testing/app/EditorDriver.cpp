@@ -346,7 +346,7 @@ std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std:
                 current->answered = nullptr;
                 return G_SOURCE_CONTINUE;
             }
-            if (box == current->answered)
+            if (box == current->answered || !gtk_window_is_active(GTK_WINDOW(box)))
                 return G_SOURCE_CONTINUE;
             current->answered = box;
             if (current->texts != nullptr) {
@@ -516,6 +516,28 @@ bool EditorDriver::IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower) {
     if (children != nullptr)
         XFree(children);
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+bool EditorDriver::BringToFront(TQ::OSWindow& window, int32_t timeoutMs) const {
+    const unsigned long xid = TopLevelXid(window);
+    Display* display = gdk_x11_get_default_xdisplay();
+    const Window level = xid != 0 ? ScreenLevelWindow(display, xid) : 0;
+    if (level == 0)
+        return false;
+    XRaiseWindow(display, level);
+    XSync(display, False);
+    FocusWindow(xid);
+    return PumpUntil(
+        [&] {
+            if (!window.IsActive())
+                return false;
+            for (TQ::OSWindow* other : Windows())
+                if (other != &window && other->GetHost() && other->GetHost()->IsVisible() &&
+                    !IsStackedAbove(window, *other))
+                    return false;
+            return true;
+        },
+        timeoutMs);
 }
 
 void EditorDriver::RequestClose(TQ::OSWindow& window) {

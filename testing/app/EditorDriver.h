@@ -97,6 +97,11 @@ public:
     // Whether upper is stacked above lower on the screen (their frames when
     // a window manager runs): where they overlap, upper is seen and clicked.
     static bool IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower);
+    // Raises window above the others and gives it the keyboard focus, as the
+    // user's click into it does under a window manager (Xvfb runs none);
+    // true once the X server stacks it above every other shown window of the
+    // program and the program takes it for active.
+    bool BringToFront(TQ::OSWindow& window, int32_t timeoutMs = 5000) const;
     // Asks window to close as its close box does (WM_DELETE_WINDOW) and runs
     // what that brought.
     static void RequestClose(TQ::OSWindow& window);
@@ -123,7 +128,9 @@ public:
                                           int32_t timeoutMs = 20000, const std::string& textStart = {});
     // Answers every system message box that shows while the token answered
     // lives with answer, its text appended to texts when given (which must
-    // outlive the token): for a box that may or may not come.
+    // outlive the token): for a box that may or may not come. A box is
+    // answered once it has the keyboard focus, as its user answers it: one
+    // answered before would leave the focus to no window when it closes.
     [[nodiscard]] static std::shared_ptr<void>
     AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts = nullptr);
 

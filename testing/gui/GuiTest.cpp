@@ -132,6 +132,26 @@ void PumpPending() {
     SyncWithServer();
 }
 
+bool IsMainLoopAtRest() {
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context))
+        return false;
+    // One look as an iteration of the loop takes it, without running anything.
+    gint priority = 0;
+    const bool ready = g_main_context_prepare(context, &priority);
+    gint timeout = -1;
+    std::vector<GPollFD> polled(8);
+    gint count =
+        g_main_context_query(context, priority, &timeout, polled.data(), static_cast<gint>(polled.size()));
+    if (count > static_cast<gint>(polled.size())) {
+        polled.resize(static_cast<size_t>(count));
+        count = g_main_context_query(context, priority, &timeout, polled.data(), count);
+    }
+    g_main_context_check(context, priority, polled.data(), count);
+    g_main_context_release(context);
+    return !ready && timeout < 0;
+}
+
 void RunFromMainLoop(std::function<void()> step) {
     auto* held = new std::function<void()>(std::move(step));
     g_idle_add_full(
@@ -465,6 +485,13 @@ void FocusWindow(unsigned long window, void* on) {
     Display* display = XDisplay(on);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
+}
+
+unsigned long FocusedWindow(void* on) {
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(XDisplay(on), &focus, &revertTo);
+    return focus == PointerRoot ? 0 : focus;
 }
 
 void RequestWindowClose(unsigned long window, void* on) {

@@ -39,6 +39,9 @@ bool PumpUntil(const std::function<bool()>& condition, int32_t timeoutMs = 10000
 // the main loop is ready to run. A condition of the program's that needs
 // more (its own timers, another process) is waited for with PumpUntil.
 void PumpPending();
+// Whether the main loop has nothing to run and no timer armed: until input
+// comes (an event, a wake-up from another thread), nothing runs in it.
+bool IsMainLoopAtRest();
 // Runs step once from the main loop, also from a loop nested in it (a
 // modal loop the test's thread is blocked in), at the next idle moment.
 void RunFromMainLoop(std::function<void()> step);
@@ -104,6 +107,8 @@ bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display
 // Gives a shown window the keyboard focus, as a window manager does when
 // the user clicks it (Xvfb runs none).
 void FocusWindow(unsigned long window, void* display = nullptr);
+// The window that holds the keyboard focus now (0 for none).
+unsigned long FocusedWindow(void* display = nullptr);
 // Asks a window to close as its close box does (WM_DELETE_WINDOW).
 void RequestWindowClose(unsigned long window, void* display = nullptr);
 // A window's title (its UTF-8 name, else its name); empty without one.

@@ -1,13 +1,48 @@
 #include "testing/gui/ProgramUnderTest.h"
 
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <filesystem>
+#include <gdk/gdkx.h>
+#include <glib.h>
+#include <poll.h>
 
 namespace TQTest {
 
 namespace {
 
 constexpr const char* kStandardErrorFile = "stderr.txt";
+
+// Errors on the test's own connection to the program's screen, about
+// windows of the program's that may go at any moment (Xlib's own handler
+// would end the test), counted while one lives.
+class ConnectionErrors {
+public:
+    ConnectionErrors() : m_previous(XSetErrorHandler(Count)) { s_count = 0; }
+    ~ConnectionErrors() { XSetErrorHandler(m_previous); }
+    ConnectionErrors(const ConnectionErrors&) = delete;
+    ConnectionErrors& operator=(const ConnectionErrors&) = delete;
+    int CountNow() const { return s_count; }
+
+private:
+    static int Count(::Display*, XErrorEvent*) {
+        ++s_count;
+        return 0;
+    }
+    static inline int s_count = 0;
+    XErrorHandler m_previous;
+};
+
+// A colour the program never paints, for the test's window that covers a
+// corner of the program's (0xRRGGBB, as a 24-bit screen's pixel).
+constexpr unsigned long kCoverColour = 0xFF00FF;
+constexpr int kCoverSize = 4;
+
+// Whether event is GDK's answer to the ping numbered token.
+bool IsPingAnswer(const XEvent& event, Atom protocols, Atom ping, long token) {
+    return event.type == ClientMessage && event.xclient.message_type == protocols &&
+           static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[3] == token;
+}
 
 } // namespace
 
@@ -16,6 +51,8 @@ ProgramUnderTest::ProgramUnderTest() : m_home("tq-program") {}
 ProgramUnderTest::~ProgramUnderTest() {
     // The program goes before its screen, which would take it down with an X error.
     m_process.Terminate(10000);
+    if (m_connection)
+        XCloseDisplay(static_cast<::Display*>(m_connection));
     m_screen.reset();
 }
 
@@ -40,6 +77,11 @@ bool ProgramUnderTest::Start(const Options& options, std::string& reason) {
         {"GSETTINGS_BACKEND", "memory"},
     };
     std::error_code ignored;
+    // GTK's carets (a chooser's entry, a box's) do not blink: a picture of
+    // its windows settles once the program has painted what it handled.
+    const std::string gtkSettings = m_home / "config/gtk-3.0";
+    std::filesystem::create_directories(gtkSettings, ignored);
+    TQ::Testing::WriteText(gtkSettings + "/settings.ini", "[Settings]\ngtk-cursor-blink = false\n");
     std::filesystem::create_directories(m_home / "runtime", ignored);
     std::filesystem::permissions(m_home / "runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
@@ -114,6 +156,107 @@ bool ProgramUnderTest::Screenshot(unsigned long window, TQTest::Screenshot& out)
 std::optional<int> ProgramUnderTest::Close(unsigned long window, int timeoutMs) {
     RequestWindowClose(window, Display());
     return m_process.Wait(timeoutMs);
+}
+
+void* ProgramUnderTest::Connection() const {
+    GdkDisplay* display =
+        m_screen ? static_cast<GdkDisplay*>(m_screen->Display()) : gdk_display_get_default();
+    if (!display)
+        return nullptr;
+    // What the test sent through GDK's connection (keys, presses, moves)
+    // has reached the program before what it sends next on its own.
+    XSync(gdk_x11_display_get_xdisplay(display), False);
+    if (!m_connection)
+        m_connection = XOpenDisplay(gdk_display_get_name(display));
+    return m_connection;
+}
+
+bool ProgramUnderTest::Sync(unsigned long window, int timeoutMs) const {
+    auto* connection = static_cast<::Display*>(Connection());
+    if (!connection || window == 0)
+        return false;
+    const Window root = DefaultRootWindow(connection);
+    const Atom protocols = XInternAtom(connection, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(connection, "_NET_WM_PING", False);
+    const long token = ++m_lastPing;
+    const ConnectionErrors errors;
+    // GDK sends the answer to the root window, for those who watch its
+    // children (so also beside a window manager, which redirects them).
+    XSelectInput(connection, root, SubstructureNotifyMask);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    event.xclient.data.l[3] = token;
+    XSendEvent(connection, window, False, NoEventMask, &event);
+    XSync(connection, False);
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
+    bool answered = false;
+    while (!answered && errors.CountNow() == 0) {
+        while (!answered && XPending(connection) > 0) {
+            XEvent next{};
+            XNextEvent(connection, &next);
+            answered = IsPingAnswer(next, protocols, ping, token);
+        }
+        const gint64 left = (end - g_get_monotonic_time()) / 1000;
+        if (answered || left <= 0)
+            break;
+        pollfd ready{ConnectionNumber(connection), POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(left));
+    }
+    // The other windows' news is no concern of the test's.
+    XSelectInput(connection, root, NoEventMask);
+    XSync(connection, True);
+    return answered;
+}
+
+bool ProgramUnderTest::SyncPaint(unsigned long window, int timeoutMs) const {
+    auto* connection = static_cast<::Display*>(Connection());
+    if (!connection || window == 0)
+        return false;
+    const ConnectionErrors errors;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(connection, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    const Window root = DefaultRootWindow(connection);
+    XTranslateCoordinates(connection, window, root, 0, 0, &x, &y, &child);
+    // Covered and uncovered: the program is sent an expose of the corner,
+    // which shows the cover's colour until it paints there again.
+    XSetWindowAttributes cover{};
+    cover.override_redirect = True;
+    cover.background_pixel = kCoverColour;
+    const Window covering =
+        XCreateWindow(connection, root, x, y, kCoverSize, kCoverSize, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    XMapRaised(connection, covering);
+    XSync(connection, False);
+    XDestroyWindow(connection, covering);
+    XSync(connection, False);
+    const auto showsCover = [&] {
+        XImage* image = XGetImage(connection, window, 0, 0, kCoverSize, kCoverSize, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        bool shows = false;
+        for (int row = 0; row < kCoverSize; ++row)
+            for (int column = 0; column < kCoverSize; ++column)
+                shows = shows || (XGetPixel(image, column, row) & 0xFFFFFF) == kCoverColour;
+        XDestroyImage(image);
+        return shows;
+    };
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
+    while (showsCover() && errors.CountNow() == 0) {
+        if (g_get_monotonic_time() >= end)
+            return false;
+        g_usleep(2 * 1000);
+    }
+    return errors.CountNow() == 0;
 }
 
 void ProgramUnderTest::PressKeys(const std::string& keys) const {

@@ -2,8 +2,9 @@
 // would: started with a temporary HOME and the environment the test gives, on
 // the test's display or on a screen of its own size (VirtualScreen), its
 // windows found by their X11 class, where they are on the screen, clicks at
-// points of a window, screenshots of a window, and at the end how it ended
-// and what it wrote to its standard error. Test thread, GTK running.
+// points of a window, screenshots of a window, round trips through its main
+// loop, and at the end how it ended and what it wrote to its standard error.
+// Test thread, GTK running.
 #pragma once
 
 #include "testing/ChildProcess.h"
@@ -68,6 +69,23 @@ public:
     // A window's area as the screen shows it; false when it is not shown.
     bool Screenshot(unsigned long window, TQTest::Screenshot& out) const;
 
+    // A round trip through the program's main loop: window (a top-level
+    // window of the program's) is pinged as a window manager pings it
+    // (_NET_WM_PING), and GDK answers from its event dispatch, which takes
+    // the events that reached the program one by one in the order they came.
+    // So once the answer is back the program has handled every key, press,
+    // move and message sent to it before (what it then posts for later,
+    // such as a paint, may still wait). False when no answer came within
+    // timeoutMs: the window is gone, or the program hangs.
+    bool Sync(unsigned long window, int timeoutMs = 20000) const;
+    // Waits until the program has painted what it had to paint for what it
+    // handled so far: a corner of window is covered by a window of the
+    // test's and uncovered, and the program, which takes that expose after
+    // everything sent before and paints all that waits in one go, paints the
+    // corner again. False when it did not within timeoutMs (or the window
+    // is gone).
+    bool SyncPaint(unsigned long window, int timeoutMs = 20000) const;
+
     // Keys and text (GuiTest.h's PressKeys and TypeText) on the program's screen.
     void PressKeys(const std::string& keys) const;
     void TypeText(const std::string& text) const;
@@ -93,6 +111,12 @@ private:
     TQ::Testing::TempFolder m_home;
     std::unique_ptr<VirtualScreen> m_screen;
     TQ::Testing::ChildProcess m_process;
+    // The test's own connection to the program's screen (an Xlib
+    // Display*) for Sync and SyncPaint, made on the first; GDK's connection
+    // is synchronised first.
+    void* Connection() const;
+    mutable void* m_connection = nullptr;
+    mutable long m_lastPing = 0;
 };
 
 } // namespace TQTest

@@ -56,8 +56,9 @@ public:
     // The largest size a font is made at, in points: a letter of 1,000 points
     // is 1,333 pixels high at 96 dots an inch, taller than any screen the
     // program is drawn for, while sizes far past it (1e5, 1e30) are refused
-    // by the font back end, and every text drawn with them would vanish. Skin
-    // readers cut sizes (and relative factors) to it as they read them.
+    // by the font back end. Skin readers cut sizes (and relative factors) to
+    // it as they read them; text is drawn smaller still, at most at
+    // LFont::kMaxDrawnSize, with the size kept as the skin says it.
     static constexpr float kMaxSize = 1000.0f;
 
     // Points, or with sizeIsRelative a factor of the inherited size; 0 or less

@@ -166,14 +166,14 @@ TEST_F(ApplyDescriptorTest, ALookMadeLateTakesTheTextFontAndSizeSetBefore) {
 
 // A font size past what any screen shows (given by a skin editor, an old
 // skin, or a relative size over one already at the bound) is made at the
-// bound: far past it the font back end refuses the font and the control's
-// text would vanish.
+// bound, and its text drawn at the largest size that fits a window.
 TEST_F(ApplyDescriptorTest, AFontSizePastTheBoundIsMadeAtTheBound) {
     const RCPtr<LControl> control = Make(Panel(L"Test.HugeFont"));
     for (const float size : {1.0e5f, 2147483647.0f, 1.0e30f}) {
         ASSERT_EQ(control->SetFont(L"DejaVu Sans", 12.0f, 0, false), S_OK);
         ASSERT_EQ(control->SetFont(L"DejaVu Sans", size, 0, false), S_OK) << size;
-        EXPECT_EQ(control->GetFont()->GetSize(), LFontDescriptor::kMaxSize) << size;
+        EXPECT_EQ(control->GetFont()->GetAskedSize(), LFontDescriptor::kMaxSize) << size;
+        EXPECT_EQ(control->GetFont()->GetSize(), LFont::kMaxDrawnSize) << size;
     }
     control->Close();
 }

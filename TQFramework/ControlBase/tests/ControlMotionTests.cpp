@@ -297,6 +297,24 @@ TEST_F(ControlFont, AnAbsoluteSizeStaysWhenTheParentChanges) {
     EXPECT_EQ(child->GetFont()->GetStyle(), TQ::LFont::kItalic) << "the style still comes from the parent";
 }
 
+// Text is drawn at most at LFont::kMaxDrawnSize, while the sizes stay the
+// skin's: a relative size multiplies the parent's size as the skin says it,
+// and a size of the child's own stays when the parent's font changes.
+TEST_F(ControlFont, SizesPastTheDrawnBoundStayTheSkins) {
+    ASSERT_EQ(root->SetFont(L"", 800.0f, -1, false), S_OK);
+    EXPECT_FLOAT_EQ(root->GetFont()->GetSize(), TQ::LFont::kMaxDrawnSize);
+    child->SetInheritsFontFromParent(true);
+    ASSERT_EQ(child->SetFont(L"", 0.1f, -1, true), S_OK);
+    EXPECT_FLOAT_EQ(child->GetFont()->GetAskedSize(), 80.0f) << "a tenth of 800, not of the size drawn";
+    EXPECT_FLOAT_EQ(child->GetFont()->GetSize(), 80.0f);
+
+    ASSERT_EQ(child->SetFont(L"", 500.0f, -1, false), S_OK);
+    EXPECT_EQ(root->SetFont(L"", 30.0f, TQ::LFont::kItalic, false), S_OK);
+    EXPECT_FLOAT_EQ(child->GetFont()->GetAskedSize(), 500.0f);
+    EXPECT_FLOAT_EQ(child->GetFont()->GetSize(), TQ::LFont::kMaxDrawnSize);
+    EXPECT_EQ(child->GetFont()->GetStyle(), TQ::LFont::kItalic);
+}
+
 TEST_F(ControlFont, NoBaseFontAndNothingToMakeOneFromFails) {
     app.SetDefaultFont(nullptr);
     EXPECT_EQ(child->SetFont(L"", 0.0f, -1, false), E_FAIL);

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/FontNameEnumerator.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/InstalledFontNames.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
@@ -54,6 +55,52 @@ TEST(FontTest, FindFontSearchesFromTheNewest) {
     EXPECT_EQ(LFont::FindFont(L"find font family", 11.0f, 2), LFont::GetRegisteredCount() - 1);
     EXPECT_EQ(LFont::FindFont(L"Find Font Family", 11.0f, 0), -1);
     EXPECT_EQ(LFont::FindFont(L"Find Font Family", 11.5f, 2), -1);
+}
+
+// A size past what a window shows is drawn and measured at the largest that
+// fits one, while the font keeps the size asked for (what the skin says, and
+// what the skin editor shows and exports). Each such font made writes one
+// debug line naming both sizes; using it again writes nothing.
+TEST(FontTest, ASizePastTheBoundIsDrawnAtItWithOneLineForTheFont) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float bound = LFont::kMaxDrawnSize;
+    const struct {
+        float asked;
+        int32_t style;
+        float drawn;
+        const char* line; // nullptr: none
+    } rows[] = {
+        {12.0f, 0, 12.0f, nullptr},
+        {bound, 0, bound, nullptr},
+        {1000.0f, 0, bound, "Font \"Cut Family\" (style 0) of 1000 points is drawn at 180 points"},
+        {1000.0f, 1, bound, "Font \"Cut Family\" (style 1) of 1000 points is drawn at 180 points"},
+        {1e30f, 0, bound, "Font \"Cut Family\" (style 0) of 1e+30 points is drawn at 180 points"},
+        {infinity, 0, bound, "Font \"Cut Family\" (style 0) of inf points is drawn at 180 points"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.asked);
+        // A line the same as the last is counted, not written, in a burst: the capture starts anew.
+        DebugOutput::Instance().FlushRepeats();
+        testing::internal::CaptureStderr();
+        const RCPtr<LFont> font = Make(L"Cut Family", row.asked, row.style);
+        EXPECT_EQ(Make(L"Cut Family", row.asked, row.style).Get(), font.Get());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(font->GetAskedSize(), row.asked);
+        EXPECT_EQ(font->GetSize(), row.drawn);
+        EXPECT_EQ(LFont::FindFont(L"Cut Family", row.asked, row.style), LFont::GetRegisteredCount() - 1);
+        if (!row.line) {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        const size_t at = log.find(row.line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    }
+    // A NaN size, which no back end draws, is no size past the bound.
+    DebugOutput::Instance().FlushRepeats();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(std::isnan(Make(L"Cut Family", std::numeric_limits<float>::quiet_NaN(), 0)->GetSize()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(FontTest, ReleasingReferencesUnregisters) {

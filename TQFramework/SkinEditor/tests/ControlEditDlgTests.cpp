@@ -23,6 +23,7 @@
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Notification/NotificationCenterManager.h"
+#include "TQFramework/Renderer/Font.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
@@ -373,6 +374,22 @@ TEST_F(ControlEditDlgTest, TheEditedFontFollowsTheSkinAndTheAncestorsOfThePath) 
         EXPECT_FALSE(font->sizeIsRelative);
         EXPECT_EQ(font->style == TQ::LFontDescriptor::kNotSet ? 0 : font->style, row.style) << row.child;
     }
+}
+
+// A running control's text is drawn at most at the largest size that fits a
+// window; the editor shows, and would keep, the size the skin asks for.
+TEST_F(ControlEditDlgTest, TheEditedFontOfARunningControlIsTheSizeAskedNotTheSizeDrawn) {
+    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+    ASSERT_TRUE(live);
+    const RCPtr<TQ::LControl> knob1 = live->FindChildByName(WString(L"knob1"));
+    ASSERT_TRUE(knob1);
+    ASSERT_EQ(knob1->SetFont(L"DejaVu Sans", 500.0f, -1, false), S_OK);
+    ASSERT_EQ(knob1->GetFont()->GetSize(), TQ::LFont::kMaxDrawnSize);
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForControl(knob1);
+    ASSERT_TRUE(dialog);
+    const RCPtr<TQ::LFontDescriptor> font = dialog->GetEditedFont();
+    ASSERT_TRUE(font);
+    EXPECT_FLOAT_EQ(font->size, 500.0f);
 }
 
 TEST_F(ControlEditDlgTest, ADescriptorTheModelDoesNotHoldFailsToLoadAndLeavesThePages) {

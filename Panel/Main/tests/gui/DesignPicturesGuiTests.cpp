@@ -150,28 +150,27 @@ const SkinGen::DesignData& Design() {
     return design;
 }
 
-// The window's picture once it stopped changing (a caret may blink: then
-// the last one); when differentFrom is given, only once it differs from it.
+// The window's picture once the program handled and painted all it was
+// sent and two more round trips through its main loop and its paint change
+// nothing (a caret may blink: then the last one); when differentFrom is
+// given, only once it differs from it.
 bool SettledShot(const TQTest::ProgramUnderTest& program, unsigned long window, TQTest::Screenshot& out,
                  const TQTest::Screenshot* differentFrom = nullptr) {
     TQTest::Screenshot last;
-    int same = 0;
-    for (int round = 0; round < 100; ++round) {
-        TQTest::PumpPending();
-        g_usleep(100 * 1000);
+    int unchanged = 0;
+    TQTest::PumpUntil([&] {
         TQTest::Screenshot shot;
-        if (!program.Screenshot(window, shot))
-            continue;
+        if (!program.Sync(window) || !program.SyncPaint(window) || !program.Screenshot(window, shot))
+            return false;
         // Before its first paint the window is one colour.
         const bool painted = std::any_of(shot.pixels.begin(), shot.pixels.end(),
                                          [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
         if (!painted || (differentFrom && shot.pixels == differentFrom->pixels))
-            continue;
-        same = shot.pixels == last.pixels ? same + 1 : 0;
+            return false;
+        unchanged = shot.pixels == last.pixels ? unchanged + 1 : 0;
         last = std::move(shot);
-        if (same >= 4 || (round >= 60 && !last.pixels.empty()))
-            break;
-    }
+        return unchanged >= 2;
+    });
     out = std::move(last);
     return !out.pixels.empty();
 }

@@ -119,9 +119,9 @@ TEST_F(EditorGuiTest, TheMainWindowShowsTheMainControlAndTheIdleRuleHoldsTwiceIn
         EXPECT_EQ(TQ::LFrameworkApp::GetCurrent(), nullptr) << run;
         const int passes = log.passes;
         TQTest::PumpPending();
-        g_usleep(100 * 1000);
-        TQTest::PumpPending();
         EXPECT_EQ(log.passes, passes) << run << ": no pump once the application is gone";
+        // Nor later: no wake-up of the pump (nor any timer) is left armed.
+        EXPECT_TRUE(TQTest::IsMainLoopAtRest()) << run << ": a timer is left once the application is gone";
         EXPECT_TRUE(TQTest::FindWindowsByClass(kMainWindowClass).empty()) << run;
         busy = nullptr;
         Platform::GtkRuntime::ResetQuitForTests();

@@ -218,21 +218,81 @@ void EditorSession::ChooseListItem(const std::string& id, int32_t index, int32_t
         << Failure("the list of " + id + " closes on its choice");
 }
 
+bool EditorSession::Sync(const std::string& step, unsigned long window) {
+    const bool handled = m_program.Sync(window ? window : m_main);
+    EXPECT_TRUE(handled) << Failure(step + " (a round trip through the program's main loop)");
+    return handled;
+}
+
+bool EditorSession::SyncPaint(const std::string& step, unsigned long window) {
+    const bool painted = Sync(step, window) && m_program.SyncPaint(window ? window : m_main);
+    EXPECT_TRUE(painted) << Failure(step + " (the program paints what it handled)");
+    return painted;
+}
+
+TQTest::Screenshot EditorSession::SettledShot(const SkinGen::Rect& except, unsigned long window) {
+    if (!window)
+        window = m_main;
+    const int32_t scale = m_density.scale;
+    const auto differencesOutside = [&](const TQTest::Screenshot& a, const TQTest::Screenshot& b) {
+        int64_t inside = 0;
+        const int32_t bottom = std::min({(except.y + except.h) * scale, a.height, b.height});
+        const int32_t right = std::min({(except.x + except.w) * scale, a.width, b.width});
+        for (int32_t y = except.y * scale; y < bottom; ++y)
+            for (int32_t x = except.x * scale; x < right; ++x)
+                inside += TQTest::IsCloseColor(a.At(x, y), b.At(x, y), 4) ? 0 : 1;
+        return TQTest::CountDifferentPixels(a, b, 4) - inside;
+    };
+    // Idle work the events set off runs after them, in passes below the
+    // paint: two round trips that change nothing.
+    TQTest::Screenshot settled;
+    TQTest::Screenshot last;
+    int32_t unchanged = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (!SyncPaint("the window settles", window) || !m_program.Screenshot(window, settled))
+                return false;
+            const bool same = !last.pixels.empty() && differencesOutside(last, settled) == 0;
+            unchanged = same ? unchanged + 1 : 0;
+            last = settled;
+            return unchanged >= 2;
+        },
+        30000))
+        << Failure("the window settles");
+    return settled;
+}
+
+bool EditorSession::FocusOn(unsigned long window) {
+    void* display = m_program.Display();
+    TQTest::FocusWindow(window, display);
+    // A window manager may give the focus to a window it just mapped later.
+    const bool holds = WaitUntil([&] {
+        if (TQTest::FocusedWindow(display) == window)
+            return true;
+        TQTest::FocusWindow(window, display);
+        return false;
+    });
+    EXPECT_TRUE(holds) << Failure("the window takes the keyboard focus");
+    return holds && Sync("the window's focus reaches the program", window);
+}
+
 void EditorSession::PressKeys(unsigned long window, const std::string& keys) {
-    TQTest::FocusWindow(window, m_program.Display());
+    if (!FocusOn(window))
+        return;
     m_program.PressKeys(keys);
-    TQTest::PumpPending();
+    // The keys may close window: the round trip goes by the main window.
+    Sync("the keys " + keys + " are handled");
 }
 
 void EditorSession::TypeText(unsigned long window, const std::string& text) {
-    TQTest::FocusWindow(window, m_program.Display());
-    // Each key handled before the next, as a typist's would be (a chooser's
-    // location entry completes each character against the folder).
+    if (!FocusOn(window))
+        return;
+    // A chooser's location entry completes each character against the folder.
     for (const char character : text) {
         m_program.TypeText(std::string(1, character));
-        g_usleep(15 * 1000);
+        if (!Sync(std::string("the key ") + character + " is handled", window))
+            return;
     }
-    TQTest::PumpPending();
 }
 
 unsigned long EditorSession::OpenDialog(const MenuPath& path) {
@@ -268,8 +328,6 @@ void EditorSession::AnswerBox(const std::string& title, const std::string& key, 
     const unsigned long box = AwaitWindow(title, timeoutMs);
     if (!box)
         return;
-    // Drawn and ready for keys.
-    g_usleep(200 * 1000);
     PressKeys(box, key);
     AwaitGone(box, "the box \"" + title + "\" closes with " + key);
 }
@@ -288,7 +346,6 @@ void EditorSession::ChooseFile(const std::string& title, const std::string& path
     const unsigned long chooser = AwaitWindow(title);
     if (!chooser)
         return;
-    g_usleep(300 * 1000);
     // The location entry takes a whole path in both kinds of chooser. While
     // it is typed the chooser reads the folder the text names so far, to
     // complete it, and a folder whose files come and go meanwhile (as /tmp
@@ -307,7 +364,10 @@ void EditorSession::ChooseFile(const std::string& title, const std::string& path
     }
     PressKeys(chooser, "End");
     TypeText(chooser, path.substr(folder.size()));
-    g_usleep(200 * 1000);
+    // The entry completes what was typed against the folder it reads
+    // meanwhile, and the chooser lists that folder: Return goes once that is
+    // done and shown, and the entry holds the whole path.
+    SettledShot({}, chooser);
     PressKeys(chooser, "Return");
     AwaitGone(chooser, "the chooser \"" + title + "\" takes " + path);
 }

@@ -104,9 +104,27 @@ public:
     // row shows when it is highlighted (0xRRGGBB).
     static SkinGen::Rect MenuRowRect(const MenuPath& path);
     static uint32_t MenuHighlight();
-    // Gives a window the keyboard focus and presses keys / types text.
+    // Gives a window the keyboard focus (FocusOn) and presses keys / types
+    // text, returning once the program handled them (Sync); each character
+    // handled before the next is typed, as a typist's would be.
     void PressKeys(unsigned long window, const std::string& keys);
     void TypeText(unsigned long window, const std::string& text);
+    // Gives a shown window of the program's the keyboard focus and returns
+    // once it holds it and the program has handled that: keys sent next go
+    // to it. False with a failure.
+    bool FocusOn(unsigned long window);
+    // A round trip through the program's main loop by window (the main
+    // window by default; ProgramUnderTest::Sync): what the test sent so far
+    // has been handled. False with a failure naming step.
+    bool Sync(const std::string& step, unsigned long window = 0);
+    // The same, and what the program had to paint for it is on the screen
+    // (ProgramUnderTest::SyncPaint).
+    bool SyncPaint(const std::string& step, unsigned long window = 0);
+    // The picture of window (the main window by default) once the program
+    // handled and painted what it was sent, and two more round trips
+    // through its main loop and its paint change nothing outside except
+    // (design pixels: the caret of a focused text box blinks there).
+    TQTest::Screenshot SettledShot(const SkinGen::Rect& except = {}, unsigned long window = 0);
     // Chooses the menu item that opens a dialog of the program's own and
     // waits until the dialog is painted (on the screen, taking keys): its
     // window; 0 with a failure.

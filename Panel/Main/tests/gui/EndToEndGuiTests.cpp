@@ -202,9 +202,6 @@ protected:
             << "pad 10 shows its note's name before the Get";
         session.ChooseMenu(kGetProgram3);
         session.AnswerBox("Retrieve Program");
-        g_usleep(300 * 1000);
-        EXPECT_TRUE(session.ShownBoxTitles().empty()) << "one box only";
-        EXPECT_EQ(session.Controller().CountReceived(ControllerMessageKind::ProgramDumpRequest), 1u);
         // The window repaints after the box is gone: on a busy machine later.
         TQTest::Screenshot after;
         EXPECT_TRUE(WaitUntil(
@@ -214,6 +211,10 @@ protected:
             },
             10000))
             << "pad 10 shows its program field where its note field was";
+        // All that the answer set off has been handled and painted: no box came after it.
+        session.SettledShot();
+        EXPECT_TRUE(session.ShownBoxTitles().empty()) << "one box only";
+        EXPECT_EQ(session.Controller().CountReceived(ControllerMessageKind::ProgramDumpRequest), 1u);
         const Bytes sent = SendToRam(shared);
         EXPECT_TRUE(sent == ProgramP()) << FirstDifference(sent, ProgramP());
     }
@@ -346,7 +347,8 @@ TEST_F(EndToEndGuiTest, ACorruptFileIsRefusedWithOneBoxAndChangesNothing) {
     session.PressKeys(session.MainWindow(), "ctrl+o");
     session.ChooseFile("Select Program File", path);
     session.AnswerBox("Program File Load");
-    g_usleep(300 * 1000);
+    // All that the answer set off has been handled and painted: no box came after it.
+    session.SettledShot();
     EXPECT_TRUE(session.ShownBoxTitles().empty()) << "one box only";
     const Bytes sent = SendToRam(s_shared);
     EXPECT_TRUE(sent == before) << FirstDifference(sent, before);
@@ -370,7 +372,14 @@ TEST_F(EndToEndGuiTest, TransferFaultsShowTheirBoxesAndTheNextGetWorks) {
              server.Controller().SetFault(TQ::Testing::ControllerRequest::ProgramDump, {.silent = true});
          },
          [](auto& server) { server.Controller().ClearFaults(); }, false, "Retrieve Program Error", 30000},
-        {"unplugged", [](auto& server) { server.PullCable(); }, [](auto& server) { server.PutCableBack(); },
+        {"unplugged", [](auto& server) { server.PullCable(); },
+         [](auto& server) {
+             // The program connects again by itself once the socket answers.
+             const size_t connections = server.CountConnections();
+             server.PutCableBack();
+             EXPECT_TRUE(server.WaitForConnections(connections + 1, std::chrono::seconds(20)))
+                 << "the program connects again";
+         },
          true, "Send Program Error", 20000},
         {"firmware 1.0", [](auto& server) { server.Controller().SetFirmwareDigits(0, 1, 0, 0); },
          [](auto& server) { server.Controller().SetFirmwareDigits(0, 1, 1, 0); }, false,
@@ -388,9 +397,10 @@ TEST_F(EndToEndGuiTest, TransferFaultsShowTheirBoxesAndTheNextGetWorks) {
             session.ChooseMenu(kGetProgram3);
             session.AnswerBox(fault.box, "Return", fault.timeoutMs);
         }
+        // The controller answers again, and the program is responsive: all
+        // that the box's answer set off has been handled and painted.
         fault.mend(session.Server());
-        // Responsive, and the controller answers again.
-        g_usleep(300 * 1000);
+        session.SettledShot();
         session.ChooseMenu(kGetProgram3);
         session.AnswerBox("Retrieve Program");
     }
@@ -436,7 +446,7 @@ void StartAndClose(const Density& density) {
         const auto now = program.WindowRect(session.MainWindow());
         return now && now->x == leftX && now->y == leftY;
     }));
-    g_usleep(300 * 1000);
+    // The keys go once the program has handled the move (PressKeys' round trip).
     session.PressKeys(session.MainWindow(), "alt+F4");
     EXPECT_EQ(program.Wait(10000), 0) << session.Failure("Alt+F4 ends the program with 0");
     EXPECT_NE(TQ::Testing::ReadText(session.FindInHome("registry.json")).find("\"WP\""), std::string::npos)

@@ -56,21 +56,6 @@ void RestPointer(EditorSession& session) {
     TQTest::PumpPending();
 }
 
-// A picture of the main window once it stopped changing outside except
-// (the caret of a focused text box blinks there).
-TQTest::Screenshot SettledShot(EditorSession& session, const SkinGen::Rect& except) {
-    TQTest::Screenshot settled;
-    EXPECT_TRUE(WaitUntil([&] {
-        TQTest::Screenshot first;
-        if (!session.Program().Screenshot(session.MainWindow(), first))
-            return false;
-        g_usleep(200 * 1000);
-        return session.Program().Screenshot(session.MainWindow(), settled) &&
-               DifferencesOutside(first, settled, except) == 0;
-    })) << session.Failure("the window settles");
-    return settled;
-}
-
 // Presses where no control that takes the focus lies: on a card's empty
 // space, its title, a field's caption, between the cards.
 void ExpectPressesOnEmptySpaceToKeepTheFocus(EditorSession& session) {
@@ -100,7 +85,7 @@ void ExpectPressesOnEmptySpaceToKeepTheFocus(EditorSession& session) {
         session.Program().PressKeys("ctrl+a");
         session.Program().TypeText("P");
         RestPointer(session);
-        const TQTest::Screenshot before = SettledShot(session, name);
+        const TQTest::Screenshot before = session.SettledShot(name);
         session.ClickAt(session.MainWindow(), spot.x, spot.y);
         session.Program().TypeText("xyz");
         RestPointer(session);
@@ -155,7 +140,7 @@ void ExpectPressesThatCloseADropDownToChangeNothing(EditorSession& session) {
         session.ClickControl(test.prepare);
         RestPointer(session);
         // The page the preparing press shows is painted.
-        const TQTest::Screenshot closed = SettledShot(session, {0, 0, 0, 0});
+        const TQTest::Screenshot closed = session.SettledShot();
         session.Shot(name + "-closed");
         press(test.opener, 1);
         TQTest::Screenshot open;
@@ -173,9 +158,10 @@ void ExpectPressesThatCloseADropDownToChangeNothing(EditorSession& session) {
             return session.Program().Screenshot(main, after) &&
                    TQTest::CountDifferentPixels(after, closed, 4) < 2000;
         })) << session.Failure("the press outside closes the drop-down of " + name);
-        // Whatever the press and the keys did has been painted by now.
-        g_usleep(300 * 1000);
-        after = session.Shot(name + "-pressed");
+        // Whatever the press and the keys did has been handled and painted
+        // (a caret would blink beneath).
+        after = session.SettledShot(test.beneath);
+        session.Shot(name + "-pressed");
         EXPECT_FALSE(AreaDiffers(after, closed, test.beneath))
             << "the press that closed the drop-down went on";
         // Nothing open now: the same press changes the control.

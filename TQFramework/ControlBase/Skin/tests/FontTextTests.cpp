@@ -387,6 +387,8 @@ TEST_F(FontTextTest, TextHeightCountsTheLinesAtAWidth) {
 }
 
 TEST_F(FontTextTest, ExtentIncludesTheBoxCorner) {
+    // Wider than the extent may be at the largest size text is drawn at.
+    const std::wstring longLine(50000, L'a');
     struct Row {
         const char* what;
         const wchar_t* text;
@@ -399,7 +401,7 @@ TEST_F(FontTextTest, ExtentIncludesTheBoxCorner) {
         {"centred line", L"abcd", false, 100, 0.5f, 0.5f, 10, 70, 32},
         {"line left of the box", L"abcdefgh", true, 40, 0.5f, 0, 10, 80, 13},
         {"two lines", L"ab\nabcd", false, 100, 0, 0, 10, 40, 26},
-        {"limited", L"a", false, 100, 0, 0, 1e7f, 8388608, 8388608},
+        {"limited", longLine.c_str(), false, 100, 0, 0, 1e7f, 8388608, 225},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -157,6 +157,29 @@ TEST_F(FreetypeFontRendererTest, FontMetricsFromTheFace) {
     EXPECT_GE(lineHeight, bottom - top);
 }
 
+// The OpenGL text path keeps every glyph image in its atlas: at a size past
+// what a window shows, the images and the line are those of the largest
+// size text is drawn at, under 300 pixels, not a 1,333-pixel glyph each.
+TEST_F(FreetypeFontRendererTest, GlyphsOfAHugeSizeAreNoTallerThanThreeHundredPixels) {
+    constexpr int32_t kTallest = 300;
+    for (const float size : {1000.0f, 1e5f}) {
+        SCOPED_TRACE(size);
+        m_processor->processed.clear();
+        const RCPtr<LFont> font = Font(L"DejaVu Sans", size);
+        ASSERT_EQ(Render(L"\u00c9g", font), 2) << "the text is drawn";
+        for (const LGlyphProcessor::GlyphRecord& glyph : m_processor->processed) {
+            ASSERT_TRUE(glyph.image);
+            EXPECT_LE(glyph.image->GetHeight(), kTallest) << static_cast<char>(glyph.code);
+            EXPECT_GE(glyph.image->GetHeight(), kTallest / 2) << static_cast<char>(glyph.code);
+        }
+        int32_t lineHeight = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        ASSERT_EQ(m_renderer->GetFontMetrics(*font, lineHeight, top, bottom), S_OK);
+        EXPECT_LE(lineHeight, kTallest);
+    }
+}
+
 TEST_F(FreetypeFontRendererTest, AFileFreetypeCannotOpenDrawsNothing) {
     const TQ::Testing::TempFolder folder("tq-fontrender");
     // Names a family, but is no font FreeType can read.

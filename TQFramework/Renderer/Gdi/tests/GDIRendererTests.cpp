@@ -482,6 +482,65 @@ TEST_F(GDIRendererTest, PurgeEmptiesOnlyBitmapsUnusedSinceThePreviousPurge) {
     EXPECT_FALSE(isEmpty(unused));
 }
 
+// A skin may ask for any font size. Past what a window can show, its text is
+// drawn at a size whose letters stay under 300 pixels, far inside the smallest
+// work area the main window is held to, and never smaller than a size below
+// that bound is drawn at.
+TEST_F(GDIRendererTest, HugeFontSizesDrawLettersNoTallerThanThreeHundredPixels) {
+    constexpr int32_t kTallest = 300;
+    const WString text(L"\u00c9g"); // an accent above the capitals, a descender below the line
+    // As large as the text drawn at 1,000 points would be (1,333 pixels an em).
+    constexpr int32_t kWidth = 800, kHeight = 1700;
+    const struct {
+        float size;
+        bool cut;
+    } rows[] = {{100, false}, {1000, true}, {1e5f, true}, {2147483647.0f, true}};
+    int32_t legible = 0; // the ink height at the largest size drawn as asked
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        const RCPtr<LFont> font = Font(row.size);
+        auto context = MakeContext(kWidth, kHeight);
+        Start(context);
+        renderer->DrawText(text, font, PointT<long>(0, 0), kRedColor);
+        Finish(context);
+        const Ink ink = InkOf(Surface(context));
+        ASSERT_TRUE(ink.Any()) << "the text is drawn";
+        const int32_t height = ink.bottom - ink.top + 1;
+        EXPECT_LE(height, kTallest);
+        EXPECT_LT(ink.bottom, kHeight - 1) << "the whole text is inside the surface";
+        // What the layout makes room for follows what is drawn.
+        int32_t lineHeight = 0, ascent = 0, descent = 0;
+        ASSERT_EQ(renderer->GetFontMetrics(font, lineHeight, ascent, descent), S_OK);
+        EXPECT_LE(lineHeight, kTallest);
+        EXPECT_GE(lineHeight, height);
+        EXPECT_EQ(renderer->MeasureText(text, font).height, static_cast<float>(lineHeight));
+        if (!row.cut)
+            legible = height;
+        else
+            EXPECT_GE(height, legible) << "a size past the bound is drawn at least as large";
+    }
+}
+
+// Cairo keeps the image of each letter drawn, as large as the letter: at
+// 1,000 points over a MiB a letter, so memory climbs with every new letter
+// typed. At the size text is drawn at, the letters of a line hold a few MiB.
+TEST_F(GDIRendererTest, TypingAtAHugeFontSizeHoldsLittleMemory) {
+    const RCPtr<LFont> font = Font(1000);
+    // Every letter meets it, a sixth of an em in: letters wholly outside are not drawn.
+    auto context = MakeContext(1000, 1700);
+    Start(context);
+    // The font itself is made by the first text drawn.
+    renderer->DrawText(L".", font, PointT<long>(0, 0), kRedColor);
+    const int64_t before = Testing::PeakMemory::HeapInUseBytes();
+    const std::wstring typed = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (const wchar_t letter : typed)
+        renderer->DrawText(WString(std::wstring(1, letter)), font, PointT<long>(0, 0), kRedColor);
+    const int64_t held = Testing::PeakMemory::HeapInUseBytes() - before;
+    Finish(context);
+    EXPECT_LT(held, int64_t{16} << 20) << "bytes held after typing " << typed.size() << " letters";
+    EXPECT_TRUE(InkOf(Surface(context)).Any());
+}
+
 TEST_F(GDIRendererTest, FontCacheSeparatesUnitsAndLetterCase) {
     LGDIFontCache& fonts = renderer->GetFontCache();
     const size_t before = fonts.GetCount();

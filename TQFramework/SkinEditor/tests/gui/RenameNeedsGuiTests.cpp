@@ -325,6 +325,18 @@ TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyI
             childrenAfter = sequencer->GetChildren().GetCount();
             keptSequencer =
                 keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
+            // The edit was made in the sequencer's editor: after the box it
+            // is in front again, with the focus.
+            TQ::OSWindow& main = *driver.MainWindow();
+            EXPECT_TRUE(TQTest::PumpUntil(
+                [&] { return window->IsActive() && EditorDriver::IsStackedAbove(*window, main); }, 5000))
+                << "the sequencer's editor is not in front after the box";
+            // The SEQUENCER page shown: its controls are there. The editors
+            // cover the main window's tabs; its user brings it in front first.
+            ASSERT_TRUE(driver.BringToFront(main)) << "the main window did not come in front";
+            EXPECT_TRUE(EditorDriver::ClickControl(main, L"viewDevice/tabControl/buttonHolder/sequencer"));
+            EXPECT_TRUE(TQTest::PumpUntil([&] { return keySequencer->IsShowing(); }, 5000))
+                << "the SEQUENCER page shows no key sequencer";
             driver.KeepScreenshots("SkinEditor-Renames-RebuildFailed");
             leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
         },
