@@ -13,7 +13,9 @@
 # any Prefix/Fixture, "Prefix/Fixture" that one), FULL_STACKS (,-separated
 # fixtures, matched alike, whose suites run with fast_unwind_on_malloc=0 added
 # to LSAN_OPTIONS), GL_DRIVERS (,-separated fixtures, matched alike, "*" every
-# suite, whose suites load the OpenGL drivers), TIMEOUT (seconds for listing).
+# suite, whose suites load the OpenGL drivers), TIMEOUT (seconds for listing),
+# LAUNCHER (may be empty: a program that runs each entry's command, given as
+# its arguments, and answers 77 when the entry is skipped).
 #
 # Typed and parameterised instances of one suite (Suite/0, Suite/1...) share an
 # entry. With FILTER only the tests it selects are run: a suite that FILTER
@@ -201,9 +203,16 @@ if(entry_count GREATER 0)
   foreach(index RANGE ${last})
     set(name "${entry_name_${index}}")
     string(JOIN ":" gtest_filter ${entry_filter_${index}})
+    set(launcher "")
+    if(NOT LAUNCHER STREQUAL "")
+      set(launcher "[==[${LAUNCHER}]==] ")
+    endif()
     string(APPEND content
-      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${gtest_filter}]==])\n"
+      "add_test([==[${name}]==] ${launcher}[==[${EXECUTABLE}]==] [==[--gtest_filter=${gtest_filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]")
+    if(NOT LAUNCHER STREQUAL "")
+      string(APPEND content " SKIP_RETURN_CODE 77")
+    endif()
     if(NOT LABELS STREQUAL "")
       string(APPEND content " LABELS [==[${labels}]==]")
     endif()

@@ -100,8 +100,15 @@ endfunction()
 #   runs JIT-compiled code (llvmpipe's OpenGL): never name such a fixture.
 #   GL_DRIVERS as in tq_tests. The GUI suites keep AddressSanitizer's whole
 #   quarantine (see TQAddSuiteTests.cmake).
+#   WINDOW_MANAGER names the fixtures (matched as above) whose tests depend on
+#   what a window manager does with focus and stacking: their suites are
+#   registered a second time, as WindowManager.<NAME>.<Suite>, run by
+#   RunWithWindowManager (testing/gui) on a screen of their own with openbox
+#   running there, as a user's desktop has one; the first run keeps the
+#   test's display, where none runs.
 function(tq_gui_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN;FULL_STACKS;GL_DRIVERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;TEST_DIRS;OWN_SCREEN;FULL_STACKS;GL_DRIVERS;WINDOW_MANAGER"
+                        ${ARGN})
   if(NOT TQ_BUILD_TESTS)
     return()
   endif()
@@ -120,6 +127,17 @@ function(tq_gui_tests name)
   set(_lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0")
   tq_test_suites(${name} LABELS gui ${ARG_LABELS} RESOURCE_LOCK display ENVIRONMENT "${_lsan}" NO_AT_BRIDGE=1
                  UNLOCKED ${ARG_OWN_SCREEN} FULL_STACKS ${ARG_FULL_STACKS} GL_DRIVERS ${ARG_GL_DRIVERS})
+  if(ARG_WINDOW_MANAGER)
+    set(_filter "")
+    foreach(_fixture IN LISTS ARG_WINDOW_MANAGER)
+      list(APPEND _filter "${_fixture}.*" "*/${_fixture}.*")
+    endforeach()
+    list(JOIN _filter ":" _filter)
+    # On a screen of their own: beside every other suite.
+    tq_test_suites(${name} PREFIX WindowManager. FILTER "${_filter}" LABELS gui ${ARG_LABELS}
+                   ENVIRONMENT "${_lsan}" NO_AT_BRIDGE=1 FULL_STACKS ${ARG_FULL_STACKS}
+                   GL_DRIVERS ${ARG_GL_DRIVERS} LAUNCHER RunWithWindowManager)
+  endif()
   # Run by hand without a display (and outside CI), every test is skipped and
   # the run passes.
   add_test(NAME ${name}.WithoutDisplay
@@ -155,11 +173,13 @@ endfunction()
 #   allocation's whole stack (LSAN_OPTIONS fast_unwind_on_malloc=0, see
 #   tq_gui_tests). GL_DRIVERS: the suites of these fixtures (* all) load
 #   Mesa's drivers, whose dynamic TLS this LeakSanitizer misreads: calls to
-#   __tls_get_addr are not followed there (see TQAddSuiteTests.cmake). The
-#   tests are listed right after TARGET is built.
+#   __tls_get_addr are not followed there (see TQAddSuiteTests.cmake).
+#   LAUNCHER: an executable target that runs each entry's command (given as
+#   its arguments); its exit code 77 marks the entry skipped. The tests are
+#   listed right after TARGET is built.
 function(tq_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK" "LABELS;UNLOCKED;FULL_STACKS;ENVIRONMENT;GL_DRIVERS"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;FILTER;RESOURCE_LOCK;LAUNCHER"
+                        "LABELS;UNLOCKED;FULL_STACKS;ENVIRONMENT;GL_DRIVERS" ${ARGN})
   # One set of files per registration: an executable may be registered again
   # with another prefix or filter.
   string(SHA1 _id "${ARG_PREFIX}|${ARG_FILTER}")
@@ -187,12 +207,16 @@ function(tq_test_suites target)
       -D "FULL_STACKS=${_full_stacks}"
       -D "GL_DRIVERS=${_gl_drivers}"
       -D "ENVIRONMENT=${_environment}"
+      -D "LAUNCHER=$<$<BOOL:${ARG_LAUNCHER}>:$<TARGET_FILE:${ARG_LAUNCHER}>>"
       -D "TIMEOUT=120"
       -P "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake"
     BYPRODUCTS "${_tests_file}"
     VERBATIM)
   # The entries are written again when the way they are written changes.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${TQ_CMAKE_DIR}/TQAddSuiteTests.cmake")
+  if(ARG_LAUNCHER)
+    add_dependencies(${target} ${ARG_LAUNCHER})
+  endif()
   # Until the executable is built, a stand-in entry fails and says so.
   set(_not_built "${ARG_PREFIX}${target}_NOT_BUILT")
   set(_not_built_labels "")

@@ -95,10 +95,17 @@ TQ::OSWindow* OSWindowOf(const TQ::RCPtr<TQ::LRootWindow>& root) {
     return root ? dynamic_cast<TQ::OSWindow*>(root->GetWindowServices()) : nullptr;
 }
 
+// The program shows the window and the X server has it on the screen: a
+// window manager maps it only once it has framed and placed it, and a click
+// before that lands where the window is not yet.
+bool IsOnTheScreen(TQ::OSWindow& window) {
+    return window.GetHost() && window.GetHost()->IsVisible() && IsWindowShown(TopLevelXid(window));
+}
+
 // The window shows, big enough for its root control.
 bool IsShownAtItsSize(TQ::OSWindow& window) {
     const TQ::RCPtr<TQ::LRootWindow>& root = window.GetRootWindow();
-    if (!window.GetHost() || !window.GetHost()->IsVisible() || !root || !root->GetRootControl())
+    if (!IsOnTheScreen(window) || !root || !root->GetRootControl())
         return false;
     TQ::RectT<int32_t> client;
     window.GetClientRect(client);
@@ -424,6 +431,17 @@ bool EditorDriver::MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y) {
 
 namespace {
 
+// A window manager's windows (a frame, the window that holds the focus
+// between clients) may go at any moment: an error about one is expected,
+// and GDK would end the program on it.
+class WindowErrorTrap {
+public:
+    WindowErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~WindowErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    WindowErrorTrap(const WindowErrorTrap&) = delete;
+    WindowErrorTrap& operator=(const WindowErrorTrap&) = delete;
+};
+
 // The child of the screen's root window that holds window (its frame when a
 // window manager runs), or 0.
 Window ScreenLevelWindow(Display* display, Window window) {
@@ -449,6 +467,7 @@ bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
     const unsigned long xid = TopLevelXid(window);
     if (xid == 0)
         return false;
+    const WindowErrorTrap trap;
     Display* display = gdk_x11_get_default_xdisplay();
     Window focus = 0;
     int revert = 0;
@@ -473,6 +492,7 @@ bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
 }
 
 bool EditorDriver::IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower) {
+    const WindowErrorTrap trap;
     Display* display = gdk_x11_get_default_xdisplay();
     const Window upperLevel = ScreenLevelWindow(display, TopLevelXid(upper));
     const Window lowerLevel = ScreenLevelWindow(display, TopLevelXid(lower));
@@ -539,10 +559,10 @@ TQ::OSWindow* EditorDriver::WaitForWindow(const std::wstring& rootName, int32_t 
     PumpUntil(
         [&] {
             found = FindWindow(rootName);
-            return found && found->GetHost() && found->GetHost()->IsVisible();
+            return found && IsOnTheScreen(*found);
         },
         timeoutMs);
-    return found && found->GetHost() && found->GetHost()->IsVisible() ? found : nullptr;
+    return found && IsOnTheScreen(*found) ? found : nullptr;
 }
 
 TQ::RCPtr<TQ::LControl> EditorDriver::FindControl(TQ::OSWindow& window, const std::wstring& path) {

@@ -81,7 +81,8 @@ public:
     // The window whose root control is named rootName (the last made when
     // several are), or null.
     TQ::OSWindow* FindWindow(const std::wstring& rootName) const;
-    // FindWindow once that window is shown, pumping up to timeoutMs; null after.
+    // FindWindow once that window is shown and on the screen (a window manager
+    // maps it once it has placed it), pumping up to timeoutMs; null after.
     TQ::OSWindow* WaitForWindow(const std::wstring& rootName, int32_t timeoutMs = 10000) const;
     // The name of window's root control (empty without one).
     static std::wstring RootName(TQ::OSWindow& window);

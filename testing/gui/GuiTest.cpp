@@ -590,6 +590,91 @@ Window StackedAbove(Display* display, Window top) {
     return above;
 }
 
+// Whether a shown child of the root window above top overlaps it: a window
+// manager keeps windows of its own above the others, unmapped until needed.
+bool IsCovered(Display* display, Window top) {
+    XWindowAttributes of{};
+    if (!XGetWindowAttributes(display, top, &of))
+        return false;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool covered = false;
+    bool above = false;
+    for (unsigned int i = 0; i < count && !covered; ++i) {
+        XWindowAttributes other{};
+        if (above && XGetWindowAttributes(display, children[i], &other) && other.map_state == IsViewable)
+            covered = other.x < of.x + of.width && of.x < other.x + other.width &&
+                      other.y < of.y + of.height && of.y < other.y + other.height;
+        above = above || children[i] == top;
+    }
+    if (children)
+        XFree(children);
+    return covered;
+}
+
+// Whether a window manager manages the display's screen.
+bool HasWindowManager(Display* display) {
+    return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) != None;
+}
+
+// The window a window manager's frame holds for its program (the one with
+// WM_STATE), or 0.
+Window ClientOf(Display* display, Window frame) {
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, frame, state, 0, 0, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data) == Success) {
+        if (data)
+            XFree(data);
+        if (type != None)
+            return frame;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, frame, &root, &parent, &children, &count))
+        return 0;
+    Window client = 0;
+    for (unsigned int i = count; i > 0 && client == 0; --i)
+        client = ClientOf(display, children[i - 1]);
+    if (children)
+        XFree(children);
+    return client;
+}
+
+// Asks the window manager to stack client above all others (sibling 0) or
+// right below sibling's, as a pager does (_NET_RESTACK_WINDOW), and waits
+// until it did: a window manager stacks on its own time.
+void RestackByWindowManager(Display* display, Window client, Window top, Window sibling, int detail) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client;
+    event.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = static_cast<long>(sibling);
+    event.xclient.data.l[2] = detail;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display, False);
+    const Window siblingTop = sibling ? TopLevelOf(display, sibling) : 0;
+    for (int waited = 0; waited < 5000; waited += 5) {
+        const Window above = StackedAbove(display, top);
+        if (detail == Above ? !IsCovered(display, top) : above == siblingTop)
+            return;
+        g_usleep(5 * 1000);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* on) {
@@ -598,22 +683,32 @@ std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* on) {
     Display* display = XDisplay(on);
     Window top = 0;
     Window above = 0;
+    bool managed = false;
     {
         const ErrorTrap trap(on);
         XSync(display, False);
         top = TopLevelOf(display, window);
-        above = top ? StackedAbove(display, top) : 0;
+        above = top && IsCovered(display, top) ? StackedAbove(display, top) : 0;
+        managed = HasWindowManager(display);
         if (top != 0 && above != 0) {
-            XRaiseWindow(display, top);
+            // A window manager stacks its frames itself, told what to do by
+            // a request about its program's window; without one, the
+            // window's own request does it.
+            if (managed)
+                RestackByWindowManager(display, window, top, 0, Above);
+            else
+                XRaiseWindow(display, top);
             XSync(display, False);
         }
     }
     struct Raised {
         void* on;
+        Window window;
         Window top;
         Window above;
+        bool managed;
     };
-    return std::shared_ptr<void>(new Raised{on, top, above}, [](void* data) {
+    return std::shared_ptr<void>(new Raised{on, window, top, above, managed}, [](void* data) {
         const std::unique_ptr<Raised> raised(static_cast<Raised*>(data));
         if (raised->top == 0 || raised->above == 0)
             return;
@@ -621,6 +716,11 @@ std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* on) {
         // meanwhile are exposed and repaint.
         const ErrorTrap trap(raised->on);
         Display* display = XDisplay(raised->on);
+        if (raised->managed) {
+            if (const Window sibling = ClientOf(display, raised->above))
+                RestackByWindowManager(display, raised->window, raised->top, sibling, Below);
+            return;
+        }
         XWindowChanges changes{};
         changes.sibling = raised->above;
         changes.stack_mode = Below;

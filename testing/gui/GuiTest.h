@@ -122,7 +122,9 @@ void MoveWindow(unsigned long window, int32_t x, int32_t y, void* display = null
 // Puts a top-level window (its frame when a window manager runs) above all
 // others, as a click on its title bar would, until the answer goes; then it
 // goes back to its place in the stacking order, so that what a later click
-// lands on stays as it was. Without a compositing manager (Xvfb runs none)
+// lands on stays as it was. Only a shown window that overlaps it makes it
+// move, and a window manager running is asked to move it (its frames are
+// its own to stack). Without a compositing manager (Xvfb runs none)
 // the screen holds only the visible parts of a window: this lets a test
 // photograph a window that others cover. Null for no window.
 [[nodiscard]] std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* display = nullptr);

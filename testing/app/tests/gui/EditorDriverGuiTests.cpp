@@ -3,7 +3,8 @@
 // its root control's name, a page tab clicked by its name path shows the
 // accent bar, and the About box shown modally from the program's own skin
 // closes with its CLOSE button, text is typed into a field of the key-curve
-// dialog, and a dialog the steps leave open is ended by the driver.
+// dialog, and a dialog the steps leave open is ended by the driver; the
+// pictures leave the windows' stacking as it was.
 // Screenshots: test-artifacts/EditorDriver-*.png.
 #include "Panel/Main/Application.h"
 #include "TQFramework/ControlBase/Control.h"
@@ -99,6 +100,11 @@ TEST_F(EditorDriverGuiTest, TheAboutBoxShownModallyFromTheProgramsSkinClosesWith
             EXPECT_EQ(driver.FindWindow(L"dialogAbout"), &window);
             EXPECT_EQ(driver.Windows().size(), 2u);
             EXPECT_EQ(driver.KeepScreenshots("EditorDriver-About"), 2u) << "one picture per window";
+            // The main window, covered by the dialog, was raised for its
+            // picture: it went back below, where a click on the dialog
+            // does not reach it.
+            EXPECT_TRUE(TQTest::EditorDriver::IsStackedAbove(window, *driver.MainWindow()))
+                << "the pictures left the dialog below the main window";
             EXPECT_TRUE(window.IsModal());
             ASSERT_TRUE(TQTest::EditorDriver::ClickControl(window, L"buttonClose"));
             EXPECT_TRUE(TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000))
