@@ -157,7 +157,12 @@ void EditorSession::OpenMenu(const std::string& entryId) {
         return m_program.Screenshot(m_main, open) &&
                TQTest::IsCloseColor(open.At(probe.x, probe.y), probe.fill, 4);
     };
-    // A menu open from before would close on a click on its entry.
+    // A menu open from before would close on a click on its entry. Whether
+    // one is open shows once the program has painted all it handled: a menu
+    // that a choice closed stays on the screen while the chosen command holds
+    // the program (a Get waits for the controller, then shows its box), and
+    // a look before that paint took it for open and clicked beside it.
+    ASSERT_TRUE(SyncPaint("the window shows whether a menu of " + entryId + " is open"));
     if (!isOpen())
         ClickControl(entryId);
     ASSERT_TRUE(WaitUntil(isOpen)) << Failure("the menu of " + entryId + " opens");

@@ -96,8 +96,9 @@ public:
     void ChooseListItem(const std::string& id, int32_t index, int32_t count);
     // Opens the menu and clicks the item (and the sub-menu's).
     void ChooseMenu(const MenuPath& path);
-    // Opens the menu of a bar entry with a click (unless it is open) and
-    // waits until it shows; fatal failure when it does not.
+    // Opens the menu of a bar entry with a click (unless it shows open once
+    // the program has painted all it handled) and waits until it shows;
+    // fatal failure when it does not.
     void OpenMenu(const std::string& entryId);
     // The row of an item of a bar entry's menu once it is open (design
     // pixels): the row's left part, up to the text; and the fill a menu

@@ -397,10 +397,10 @@ TEST_F(EndToEndGuiTest, TransferFaultsShowTheirBoxesAndTheNextGetWorks) {
             session.ChooseMenu(kGetProgram3);
             session.AnswerBox(fault.box, "Return", fault.timeoutMs);
         }
-        // The controller answers again, and the program is responsive: all
-        // that the box's answer set off has been handled and painted.
+        // The controller answers again (the program has connected again
+        // where the cable was out); the Get is chosen right after the box's
+        // answer, as a user would.
         fault.mend(session.Server());
-        session.SettledShot();
         session.ChooseMenu(kGetProgram3);
         session.AnswerBox("Retrieve Program");
     }
