@@ -25,11 +25,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,33 +40,18 @@ using TQ::LAppEditDlg;
 using TQ::LControlEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
+using TQTest::ClassPageOf;
 using TQTest::EditorDriver;
+using TQTest::kClassPage;
 
 constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
-constexpr const wchar_t* kClassPage = L"tabControl/pageHolder/class";
 constexpr const char* kRenamedClass = "KeySequencerRenamed";
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The running control named name in the main window, or null.
 RCPtr<TQ::LControl> MainWindowControl(EditorDriver& driver, const wchar_t* name) {
     const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
     return root ? TQTest::FindDescendant(*root, name) : nullptr;
-}
-
-// The window of editor once it shows, its class page chosen.
-TQ::OSWindow* ClassPageOf(EditorDriver& driver, const LControlEditDlg& editor) {
-    TQ::OSWindow* window = driver.WaitForWindow(editor.GetName().ToStdWString());
-    EXPECT_NE(window, nullptr) << "the control editor did not show";
-    if (window != nullptr && !EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"))
-        return nullptr;
-    return window;
 }
 
 // Whether any of texts holds part.
@@ -190,7 +173,7 @@ class FailedRebuildGuiTest : public RenameNeedsGuiTest {};
 class ParentRenameGuiTest : public RenameNeedsGuiTest {};
 
 TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysTheClassHasNoCode) {
-    const std::string before = ReadFile(Descriptor());
+    const std::string before = TQ::Testing::ReadText(Descriptor());
     std::vector<std::string> refused, accepted;
     std::string classAfterNo;
     std::shared_ptr<void> leaveUnsaved;
@@ -230,7 +213,7 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
     EXPECT_NE(refused[0].find("no code"), std::string::npos) << refused[0];
     EXPECT_EQ(classAfterNo, "KeySequencer") << "No renamed the class all the same";
     EXPECT_TRUE(AnyHolds(accepted, "Exported to ")) << Joined(accepted);
-    ASSERT_NE(ReadFile(Descriptor()), before) << "Yes did not export the rename";
+    ASSERT_NE(TQ::Testing::ReadText(Descriptor()), before) << "Yes did not export the rename";
 
     const StartResult start = StartOn(workspace->Path());
     EXPECT_TRUE(start.boxShown) << start.standardError;

@@ -38,22 +38,14 @@ using TQ::LAppEditDlg;
 using TQ::LControlEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
+using TQTest::ClassPageOf;
 using TQTest::EditorDriver;
+using TQTest::kClassPage;
 
 constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
-constexpr const wchar_t* kClassPage = L"tabControl/pageHolder/class";
 
 class UnexportedEditsGuiTest : public TQTest::WorkspaceCopySuite {};
-
-// The window of editor once it shows, its class page chosen.
-TQ::OSWindow* ClassPageOf(EditorDriver& driver, const LControlEditDlg& editor) {
-    TQ::OSWindow* window = driver.WaitForWindow(editor.GetName().ToStdWString());
-    EXPECT_NE(window, nullptr) << "the control editor did not show";
-    if (window != nullptr && !EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"))
-        return nullptr;
-    return window;
-}
 
 TEST_F(UnexportedEditsGuiTest, ALabelEditWhoseDialogTheWindowManagerClosedMakesTheExitAsk) {
     EditorDriver driver;

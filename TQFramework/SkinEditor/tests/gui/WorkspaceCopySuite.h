@@ -6,7 +6,9 @@
 
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "testing/TempFolder.h"
+#include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 
 #include <filesystem>
@@ -39,6 +41,18 @@ inline TQ::RCPtr<TQ::LControl> FindDescendant(const TQ::LControl& root, const wc
         if ((*all.GetAt(i))->GetName() == TQ::WString(name))
             return *all.GetAt(i);
     return nullptr;
+}
+
+// The class page of a control editor, by path from its window's root.
+constexpr const wchar_t* kClassPage = L"tabControl/pageHolder/class";
+
+// The window of editor once it shows, its class page chosen.
+inline TQ::OSWindow* ClassPageOf(EditorDriver& driver, const TQ::LControlEditDlg& editor) {
+    TQ::OSWindow* window = driver.WaitForWindow(editor.GetName().ToStdWString());
+    EXPECT_NE(window, nullptr) << "the control editor did not show";
+    if (window != nullptr && !EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"))
+        return nullptr;
+    return window;
 }
 
 } // namespace TQTest
