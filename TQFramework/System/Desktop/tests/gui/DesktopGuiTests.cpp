@@ -194,6 +194,11 @@ protected:
                     return TRUE;
                 }
                 p->action(dialog);
+                // An action that failed may have left the dialog open (keys
+                // lost to a busy program): ending it here ends its modal loop,
+                // so the test reports the failure instead of hanging.
+                if (::testing::Test::HasFailure() && p->dialogOf() == dialog && GTK_IS_DIALOG(dialog))
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
                 delete p;
                 return FALSE;
             },
