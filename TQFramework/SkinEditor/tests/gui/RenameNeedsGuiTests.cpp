@@ -223,7 +223,7 @@ class ClassChangeGuiTest : public RenameNeedsGuiTest {};
 
 TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysTheClassHasNoCode) {
     const std::string before = TQ::Testing::ReadText(Descriptor());
-    std::vector<std::string> refused, accepted;
+    std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
     std::shared_ptr<void> leaveUnsaved;
     {
@@ -234,6 +234,15 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
                 ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
                 const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
                 ASSERT_TRUE(keySequencer);
+                {
+                    // A class without code for a child of the same name.
+                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                    ASSERT_TRUE(editor);
+                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                    ASSERT_NE(window, nullptr);
+                    ASSERT_NO_FATAL_FAILURE(
+                        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, noCode));
+                }
                 const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
                 ASSERT_TRUE(editor);
                 TQ::OSWindow* window = ClassPageOf(driver, *editor);
@@ -555,7 +564,7 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
 // first, saying that the class changes (No keeps it); answered Yes and
 // exported, the next start's box says in words what the program needs.
 TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextStartSaysWhy) {
-    std::vector<std::string> refused, accepted;
+    std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
     std::shared_ptr<void> leaveUnsaved;
     {
@@ -566,6 +575,15 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
                 ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
                 const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
                 ASSERT_TRUE(keySequencer);
+                {
+                    // A class without code for a child of the same name.
+                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                    ASSERT_TRUE(editor);
+                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                    ASSERT_NE(window, nullptr);
+                    ASSERT_NO_FATAL_FAILURE(
+                        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, noCode));
+                }
                 const RCPtr<LControlEditDlg> editor =
                     LControlEditDlg::OpenForControl(keySequencer->GetParent());
                 ASSERT_TRUE(editor);
@@ -590,6 +608,9 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         leaveUnsaved.reset();
         EXPECT_EQ(exitCode, 0);
     }
+    ASSERT_FALSE(noCode.empty()) << "nothing asked before the class change to one without code";
+    EXPECT_EQ(noCode[0].rfind("Changing the class of \"hintLabel\" from \"", 0), 0u) << noCode[0];
+    EXPECT_NE(noCode[0].find("class HintNoCode has no code in this program"), std::string::npos) << noCode[0];
     ASSERT_FALSE(refused.empty()) << "nothing asked before the class change";
     EXPECT_EQ(
         refused[0].rfind("Changing the class of \"keySequencer\" from \"KeySequencer\" to \"DrumSequencer\": "
