@@ -519,6 +519,9 @@ const TQ::LLookDescriptorBase* LookZeroOf(const TQ::LControl& control) {
     return look && look->GetDescriptor() ? look->GetDescriptor()->GetBase().Get() : nullptr;
 }
 
+// The text colour the shared look is given ("FF40FF40").
+constexpr uint32_t kSharedTextRgb = 0x40FF40;
+
 // An edit of a skin's look in one control's editor (the key sequencer's
 // hint label, on the Look tab) is the skin's: the Look tab says how many
 // controls share it, every running control of the skin shows the edit at
@@ -540,6 +543,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
     size_t sharers = 0;
+    size_t shownOnScreen = 0;
     std::string header;
     std::vector<std::string> notShowing;
     std::string editedLook;
@@ -597,7 +601,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
             const RCPtr<TQ::LControl> hex = EditorDriver::FindControl(*window, kHexBox);
             ASSERT_TRUE(EditorDriver::ClickControl(*window, kHexBox));
             ClearFocusedBox(*hex);
-            EditorDriver::TypeText("FF40FF40");
+            EditorDriver::TypeText("FF40FF40"); // kSharedTextRgb
             TQTest::PressKeys("Return");
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] { return LookZeroOf(*hint) != nullptr && LookZeroOf(*hint) != lookBefore; }, 15000))
@@ -609,6 +613,30 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
                 if (LookZeroOf(*other) != edited)
                     notShowing.push_back(other->GetName().ToStdString());
             driver.KeepScreenshots("SkinEditor-SharedLook-Edited");
+            // On the screen: the SEQUENCER page, where the skin's labels
+            // show their texts, in the new colour every one.
+            TQ::OSWindow& main = *driver.MainWindow();
+            ASSERT_TRUE(driver.BringToFront(main)) << "the main window did not come in front";
+            ASSERT_TRUE(EditorDriver::ClickControl(main, L"viewDevice/tabControl/buttonHolder/sequencer"));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return hint->IsShowing(); }, 5000));
+            std::vector<RCPtr<TQ::LControl>> shown;
+            for (const RCPtr<TQ::LControl>& control : others)
+                if (control->IsShowing() && !control->GetText().IsEmpty())
+                    shown.push_back(control);
+            Screenshot screen;
+            const bool green = TQTest::PumpUntil(
+                [&] {
+                    if (!TQTest::TakeScreenshot(main.GetHost()->GetNativeWindow(), screen))
+                        return false;
+                    for (const RCPtr<TQ::LControl>& control : shown)
+                        if (CountColour(screen, RectInWindow(*control), kSharedTextRgb) < kShownPixels)
+                            return false;
+                    return true;
+                },
+                10000);
+            screen.Keep("SkinEditor-SharedLook-SequencerPage");
+            shownOnScreen = shown.size();
+            EXPECT_TRUE(green) << "not every label of the skin on the SEQUENCER page is in the new colour";
             {
                 const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
                 EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
@@ -621,6 +649,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(header.find(std::to_string(sharers)), std::string::npos)
         << "the Look tab does not say that " << sharers << " controls share the skin: " << header;
+    EXPECT_GT(shownOnScreen, 0u) << "no other label of the skin shows on the SEQUENCER page";
     EXPECT_TRUE(notShowing.empty()) << notShowing.size() << " of the skin's controls do not show the edit, "
                                     << (notShowing.empty() ? "" : notShowing[0]) << " among them";
     // The export writes the look the window shows, which the workspace did not hold.
