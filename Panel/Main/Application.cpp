@@ -9,12 +9,16 @@
 #include "Platform/Gtk/HostCursors.h"
 #include "TQFramework/Application/ApplicationBaseImpl.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/System/StringTable.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -229,6 +233,26 @@ void LApplication::OnExitAccepted() {
     }
 }
 
+namespace {
+
+// A skin whose main window is laid out at least this many times as wide as
+// the narrowest skin's is drawn for a dense screen (the high-density skin
+// doubles every size).
+constexpr double kDenseWidthRatio = 1.5;
+
+// The width the skin lays its main window out at; 0 when it has no main
+// control or gives it no width.
+double MainWidthOf(const LAppSkin& skin, const WString& mainName) {
+    const int32_t index = skin.FindChildIndex(mainName);
+    if (index < 0)
+        return 0.0;
+    const RCPtr<LControlDescriptor>& main = *skin.GetControls().GetAt(static_cast<uint32_t>(index));
+    const RCPtr<LLayoutDescriptor> layout = main ? main->GetLayout() : nullptr;
+    return layout ? std::max(0.0, static_cast<double>(layout->xSize.absOffset)) : 0.0;
+}
+
+} // namespace
+
 void LApplication::ChooseSkinForDensity() {
     const RCPtr<LControlFactory> factory = GetControlFactory();
     if (!factory || !factory->GetApplicationDescriptor())
@@ -236,16 +260,42 @@ void LApplication::ChooseSkinForDensity() {
     // The skin editor's own skin may come with a skin workspace; it is not one
     // of the program's.
     const AppSkinName editorSkin{WString(SkinUtils::kEditorSkinName)};
+    const WString mainName = GetMainControlName();
     std::vector<int32_t> programSkins;
+    std::vector<double> widths;
     const LApplicationDescriptor::SkinList& skins = factory->GetApplicationDescriptor()->GetSkins();
     for (uint32_t i = 0; i < skins.GetCount(); ++i) {
         const RCPtr<LAppSkin>& skin = *skins.GetAt(i);
-        if (skin && !skin->GetSkinName().IsEqualNoCase(editorSkin))
+        if (skin && !skin->GetSkinName().IsEqualNoCase(editorSkin)) {
             programSkins.push_back(static_cast<int32_t>(i));
+            widths.push_back(MainWidthOf(*skin, mainName));
+        }
     }
+    const bool dense = GetScreenDensity() >= kHighDensityPixelsPerInch;
+    // Each skin's own density, from the size of its main window: a skin the
+    // workspace gained (a copy of either) goes with the one it was copied
+    // from, whatever the order or the number of the skins.
+    double narrowest = 0.0;
+    for (const double width : widths)
+        if (width > 0.0 && (narrowest == 0.0 || width < narrowest))
+            narrowest = width;
+    int32_t firstDense = -1;
+    int32_t firstStandard = -1;
+    for (size_t i = 0; i < programSkins.size() && narrowest > 0.0; ++i) {
+        int32_t& first = widths[i] >= narrowest * kDenseWidthRatio ? firstDense : firstStandard;
+        if (first < 0 && widths[i] > 0.0)
+            first = programSkins[i];
+    }
+    if (firstDense >= 0 && firstStandard >= 0) {
+        m_highDensity = dense;
+        SetSkin(dense ? firstDense : firstStandard);
+        return;
+    }
+    // Skins whose sizes tell nothing: two of them are the dense one, then
+    // the standard one.
     if (programSkins.size() != 2)
         return;
-    m_highDensity = GetScreenDensity() >= kHighDensityPixelsPerInch;
+    m_highDensity = dense;
     SetSkin(programSkins[m_highDensity ? kHighDensitySkin : kStandardSkin]);
 }
 

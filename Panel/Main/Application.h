@@ -147,8 +147,11 @@ private:
     // The cursor of the embedded image, made once; null when it cannot be
     // had (a missing or broken image is said once).
     TQ::CursorHandle GetImageCursor(const wchar_t* image) const;
-    // With exactly two skins of the program's (the skin editor's own left
-    // out), the first for a dense screen, else the second.
+    // The first of the program's skins (the skin editor's own left out)
+    // drawn for the screen's density: a skin's main window at least half as
+    // wide again as the narrowest one's is a dense screen's. When the sizes
+    // tell no two densities apart, with exactly two skins the first is for a
+    // dense screen, the second for others; otherwise nothing is chosen.
     void ChooseSkinForDensity();
 
     std::shared_ptr<Platform::MidiPortService> m_midiPorts;

@@ -34,6 +34,8 @@
 #include "TQFramework/Controls/Decor/Graph.h"
 #include "TQFramework/ObjectBase/Exception.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,20 @@ struct ApplicationControlType {
     TQ::ControlCreateFunction create;
     // The paths of the children the class's code must find by name.
     std::vector<std::wstring> (*lookups)();
+    // The children the class's code binds, and whether a control is of the
+    // class the type makes (a binding of that class has the same test).
+    std::span<const TQ::ChildBinding> (*bindings)();
+    bool (*isOf)(const TQ::LControl&);
 };
+
+// The children T binds (none without a table).
+template <class T>
+std::span<const TQ::ChildBinding> BindingsOf() {
+    if constexpr (requires { T::GetBindingTable(); })
+        return T::GetBindingTable().GetChildren();
+    else
+        return {};
+}
 
 // The children T's binding table requires (none without a table).
 template <class T>
@@ -60,7 +75,8 @@ std::vector<std::wstring> RequiredChildrenOf() {
 
 template <class T>
 constexpr ApplicationControlType Type(const wchar_t* typeName) {
-    return {typeName, &TQ::LControl::CreateFromDescriptor<T>, &RequiredChildrenOf<T>};
+    return {typeName, &TQ::LControl::CreateFromDescriptor<T>, &RequiredChildrenOf<T>, &BindingsOf<T>,
+            &TQ::IsControlOf<T>};
 }
 
 // The program's control types by their names in the descriptor, sorted by
@@ -173,6 +189,27 @@ constexpr const wchar_t* kTopLevelLookups[] = {
     LDeviceView::kKeyCurveDialogName,
 };
 
+// The class a required child must be, where the code takes it as a class
+// that one registered type alone makes ("keySequencer" a "KeySequencer");
+// a child taken as a class many types make (a panel) may be any of them.
+void RegisterLookedUpClasses(TQ::LControlFactory& factory) {
+    for (const ApplicationControlType& type : kApplicationControlTypes) {
+        for (const TQ::ChildBinding& child : type.bindings()) {
+            if (child.need != TQ::BindingNeed::Required)
+                continue;
+            std::vector<TQ::WString> classes;
+            for (const ApplicationControlType& made : kApplicationControlTypes)
+                if (made.isOf == child.isExpectedClass)
+                    for (const TQ::WString& name : factory.GetClassesMadeBy(made.create))
+                        if (std::find(classes.begin(), classes.end(), name) == classes.end())
+                            classes.push_back(name);
+            if (classes.size() == 1)
+                factory.RegisterLookedUpClass(TQ::WString(type.typeName), TQ::BindingTable::PathOf(child),
+                                              classes.front());
+        }
+    }
+}
+
 } // namespace
 
 HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
@@ -193,5 +230,6 @@ HRESULT RegisterApplicationControlTypes(TQ::LControlFactory& factory) {
     }
     for (const wchar_t* name : kTopLevelLookups)
         factory.RegisterLookedUpRoot(TQ::WString(name));
+    RegisterLookedUpClasses(factory);
     return S_OK;
 }

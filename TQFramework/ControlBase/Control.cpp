@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -406,6 +407,10 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     }
     const bool wasVisible = m_layout->visible;
     const bool wasEnabled = m_layout->enabled;
+    // What a re-apply that fails half way gives back (RestoreAfterFailedReapply).
+    const RCPtr<LControlDescriptor> oldDescriptor = m_descriptor;
+    const WString oldText = m_text;
+    const WString oldToolTip = m_toolTipText;
     // What the control drew outside its parent is repainted.
     if (reapply)
         SetClip(true);
@@ -487,12 +492,47 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     try {
         ReattachSubControls(*descriptor, previous);
     } catch (...) {
-        // What failed half way is taken out again and the children there
-        // were come back, in their order.
+        // What failed half way is undone: the children made on the way are
+        // closed (nothing they registered keeps them going), the children
+        // there were come back in their order, and the old descriptor is
+        // applied again, which gives back the layout, looks, font and texts
+        // (and each old child its own). A restore that fails in turn is not
+        // undone again.
         m_layoutInProgress = false;
+        std::vector<RCPtr<LControl>> made;
+        for (uint32_t i = 0; i < m_children.GetCount(); ++i) {
+            const RCPtr<LControl> child = m_children.GetAt(i);
+            if (std::none_of(before.begin(), before.end(),
+                             [&child](const RCPtr<LControl>& was) { return was.Get() == child.Get(); }))
+                made.push_back(child);
+        }
+        for (const RCPtr<LControl>& child : made)
+            child->Close();
         m_children.RemoveAll();
         for (const RCPtr<LControl>& child : before)
             child->SetParent(RCPtr<LControl>(this));
+        // A descriptor changed in place (the one the control had) has no
+        // old state left to give back.
+        if (oldDescriptor && oldDescriptor.Get() != descriptor.Get() &&
+            !ControlInternal::restoringAfterFailedReapply) {
+            struct Restoring {
+                ~Restoring() { ControlInternal::restoringAfterFailedReapply = false; }
+            } restoring;
+            ControlInternal::restoringAfterFailedReapply = true;
+            try {
+                ApplyDescriptor(oldDescriptor);
+            } catch (const std::exception& error) {
+                DebugLog(std::string("A control could not be given back its descriptor: ") + error.what());
+            } catch (...) {
+                DebugLog("A control could not be given back its descriptor.");
+            }
+            // The texts the program had made, not the old table's.
+            m_toolTipText = oldToolTip;
+            if (m_text != oldText) {
+                m_text = oldText.IsEmpty() ? WString(L" ") : WString();
+                UpdateText(oldText, false);
+            }
+        }
         UpdateLayout();
         throw;
     }

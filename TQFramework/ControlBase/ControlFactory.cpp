@@ -122,6 +122,31 @@ bool LControlFactory::IsLookedUpRoot(const WString& name) const {
     return m_lookedUpRoots.contains(name);
 }
 
+void LControlFactory::RegisterLookedUpClass(const WString& typeName, const std::wstring& path,
+                                            const WString& className) {
+    m_lookedUpClasses[typeName][path] = className;
+}
+
+WString LControlFactory::GetLookedUpClass(const WString& typeName, const std::wstring& path) const {
+    const auto type = m_lookedUpClasses.find(typeName);
+    if (type == m_lookedUpClasses.end())
+        return WString();
+    const auto found = type->second.find(path);
+    return found != type->second.end() ? found->second : WString();
+}
+
+std::vector<WString> LControlFactory::GetClassesMadeBy(ControlCreateFunction function) const {
+    std::vector<WString> classes;
+    for (const auto& [name, made] : m_createFunctions)
+        if (made == function)
+            classes.push_back(name);
+    return classes;
+}
+
+std::string LControlFactory::NeedsClassReason(const WString& name, const WString& className) {
+    return "the program needs " + name.ToStdString() + " to be a " + className.ToStdString();
+}
+
 std::string LControlFactory::NoCodeReason(const WString& className) {
     return "class " + className.ToStdString() + " has no code in this program";
 }
@@ -163,9 +188,20 @@ const LControlDescriptor* LControlFactory::FindAlongPath(size_t depth, std::wstr
 }
 
 std::string LControlFactory::ExplainFailure(const LControlDescriptor& descriptor, const char* what) const {
+    // A control the code of its parent needs of another class.
+    if (m_making.size() >= 2) {
+        const WString needed = GetLookedUpClass(m_making[m_making.size() - 2]->GetClassName(),
+                                                descriptor.GetName().ToStdWString());
+        if (!needed.IsEmpty() && needed != descriptor.GetClassName())
+            return NeedsClassReason(descriptor.GetName(), needed);
+    }
     for (const std::wstring& path : GetLookedUpPaths(descriptor.GetClassName())) {
-        if (FindAlongPath(m_making.size() - 1, path) != nullptr)
+        if (const LControlDescriptor* found = FindAlongPath(m_making.size() - 1, path)) {
+            const WString needed = GetLookedUpClass(descriptor.GetClassName(), path);
+            if (!needed.IsEmpty() && needed != found->GetClassName())
+                return NeedsClassReason(found->GetName(), needed);
             continue;
+        }
         const WString text(path);
         if (path.find(L'/') == std::wstring::npos)
             return "the program looks for a child named " + text.ToStdString();

@@ -83,6 +83,16 @@ public:
     // Empty for a type whose code finds nothing by name.
     const std::vector<std::wstring>& GetLookedUpPaths(const WString& typeName) const;
     bool IsLookedUpRoot(const WString& name) const;
+    // The code of typeName needs the control at path to be of the class
+    // className: the skin editor asks before another class is given, and
+    // a start that fails there says so. The class GetLookedUpClass gives is
+    // empty where the code takes any of several classes.
+    void RegisterLookedUpClass(const WString& typeName, const std::wstring& path, const WString& className);
+    WString GetLookedUpClass(const WString& typeName, const std::wstring& path) const;
+    // The registered classes whose controls function makes.
+    std::vector<WString> GetClassesMadeBy(ControlCreateFunction function) const;
+    // "the program needs <name> to be a <className>".
+    static std::string NeedsClassReason(const WString& name, const WString& className);
 
     // --- Why a control could not be made ---------------------------------------------
     // The last failure to make a control, in words: "control a/b/c: class X
@@ -248,6 +258,8 @@ private:
     std::string m_loadFailure;
     std::map<WString, std::vector<std::wstring>, StringIdLess> m_lookedUpPaths;
     std::set<WString, StringIdLess> m_lookedUpRoots;
+    // By the type's name, then the path.
+    std::map<WString, std::map<std::wstring, WString>, StringIdLess> m_lookedUpClasses;
     // The descriptors being made, outermost first, and the words of the last
     // failure to make one.
     std::vector<const LControlDescriptor*> m_making;

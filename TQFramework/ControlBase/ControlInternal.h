@@ -20,6 +20,10 @@ inline constexpr uint32_t kNoLook = 0xFFFFFFFFu;
 // once its text is set. Null otherwise; user-interface thread only.
 inline const LControl* fontLayoutLeftToDescriptor = nullptr;
 
+// A re-apply that failed half way is giving a control back its old
+// descriptor: a failure of that is not undone again. User-interface thread.
+inline bool restoringAfterFailedReapply = false;
+
 // The pointer's clock: the application's milliseconds (0 without an
 // application), as the motions read them. It wraps, so stamps are compared
 // by unsigned difference.

@@ -69,7 +69,11 @@ const BindingTable& LAddEditAppSkinDlg::GetBindingTable() {
 }
 
 LAddEditAppSkinDlg::LAddEditAppSkinDlg(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // Its one field is a text box, which passes Escape on: the key cancels,
+    // as the Cancel button does.
+    SetClosesOnEscape(true);
+}
 
 LAddEditAppSkinDlg::~LAddEditAppSkinDlg() = default;
 

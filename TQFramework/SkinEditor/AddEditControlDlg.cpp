@@ -35,7 +35,11 @@ const BindingTable& LAddEditControlDlg::GetBindingTable() {
 }
 
 LAddEditControlDlg::LAddEditControlDlg(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // Its text boxes and the skin list pass Escape on: the key cancels, as
+    // the Cancel button does.
+    SetClosesOnEscape(true);
+}
 
 LAddEditControlDlg::~LAddEditControlDlg() = default;
 

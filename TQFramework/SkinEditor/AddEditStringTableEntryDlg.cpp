@@ -64,7 +64,11 @@ const BindingTable& LAddEditStringTableEntryDlg::GetBindingTable() {
 }
 
 LAddEditStringTableEntryDlg::LAddEditStringTableEntryDlg(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // Its boxes pass Escape on (the id box keeps it while its list is
+    // open): the key cancels, as the Cancel button does.
+    SetClosesOnEscape(true);
+}
 
 LAddEditStringTableEntryDlg::~LAddEditStringTableEntryDlg() = default;
 

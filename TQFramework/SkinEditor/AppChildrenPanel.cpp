@@ -154,11 +154,23 @@ void LAppChildrenPanel::AskAndRemoveSelected() {
     if (row < 0 || !m_skin || app == nullptr)
         return;
     const WString name = m_list->GetCellText(kNameColumn, static_cast<uint32_t>(row));
-    constexpr const wchar_t* kFormat = L"Are you sure you want to remove Control: %s";
-    const WString text =
-        FormatTableText(WString(kFormat), {FormatArg::Text(name)}, WString(kFormat), "TQ::LAppChildrenPanel");
-    if (app->ShowMessageBox(text, WString(L"Remove Control"), kChildrenYesNo) != kChildrenAnswerYes)
-        return;
+    constexpr const wchar_t* kCaption = L"Remove Control";
+    const int32_t found = m_skin->FindChildIndex(name);
+    const RCPtr<LControlDescriptor> control =
+        found >= 0 ? *m_skin->GetControls().GetAt(static_cast<uint32_t>(found)) : RCPtr<LControlDescriptor>();
+    // A control the program opens by name: the question says what the next
+    // start needs, in place of the plain one.
+    if (const WString needs = control ? RenameNeeds::OfControlRemoval(*control, nullptr) : WString();
+        !needs.IsEmpty()) {
+        if (!RenameNeeds::Confirm(needs, kCaption))
+            return;
+    } else {
+        constexpr const wchar_t* kFormat = L"Are you sure you want to remove Control: %s";
+        const WString text = FormatTableText(WString(kFormat), {FormatArg::Text(name)}, WString(kFormat),
+                                             "TQ::LAppChildrenPanel");
+        if (app->ShowMessageBox(text, WString(kCaption), kChildrenYesNo) != kChildrenAnswerYes)
+            return;
+    }
     const int32_t index = m_skin->FindChildIndex(name);
     if (index < 0)
         return;

@@ -14,11 +14,14 @@
 // from the snapshot taken at opening and after each export, n being how
 // many descriptors the last apply reached. A failure while re-skinning the
 // running control (a part the renderer refuses, a child class without a
-// create function) is logged and shown once in a box; that apply then
-// reaches no other descriptor, and the working copy keeps the edit. A dialog
-// follows its control through a rename made elsewhere (FollowDescriptor);
-// an edit of a control the model no longer holds is not taken: the dialog
-// says so and closes.
+// create function) is logged and shown once in a box; the running control
+// stays as it was. An edit whose controls could not be made reaches the
+// model all the same, so that it counts as not exported and the export
+// writes it; a look the renderer refuses stays in the working copy. An
+// edit of the skin's looks is shown by every running control of that skin.
+// A dialog follows its control through a rename made elsewhere
+// (FollowDescriptor); an edit of a control the model no longer holds is not
+// taken: the dialog says so and closes.
 //
 // The open dialogs form a process-wide registry in opening order, one per
 // descriptor key ("ROOT|" or the owner class and ":", then the owner skin,
@@ -56,6 +59,7 @@ class LMenuItemDescriptor;
 class LPanel;
 class LScrollView;
 class LSizeOrPositionPanel;
+class LSkinIdentifier;
 class LTabControl;
 class LTextBox;
 
@@ -329,9 +333,14 @@ private:
     void Apply(bool reload);
     // Writes the layout, font, look and table pages into the working copy.
     void StorePages();
-    // Re-skins the running control (when one is edited) and publishes; the
-    // count of descriptors updated, 0 when the re-skin failed.
+    // Re-skins the running control (when one is edited) and publishes, and
+    // when the skin's looks changed re-skins the other running controls of
+    // the skin; the count of descriptors updated, 0 when the re-skin failed.
     uint32_t ReskinAndPublish();
+    uint32_t ReskinRuntimeControlAndPublish();
+    // Every running control of the skin identifier but the edited one takes
+    // its descriptor (which the publish updated) again.
+    void ReskinSkinSharers(const LSkinIdentifier* identifier);
     // Tells the user once that an apply failed.
     void ReportApplyFailure(const WString& text);
     // FollowDescriptor's work for this dialog.
@@ -354,7 +363,8 @@ private:
     void PublishStoredSeparately();
     // to's skin takes from's external file flag (the skin model's copies
     // start without it).
-    static void CarryStoredSeparately(const RCPtr<LControlDescriptor>& from, const RCPtr<LControlDescriptor>& to);
+    static void CarryStoredSeparately(const RCPtr<LControlDescriptor>& from,
+                                      const RCPtr<LControlDescriptor>& to);
 
     // --- The look list page's parts --------------------------------------------------------
     // The skin box chose name: another registered skin of the class is taken
@@ -374,6 +384,12 @@ private:
     void ShowSelectedLook();
     // The look count label for count looks.
     void ShowLookCount(uint32_t count);
+    // The header over the look panels: for the base look (base) how many
+    // controls share the skin, else that the overrides are this control's.
+    void ShowLookHeader(bool base);
+    // How many controls of the edited control's application skin use its
+    // skin (the edited one among them).
+    uint32_t CountSkinSharers() const;
     // The selected look box holds count items named for the looks.
     void ShowLookIndexNames(uint32_t count);
     // The selected look box chooses index (-1 first, so the choice is sent).

@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace TQ {
 
@@ -71,6 +72,24 @@ RCPtr<LLookDescriptor> AsSavedWhenEqual(const RCPtr<LLookDescriptor>& entry, con
         !wasBase->HasSameParts(entry->GetBase().Get()))
         return entry;
     return LLookDescriptor::Create(was->GetBase());
+}
+
+// Whether the two skins' look lists differ in a look (the looks are shared
+// items: an edited look is another object); the overrides are each
+// control's own and do not count.
+bool LooksDiffer(const LSkinDescriptor* a, const LSkinDescriptor* b) {
+    const LSkinDescriptor::LookList* first = a != nullptr ? a->GetLookList().Get() : nullptr;
+    const LSkinDescriptor::LookList* second = b != nullptr ? b->GetLookList().Get() : nullptr;
+    const uint32_t count = first != nullptr ? first->GetCount() : 0;
+    if (count != (second != nullptr ? second->GetCount() : 0))
+        return true;
+    for (uint32_t i = 0; i < count; ++i) {
+        const LLookDescriptor* x = first->GetAt(i)->Get();
+        const LLookDescriptor* y = second->GetAt(i)->Get();
+        if ((x != nullptr ? x->GetBase().Get() : nullptr) != (y != nullptr ? y->GetBase().Get() : nullptr))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -243,6 +262,61 @@ void LControlEditDlg::StorePages() {
 }
 
 uint32_t LControlEditDlg::ReskinAndPublish() {
+    // An edit of the skin's looks is shown at once by every running control
+    // of that skin, as the export will write it for all of them.
+    const RCPtr<LControlDescriptor> model = m_working ? LControlDescriptor::FindInOwner(*m_working) : nullptr;
+    const LSkinDescriptor* modelSkin = model ? model->GetSkinDescriptor().Get() : nullptr;
+    const LSkinDescriptor* workingSkin = m_working ? m_working->GetSkinDescriptor().Get() : nullptr;
+    const bool looksEdited = modelSkin != nullptr && workingSkin != nullptr &&
+                             modelSkin->GetSkinIdentifier().Get() == workingSkin->GetSkinIdentifier().Get() &&
+                             LooksDiffer(modelSkin, workingSkin);
+    const uint32_t count = ReskinRuntimeControlAndPublish();
+    // Only looks the edited control could show go to the others.
+    const bool shown = !m_runtimeControl || m_runtimeControl->GetDescriptor().Get() == m_working.Get();
+    if (looksEdited && shown)
+        ReskinSkinSharers(m_working->GetSkinDescriptor()->GetSkinIdentifier().Get());
+    return count;
+}
+
+void LControlEditDlg::ReskinSkinSharers(const LSkinIdentifier* identifier) {
+    LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    if (app == nullptr || identifier == nullptr)
+        return;
+    // A copy: the list is the application's, and a re-skin runs the
+    // program's code.
+    const std::vector<RCPtr<LRootWindow>> windows = app->GetRootWindows();
+    for (const RCPtr<LRootWindow>& window : windows) {
+        const RCPtr<LControl> root = window ? window->GetRootControl() : nullptr;
+        if (!root)
+            continue;
+        RCPtrArray<LControl> all;
+        all.Add(root);
+        root->GetDescendants(all);
+        bool reskinned = false;
+        for (uint32_t i = 0; i < all.GetCount(); ++i) {
+            const RCPtr<LControl> control = *all.GetAt(i);
+            const RCPtr<LControlDescriptor> descriptor = control ? control->GetDescriptor() : nullptr;
+            const LSkinDescriptor* skin = descriptor ? descriptor->GetSkinDescriptor().Get() : nullptr;
+            if (skin == nullptr || skin->GetSkinIdentifier().Get() != identifier ||
+                control.Get() == m_runtimeControl.Get() || !control->GetRootWindow())
+                continue;
+            try {
+                if (SUCCEEDED(control->ApplyDescriptor(descriptor))) {
+                    MakeLooks(*control);
+                    reskinned = true;
+                }
+            } catch (const std::exception& error) {
+                // It stays as it was (the re-apply undoes itself).
+                DebugLog(std::string("A control sharing the edited skin could not show the edit: ") +
+                         error.what());
+            }
+        }
+        if (reskinned)
+            window->FitToOSWindow();
+    }
+}
+
+uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
     if (!m_runtimeControl)
         return PublishWorkingDescriptor();
     if (!m_runtimeControl->GetRootWindow())
@@ -261,33 +335,45 @@ uint32_t LControlEditDlg::ReskinAndPublish() {
         root->CancelCapture();
     uint32_t count = 0;
     LControlFactory* factory = LControlFactory::GetCurrent();
+    bool applied = false;
     try {
         if (factory != nullptr)
             factory->SetCreateFailure(std::string());
         if (SUCCEEDED(m_runtimeControl->ApplyDescriptor(m_working))) {
+            applied = true;
             MakeLooks(*m_runtimeControl);
             count = PublishWorkingDescriptor();
         }
     } catch (const std::exception& error) {
-        // What the running control cannot show reaches no other descriptor;
-        // the working copy keeps the edit, and the control goes back to what
-        // the model holds, so that no later paint meets the same failure.
+        // What the running control cannot show stays out of the window: a
+        // re-apply that threw undid itself, unless the control was showing
+        // this working copy (changed in place, nothing to go back to); that
+        // one, and one whose looks could not be made, goes back to what the
+        // model holds, so that no later paint meets the same failure.
         DebugLog(std::string("The edited control could not be re-skinned: ") + error.what());
         // A control that could not be made says which and why in words.
         const std::string made = factory != nullptr ? factory->GetCreateFailure() : std::string();
         ReportApplyFailure(made.empty() ? WString(error.what())
                                         : WString("The window cannot show this edit: " + made +
                                                   ".\nThe controls stay as they were; the edit stays in "
-                                                  "this editor."));
-        count = 0;
+                                                  "the skin and is exported with it."));
         try {
-            if (const RCPtr<LControlDescriptor> model = LControlDescriptor::FindInOwner(*m_working)) {
+            if (const RCPtr<LControlDescriptor> model = LControlDescriptor::FindInOwner(*m_working);
+                model && (applied || m_runtimeControl->GetDescriptor().Get() == m_working.Get())) {
                 m_runtimeControl->ApplyDescriptor(model);
                 MakeLooks(*m_runtimeControl);
             }
         } catch (const std::exception& again) {
             DebugLog(std::string("The edited control could not be given back its skin: ") + again.what());
         }
+        // A control that could not be made (a class the program has no code
+        // for yet, a child its code does not find) is the program's to
+        // follow: the edit is the user's all the same, and the model takes
+        // it, so that it counts as not exported (the title's "(*)", the
+        // question at exit) and the export writes it, as it would any other.
+        // A look no program can draw stays in this editor.
+        if (!made.empty())
+            count = PublishWorkingDescriptor();
     }
     root->FitToOSWindow();
     if (active)
@@ -431,7 +517,8 @@ bool LControlEditDlg::IsUnsaved() const {
     // Whether the skin is saved to a file of its own is an edit as well.
     const LSkinDescriptor* saved = m_saved->GetSkinDescriptor().Get();
     const LSkinDescriptor* working = m_working->GetSkinDescriptor().Get();
-    return saved != nullptr && working != nullptr && saved->IsStoredSeparately() != working->IsStoredSeparately();
+    return saved != nullptr && working != nullptr &&
+           saved->IsStoredSeparately() != working->IsStoredSeparately();
 }
 
 void LControlEditDlg::CarryStoredSeparately(const RCPtr<LControlDescriptor>& from,

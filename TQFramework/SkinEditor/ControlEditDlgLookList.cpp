@@ -46,6 +46,24 @@ constexpr const wchar_t* kLookKind = L"Look";
 // What the page shows when the skin's texts take other conversions.
 constexpr const wchar_t* kLookCountFallback = L"Looks: %d";
 constexpr const wchar_t* kLookListTitleFallback = L"Look List: %s : %s";
+constexpr const wchar_t* kLookHeaderFallback = L"The look of the skin (controls sharing it: %d)";
+// Deeper than any skin's tree: a sub-control list that held itself ends here.
+constexpr int32_t kMaxSkinTreeDepth = 64;
+
+// How many controls of descriptor's tree (itself and below) use the skin
+// identifier; a sub-control list shared by several controls counts under each.
+uint32_t CountSkinUsers(const LControlDescriptor& descriptor, const LSkinIdentifier* identifier,
+                        int32_t depth) {
+    const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
+    if (skin == nullptr || depth > kMaxSkinTreeDepth)
+        return 0;
+    uint32_t count = skin->GetSkinIdentifier().Get() == identifier ? 1 : 0;
+    if (const RCPtr<LSkinDescriptor::SubControlList>& children = skin->GetSubControls())
+        for (const RCPtr<LControlDescriptor>& child : *children)
+            if (child)
+                count += CountSkinUsers(*child, identifier, depth + 1);
+    return count;
+}
 constexpr const char* kFormatSource = "LControlEditDlg";
 
 // Whether two look lists hold the same entries (the same objects) in the
@@ -152,6 +170,7 @@ HRESULT LControlEditDlg::RefreshLookList() {
     const uint32_t count = looks != nullptr ? looks->GetCount() : 0;
     ShowLookCount(count);
     ShowLookIndexNames(count);
+    ShowLookHeader(!m_lookTabControl || m_lookTabControl->GetSelectedIndex() <= 0);
 
     if (m_lookNameBox) {
         StringArray names;
@@ -164,6 +183,46 @@ HRESULT LControlEditDlg::RefreshLookList() {
         selected = 0;
     ReselectLook(selected);
     return 0;
+}
+
+uint32_t LControlEditDlg::CountSkinSharers() const {
+    const LSkinDescriptor* skin = m_working ? m_working->GetSkinDescriptor().Get() : nullptr;
+    const RCPtr<LApplicationDescriptor>& application = LApplicationDescriptor::GetCurrent();
+    if (skin == nullptr || !application)
+        return 0;
+    // The application skin the edited control is in; the shown one when the
+    // path names none.
+    RCPtr<LAppSkin> appSkin;
+    for (const RCPtr<LAppSkin>& each : application->GetSkins())
+        if (each && m_path.GetCount() > 0 && each->GetFullName() == *m_path.GetAt(0))
+            appSkin = each;
+    if (LFrameworkApp* app = LFrameworkApp::GetCurrent(); !appSkin && app != nullptr) {
+        const int32_t index = app->GetCurrentSkinIndex();
+        if (index >= 0 && static_cast<uint32_t>(index) < application->GetSkins().GetCount())
+            appSkin = *application->GetSkins().GetAt(static_cast<uint32_t>(index));
+    }
+    if (!appSkin)
+        return 0;
+    uint32_t count = 0;
+    for (const RCPtr<LControlDescriptor>& root : appSkin->GetControls())
+        if (root)
+            count += CountSkinUsers(*root, skin->GetSkinIdentifier().Get(), 0);
+    return count;
+}
+
+void LControlEditDlg::ShowLookHeader(bool base) {
+    if (!m_lookListHeaderLabel)
+        return;
+    if (!base) {
+        m_lookListHeaderLabel->SetText(
+            m_lookListHeaderLabel->GetStringTableText(WString(L"LABEL_OVERRIDES")));
+        return;
+    }
+    // An edit of the look is one of the skin: it reaches every control
+    // that shares it.
+    const WString format = m_lookListHeaderLabel->GetStringTableText(WString(L"LABEL"));
+    m_lookListHeaderLabel->SetText(FormatTableText(format, {FormatArg::Number(CountSkinSharers())},
+                                                   WString(kLookHeaderFallback), kFormatSource));
 }
 
 void LControlEditDlg::ShowLookCount(uint32_t count) {
@@ -243,9 +302,7 @@ HRESULT LControlEditDlg::OnLookTabSelected(const RCPtr<LNotificationDistributor>
     if (!m_lookTabControl)
         return 0;
     const bool base = m_lookTabControl->GetSelectedIndex() == 0;
-    if (m_lookListHeaderLabel)
-        m_lookListHeaderLabel->SetText(
-            m_lookListHeaderLabel->GetStringTableText(WString(base ? L"LABEL" : L"LABEL_OVERRIDES")));
+    ShowLookHeader(base);
     // The look list belongs to the skin, not to this control's overrides.
     if (m_editLookListButton)
         m_editLookListButton->SetEnabled(base);

@@ -486,13 +486,18 @@ void LControlEditStringPropertyPanel::ChildButtonClicked(bool add, bool remove) 
     if (row < 0 || !m_descriptor)
         return;
     const ModeTexts& texts = kModeTexts[kChildren];
-    if (!ConfirmRemoval(texts.removeCaption, texts.removeFormat, name))
-        return;
     // The row's own child: among children without a name, or of one name,
     // the one the user chose.
     int32_t index = -1;
-    ChildOfRow(row, index);
-    if (index < 0)
+    const RCPtr<LControlDescriptor> child = ChildOfRow(row, index);
+    // A child the program's code finds by name: the question says what the
+    // next start needs, in place of the plain one.
+    const WString needs = child ? RenameNeeds::OfControlRemoval(*child, m_descriptor.Get()) : WString();
+    if (needs.IsEmpty() ? !ConfirmRemoval(texts.removeCaption, texts.removeFormat, name)
+                        : !RenameNeeds::Confirm(needs, texts.removeCaption))
+        return;
+    // Found again: the model may have changed while the box was open.
+    if (ChildOfRow(row, index).Get() != child.Get() || index < 0)
         return;
     RCPtr<LControlDescriptor> removed;
     m_descriptor->RemoveSubControl(static_cast<uint32_t>(index), removed);

@@ -57,11 +57,34 @@ std::wstring LookupsOf(const LControlFactory& factory, const LControlDescriptor&
     return std::wstring();
 }
 
-WString Question(const std::wstring& what, const std::wstring& needs) {
+// The class the code of the controls around control needs it to be, when
+// that is not newClass: the owner's code that finds it by its path, in words.
+std::wstring ClassNeedOf(const LControlFactory& factory, const LControlDescriptor& control,
+                         const LControlDescriptor* parent, const WString& newClass) {
+    std::wstring reached = control.GetName().ToStdWString();
+    RCPtr<LControlDescriptor> held;
+    for (const LControlDescriptor* owner = parent; owner != nullptr;) {
+        const WString needed = factory.GetLookedUpClass(owner->GetClassName(), reached);
+        if (!needed.IsEmpty())
+            return needed == newClass ? std::wstring()
+                                      : WString(LControlFactory::NeedsClassReason(control.GetName(), needed))
+                                                .ToStdWString() +
+                                            L" in " + Owner(*owner);
+        reached = owner->GetName().ToStdWString() + L"/" + reached;
+        held = owner->FindParent();
+        owner = held.Get();
+    }
+    return std::wstring();
+}
+
+// What the next start needs for the edit what, and whether to make it:
+// built is what the program must be built for, verb the question's.
+WString Question(const std::wstring& what, const std::wstring& needs, const std::wstring& built,
+                 const std::wstring& verb) {
     return WString(what + L": " + needs + L".\n\n" +
-                   L"The next start on the exported skin needs a program built for the new name; "
-                   L"without one it ends with a start-up error, or that part of the window does not "
-                   L"work.\n\nRename all the same?");
+                   L"The next start on the exported skin needs a program built " + built +
+                   L"; without one it ends with a start-up error, or that part of the window does not " +
+                   L"work.\n\n" + verb + L" all the same?");
 }
 
 } // namespace
@@ -74,7 +97,8 @@ WString RenameNeeds::OfClassRename(const WString& className, const WString& newN
     return Question(L"Renaming the class \"" + className.ToStdWString() + L"\" to \"" +
                         newName.ToStdWString() + L"\"",
                     WString(LControlFactory::NoCodeReason(newName)).ToStdWString() + L" (\"" +
-                        className.ToStdWString() + L"\" has)");
+                        className.ToStdWString() + L"\" has)",
+                    L"for the new name", L"Rename");
 }
 
 WString RenameNeeds::OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
@@ -86,23 +110,46 @@ WString RenameNeeds::OfControlRename(const LControlDescriptor& control, const LC
     if (newName != control.GetName())
         if (std::wstring lookups = LookupsOf(*factory, control, parent); !lookups.empty())
             needs.push_back(lookups);
-    if (newClass != control.GetClassName() && !factory->HasCreateFunction(newClass))
+    const bool classChanges = newClass != control.GetClassName();
+    if (classChanges && !factory->HasCreateFunction(newClass))
         needs.push_back(WString(LControlFactory::NoCodeReason(newClass)).ToStdWString());
+    else if (classChanges)
+        if (std::wstring need = ClassNeedOf(*factory, control, parent, newClass); !need.empty())
+            needs.push_back(need);
     if (needs.empty())
         return WString();
     std::wstring joined;
     for (const std::wstring& need : needs)
         joined += (joined.empty() ? L"" : L"; ") + need;
-    return Question(L"Renaming \"" + control.GetName().ToStdWString() + L"\" to \"" + newName.ToStdWString() +
-                        L"\"",
-                    joined);
+    const std::wstring name = L"\"" + control.GetName().ToStdWString() + L"\"";
+    const std::wstring toClass = L"\"" + newClass.ToStdWString() + L"\"";
+    if (newName == control.GetName())
+        return Question(L"Changing the class of " + name + L" from \"" +
+                            control.GetClassName().ToStdWString() + L"\" to " + toClass,
+                        joined, L"for the new class", L"Change the class");
+    const std::wstring renaming = L"Renaming " + name + L" to \"" + newName.ToStdWString() + L"\"";
+    if (classChanges)
+        return Question(renaming + L" and changing its class to " + toClass, joined,
+                        L"for the new name and class", L"Change");
+    return Question(renaming, joined, L"for the new name", L"Rename");
 }
 
-bool RenameNeeds::Confirm(const WString& needs) {
+WString RenameNeeds::OfControlRemoval(const LControlDescriptor& control, const LControlDescriptor* parent) {
+    const LControlFactory* factory = LControlFactory::GetCurrent();
+    if (factory == nullptr)
+        return WString();
+    const std::wstring lookups = LookupsOf(*factory, control, parent);
+    if (lookups.empty())
+        return WString();
+    return Question(L"Removing \"" + control.GetName().ToStdWString() + L"\"", lookups, L"without it",
+                    L"Remove");
+}
+
+bool RenameNeeds::Confirm(const WString& needs, const wchar_t* caption) {
     if (needs.IsEmpty())
         return true;
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    return app != nullptr && app->ShowMessageBox(needs, WString(kCaption), kYesNoWarning) == kAnswerYes;
+    return app != nullptr && app->ShowMessageBox(needs, WString(caption), kYesNoWarning) == kAnswerYes;
 }
 
 } // namespace TQ

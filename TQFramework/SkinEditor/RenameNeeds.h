@@ -1,7 +1,8 @@
-// What a rename in the skin editor takes from the program's code, which the
-// control factory knows: the classes it has code for and the names its code
-// finds controls by. Before a rename the next start would miss, the editor
-// says what that start needs and lets the user keep the name. Stateless;
+// What a rename, a class change or a removal in the skin editor takes from
+// the program's code, which the control factory knows: the classes it has
+// code for, the names its code finds controls by and the classes it needs
+// them to be. Before an edit the next start would miss, the editor says
+// what that start needs and lets the user keep the control as it is. Stateless;
 // user-interface thread.
 #pragma once
 
@@ -20,12 +21,17 @@ public:
     static WString OfClassRename(const WString& className, const WString& newName);
     // What it needs once control (a sub-control of parent, or a top-level
     // control when parent is null) is named newName, of the class newClass;
-    // empty when the code neither finds it by its name nor lacks the class.
+    // empty when the code neither finds it by its name nor lacks the class
+    // nor needs it of its class. The question says whether the name, the
+    // class or both change.
     static WString OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
                                    const WString& newName, const WString& newClass);
-    // Says needs in a box and answers whether to rename all the same (Yes);
+    // What it needs once control (as above) is removed; empty when the code
+    // does not find it by its name (it binds it optionally, or not at all).
+    static WString OfControlRemoval(const LControlDescriptor& control, const LControlDescriptor* parent);
+    // Says needs in a box and answers whether to go on all the same (Yes);
     // true at once without needs.
-    static bool Confirm(const WString& needs);
+    static bool Confirm(const WString& needs, const wchar_t* caption = kCaption);
 };
 
 } // namespace TQ

@@ -30,7 +30,11 @@ const BindingTable& LRenameSkinDlg::GetBindingTable() {
 }
 
 LRenameSkinDlg::LRenameSkinDlg(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // Its one field is a text box, which passes Escape on: the key cancels,
+    // as the Cancel button does.
+    SetClosesOnEscape(true);
+}
 
 LRenameSkinDlg::~LRenameSkinDlg() = default;
 

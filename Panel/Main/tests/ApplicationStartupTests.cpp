@@ -147,11 +147,38 @@ TEST_F(ApplicationTest, ANewMidiManagerReplacesTheOldOne) {
 
 // --- Skin for the screen's density ------------------------------------------------------------------
 
-TEST_F(ApplicationTest, TheScreensDensityChoosesBetweenExactlyTwoSkins) {
+// A skin of a main control "mainControl" laid out width wide (of the skin
+// "Main" that SizedDescriptorJson defines).
+std::string SkinWithMainWidth(const std::string& name, int32_t width) {
+    std::string json = SkinJson(name, {{"TITLE", name}});
+    json.pop_back();
+    AppTesting::TestAxis x{0, static_cast<double>(width), 0, 0};
+    AppTesting::TestAxis y{0, 100, 0, 0};
+    return json +
+           R"(, "subControls": [{"name": "mainControl", "class": "Test.Panel", "skin": "Main", "layout": )" +
+           R"({"clip": true, "zOrder": 0, "lOrder": 0, "tabStop": 0, "visible": true, "xPlacement": )" +
+           AppTesting::TestAxisJson(x) + R"(, "yPlacement": )" + AppTesting::TestAxisJson(y) + "}}]}";
+}
+
+// DescriptorJson of skins that may hold a main control of the skin "Main".
+std::string SizedDescriptorJson(const std::vector<std::string>& skins) {
+    std::string json = DescriptorJson(skins);
+    const std::string none = R"("controls": [])";
+    return json.replace(json.find(none), none.size(),
+                        R"("controls": [{"class": "Test.Panel", "skin": "Main", "lookList": []}])");
+}
+
+TEST_F(ApplicationTest, TheScreensDensityChoosesTheSkinOfItsDensity) {
     const std::string dense = SkinJson("Dense", {{"TITLE", "Dense"}});
     const std::string standard = SkinJson("Standard", {{"TITLE", "Standard"}});
     const std::string third = SkinJson("Third", {{"TITLE", "Third"}});
     const std::string editor = SkinJson("Framework.Skinning", {{"TITLE", "Editor"}});
+    // The program's two skins' main windows: 2332 wide for a dense screen,
+    // 1166 for others.
+    const std::string wide = SkinWithMainWidth("Wide", 2332);
+    const std::string narrow = SkinWithMainWidth("Narrow", 1166);
+    const std::string wideCopy = SkinWithMainWidth("WideCopy", 2332);
+    const std::string narrowCopy = SkinWithMainWidth("NarrowCopy", 1166);
     const struct {
         const char* what;
         std::vector<std::string> skins;
@@ -168,12 +195,22 @@ TEST_F(ApplicationTest, TheScreensDensityChoosesBetweenExactlyTwoSkins) {
         {"the editor's skin first is left out: standard", {editor, dense, standard}, 143, 2, false},
         {"the editor's skin first is left out: dense", {editor, dense, standard}, 144, 1, true},
         {"the editor's skin last is left out", {dense, standard, editor}, 143, 1, false},
+        // A skin's main window tells its density: a skin added to the two
+        // (a copy of either, anywhere in the list) changes nothing.
+        {"a third skin: standard", {wide, narrow, narrowCopy}, 96, 1, false},
+        {"a third skin: dense", {wide, narrow, narrowCopy}, 144, 0, true},
+        {"a third skin first: standard", {narrowCopy, wide, narrow}, 96, 0, false},
+        {"a third skin first: dense", {narrowCopy, wide, narrow}, 144, 1, true},
+        {"a dense copy first: standard", {wideCopy, narrow, wide}, 120, 1, false},
+        {"a dense copy first: dense", {wideCopy, narrow, wide}, 192, 0, true},
+        {"the standard skin first: standard", {narrow, wide}, 96, 0, false},
+        {"the standard skin first: dense", {narrow, wide}, 144, 1, true},
     };
     for (const auto& row : rows) {
         // Each row in a home of its own: the chosen skin is stored.
         const TemporaryHome rowHome;
         desktop.screen.pixelsPerInch = row.density;
-        Start(DescriptorJson(row.skins));
+        Start(SizedDescriptorJson(row.skins));
         EXPECT_EQ(factory->GetCurrentSkinIndex(), row.skin) << row.what;
         EXPECT_EQ(app->IsHighDensity(), row.highDensity) << row.what;
         Drop();

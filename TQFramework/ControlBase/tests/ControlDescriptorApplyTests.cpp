@@ -252,6 +252,77 @@ TEST_F(ApplyDescriptorTest, AReapplyThatCannotMakeAChildKeepsTheChildrenAndSaysW
     panel->Close();
 }
 
+// A child whose code fails once it is made (it finds no child it needs),
+// and one that counts its closes.
+class FailingChild : public RecordingControl {
+public:
+    using RecordingControl::RecordingControl;
+    HRESULT Initialize() override { throw std::runtime_error("Child Control Not Found"); }
+};
+class ClosingChild : public RecordingControl {
+public:
+    using RecordingControl::RecordingControl;
+    HRESULT Close() override {
+        ++closes;
+        return RecordingControl::Close();
+    }
+    static inline int closes = 0;
+};
+
+// A re-apply whose third child fails to be made, after the second was made
+// and the first given a new layout, leaves the control as it was in every
+// respect (descriptor, layout, looks, texts, children and their layouts)
+// and closes what it made.
+TEST_F(ApplyDescriptorTest, AReapplyThatFailsHalfWayLeavesTheControlAsItWasAndClosesWhatItMade) {
+    const auto labelled = [](const wchar_t* className, const wchar_t* label, uint32_t argb, int32_t x) {
+        RCPtr<LControlDescriptor> definition = Panel(className);
+        StringTableEntryMap entries;
+        entries[L"LABEL"].texts[kLanguageEnglish] = label;
+        definition->SetStringTable(RCPtr<LStringTable>(new LStringTable(entries)));
+        RCPtr<LSkinDescriptor::LookList> looks(new LSkinDescriptor::LookList());
+        looks->Add(ApplyLook(argb));
+        definition->GetSkinDescriptor()->SetLookList(looks);
+        RCPtr<LLayoutDescriptor> layout(new LLayoutDescriptor());
+        layout->xPosition.absOffset = static_cast<float>(x);
+        definition->SetLayout(layout);
+        RCPtr<LLayoutDescriptor> childLayout(new LLayoutDescriptor());
+        childLayout->xPosition.absOffset = static_cast<float>(x + 1);
+        SubOf(definition, L"keep", childLayout);
+        return definition;
+    };
+    RCPtr<LControlDescriptor> first = labelled(L"Test.Whole", L"Old", 0xFFFF0000u, 3);
+    RCPtr<LControlDescriptor> second = labelled(L"Test.HalfWay", L"New", 0xFF0000FFu, 9);
+    RCPtr<LControlDescriptor> made = LControlDescriptor::Create(L"Test.Closing", L"made", second.Get());
+    made->SetCreateFunction(&LControl::CreateFromDescriptor<ClosingChild>);
+    ASSERT_GE(second->AddSubControl(made), 0);
+    RCPtr<LControlDescriptor> failing = LControlDescriptor::Create(L"Test.Failing", L"failing", second.Get());
+    failing->SetCreateFunction(&LControl::CreateFromDescriptor<FailingChild>);
+    ASSERT_GE(second->AddSubControl(failing), 0);
+
+    const RCPtr<LControl> panel = Make(first);
+    const RCPtr<LControl> kept = panel->FindChildByName(L"keep");
+    ASSERT_TRUE(kept);
+    panel->UpdateText(L"Program text", false);
+    const RCPtr<LLook> look = panel->GetLook(0);
+    ASSERT_TRUE(look);
+    ClosingChild::closes = 0;
+
+    EXPECT_THROW(panel->ApplyDescriptor(second), std::runtime_error);
+    EXPECT_EQ(panel->GetDescriptor().Get(), first.Get());
+    EXPECT_EQ(panel->GetLayout()->xPosition.absOffset, 3);
+    EXPECT_EQ(panel->GetStringTableText(L"LABEL"), WString(L"Old"));
+    EXPECT_EQ(panel->GetText(), WString(L"Program text"));
+    ASSERT_EQ(panel->GetLookCount(), 1u);
+    ASSERT_TRUE(panel->GetLook(0));
+    EXPECT_EQ(panel->GetLook(0)->GetDescriptor().Get(),
+              first->GetSkinDescriptor()->GetLookList()->GetAt(0)->Get());
+    ASSERT_EQ(panel->GetChildren().GetCount(), 1u);
+    EXPECT_EQ(panel->GetChildren().GetAt(0).Get(), kept.Get());
+    EXPECT_EQ(kept->GetLayout()->xPosition.absOffset, 4) << "the kept child's layout is its old one";
+    EXPECT_EQ(ClosingChild::closes, 1) << "the child made on the way was not closed";
+    panel->Close();
+}
+
 // What the program made of a control after its creation (a text of its
 // own, a hidden editor, rows built from a template it retired) outlives a
 // re-apply that does not change it; a label the descriptor changed wins.

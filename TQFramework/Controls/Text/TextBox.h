@@ -100,8 +100,9 @@ public:
     // cut, paste and delete requests; copying still works.
     HRESULT SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_readOnly; }
-    // Up and Down are taken instead of passed on, and the text is never
-    // offered as tool tip. Editing stays on the first line.
+    // Up and Down are taken instead of passed on, Enter starts a new line
+    // (an editable box never passes it on), and the text is never offered as
+    // tool tip. The caret keys stay on the first line.
     HRESULT SetMultiLine(bool multiLine);
     bool IsMultiLine() const { return m_multiLine; }
     // The horizontal flag keeps the caret in sight and scrolls while a

@@ -328,6 +328,12 @@ HRESULT LTextBox::KeyDeleteToEnd() {
 }
 
 HRESULT LTextBox::KeyEnter() {
+    // A box of several lines keeps Enter for a new line; a dialog's default
+    // button would otherwise take it.
+    if (m_multiLine && !m_readOnly) {
+        InsertTyped(L'\n');
+        return S_OK;
+    }
     return Validate()->accept ? S_FALSE : S_OK;
 }
 

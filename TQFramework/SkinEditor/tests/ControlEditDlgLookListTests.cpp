@@ -250,8 +250,13 @@ TEST_F(LookListPageTest, TheLookTabsTitleTheHeaderAndOnlyTheBaseLookEditsTheList
     const RCPtr<TQ::LLabel> header = dialog->GetLookListHeaderLabel();
     for (int32_t tab : {1, 0}) {
         ASSERT_EQ(dialog->GetLookTabControl()->SelectTabAt(tab) >= 0, true);
-        EXPECT_EQ(header->GetText().ToStdWString(),
-                  tab == 0 ? L"The look" : L"This control's overrides of the look");
+        // The base look's header says how many controls share the skin.
+        const std::wstring text = header->GetText().ToStdWString();
+        if (tab == 0)
+            EXPECT_TRUE(text.starts_with(L"The look of the skin (controls sharing it: "))
+                << header->GetText().ToStdString();
+        else
+            EXPECT_EQ(text, L"This control's overrides of the look");
         EXPECT_EQ(dialog->GetEditLookListButton()->IsEnabled(false), tab == 0);
     }
 }

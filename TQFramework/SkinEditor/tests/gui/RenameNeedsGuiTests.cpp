@@ -13,6 +13,7 @@
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/SkinEditor/AppChildrenPanel.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
@@ -114,6 +115,51 @@ void RenameChild(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& wi
     TQTest::PumpPending();
 }
 
+// Children > row name > Remove in editor's window; the boxes that come
+// meanwhile answered with answer, their texts in boxes.
+void RemoveChild(LControlEditDlg& editor, TQ::OSWindow& window, const wchar_t* name, int32_t answer,
+                 std::vector<std::string>& boxes) {
+    TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
+    constexpr uint32_t kNameColumn = TQ::LControlEditStringPropertyPanel::kNameColumn;
+    const int32_t row = children.FindRowByText(WString(name), kNameColumn, true);
+    ASSERT_GE(row, 0) << "no child row reads " << WString(name).ToStdString();
+    if (!EditorDriver::ClickRow(children, kNameColumn, WString(name)))
+        children.SetSelection(row, -1, true);
+    ASSERT_EQ(children.GetSelectedRow(), row);
+    const size_t before = boxes.size();
+    const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes);
+    ASSERT_TRUE(EditorDriver::ClickControl(window, std::wstring(kClassPage) +
+                                                       L"/panelViewChildren/buttonRemoveChild"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return boxes.size() > before; }, 20000)) << "nothing asked";
+    TQTest::PumpPending();
+}
+
+// Children > row name > Edit in editor's window: the class typed over the
+// old one and OK; the boxes that come meanwhile answered with answer.
+void ChangeChildClass(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& window,
+                      const wchar_t* name, const std::string& newClass, int32_t answer,
+                      std::vector<std::string>& boxes) {
+    TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
+    constexpr uint32_t kNameColumn = TQ::LControlEditStringPropertyPanel::kNameColumn;
+    const int32_t row = children.FindRowByText(WString(name), kNameColumn, true);
+    ASSERT_GE(row, 0) << "no child row reads " << WString(name).ToStdString();
+    if (!EditorDriver::ClickRow(children, kNameColumn, WString(name)))
+        children.SetSelection(row, -1, true);
+    bool closed = false;
+    driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& shown) {
+        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"comboTextBoxControlClassName/textBox"));
+        TQTest::PressKeys("ctrl+a");
+        EditorDriver::TypeText(newClass);
+        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"buttonOK"));
+        closed = TQTest::PumpUntil([&] { return !shown.IsModal(); }, 5000);
+    });
+    const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes);
+    ASSERT_TRUE(
+        EditorDriver::ClickControl(window, std::wstring(kClassPage) + L"/panelViewChildren/buttonEditChild"));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return closed; }, 20000)) << "the child dialog did not close";
+    TQTest::PumpPending();
+}
+
 // The program started as a process on workspace, expected to end in its
 // start-up box: the box answered, what it said (the program's debug output
 // carries the box's text) and how it ended.
@@ -171,10 +217,13 @@ class ClassRenameGuiTest : public RenameNeedsGuiTest {};
 class ChildRenameGuiTest : public RenameNeedsGuiTest {};
 class FailedRebuildGuiTest : public RenameNeedsGuiTest {};
 class ParentRenameGuiTest : public RenameNeedsGuiTest {};
+class UnexportedRebuildGuiTest : public RenameNeedsGuiTest {};
+class RemovalGuiTest : public RenameNeedsGuiTest {};
+class ClassChangeGuiTest : public RenameNeedsGuiTest {};
 
 TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysTheClassHasNoCode) {
     const std::string before = TQ::Testing::ReadText(Descriptor());
-    std::vector<std::string> refused, accepted;
+    std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
     std::shared_ptr<void> leaveUnsaved;
     {
@@ -185,6 +234,15 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
                 ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
                 const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
                 ASSERT_TRUE(keySequencer);
+                {
+                    // A class without code for a child of the same name.
+                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                    ASSERT_TRUE(editor);
+                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                    ASSERT_NE(window, nullptr);
+                    ASSERT_NO_FATAL_FAILURE(
+                        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, noCode));
+                }
                 const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
                 ASSERT_TRUE(editor);
                 TQ::OSWindow* window = ClassPageOf(driver, *editor);
@@ -373,6 +431,203 @@ TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParen
     EXPECT_TRUE(inRenamedParent) << "the headerLabel editor does not edit the control under keySequencerP";
     EXPECT_EQ(infoAfter.find(TQ::LControlEditDlg::kNoRuntimeControl), std::wstring::npos)
         << WString(infoAfter).ToStdString();
+}
+
+// A child rename the running window cannot show (its class has no code
+// since a rename exported at once) stays an edit like any other: the
+// application editor's title shows "(*)", the exit asks whether to export,
+// and Yes writes the rename into the workspace.
+TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndTheExitWritesIt) {
+    std::string afterClassRename;
+    std::wstring title;
+    std::vector<std::string> boxes, atExit;
+    std::shared_ptr<void> exporting;
+    {
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+        const int exitCode = driver.Run(
+            [&] {
+                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+                const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+                ASSERT_TRUE(appEditor);
+                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+                ASSERT_TRUE(keySequencer);
+                {
+                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                    ASSERT_TRUE(editor);
+                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                    ASSERT_NE(window, nullptr);
+                    std::vector<std::string> renaming;
+                    ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+                    ASSERT_TRUE(TQTest::PumpUntil([&] { return !appEditor->IsDirty(); }, 30000))
+                        << "the class rename was not exported";
+                }
+                afterClassRename = TQ::Testing::ReadText(Descriptor());
+                const RCPtr<LControlEditDlg> editor =
+                    LControlEditDlg::OpenForControl(keySequencer->GetParent());
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(
+                    RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+                TQTest::PumpPending();
+                title = appEditor->GetTitle().ToStdWString();
+                driver.KeepScreenshots("SkinEditor-Renames-UnexportedRebuild");
+                exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &atExit);
+            },
+            {"-SKIN_EDITOR"});
+        exporting.reset();
+        EXPECT_EQ(exitCode, 0);
+    }
+    EXPECT_TRUE(AnyHolds(boxes, "class KeySequencerRenamed has no code in this program")) << Joined(boxes);
+    EXPECT_TRUE(title.ends_with(L"(*)")) << WString(title).ToStdString();
+    EXPECT_TRUE(AnyHolds(atExit, WString(LAppEditDlg::kCloseQuestion).ToStdString())) << Joined(atExit);
+    const std::string exported = TQ::Testing::ReadText(Descriptor());
+    EXPECT_EQ(afterClassRename.find("\"keySequencerP\""), std::string::npos);
+    EXPECT_NE(exported.find("\"keySequencerP\""), std::string::npos) << "the exit's export lost the rename";
+}
+
+// Removing a control the program finds by name says what the next start
+// needs, in place of the plain question (No keeps it); one the code does
+// not find by name is asked about as before.
+TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
+    std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes;
+    bool keySequencerKept = false, hintKept = false, mainKept = false;
+    std::shared_ptr<void> leaveUnsaved;
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor && appEditor->GetChildrenPanel());
+            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+            ASSERT_TRUE(keySequencer);
+            {
+                const RCPtr<LControlEditDlg> editor =
+                    LControlEditDlg::OpenForControl(keySequencer->GetParent());
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(
+                    RemoveChild(*editor, *window, L"keySequencer", kNo, keySequencerBoxes));
+                keySequencerKept = static_cast<bool>(
+                    editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer")));
+            }
+            {
+                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", kNo, hintBoxes));
+                hintKept =
+                    static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"hintLabel")));
+            }
+            TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
+            ASSERT_NE(appWindow, nullptr);
+            ASSERT_TRUE(driver.BringToFront(*appWindow));
+            TQ::LMultiColumnListBox& topLevel = *appEditor->GetChildrenPanel()->GetList();
+            ASSERT_TRUE(EditorDriver::ClickRow(topLevel, TQ::LAppChildrenPanel::kNameColumn,
+                                               WString(L"mainControl")));
+            {
+                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kNo, &mainBoxes);
+                const RCPtr<TQ::LControl> remove =
+                    appEditor->GetChildrenPanel()->FindChildByName(WString(L"buttonRemoveChild"));
+                ASSERT_TRUE(remove && EditorDriver::ClickAt(*remove));
+                ASSERT_TRUE(TQTest::PumpUntil([&] { return !mainBoxes.empty(); }, 20000)) << "nothing asked";
+            }
+            mainKept = topLevel.FindRowByText(WString(L"mainControl"), TQ::LAppChildrenPanel::kNameColumn,
+                                              true) >= 0;
+            driver.KeepScreenshots("SkinEditor-Renames-Removals");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(keySequencerBoxes.size(), 1u) << Joined(keySequencerBoxes);
+    EXPECT_NE(keySequencerBoxes[0].find("Removing \"keySequencer\": the program looks for a child named "
+                                        "\"keySequencer\""),
+              std::string::npos)
+        << keySequencerBoxes[0];
+    EXPECT_NE(keySequencerBoxes[0].find("Remove all the same?"), std::string::npos) << keySequencerBoxes[0];
+    EXPECT_TRUE(keySequencerKept) << "No removed keySequencer all the same";
+    EXPECT_EQ(hintBoxes, std::vector<std::string>{"Are you sure you want to remove Control: hintLabel"});
+    EXPECT_TRUE(hintKept);
+    ASSERT_EQ(mainBoxes.size(), 1u) << Joined(mainBoxes);
+    EXPECT_NE(mainBoxes[0].find("the program opens the top-level control \"mainControl\" by that name"),
+              std::string::npos)
+        << mainBoxes[0];
+    EXPECT_TRUE(mainKept) << "No removed mainControl all the same";
+}
+
+// Giving a child the code needs of one class another class with code asks
+// first, saying that the class changes (No keeps it); answered Yes and
+// exported, the next start's box says in words what the program needs.
+TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextStartSaysWhy) {
+    std::vector<std::string> refused, accepted, noCode;
+    std::string classAfterNo;
+    std::shared_ptr<void> leaveUnsaved;
+    {
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+        const int exitCode = driver.Run(
+            [&] {
+                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+                ASSERT_TRUE(keySequencer);
+                {
+                    // A class without code for a child of the same name.
+                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
+                    ASSERT_TRUE(editor);
+                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                    ASSERT_NE(window, nullptr);
+                    ASSERT_NO_FATAL_FAILURE(
+                        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, noCode));
+                }
+                const RCPtr<LControlEditDlg> editor =
+                    LControlEditDlg::OpenForControl(keySequencer->GetParent());
+                ASSERT_TRUE(editor);
+                TQ::OSWindow* window = ClassPageOf(driver, *editor);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(ChangeChildClass(driver, *editor, *window, L"keySequencer",
+                                                         "DrumSequencer", kNo, refused));
+                const RCPtr<TQ::LControlDescriptor> child =
+                    editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer"));
+                classAfterNo = child ? child->GetClassName().ToStdString() : "<none>";
+                ASSERT_NO_FATAL_FAILURE(ChangeChildClass(driver, *editor, *window, L"keySequencer",
+                                                         "DrumSequencer", kYes, accepted));
+                driver.KeepScreenshots("SkinEditor-Renames-ClassChanged");
+                {
+                    const auto exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &accepted);
+                    EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
+                    TQTest::PumpPending();
+                }
+                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            },
+            {"-SKIN_EDITOR"});
+        leaveUnsaved.reset();
+        EXPECT_EQ(exitCode, 0);
+    }
+    ASSERT_FALSE(noCode.empty()) << "nothing asked before the class change to one without code";
+    EXPECT_EQ(noCode[0].rfind("Changing the class of \"hintLabel\" from \"", 0), 0u) << noCode[0];
+    EXPECT_NE(noCode[0].find("class HintNoCode has no code in this program"), std::string::npos) << noCode[0];
+    ASSERT_FALSE(refused.empty()) << "nothing asked before the class change";
+    EXPECT_EQ(
+        refused[0].rfind("Changing the class of \"keySequencer\" from \"KeySequencer\" to \"DrumSequencer\": "
+                         "the program needs keySequencer to be a KeySequencer",
+                         0),
+        0u)
+        << refused[0];
+    EXPECT_EQ(classAfterNo, "KeySequencer") << "No changed the class all the same";
+
+    const StartResult start = StartOn(workspace->Path());
+    EXPECT_TRUE(start.boxShown) << start.standardError;
+    EXPECT_EQ(start.exitCode, std::optional<int>(1)) << start.standardError;
+    EXPECT_NE(start.standardError.find("the program needs keySequencer to be a KeySequencer"),
+              std::string::npos)
+        << start.standardError;
+    // Not the exception's own text.
+    EXPECT_EQ(start.standardError.find("it could not be made ("), std::string::npos) << start.standardError;
 }
 
 } // namespace RenameNeedsGuiTests

@@ -207,4 +207,82 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheLookListGrowsAndShrinksByClicks) {
     EXPECT_EQ(exitCode, 0);
 }
 
+// Escape, typed into a field of each dialog, cancels it as Cancel does. A
+// dialog the key leaves open is closed with Cancel, so that the test ends.
+TEST_F(SkinEditorEntryDialogsGuiTest, EscapeInAFieldCancelsTheDialog) {
+    const struct {
+        const wchar_t* dialog;
+        const wchar_t* field;
+    } rows[] = {
+        {L"dialogAddEditSkin", L"textBoxSkinName"},
+        {L"dialogAddEditChildControl", L"textBoxControlName"},
+        {L"dialogAddEditStringTableEntry", L"textBoxStringTableEntryValue"},
+        {L"dialogRenameSkin", L"textBoxNewSkinName"},
+    };
+    for (const auto& row : rows) {
+        const std::string name = WString(row.dialog).ToStdString();
+        EditorDriver driver;
+        int32_t result = 0;
+        bool closedByEscape = false;
+        const int exitCode = driver.Run([&] {
+            result = driver.ShowModally(
+                row.dialog, TQ::LAppEditDlg::GetEditorSkin(), [&](TQ::LControl&, TQ::OSWindow& window) {
+                    ASSERT_TRUE(EditorDriver::TypeInto(window, row.field, "Typed"));
+                    TQTest::PressKeys("Escape");
+                    closedByEscape = TQTest::PumpUntil([&] { return !window.IsModal(); }, 3000);
+                    if (!closedByEscape) {
+                        EditorDriver::KeepScreenshot(window, "SkinEditor-EscapeLeftOpen-" + name);
+                        ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonCancel"));
+                        TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+                    }
+                });
+        });
+        EXPECT_TRUE(closedByEscape) << name << ": Escape left the dialog open";
+        EXPECT_EQ(result, TQ::LDialog::kResultCancel) << name;
+        EXPECT_EQ(exitCode, 0) << name;
+    }
+}
+
+// Enter in the entry's Help box, a box of several lines, starts a new line
+// there: the dialog stays open, and OK gives the two lines.
+TEST_F(SkinEditorEntryDialogsGuiTest, EnterInTheHelpBoxStartsANewLine) {
+    EditorDriver driver;
+    bool stayedOpen = false;
+    int32_t result = 0;
+    WString id, value, help;
+    const int exitCode = driver.Run([&] {
+        RCPtr<TQ::LAddEditStringTableEntryDlg> entry;
+        result = driver.ShowModally(
+            L"dialogAddEditStringTableEntry", TQ::LAppEditDlg::GetEditorSkin(),
+            [&](TQ::LControl&, TQ::OSWindow& window) {
+                ASSERT_TRUE(
+                    EditorDriver::TypeInto(window, L"comboTextBoxStringTableEntryID/textBox", "HELP_TEST"));
+                ASSERT_TRUE(EditorDriver::TypeInto(window, L"textBoxStringTableEntryHelp", "first"));
+                TQTest::PressKeys("Return");
+                EditorDriver::TypeText("second");
+                const RCPtr<TQ::LControl> helpBox =
+                    EditorDriver::FindControl(window, L"textBoxStringTableEntryHelp");
+                ASSERT_TRUE(helpBox);
+                stayedOpen = TQTest::PumpUntil(
+                    [&] { return window.IsModal() && helpBox->GetText() == WString(L"first\nsecond"); },
+                    3000);
+                EditorDriver::KeepScreenshot(window, "SkinEditor-EntryHelpTwoLines");
+                if (window.IsModal()) {
+                    ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+                    TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+                }
+            },
+            [&](TQ::LControl& dialog) {
+                entry = RCPtr<TQ::LAddEditStringTableEntryDlg>(
+                    dynamic_cast<TQ::LAddEditStringTableEntryDlg*>(&dialog));
+            });
+        if (entry)
+            entry->GetEntry(id, value, help);
+    });
+    EXPECT_TRUE(stayedOpen) << "Enter in the Help box pressed OK";
+    EXPECT_EQ(result, TQ::LDialog::kResultOK);
+    EXPECT_EQ(help.ToStdWString(), L"first\nsecond");
+    EXPECT_EQ(exitCode, 0);
+}
+
 } // namespace EntryDialogsGuiTests

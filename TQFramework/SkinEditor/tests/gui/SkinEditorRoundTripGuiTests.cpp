@@ -11,6 +11,8 @@
 // click on the screen. Screenshots: test-artifacts/SkinEditor-RoundTrip-*.png.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/Look.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
@@ -18,8 +20,10 @@
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Controls/SkinIdentifier.h"
 #include "TQFramework/SkinEditor/AppChildrenPanel.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/AppSkinsPanel.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "testing/TempFolder.h"
@@ -507,6 +511,220 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
     EXPECT_TRUE(shown) << "the restarted program's label is not in the new colour";
     const std::optional<int> ended = program.Close(main);
     EXPECT_EQ(ended, std::optional<int>(0)) << program.StandardError();
+}
+
+// The base look of a control's look 0, or null.
+const TQ::LLookDescriptorBase* LookZeroOf(const TQ::LControl& control) {
+    const RCPtr<TQ::LLook> look = control.GetLookCount() > 0 ? control.GetLook(0) : nullptr;
+    return look && look->GetDescriptor() ? look->GetDescriptor()->GetBase().Get() : nullptr;
+}
+
+// The text colour the shared look is given ("FF40FF40").
+constexpr uint32_t kSharedTextRgb = 0x40FF40;
+
+// An edit of a skin's look in one control's editor (the key sequencer's
+// hint label, on the Look tab) is the skin's: the Look tab says how many
+// controls share it, every running control of the skin shows the edit at
+// once, and the export writes the look the window shows.
+// The program reads its workspace once per process: each scenario on a
+// workspace of its own is a suite of its own (one process each).
+class SharedLookGuiTest : public SkinEditorRoundTripGuiTest {};
+class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
+
+TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSkin) {
+    TQ::Testing::TempFolder workspace("tq-shared-look");
+    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
+                          std::filesystem::copy_options::recursive);
+    const TQ::SkinWorkspace folders{WString(workspace.Path())};
+    const std::filesystem::path descriptorFile =
+        std::filesystem::path(folders.GetAppSkinsFolder().ToStdString()) / "Application.dsc";
+    const std::string descriptorBefore = ReadFile(descriptorFile);
+
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    size_t sharers = 0;
+    size_t shownOnScreen = 0;
+    std::string header;
+    std::vector<std::string> notShowing;
+    std::string editedLook;
+    std::vector<std::string> exportBoxes;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            struct OnFailure {
+                std::shared_ptr<void>& answering;
+                ~OnFailure() {
+                    if (::testing::Test::HasFailure()) {
+                        LControlEditDlg::CloseAllControlEditors(true);
+                        answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+                    }
+                }
+            } onFailure{leaveUnsaved};
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
+            ASSERT_TRUE(root);
+            const RCPtr<TQ::LControl> keySequencer = TQTest::FindDescendant(*root, L"keySequencer");
+            ASSERT_TRUE(keySequencer);
+            const RCPtr<TQ::LControl> hint = TQTest::FindDescendant(*keySequencer, L"hintLabel");
+            ASSERT_TRUE(hint && hint->GetDescriptor() && hint->GetDescriptor()->GetSkinDescriptor());
+            const TQ::LSkinIdentifier* skin =
+                hint->GetDescriptor()->GetSkinDescriptor()->GetSkinIdentifier().Get();
+            // The other running controls of the hint's skin.
+            std::vector<RCPtr<TQ::LControl>> others;
+            TQ::RCPtrArray<TQ::LControl> all;
+            root->GetDescendants(all);
+            for (uint32_t i = 0; i < all.GetCount(); ++i) {
+                const RCPtr<TQ::LControl>& control = *all.GetAt(i);
+                const TQ::LSkinDescriptor* its =
+                    control->GetDescriptor() ? control->GetDescriptor()->GetSkinDescriptor().Get() : nullptr;
+                if (control.Get() != hint.Get() && its != nullptr && its->GetSkinIdentifier().Get() == skin)
+                    others.push_back(control);
+            }
+            sharers = others.size() + 1;
+            ASSERT_GT(others.size(), 0u) << "no other control shares the hint's skin";
+            const TQ::LLookDescriptorBase* lookBefore = LookZeroOf(*hint);
+
+            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(hint);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/looklist"));
+            const RCPtr<TQ::LComboBox> selectedLook(dynamic_cast<TQ::LComboBox*>(
+                EditorDriver::FindControl(*window, kSelectorPanel + L"/comboBoxSelectedLook").Get()));
+            ASSERT_TRUE(selectedLook);
+            ASSERT_TRUE(EditorDriver::ChooseComboItem(*selectedLook, 0)) << "look 0 was not chosen";
+            ASSERT_TRUE(EditorDriver::ClickControl(*window,
+                                                   kLookListPage + L"/tabControl/buttonHolder/originalLook"));
+            header = TextOf(*window, kSelectorPanel + L"/labelEditLookListHeader");
+            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
+                << "the colour's hex box cannot be reached";
+            const RCPtr<TQ::LControl> hex = EditorDriver::FindControl(*window, kHexBox);
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, kHexBox));
+            ClearFocusedBox(*hex);
+            EditorDriver::TypeText("FF40FF40"); // kSharedTextRgb
+            TQTest::PressKeys("Return");
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] { return LookZeroOf(*hint) != nullptr && LookZeroOf(*hint) != lookBefore; }, 15000))
+                << "the hint did not take the edit";
+            const TQ::LLookDescriptorBase* edited = LookZeroOf(*hint);
+            editedLook = edited->GetName().ToStdString();
+            TQTest::PumpPending();
+            for (const RCPtr<TQ::LControl>& other : others)
+                if (LookZeroOf(*other) != edited)
+                    notShowing.push_back(other->GetName().ToStdString());
+            driver.KeepScreenshots("SkinEditor-SharedLook-Edited");
+            // On the screen: the SEQUENCER page, where the skin's labels
+            // show their texts, in the new colour every one.
+            TQ::OSWindow& main = *driver.MainWindow();
+            ASSERT_TRUE(driver.BringToFront(main)) << "the main window did not come in front";
+            ASSERT_TRUE(EditorDriver::ClickControl(main, L"viewDevice/tabControl/buttonHolder/sequencer"));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return hint->IsShowing(); }, 5000));
+            std::vector<RCPtr<TQ::LControl>> shown;
+            for (const RCPtr<TQ::LControl>& control : others)
+                if (control->IsShowing() && !control->GetText().IsEmpty())
+                    shown.push_back(control);
+            Screenshot screen;
+            const bool green = TQTest::PumpUntil(
+                [&] {
+                    if (!TQTest::TakeScreenshot(main.GetHost()->GetNativeWindow(), screen))
+                        return false;
+                    for (const RCPtr<TQ::LControl>& control : shown)
+                        if (CountColour(screen, RectInWindow(*control), kSharedTextRgb) < kShownPixels)
+                            return false;
+                    return true;
+                },
+                10000);
+            screen.Keep("SkinEditor-SharedLook-SequencerPage");
+            shownOnScreen = shown.size();
+            EXPECT_TRUE(green) << "not every label of the skin on the SEQUENCER page is in the new colour";
+            {
+                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
+                EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
+                TQTest::PumpPending();
+            }
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(header.find(std::to_string(sharers)), std::string::npos)
+        << "the Look tab does not say that " << sharers << " controls share the skin: " << header;
+    EXPECT_GT(shownOnScreen, 0u) << "no other label of the skin shows on the SEQUENCER page";
+    EXPECT_TRUE(notShowing.empty()) << notShowing.size() << " of the skin's controls do not show the edit, "
+                                    << (notShowing.empty() ? "" : notShowing[0]) << " among them";
+    // The export writes the look the window shows, which the workspace did not hold.
+    ASSERT_FALSE(editedLook.empty());
+    EXPECT_EQ(descriptorBefore.find("\"" + editedLook + "\""), std::string::npos);
+    EXPECT_NE(ReadFile(descriptorFile).find("\"" + editedLook + "\""), std::string::npos)
+        << "the export did not write the look " << editedLook;
+}
+
+// A skin added to the workspace's two and exported leaves the next start
+// at standard density on the standard skin: its main window is as wide as
+// before, not the high-density skin's double.
+TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDensity) {
+    TQ::Testing::TempFolder workspace("tq-added-skin");
+    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
+                          std::filesystem::copy_options::recursive);
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    int32_t mainWidth = 0;
+    size_t skinsAfter = 0;
+    std::vector<std::string> exportBoxes;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
+            ASSERT_NE(appWindow, nullptr);
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor && appEditor->GetSkinsPanel());
+            TQ::RectT<int32_t> client;
+            driver.MainWindow()->GetClientRect(client);
+            mainWidth = client.width;
+            bool added = false;
+            driver.WhenShown(L"dialogAddEditSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxSkinName", "CO1_Extra"));
+                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                added = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+            });
+            const RCPtr<TQ::LControl> add =
+                appEditor->GetSkinsPanel()->FindChildByName(WString(L"buttonAddSkin"));
+            ASSERT_TRUE(add && EditorDriver::ClickAt(*add));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return added; }, 20000)) << "the skin was not added";
+            skinsAfter = appEditor->GetEditedDescriptor()->GetSkins().GetCount();
+            {
+                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
+                EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
+                TQTest::PumpPending();
+            }
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_GE(skinsAfter, 3u);
+    ASSERT_GT(mainWidth, 0);
+
+    TQTest::ProgramUnderTest program;
+    TQTest::ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_PROGRAM;
+    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace.Path()});
+    options.environment.push_back({"CORDA_DPI", "96"});
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back({"LSAN_OPTIONS", ""});
+    options.environment.push_back(
+        {"ASAN_OPTIONS",
+         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
+    std::string reason;
+    ASSERT_TRUE(program.Start(options, reason)) << reason;
+    const unsigned long main = program.WaitForWindow("CordaOnePresetEditorMainWindowClass");
+    ASSERT_NE(main, 0u) << program.StandardError();
+    Screenshot shot;
+    const bool standard =
+        TQTest::PumpUntil([&] { return program.Screenshot(main, shot) && shot.width == mainWidth; }, 30000);
+    shot.Keep("SkinEditor-AddedSkin-Restarted");
+    EXPECT_TRUE(standard) << "the next start's main window is " << shot.width << " wide, not " << mainWidth;
+    EXPECT_EQ(program.Close(main), std::optional<int>(0)) << program.StandardError();
 }
 
 } // namespace RoundTripGuiTests
