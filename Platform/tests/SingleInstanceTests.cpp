@@ -148,7 +148,13 @@ TEST_F(SingleInstanceTest, MalformedFramesAreDroppedAndTheListenerGoesOn) {
 // The debug lines written while it is installed.
 class CapturedDebugLines {
 public:
-    CapturedDebugLines() { Platform::Console::SetDebugOutput(&kHook); }
+    CapturedDebugLines() {
+        {
+            const std::lock_guard<std::mutex> hold(s_lock);
+            s_lines.clear();
+        }
+        Platform::Console::SetDebugOutput(&kHook);
+    }
     ~CapturedDebugLines() { Platform::Console::SetDebugOutput(nullptr); }
     static std::vector<std::string> Lines() {
         const std::lock_guard<std::mutex> hold(s_lock);
