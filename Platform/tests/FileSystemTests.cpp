@@ -384,6 +384,35 @@ TEST(FileSystemTests, AtomicWriteRefusesALinkPutInPlaceBeforeTheRename) {
     }
 }
 
+// In a sticky folder anyone may write, a link to a file that does not exist
+// yet is followed to make that file only when it is the user's own (or the
+// folder owner's), as the kernel follows links there: never one another
+// user planted. Making a link of another user takes root (CAP_CHOWN).
+TEST(FileSystemTests, ALinkAnotherUserPlantedInASharedFolderMakesNoFile) {
+    TempFolder folder;
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink("../planted-target", (shared + "/planted").c_str()), 0);
+    ASSERT_EQ(symlink("../own-target", (shared + "/own").c_str()), 0);
+    const uid_t stranger = geteuid() + 4242;
+    if (lchown((shared + "/planted").c_str(), stranger, stranger) != 0) {
+        std::cout
+            << "[ NOTE     ] no link of another user can be made here: only the own link is saved through\n";
+    } else {
+        int32_t code = 0;
+        std::string error;
+        EXPECT_FALSE(FileSystem::WriteFileAtomic(shared + "/planted", {'x'}, &error, WriteFailPoint::None,
+                                                 Platform::WriteSync::Synced, &code));
+        EXPECT_EQ(FileSystem::ErrorReason(code), "permission denied") << error;
+    }
+    EXPECT_TRUE(FileSystem::WriteFileAtomic(shared + "/own", {'o', 'w', 'n'}));
+    EXPECT_EQ(ReadText(folder / "own-target"), "own");
+    EXPECT_EQ(FolderEntries(folder.Path()), (Names{"own-target", "shared"}))
+        << "no file made through the planted link";
+    EXPECT_EQ(FolderEntries(shared), (Names{"own", "planted"}));
+}
+
 TEST(FileSystemTests, AtomicWriteReplacesAndKeepsTheMode) {
     // Without the syncs (benchmarks) the replace is the same.
     for (const Platform::WriteSync sync : {Platform::WriteSync::Synced, Platform::WriteSync::Unsynced}) {
