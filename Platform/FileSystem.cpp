@@ -496,26 +496,68 @@ void Abandon(StagedFile& staged) {
     Release(staged);
 }
 
+// Marks the open file fd as a save's own temporary (IsOwnTemporary).
+void MarkTemporary(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        const std::string mark = TempMark(info);
+        ::fsetxattr(fd, kTempAttribute, mark.data(), mark.size(), 0); // none kept where unsupported
+    }
+}
+
 // Makes a new temporary for name in the folder, marked as a save's own
-// (IsOwnTemporary); its descriptor, or -1 with errno set.
+// (IsOwnTemporary); its descriptor, or -1 with errno set. Where the file
+// system makes files without a name (O_TMPFILE), it has none (temp stays
+// empty) until NameTemporary gives it one once it is written: a save
+// killed before then leaves nothing behind, and a named temporary always
+// carries its mark.
 int CreateTemporary(int folderFd, const std::string& folder, const std::string& name, std::string& temp) {
+    temp.clear();
+    // Named later through /proc/self/fd, so only where that is there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            MarkTemporary(fd);
+            return fd;
+        }
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = TempName(folder, name);
         const int fd =
             ::openat(folderFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
-        if (fd < 0)
+        if (fd < 0) {
+            temp.clear();
             return -1;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0) {
-            const std::string mark = TempMark(info);
-            ::fsetxattr(fd, kTempAttribute, mark.data(), mark.size(), 0); // none kept where unsupported
         }
+        MarkTemporary(fd);
         return fd;
     }
+    temp.clear();
     errno = EEXIST;
     return -1;
+}
+
+// Gives the temporary fd, made without a name, its name in the folder
+// (nothing to do for one that has its name). False with errno set when no
+// name can be given.
+bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::string& name,
+                   std::string& temp) {
+    if (!temp.empty())
+        return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = TempName(folder, name);
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 // Writes bytes to a new temporary beside the file givenPath leads to, with
@@ -576,7 +618,6 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
                                                   : CreateTemporary(held.folderFd, folder, name, held.temp);
     if (fd < 0) {
         const int error = errno;
-        held.temp.clear();
         Release(held);
         return Failed(errorText, "cannot create temporary file for", path, error);
     }
@@ -593,16 +634,18 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     };
     if (failAt == WriteFailPoint::Write || !WriteAll(fd, bytes))
         return abandon("cannot write", failAt == WriteFailPoint::Write ? ENOSPC : errno);
+    if (::fchmod(fd, mode) != 0)
+        return abandon("cannot set mode of", errno);
+    if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
+        return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
+    if (!NameTemporary(fd, staged.folderFd, folder, name, staged.temp))
+        return abandon("cannot name the temporary file for", errno);
     if (failAt == WriteFailPoint::Killed) {
         // As a process killed here leaves it: the temporary, unlocked.
         ::close(fd);
         Release(staged);
         return Failed(errorText, "stopped as if killed while saving", path, EINTR);
     }
-    if (::fchmod(fd, mode) != 0)
-        return abandon("cannot set mode of", errno);
-    if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
-        return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
     if (::close(fd) != 0) {
         int error = errno;
         Abandon(staged);

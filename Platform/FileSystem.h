@@ -102,9 +102,10 @@ public:
     static int OpenRegularForReading(const std::string& path);
 
     // Replaces path with bytes so that a reader sees either the old or the new
-    // content, never a mix: a temporary file ".name.tmp-XXXXXX" in the same
-    // folder is written, synced and renamed over path, then the folder is
-    // synced. A symbolic link is followed and the file it leads to is
+    // content, never a mix: a temporary file in the same folder is written
+    // and synced (made without a name where the file system can, so that a
+    // save killed meanwhile leaves nothing), named ".name.tmp-XXXXXX" and
+    // renamed over path, then the folder is synced. A symbolic link is followed and the file it leads to is
     // replaced, so the link stays; an existing file that is not a regular
     // one (a FIFO, a device, a socket) is never replaced (EINVAL). The
     // temporary's name is no longer than path's own where path's name plus
