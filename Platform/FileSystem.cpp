@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -13,7 +14,9 @@
 #include <set>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -82,24 +85,110 @@ std::string TempHead(const std::string& folder, const std::string& name) {
     return name.substr(0, name.size() - kTempExtra);
 }
 
-// The temporaries of a save of path are "." + its head + ".tmp-" and six
-// characters, beside it: hidden, and recognisable as the leftovers of that
-// one file.
-std::string TempPrefix(const std::string& path) {
-    const std::string folder = FileSystem::FolderOf(path);
-    return (path.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
-           TempHead(folder, NameOf(path)) + std::string(kTempMark);
+// The mark a save puts on its temporary, as an extended attribute: the
+// temporary's own device and inode numbers. A file that carries it, with
+// those numbers, owned by the user who saves, was made by a save here; a
+// file of the user's that merely has a temporary's name carries none, and a
+// copy of a leftover has other numbers. Where the file system keeps no
+// extended attributes nothing is marked, and a leftover there stays.
+constexpr const char* kTempAttribute = "user.cordaone.temporary";
+
+std::string TempMark(const struct stat& info) {
+    return std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(info.st_ino));
+}
+
+// Whether the open file fd is a temporary a save made here: a regular file
+// of this user's carrying its own mark.
+bool IsOwnTemporary(int fd, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    const std::string expected = TempMark(info);
+    char value[64] = {};
+    const ssize_t length = ::fgetxattr(fd, kTempAttribute, value, sizeof(value));
+    return length == static_cast<ssize_t>(expected.size()) &&
+           expected.compare(0, expected.size(), value, static_cast<size_t>(length)) == 0;
+}
+
+// A new temporary's name: "." + the file's head + ".tmp-" and six random
+// letters or digits.
+std::string TempName(const std::string& folder, const std::string& name) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    uint8_t random[kTempSuffixLength] = {};
+    if (::getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) {
+        // Without the system's randomness: the clock and the process still
+        // make a name the retries in CreateTemporary can move on from.
+        uint64_t seed =
+            static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(clock());
+        for (uint8_t& byte : random) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            byte = static_cast<uint8_t>(seed >> 56);
+        }
+    }
+    std::string temp = "." + TempHead(folder, name) + std::string(kTempMark);
+    for (const uint8_t byte : random)
+        temp += kLetters[byte % (sizeof(kLetters) - 1)];
+    return temp;
 }
 
 } // namespace
 
-// A save replaces the file the links lead to, so a link stays a link.
+namespace {
+
+// The path the descriptor fd was opened as, as the kernel resolved it.
+std::optional<std::string> PathOfDescriptor(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size() || target.front() != '/')
+        return std::nullopt;
+    target.resize(static_cast<size_t>(length));
+    return target;
+}
+
+// Whether the link at path, with status link, may be followed to a file that
+// does not exist yet. The kernel's rule for links in sticky folders anyone
+// may write (fs.protected_symlinks), which it applies when it follows a link
+// itself: only a link of the user's own or of the folder's owner is followed
+// there, never one another user planted.
+bool MayFollowDanglingLink(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(FileSystem::FolderOf(path).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+} // namespace
+
+// A save replaces the file the links lead to, so a link stays a link. The
+// kernel follows them, as it does for an open, so that its protections
+// apply: a link another user planted in a sticky folder anyone may write is
+// refused (EACCES) where the system refuses to follow such links.
 std::optional<std::string> FileSystem::FollowLinks(const std::string& given) {
     std::string path = given;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
+        const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd >= 0) {
+            std::optional<std::string> target = PathOfDescriptor(fd);
+            const int error = errno;
+            ::close(fd);
+            if (!target)
+                errno = error != 0 ? error : ENOENT;
+            return target;
+        }
+        if (errno != ENOENT)
+            return std::nullopt;
+        // A link to a file that does not exist (yet): a save makes that
+        // file, as an open that creates would, so the link is followed here,
+        // one step, under the same rule.
+        if (!MayFollowDanglingLink(path, info)) {
+            errno = EACCES;
+            return std::nullopt;
+        }
         std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length < 0)
@@ -118,9 +207,11 @@ std::optional<std::string> FileSystem::FollowLinks(const std::string& given) {
 namespace {
 
 // Removes what earlier saves of the files of paths left behind when they
-// were killed half way: their temporaries that no save is writing now (a
+// were killed half way: their temporaries, told by their name and by the
+// mark a save puts on them (IsOwnTemporary), that no save is writing now (a
 // writer holds a lock on its temporary until the rename, and a killed one
-// holds none). Each folder is read once, however many of its files are saved.
+// holds none). A file of the user's is never taken for one, whatever its
+// name. Each folder is read once, however many of its files are saved.
 void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
     // The heads temporaries are named after (a long name's cut one too: an
     // earlier save may have cut it where a file system took shorter names).
@@ -149,8 +240,13 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
             const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
             if (fd < 0)
                 continue;
+            // Only what a save here made and no save holds, and still the
+            // file checked when it is removed.
             struct stat info {};
-            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            struct stat now {};
+            if (::fstat(fd, &info) == 0 && IsOwnTemporary(fd, info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                ::lstat(candidate.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
+                now.st_ino == info.st_ino)
                 ::unlink(candidate.c_str());
             ::close(fd);
         }
@@ -348,6 +444,8 @@ std::string FileSystem::ErrorReason(int32_t error) {
         return "too many symbolic links";
     case EIO:
         return "input/output error";
+    case ESTALE:
+        return "replaced while it was being saved";
     default:
         break;
     }
@@ -365,60 +463,170 @@ int FileSystem::OpenRegularForReading(const std::string& path) {
 namespace {
 
 // A file written to its temporary and not yet renamed over it: the file it
-// replaces (links followed), the temporary, and the descriptor that holds the
-// temporary's lock until the rename.
+// replaces (links followed) by its path and as a name in its folder, held
+// open, the temporary's name there, what stood under the name when it was
+// staged, and the descriptor that holds the temporary's lock until the
+// rename.
 struct StagedFile {
     std::string path;
+    int folderFd = -1;
+    std::string name;
     std::string temp;
+    bool existed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
     int lockFd = -1;
 };
 
-void ReleaseLock(StagedFile& staged) {
-    if (staged.lockFd >= 0)
-        ::close(staged.lockFd);
-    staged.lockFd = -1;
+void CloseDescriptor(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void Release(StagedFile& staged) {
+    CloseDescriptor(staged.lockFd);
+    CloseDescriptor(staged.folderFd);
 }
 
 // Removes the temporary of a staged file and releases it.
 void Abandon(StagedFile& staged) {
-    ::unlink(staged.temp.c_str());
-    ReleaseLock(staged);
+    if (staged.folderFd >= 0 && !staged.temp.empty())
+        ::unlinkat(staged.folderFd, staged.temp.c_str(), 0);
+    Release(staged);
+}
+
+// Marks the open file fd as a save's own temporary (IsOwnTemporary).
+void MarkTemporary(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        const std::string mark = TempMark(info);
+        ::fsetxattr(fd, kTempAttribute, mark.data(), mark.size(), 0); // none kept where unsupported
+    }
+}
+
+// Makes a new temporary for name in the folder, marked as a save's own
+// (IsOwnTemporary); its descriptor, or -1 with errno set. Where the file
+// system makes files without a name (O_TMPFILE), it has none (temp stays
+// empty) until NameTemporary gives it one once it is written: a save
+// killed before then leaves nothing behind, and a named temporary always
+// carries its mark.
+int CreateTemporary(int folderFd, const std::string& folder, const std::string& name, std::string& temp) {
+    temp.clear();
+    // Named later through /proc/self/fd, so only where that is there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            MarkTemporary(fd);
+            return fd;
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = TempName(folder, name);
+        const int fd =
+            ::openat(folderFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            temp.clear();
+            return -1;
+        }
+        MarkTemporary(fd);
+        return fd;
+    }
+    temp.clear();
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the temporary fd, made without a name, its name in the folder
+// (nothing to do for one that has its name). False with errno set when no
+// name can be given.
+bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::string& name,
+                   std::string& temp) {
+    if (!temp.empty())
+        return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = TempName(folder, name);
+        if (::linkat(AT_FDCWD, self.c_str(), folderFd, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 // Writes bytes to a new temporary beside the file givenPath leads to, with
-// the old file's mode, synced unless told otherwise. On failure nothing is
-// left and errorText says why.
+// the old file's mode, synced unless told otherwise. The links are followed
+// by the kernel (FollowLinks); when expected is given, they must lead where
+// they led when the user chose the file. On failure nothing is left and
+// errorText says why.
 bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
-           bool synced, bool removeStale, StagedFile& staged, const FailureReport& errorText) {
+           bool synced, bool removeStale, const std::optional<std::string>& expected, StagedFile& staged,
+           const FailureReport& errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
     const std::optional<std::string> resolved = FileSystem::FollowLinks(givenPath);
     if (!resolved)
         return Failed(errorText, "cannot follow the links of", givenPath, errno);
     const std::string& path = *resolved;
+    if (expected && *expected != path)
+        return Failed(errorText, "replaced since it was chosen:", givenPath, ESTALE);
+    const std::string folder = FileSystem::FolderOf(path);
+    const std::string name = NameOf(path);
+    // The folder held from here to the rename: the temporary is made and
+    // renamed in this folder, whatever its path leads to meanwhile.
+    StagedFile held;
+    held.path = path;
+    held.folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    held.name = name;
+    if (held.folderFd < 0)
+        return Failed(errorText, "cannot open the folder of", path, errno);
     mode_t mode = 0644;
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
+    if (::fstatat(held.folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        int refusal = 0;
         if (S_ISDIR(existing.st_mode))
-            return Failed(errorText, "cannot replace folder", path, EISDIR);
+            refusal = EISDIR;
+        else if (S_ISLNK(existing.st_mode))
+            refusal = ESTALE; // a link put there since the links were followed
         // A FIFO, a device or a socket is never replaced by a file, as it is
         // never read as one.
-        if (!S_ISREG(existing.st_mode))
-            return Failed(errorText, "cannot replace what is not a regular file", path, EINVAL);
+        else if (!S_ISREG(existing.st_mode))
+            refusal = EINVAL;
+        if (refusal != 0) {
+            Release(held);
+            return Failed(errorText,
+                          refusal == EISDIR   ? "cannot replace folder"
+                          : refusal == EINVAL ? "cannot replace what is not a regular file"
+                                              : "replaced by a link while saving",
+                          path, refusal);
+        }
         mode = existing.st_mode & 07777;
+        held.existed = true;
+        held.device = existing.st_dev;
+        held.inode = existing.st_ino;
     }
     if (removeStale)
         RemoveStaleTemporaries({path});
 
-    std::string temp = TempPrefix(path) + std::string(kTempSuffixLength, 'X');
-    int fd = failAt == WriteFailPoint::CreateTemp ? (errno = EACCES, -1) : ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Failed(errorText, "cannot create temporary file for", path, errno);
+    int fd = failAt == WriteFailPoint::CreateTemp ? (errno = EACCES, -1)
+                                                  : CreateTemporary(held.folderFd, folder, name, held.temp);
+    if (fd < 0) {
+        const int error = errno;
+        Release(held);
+        return Failed(errorText, "cannot create temporary file for", path, error);
+    }
     // Locked until the temporary is renamed or removed, through a second
     // descriptor that outlives the checked close: no other save takes it for
     // a leftover meanwhile.
     ::flock(fd, LOCK_EX);
-    staged = StagedFile{path, temp, ::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
+    held.lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    staged = held;
     auto abandon = [&](const char* step, int error) {
         ::close(fd);
         Abandon(staged);
@@ -430,6 +638,14 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
         return abandon("cannot set mode of", errno);
     if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
         return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
+    if (!NameTemporary(fd, staged.folderFd, folder, name, staged.temp))
+        return abandon("cannot name the temporary file for", errno);
+    if (failAt == WriteFailPoint::Killed) {
+        // As a process killed here leaves it: the temporary, unlocked.
+        ::close(fd);
+        Release(staged);
+        return Failed(errorText, "stopped as if killed while saving", path, EINTR);
+    }
     if (::close(fd) != 0) {
         int error = errno;
         Abandon(staged);
@@ -438,15 +654,27 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     return true;
 }
 
-// Renames a staged file's temporary over the file; on failure the temporary
-// is removed and the file stays as it was.
+// Renames a staged file's temporary over the file, once what stands under
+// its name is checked again: still the file staged (or still none), never a
+// link or another kind of file put there meanwhile. On failure the
+// temporary is removed and the file stays as it was.
 bool Commit(StagedFile& staged, WriteFailPoint failAt, const FailureReport& errorText) {
-    if (failAt == WriteFailPoint::Rename || ::rename(staged.temp.c_str(), staged.path.c_str()) != 0) {
+    struct stat now {};
+    const bool present = ::fstatat(staged.folderFd, staged.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool same = staged.existed ? present && S_ISREG(now.st_mode) && now.st_dev == staged.device &&
+                                           now.st_ino == staged.inode
+                                     : !present && errno == ENOENT;
+    if (!same) {
+        Abandon(staged);
+        return Failed(errorText, "cannot replace, it changed while saving:", staged.path, ESTALE);
+    }
+    if (failAt == WriteFailPoint::Rename ||
+        ::renameat(staged.folderFd, staged.temp.c_str(), staged.folderFd, staged.name.c_str()) != 0) {
         int error = failAt == WriteFailPoint::Rename ? EXDEV : errno;
         Abandon(staged);
         return Failed(errorText, "cannot replace", staged.path, error);
     }
-    ReleaseLock(staged);
+    Release(staged);
     return true;
 }
 
@@ -463,11 +691,12 @@ void SyncFolder(const std::string& folderPath) {
 
 bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
                                  std::string* errorText, WriteFailPoint failAt, WriteSync sync,
-                                 int32_t* errorCode) {
+                                 int32_t* errorCode, const std::optional<std::string>& expectedTarget) {
     const bool synced = sync == WriteSync::Synced;
     const FailureReport report{errorText, errorCode};
     StagedFile staged;
-    if (!Stage(givenPath, bytes, failAt, synced, true, staged, report) || !Commit(staged, failAt, report))
+    if (!Stage(givenPath, bytes, failAt, synced, true, expectedTarget, staged, report) ||
+        !Commit(staged, failAt, report))
         return false;
     if (synced)
         SyncFolder(FolderOf(staged.path));
@@ -489,12 +718,15 @@ bool FileSystem::WriteFilesAtomic(const std::vector<FileContent>& files, std::st
     RemoveStaleTemporaries(resolved);
     std::vector<StagedFile> staged(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, staged[i], {errorText})) {
+        if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, std::nullopt, staged[i],
+                   {errorText})) {
             for (size_t done = 0; done < i; ++done)
                 Abandon(staged[done]);
             return false;
         }
     }
+    if (fault.beforeRenames != nullptr)
+        fault.beforeRenames(fault.context);
     for (size_t i = 0; i < staged.size(); ++i) {
         if (!Commit(staged[i], failAt(i), {errorText})) {
             for (size_t rest = i + 1; rest < staged.size(); ++rest)

@@ -12,8 +12,11 @@
 
 namespace Platform {
 
-// Where an atomic write is made to fail, so tests can prove the old file survives.
-enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename };
+// Where an atomic write is made to fail, so tests can prove the old file
+// survives. Killed stops the write as a process killed after writing its
+// temporary would: the temporary stays, unlocked, as the leftover the next
+// save of the file removes.
+enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename, Killed };
 
 // Where a write of several files is made to fail: at point, in the write of
 // the file at index file (counted from 0). Tests prove a full disk or a
@@ -21,6 +24,10 @@ enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename };
 struct WriteFault {
     WriteFailPoint point = WriteFailPoint::None;
     size_t file = 0;
+    // Called with context once every temporary is written, right before the
+    // renames: tests change a file under its name there.
+    void (*beforeRenames)(void* context) = nullptr;
+    void* context = nullptr;
     constexpr WriteFault() = default;
     // The point in the first file: a write of one file fails there.
     constexpr WriteFault(WriteFailPoint failAt, size_t index = 0) : point(failAt), file(index) {}
@@ -57,9 +64,13 @@ public:
     static std::optional<std::vector<std::string>> ListFiles(const std::string& folder,
                                                              const std::string& pattern = "*");
     // Where path's symbolic links lead: path itself when it is no link, else
-    // the last link's target (relative ones taken from their link's folder),
-    // also one that does not exist. What an atomic write replaces. Nothing
-    // (errno set) for a loop of links.
+    // the file the kernel opens through them (its absolute path), or, for a
+    // link to a file that does not exist, that file (relative targets taken
+    // from their link's folder). What an atomic write replaces. The kernel
+    // follows the links, so its protections apply: a link another user
+    // planted in a sticky folder anyone may write is refused (EACCES) where
+    // the system refuses such links. Nothing (errno set) for a loop of links
+    // or a refused one.
     static std::optional<std::string> FollowLinks(const std::string& path);
     // The canonical absolute form of path (links resolved), or path unchanged
     // when it cannot be resolved (for example because it does not exist).
@@ -69,7 +80,9 @@ public:
     // message can show after a file's name: "no such file", "permission
     // denied", "not a regular file" (EINVAL, as ReadFile answers for a FIFO
     // or a device), "no space left on the device", "read-only file
-    // system"...; the system's own text, lower-cased, for the rarer ones.
+    // system", "replaced while it was being saved" (ESTALE, as a write
+    // refuses a file that changed under it)...; the system's own text,
+    // lower-cased, for the rarer ones.
     static std::string ErrorReason(int32_t error);
 
     // The most bytes ReadFile takes unless told otherwise.
@@ -89,15 +102,24 @@ public:
     static int OpenRegularForReading(const std::string& path);
 
     // Replaces path with bytes so that a reader sees either the old or the new
-    // content, never a mix: a temporary file ".name.tmp-XXXXXX" in the same
-    // folder is written, synced and renamed over path, then the folder is
-    // synced. A symbolic link is followed and the file it leads to is
+    // content, never a mix: a temporary file in the same folder is written
+    // and synced (made without a name where the file system can, so that a
+    // save killed meanwhile leaves nothing), named ".name.tmp-XXXXXX" and
+    // renamed over path, then the folder is synced. A symbolic link is followed and the file it leads to is
     // replaced, so the link stays; an existing file that is not a regular
     // one (a FIFO, a device, a socket) is never replaced (EINVAL). The
     // temporary's name is no longer than path's own where path's name plus
-    // the temporary's marks would be too long for its file system. Temporaries of the same file that earlier
-    // saves left when they were killed are removed first (never one a save is
-    // writing). An existing file keeps its mode; a new one gets 0644. On
+    // the temporary's marks would be too long for its file system. The
+    // folder is held from the start, and right before the rename the name
+    // is checked again: a link or another file put there meanwhile fails the
+    // write (ESTALE) and is left as it is. Temporaries of the same file that
+    // earlier saves left when they were killed are removed first: only files
+    // a save made (their name, and a mark of the save's own in an extended
+    // attribute that names the very file, owned by this user; never a file
+    // of the user's that merely has such a name) and no save is writing. An
+    // existing file keeps its mode; a new one gets 0644. When expectedTarget
+    // is given (what FollowLinks answered when the user chose path), a path
+    // whose links lead elsewhere by now fails the write (ESTALE). On
     // failure path is untouched, no temporary file is left behind, and
     // errorText says what failed and errorCode gets its errno (ErrorReason
     // words it). Unsynced leaves out both syncs (the replace stays atomic for
@@ -105,7 +127,8 @@ public:
     static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string* errorText = nullptr,
                                 WriteFailPoint failAt = WriteFailPoint::None,
-                                WriteSync sync = WriteSync::Synced, int32_t* errorCode = nullptr);
+                                WriteSync sync = WriteSync::Synced, int32_t* errorCode = nullptr,
+                                const std::optional<std::string>& expectedTarget = std::nullopt);
 
     // One file of WriteFilesAtomic: where, and its whole new content.
     struct FileContent {

@@ -195,23 +195,62 @@ struct PendingPeer {
 
 enum class PeerState { Reading, Whole, Dropped };
 
-// The frame's header, read whole: whether it announces a frame the listener takes.
-bool IsKnownHeader(const PendingPeer& peer, uint32_t& length) {
+// The debug lines of dropped messages. The first is written at once; those
+// dropped within the second after it are counted and written as one line
+// when that second is over (or the listener stops), with their count and
+// the last one. However many messages a flood brings, and however they
+// differ, the debug output gets at most one line a second.
+class DropLog {
+public:
+    // what: the message dropped, in words ("an incomplete message").
+    void Dropped(std::string what, int64_t now) {
+        m_last = std::move(what);
+        ++m_count;
+        if (now >= m_quietUntil)
+            Write(now);
+    }
+    // How long until the counted ones are due (-1 when none is counted).
+    int64_t WaitMs(int64_t now) const { return m_count == 0 ? -1 : std::max<int64_t>(m_quietUntil - now, 0); }
+    // Writes the counted ones once they are due, or all of them at the end.
+    void Flush(int64_t now, bool end = false) {
+        if (m_count > 0 && (end || now >= m_quietUntil))
+            Write(now);
+    }
+
+private:
+    static constexpr int64_t kIntervalMs = 1000;
+
+    void Write(int64_t now) {
+        Console::DebugLine(m_count == 1 ? "single instance: " + m_last + " was dropped"
+                                        : "single instance: " + std::to_string(m_count) +
+                                              " messages were dropped within a second; the last: " + m_last);
+        m_count = 0;
+        m_quietUntil = now + kIntervalMs;
+    }
+
+    std::string m_last;
+    uint64_t m_count = 0;
+    int64_t m_quietUntil = 0;
+};
+
+// The frame's header, read whole: whether it announces a frame the listener
+// takes; else what it is, for the drop's line.
+bool IsKnownHeader(const PendingPeer& peer, uint32_t& length, std::string& dropped) {
     length = ReadUint32LE(peer.header + 4);
     const uint32_t code = ReadUint32LE(peer.header);
     const bool known = (code == SingleInstance::kRaiseCode && length == 0) ||
                        (code == SingleInstance::kCommandLineCode && length > 0);
     if (known && length <= SingleInstance::kMaxFrameBytes - SingleInstance::kHeaderBytes)
         return true;
-    Console::DebugLine("single instance: a malformed message (code " + std::to_string(code) + ", length " +
-                       std::to_string(length) + ") was dropped");
+    dropped =
+        "a malformed message (code " + std::to_string(code) + ", length " + std::to_string(length) + ")";
     return false;
 }
 
 // Takes what the peer has sent so far without waiting: Whole once its frame
-// is complete, Dropped (one debug line) when it is malformed or the peer hung
-// up before its end, Reading while more is to come.
-PeerState ReadAvailable(PendingPeer& peer) {
+// is complete, Dropped (with what was dropped) when it is malformed or the
+// peer hung up before its end, Reading while more is to come.
+PeerState ReadAvailable(PendingPeer& peer, std::string& dropped) {
     for (;;) {
         char* into = nullptr;
         size_t wanted = 0;
@@ -230,7 +269,7 @@ PeerState ReadAvailable(PendingPeer& peer) {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return PeerState::Reading;
         if (got <= 0) {
-            Console::DebugLine("single instance: an incomplete message was dropped");
+            dropped = "an incomplete message";
             return PeerState::Dropped;
         }
         if (peer.headerRead < SingleInstance::kHeaderBytes) {
@@ -238,7 +277,7 @@ PeerState ReadAvailable(PendingPeer& peer) {
             if (peer.headerRead < SingleInstance::kHeaderBytes)
                 continue;
             uint32_t length = 0;
-            if (!IsKnownHeader(peer, length))
+            if (!IsKnownHeader(peer, length, dropped))
                 return PeerState::Dropped;
             peer.frame.code = ReadUint32LE(peer.header);
             // At most one frame's bytes, checked above.
@@ -308,12 +347,17 @@ void DropPeer(std::vector<PendingPeer>& peers, size_t index) {
     peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-// Reads the peer at index; a whole frame goes to handler, and a peer that is
-// done (whole or dropped) leaves the list. True when it left.
-bool ServePeer(std::vector<PendingPeer>& peers, size_t index, const SingleInstance::Handler& handler) {
-    const PeerState state = ReadAvailable(peers[index]);
+// Reads the peer at index; a whole frame goes to handler, a dropped one to
+// drops, and a peer that is done (whole or dropped) leaves the list. True
+// when it left.
+bool ServePeer(std::vector<PendingPeer>& peers, size_t index, const SingleInstance::Handler& handler,
+               DropLog& drops) {
+    std::string dropped;
+    const PeerState state = ReadAvailable(peers[index], dropped);
     if (state == PeerState::Reading)
         return false;
+    if (state == PeerState::Dropped)
+        drops.Dropped(std::move(dropped), NowMs());
     SingleInstance::Frame frame;
     if (state == PeerState::Whole)
         frame = std::move(peers[index].frame);
@@ -332,6 +376,7 @@ void SingleInstance::ListenLoop(const Handler& handler) {
     // memory and leaves the program the descriptors it needs; the peers are
     // kept in the order they came, the oldest first.
     PeerBudget budget;
+    DropLog drops;
     std::vector<PendingPeer> peers;
     peers.reserve(kMaxPendingPeers);
     std::vector<pollfd> waits;
@@ -346,20 +391,23 @@ void SingleInstance::ListenLoop(const Handler& handler) {
     for (;;) {
         const int64_t now = NowMs();
         while (!peers.empty() && peers.front().deadline <= now) {
-            Console::DebugLine("single instance: an incomplete message was dropped");
+            drops.Dropped("an incomplete message", now);
             DropPeer(peers, 0);
         }
         const size_t allowed = budget.Allowed(peers.size(), now);
-        if (peers.size() > allowed) {
-            Console::DebugLine("single instance: the descriptor limit leaves room for " +
-                               std::to_string(allowed) + " incomplete messages; the oldest were dropped");
-            while (peers.size() > allowed)
-                DropPeer(peers, 0);
+        while (peers.size() > allowed) {
+            drops.Dropped("an incomplete message (the descriptor limit leaves room for " +
+                              std::to_string(allowed) + " at once)",
+                          now);
+            DropPeer(peers, 0);
         }
+        drops.Flush(now);
         const bool accepting = now >= acceptAgainAt;
         int64_t wait = peers.empty() ? -1 : peers.front().deadline - now;
         if (!accepting)
             wait = wait < 0 ? acceptAgainAt - now : std::min(wait, acceptAgainAt - now);
+        if (const int64_t due = drops.WaitMs(now); due >= 0)
+            wait = wait < 0 ? due : std::min(wait, due);
         const int timeout = static_cast<int>(wait);
         waits.assign(
             {{m_listenSocket, static_cast<short>(accepting ? POLLIN : 0), 0}, {m_wakeRead, POLLIN, 0}});
@@ -375,7 +423,7 @@ void SingleInstance::ListenLoop(const Handler& handler) {
         // From the back, so that a peer leaving does not move those still to be served.
         for (size_t k = peers.size(); k-- > 0;) {
             if (waits[k + 2].revents != 0)
-                ServePeer(peers, k, handler);
+                ServePeer(peers, k, handler, drops);
         }
         if ((waits[0].revents & POLLIN) == 0)
             continue;
@@ -392,13 +440,14 @@ void SingleInstance::ListenLoop(const Handler& handler) {
             socklen_t length = sizeof(peer);
             if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
                 peer.uid != ::geteuid()) {
-                Console::DebugLine("single instance: a message from another user was dropped");
+                drops.Dropped("a message from another user", NowMs());
                 ::close(connection);
                 continue;
             }
             if (peers.size() >= allowed) {
-                Console::DebugLine("single instance: " + std::to_string(allowed) +
-                                   " messages were incomplete at once; the oldest was dropped");
+                drops.Dropped("an incomplete message (" + std::to_string(allowed) +
+                                  " read at once, the oldest)",
+                              NowMs());
                 DropPeer(peers, 0);
             }
             PendingPeer pending;
@@ -406,9 +455,10 @@ void SingleInstance::ListenLoop(const Handler& handler) {
             pending.deadline = NowMs() + kReadTimeoutMs;
             peers.push_back(std::move(pending));
             // A frame sent at once is taken now.
-            ServePeer(peers, peers.size() - 1, handler);
+            ServePeer(peers, peers.size() - 1, handler, drops);
         }
     }
+    drops.Flush(NowMs(), true);
     while (!peers.empty())
         DropPeer(peers, peers.size() - 1);
 }

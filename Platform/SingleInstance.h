@@ -73,8 +73,11 @@ public:
     // an unknown code, longer than kMaxFrameBytes, not complete within
     // kReadTimeoutMs, or of a peer pushed out by newer ones (more than
     // kMaxPendingPeers, or more than the descriptor limit leaves beside
-    // kDescriptorReserve) is dropped with one debug line. False (one debug line) when the socket
-    // cannot be made; true when listening already.
+    // kDescriptorReserve) is dropped. Drops are written to the debug output
+    // at most one line a second: the first at once, those of the second
+    // after it counted, as one line with their count and the last one.
+    // False (one debug line) when the socket cannot be made; true when
+    // listening already.
     bool Listen(Handler handler);
     // Stops the listening thread and removes the socket file; nothing when
     // not listening.

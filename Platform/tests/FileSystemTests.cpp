@@ -5,12 +5,16 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -168,43 +172,88 @@ TEST(FileSystemTests, ReadFileTakesOnlyRegularFilesUpToTheCap) {
     close(fd);
 }
 
-// Saves killed half way leave their temporaries: the next save of the same
-// file removes them, and only them.
-TEST(FileSystemTests, AtomicWriteRemovesTheLeftoversOfKilledSaves) {
-    TempFolder folder;
-    const std::string path = folder / "program.cordaone";
-    WriteText(path, "old");
-    const Names leftovers = {".program.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-zzzzzz"};
-    for (const std::string& name : leftovers)
-        WriteText(folder / name, "half");
-    const Names kept = {".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
-                        "program.cordaone.tmp-a1B2c3"};
-    for (const std::string& name : kept)
-        WriteText(folder / name, "not ours");
-    // A temporary another save is writing right now (it holds its lock).
-    WriteText(folder / ".program.cordaone.tmp-inwork", "being written");
-    const int writer = open((folder / ".program.cordaone.tmp-inwork").c_str(), O_RDONLY);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(flock(writer, LOCK_EX), 0);
-
-    ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}));
-    EXPECT_EQ(ReadText(path), "new");
-    close(writer);
-    EXPECT_EQ(FolderEntries(folder.Path()),
-              (Names{".other.cordaone.tmp-a1B2c3", ".program.cordaone.tmp-abc",
-                     ".program.cordaone.tmp-inwork", "program.cordaone", "program.cordaone.tmp-a1B2c3"}));
+// A save of path killed after writing its temporary: the temporary's name.
+std::string KilledSave(const std::string& path, const std::string& text = "half") {
+    const Names before = FolderEntries(FileSystem::FolderOf(path));
+    EXPECT_FALSE(FileSystem::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), nullptr,
+                                             WriteFailPoint::Killed));
+    const Names after = FolderEntries(FileSystem::FolderOf(path));
+    Names made;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+    EXPECT_EQ(made.size(), 1u) << "a killed save leaves its temporary";
+    return made.empty() ? std::string() : made.front();
 }
 
-// A save of several files in one folder removes the leftovers of each of
-// them (the folder read once), and still only theirs.
-TEST(FileSystemTests, AtomicWriteOfSeveralFilesRemovesTheLeftoversOfEach) {
-    TempFolder folder;
-    for (const char* name : {".a.h.tmp-a1B2c3", ".b.cpp.tmp-zzzzzz", ".c.h.tmp-a1B2c3", ".a.h.tmp-toolong",
-                             ".tmp-a1B2c3", "..tmp-a1B2c3"})
-        WriteText(folder / name, "half");
-    ASSERT_TRUE(FileSystem::WriteFilesAtomic({{folder / "a.h", {'a'}}, {folder / "b.cpp", {'b'}}}));
-    EXPECT_EQ(FolderEntries(folder.Path()),
-              (Names{"..tmp-a1B2c3", ".a.h.tmp-toolong", ".c.h.tmp-a1B2c3", ".tmp-a1B2c3", "a.h", "b.cpp"}));
+// Whether the folder keeps the user's extended attributes, where a save
+// marks its temporaries (where it keeps none, leftovers stay).
+bool KeepsUserAttributes(const TempFolder& folder) {
+    const std::string probe = folder / "probe";
+    WriteText(probe, "");
+    const bool kept = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    unlink(probe.c_str());
+    return kept;
+}
+
+// The leftovers of killed saves are removed by the next save of the same
+// file, in a write of one file and of several, and nothing else is: not the
+// user's files named like temporaries (whatever their name), not a copy of a
+// leftover (it carries the mark of another file), not a temporary another
+// save is writing (it holds its lock), not another file's. What is kept
+// comes out byte for byte.
+TEST(FileSystemTests, AtomicWriteRemovesItsOwnLeftoversAndNothingElse) {
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several ? "several files" : "one file");
+        TempFolder folder;
+        const std::string path = folder / "song.cordaone";
+        WriteText(path, "old");
+        const Names users = {".song.cordaone.tmp-notes1", ".song.cordaone.tmp-backup",
+                             ".song.cordaone.tmp-a1B2c3", "song.cordaone.tmp-a1B2c3"};
+        for (const std::string& name : users)
+            WriteText(folder / name, "the user's own " + name);
+        // A temporary another save is writing right now (it holds its lock).
+        const std::string inWork = KilledSave(path, "being written");
+        const int writer = open((folder / inWork).c_str(), O_RDONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(flock(writer, LOCK_EX), 0);
+        // Two killed saves of song.cordaone (each put aside while the next
+        // is made, which would remove it) and one of another file.
+        Names leftovers;
+        for (const char* aside : {"aside1", "aside2"}) {
+            leftovers.push_back(KilledSave(path));
+            ASSERT_EQ(rename((folder / leftovers.back()).c_str(), (folder / aside).c_str()), 0);
+        }
+        ASSERT_EQ(rename((folder / "aside1").c_str(), (folder / leftovers[0]).c_str()), 0);
+        ASSERT_EQ(rename((folder / "aside2").c_str(), (folder / leftovers[1]).c_str()), 0);
+        KilledSave(folder / "other.cordaone");
+        // A copy of a leftover, its mark copied too, under a temporary's name.
+        const std::string copy = ".song.cordaone.tmp-c0pied";
+        WriteText(folder / copy, ReadText(folder / leftovers[0]));
+        char mark[64] = {};
+        const ssize_t length =
+            getxattr((folder / leftovers[0]).c_str(), "user.cordaone.temporary", mark, sizeof(mark));
+        if (length > 0)
+            ASSERT_EQ(setxattr((folder / copy).c_str(), "user.cordaone.temporary", mark, size_t(length), 0),
+                      0);
+        Names expected = FolderEntries(folder.Path());
+        if (KeepsUserAttributes(folder)) {
+            for (const std::string& name : leftovers)
+                expected.erase(std::remove(expected.begin(), expected.end(), name), expected.end());
+        }
+        if (several)
+            expected.insert(std::upper_bound(expected.begin(), expected.end(), std::string("b.h")), "b.h");
+
+        if (several)
+            ASSERT_TRUE(FileSystem::WriteFilesAtomic({{path, {'n', 'e', 'w'}}, {folder / "b.h", {'b'}}}));
+        else
+            ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}));
+        close(writer);
+        EXPECT_EQ(ReadText(path), "new");
+        for (const std::string& name : users)
+            EXPECT_EQ(ReadText(folder / name), "the user's own " + name) << name;
+        EXPECT_EQ(ReadText(folder / copy), "half");
+        EXPECT_EQ(ReadText(folder / inWork), "being written");
+        EXPECT_EQ(FolderEntries(folder.Path()), expected);
+    }
 }
 
 // Saving through a symbolic link replaces the file it leads to, beside that
@@ -236,6 +285,132 @@ TEST(FileSystemTests, AtomicWriteThroughALinkReplacesItsTarget) {
     std::string error;
     EXPECT_FALSE(FileSystem::WriteFileAtomic(folder / "loop", {'x'}, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A save writes the file the user chose: through a link the user chose (its
+// target written, the link kept), never through a link put under the chosen
+// name, or turned elsewhere, after the choice. The files beside come out
+// byte for byte.
+TEST(FileSystemTests, AtomicWriteRefusesALinkPutInPlaceAfterTheChoice) {
+    enum class Entry { None, File, LinkToMine, LinkToOther };
+    const struct {
+        const char* what;
+        Entry chosen; // what stood under the name when the user chose it
+        Entry saved;  // what stands there when the save writes
+        bool written;
+    } rows[] = {
+        {"a file, then a link", Entry::File, Entry::LinkToOther, false},
+        {"nothing, then a link", Entry::None, Entry::LinkToOther, false},
+        {"a link, turned elsewhere", Entry::LinkToMine, Entry::LinkToOther, false},
+        {"a link the user chose", Entry::LinkToMine, Entry::LinkToMine, true},
+        {"a file the user chose", Entry::File, Entry::File, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        const std::string target = folder / "target.cordaone";
+        const auto put = [&](Entry entry) {
+            unlink(target.c_str());
+            if (entry == Entry::File)
+                WriteText(target, "target's own");
+            else if (entry != Entry::None)
+                ASSERT_EQ(
+                    symlink(entry == Entry::LinkToMine ? "mine.cordaone" : "other.cordaone", target.c_str()),
+                    0);
+        };
+        WriteText(folder / "other.cordaone", "other's own");
+        WriteText(folder / "mine.cordaone", "mine's own");
+        put(row.chosen);
+        const std::optional<std::string> chosen = FileSystem::FollowLinks(target);
+        ASSERT_TRUE(chosen);
+        put(row.saved);
+        const Names before = FolderEntries(folder.Path());
+        int32_t code = 0;
+        std::string error;
+        EXPECT_EQ(FileSystem::WriteFileAtomic(target, {'n', 'e', 'w'}, &error, WriteFailPoint::None,
+                                              Platform::WriteSync::Synced, &code, chosen),
+                  row.written)
+            << error;
+        EXPECT_EQ(ReadText(folder / "other.cordaone"), "other's own");
+        const bool throughMine = row.saved == Entry::LinkToMine;
+        EXPECT_EQ(ReadText(folder / "mine.cordaone"), row.written && throughMine ? "new" : "mine's own");
+        if (row.written && !throughMine)
+            EXPECT_EQ(ReadText(target), "new");
+        if (!row.written)
+            EXPECT_EQ(FileSystem::ErrorReason(code), "replaced while it was being saved") << error;
+        EXPECT_EQ(FolderEntries(folder.Path()), before) << "no temporary is left";
+        struct stat info {};
+        ASSERT_EQ(lstat(target.c_str(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), row.saved != Entry::File) << "a link stays a link";
+    }
+}
+
+// What stands under a file's name is checked again right before the rename:
+// a link (or a file of another kind) put there once the temporary is
+// written fails the write, and the file it leads to, and the link, stay as
+// they are.
+TEST(FileSystemTests, AtomicWriteRefusesALinkPutInPlaceBeforeTheRename) {
+    const struct {
+        const char* what;
+        bool existed; // a file stood there when the write began
+    } rows[] = {{"over a file", true}, {"where nothing was", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        const std::string target = folder / "target.cordaone";
+        if (row.existed)
+            WriteText(target, "target's own");
+        WriteText(folder / "other.cordaone", "other's own");
+        struct Swap {
+            std::string target;
+            static void Run(void* context) {
+                const std::string& path = static_cast<Swap*>(context)->target;
+                unlink(path.c_str());
+                EXPECT_EQ(symlink("other.cordaone", path.c_str()), 0);
+            }
+        } swap{target};
+        Platform::WriteFault fault;
+        fault.beforeRenames = &Swap::Run;
+        fault.context = &swap;
+        std::string error;
+        EXPECT_FALSE(FileSystem::WriteFilesAtomic({{target, {'n', 'e', 'w'}}}, &error, fault));
+        EXPECT_NE(error.find("changed while saving"), std::string::npos) << error;
+        EXPECT_EQ(ReadText(folder / "other.cordaone"), "other's own");
+        struct stat info {};
+        ASSERT_EQ(lstat(target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link put there stays";
+        EXPECT_EQ(FolderEntries(folder.Path()), (Names{"other.cordaone", "target.cordaone"}))
+            << "no temporary is left";
+    }
+}
+
+// In a sticky folder anyone may write, a link to a file that does not exist
+// yet is followed to make that file only when it is the user's own (or the
+// folder owner's), as the kernel follows links there: never one another
+// user planted. Making a link of another user takes root (CAP_CHOWN).
+TEST(FileSystemTests, ALinkAnotherUserPlantedInASharedFolderMakesNoFile) {
+    TempFolder folder;
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink("../planted-target", (shared + "/planted").c_str()), 0);
+    ASSERT_EQ(symlink("../own-target", (shared + "/own").c_str()), 0);
+    const uid_t stranger = geteuid() + 4242;
+    if (lchown((shared + "/planted").c_str(), stranger, stranger) != 0) {
+        std::cout
+            << "[ NOTE     ] no link of another user can be made here: only the own link is saved through\n";
+    } else {
+        int32_t code = 0;
+        std::string error;
+        EXPECT_FALSE(FileSystem::WriteFileAtomic(shared + "/planted", {'x'}, &error, WriteFailPoint::None,
+                                                 Platform::WriteSync::Synced, &code));
+        EXPECT_EQ(FileSystem::ErrorReason(code), "permission denied") << error;
+    }
+    EXPECT_TRUE(FileSystem::WriteFileAtomic(shared + "/own", {'o', 'w', 'n'}));
+    EXPECT_EQ(ReadText(folder / "own-target"), "own");
+    EXPECT_EQ(FolderEntries(folder.Path()), (Names{"own-target", "shared"}))
+        << "no file made through the planted link";
+    EXPECT_EQ(FolderEntries(shared), (Names{"own", "planted"}));
 }
 
 TEST(FileSystemTests, AtomicWriteReplacesAndKeepsTheMode) {
@@ -345,9 +520,12 @@ TEST(FileSystemTests, AtomicWriteNeverReplacesWhatIsNoRegularFile) {
     // A device node of the test's own (the null device's numbers), never the
     // system's: run as root against a save that does replace devices, the
     // test must not cost the machine its /dev/null.
-    if (mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device node can be made here";
-    ASSERT_EQ(symlink("device", (folder / "null").c_str()), 0);
+    // Where none can be made (no CAP_MKNOD) the device's row alone is left out.
+    const bool device = mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (device)
+        ASSERT_EQ(symlink("device", (folder / "null").c_str()), 0);
+    else
+        std::cout << "[ NOTE     ] no device node can be made here: the device row is left out\n";
     ASSERT_EQ(symlink("fifo", (folder / "to-fifo").c_str()), 0);
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -365,6 +543,8 @@ TEST(FileSystemTests, AtomicWriteNeverReplacesWhatIsNoRegularFile) {
         mode_t type; // of what the name leads to, after the attempt
     } rows[] = {{"fifo", S_IFIFO}, {"null", S_IFCHR}, {"to-fifo", S_IFIFO}, {"socket", S_IFSOCK}};
     for (const auto& row : rows) {
+        if (row.type == S_IFCHR && !device)
+            continue;
         SCOPED_TRACE(row.name);
         std::string error;
         int32_t code = 0;
@@ -382,13 +562,17 @@ TEST(FileSystemTests, AtomicWriteNeverReplacesWhatIsNoRegularFile) {
 }
 
 // A temporary's name fits wherever the file's own name fits: names up to the
-// longest a file system takes (255 bytes here) are saved and saved again, and
-// the leftover of a killed save of such a name is removed by the next save.
+// longest the folder's file system takes are saved and saved again, and the
+// leftover of a killed save of such a name, named after the whole name
+// where that fits, else after the name less the 12 bytes a temporary adds,
+// is removed by the next save.
 TEST(FileSystemTests, AtomicWriteTakesEveryNameTheFolderTakes) {
     TempFolder folder;
-    ASSERT_EQ(pathconf(folder.Path().c_str(), _PC_NAME_MAX), 255) << "the lengths below are chosen for 255";
+    const long limit = pathconf(folder.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 24) << "the folder takes names of some length";
+    const size_t longest = static_cast<size_t>(std::min<long>(limit, 4096));
     for (const size_t length :
-         {size_t{200}, size_t{243}, size_t{244}, size_t{250}, size_t{254}, size_t{255}}) {
+         {longest - 55, longest - 12, longest - 11, longest - 5, longest - 1, longest}) {
         SCOPED_TRACE(length);
         const std::string name = std::string(length - 9, 'n') + ".cordaone";
         const std::string path = folder / name;
@@ -397,15 +581,15 @@ TEST(FileSystemTests, AtomicWriteTakesEveryNameTheFolderTakes) {
         ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'o', 'n', 'e'}, &error, WriteFailPoint::None,
                                                 Platform::WriteSync::Synced, &code))
             << FileSystem::ErrorReason(code) << ": " << error;
-        // A save killed after making its temporary: named after the whole
-        // name where that fits, else after the name less the 12 bytes a
-        // temporary adds.
-        const std::string leftover =
-            "." + (length + 12 <= 255 ? name : name.substr(0, length - 12)) + ".tmp-k1ll3d";
-        WriteText(folder / leftover, "half");
+        const std::string leftover = KilledSave(path);
+        const std::string head = length + 12 <= longest ? name : name.substr(0, length - 12);
+        EXPECT_EQ(leftover.substr(0, head.size() + 6), "." + head + ".tmp-");
+        EXPECT_EQ(leftover.size(), head.size() + 12);
         ASSERT_TRUE(FileSystem::WriteFilesAtomic({{path, {'t', 'w', 'o'}}}, &error)) << error;
         EXPECT_EQ(ReadText(path), "two");
-        EXPECT_EQ(FolderEntries(folder.Path()), Names{name}) << "no temporary is left";
-        ASSERT_TRUE(FileSystem::DeleteFile(path));
+        if (KeepsUserAttributes(folder))
+            EXPECT_EQ(FolderEntries(folder.Path()), Names{name}) << "no temporary is left";
+        for (const std::string& entry : FolderEntries(folder.Path()))
+            ASSERT_TRUE(FileSystem::DeleteFile(folder / entry));
     }
 }

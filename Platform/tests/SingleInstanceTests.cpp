@@ -1,3 +1,4 @@
+#include "Platform/Console.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/tests/PlatformTestFolder.h"
 #include "testing/IsolatedChild.h"
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -141,6 +143,68 @@ TEST_F(SingleInstanceTest, MalformedFramesAreDroppedAndTheListenerGoesOn) {
     ASSERT_EQ(frames.size(), 2u) << "none of the malformed frames arrived";
     EXPECT_EQ(frames[0].bytes.size(), longest.size());
     EXPECT_EQ(frames[1].bytes, std::string("after", 6));
+}
+
+// The debug lines written while it is installed.
+class CapturedDebugLines {
+public:
+    CapturedDebugLines() {
+        {
+            const std::lock_guard<std::mutex> hold(s_lock);
+            s_lines.clear();
+        }
+        Platform::Console::SetDebugOutput(&kHook);
+    }
+    ~CapturedDebugLines() { Platform::Console::SetDebugOutput(nullptr); }
+    static std::vector<std::string> Lines() {
+        const std::lock_guard<std::mutex> hold(s_lock);
+        return s_lines;
+    }
+
+private:
+    static void Write(std::string_view line) {
+        const std::lock_guard<std::mutex> hold(s_lock);
+        s_lines.emplace_back(line);
+    }
+    static bool WritesToConsole() { return false; }
+    static constexpr Platform::Console::DebugOutputHook kHook{&Write, &WritesToConsole};
+    static inline std::mutex s_lock;
+    static inline std::vector<std::string> s_lines;
+};
+
+// A flood of malformed messages, each different (as random bytes are), keeps
+// the debug output small: the dropped messages are counted and written at
+// most one line a second, with the count and the last one, and every one of
+// them is counted once.
+TEST_F(SingleInstanceTest, AFloodOfMalformedMessagesWritesAFewLinesThatCountThemAll) {
+    const CapturedDebugLines captured;
+    StartBoth();
+    constexpr uint32_t kFlood = 600;
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t k = 0; k < kFlood; ++k)
+        second.SendFrame(7 + k, std::string(k % 5, 'x')); // the listener may close before all is sent
+    ASSERT_TRUE(second.SendCommandLine("after"));
+    ASSERT_EQ(received.Await(1).size(), 1u);
+    first.Stop(); // writes what is still counted
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<std::string> lines = CapturedDebugLines::Lines();
+    size_t bytes = 0;
+    uint64_t counted = 0;
+    const std::string many = "single instance: ";
+    for (const std::string& line : lines) {
+        bytes += line.size();
+        if (line.find(" messages were dropped") != std::string::npos)
+            counted += std::stoull(line.substr(many.size()));
+        else if (line.find(" was dropped") != std::string::npos)
+            ++counted;
+    }
+    EXPECT_LE(lines.size(), static_cast<size_t>(seconds) + 2) << ::testing::PrintToString(lines);
+    EXPECT_LE(bytes, 200 * lines.size());
+    EXPECT_EQ(counted, kFlood) << ::testing::PrintToString(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("a malformed message (code "), std::string::npos)
+        << "the line names the last message dropped: " << lines.back();
 }
 
 TEST_F(SingleInstanceTest, AFrameThatStopsHalfWayIsDroppedAfterTheTimeOut) {

@@ -156,7 +156,8 @@ int32_t LPresetManager::ReadProgramFile(const WString& path) {
     return kProgramFileOK;
 }
 
-int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync sync) {
+int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync sync,
+                                        const std::optional<std::string>& chosenTarget) {
     m_lastFailure = WString();
     if (path.GetLength() == 0)
         return Failed(path, "no file name", E_FAIL);
@@ -168,10 +169,12 @@ int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync
     std::vector<uint8_t> bytes;
     if (BuildProgramImage(bytes) != S_OK)
         return Failed(path, "the program holds a value the controller does not take", E_FAIL);
+    if (m_beforeWrite)
+        m_beforeWrite();
     std::string step;
     int32_t error = 0;
     if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, &step, m_saveFailPoint, sync,
-                                               &error)) {
+                                               &error, chosenTarget)) {
         DebugLog("Program file: " + step);
         return Failed(path, FailureReason(path, error, true), E_FAIL);
     }
@@ -213,7 +216,12 @@ int32_t LPresetManager::BuildProgramImage(std::vector<uint8_t>& bytes) {
 }
 
 int32_t LPresetManager::SaveProgramFileAndStoreFolder(const WString& path, const IFileDialog& dialog) {
-    const int32_t result = SaveProgramFile(path);
+    // Where the chosen name leads as the chooser hands it over, after its
+    // question whether to replace the file: the save writes that file, and
+    // refuses when a link was put under the name (or turned elsewhere) since.
+    // A link that stops leading anywhere is left to the write to report.
+    const std::optional<std::string> chosenTarget = Platform::FileSystem::FollowLinks(ToSystemPath(path));
+    const int32_t result = SaveProgramFile(path, Platform::WriteSync::Synced, chosenTarget);
     if (result == S_OK)
         StoreLastPresetFolder(dialog);
     return result;

@@ -21,7 +21,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TQ {
@@ -86,12 +89,18 @@ public:
     // it was, and GetLastFailure says why.
     // The file and its folder reach the disk before the call returns unless
     // sync is Unsynced (which a benchmark uses to time the save's own work).
-    int32_t SaveProgramFile(const WString& path, Platform::WriteSync sync = Platform::WriteSync::Synced);
+    // chosenTarget, when given, is where path's links led when the user
+    // chose it: a path that leads elsewhere by now (a link put under its
+    // name meanwhile) is not written.
+    int32_t SaveProgramFile(const WString& path, Platform::WriteSync sync = Platform::WriteSync::Synced,
+                            const std::optional<std::string>& chosenTarget = std::nullopt);
     // The file image of the engine's values of the save ranges, built in one
     // buffer of its final size: 0, or E_FAIL (bytes empty) without an engine
     // or when a value is not in the device's form. SaveProgramFile writes it.
     int32_t BuildProgramImage(std::vector<uint8_t>& bytes);
-    // SaveProgramFile, then StoreLastPresetFolder when it succeeded. The save result.
+    // SaveProgramFile of the path the user just chose in dialog, which writes
+    // the file its links lead to now and no other, then
+    // StoreLastPresetFolder when it succeeded. The save result.
     int32_t SaveProgramFileAndStoreFolder(const WString& path, const IFileDialog& dialog);
 
     // Handler of "NID_GLOBAL_LOAD_CONTROL_PANEL_SETTINGS": a parameter that
@@ -134,6 +143,9 @@ public:
 
     // Makes later saves fail at the given step, so tests can prove that the old file survives.
     void SetSaveFailPointForTesting(Platform::WriteFailPoint failAt) { m_saveFailPoint = failAt; }
+    // Runs before each later save writes, after its checks: tests change the
+    // file under the chosen name there.
+    void SetBeforeWriteForTesting(std::function<void()> step) { m_beforeWrite = std::move(step); }
 
     void ReceiveNotification(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification) override;
@@ -157,6 +169,7 @@ private:
     Array<ParamRange> m_saveRanges;
     Array<ParamRange> m_loadRanges;
     Platform::WriteFailPoint m_saveFailPoint = Platform::WriteFailPoint::None;
+    std::function<void()> m_beforeWrite;
     std::vector<ProgramFileRecord> m_records; // of the last load, reused by the next
     Array<ParamValue> m_saveValues;           // of the last save, reused by the next
     WString m_lastFailure;                    // of the last load or save; only they write it

@@ -8,6 +8,7 @@
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/FontRenderer/FontFileNames.h"
 #include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <set>
 #include <unordered_map>
@@ -127,7 +128,8 @@ void LFontFileInfo::ReadFile(const std::string& path) {
         DebugLog("Font file skipped: " + path + ": " + error);
         return;
     }
-    const WString widePath(path);
+    // The path's very bytes: a folder's name need not be UTF-8.
+    const WString widePath = FromSystemPath(path);
     for (const FontFaceName& name : names)
         Register(name.family, name.subfamily, widePath, name.faceIndex);
 }

@@ -1,7 +1,7 @@
 #include "TQFramework/Renderer/FontRenderer/FreetypeLibrary.h"
 
 #include "TQFramework/Renderer/FontRenderer/FontFileInfo.h"
-#include "TQFramework/Utilities/Storage/Utf.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <cstdint>
 #include <string>
@@ -93,7 +93,8 @@ FT_Error FreetypeLibrary::RequestFace(FTC_FaceID faceId, FT_Library library, FT_
     const WString path = LFontFileInfo::GetFilePath(id);
     if (path.IsEmpty())
         return FT_Err_Cannot_Open_Resource;
-    const std::string file = UTF8FromWide(path.View());
+    // The catalogue keeps the path's bytes (FromSystemPath); they open it.
+    const std::string file = ToSystemPath(path);
     // A collection's later faces open at their own index.
     return FT_New_Face(library, file.c_str(), LFontFileInfo::GetFaceIndex(id), face);
 }

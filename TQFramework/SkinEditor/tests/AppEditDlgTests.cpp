@@ -26,6 +26,8 @@
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/TempFolder.h"
 #include "testing/editor/EditorKit.h"
@@ -53,7 +55,8 @@ namespace fs = std::filesystem;
 
 TQTest::ControlHarness::Options WithWorkspace(const std::string& root) {
     TQTest::ControlHarness::Options options;
-    options.workspaceRoot = TQ::WString(root.c_str()).ToStdWString();
+    // The folder's very bytes, as the program takes them from its environment.
+    options.workspaceRoot = TQ::FromSystemPath(root).ToStdWString();
     return options;
 }
 
@@ -240,7 +243,11 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         TQ::Testing::TempFolder folder("tq-export");
-        const std::string root = row.workspace ? folder.Path() : std::string();
+        // In a folder whose name is not UTF-8: the box names it whole, with
+        // a stand-in for the byte it cannot show.
+        const std::string root = row.workspace ? folder.Path() + "/w\xffs-workspace" : std::string();
+        if (row.workspace)
+            fs::create_directories(root);
         TQTest::EditorKit exporting(WithWorkspace(root));
         // An application class of its own: the export writes its skeleton.
         std::vector<SkinSpec> skins = AppEditorTesting::TwoSkins();
@@ -292,10 +299,12 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         if (row.notified) {
             EXPECT_GT(written, 0u);
             EXPECT_EQ(exporting.App().GetStatusText().ToStdWString(),
-                      L"Exported to " + WString(root).ToStdWString() + L": " + std::to_wstring(written) +
-                          (written == 1 ? L" file written" : L" files written"));
+                      L"Exported to " + TQ::FromSystemPath(root).ToStdWString() + L": " +
+                          std::to_wstring(written) + (written == 1 ? L" file written" : L" files written"));
             // Without a status bar the same text comes in a box.
             EXPECT_EQ(exporting.GetMessageBoxes().back().text, exporting.App().GetStatusText());
+            const std::string shown = TQ::UTF8FromWide(exporting.GetMessageBoxes().back().text.View());
+            EXPECT_NE(shown.find("/w\xEF\xBF\xBDs-workspace: "), std::string::npos) << shown;
         } else {
             EXPECT_NE(exporting.App().GetStatusText().ToStdWString().rfind(L"Exported", 0), 0u)
                 << "a failed export says so in its box alone";

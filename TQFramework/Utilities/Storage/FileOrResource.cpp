@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace TQ {
 
@@ -21,6 +23,20 @@ struct LoadedBytes {
     bool fromFile = false;
 };
 
+// The file a name other than a resource's names. Names of images and skin
+// files come from stored skin data, where "\" separates folders, and are
+// joined with "/" to a folder of the user's (the workspace), which keeps
+// its bytes, "\" included: only what follows the last "/" (all of a bare
+// stored name) is read as a stored name.
+std::string FilePathOf(const WString& name) {
+    const std::wstring_view text = name.View();
+    const size_t slash = text.rfind(L'/');
+    if (slash == std::wstring_view::npos)
+        return StoredNameToSystemPath(name);
+    return ToSystemPath(WString(std::wstring(text.substr(0, slash + 1)))) +
+           StoredNameToSystemPath(WString(std::wstring(text.substr(slash + 1))));
+}
+
 HRESULT LoadBytes(const WString& name, const WString& type, LoadedBytes& loaded) {
     if (IsResourceReference(name)) {
         const void* data = nullptr;
@@ -31,8 +47,7 @@ HRESULT LoadBytes(const WString& name, const WString& type, LoadedBytes& loaded)
         loaded.view = std::span<const uint8_t>(static_cast<const uint8_t*>(data), size);
         return S_OK;
     }
-    // Names of images and skin files come from stored skin data.
-    const std::string path = StoredNameToSystemPath(name);
+    const std::string path = FilePathOf(name);
     if (path.empty() || !Platform::FileSystem::FileExists(path))
         return E_FAIL;
     std::optional<std::vector<uint8_t>> bytes = Platform::FileSystem::ReadFile(path);

@@ -3,7 +3,9 @@
 #include "testing/IsolatedChild.h"
 #include "testing/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/statvfs.h>
 
 namespace TQTest {
@@ -427,7 +429,11 @@ TEST_F(PresetManagerTest, SavingThroughALinkKeepsTheLinkAndCleansLeftovers) {
     ASSERT_EQ(manager->SaveProgramFile(PathOf("real/program.cordaone")), S_OK);
     const Bytes saved = ReadBytes(PathOf("real/program.cordaone"));
     std::filesystem::create_symlink("real/program.cordaone", folder / "link.cordaone");
-    WriteBytes(PathOf("real/.program.cordaone.tmp-Ab12Cd"), Bytes(100, 0xEE)); // a killed save's
+    // A save through the link killed after writing its temporary.
+    manager->SetSaveFailPointForTesting(Platform::WriteFailPoint::Killed);
+    ASSERT_NE(manager->SaveProgramFile(PathOf("link.cordaone")), S_OK);
+    manager->SetSaveFailPointForTesting(Platform::WriteFailPoint::None);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"), {}), 2);
     WriteBytes(PathOf("real/program.cordaone"), Bytes{1, 2, 3});
     ASSERT_EQ(manager->SaveProgramFile(PathOf("link.cordaone")), S_OK);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.cordaone"));

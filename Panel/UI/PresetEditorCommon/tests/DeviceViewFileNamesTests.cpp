@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -134,9 +135,12 @@ TEST_F(DeviceViewFileNamesTest, ASaveOverWhatIsNoRegularFileIsRefusedAndChangesN
     // system's: run as root against a save that does replace devices, the
     // test must not cost the machine its /dev/null.
     const std::string device = folder + "/device";
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "no device node can be made here";
-    std::filesystem::create_symlink(device, folder + "/null.cordaone");
+    // Where none can be made (no CAP_MKNOD) the device's row alone is left out.
+    const bool deviceMade = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (deviceMade)
+        std::filesystem::create_symlink(device, folder + "/null.cordaone");
+    else
+        std::cout << "[ NOTE     ] no device node can be made here: the device row is left out\n";
     ASSERT_TRUE(MakeSocketFile(folder + "/socket.cordaone"));
     std::filesystem::create_symlink(fifo, folder + "/to-fifo.cordaone");
     std::filesystem::create_symlink(folder + "/gone/target.cordaone", folder + "/dangling.cordaone");
@@ -153,6 +157,8 @@ TEST_F(DeviceViewFileNamesTest, ASaveOverWhatIsNoRegularFileIsRefusedAndChangesN
          "its link leads to \"" + folder + "/gone/target.cordaone\", whose folder does not exist"},
     };
     for (const auto& row : rows) {
+        if (row.name == "null.cordaone" && !deviceMade)
+            continue;
         SCOPED_TRACE(Shown(row.name));
         ForgetBoxes();
         Choose(folder + "/" + row.name);
@@ -164,9 +170,69 @@ TEST_F(DeviceViewFileNamesTest, ASaveOverWhatIsNoRegularFileIsRefusedAndChangesN
     struct stat info {};
     ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is still a FIFO";
-    ASSERT_EQ(::stat(device.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is still a device";
+    if (deviceMade) {
+        ASSERT_EQ(::stat(device.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is still a device";
+    }
     EXPECT_EQ(StoredFolder(), "") << "no save, no stored folder";
+}
+
+// Save onto a chosen name writes the file the name led to when it was
+// chosen: a link the user chose is saved through (the link stays), but a
+// link put under the name after the chooser's question, or one turned to
+// another file, makes the save fail with a box, and every file comes out
+// byte for byte.
+TEST_F(DeviceViewFileNamesTest, ALinkPutInPlaceAfterTheQuestionIsNeverWrittenThrough) {
+    const struct {
+        const char* what;
+        const char* chosen;   // what the name is when chosen: a file's text, or "->" and a link's target
+        const char* replaced; // what it is made before the write, or null to leave it
+    } rows[] = {
+        {"a file, then a link", "the target's own", "->other.cordaone"},
+        {"nothing, then a link", nullptr, "->other.cordaone"},
+        {"a link, turned elsewhere", "->mine.cordaone", "->other.cordaone"},
+        {"a link the user chose", "->mine.cordaone", nullptr},
+    };
+    int32_t index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = home / ("link" + std::to_string(index++));
+        std::filesystem::create_directories(folder);
+        const std::string target = folder + "/target.cordaone";
+        const auto put = [&](const char* what) {
+            std::filesystem::remove(target);
+            if (what != nullptr && std::string(what).rfind("->", 0) == 0)
+                std::filesystem::create_symlink(what + 2, target);
+            else if (what != nullptr)
+                TQ::Testing::WriteText(target, what);
+        };
+        TQ::Testing::WriteText(folder + "/other.cordaone", kSiblingText);
+        TQ::Testing::WriteText(folder + "/mine.cordaone", "mine");
+        put(row.chosen);
+        view->GetPresetManager()->SetBeforeWriteForTesting([&] {
+            if (row.replaced != nullptr)
+                put(row.replaced);
+        });
+        ForgetBoxes();
+        Choose(target);
+        const int32_t result = view->SaveProgramToFile();
+        view->GetPresetManager()->SetBeforeWriteForTesting({});
+        EXPECT_TRUE(TQ::Testing::ReadText(folder + "/other.cordaone") == kSiblingText)
+            << "the other file was written";
+        if (row.replaced == nullptr) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(TQ::Testing::ReadText(folder + "/mine.cordaone").substr(0, kProgramHeader.size()),
+                      kProgramHeader);
+            EXPECT_TRUE(std::filesystem::is_symlink(target)) << "the link stays";
+            continue;
+        }
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(TQ::Testing::ReadText(folder + "/mine.cordaone"), "mine");
+        EXPECT_EQ(Boxes(),
+                  std::vector<std::string>{SaveBox("\"" + target + "\": replaced while it was being saved")});
+        EXPECT_EQ(TQ::Testing::FolderEntries(folder),
+                  (std::vector<std::string>{"mine.cordaone", "other.cordaone", "target.cordaone"}));
+    }
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 #include "TQFramework/Renderer/FontRenderer/FontFileInfo.h"
 #include "TQFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
 #include "TQFramework/Renderer/FontRenderer/tests/FontFileBuilder.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 #include "testing/FakeClock.h"
 #include "testing/TempFolder.h"
 #include "testing/ui/FakeFrameworkApp.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -193,6 +196,33 @@ TEST_F(FreetypeFontRendererTest, AFileFreetypeCannotOpenDrawsNothing) {
     EXPECT_EQ(lineHeight, -7);
     EXPECT_EQ(Render(L"abc", Font(L"Hollow", 10.0f)), 0);
     EXPECT_EQ(m_processor->begins, 0);
+}
+
+// Font files in folders whose names are not UTF-8, or hold a "\", are
+// catalogued under their exact path and open on the text path.
+TEST_F(FreetypeFontRendererTest, FontsInFoldersOfAnyNameOpen) {
+    ASSERT_EQ(LFontFileInfo::BuildCatalogue(), S_OK);
+    const std::string system =
+        ToSystemPath(LFontFileInfo::GetFilePath(LFontFileInfo::GetFileID(*Font(L"DejaVu Sans", 10.0f))));
+    ASSERT_NE(system.find("DejaVuSans.ttf"), std::string::npos) << system;
+    for (const std::string name : {"fonts\xff\xfe", "caf\xe9 fonts", "back\\slash"}) {
+        SCOPED_TRACE(UTF8FromWide(FromSystemPath(name).View()));
+        const TQ::Testing::TempFolder folder("tq-fontrender");
+        const std::string inner = folder.Path() + "/" + name;
+        ASSERT_TRUE(std::filesystem::create_directory(inner));
+        std::filesystem::copy_file(system, inner + "/DejaVuSans.ttf");
+        ASSERT_EQ(LFontFileInfo::BuildCatalogue({inner}), S_OK);
+        const RCPtr<LFont> font = Font(L"DejaVu Sans", 10.0f);
+        EXPECT_EQ(ToSystemPath(LFontFileInfo::GetFilePath(LFontFileInfo::GetFileID(*font))),
+                  inner + "/DejaVuSans.ttf");
+        int32_t lineHeight = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        EXPECT_EQ(m_renderer->GetFontMetrics(*font, lineHeight, top, bottom), S_OK);
+        EXPECT_GT(lineHeight, 0);
+        EXPECT_GT(Render(L"abc", font), 0);
+        LFontFileInfo::ClearCatalogue();
+    }
 }
 
 TEST_F(FreetypeFontRendererTest, TwoRenderersLiveAndDieInEitherOrder) {

@@ -171,15 +171,18 @@ protected:
     static void TearDownTestSuite() { LAppEditDlg::ForgetEditorSkin(); }
 };
 
+// The workspace lies in a folder whose name is not UTF-8: the box that says
+// the export finished names that folder whole, a stand-in for the byte it
+// cannot show, and the files go there.
 TEST_F(SkinEditorWorkspaceGuiTest, ARenameExportedIntoTheWorkspaceIsWhatTheNextStartShows) {
-    TQ::Testing::TempFolder workspace("tq-skin-workspace");
-    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
-                          std::filesystem::copy_options::recursive);
-    ASSERT_TRUE(std::filesystem::exists(workspace / "AppSkins/Application.dsc"));
-    std::string firstTitle, secondTitle;
+    TQ::Testing::TempFolder folder("tq-skin-workspace");
+    const std::string workspace = folder / "w\xffs-workspace";
+    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::exists(workspace + "/AppSkins/Application.dsc"));
+    std::string firstTitle, secondTitle, exported;
     {
         EditorDriver driver;
-        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace);
         const int exitCode = driver.Run(
             [&] {
                 TQ::OSWindow* editor = driver.WaitForWindow(kEditor);
@@ -190,7 +193,7 @@ TEST_F(SkinEditorWorkspaceGuiTest, ARenameExportedIntoTheWorkspaceIsWhatTheNextS
                 const RCPtr<LAppEditDlg> dialog = LAppEditDlg::GetOpenAppEditor();
                 ASSERT_TRUE(TQTest::PumpUntil([&] { return dialog->IsDirty(); }, 10000));
                 // The program has no status bar: a box says the export finished.
-                EditorDriver::AnswerNextMessageBox(1);
+                EditorDriver::AnswerNextMessageBox(1, &exported);
                 EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
                 TQTest::PumpPending();
                 EXPECT_FALSE(dialog->IsDirty());
@@ -199,10 +202,12 @@ TEST_F(SkinEditorWorkspaceGuiTest, ARenameExportedIntoTheWorkspaceIsWhatTheNextS
             {"-SKIN_EDITOR"});
         EXPECT_EQ(exitCode, 0);
     }
-    EXPECT_TRUE(std::filesystem::exists(workspace / "GeneratedCode/ControlClassRegistrations.h"));
+    EXPECT_TRUE(std::filesystem::exists(workspace + "/GeneratedCode/ControlClassRegistrations.h"));
+    const std::string shown = folder.Path() + "/w\xEF\xBF\xBDs-workspace: ";
+    EXPECT_EQ(exported.substr(0, 12 + shown.size()), "Exported to " + shown);
     {
         EditorDriver driver;
-        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace);
         const int exitCode = driver.Run(
             [&] {
                 TQ::OSWindow* editor = driver.WaitForWindow(kEditor);

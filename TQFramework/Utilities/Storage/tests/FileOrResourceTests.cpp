@@ -1,7 +1,9 @@
 #include "FileTestFolder.h"
 #include "TQFramework/Utilities/Storage/FileOrResource.h"
+#include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -129,6 +131,34 @@ TEST(FileOrResourceTests, OtherNamesAreFilePaths) {
         EXPECT_EQ(TQ::LoadFileOrResource(path, L"TQJSON", bytes), E_FAIL) << path;
         EXPECT_EQ(bytes, Bytes("untouched")) << path;
         EXPECT_EQ(TQ::LoadFileOrResourceToGlobal(path, L"TQJSON", block), E_FAIL) << path;
+    }
+}
+
+// A file joined to a folder of the user's: the folder keeps its bytes, a "\"
+// in it too, and only the stored name after it takes "\" as a separator. A
+// folder whose "\" read as a separator would name another one, which holds
+// an image of the same name: that one is never read.
+TEST(FileOrResourceTests, AFolderOfTheUsersKeepsItsBackslashes) {
+    TempFolder folder;
+    ASSERT_TRUE(std::filesystem::create_directories(folder.Path() + "/ws\\dir/Images/sub"));
+    ASSERT_TRUE(std::filesystem::create_directories(folder.Path() + "/ws/dir/Images"));
+    WriteText(folder.Path() + "/ws\\dir/Images/knob.png", "the workspace's own");
+    WriteText(folder.Path() + "/ws\\dir/Images/sub/knob.png", "the workspace's own, one folder down");
+    WriteText(folder.Path() + "/ws/dir/Images/knob.png", "the sibling's");
+    const std::string root = folder.Path() + "/ws\\dir";
+    const struct {
+        std::string path;
+        std::string bytes;
+    } rows[] = {
+        {root + "/Images/knob.png", "the workspace's own"},
+        {root + "/Images/sub\\knob.png", "the workspace's own, one folder down"},
+        {root + "/Images\\sub\\knob.png", "the workspace's own, one folder down"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(TQ::LoadFileOrResource(TQ::FromSystemPath(row.path), L"GDIPLUS", bytes), S_OK);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
     }
 }
 
