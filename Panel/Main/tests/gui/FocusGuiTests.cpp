@@ -9,11 +9,13 @@
 #include "Panel/Main/tests/gui/EditorSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace EndToEnd {
 namespace {
@@ -260,6 +262,36 @@ TEST_F(EndToEndFocusGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas
     EditorSession session(kFocusDensity, "focus-empty");
     ASSERT_NO_FATAL_FAILURE(Begin(session, false));
     ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
+// A click on the FAVORITES tab, then Enter: the keys stay on the tab, and
+// nothing goes to the controller (the first SEND took Enter before and wrote
+// the program over the controller's slot of PROGRAM 1). The program the menu
+// sends next is the one write the controller receives, into its working
+// memory.
+TEST_F(EndToEndFocusGuiTest, EnterAfterAClickOnTheFavoritesTabSendsNothing) {
+    using TQ::Testing::ControllerMessageKind;
+    EditorSession session(kFocusDensity, "focus-tab-enter");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, true));
+    std::vector<uint8_t> slot = session.Controller().GetProgramData(1);
+    // A program the editor does not hold, so that a write over it shows.
+    slot[0] = static_cast<uint8_t>('Z');
+    session.Controller().SetProgramData(1, slot);
+    session.ClickControl("tab.favorites");
+    session.Program().PressKeys("Return");
+    session.Shot("enter-on-the-tab");
+    session.ChooseMenu(kSendProgramToRam);
+    session.AnswerBox("Send Program Success");
+    EXPECT_TRUE(session.Controller().WaitForReceived(ControllerMessageKind::ProgramDumpWrite, 1,
+                                                     std::chrono::seconds(10)))
+        << session.Failure("the program sent from the menu arrives");
+    std::vector<int32_t> written;
+    for (const TQ::Testing::ControllerMessage& message : session.Controller().GetReceivedMessages()) {
+        if (message.kind == ControllerMessageKind::ProgramDumpWrite)
+            written.push_back(message.program);
+    }
+    EXPECT_EQ(written, std::vector<int32_t>{0}) << "the programs written to (0: the working memory)";
+    EXPECT_TRUE(session.Controller().GetProgramData(1) == slot) << "the slot of PROGRAM 1 was written over";
 }
 
 // The File menu's highlight follows the keys as it follows the pointer:
