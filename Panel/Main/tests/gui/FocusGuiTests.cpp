@@ -190,6 +190,8 @@ void ExpectEnterOnTheFavoritesTabToSendNothing(EditorSession& session) {
     session.Controller().SetProgramData(1, slot);
     session.ClickControl("tab.favorites");
     session.Program().PressKeys("Return");
+    // The click and the key handled, and what they did painted.
+    session.SettledShot();
     session.Shot("enter-on-the-tab");
     session.ChooseMenu(kSendProgramToRam);
     session.AnswerBox("Send Program Success");
