@@ -25,8 +25,8 @@
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
