@@ -226,8 +226,8 @@ TEST_F(MainWindowTabsGuiTest, APasteIntoTheProgramNameGoesInAsTypingWould) {
             ASSERT_TRUE(copier->Start("/usr/bin/xclip", {"-selection", "clipboard", "-quiet", "-i", path}));
             ASSERT_TRUE(TQTest::PumpUntil([&] { return ClipboardText() == test.copied; }, 5000))
                 << "the program's clipboard holds \"" << ClipboardText() << "\"";
-            Press({"ctrl+a"});
-            Press({"ctrl+v"});
+            TQTest::PressKeys("ctrl+a");
+            TQTest::PressKeys("ctrl+v");
             EXPECT_TRUE(TQTest::PumpUntil([&] { return box->GetText() == TQ::WString(test.name); }, 3000))
                 << "the name shows \"" << box->GetText().ToStdString() << "\"";
             EXPECT_TRUE(TQTest::PumpUntil([&] { return modelName() == test.name; }, 3000))
