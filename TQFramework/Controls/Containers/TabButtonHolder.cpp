@@ -47,9 +47,12 @@ HRESULT LTabButtonHolder::HandleHotKey(const RCPtr<LKeyParam>& key) {
         const int32_t step = back ? -1 : 1;
         for (int32_t i = at + step; i >= 0 && i < static_cast<int32_t>(buttons.GetCount()); i += step) {
             const RCPtr<LControl> button = buttons.GetAt(static_cast<uint32_t>(i), kTabOrder);
-            if (button->IsShowing(true) && button->IsEnabled(true) && tabs->FindTab(button->GetName()) >= 0)
-                return tabs->ChooseTab(button);
+            if (button->IsShowing(true) && button->IsEnabled(true) && tabs->FindTab(button->GetName()) >= 0) {
+                tabs->ChooseTab(button);
+                break;
+            }
         }
+        // Taken also where no tab lies that way.
         return S_OK;
     }
     // The row's own children first (as a panel offers a key), then the tab
