@@ -151,7 +151,8 @@ TEST_F(MainWindowTabsGuiTest, KeysAfterAClickOnATabChangeNoParameter) {
 
 // On a tab's button Right and Left select the next and the previous tab (no
 // further than the last and the first), the keys staying on the tab; Tab
-// enters the page shown.
+// enters the page shown, and Ctrl+Shift+Tab from the page goes back to its
+// tab.
 TEST_F(MainWindowTabsGuiTest, LeftAndRightMoveBetweenTheTabsAndTabEntersThePage) {
     EditorDriver driver;
     driver.Run([&] {
@@ -174,6 +175,13 @@ TEST_F(MainWindowTabsGuiTest, LeftAndRightMoveBetweenTheTabsAndTabEntersThePage)
         EXPECT_TRUE(tabs->GetSelectedPage()->ContainsFocus())
             << "Tab from the tab went to " << NameOf(FocusOf(*main)) << ", not into the page";
         EditorDriver::KeepScreenshot(*main, "MainWindowTabs-TabIntoThePage");
+        // Tab goes round inside a page; Ctrl+Shift+Tab leaves it backwards,
+        // for the tab selected (not the last of the row).
+        ASSERT_TRUE(EditorDriver::ClickControl(*main, TabPath("controls")));
+        Press({"Tab"});
+        ASSERT_TRUE(tabs->GetSelectedPage()->ContainsFocus()) << NameOf(FocusOf(*main));
+        Press({"ctrl+shift+Tab"});
+        EXPECT_EQ(NameOf(FocusOf(*main)), "controls") << "Ctrl+Shift+Tab from the page";
     });
 }
 
