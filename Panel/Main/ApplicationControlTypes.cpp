@@ -30,6 +30,7 @@
 #include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/Containers/TabButtonHolder.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Decor/Graph.h"
 #include "TQFramework/ObjectBase/Exception.h"
@@ -124,7 +125,7 @@ constexpr ApplicationControlType kApplicationControlTypes[] = {
     Type<LProgramNamePanel>(L"PresetEditor.PresetName"),
     Type<TQ::LSequencerView>(L"PresetEditor.SequencerView"),
     Type<TQ::LTabControl>(L"PresetEditor.TabControl"),
-    Type<TQ::LPanel>(L"PresetEditor.TabControl.ButtonHolder"),
+    Type<TQ::LTabButtonHolder>(L"PresetEditor.TabControl.ButtonHolder"),
     Type<TQ::LPanel>(L"PresetEditor.TabControl.PageHolder"),
     Type<LTransportPanel>(L"PresetEditor.Transport"),
 };

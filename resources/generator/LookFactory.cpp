@@ -178,20 +178,20 @@ void LookFactory::AddFrame(LookSpec& look, const std::string& colour, int radius
 }
 
 void LookFactory::AddLine(LookSpec& look, const std::string& colour, char edge, int thickness, int inset,
-                          Layer layer) {
+                          Layer layer, int offset) {
     const std::string part = ColourPart(colour, layer);
     switch (edge) {
     case 't':
-        look.parts.push_back(Docked(part, "ltr", inset, 0, -inset, 0, 0, thickness));
+        look.parts.push_back(Docked(part, "ltr", inset, offset, -inset, 0, 0, thickness));
         break;
     case 'b':
-        look.parts.push_back(Docked(part, "lrb", inset, 0, -inset, 0, 0, thickness));
+        look.parts.push_back(Docked(part, "lrb", inset, 0, -inset, -offset, 0, thickness));
         break;
     case 'l':
-        look.parts.push_back(Docked(part, "ltb", 0, inset, 0, -inset, thickness, 0));
+        look.parts.push_back(Docked(part, "ltb", offset, inset, 0, -inset, thickness, 0));
         break;
     default:
-        look.parts.push_back(Docked(part, "trb", 0, inset, 0, -inset, thickness, 0));
+        look.parts.push_back(Docked(part, "trb", 0, inset, -offset, -inset, thickness, 0));
         break;
     }
 }

@@ -87,8 +87,10 @@ public:
     // square one (radius 0) may stand inset from the box's edges.
     void AddFrame(LookSpec& look, const std::string& colour, int radius, int width, Layer layer,
                   int inset = 0);
-    // A line of thickness along one edge ('t', 'b', 'l', 'r'), inset from the ends.
-    void AddLine(LookSpec& look, const std::string& colour, char edge, int thickness, int inset, Layer layer);
+    // A line of thickness along one edge ('t', 'b', 'l', 'r'), inset from the
+    // ends and standing off from the edge by offset.
+    void AddLine(LookSpec& look, const std::string& colour, char edge, int thickness, int inset, Layer layer,
+                 int offset = 0);
     // A glyph cell centred vertically against the right edge (offset from it), or centred.
     void AddGlyph(LookSpec& look, int glyph, const std::string& colour, int rightOffset = -1);
     // A part at an exact place (left, top) with its own size.

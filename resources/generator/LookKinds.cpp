@@ -70,10 +70,14 @@ std::string LookKinds::MakeFace(const std::string& name, const Face& face, int r
         m_factory.AddBox(look, face.fill, face.roundFill ? radius : 0);
     if (!face.border.empty())
         m_factory.AddFrame(look, face.border, radius, 1, Layer::Border);
+    // A focus ring would cover a bar along the edge (the selected tab's
+    // accent): the bar then stands inside the ring.
+    constexpr int kRingWidth = 2;
     if (!face.bar.empty())
-        m_factory.AddLine(look, face.bar, barEdge, barThickness, barInset, Layer::Ring);
+        m_factory.AddLine(look, face.bar, barEdge, barThickness, barInset, Layer::Ring,
+                          face.ring.empty() ? 0 : kRingWidth);
     if (!face.ring.empty())
-        m_factory.AddFrame(look, face.ring, radius, 2, Layer::Ring);
+        m_factory.AddFrame(look, face.ring, radius, kRingWidth, Layer::Ring);
     if (face.veil)
         m_factory.AddFill(look, m_factory.ColourPart("HoverVeil", Layer::Overlay), 0, 0, 0, 0);
     if (glyph >= 0 && !face.glyphColour.empty())

@@ -465,8 +465,22 @@ void LKeySequencerEditView::ShowStepEditor() {
 }
 
 void LKeySequencerEditView::HideStepEditor() {
-    if (m_stepEditor && m_stepEditor->IsShowing(false))
-        m_stepEditor->SetVisible(false);
+    if (!m_stepEditor || !m_stepEditor->IsShowing(false))
+        return;
+    const RCPtr<LControl> keep(this);
+    // The keys the editor had go to the cell of the note it edited, in view:
+    // left to the view, they would go to its first cell, out of sight.
+    RCPtr<LButton> cell;
+    if (m_stepEditor->HasOrContainsFocus()) {
+        const int32_t step = StepOf(m_selected);
+        if (step >= 0 && m_selectedPitch < kNoteCount)
+            cell = GetStepButton(m_selectedPitch, step);
+        if (cell && cell->IsFocusable())
+            cell->SetFocus(true);
+    }
+    m_stepEditor->SetVisible(false);
+    if (cell && cell->HasFocus())
+        RevealFocusedCell();
 }
 
 // --- Program loads ---------------------------------------------------------------------------

@@ -13,6 +13,9 @@ public:
     // no further (a press meant to dismiss the list must not also change
     // what lies under it).
     virtual bool CloseForPressOutside() = 0;
+    // Whether what the control dropped down shows now: while it does, the
+    // wheel turned anywhere else goes nowhere.
+    virtual bool IsDropDownOpen() = 0;
 
 protected:
     ~IDropDown() = default;

@@ -54,6 +54,19 @@ constexpr struct {
     {0x12, KeyCode::kModAlt},
 };
 
+// The part an open drop-down around focus dropped down (its child that holds
+// the focus; the drop-down itself when it holds the focus), or null.
+LControl* OpenDropDownPart(LControl* focus) {
+    LControl* below = nullptr;
+    for (LControl* control = focus; control != nullptr; control = control->GetParent().Get()) {
+        auto* dropDown = dynamic_cast<IDropDown*>(control);
+        if (dropDown != nullptr && dropDown->IsDropDownOpen())
+            return below ? below : control;
+        below = control;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
@@ -244,6 +257,12 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
         return S_FALSE;
     RCPtr<LMouseWheelParam> record;
     LMouseWheelParam::Create(record, point, modifiers, direction);
+    // An open drop-down holds the wheel: over what it dropped down the wheel
+    // scrolls that, anywhere else it goes nowhere (it would scroll the list
+    // unseen through the focus, or move what lies beneath the list).
+    if (const LControl* dropped = OpenDropDownPart(m_focusControl.Get());
+        dropped != nullptr && !target->IsWithin(*dropped))
+        return S_OK;
     // Each offer walks up the control's tree and through what lies beneath
     // controls that show outside their parents.
     HRESULT result = target->DispatchMouseWheel(record);

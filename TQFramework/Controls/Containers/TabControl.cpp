@@ -174,27 +174,35 @@ HRESULT LTabControl::OnTabSelected(int32_t) {
     return S_OK;
 }
 
+HRESULT LTabControl::ChooseTab(const RCPtr<LControl>& button) {
+    if (!button)
+        return E_INVALIDARG;
+    const RCPtr<LControl> keep(this);
+    const WString name = button->GetName();
+    if (FindTab(name) < 0)
+        return S_FALSE;
+    SendNotification(L"NID_TAB_BUTTON_CLICKED", button);
+    SelectTab(name);
+    const RCPtr<LControl> selected = GetTabButtonAt(GetSelectedIndex());
+    if (!selected)
+        return S_FALSE;
+    // Refused, redirected or chosen by a key: the buttons show the tab that
+    // is selected.
+    if (selected->GetValue() < 0.5)
+        selected->SetValue(1.0);
+    // The keys stay on the tab, its page showing: a key meant for the tabs
+    // must not reach the page's first field, where Enter or an arrow key
+    // would edit a parameter or send a program.
+    if (selected->IsFocusable())
+        selected->SetFocus(true);
+    return S_OK;
+}
+
 HRESULT LTabControl::OnTabButtonClick(const RCPtr<LNotificationDistributor>& sender,
                                       const RCPtr<LNotification>&) {
     const RCPtr<LControl> clickedButton(dynamic_cast<LControl*>(sender.Get()));
-    if (!clickedButton)
-        return S_FALSE;
-    const RCPtr<LControl> keep(this);
-    const WString name = clickedButton->GetName();
-    const int32_t clicked = FindTab(name);
-    if (clicked >= 0)
-        SendNotification(L"NID_TAB_BUTTON_CLICKED", clickedButton);
-    SelectTab(name);
-    const int32_t selected = GetSelectedIndex();
-    if (selected < 0)
-        return S_FALSE;
-    // Refused or redirected: the buttons show the tab that is selected.
-    if (selected != clicked) {
-        if (const RCPtr<LControl> button = GetTabButtonAt(selected))
-            button->SetValue(1.0);
-    }
-    if (const RCPtr<LControl> page = GetPageAt(selected))
-        page->SetFocus(true);
+    if (clickedButton)
+        ChooseTab(clickedButton);
     return S_FALSE;
 }
 

@@ -2,9 +2,10 @@
 // button per tab in its child "buttonHolder" and one page per tab in
 // "pageHolder", a tab's button and page carrying the same name. Clicking a
 // button selects its tab: listeners may refuse or redirect the change
-// ("NID_TAB_BECOMING_UNSELECTED"), the other pages hide, the page shows and
-// takes the focus, and "NID_TAB_SELECTED" tells of it. The selection is kept
-// as the tab's name. Owned by its parent; user-interface thread only.
+// ("NID_TAB_BECOMING_UNSELECTED"), the other pages hide, the page shows, the
+// keys stay on the selected tab's button, and "NID_TAB_SELECTED" tells of it.
+// The selection is kept as the tab's name. Owned by its parent;
+// user-interface thread only.
 #pragma once
 
 #include "TQFramework/Controls/Containers/Panel.h"
@@ -64,14 +65,17 @@ public:
     virtual HRESULT SelectTabAt(int32_t index);
     // Called while a tab is selected, after the other pages hid.
     virtual HRESULT OnTabSelected(int32_t index);
+    // Chooses the tab of button as a click on it does: "NID_TAB_BUTTON_CLICKED",
+    // the selection, the buttons put to the tab really selected, and the
+    // focus to that tab's button (the user moves into the page by Tab or a
+    // click). S_FALSE when button is no tab here or nothing is selected.
+    HRESULT ChooseTab(const RCPtr<LControl>& button);
 
     const RCPtr<LControl>& GetButtonHolder() const { return m_buttonHolder; }
     const RCPtr<LControl>& GetPageHolder() const { return m_pageHolder; }
 
 protected:
-    // A tab button's "NID_LEFT_CLICK": "NID_TAB_BUTTON_CLICKED", the
-    // selection, and the buttons and focus put to the tab really selected.
-    // 1: the notice ends here.
+    // A tab button's "NID_LEFT_CLICK": ChooseTab. 1: the notice ends here.
     HRESULT OnTabButtonClick(const RCPtr<LNotificationDistributor>& sender,
                              const RCPtr<LNotification>& notification);
 

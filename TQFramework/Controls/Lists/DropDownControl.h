@@ -41,7 +41,7 @@ public:
 
     // --- Drop-down ---------------------------------------------------------------------
     // Whether the drop-down part shows.
-    virtual bool IsDropDownOpen() = 0;
+    bool IsDropDownOpen() override = 0;
     // Places and shows (open) or hides the drop-down part.
     virtual HRESULT ShowDropDown(bool open) = 0;
     // A press outside the control while its drop-down is open closes it and

@@ -542,14 +542,10 @@ bool LTextBox::CanPerformEdit(int32_t operation) {
     case LClipboard::kEditCopy:
         return HasSelection();
     case LClipboard::kEditPaste: {
+        // Offered for any text, as typing is: what the box refuses of it is
+        // left out when it goes in.
         WString pasted;
-        if (m_readOnly || !GetClipboardText(pasted))
-            return false;
-        if (!std::all_of(pasted.View().begin(), pasted.View().end(),
-                         [this](wchar_t c) { return AcceptsCharacter(c); }))
-            return false;
-        return m_maxLength == 0 ||
-               int64_t{m_maxLength} >= int64_t{GetTextLength()} + pasted.GetLength() - m_selectionLength;
+        return !m_readOnly && GetClipboardText(pasted) && !pasted.IsEmpty();
     }
     default:
         return false;
@@ -587,33 +583,34 @@ HRESULT LTextBox::Paste() {
     WString pasted;
     if (m_readOnly || !GetClipboardText(pasted))
         return E_FAIL;
-    // What typing would refuse is refused whole.
+    // As the same text typed: the characters typing refuses are left out
+    // and what passes the maximum length is cut off. A paste that does not
+    // fit is not lost whole.
+    std::wstring taken;
     for (const wchar_t c : pasted.View())
-        if (!AcceptsCharacter(c))
-            return E_FAIL;
-    const int64_t length = GetTextLength();
-    const int64_t added = pasted.GetLength();
+        if (AcceptsCharacter(c))
+            taken += c;
+    const int64_t kept = int64_t{GetTextLength()} - (HasSelection() ? m_selectionLength : 0);
+    if (m_maxLength != 0)
+        taken.resize(static_cast<size_t>(
+            std::clamp<int64_t>(int64_t{m_maxLength} - kept, 0, static_cast<int64_t>(taken.size()))));
+    // Nothing goes in: the text and its selection stay, as for a refused key.
+    if (taken.empty())
+        return S_FALSE;
     WString text = GetText();
-    if (!HasSelection()) {
-        if (m_maxLength != 0 && m_maxLength < added + length)
+    int32_t start = m_caret;
+    if (HasSelection()) {
+        start = m_selectionStart;
+        if (!text.Delete(start, m_selectionLength))
             return E_FAIL;
-        const int32_t caret = m_caret;
-        text.Insert(caret, pasted);
-        if (ApplyText(text, false) != S_OK)
-            return E_FAIL;
-        SetCaretPosition(caret + static_cast<int32_t>(added), true);
-        return S_OK;
     }
-    if (m_maxLength != 0 && m_maxLength < length + added - m_selectionLength)
-        return E_FAIL;
-    const int32_t start = m_selectionStart;
-    if (!text.Delete(start, m_selectionLength))
-        return E_FAIL;
-    text.Insert(start, pasted);
-    const HRESULT applied = ApplyText(text, false);
-    SetCaretPosition(start + static_cast<int32_t>(added), true);
+    text.Insert(start, WString(taken));
+    // Text pasted over the same text leaves it as it was, but the caret
+    // still moves past it.
+    ApplyText(text, false);
     ClearSelection();
-    return applied;
+    SetCaretPosition(start + static_cast<int32_t>(taken.size()), true);
+    return S_OK;
 }
 
 // --- Context menu ----------------------------------------------------------------------------

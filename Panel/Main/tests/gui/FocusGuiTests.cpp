@@ -4,16 +4,19 @@
 // is not active does what it would do on an active one; a window the program
 // opens takes the keys; a press that closes an open list or palette changes
 // nothing beneath it; a press where no control takes the focus leaves it
-// where it was; a menu highlights the item Enter chooses. Every session has
-// a screen of its own.
+// where it was; a menu highlights the item Enter chooses; a click on a page
+// tab leaves the keys on the tab, so Enter sends nothing to the controller.
+// Every session has a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace EndToEnd {
 namespace {
@@ -177,6 +180,33 @@ void ExpectPressesThatCloseADropDownToChangeNothing(EditorSession& session) {
     }
 }
 
+// Enter after a click on the FAVORITES tab writes nothing to the
+// controller: File > Send Program > Ram after it is the one write.
+void ExpectEnterOnTheFavoritesTabToSendNothing(EditorSession& session) {
+    using TQ::Testing::ControllerMessageKind;
+    std::vector<uint8_t> slot = session.Controller().GetProgramData(1);
+    // A program the editor does not hold, so that a write over it shows.
+    slot[0] = static_cast<uint8_t>('Z');
+    session.Controller().SetProgramData(1, slot);
+    session.ClickControl("tab.favorites");
+    session.Program().PressKeys("Return");
+    // The click and the key handled, and what they did painted.
+    session.SettledShot();
+    session.Shot("enter-on-the-tab");
+    session.ChooseMenu(kSendProgramToRam);
+    session.AnswerBox("Send Program Success");
+    EXPECT_TRUE(session.Controller().WaitForReceived(ControllerMessageKind::ProgramDumpWrite, 1,
+                                                     std::chrono::seconds(10)))
+        << session.Failure("the program sent from the menu arrives");
+    std::vector<int32_t> written;
+    for (const TQ::Testing::ControllerMessage& message : session.Controller().GetReceivedMessages()) {
+        if (message.kind == ControllerMessageKind::ProgramDumpWrite)
+            written.push_back(message.program);
+    }
+    EXPECT_EQ(written, std::vector<int32_t>{0}) << "the programs written to (0: the working memory)";
+    EXPECT_TRUE(session.Controller().GetProgramData(1) == slot) << "the slot of PROGRAM 1 was written over";
+}
+
 class EndToEndFocusGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
@@ -260,6 +290,17 @@ TEST_F(EndToEndFocusGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas
     EditorSession session(kFocusDensity, "focus-empty");
     ASSERT_NO_FATAL_FAILURE(Begin(session, false));
     ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
+// A click on the FAVORITES tab, then Enter: the keys stay on the tab, and
+// nothing goes to the controller (the first SEND took Enter before and wrote
+// the program over the controller's slot of PROGRAM 1). The program the menu
+// sends next is the one write the controller receives, into its working
+// memory.
+TEST_F(EndToEndFocusGuiTest, EnterAfterAClickOnTheFavoritesTabSendsNothing) {
+    EditorSession session(kFocusDensity, "focus-tab-enter");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, true));
+    ExpectEnterOnTheFavoritesTabToSendNothing(session);
 }
 
 // The File menu's highlight follows the keys as it follows the pointer:
@@ -349,13 +390,20 @@ TEST_F(EndToEndWindowManagerGuiTest, TheFirstClickAfterABoxClosedByItsButtonOpen
     ASSERT_NO_FATAL_FAILURE(session.ChooseMenu(kEditKeybedCurve));
 }
 
-// The presses where no control takes the focus, and those that close a
-// drop-down, with openbox running.
+// The presses where no control takes the focus, those that close a
+// drop-down, and Enter after a click on a tab, with openbox running.
 TEST_F(EndToEndWindowManagerGuiTest, APressWhereNoControlTakesTheFocusLeavesItWhereItWas) {
     EditorSession session(kFocusDensity, "openbox-empty");
     ASSERT_NO_FATAL_FAILURE(session.Start(false, true));
     session.FocusBeforeClicks(false);
     ExpectPressesOnEmptySpaceToKeepTheFocus(session);
+}
+
+TEST_F(EndToEndWindowManagerGuiTest, EnterAfterAClickOnTheFavoritesTabSendsNothing) {
+    EditorSession session(kFocusDensity, "openbox-tab-enter");
+    ASSERT_NO_FATAL_FAILURE(session.Start(true, true));
+    session.FocusBeforeClicks(false);
+    ExpectEnterOnTheFavoritesTabToSendNothing(session);
 }
 
 TEST_F(EndToEndWindowManagerGuiTest, APressThatClosesAListOrAPaletteChangesNothingBeneath) {

@@ -33,6 +33,7 @@
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Containers/Panel.h"
 #include "TQFramework/Controls/Containers/ScrollView.h"
+#include "TQFramework/Controls/Containers/TabButtonHolder.h"
 #include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Containers/tests/ContainersTestSupport.h"
 #include "TQFramework/Controls/Decor/Graph.h"
@@ -93,6 +94,7 @@ std::vector<ExpectedType> ExpectedTypes() {
         TQ_TYPE("DrumSequencer", TQ::LDrumSequencerEditView),
         TQ_TYPE("PresetEditor.SequencerView", TQ::LSequencerView),
         TQ_TYPE("PresetEditor.TabControl", TQ::LTabControl),
+        TQ_TYPE("PresetEditor.TabControl.ButtonHolder", TQ::LTabButtonHolder),
     };
     for (const char* name : {"PresetEditor.ControlsView", "PresetEditor.FavoritesView",
                              "DrumSequencePatternView", "KeySequencePatternView"})
@@ -100,9 +102,8 @@ std::vector<ExpectedType> ExpectedTypes() {
     for (const char* name :
          {"PresetEditor.FavoriteBankPanel", "PresetEditor.FavoriteBankPanel.FavoritePanel",
           "PresetEditor.Joystick", "PresetEditor.KnobBank", "PresetEditor.Pad.ColorEditPanel",
-          "PresetEditor.Pad.MidiEditPanel", "PresetEditor.TabControl.ButtonHolder",
-          "PresetEditor.TabControl.PageHolder", "DrumSequenceNote", "DrumSequenceHeader", "DrumStepEdit",
-          "KeyStepEdit", "KeySequenceHeader", "keySequenceNote"})
+          "PresetEditor.Pad.MidiEditPanel", "PresetEditor.TabControl.PageHolder", "DrumSequenceNote",
+          "DrumSequenceHeader", "DrumStepEdit", "KeyStepEdit", "KeySequenceHeader", "keySequenceNote"})
         types.push_back(TQ_TYPE(name, TQ::LPanel));
     for (const char* editor : {"ArpLatch",
                                "ArpMode",

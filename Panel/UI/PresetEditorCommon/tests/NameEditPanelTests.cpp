@@ -85,13 +85,14 @@ TEST_F(NameEditPanelTest, TheKeyboardGivesAtMostSixteenPrintableCharacters) {
 }
 
 TEST_F(NameEditPanelTest, TextFromElsewhereGoesWithAQuestionMarkForWhatTheDeviceCannotHold) {
-    // A paste typing would refuse is refused whole by the box.
+    // A paste goes in as typing would: without what the keyboard refuses.
     harness.App().GetClipboard()->SetData(
         RCPtr<TQ::LRefCountedObject>(TQ::LWrapperStringable<WString>::Create(L"A\u00e9\u4e2d").Get()));
     Clear();
     harness.Engine().ClearWrites();
-    EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), E_FAIL);
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), S_OK);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{NameField("A")}));
+    harness.Engine().ClearWrites();
     // Text put into the box by the program is not filtered.
     box->ChangeText(WString(L"A\u00e9\u4e2d"), false);
     EXPECT_EQ(Sent(), (std::vector<Bytes>{NameField("A??")}));

@@ -145,6 +145,7 @@ public:
         ++closedForPress;
         return true;
     }
+    bool IsDropDownOpen() override { return open; }
     bool open = true;
     int closedForPress = 0;
 };

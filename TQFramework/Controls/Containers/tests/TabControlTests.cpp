@@ -129,7 +129,7 @@ TEST(TabControl, TheFirstTabInFocusOrderIsSelectedAndEveryPageMade) {
     EXPECT_FALSE(tree.tabs->GetPage(L"nothing"));
 }
 
-TEST(TabControl, AClickSelectsTheTabItsPageShowsAndTakesTheFocus) {
+TEST(TabControl, AClickSelectsTheTabItsPageShowsAndItsButtonKeepsTheFocus) {
     TabTree tree;
     ASSERT_TRUE(tree.tabs);
     tree.harness.Click(TabTree::ButtonAt(3));
@@ -137,8 +137,8 @@ TEST(TabControl, AClickSelectsTheTabItsPageShowsAndTakesTheFocus) {
               (std::vector<std::string>{"clicked sequencer", "leaving 0 for 3", "selected sequencer"}));
     EXPECT_EQ(tree.tabs->GetSelectedTabName(), L"sequencer");
     EXPECT_EQ(tree.State(), "-.-.-.+*");
-    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetSelectedPage().Get())
-        << "the page";
+    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetTabButton(L"sequencer").Get())
+        << "the keys stay on the tab, not in its page";
 }
 
 TEST(TabControl, AListenerThatKeepsTheCurrentTabRefusesTheChange) {
@@ -152,7 +152,8 @@ TEST(TabControl, AListenerThatKeepsTheCurrentTabRefusesTheChange) {
     EXPECT_EQ(tree.State(), "+*-.-.-.") << "the clicked button off again, the current one on";
     EXPECT_EQ(tree.Notices(),
               (std::vector<std::string>{"clicked favorites", "leaving 0 for 0", "selected controls"}));
-    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetSelectedPage().Get());
+    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetTabButton(L"controls").Get())
+        << "the tab selected";
 }
 
 TEST(TabControl, AListenersRedirectCountsTheFocusOrder) {
@@ -169,7 +170,7 @@ TEST(TabControl, AListenersRedirectCountsTheFocusOrder) {
     EXPECT_EQ(tree.Notices(), (std::vector<std::string>{"clicked drums", "leaving 0 for 3", "leaving 0 for 2",
                                                         "selected favorites"}));
     EXPECT_EQ(tree.State(), "-.-.+*-.") << "the buttons show the tab selected";
-    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetSelectedPage().Get());
+    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetTabButton(L"favorites").Get());
 }
 
 TEST(TabControl, AListenerThatRedirectsForeverIsCutOff) {
@@ -195,8 +196,8 @@ TEST(TabControl, ClickingTheSelectedTabSelectsItAgainWithoutLeavingIt) {
     tree.harness.Click(TabTree::ButtonAt(3));
     EXPECT_EQ(tree.Notices(), (std::vector<std::string>{"clicked sequencer", "selected sequencer"}));
     EXPECT_EQ(tree.State(), "-.-.-.+*");
-    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetSelectedPage().Get())
-        << "the page took the focus again";
+    EXPECT_EQ(tree.harness.Window().GetFocusControl().Get(), tree.tabs->GetTabButton(L"sequencer").Get())
+        << "the tab took the focus again";
 }
 
 TEST(TabControl, WithoutPagesEverySelectionFails) {

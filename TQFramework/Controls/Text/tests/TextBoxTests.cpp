@@ -188,20 +188,16 @@ TEST_F(TextBoxTest, TypingThroughTheWindowReplacesTheSelectionAndMovesTheCaretOn
     EXPECT_EQ(Text(), L">hello there");
 }
 
-TEST_F(TextBoxTest, TheMaximumLengthStopsTypingAndPastingThatWouldPassIt) {
+TEST_F(TextBoxTest, TheMaximumLengthStopsTypingAndCutsAPaste) {
     box->SetMaxLength(3);
     box->SetText(L"abc");
     box->SetCaretPosition(3, true);
     harness.Type(L"d");
     EXPECT_EQ(Text(), L"abc") << "a fourth character";
-    // "b" selected: "xy" would make 4 characters, "x" makes "axc".
+    // "b" selected: of "xy" the "x" fits, as when it is typed.
     box->SetCaretPosition(1, true);
     box->ExtendSelectionTo(2);
     PutOnClipboard(L"xy");
-    EXPECT_FALSE(box->CanPerformEdit(TQ::LClipboard::kEditPaste));
-    EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), E_FAIL);
-    EXPECT_EQ(Text(), L"abc");
-    PutOnClipboard(L"x");
     EXPECT_TRUE(box->CanPerformEdit(TQ::LClipboard::kEditPaste));
     EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), S_OK);
     EXPECT_EQ(Text(), L"axc");
@@ -231,22 +227,43 @@ TEST_F(TextBoxTest, TheAcceptedCharactersAllowOrForbidWhatTheyList) {
     }
 }
 
-TEST_F(TextBoxTest, APasteHoldingACharacterTypingRefusesIsRefusedWhole) {
-    box->SetAcceptedCharacters(L"0123456789", true);
-    box->SetText(L"7");
-    box->SetCaretPosition(1, true);
-    PutOnClipboard(L"12a");
-    EXPECT_FALSE(box->CanPerformEdit(TQ::LClipboard::kEditPaste));
-    EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), E_FAIL);
-    EXPECT_EQ(Text(), L"7");
-    // A line feed cannot be typed either.
-    box->SetAcceptedCharacters(L"", true);
-    PutOnClipboard(L"one\ntwo");
-    EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), E_FAIL);
-    PutOnClipboard(L"12");
-    EXPECT_EQ(box->PerformEdit(TQ::LClipboard::kEditPaste), S_OK);
-    EXPECT_EQ(Text(), L"712");
-    EXPECT_EQ(box->GetCaretPosition(), 3);
+// A paste goes in as the same text typed would: the characters typing
+// refuses (a line feed, a tab, one the box does not accept) are left out and
+// what passes the maximum length is cut off, over the selection; a paste of
+// which nothing goes in leaves the text and its selection as they were.
+TEST_F(TextBoxTest, APasteGoesInAsTheSameTextTypedWould) {
+    const struct {
+        const wchar_t* accepted;
+        int32_t maxLength;
+        const wchar_t* text;
+        int32_t selectionStart;
+        int32_t selectionEnd; // the caret
+        const wchar_t* pasted;
+        const wchar_t* result;
+        int32_t caret;
+        int32_t selectionLength;
+    } rows[] = {
+        {L"", 0, L"7", 1, 1, L"one\ntwo\tthree", L"7onetwothree", 12, 0},
+        {L"0123456789", 0, L"7", 1, 1, L"12a3", L"7123", 4, 0},
+        {L"", 5, L"abc", 3, 3, L"defgh", L"abcde", 5, 0},
+        {L"", 5, L"abcde", 0, 5, L"ABCDEFGHIJ", L"ABCDE", 5, 0},
+        {L"", 5, L"abcde", 2, 2, L"xyz", L"abcde", 2, 0},
+        {L"0123456789", 0, L"75", 0, 2, L"ab\n", L"75", 2, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pasted " << TQ::WString(row.pasted).ToStdString());
+        box->SetMaxLength(row.maxLength);
+        box->SetAcceptedCharacters(row.accepted, true);
+        box->SetText(row.text);
+        box->SetCaretPosition(row.selectionStart, true);
+        box->ExtendSelectionTo(row.selectionEnd);
+        PutOnClipboard(row.pasted);
+        EXPECT_TRUE(box->CanPerformEdit(TQ::LClipboard::kEditPaste));
+        box->PerformEdit(TQ::LClipboard::kEditPaste);
+        EXPECT_EQ(Text(), row.result);
+        EXPECT_EQ(box->GetCaretPosition(), row.caret);
+        EXPECT_EQ(box->GetSelectionLength(), row.selectionLength);
+    }
 }
 
 TEST_F(TextBoxTest, AReadOnlyBoxRefusesEditsButStillCopies) {

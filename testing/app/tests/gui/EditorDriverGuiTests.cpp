@@ -38,11 +38,14 @@ protected:
 class EditorDriverDialogGuiTest : public EditorDriverGuiTest {};
 
 // The point of a tab where its accent bar shows when it is on: the middle
-// of its bottom row, in the main window's client coordinates.
-TQ::PointT<int32_t> AccentBarPoint(const TQ::LControl& tab) {
+// of its bottom row, or of the row above the focus ring of a tab that has
+// the keys (a click leaves them on it), in the main window's client
+// coordinates.
+TQ::PointT<int32_t> AccentBarPoint(const TQ::LControl& tab, bool focused = false) {
     const TQ::PointT<double> at = tab.GetWindowPosition();
     const TQ::RectT<double>& bounds = tab.GetBounds();
-    return {static_cast<int32_t>(at.x + bounds.width / 2), static_cast<int32_t>(at.y + bounds.height - 1)};
+    const double row = bounds.height - (focused ? 3 : 1);
+    return {static_cast<int32_t>(at.x + bounds.width / 2), static_cast<int32_t>(at.y + row)};
 }
 
 TEST_F(EditorDriverGuiTest, TheProgramRunsInTheTestProcessAndAClickedPageTabShowsItsAccentBar) {
@@ -73,11 +76,12 @@ TEST_F(EditorDriverGuiTest, TheProgramRunsInTheTestProcessAndAClickedPageTabShow
         EXPECT_FALSE(TQTest::IsCloseColor(before.At(sequencerBar.x, sequencerBar.y), kAccent, 40));
 
         ASSERT_TRUE(TQTest::EditorDriver::ClickControl(*main, kTabs + std::wstring(L"sequencer")));
+        const TQ::PointT<int32_t> focusedBar = AccentBarPoint(*sequencer, true);
         TQTest::Screenshot after;
         EXPECT_TRUE(TQTest::PumpUntil([&] {
             return TQTest::TakeScreenshot(main->GetHost()->GetNativeWindow(), after) && after.width == 1166 &&
-                   TQTest::IsCloseColor(after.At(sequencerBar.x, sequencerBar.y), kAccent);
-        })) << "the sequencer tab shows the accent bar";
+                   TQTest::IsCloseColor(after.At(focusedBar.x, focusedBar.y), kAccent);
+        })) << "the sequencer tab shows the accent bar inside its focus ring";
         EXPECT_EQ(driver.KeepScreenshots("EditorDriver-SequencerPage"), 1u);
         EXPECT_FALSE(TQTest::IsCloseColor(after.At(controlsBar.x, controlsBar.y), kAccent, 40))
             << "the controls tab lost it";

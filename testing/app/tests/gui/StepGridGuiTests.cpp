@@ -143,7 +143,8 @@ TEST_F(StepGridGuiTest, TabWalksTheKeyGridsCellsIntoViewAndCtrlTabLeavesIt) {
 // cell of D (3), step 12). The program opened from a file has no such note,
 // but another note at step 12 that was already there: the step editor
 // shows that one, and a velocity typed into it goes to that note. The next
-// program opened has no note at step 12: the step editor closes.
+// program opened has no note at step 12: the step editor closes, and the
+// keys its velocity field had go to the note's cell.
 TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrCloses) {
     TQ::Testing::TempFolder folder("tq-step-grid");
     const std::string withNote = folder / "with-note.cordaone";
@@ -236,6 +237,26 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
         EXPECT_TRUE(TQTest::PumpUntil([&] { return !keys->GetStepEditor()->IsShowing(); }, 3000))
             << "the step editor still shows \"" << header() << "\"";
         EXPECT_TRUE(keys->IsCellOn(60, 2));
+        // Its velocity field had the keys: they go to the cell of the note
+        // it edited, which shows in view with its focus look.
+        TQ::LRootWindow& window = *keys->GetRootWindow();
+        const TQ::RCPtr<TQ::LControl> focus = window.GetFocusControl();
+        const TQ::RCPtr<TQ::LButton> edited = keys->GetStepButton(90, 11);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(focus.Get(), edited.Get())
+            << "the focus is on \"" << (focus ? focus->GetName().ToStdString() : std::string("nothing"))
+            << "\"";
+        TQ::LScrollView& pattern = *keys->GetPatternView();
+        const double headerHeight = pattern.FindChildByName(L"keySequenceHeader")->GetBounds().height;
+        EXPECT_TRUE(edited->IsShowing(true) && CellInView(*edited, pattern, headerHeight))
+            << "the focused cell is out of view";
+        EXPECT_TRUE(TQTest::PumpUntil(
+            [&] {
+                const uint32_t look = edited->GetActiveLookIndex();
+                return look == TQ::LButton::kOffFocused || look == TQ::LButton::kOffFocusedHover;
+            },
+            3000))
+            << "the cell shows look " << edited->GetActiveLookIndex() << ", not the focused one";
         EditorDriver::KeepScreenshot(*main, "StepGrid-OpenedNoNoteAtTheStep");
     });
 }
