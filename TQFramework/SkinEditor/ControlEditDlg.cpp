@@ -135,7 +135,7 @@ constexpr TextBinding kDialogTexts[] = {
     {L"LABEL_Y_SIZE_TO_CONTROL", TextTable::Control, TQ_CE_LAYOUT L"/ySizeToControl/labelSizeToControl", ""},
     {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelNumLooks", "%d"},
     {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/comboBoxShowActiveSuffixes", ""},
-    {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader", ""},
+    {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader", "%d"},
     {L"LABEL_OVERRIDES", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader",
      ""},
 };
