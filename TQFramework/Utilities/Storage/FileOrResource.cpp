@@ -3,6 +3,7 @@
 #include "Platform/FileSystem.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
+#include "TQFramework/Utilities/Storage/StoredName.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <cstring>
@@ -32,7 +33,7 @@ HRESULT LoadBytes(const WString& name, const WString& type, LoadedBytes& loaded)
         return S_OK;
     }
     // Names of images and skin files come from stored skin data.
-    const std::string path = StoredNameToSystemPath(name);
+    const std::string path = StoredName::ToSystemPath(name);
     if (path.empty() || !Platform::FileSystem::FileExists(path))
         return E_FAIL;
     std::optional<std::vector<uint8_t>> bytes = Platform::FileSystem::ReadFile(path);
