@@ -551,6 +551,17 @@ void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
 
 namespace {
 
+// Whether the child of the root window lower is stacked below upper (both there).
+bool IsStackedBelow(Display* display, Window lower, Window upper) {
+    bool lowerSeen = false;
+    for (const unsigned long child : XWindowTree::ChildrenOf(display, DefaultRootWindow(display))) {
+        if (child == upper)
+            return lowerSeen;
+        lowerSeen = lowerSeen || child == lower;
+    }
+    return false;
+}
+
 // The child of the root window stacked right above top, or 0 when top is
 // the topmost (or gone).
 Window StackedAbove(Display* display, Window top) {
@@ -610,7 +621,9 @@ Window ClientOf(Display* display, Window frame) {
 
 // Asks the window manager to stack client above all others (sibling 0) or
 // right below sibling's, as a pager does (_NET_RESTACK_WINDOW), and waits
-// until it did: a window manager stacks on its own time.
+// until it did: a window manager stacks on its own time (and may put the
+// window lower still: openbox does). A window manager that does not fails
+// the test, which would otherwise photograph or click what it did not mean.
 void RestackByWindowManager(Display* display, Window client, Window top, Window sibling, int detail) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -625,8 +638,7 @@ void RestackByWindowManager(Display* display, Window client, Window top, Window 
     XSync(display, False);
     const Window siblingTop = sibling ? XWindowTree::ScreenLevelOf(display, sibling) : 0;
     for (int waited = 0; waited < 5000; waited += 5) {
-        const Window above = StackedAbove(display, top);
-        if (detail == Above ? !IsCovered(display, top) : above == siblingTop)
+        if (detail == Above ? !IsCovered(display, top) : IsStackedBelow(display, top, siblingTop))
             return;
         g_usleep(5 * 1000);
     }
