@@ -185,7 +185,7 @@ constexpr const wchar_t* kParameterEditorNames[] = {
 // The top-level controls the program opens by name: its main window's and
 // its dialogs'.
 constexpr const wchar_t* kTopLevelLookups[] = {
-    L"mainControl",
+    LApplication::kMainControlName,
     LDeviceView::kAboutDialogName,
     LDeviceView::kKeyCurveDialogName,
 };

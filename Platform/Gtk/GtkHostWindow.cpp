@@ -29,6 +29,15 @@ GtkHostWindow* Self(gpointer self) {
 // The key under which a GTK window names its host window.
 constexpr const char* kHostKey = "tq-host-window";
 
+// How long a focus reported ahead of the server waits for its focus event.
+constexpr guint kFocusCheckMs = 400;
+
+// The program's host windows by when they last got the focus, latest first.
+std::vector<GtkHostWindow*>& FocusOrder() {
+    static std::vector<GtkHostWindow*> order;
+    return order;
+}
+
 } // namespace
 
 std::unique_ptr<HostWindow> HostWindow::Create(const Options& options, IHostWindowClient& client) {
@@ -117,6 +126,9 @@ GtkHostWindow::~GtkHostWindow() {
     m_handOver->window = nullptr;
     if (m_leaveIdle)
         g_source_remove(m_leaveIdle);
+    if (m_focusCheck)
+        g_source_remove(m_focusCheck);
+    std::erase(FocusOrder(), this);
     if (m_loop)
         g_main_loop_quit(m_loop);
     g_signal_handlers_disconnect_by_data(m_im, this);
@@ -145,6 +157,7 @@ bool GtkHostWindow::Show(int32_t showCommand) {
     GtkWindow* window = GTK_WINDOW(m_window);
     switch (showCommand) {
     case 0: // hide
+        HandFocusOn();
         gtk_widget_hide(m_window);
         break;
     case 2: // minimised
@@ -203,6 +216,28 @@ GtkHostWindow* GtkHostWindow::OfWindow(GtkWindow* window) {
 void GtkHostWindow::TakeFocusFromEndedDialog() {
     Activate();
     ReportFocus(true);
+    if (m_focusCheck)
+        g_source_remove(m_focusCheck);
+    m_focusCheck = g_timeout_add(kFocusCheckMs, &GtkHostWindow::OnFocusCheck, this);
+}
+
+gboolean GtkHostWindow::OnFocusCheck(gpointer self) {
+    GtkHostWindow* window = Self(self);
+    window->m_focusCheck = 0;
+    if (!X11HasInputFocus(gtk_widget_get_window(window->m_window)))
+        window->ReportFocus(false);
+    return G_SOURCE_REMOVE;
+}
+
+void GtkHostWindow::HandFocusOn() {
+    if (!IsVisible() || !(HasFocus() || IsActive()))
+        return;
+    GtkHostWindow* next = m_owner && m_owner->IsVisible() ? m_owner : nullptr;
+    for (GtkHostWindow* other : FocusOrder())
+        if (!next && other != this && other->IsVisible() && other->IsEnabled())
+            next = other;
+    if (next)
+        next->TakeFocusFromEndedDialog();
 }
 
 void GtkHostWindow::SetTopMost(bool topMost) {
@@ -827,7 +862,13 @@ gboolean GtkHostWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 gboolean GtkHostWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
-    Self(self)->ReportFocus(event->in != 0);
+    GtkHostWindow* window = Self(self);
+    // The server's word: no check of a focus reported ahead of it is due.
+    if (window->m_focusCheck) {
+        g_source_remove(window->m_focusCheck);
+        window->m_focusCheck = 0;
+    }
+    window->ReportFocus(event->in != 0);
     return FALSE;
 }
 
@@ -835,6 +876,10 @@ void GtkHostWindow::ReportFocus(bool in) {
     if (in == m_focusReported)
         return;
     m_focusReported = in;
+    if (in) {
+        std::erase(FocusOrder(), this);
+        FocusOrder().insert(FocusOrder().begin(), this);
+    }
     InputRecord record;
     record.kind = in ? InputKind::FocusIn : InputKind::FocusOut;
     if (in && m_textInput)

@@ -63,7 +63,9 @@ public:
     // ended with the focus: asks for it, and is the active window at once,
     // as on Windows. The server's focus event comes only after the dialog's
     // caller has gone on: what it opens next (a message box) belongs here,
-    // not to whichever window comes first.
+    // not to whichever window comes first. When no focus event has come a
+    // short while later and the server gives the focus to another window (a
+    // window manager refused the request), the client hears it is lost.
     void TakeFocusFromEndedDialog();
 
 private:
@@ -91,6 +93,12 @@ private:
     // Tells the client that the window got (in) or lost the keyboard focus,
     // unless the client was told so last.
     void ReportFocus(bool in);
+    // As on Windows, a window that goes while it has the focus hands it on:
+    // to its owner, else to the shown window of the program's that had it
+    // before. Asked for while this one still has it, so that the server
+    // takes the request; without a window manager nothing else would, and
+    // the keys would go to the root window.
+    void HandFocusOn();
     // Gives the client area the set cursor, or the blank one while the
     // pointer is hidden (once the area has its window).
     void ApplyCursor();
@@ -106,6 +114,7 @@ private:
     static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+    static gboolean OnFocusCheck(gpointer self);
     static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
     static void OnRealize(GtkWidget* widget, gpointer self);
     static void OnWindowRealize(GtkWidget* widget, gpointer self);
@@ -165,6 +174,8 @@ private:
     double m_dragX = 0;
     double m_dragY = 0;
     guint m_leaveIdle = 0;
+    // The check that the server gave the focus reported ahead of it (0: none due).
+    guint m_focusCheck = 0;
 };
 
 } // namespace Platform

@@ -40,6 +40,35 @@ GtkWidget* X11NewPlug(unsigned long socketId) {
     return gtk_plug_new(static_cast<Window>(socketId));
 }
 
+bool X11HasInputFocus(GdkWindow* window) {
+    const unsigned long xid = X11WindowOf(window);
+    if (xid == 0)
+        return false;
+    GdkDisplay* display = gdk_window_get_display(window);
+    Display* xDisplay = gdk_x11_display_get_xdisplay(display);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(xDisplay, &focus, &revertTo);
+    // The focus may rest on a window inside this one, and one of another
+    // program's may go while it is asked about.
+    gdk_x11_display_error_trap_push(display);
+    bool inside = false;
+    for (int depth = 0; !inside && focus != None && focus != PointerRoot && depth < 64; ++depth) {
+        inside = focus == xid;
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(xDisplay, focus, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        focus = parent == root ? None : parent;
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return inside;
+}
+
 bool X11WarpPointer(GdkDisplay* display, int x, int y) {
     if (!display || !GDK_IS_X11_DISPLAY(display))
         return false;

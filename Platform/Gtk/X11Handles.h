@@ -22,6 +22,9 @@ bool X11SetWindowClass(GdkWindow* window, const char* instanceName, const char* 
 // A new window embedded into the foreign X window socketId (an XEmbed
 // socket): a GtkPlug, floating as gtk_window_new's windows are.
 GtkWidget* X11NewPlug(unsigned long socketId);
+// Whether the server's keyboard focus is on the X window of a GDK window or
+// inside it (asked now, a round trip); false on a display that is not X11.
+bool X11HasInputFocus(GdkWindow* window);
 // Moves the pointer to (x, y) on the default screen's root window and sends
 // the request; false on a display that is not X11.
 bool X11WarpPointer(GdkDisplay* display, int x, int y);

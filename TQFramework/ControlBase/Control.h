@@ -521,9 +521,13 @@ public:
     // focus, runs its SetFocus: yes for a control that takes the focus
     // itself or already has or contains it. A container that would only
     // hand the focus on to a child the press did not land on leaves it
-    // where it was. A field made of parts (a number field with its arrows)
-    // answers yes as a whole.
+    // where it was. A field made of parts (TakeFocusAsOneField) answers yes
+    // when it or a part of it can take the focus.
     virtual bool TakesFocusOnPress();
+    // Makes the control a field made of parts (a number field with its
+    // arrows, a drop-down with its list): a press on any part gives the
+    // whole field the focus.
+    void TakeFocusAsOneField() { m_takesFocusAsOneField = true; }
     virtual HRESULT OnLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
     virtual HRESULT OnLeftButtonUp(const RCPtr<LMouseButtonParam>& param);
     virtual HRESULT OnMiddleButtonDown(const RCPtr<LMouseButtonParam>& param);
@@ -865,9 +869,7 @@ private:
 
     // --- Geometry and drawing ------------------------------------------------------
     // Visible flag set and width and height above 0.
-    bool HasArea() const {
-        return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0;
-    }
+    bool HasArea() const { return m_layout->visible && m_bounds.width > 0.0 && m_bounds.height > 0.0; }
     // Where the control's (0, 0) lies in its parent's own coordinates.
     PointT<double> GetPositionInParent() const;
     bool IsClipping() const { return m_layout->clip; }
@@ -963,6 +965,7 @@ private:
     bool m_descriptorVisible = true;
     bool m_descriptorEnabled = true;
     bool m_keptOnReapply = false;
+    bool m_takesFocusAsOneField = false;
     // The names of children retired as templates (RetireTemplate).
     std::vector<WString> m_retiredTemplates;
     RCPtrArray<LControl> m_pendingRemovals;

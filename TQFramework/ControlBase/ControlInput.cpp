@@ -233,6 +233,8 @@ HRESULT LControl::OnMouseActivate(LControl* pressed) {
 }
 
 bool LControl::TakesFocusOnPress() {
+    if (m_takesFocusAsOneField)
+        return CanTakeFocus();
     // A press on a card's empty space or its caption is no choice of the
     // card's first field: the focus stays with what the user was typing into.
     return HasOrContainsFocus() || IsFocusable();

@@ -353,10 +353,11 @@ private:
     void CloseAsStale(const WString& why);
     // The running control edited here, made again after a rename of it or of
     // an ancestor (a rename makes the child anew and closes the old one):
-    // below the nearest ancestor still in its window, step by step the
-    // control standing where each one stood, when the control reached has
-    // this dialog's key; else the one control there of this dialog's key.
-    // Only finds: no child is made on the way. Whether it was found.
+    // down from the root control, step by step the control standing where
+    // each ancestor stood (by its descriptor, else its name), when the
+    // control reached has this dialog's key; else the one control of this
+    // dialog's key below the last one reached. Only finds: no child is made
+    // on the way. Whether it was found.
     bool FindRuntimeControlAgain();
     // Every other descriptor of the working copy's skin takes its external
     // file flag (the skin model's copies do not carry it).
@@ -430,9 +431,17 @@ private:
                                  const RCPtr<LNotification>& notification);
 
     RCPtr<LControl> m_runtimeControl;
-    // The running control's ancestors when it was attached, its parent
-    // first: where a control made anew in its place is looked for.
-    std::vector<RCPtr<LControl>> m_runtimeAncestors;
+    // Where a control made anew in the running control's place is looked
+    // for: the root control it was attached under, and the name and
+    // descriptor of each ancestor below that root, outermost first. The
+    // ancestors themselves are not held: a rename that replaces one would
+    // keep its whole old subtree alive.
+    struct RuntimeAncestor {
+        WString name;
+        RCPtr<LControlDescriptor> descriptor;
+    };
+    RCPtr<LControl> m_runtimeRoot;
+    std::vector<RuntimeAncestor> m_runtimeAncestors;
     RCPtr<LControlDescriptor> m_saved;
     RCPtr<LControlDescriptor> m_working;
     StringArray m_childNames;

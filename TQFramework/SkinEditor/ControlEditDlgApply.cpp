@@ -325,6 +325,7 @@ uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
     if (!root) {
         // The control's window has gone: the descriptor alone from now on.
         m_runtimeControl = nullptr;
+        m_runtimeRoot = nullptr;
         m_runtimeAncestors.clear();
         ShowInfo();
         return PublishWorkingDescriptor();
@@ -343,6 +344,14 @@ uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
             applied = true;
             MakeLooks(*m_runtimeControl);
             count = PublishWorkingDescriptor();
+            // The re-apply may have made controls below this one anew (a
+            // renamed child): their dialogs find them at once instead of
+            // holding the replaced ones, and the subtrees they were in.
+            const std::span<const RCPtr<LControlEditDlg>> open = GetOpenDialogs();
+            for (const RCPtr<LControlEditDlg>& other :
+                 std::vector<RCPtr<LControlEditDlg>>(open.begin(), open.end()))
+                if (other.Get() != this)
+                    other->FindRuntimeControlAgain();
         }
     } catch (const std::exception& error) {
         // What the running control cannot show stays out of the window: a
@@ -424,27 +433,37 @@ HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
     if (!control)
         return E_FAIL;
     m_runtimeControl = control;
+    m_runtimeRoot = nullptr;
     m_runtimeAncestors.clear();
-    for (RCPtr<LControl> ancestor = control->GetParent(); ancestor; ancestor = ancestor->GetParent())
-        m_runtimeAncestors.push_back(ancestor);
+    for (RCPtr<LControl> ancestor = control->GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (!ancestor->GetParent()) {
+            m_runtimeRoot = ancestor;
+            break;
+        }
+        m_runtimeAncestors.insert(m_runtimeAncestors.begin(),
+                                  RuntimeAncestor{ancestor->GetName(), ancestor->GetDescriptor()});
+    }
     ShowInfo();
     return S_OK;
 }
 
 namespace {
 
-// The child of parent standing where was stood: was itself, a child made
-// from was's descriptor (renamed since), or one of was's name. Never makes one.
-RCPtr<LControl> FindStandIn(const LControl& parent, const LControl& was) {
+// The child of parent standing where a control stood: was itself (when
+// given), a child made from its descriptor (renamed since), or one of its
+// name. Never makes one.
+RCPtr<LControl> FindStandIn(const LControl& parent, const LControl* was, const LControlDescriptor* descriptor,
+                            const WString& name) {
     const LControl::ChildControlList& children = parent.GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i)
-        if (children.GetAt(i).Get() == &was)
-            return children.GetAt(i);
-    if (was.GetDescriptor())
+    if (was)
         for (uint32_t i = 0; i < children.GetCount(); ++i)
-            if (children.GetAt(i)->GetDescriptor().Get() == was.GetDescriptor().Get())
+            if (children.GetAt(i).Get() == was)
                 return children.GetAt(i);
-    return parent.FindChildByName(was.GetName());
+    if (descriptor)
+        for (uint32_t i = 0; i < children.GetCount(); ++i)
+            if (children.GetAt(i)->GetDescriptor().Get() == descriptor)
+                return children.GetAt(i);
+    return parent.FindChildByName(name);
 }
 
 // The one control below root made from a descriptor of key; null when there
@@ -467,23 +486,31 @@ RCPtr<LControl> FindOnlyOfKey(const LControl& root, const WString& key) {
 } // namespace
 
 bool LControlEditDlg::FindRuntimeControlAgain() {
-    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_working)
+    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_working || !m_runtimeRoot ||
+        !m_runtimeRoot->GetRootWindow())
         return false;
-    size_t anchor = 0;
-    while (anchor < m_runtimeAncestors.size() && !m_runtimeAncestors[anchor]->GetRootWindow())
-        ++anchor;
-    if (anchor == m_runtimeAncestors.size())
+    // Down from the root through the ancestors' stand-ins; where the way
+    // breaks, or ends at a control of another key, the one control of the
+    // dialog's key below the last one reached.
+    RCPtr<LControl> reached = m_runtimeRoot;
+    bool whole = true;
+    for (const RuntimeAncestor& ancestor : m_runtimeAncestors) {
+        RCPtr<LControl> next = FindStandIn(*reached, nullptr, ancestor.descriptor.Get(), ancestor.name);
+        if (!next) {
+            whole = false;
+            break;
+        }
+        reached = next;
+    }
+    RCPtr<LControl> found;
+    if (whole)
+        found = FindStandIn(*reached, m_runtimeControl.Get(), m_runtimeControl->GetDescriptor().Get(),
+                            m_runtimeControl->GetName());
+    if (!found || !(MakeDescriptorKey(found->GetDescriptor()) == GetName()))
+        found = FindOnlyOfKey(*reached, GetName());
+    if (!found || found.Get() == m_runtimeControl.Get())
         return false;
-    RCPtr<LControl> reached = m_runtimeAncestors[anchor];
-    for (size_t step = anchor; step > 0 && reached; --step)
-        reached = FindStandIn(*reached, *m_runtimeAncestors[step - 1]);
-    if (reached)
-        reached = FindStandIn(*reached, *m_runtimeControl);
-    if (!reached || !(MakeDescriptorKey(reached->GetDescriptor()) == GetName()))
-        reached = FindOnlyOfKey(*m_runtimeAncestors[anchor], GetName());
-    if (!reached || reached.Get() == m_runtimeControl.Get())
-        return false;
-    AttachRuntimeControl(reached);
+    AttachRuntimeControl(found);
     return true;
 }
 

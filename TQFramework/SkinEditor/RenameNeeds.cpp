@@ -1,5 +1,6 @@
 #include "TQFramework/SkinEditor/RenameNeeds.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -12,8 +13,8 @@ namespace TQ {
 
 namespace {
 
-constexpr uint32_t kYesNoWarning = 0x34;
-constexpr int32_t kAnswerYes = 6;
+constexpr uint32_t kYesNoWarning = Platform::MessageBoxes::kYesNo | Platform::MessageBoxes::kIconWarning;
+constexpr int32_t kAnswerYes = Platform::MessageBoxes::kAnswerYes;
 
 // Whether path (from the owner, names joined by '/') reaches the control at
 // reached from it or passes through that control.

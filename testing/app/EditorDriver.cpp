@@ -24,6 +24,8 @@
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 #include "testing/gui/ControlWindow.h"
+#include "testing/gui/XErrorTrap.h"
+#include "testing/gui/XWindowTree.h"
 #include "testing/ui/ControlHarness.h"
 
 #include <algorithm>
@@ -328,15 +330,20 @@ void EditorDriver::PressKeysInNextMessageBox(const std::string& keys, std::strin
         [] { ADD_FAILURE() << "no message box showed with the keyboard focus"; }, timeoutMs);
 }
 
-std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts) {
+std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts,
+                                                            int32_t focusTimeoutMs) {
     struct Answerer {
         int32_t answer;
         std::vector<std::string>* texts;
+        int32_t focusTimeoutMs;
         guint source = 0;
         // The box answered last while it is still on the screen: answered once.
         void* answered = nullptr;
+        // The box waited for to get the focus, and since when (monotonic us).
+        void* waitedFor = nullptr;
+        gint64 waitingSince = 0;
     };
-    auto* answerer = new Answerer{answer, texts};
+    auto* answerer = new Answerer{answer, texts, focusTimeoutMs};
     answerer->source = g_timeout_add(
         50,
         [](gpointer data) -> gboolean {
@@ -346,15 +353,28 @@ std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std:
                 current->answered = nullptr;
                 return G_SOURCE_CONTINUE;
             }
-            if (box == current->answered || !gtk_window_is_active(GTK_WINDOW(box)))
+            if (box == current->answered)
                 return G_SOURCE_CONTINUE;
-            current->answered = box;
-            if (current->texts != nullptr) {
-                gchar* primary = nullptr;
-                g_object_get(box, "text", &primary, nullptr);
-                current->texts->push_back(primary ? primary : "");
-                g_free(primary);
+            gchar* primary = nullptr;
+            g_object_get(box, "text", &primary, nullptr);
+            const std::string text = primary ? primary : "";
+            g_free(primary);
+            if (!gtk_window_is_active(GTK_WINDOW(box))) {
+                if (box != current->waitedFor) {
+                    current->waitedFor = box;
+                    current->waitingSince = g_get_monotonic_time();
+                }
+                if (g_get_monotonic_time() - current->waitingSince <
+                    static_cast<gint64>(current->focusTimeoutMs) * 1000)
+                    return G_SOURCE_CONTINUE;
+                // Left unanswered, the box would hold the test in its loop.
+                ADD_FAILURE() << "a message box did not get the keyboard focus within "
+                              << current->focusTimeoutMs << " ms: \"" << text << "\"";
             }
+            current->answered = box;
+            current->waitedFor = nullptr;
+            if (current->texts != nullptr)
+                current->texts->push_back(text);
             gtk_dialog_response(GTK_DIALOG(box), current->answer);
             return G_SOURCE_CONTINUE;
         },
@@ -429,99 +449,43 @@ bool EditorDriver::MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y) {
         5000);
 }
 
-namespace {
-
-// A window manager's windows (a frame, the window that holds the focus
-// between clients) may go at any moment: an error about one is expected,
-// and GDK would end the program on it.
-class WindowErrorTrap {
-public:
-    WindowErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
-    ~WindowErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
-    WindowErrorTrap(const WindowErrorTrap&) = delete;
-    WindowErrorTrap& operator=(const WindowErrorTrap&) = delete;
-};
-
-// The child of the screen's root window that holds window (its frame when a
-// window manager runs), or 0.
-Window ScreenLevelWindow(Display* display, Window window) {
-    for (int32_t depth = 0; window != 0 && depth < 64; ++depth) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return 0;
-        if (children != nullptr)
-            XFree(children);
-        if (parent == root)
-            return window;
-        window = parent;
-    }
-    return 0;
-}
-
-} // namespace
-
 bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
     const unsigned long xid = TopLevelXid(window);
     if (xid == 0)
         return false;
-    const WindowErrorTrap trap;
+    const XErrorTrap trap(gdk_x11_get_default_xdisplay());
     Display* display = gdk_x11_get_default_xdisplay();
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     // The focus may rest on a window inside the top-level one (GTK's own).
-    for (int32_t depth = 0; focus != 0 && focus != PointerRoot && depth < 64; ++depth) {
-        if (focus == xid)
-            return true;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0)
-            return false;
-        if (children != nullptr)
-            XFree(children);
-        if (parent == root)
-            return false;
-        focus = parent;
-    }
-    return false;
+    return focus != PointerRoot && XWindowTree::IsInside(display, focus, xid);
 }
 
 bool EditorDriver::IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower) {
-    const WindowErrorTrap trap;
+    const XErrorTrap trap(gdk_x11_get_default_xdisplay());
     Display* display = gdk_x11_get_default_xdisplay();
-    const Window upperLevel = ScreenLevelWindow(display, TopLevelXid(upper));
-    const Window lowerLevel = ScreenLevelWindow(display, TopLevelXid(lower));
+    const Window upperLevel = XWindowTree::ScreenLevelOf(display, TopLevelXid(upper));
+    const Window lowerLevel = XWindowTree::ScreenLevelOf(display, TopLevelXid(lower));
     if (upperLevel == 0 || lowerLevel == 0)
         return false;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return false;
     // The children come bottom first.
+    const std::vector<unsigned long> children = XWindowTree::ChildrenOf(display, DefaultRootWindow(display));
     int64_t upperAt = -1;
     int64_t lowerAt = -1;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < children.size(); ++i) {
         if (children[i] == upperLevel)
-            upperAt = i;
+            upperAt = static_cast<int64_t>(i);
         if (children[i] == lowerLevel)
-            lowerAt = i;
+            lowerAt = static_cast<int64_t>(i);
     }
-    if (children != nullptr)
-        XFree(children);
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 bool EditorDriver::BringToFront(TQ::OSWindow& window, int32_t timeoutMs) const {
     const unsigned long xid = TopLevelXid(window);
     Display* display = gdk_x11_get_default_xdisplay();
-    const Window level = xid != 0 ? ScreenLevelWindow(display, xid) : 0;
+    const Window level = xid != 0 ? XWindowTree::ScreenLevelOf(display, xid) : 0;
     if (level == 0)
         return false;
     XRaiseWindow(display, level);

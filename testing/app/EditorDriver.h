@@ -130,9 +130,12 @@ public:
     // lives with answer, its text appended to texts when given (which must
     // outlive the token): for a box that may or may not come. A box is
     // answered once it has the keyboard focus, as its user answers it: one
-    // answered before would leave the focus to no window when it closes.
+    // answered before would leave the focus to no window when it closes. A
+    // box that has not got the focus focusTimeoutMs after it showed fails
+    // the test, saying so and what it said, and is answered all the same.
     [[nodiscard]] static std::shared_ptr<void>
-    AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts = nullptr);
+    AnswerMessageBoxesWhile(int32_t answer, std::vector<std::string>* texts = nullptr,
+                            int32_t focusTimeoutMs = 20000);
 
     // --- Controls --------------------------------------------------------------------
     // The control at path in window: child names joined with '/' from the

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/GraphicsShutdown.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/IdleSource.h"
+#include "testing/gui/XErrorTrap.h"
+#include "testing/gui/XWindowTree.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -321,21 +323,6 @@ void TypeText(const std::string& text, void* on) {
 
 namespace {
 
-// Errors of requests about other processes' windows (which may go at any
-// moment) are expected: GDK would end the program on them.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(void* display) : m_display(GdkDisplayOf(display)) {
-        gdk_x11_display_error_trap_push(m_display);
-    }
-    ~ErrorTrap() { gdk_x11_display_error_trap_pop_ignored(m_display); }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    GdkDisplay* m_display;
-};
-
 // One colour channel of an X image's pixels: where its mask sits and its
 // top value, worked out once per image (a screenshot has millions of pixels).
 class ChannelOf {
@@ -388,7 +375,7 @@ void CopyPixels(XImage& image, Screenshot& out) {
 } // namespace
 
 std::string WindowClassOf(unsigned long window, void* display) {
-    const ErrorTrap trap(display);
+    const XErrorTrap trap(XDisplay(display));
     XClassHint hint{};
     if (!XGetClassHint(XDisplay(display), window, &hint))
         return {};
@@ -404,28 +391,20 @@ std::string WindowClassOf(unsigned long window, void* display) {
 // not looked into; one that does not is looked into when descend says so.
 static std::vector<unsigned long> FindWindowsWhere(void* on, const std::function<bool(Window)>& matches,
                                                    const std::function<bool(Window)>& descend) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     std::vector<unsigned long> found;
     Display* display = XDisplay(on);
     XSync(display, False);
-    std::vector<Window> pending{DefaultRootWindow(display)};
+    std::vector<unsigned long> pending{DefaultRootWindow(display)};
     while (!pending.empty()) {
-        const Window window = pending.back();
+        const unsigned long window = pending.back();
         pending.pop_back();
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            continue;
-        for (unsigned int i = 0; i < count; ++i) {
-            if (matches(children[i]))
-                found.push_back(children[i]);
-            else if (descend(children[i]))
-                pending.push_back(children[i]);
+        for (const unsigned long child : XWindowTree::ChildrenOf(display, window)) {
+            if (matches(child))
+                found.push_back(child);
+            else if (descend(child))
+                pending.push_back(child);
         }
-        if (children)
-            XFree(children);
     }
     return found;
 }
@@ -438,14 +417,14 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, v
 }
 
 bool IsWindowShown(unsigned long window, void* display) {
-    const ErrorTrap trap(display);
+    const XErrorTrap trap(XDisplay(display));
     XWindowAttributes attributes{};
     return XGetWindowAttributes(XDisplay(display), window, &attributes) && attributes.map_state == IsViewable;
 }
 
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes))
@@ -462,7 +441,7 @@ bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& 
 }
 
 bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XSync(display, False);
     XWindowAttributes attributes{};
@@ -481,10 +460,29 @@ bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
 }
 
 void FocusWindow(unsigned long window, void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
+}
+
+void WaitUntilAfterLastInput(void* on) {
+    GdkDisplay* display = GdkDisplayOf(on);
+    const guint32 input = gdk_x11_display_get_user_time(display);
+    // The server's time comes with a property change on a window of ours.
+    GdkWindow* clock = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+    GdkWindowAttr attributes{};
+    attributes.wclass = GDK_INPUT_ONLY;
+    attributes.window_type = GDK_WINDOW_TOPLEVEL;
+    attributes.width = 1;
+    attributes.height = 1;
+    attributes.event_mask = GDK_PROPERTY_CHANGE_MASK;
+    GdkWindow* window = gdk_window_new(clock, &attributes, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        const guint32 now = gdk_x11_get_server_time(window);
+        return now != input && now - input < 0x80000000u;
+    })) << "the X server's clock did not pass the last input's time";
+    gdk_window_destroy(window);
 }
 
 unsigned long FocusedWindow(void* on) {
@@ -495,7 +493,7 @@ unsigned long FocusedWindow(void* on) {
 }
 
 void RequestWindowClose(unsigned long window, void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -509,7 +507,7 @@ void RequestWindowClose(unsigned long window, void* on) {
 }
 
 std::string WindowTitleOf(unsigned long window, void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     // GTK sets the UTF-8 name; the older one is the fallback.
     Atom type = None;
@@ -545,7 +543,7 @@ std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, voi
 }
 
 void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XMoveWindow(display, window, x, y);
     XSync(display, False);
@@ -553,41 +551,26 @@ void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
 
 namespace {
 
-// The child of the root window that holds window: itself without a window
-// manager, its frame with one; 0 when it is gone.
-Window TopLevelOf(Display* display, Window window) {
-    for (;;) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return 0;
-        if (children)
-            XFree(children);
-        if (parent == 0 || parent == root)
-            return window;
-        window = parent;
+// Whether the child of the root window lower is stacked below upper (both there).
+bool IsStackedBelow(Display* display, Window lower, Window upper) {
+    bool lowerSeen = false;
+    for (const unsigned long child : XWindowTree::ChildrenOf(display, DefaultRootWindow(display))) {
+        if (child == upper)
+            return lowerSeen;
+        lowerSeen = lowerSeen || child == lower;
     }
+    return false;
 }
 
 // The child of the root window stacked right above top, or 0 when top is
 // the topmost (or gone).
 Window StackedAbove(Display* display, Window top) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
     // Bottom-most first.
-    Window above = 0;
-    for (unsigned int i = 0; i + 1 < count; ++i)
+    const std::vector<unsigned long> children = XWindowTree::ChildrenOf(display, DefaultRootWindow(display));
+    for (size_t i = 0; i + 1 < children.size(); ++i)
         if (children[i] == top)
-            above = children[i + 1];
-    if (children)
-        XFree(children);
-    return above;
+            return children[i + 1];
+    return 0;
 }
 
 // Whether a shown child of the root window above top overlaps it: a window
@@ -596,24 +579,16 @@ bool IsCovered(Display* display, Window top) {
     XWindowAttributes of{};
     if (!XGetWindowAttributes(display, top, &of))
         return false;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool covered = false;
     bool above = false;
-    for (unsigned int i = 0; i < count && !covered; ++i) {
+    for (const unsigned long child : XWindowTree::ChildrenOf(display, DefaultRootWindow(display))) {
         XWindowAttributes other{};
-        if (above && XGetWindowAttributes(display, children[i], &other) && other.map_state == IsViewable)
-            covered = other.x < of.x + of.width && of.x < other.x + other.width &&
-                      other.y < of.y + of.height && of.y < other.y + other.height;
-        above = above || children[i] == top;
+        if (above && XGetWindowAttributes(display, child, &other) && other.map_state == IsViewable &&
+            other.x < of.x + of.width && of.x < other.x + other.width && other.y < of.y + of.height &&
+            of.y < other.y + other.height)
+            return true;
+        above = above || child == top;
     }
-    if (children)
-        XFree(children);
-    return covered;
+    return false;
 }
 
 // Whether a window manager manages the display's screen.
@@ -637,23 +612,18 @@ Window ClientOf(Display* display, Window frame) {
         if (type != None)
             return frame;
     }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, frame, &root, &parent, &children, &count))
-        return 0;
-    Window client = 0;
-    for (unsigned int i = count; i > 0 && client == 0; --i)
-        client = ClientOf(display, children[i - 1]);
-    if (children)
-        XFree(children);
-    return client;
+    const std::vector<unsigned long> children = XWindowTree::ChildrenOf(display, frame);
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (const Window client = ClientOf(display, *child))
+            return client;
+    return 0;
 }
 
 // Asks the window manager to stack client above all others (sibling 0) or
 // right below sibling's, as a pager does (_NET_RESTACK_WINDOW), and waits
-// until it did: a window manager stacks on its own time.
+// until it did: a window manager stacks on its own time (and may put the
+// window lower still: openbox does). A window manager that does not fails
+// the test, which would otherwise photograph or click what it did not mean.
 void RestackByWindowManager(Display* display, Window client, Window top, Window sibling, int detail) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -666,13 +636,15 @@ void RestackByWindowManager(Display* display, Window client, Window top, Window 
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XSync(display, False);
-    const Window siblingTop = sibling ? TopLevelOf(display, sibling) : 0;
+    const Window siblingTop = sibling ? XWindowTree::ScreenLevelOf(display, sibling) : 0;
     for (int waited = 0; waited < 5000; waited += 5) {
-        const Window above = StackedAbove(display, top);
-        if (detail == Above ? !IsCovered(display, top) : above == siblingTop)
+        if (detail == Above ? !IsCovered(display, top) : IsStackedBelow(display, top, siblingTop))
             return;
         g_usleep(5 * 1000);
     }
+    ADD_FAILURE() << "the window manager did not stack window 0x" << std::hex << client
+                  << (detail == Above ? " above the others" : " back below the window it was under")
+                  << " within 5 s";
 }
 
 } // namespace
@@ -685,9 +657,9 @@ std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* on) {
     Window above = 0;
     bool managed = false;
     {
-        const ErrorTrap trap(on);
+        const XErrorTrap trap(XDisplay(on));
         XSync(display, False);
-        top = TopLevelOf(display, window);
+        top = XWindowTree::ScreenLevelOf(display, window);
         above = top && IsCovered(display, top) ? StackedAbove(display, top) : 0;
         managed = HasWindowManager(display);
         if (top != 0 && above != 0) {
@@ -714,7 +686,7 @@ std::shared_ptr<void> RaiseWindowWhile(unsigned long window, void* on) {
             return;
         // Back below the window that was above it: the windows it covered
         // meanwhile are exposed and repaint.
-        const ErrorTrap trap(raised->on);
+        const XErrorTrap trap(XDisplay(raised->on));
         Display* display = XDisplay(raised->on);
         if (raised->managed) {
             if (const Window sibling = ClientOf(display, raised->above))

@@ -107,6 +107,11 @@ bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display
 // Gives a shown window the keyboard focus, as a window manager does when
 // the user clicks it (Xvfb runs none).
 void FocusWindow(unsigned long window, void* display = nullptr);
+// Waits until the X server's clock has passed the time of the user's last
+// input as this process saw it (a press or a key): a focus moved afterwards
+// then moved later than that input, and the server refuses a request for
+// the focus that carries the input's time (as a window manager may).
+void WaitUntilAfterLastInput(void* display = nullptr);
 // The window that holds the keyboard focus now (0 for none).
 unsigned long FocusedWindow(void* display = nullptr);
 // Asks a window to close as its close box does (WM_DELETE_WINDOW).

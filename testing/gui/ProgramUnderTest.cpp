@@ -1,5 +1,7 @@
 #include "testing/gui/ProgramUnderTest.h"
 
+#include "testing/gui/XErrorTrap.h"
+
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <filesystem>
@@ -12,26 +14,6 @@ namespace TQTest {
 namespace {
 
 constexpr const char* kStandardErrorFile = "stderr.txt";
-
-// Errors on the test's own connection to the program's screen, about
-// windows of the program's that may go at any moment (Xlib's own handler
-// would end the test), counted while one lives.
-class ConnectionErrors {
-public:
-    ConnectionErrors() : m_previous(XSetErrorHandler(Count)) { s_count = 0; }
-    ~ConnectionErrors() { XSetErrorHandler(m_previous); }
-    ConnectionErrors(const ConnectionErrors&) = delete;
-    ConnectionErrors& operator=(const ConnectionErrors&) = delete;
-    int CountNow() const { return s_count; }
-
-private:
-    static int Count(::Display*, XErrorEvent*) {
-        ++s_count;
-        return 0;
-    }
-    static inline int s_count = 0;
-    XErrorHandler m_previous;
-};
 
 // A colour the program never paints, for the test's window that covers a
 // corner of the program's (0xRRGGBB, as a 24-bit screen's pixel).
@@ -179,7 +161,8 @@ bool ProgramUnderTest::Sync(unsigned long window, int timeoutMs) const {
     const Atom protocols = XInternAtom(connection, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(connection, "_NET_WM_PING", False);
     const long token = ++m_lastPing;
-    const ConnectionErrors errors;
+    // The program's windows may go at any moment.
+    const XErrorTrap errors(connection);
     // GDK sends the answer to the root window, for those who watch its
     // children (so also beside a window manager, which redirects them).
     XSelectInput(connection, root, SubstructureNotifyMask);
@@ -196,7 +179,7 @@ bool ProgramUnderTest::Sync(unsigned long window, int timeoutMs) const {
     XSync(connection, False);
     const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
     bool answered = false;
-    while (!answered && errors.CountNow() == 0) {
+    while (!answered && errors.Count() == 0) {
         while (!answered && XPending(connection) > 0) {
             XEvent next{};
             XNextEvent(connection, &next);
@@ -218,7 +201,8 @@ bool ProgramUnderTest::SyncPaint(unsigned long window, int timeoutMs) const {
     auto* connection = static_cast<::Display*>(Connection());
     if (!connection || window == 0)
         return false;
-    const ConnectionErrors errors;
+    // The program's windows may go at any moment.
+    const XErrorTrap errors(connection);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(connection, window, &attributes) || attributes.map_state != IsViewable)
         return false;
@@ -251,12 +235,12 @@ bool ProgramUnderTest::SyncPaint(unsigned long window, int timeoutMs) const {
         return shows;
     };
     const gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000;
-    while (showsCover() && errors.CountNow() == 0) {
+    while (showsCover() && errors.Count() == 0) {
         if (g_get_monotonic_time() >= end)
             return false;
         g_usleep(2 * 1000);
     }
-    return errors.CountNow() == 0;
+    return errors.Count() == 0;
 }
 
 void ProgramUnderTest::PressKeys(const std::string& keys) const {

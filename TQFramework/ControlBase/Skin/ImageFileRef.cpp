@@ -2,6 +2,7 @@
 
 #include "TQFramework/Utilities/Graphics/Bitmap.h"
 #include "TQFramework/Utilities/Storage/CompareNoCase.h"
+#include "TQFramework/Utilities/Storage/StoredName.h"
 
 #include <string>
 #include <string_view>
@@ -42,12 +43,11 @@ bool ImageFileRef::IsLess(const ImageFileRef& other) const {
 }
 
 WString ImageFileRef::ToString() const {
-    // The name comes from stored skin data, where "\" separates folders too.
+    // The name comes from stored skin data; one ending in a separator stays whole.
     const std::wstring_view text = file.View();
-    const size_t separator = text.find_last_of(L"/\\");
-    const WString name = separator == std::wstring_view::npos || separator + 1 == text.size()
-                             ? file
-                             : WString(std::wstring(text.substr(separator + 1)));
+    const size_t start = StoredName::LastPartStart(text);
+    const WString name =
+        start == 0 || start == text.size() ? file : WString(std::wstring(text.substr(start)));
     return name + WString::Format(L":%d:%d:%d:%d", y, x, Sum32(y, height), Sum32(x, width));
 }
 

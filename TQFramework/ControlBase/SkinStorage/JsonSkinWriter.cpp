@@ -12,6 +12,7 @@
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/System/DebugOutput.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/StoredName.h"
 
 #include <cmath>
 #include <exception>
@@ -607,12 +608,8 @@ WString JsonSkinWriter::ImageFileReference(const WString& name) {
     if (text.size() >= 2 && text[1] == L':' &&
         ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z')))
         start = 2;
-    // Image names come from stored skin data, where "\" separates folders too.
-    for (size_t i = start; i < text.size(); ++i) {
-        if (text[i] == L'/' || text[i] == L'\\')
-            start = i + 1;
-    }
-    return WString(std::wstring(text.substr(start)));
+    // Image names come from stored skin data.
+    return WString(std::wstring(text.substr(StoredName::LastPartStart(text, start))));
 }
 
 std::string JsonSkinWriter::ToText(const Json& document) {

@@ -3,6 +3,7 @@
 #include "TQFramework/ControlBase/SkinStorage/SkinFileName.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinStorageFiles.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/StoredName.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,10 +23,7 @@ const WString& Separator() {
 } // namespace
 
 bool SkinUtils::IsSafeItemName(const WString& name) {
-    const std::wstring_view text = name.View();
-    if (text == L"." || text == L"..")
-        return false;
-    return text.find_first_of(std::wstring_view(L"/\\\0", 3)) == std::wstring_view::npos;
+    return StoredName::IsSinglePart(name);
 }
 
 SkinWorkspace::SkinWorkspace(const WString& root, const SkinFileAccess& files)

@@ -74,8 +74,8 @@ inline constexpr wchar_t kResourceSource[] = L"::";
 // The environment variable a workspace root is taken from.
 inline constexpr char kWorkspaceRootVariable[] = "CORDA_SKIN_WORKSPACE";
 
-// False for a name that must never be joined into a path: one that holds
-// "/", "\" or a NUL, or is "." or "..".
+// False for a name that must never be joined into a path: one that is not a
+// single part of a stored name (StoredName::IsSinglePart).
 bool IsSafeItemName(const WString& name);
 
 } // namespace SkinUtils

@@ -6,7 +6,11 @@
 namespace TQ {
 
 LDropDownControl::LDropDownControl(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // A press anywhere on the field, its drop-down's parts included, gives
+    // it the focus as one control (and closes an open drop-down).
+    TakeFocusAsOneField();
+}
 
 LDropDownControl::~LDropDownControl() = default;
 
@@ -22,10 +26,6 @@ HRESULT LDropDownControl::SetFocus(bool forward) {
         m_wasOpenAtFocus = false;
     }
     return result;
-}
-
-bool LDropDownControl::TakesFocusOnPress() {
-    return IsFocusable() || ContainsFocusableChild();
 }
 
 bool LDropDownControl::CloseForPressOutside() {

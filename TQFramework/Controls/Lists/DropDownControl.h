@@ -52,9 +52,6 @@ public:
     // The base's focus; an open drop-down then closes, and the next press
     // is remembered as the one that closed it.
     HRESULT SetFocus(bool forward) override;
-    // A press anywhere on the field, its drop-down's parts included, gives
-    // it the focus as one control (and closes an open drop-down).
-    bool TakesFocusOnPress() override;
     // A new left press opens the drop-down, unless it is the press that
     // closed it.
     HRESULT OnConditionsChanged(const RCPtr<LConditionsParam>& param) override;

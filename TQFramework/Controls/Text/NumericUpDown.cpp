@@ -41,7 +41,10 @@ RCPtr<T> BindPart(const LControl& field, const wchar_t* name) {
 } // namespace
 
 LNumericUpDown::LNumericUpDown(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // A press on the arrows gives the field the focus, as one on its text does.
+    TakeFocusAsOneField();
+}
 
 LNumericUpDown::~LNumericUpDown() = default;
 
@@ -118,10 +121,6 @@ HRESULT LNumericUpDown::OnCreated() {
         if (button)
             button->SetNotFocusable(true);
     return S_OK;
-}
-
-bool LNumericUpDown::TakesFocusOnPress() {
-    return IsFocusable() || ContainsFocusableChild();
 }
 
 // --- Number field --------------------------------------------------------------------------

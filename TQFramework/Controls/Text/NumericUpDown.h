@@ -42,8 +42,6 @@ public:
     HRESULT ApplyCreateParams() override;
     // The field takes the focus (into its text box); the arrows never do.
     HRESULT OnCreated() override;
-    // A press on the arrows gives the field the focus, as one on its text does.
-    bool TakesFocusOnPress() override;
 
     // --- Number field --------------------------------------------------------------
     // "DECIMAL_PLACES", "INCREMENT", "RANGE_MIN" with "RANGE_MAX" (one range)

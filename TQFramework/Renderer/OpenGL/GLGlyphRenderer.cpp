@@ -29,6 +29,18 @@ void CopyMetrics(const From& from, To& to) {
     to.advanceY = from.advanceY;
 }
 
+// The font text of font is drawn in: itself, or for a size past the largest
+// drawn one the registered font of that size, so that all such sizes of a
+// family and style share one atlas instead of each filling its own with the
+// same glyphs.
+ConstRCPtr<LFont> DrawnFontOf(const ConstRCPtr<LFont>& font) {
+    if (!(font->GetAskedSize() > LFont::kMaxDrawnSize))
+        return font;
+    RCPtr<LFont> drawn;
+    LFont::Create(drawn, font->GetFamily(), font->GetSize(), font->GetStyle());
+    return ConstRCPtr<LFont>(drawn.Get());
+}
+
 } // namespace
 
 // --- LCachedFont -----------------------------------------------------------
@@ -160,9 +172,10 @@ void LGLGlyphRenderer::Begin(const ConstRCPtr<LFont>& font, uint32_t flags) {
     m_currentFont = nullptr;
     if (!font)
         return;
-    RCPtr<LCachedFont>& slot = m_fontCache.Acquire(font, false);
+    const ConstRCPtr<LFont> drawn = DrawnFontOf(font);
+    RCPtr<LCachedFont>& slot = m_fontCache.Acquire(drawn, false);
     if (!slot)
-        slot = MakeCachedFont(font);
+        slot = MakeCachedFont(drawn);
     m_currentFont = slot;
     if (m_flags & kUpload)
         m_currentFont->UploadAtlas();

@@ -1,5 +1,6 @@
-// The OpenGL glyph processor: keeps one texture atlas per font (up to 16
-// fonts, the least recently used one going first), copies each glyph's
+// The OpenGL glyph processor: keeps one texture atlas per font as drawn (up
+// to 16 fonts, the least recently used one going first; every size past the
+// largest drawn one shares that size's), copies each glyph's
 // coverage into it once, remembers the glyph's metrics and atlas place by
 // its character, draws glyphs as textured quads tinted by the current colour
 // and gathers a text's bounds. Lives as long as the font renderer holding

@@ -3,6 +3,7 @@
 #include "SkinEditorTestSkins.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
+#include "TQFramework/System/DebugOutput.h"
 #include "testing/editor/EditorKit.h"
 
 #include <algorithm>
@@ -149,6 +150,8 @@ TEST(AddEditAppSkinDlg, WithoutItsSuffixBoxItSaysSoOnceAndGivesNothing) {
     ASSERT_EQ(kit.LoadDescriptor(Descriptor(SkinRecord("Host") + "," +
                                             SkinRecord("Framework.Skinning", AddEditSkinWithoutSuffixBox()))),
               S_OK);
+    // A count of repeats an earlier test left is no line of this dialog's.
+    TQ::DebugOutput::Instance().FlushRepeats();
     testing::internal::CaptureStderr();
     const auto dialog = kit.Create<TQ::LAddEditAppSkinDlg>(L"dialogAddEditSkin");
     const std::string log = testing::internal::GetCapturedStderr();

@@ -378,4 +378,30 @@ TEST_F(ControlRenameTest, ADialogOfARunningChildGoesOnEditingItUnderItsNewName) 
     EXPECT_FALSE(Child(kit, L"mainPanel", {L"knob3"})->GetLayout()->visible);
 }
 
+TEST_F(ControlRenameTest, ADialogOfARunningControlFollowsARenamedAncestorAndHoldsNothingItReplaced) {
+    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
+    const RCPtr<TQ::LControl> group = live->FindChildByName(WString(L"group"));
+    ASSERT_TRUE(group);
+    RCPtr<LControlEditDlg> label =
+        LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
+    ASSERT_TRUE(label);
+    // The rename makes group anew, label1 with it: the dialog edits the new
+    // label1 at once.
+    ASSERT_TRUE(EditChild(L"group", L"group2"));
+    const RCPtr<TQ::LControl> group2 = live->FindChildByName(WString(L"group2"));
+    ASSERT_TRUE(group2);
+    ASSERT_NE(group2.Get(), group.Get());
+    const RCPtr<TQ::LControl> running = group2->FindChildByName(WString(L"label1"));
+    ASSERT_TRUE(running);
+    EXPECT_EQ(label->GetRuntimeControl().Get(), running.Get());
+    // It holds nothing of the old group: its next edit, which would find
+    // its control again, lets go of no reference to the group.
+    const int32_t held = group->GetRefCount();
+    label->GetVisibleToggle()->SetChecked(false);
+    EXPECT_FALSE(running->IsShowing(false)) << "the edit reaches the new label1";
+    EXPECT_EQ(group->GetRefCount(), held) << "the dialog held the replaced group until its next edit";
+}
+
 } // namespace ControlRenameTesting

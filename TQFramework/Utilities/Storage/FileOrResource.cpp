@@ -3,6 +3,7 @@
 #include "Platform/FileSystem.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 #include "TQFramework/Utilities/Storage/ResourceTable.h"
+#include "TQFramework/Utilities/Storage/StoredName.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <cstring>
@@ -32,9 +33,9 @@ std::string FilePathOf(const WString& name) {
     const std::wstring_view text = name.View();
     const size_t slash = text.rfind(L'/');
     if (slash == std::wstring_view::npos)
-        return StoredNameToSystemPath(name);
+        return StoredName::ToSystemPath(name);
     return ToSystemPath(WString(std::wstring(text.substr(0, slash + 1)))) +
-           StoredNameToSystemPath(WString(std::wstring(text.substr(slash + 1))));
+           StoredName::ToSystemPath(WString(std::wstring(text.substr(slash + 1))));
 }
 
 HRESULT LoadBytes(const WString& name, const WString& type, LoadedBytes& loaded) {

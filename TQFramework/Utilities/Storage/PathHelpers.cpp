@@ -28,15 +28,6 @@ WString FromSystemPath(const std::string& path) {
     return WString(WideFromSystemText(path));
 }
 
-std::string StoredNameToSystemPath(const WString& name) {
-    std::string text = ToSystemPath(name);
-    for (char& c : text) {
-        if (c == '\\')
-            c = '/';
-    }
-    return text;
-}
-
 HRESULT CreateFolderPath(const WString& path) {
     const std::string systemPath = ToSystemPath(path);
     if (Platform::FileSystem::FolderExists(systemPath))

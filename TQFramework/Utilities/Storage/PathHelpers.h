@@ -29,11 +29,6 @@ std::string ToSystemPath(const WString& path);
 // A path the system gave (a chooser, a listing, the environment) as wide
 // text that ToSystemPath turns back into the same bytes.
 WString FromSystemPath(const std::string& path);
-// A name written in stored skin data, where "\" separates folders as it did
-// on the system the data was made on: the system path with each "\" a "/".
-// Only for such names, never for a path the user chose.
-std::string StoredNameToSystemPath(const WString& name);
-
 // S_FALSE when path already is a folder; E_FAIL when it exists as something
 // else; otherwise creates every missing level and answers S_OK when the
 // folder exists afterwards, else E_FAIL.

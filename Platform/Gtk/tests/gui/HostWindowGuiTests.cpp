@@ -1,15 +1,18 @@
 // The GTK host window on a real X display: painting, input through XTest,
 // resizing, invalidation from another thread, the modal loop, the close box,
-// data from another instance and the idle passes.
+// where the keyboard focus goes when a window goes, data from another
+// instance and the idle passes.
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "Platform/Gtk/HostWindow.h"
 #include "Platform/Gtk/IdleSource.h"
+#include "Platform/Gtk/X11Handles.h"
 #include "testing/gui/GuiTest.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cairo.h>
+#include <cstdio>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -664,6 +667,120 @@ TEST_F(HostWindowGuiTest, IdlePassesGoOnInsideAModalLoopRunByTheHandler) {
     TQTest::PumpUntil([] { return false; }, 100);
     EXPECT_EQ(passesAfter, after);
     g_main_loop_unref(nested);
+}
+
+// --- Where the focus goes ---------------------------------------------------------------------
+
+// The X window the server gives the keyboard focus for a host window.
+unsigned long TopLevelXid(HostWindow& window) {
+    return Platform::X11WindowOf(gtk_widget_get_window(GTK_WIDGET(window.GetNativeWindow())));
+}
+
+// Whether the server's keyboard focus is on the window or inside it (where
+// GTK puts it for a window manager).
+bool HasServerFocus(HostWindow& window) {
+    return Platform::X11HasInputFocus(gtk_widget_get_window(GTK_WIDGET(window.GetNativeWindow())));
+}
+
+// Clicks a window as its user does: it gets the keyboard focus (as a
+// window manager gives it; with the focus on the root window, the window
+// under the pointer counts as active and asks for none), and the click is
+// the user's last input.
+void ClickInto(HostWindow& window) {
+    int32_t x = 20;
+    int32_t y = 20;
+    window.ClientToScreen(x, y);
+    TQTest::FocusWindow(TopLevelXid(window));
+    TQTest::Click(x, y);
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return HasServerFocus(window); }))
+        << "the window did not keep the focus";
+}
+
+// Waits until the server's keyboard focus is on expected: false, saying
+// where it is, when it does not come there.
+::testing::AssertionResult FocusComesTo(HostWindow& expected) {
+    if (TQTest::PumpUntil([&] { return HasServerFocus(expected); }, 5000))
+        return ::testing::AssertionSuccess();
+    char where[96];
+    std::snprintf(where, sizeof where, "on window 0x%lx, not on 0x%lx", TQTest::FocusedWindow(),
+                  TopLevelXid(expected));
+    return ::testing::AssertionFailure() << "the keyboard focus is " << where;
+}
+
+// Also run under a window manager (it may give the focus on its own, as
+// long as it gives it to the program's window).
+class HostWindowFocusGuiTest : public HostWindowGuiTest {};
+
+TEST_F(HostWindowFocusGuiTest, AWindowThatGoesWithTheFocusHandsItToTheWindowThatHadItBefore) {
+    const Opened before = Open(40, 40, 200, 150);
+    const Opened going = Open(400, 40, 200, 150);
+    ClickInto(*before.window);
+    ClickInto(*going.window);
+    going.window->Show(0);
+    EXPECT_TRUE(FocusComesTo(*before.window));
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return before.window->HasFocus(); }));
+}
+
+TEST_F(HostWindowFocusGuiTest, ADialogClosedWithTheFocusBeforeItsLoopEndsHandsItToItsOwner) {
+    const Opened owner = Open(40, 40, 300, 200);
+    const Opened dialog = Open(100, 100, 160, 100, owner.window);
+    ClickInto(*dialog.window);
+    // As its close box closes it: the window goes first, and its loop ends
+    // once the program has heard that the window lost the focus.
+    g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            static_cast<HostWindow*>(data)->Show(0);
+            return G_SOURCE_REMOVE;
+        },
+        dialog.window);
+    g_timeout_add(
+        10,
+        [](gpointer data) -> gboolean {
+            auto* closing = static_cast<HostWindow*>(data);
+            if (closing->IsVisible() || closing->IsActive())
+                return G_SOURCE_CONTINUE;
+            closing->EndModal(2);
+            return G_SOURCE_REMOVE;
+        },
+        dialog.window);
+    EXPECT_EQ(dialog.window->RunModalLoop(), 2);
+    EXPECT_TRUE(FocusComesTo(*owner.window));
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return owner.window->HasFocus(); }));
+}
+
+// Without a window manager: the server refuses the owner's request for the
+// focus as a window manager may, because the focus moved after the user's
+// last input (a click on the dialog). The owner, told at once that it has
+// the focus, hears that it lost it.
+TEST_F(HostWindowGuiTest, AnOwnerRefusedTheFocusAfterItsDialogEndsIsToldItLostIt) {
+    const Opened elsewhere = Open(500, 40, 160, 100);
+    const Opened owner = Open(40, 40, 300, 200);
+    const Opened dialog = Open(100, 100, 160, 100, owner.window);
+    ClickInto(*dialog.window);
+    struct Ending {
+        HostWindow* dialog;
+        unsigned long elsewhere;
+    } ending{dialog.window, TopLevelXid(*elsewhere.window)};
+    g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* end = static_cast<Ending*>(data);
+            TQTest::WaitUntilAfterLastInput();
+            TQTest::FocusWindow(end->elsewhere);
+            end->dialog->EndModal(1);
+            return G_SOURCE_REMOVE;
+        },
+        &ending);
+    owner.client->messages.clear();
+    EXPECT_EQ(dialog.window->RunModalLoop(), 1);
+    ASSERT_TRUE(FocusComesTo(*elsewhere.window));
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return !owner.window->HasFocus(); }, 5000))
+        << "the owner counts as focused while the keys go to another window";
+    const auto focusIn = owner.client->OfKind(HostMessageKind::FocusIn);
+    const auto focusOut = owner.client->OfKind(HostMessageKind::FocusOut);
+    EXPECT_EQ(focusIn.size(), 1u);
+    EXPECT_EQ(focusOut.size(), 1u);
 }
 
 } // namespace

@@ -327,4 +327,17 @@ TEST_F(GLGlyphRendererTest, FullAtlasStartsOverInsteadOfPassingTheTallestTexture
 }
 
 } // namespace
+TEST_F(GLGlyphRendererTest, SizesPastTheLargestDrawnOneShareItsAtlas) {
+    // All are drawn at the largest size: one atlas holds their glyphs once.
+    const RCPtr<LFont> largest = MakeFont(LFont::kMaxDrawnSize);
+    for (const float size : {LFont::kMaxDrawnSize + 20.0f, 400.0f, 4000.0f, LFont::kMaxDrawnSize})
+        RunText(m_renderer, MakeFont(size), {{'a', 3, 3}}, 3);
+    EXPECT_EQ(m_renderer.made, 1);
+    RecordingFont* atlas = Atlas(largest);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->GetGlyphCount(), 1);
+    EXPECT_EQ(atlas->GetFont()->GetSize(), LFont::kMaxDrawnSize);
+    EXPECT_EQ(m_renderer.made, 1);
+}
+
 } // namespace TQ

@@ -1,5 +1,6 @@
 #include "FileTestFolder.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/StoredName.h"
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <algorithm>
@@ -177,6 +178,6 @@ TEST(PathHelpersTests, APathKeepsEveryByteOfItsName) {
                   std::filesystem::canonical(folder.Path()).string() + "/" + row.name);
         EXPECT_NE(std::find(names.begin(), names.end(), row.name), names.end()) << "listed as itself";
     }
-    EXPECT_EQ(TQ::StoredNameToSystemPath(L"images\\knob\\off.png"), "images/knob/off.png");
-    EXPECT_EQ(TQ::StoredNameToSystemPath(TQ::FromSystemPath("a\\b\xff")), "a/b\xff");
+    EXPECT_EQ(TQ::StoredName::ToSystemPath(L"images\\knob\\off.png"), "images/knob/off.png");
+    EXPECT_EQ(TQ::StoredName::ToSystemPath(TQ::FromSystemPath("a\\b\xff")), "a/b\xff");
 }

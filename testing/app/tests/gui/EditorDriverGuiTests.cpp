@@ -4,9 +4,11 @@
 // accent bar, and the About box shown modally from the program's own skin
 // closes with its CLOSE button, text is typed into a field of the key-curve
 // dialog, and a dialog the steps leave open is ended by the driver; the
-// pictures leave the windows' stacking as it was.
+// pictures leave the windows' stacking as it was; a message box that never
+// gets the keyboard focus fails the wait for it instead of holding the test.
 // Screenshots: test-artifacts/EditorDriver-*.png.
 #include "Panel/Main/Application.h"
+#include "Platform/Gtk/GtkMessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
@@ -17,7 +19,12 @@
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cstdlib>
+#include <gdk/gdkx.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +177,40 @@ TEST_F(EditorDriverDialogGuiTest, ADialogTheStepsLeaveOpenIsEndedByTheDriverAndA
     EXPECT_EQ(leftOpen, TQTest::EditorDriver::kLeftOpen);
     EXPECT_EQ(unknown, E_FAIL);
     EXPECT_EQ(exitCode, 0);
+}
+
+// The server refuses the box the focus, as a window manager may: the focus
+// moved after the user's last input (a click). The wait for the box to get
+// the keys ends, failing the test with the reason, and the box is answered
+// instead of holding the test in its loop.
+TEST_F(EditorDriverGuiTest, ABoxThatNeverGetsTheFocusFailsTheWaitSayingSoAndIsAnswered) {
+    GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(other), 120, 80);
+    gtk_widget_show(other);
+    const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(other));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return TQTest::IsWindowShown(xid); }));
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(TQTest::GetWindowScreenRect(xid, x, y, width, height));
+    TQTest::Click(x + width / 2, y + height / 2);
+    TQTest::WaitUntilAfterLastInput();
+    TQTest::FocusWindow(xid);
+
+    std::vector<std::string> texts;
+    int32_t answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const auto answering = TQTest::EditorDriver::AnswerMessageBoxesWhile(
+                Platform::MessageBoxes::kAnswerNo, &texts, 1000);
+            Platform::GtkMessageBoxes boxes;
+            answer = boxes.Show(nullptr, "Never focused", "Box", Platform::MessageBoxes::kYesNo);
+        },
+        "a message box did not get the keyboard focus within 1000 ms: \"Never focused\"");
+    gtk_widget_destroy(other);
+    EXPECT_EQ(answer, Platform::MessageBoxes::kAnswerNo);
+    EXPECT_EQ(texts, std::vector<std::string>{"Never focused"});
 }
 
 } // namespace
