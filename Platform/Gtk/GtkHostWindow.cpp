@@ -4,7 +4,6 @@
 #include "Platform/Gtk/CopyDataText.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/GuardedCall.h"
-#include "Platform/Gtk/UriList.h"
 #include "Platform/Gtk/X11Handles.h"
 
 #include <algorithm>
@@ -14,8 +13,6 @@
 namespace Platform {
 
 namespace {
-
-constexpr char kUriListTarget[] = "text/uri-list";
 
 GdkDevice* Pointer(GtkWidget* widget) {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
@@ -29,15 +26,6 @@ GtkHostWindow* Self(gpointer self) {
 // The key under which a GTK window names its host window.
 constexpr const char* kHostKey = "tq-host-window";
 
-// How long a focus reported ahead of the server waits for its focus event.
-constexpr guint kFocusCheckMs = 400;
-
-// The program's host windows by when they last got the focus, latest first.
-std::vector<GtkHostWindow*>& FocusOrder() {
-    static std::vector<GtkHostWindow*> order;
-    return order;
-}
-
 } // namespace
 
 std::unique_ptr<HostWindow> HostWindow::Create(const Options& options, IHostWindowClient& client) {
@@ -48,7 +36,7 @@ std::unique_ptr<HostWindow> HostWindow::Create(const Options& options, IHostWind
 
 GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     : m_client(client), m_owner(dynamic_cast<GtkHostWindow*>(options.owner)),
-      m_handOver(std::make_shared<HandOver>()) {
+      m_focus(*this, m_owner, [this](bool in) { TellFocus(in); }), m_handOver(std::make_shared<HandOver>()) {
     m_handOver->window = this;
     // Embedded: a plug inside the foreign window's XEmbed socket.
     m_window = options.embedInto != 0 ? X11NewPlug(options.embedInto) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -109,12 +97,8 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&GtkHostWindow::OnFocus), this);
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(&GtkHostWindow::OnFocus), this);
 
-    static const GtkTargetEntry kTargets[] = {{const_cast<gchar*>(kUriListTarget), 0, 0}};
-    gtk_drag_dest_set(m_area, GtkDestDefaults(0), kTargets, 1, GDK_ACTION_COPY);
-    g_signal_connect(m_area, "drag-motion", G_CALLBACK(&GtkHostWindow::OnDragMotion), this);
-    g_signal_connect(m_area, "drag-leave", G_CALLBACK(&GtkHostWindow::OnDragLeave), this);
-    g_signal_connect(m_area, "drag-drop", G_CALLBACK(&GtkHostWindow::OnDragDrop), this);
-    g_signal_connect(m_area, "drag-data-received", G_CALLBACK(&GtkHostWindow::OnDragDataReceived), this);
+    m_dropTarget = std::make_unique<GtkFileDropTarget>(
+        m_area, [this](const InputRecord& record) { return Dispatch(record); });
 
     g_signal_connect(gtk_widget_get_screen(m_window), "monitors-changed",
                      G_CALLBACK(&GtkHostWindow::OnMonitorsChanged), this);
@@ -124,11 +108,7 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
 
 GtkHostWindow::~GtkHostWindow() {
     m_handOver->window = nullptr;
-    if (m_leaveIdle)
-        g_source_remove(m_leaveIdle);
-    if (m_focusCheck)
-        g_source_remove(m_focusCheck);
-    std::erase(FocusOrder(), this);
+    m_dropTarget.reset();
     if (m_loop)
         g_main_loop_quit(m_loop);
     g_signal_handlers_disconnect_by_data(m_im, this);
@@ -157,7 +137,7 @@ bool GtkHostWindow::Show(int32_t showCommand) {
     GtkWindow* window = GTK_WINDOW(m_window);
     switch (showCommand) {
     case 0: // hide
-        HandFocusOn();
+        m_focus.HandOn();
         gtk_widget_hide(m_window);
         break;
     case 2: // minimised
@@ -214,30 +194,7 @@ GtkHostWindow* GtkHostWindow::OfWindow(GtkWindow* window) {
 }
 
 void GtkHostWindow::TakeFocusFromEndedDialog() {
-    Activate();
-    ReportFocus(true);
-    if (m_focusCheck)
-        g_source_remove(m_focusCheck);
-    m_focusCheck = g_timeout_add(kFocusCheckMs, &GtkHostWindow::OnFocusCheck, this);
-}
-
-gboolean GtkHostWindow::OnFocusCheck(gpointer self) {
-    GtkHostWindow* window = Self(self);
-    window->m_focusCheck = 0;
-    if (!X11HasInputFocus(gtk_widget_get_window(window->m_window)))
-        window->ReportFocus(false);
-    return G_SOURCE_REMOVE;
-}
-
-void GtkHostWindow::HandFocusOn() {
-    if (!IsVisible() || !(HasFocus() || IsActive()))
-        return;
-    GtkHostWindow* next = m_owner && m_owner->IsVisible() ? m_owner : nullptr;
-    for (GtkHostWindow* other : FocusOrder())
-        if (!next && other != this && other->IsVisible() && other->IsEnabled())
-            next = other;
-    if (next)
-        next->TakeFocusFromEndedDialog();
+    m_focus.TakeFromEndedDialog();
 }
 
 void GtkHostWindow::SetTopMost(bool topMost) {
@@ -470,7 +427,7 @@ bool GtkHostWindow::IsActive() const {
 }
 
 bool GtkHostWindow::HasFocus() const {
-    return m_focusReported;
+    return m_focus.IsReported();
 }
 
 void GtkHostWindow::SetFocus() {
@@ -722,7 +679,7 @@ gboolean GtkHostWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer sel
     if (event->type == GDK_BUTTON_PRESS && !gtk_widget_has_focus(window->m_area))
         gtk_widget_grab_focus(window->m_area);
     if (event->type == GDK_BUTTON_PRESS)
-        window->ReportFocus(true);
+        window->m_focus.Report(true);
     InputRecord record = window->PointerRecord(kind, event->x, event->y, event->x_root, event->y_root,
                                                event->state, event->time);
     record.button = event->button;
@@ -862,24 +819,11 @@ gboolean GtkHostWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 gboolean GtkHostWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
-    GtkHostWindow* window = Self(self);
-    // The server's word: no check of a focus reported ahead of it is due.
-    if (window->m_focusCheck) {
-        g_source_remove(window->m_focusCheck);
-        window->m_focusCheck = 0;
-    }
-    window->ReportFocus(event->in != 0);
+    Self(self)->m_focus.OnServerFocus(event->in != 0);
     return FALSE;
 }
 
-void GtkHostWindow::ReportFocus(bool in) {
-    if (in == m_focusReported)
-        return;
-    m_focusReported = in;
-    if (in) {
-        std::erase(FocusOrder(), this);
-        FocusOrder().insert(FocusOrder().begin(), this);
-    }
+void GtkHostWindow::TellFocus(bool in) {
     InputRecord record;
     record.kind = in ? InputKind::FocusIn : InputKind::FocusOut;
     if (in && m_textInput)
@@ -927,123 +871,6 @@ void GtkHostWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {
     InputRecord record;
     record.kind = InputKind::DisplayChanged;
     Self(self)->Dispatch(record);
-}
-
-// --- Drag and drop ---
-
-void GtkHostWindow::FlushPendingLeave() {
-    if (!m_leaveIdle)
-        return;
-    g_source_remove(m_leaveIdle);
-    m_leaveIdle = 0;
-    InputRecord record;
-    record.kind = InputKind::DragLeave;
-    Dispatch(record);
-}
-
-gboolean GtkHostWindow::OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                                     gpointer self) {
-    GtkHostWindow* window = Self(self);
-    window->FlushPendingLeave();
-    window->m_dragX = x;
-    window->m_dragY = y;
-    if (window->m_dragDataKnown) {
-        InputRecord record;
-        record.kind = InputKind::DragMotion;
-        record.x = x;
-        record.y = y;
-        const bool accept = window->Dispatch(record);
-        gdk_drag_status(context, accept ? GDK_ACTION_COPY : GdkDragAction(0), time);
-        return TRUE;
-    }
-    if (!window->m_dragDataAsked) {
-        const GdkAtom target = gtk_drag_dest_find_target(widget, context, nullptr);
-        if (target == GDK_NONE) {
-            gdk_drag_status(context, GdkDragAction(0), time);
-            return TRUE;
-        }
-        window->m_dragDataAsked = true;
-        // The answer comes with the data (OnDragDataReceived).
-        gtk_drag_get_data(widget, context, target, time);
-    }
-    return TRUE;
-}
-
-void GtkHostWindow::OnDragLeave(GtkWidget*, GdkDragContext*, guint, gpointer self) {
-    GtkHostWindow* window = Self(self);
-    window->m_dragDataAsked = false;
-    window->m_dragDataKnown = false;
-    if (!window->m_leaveIdle)
-        window->m_leaveIdle = g_idle_add(&GtkHostWindow::OnLeaveIdle, window);
-}
-
-gboolean GtkHostWindow::OnLeaveIdle(gpointer self) {
-    GtkHostWindow* window = Self(self);
-    window->m_leaveIdle = 0;
-    InputRecord record;
-    record.kind = InputKind::DragLeave;
-    window->Dispatch(record);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean GtkHostWindow::OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                                   gpointer self) {
-    GtkHostWindow* window = Self(self);
-    // The leave GTK sent just before the drop is not one.
-    if (window->m_leaveIdle) {
-        g_source_remove(window->m_leaveIdle);
-        window->m_leaveIdle = 0;
-    }
-    const GdkAtom target = gtk_drag_dest_find_target(widget, context, nullptr);
-    if (target == GDK_NONE) {
-        gtk_drag_finish(context, FALSE, FALSE, time);
-        return TRUE;
-    }
-    window->m_dropping = true;
-    window->m_dragX = x;
-    window->m_dragY = y;
-    gtk_drag_get_data(widget, context, target, time);
-    return TRUE;
-}
-
-void GtkHostWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint,
-                                       GtkSelectionData* data, guint, guint time, gpointer self) {
-    GtkHostWindow* window = Self(self);
-    std::vector<std::string> files;
-    const gint length = data ? gtk_selection_data_get_length(data) : -1;
-    if (length > 0) {
-        const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(data));
-        files = ParseUriList(std::string_view(bytes, static_cast<size_t>(length)));
-    }
-    // The files enter once per drag, as on Windows; the data GTK sends again
-    // for the drop repeats them unless the source changed its mind.
-    if (!window->m_dropping || files != window->m_dragFiles) {
-        window->m_dragFiles = files;
-        InputRecord enter;
-        enter.kind = InputKind::DragEnter;
-        enter.x = window->m_dragX;
-        enter.y = window->m_dragY;
-        enter.files = std::move(files);
-        window->Dispatch(enter);
-    }
-
-    InputRecord point;
-    point.x = window->m_dragX;
-    point.y = window->m_dragY;
-    if (window->m_dropping) {
-        window->m_dropping = false;
-        window->m_dragDataAsked = false;
-        window->m_dragDataKnown = false;
-        window->m_dragFiles.clear();
-        point.kind = InputKind::Drop;
-        const bool taken = window->Dispatch(point);
-        gtk_drag_finish(context, taken, FALSE, time);
-        return;
-    }
-    window->m_dragDataKnown = true;
-    point.kind = InputKind::DragMotion;
-    const bool accept = window->Dispatch(point);
-    gdk_drag_status(context, accept ? GDK_ACTION_COPY : GdkDragAction(0), time);
 }
 
 } // namespace Platform

@@ -2,19 +2,21 @@
 // GtkDrawingArea that is the whole client area. GDK's events are read into
 // input records and go through the event translator to the client; characters
 // come from a simple input-method context (dead keys and compose); the draw
-// handler hands its cairo_t over; drags of "text/uri-list" are a drop
-// target. Made by HostWindow::Create, owned by its creator; user-interface
-// thread, except InvalidateFromAnyThread.
+// handler hands its cairo_t over. Files dropped on it (GtkFileDropTarget)
+// and its keyboard focus (GtkWindowFocus) are parts it owns. Made by
+// HostWindow::Create, owned by its creator; user-interface thread, except
+// InvalidateFromAnyThread.
 #pragma once
 
 #include "Platform/Gtk/EventTranslator.h"
+#include "Platform/Gtk/GtkFileDropTarget.h"
+#include "Platform/Gtk/GtkWindowFocus.h"
 #include "Platform/Gtk/HostWindow.h"
 
 #include <atomic>
 #include <gtk/gtk.h>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Platform {
 
@@ -89,16 +91,9 @@ private:
     void SettlePlacedFrame();
     // The client area's size, for resizable windows and fixed ones alike.
     void ResizeClient(int32_t width, int32_t height);
-    void FlushPendingLeave();
-    // Tells the client that the window got (in) or lost the keyboard focus,
-    // unless the client was told so last.
-    void ReportFocus(bool in);
-    // As on Windows, a window that goes while it has the focus hands it on:
-    // to its owner, else to the shown window of the program's that had it
-    // before. Asked for while this one still has it, so that the server
-    // takes the request; without a window manager nothing else would, and
-    // the keys would go to the root window.
-    void HandFocusOn();
+    // Tells the client and the input method that the window got (in) or
+    // lost the keyboard focus (m_focus decides when).
+    void TellFocus(bool in);
     // Gives the client area the set cursor, or the blank one while the
     // pointer is hidden (once the area has its window).
     void ApplyCursor();
@@ -114,23 +109,15 @@ private:
     static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
-    static gboolean OnFocusCheck(gpointer self);
     static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
     static void OnRealize(GtkWidget* widget, gpointer self);
     static void OnWindowRealize(GtkWidget* widget, gpointer self);
     static void OnEmbeddedAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
     static void OnMonitorsChanged(GdkScreen* screen, gpointer self);
-    static gboolean OnDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                                 gpointer self);
-    static void OnDragLeave(GtkWidget* widget, GdkDragContext* context, guint time, gpointer self);
-    static gboolean OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                               gpointer self);
-    static void OnDragDataReceived(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
-                                   GtkSelectionData* data, guint info, guint time, gpointer self);
-    static gboolean OnLeaveIdle(gpointer self);
 
     IHostWindowClient& m_client;
     GtkHostWindow* m_owner = nullptr;
+    GtkWindowFocus m_focus;
     GtkWidget* m_window = nullptr;
     GtkWidget* m_area = nullptr;
     GtkIMContext* m_im = nullptr;
@@ -139,10 +126,6 @@ private:
     GdkCursor* m_cursor = nullptr;
     GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
     bool m_pointerHidden = false;
-    // The focus as the client was last told: a press on a window without it
-    // reports it at once, before the press, and GTK's own focus event that
-    // follows is then no news.
-    bool m_focusReported = false;
     bool m_textInput = false; // the input method reads the keys
     uint32_t m_keyState = 0;  // state of the key event the input method is reading
     GdkWindowState m_windowState = GdkWindowState(0);
@@ -165,17 +148,8 @@ private:
     bool m_modal = false;
     bool m_modalEnded = false;
     int32_t m_modalResult = 0;
-    // Drag: GTK leaves before it drops, so the leave waits for an idle moment
-    // and a drop cancels it.
-    bool m_dragDataAsked = false;
-    bool m_dragDataKnown = false;
-    bool m_dropping = false;
-    std::vector<std::string> m_dragFiles; // as the last DragEnter gave them
-    double m_dragX = 0;
-    double m_dragY = 0;
-    guint m_leaveIdle = 0;
-    // The check that the server gave the focus reported ahead of it (0: none due).
-    guint m_focusCheck = 0;
+    // Made once the client area is; gone before it.
+    std::unique_ptr<GtkFileDropTarget> m_dropTarget;
 };
 
 } // namespace Platform
