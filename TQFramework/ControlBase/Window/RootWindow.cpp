@@ -129,10 +129,11 @@ void LRootWindow::HideToolTip() {
 HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modifiers,
                                    const PointT<int32_t>& point, int32_t pointerIndex) {
     AssertUIThread();
-    if (!m_services || !m_services->IsActive())
+    // A thumb's drag runs to its release, whatever the window's activity.
+    if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
-    if (ViewportPointer(action, button, point))
+    if (ViewportPointer(action, button, point) || !m_services->IsActive())
         return S_OK;
     // The hover state follows the pointer to the press first.
     if (GetCursorPos() != point)
@@ -223,10 +224,10 @@ bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
 
 HRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex) {
     AssertUIThread();
-    if (!m_services || !m_services->IsActive())
+    if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
-    if (ViewportPointer(WindowViewport::kMove, 0, point))
+    if (ViewportPointer(WindowViewport::kMove, 0, point) || !m_services->IsActive())
         return S_OK;
     PointT<double> local;
     // The hit test keeps the hover state current also while a control holds

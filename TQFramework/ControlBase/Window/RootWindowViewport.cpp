@@ -58,9 +58,20 @@ bool LRootWindow::ViewportPointer(int32_t action, int32_t button, const PointT<i
     // A control that holds the capture keeps the pointer over the bars too.
     if (m_captureControl && !m_viewport.IsDragging())
         return false;
+    // A drag whose release went elsewhere ends once the button is up.
+    if (action == WindowViewport::kMove && m_viewport.IsDragging() && (GetMouseButtons() & 1u) == 0 &&
+        m_viewport.EndDrag()) {
+        ApplyViewOffset();
+        return true;
+    }
+    const bool dragging = m_viewport.IsDragging();
     const WindowViewport::Pointer taken = m_viewport.OnPointer(action, button, point);
-    if (taken == WindowViewport::Pointer::Passed)
+    if (taken == WindowViewport::Pointer::Passed) {
+        // A press elsewhere ended a drag whose release never came.
+        if (dragging && !m_viewport.IsDragging())
+            ApplyViewOffset();
         return false;
+    }
     // Over the bars no control is hovered or shows its tip.
     SetHoverControl(nullptr);
     if (taken == WindowViewport::Pointer::Changed)

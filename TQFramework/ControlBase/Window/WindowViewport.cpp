@@ -185,16 +185,23 @@ WindowViewport::Pointer WindowViewport::OnPointer(int32_t action, int32_t button
     if (action == 1) {
         if (!IsDragging())
             return Pointer::Passed;
-        // The thumb's drag ends with its own button (its look changes back).
-        return button == 1 && EndDrag() ? Pointer::Changed : Pointer::Taken;
+        // The thumb's drag ends with its own button where the pointer is
+        // let go (its look changes back).
+        if (button != 1)
+            return Pointer::Taken;
+        Drag(point);
+        EndDrag();
+        return Pointer::Changed;
     }
-    if (IsDragging() || !IsOnBars(point))
-        return IsDragging() ? Pointer::Taken : Pointer::Passed;
+    // A press while a drag runs: its release never came, and the drag ends.
+    const bool ended = EndDrag();
+    if (!IsOnBars(point))
+        return Pointer::Passed;
     if (button != 1)
-        return Pointer::Taken;
+        return ended ? Pointer::Changed : Pointer::Taken;
     const PointT<int32_t> before = m_offset;
     Press(point);
-    return m_offset != before || IsDragging() ? Pointer::Changed : Pointer::Taken;
+    return ended || m_offset != before || IsDragging() ? Pointer::Changed : Pointer::Taken;
 }
 
 bool WindowViewport::Press(const PointT<int32_t>& point) {
