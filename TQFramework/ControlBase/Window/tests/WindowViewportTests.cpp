@@ -128,6 +128,16 @@ TEST(WindowViewportTest, ThePointerPagesOnTheTrackAndDragsTheThumb) {
         << "the release ends it";
     EXPECT_FALSE(viewport.IsDragging());
     EXPECT_EQ(viewport.OnPointer(1, 1, {200, 5000}), WindowViewport::Pointer::Passed);
+
+    // A release lands where the pointer is let go, though no move came.
+    EXPECT_EQ(viewport.OnPointer(0, 1, {393, 350}), WindowViewport::Pointer::Changed);
+    EXPECT_EQ(viewport.OnPointer(1, 1, {393, 50}), WindowViewport::Pointer::Changed);
+    EXPECT_EQ(viewport.GetOffset().y, 0);
+    // A drag whose release never came ends with the next press.
+    viewport.OnPointer(0, 1, {393, 50});
+    ASSERT_TRUE(viewport.IsDragging());
+    EXPECT_EQ(viewport.OnPointer(0, 1, {100, 100}), WindowViewport::Pointer::Passed) << "the press goes on";
+    EXPECT_FALSE(viewport.IsDragging());
 }
 
 TEST(WindowViewportTest, TheBarsGrowWithTheDensity) {
