@@ -2,6 +2,7 @@
 // (a window held to the work area, or made smaller than its skin) is laid
 // out at its skin's size and scrolls inside the window, with scroll bars
 // that take the pointer (WindowViewport has their geometry).
+#include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/WindowRules.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -26,11 +27,16 @@ void LRootWindow::UpdateViewport() {
     const PointT<int32_t> client = GetWindowSize();
     PointT<int32_t> content;
     if (root) {
-        // A window smaller than its skin's own size (within the layout's
-        // limits) lays the root control out at that size, and scrolls it.
+        // A main window smaller than its skin's own size (within the
+        // layout's limits) lays the root control out at that size, and
+        // scrolls it. Other windows (lists, menus, dialogs) open at the
+        // size their control has.
         PointT<int32_t> growth;
+        const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+        const bool main =
+            app && !app->GetRootWindows().empty() && app->GetRootWindows().front().Get() == this;
         if (const RCPtr<LControlDescriptor>& descriptor = root->GetDescriptor();
-            descriptor && descriptor->GetLayout()) {
+            main && descriptor && descriptor->GetLayout()) {
             const RectT<int32_t> skin = WindowRules::LayoutRect(*descriptor->GetLayout());
             PointT<int32_t> natural(skin.width, skin.height);
             ConstrainClientSize(natural);
