@@ -80,6 +80,11 @@ HRESULT LApplicationBase<TApp>::CreateMainWindow(int32_t rendererType) {
     options.positioned = true;
     options.x = rect.x;
     options.y = rect.y;
+    // Never made larger than the work area (RestoreMainPlacement places it).
+    if (RectT<int32_t> work; SUCCEEDED(GetWorkArea(work)) && work.width > 0 && work.height > 0) {
+        options.clientWidth = std::min(options.clientWidth, work.width);
+        options.clientHeight = std::min(options.clientHeight, work.height);
+    }
     // GTK cannot take the maximise button alone away: a window that may not
     // be maximised has maximum size limits, which the host window gives it.
     options.resizable = !WindowRules::IsFixedSize(layout);

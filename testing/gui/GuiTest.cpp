@@ -440,6 +440,59 @@ bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& 
     return true;
 }
 
+namespace {
+
+// Up to count 32-bit items of a window's CARDINAL property; empty without it.
+std::vector<long> CardinalProperty(Display* display, Window window, const char* name, long count) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, count, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + items);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+bool GetFrameExtents(unsigned long window, int32_t& left, int32_t& right, int32_t& top, int32_t& bottom,
+                     void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    const std::vector<long> extents = CardinalProperty(display, window, "_NET_FRAME_EXTENTS", 4);
+    left = extents.size() == 4 ? static_cast<int32_t>(extents[0]) : 0;
+    right = extents.size() == 4 ? static_cast<int32_t>(extents[1]) : 0;
+    top = extents.size() == 4 ? static_cast<int32_t>(extents[2]) : 0;
+    bottom = extents.size() == 4 ? static_cast<int32_t>(extents[3]) : 0;
+    return true;
+}
+
+void GetScreenWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height, void* on) {
+    const ErrorTrap trap(on);
+    Display* display = XDisplay(on);
+    const std::vector<long> area = CardinalProperty(display, DefaultRootWindow(display), "_NET_WORKAREA", 4);
+    if (area.size() == 4 && area[2] > 0 && area[3] > 0) {
+        x = static_cast<int32_t>(area[0]);
+        y = static_cast<int32_t>(area[1]);
+        width = static_cast<int32_t>(area[2]);
+        height = static_cast<int32_t>(area[3]);
+        return;
+    }
+    x = 0;
+    y = 0;
+    width = DisplayWidth(display, DefaultScreen(display));
+    height = DisplayHeight(display, DefaultScreen(display));
+}
+
 bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
     const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);

@@ -101,6 +101,15 @@ bool IsWindowShown(unsigned long window, void* display = nullptr);
 // The geometry of a window's area in screen coordinates; false when it is gone.
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          void* display = nullptr);
+// The frame a window manager put around a top-level window, as it reports
+// it (_NET_FRAME_EXTENTS): the extra width left, right, top and bottom; all
+// 0 when the window has none (no window manager runs). False when the
+// window is gone.
+bool GetFrameExtents(unsigned long window, int32_t& left, int32_t& right, int32_t& top, int32_t& bottom,
+                     void* display = nullptr);
+// The area of the screen windows may cover: the work area a window manager
+// reports (_NET_WORKAREA, its first desktop), else the whole screen.
+void GetScreenWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height, void* display = nullptr);
 // The area of any process's window (by its X11 id) as the X server shows
 // it; false when the window is gone or not on the screen.
 bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display = nullptr);

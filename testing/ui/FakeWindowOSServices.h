@@ -47,8 +47,11 @@ public:
     }
     HRESULT SetWindowRect(const TQ::RectT<int32_t>& rect) override {
         calls.push_back("SetWindowRect");
-        client = rect;
         windowRects.push_back(rect);
+        // A window held to the work area keeps its size.
+        if (holdSize)
+            return S_FALSE;
+        client = rect;
         return S_OK;
     }
     int32_t Show(int32_t showCommand) override {
@@ -105,6 +108,8 @@ public:
 
     // Scripted answers. Screen position of the client origin and the client size.
     TQ::RectT<int32_t> client{100, 50, 1024, 768};
+    // SetWindowRect leaves the client area as it is (and answers S_FALSE).
+    bool holdSize = false;
     TQ::PointT<int32_t> cursorPos;
     uint32_t buttons = 0;
     bool active = false;

@@ -147,30 +147,6 @@ TEST_F(EditorWindowsTest, WithoutAStoredPlacementTheLayoutsRectangleIsFittedToo)
     EXPECT_EQ(*opened.client, (Area{114, 30, 1166, 799})) << "below the panel at the top";
 }
 
-// A skin whose sizes are far beyond any screen (cut to 16384 when read):
-// the window opens inside the work area, its title on the screen, stored
-// placement or not.
-TEST_F(EditorWindowsTest, AWindowLargerThanTheScreenOpensInsideTheWorkArea) {
-    for (const bool fixed : {false, true}) {
-        TestDescriptorSpec spec;
-        spec.mainX = {-16384, 16384, 16384, fixed ? 16384.0 : 0.0};
-        spec.mainY = {-16384, 16384, 16384, fixed ? 16384.0 : 0.0};
-        const EmbeddedTestDescriptor descriptor(spec);
-        store->DeleteValue(Platform::kRegistryCurrentUser, TQ::WindowPlacement::KeyPath(kMainClass),
-                           TQ::WindowPlacement::kValueName);
-        Opened opened = RunAndLook();
-        ASSERT_TRUE(opened.client) << fixed;
-        EXPECT_EQ(*opened.client, (Area{0, 30, 1280, 994})) << fixed << ": the layout's rectangle";
-        Platform::GtkRuntime::ResetQuitForTests();
-
-        ASSERT_TRUE(Placement(100, 80, 900, 680).Save(*store, kMainClass));
-        opened = RunAndLook();
-        ASSERT_TRUE(opened.frame) << fixed;
-        EXPECT_EQ(*opened.frame, (Area{0, 30, 1280, 994})) << fixed << ": a stored placement";
-        Platform::GtkRuntime::ResetQuitForTests();
-    }
-}
-
 TEST_F(EditorWindowsTest, TheMainControlsSizeLimitsDecideWhetherTheWindowCanBeResized) {
     const struct {
         const char* what;

@@ -5,6 +5,7 @@
 #include "Platform/Gtk/IdleSource.h"
 #include "Platform/RegistryStore.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/Application/WindowRules.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Window/WindowPlacement.h"
@@ -433,8 +434,35 @@ void OSWindow::OnSize(const HostMessage& message) {
         int32_t x = 0;
         int32_t y = 0;
         m_host->ClientToScreen(x, y);
-        m_host->SetClientRect(x, y, size.x, size.y);
+        SetWindowRect(RectT<int32_t>(x, y, size.x, size.y));
     }
+}
+
+bool OSWindow::HoldInsideWorkArea(RectT<int32_t>& client) const {
+    PointT<int32_t> size(client.width, client.height);
+    if (!HoldToWorkArea(size))
+        return false;
+    client.width = size.x;
+    client.height = size.y;
+    // As large as the work area: its frame goes inside it, title and all.
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    RectT<int32_t> work;
+    if (!app || FAILED(app->GetWorkArea(work)))
+        return true;
+    const PointT<int32_t> frame = FrameExtent();
+    PointT<int32_t> lead(0, 0);
+    if (frame.x > 0 || frame.y > 0) {
+        const Platform::HostPlacement placement = m_host->GetPlacement();
+        m_host->ClientToScreen(lead.x, lead.y);
+        lead = PointT<int32_t>(std::clamp(lead.x - placement.normalLeft, 0, frame.x),
+                               std::clamp(lead.y - placement.normalTop, 0, frame.y));
+    }
+    const RectT<int32_t> framed = WindowRules::KeepInside(
+        RectT<int32_t>(client.x - lead.x, client.y - lead.y, client.width + frame.x, client.height + frame.y),
+        work);
+    client.x = framed.x + lead.x;
+    client.y = framed.y + lead.y;
+    return true;
 }
 
 bool OSWindow::ConstrainWindowRect(RectT<int32_t>& windowRect) {
@@ -665,8 +693,20 @@ PointT<int32_t>& OSWindow::ClientToScreen(PointT<int32_t>& out, const PointT<int
 
 HRESULT OSWindow::SetWindowRect(const RectT<int32_t>& rect) {
     AssertUIThread();
-    if (m_host)
-        m_host->SetClientRect(rect.x, rect.y, rect.width, rect.height);
+    if (!m_host)
+        return S_OK;
+    // The main window never grows past the work area, whatever its layout
+    // asks: what it cannot show scrolls (the root window's viewport).
+    RectT<int32_t> held = rect;
+    if (IsMainWindow() && HoldInsideWorkArea(held)) {
+        // Held where it is already: asking again would configure it again.
+        RectT<int32_t> now;
+        m_host->ClientToScreen(now.x, now.y);
+        m_host->GetClientSize(now.width, now.height);
+        if (held == now)
+            return S_FALSE;
+    }
+    m_host->SetClientRect(held.x, held.y, held.width, held.height);
     return S_OK;
 }
 

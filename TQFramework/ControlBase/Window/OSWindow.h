@@ -155,6 +155,10 @@ private:
     // skin's smallest size can be larger than any screen. Answers whether
     // it was cut; nothing is cut while the work area is unknown.
     bool HoldToWorkArea(PointT<int32_t>& client) const;
+    // Holds a client rectangle (screen coordinates) the same way, and one
+    // that was cut moves so that its frame lies inside the work area.
+    // Answers whether it was cut.
+    bool HoldInsideWorkArea(RectT<int32_t>& client) const;
     // Idle passes run while any window has a root window.
     void JoinIdle();
     void LeaveIdle();

@@ -17,6 +17,7 @@
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
+#include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/System/KeyCode.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
@@ -42,6 +43,12 @@ constexpr int32_t kRootMouseActionDoubleClick = 2;
 
 PointT<int32_t> RoundToWindowPoint(const PointT<double>& point) {
     return {RoundToWindowInt32(point.x), RoundToWindowInt32(point.y)};
+}
+
+// The scroll bars' thickness at the program's screen density.
+int32_t ScrollBarThickness() {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return WindowViewport::BarThickness(app ? app->GetScreenDensity() : DesktopServices::GetScreenDensity());
 }
 
 // The virtual keys of the key-state query.
@@ -70,7 +77,7 @@ LControl* OpenDropDownPart(LControl* focus) {
 } // namespace
 
 LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
-    : m_renderer(renderer), m_services(services) {
+    : m_renderer(renderer), m_services(services), m_viewport(ScrollBarThickness()) {
     // The window's notifications, its idle pass and its hot keys' posts are
     // dispatched to the controls registered with the window itself.
     AttachOwnDistributor(this);
@@ -135,9 +142,12 @@ void LRootWindow::HideToolTip() {
 HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modifiers,
                                    const PointT<int32_t>& point, int32_t pointerIndex) {
     AssertUIThread();
-    if (!m_services || !m_services->IsActive())
+    // A thumb's drag runs to its release, whatever the window's activity.
+    if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
+    if (ViewportPointer(action, button, point) || !m_services->IsActive())
+        return S_OK;
     // The hover state follows the pointer to the press first.
     if (GetCursorPos() != point)
         OnMouseMove(point, modifiers, pointerIndex);
@@ -227,9 +237,11 @@ bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
 
 HRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex) {
     AssertUIThread();
-    if (!m_services || !m_services->IsActive())
+    if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
+    if (ViewportPointer(WindowViewport::kMove, 0, point) || !m_services->IsActive())
+        return S_OK;
     PointT<double> local;
     // The hit test keeps the hover state current also while a control holds
     // the capture.
@@ -253,8 +265,6 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
     HideToolTip();
     PointT<double> local;
     const RCPtr<LControl> target = FindMouseTarget(point, local);
-    if (!target)
-        return S_FALSE;
     RCPtr<LMouseWheelParam> record;
     LMouseWheelParam::Create(record, point, modifiers, direction);
     // An open drop-down holds the wheel: over what it dropped down the wheel
@@ -265,7 +275,20 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
         return S_OK;
     // Each offer walks up the control's tree and through what lies beneath
     // controls that show outside their parents.
-    HRESULT result = target->DispatchMouseWheel(record);
+    HRESULT result = target ? target->DispatchMouseWheel(record) : S_FALSE;
+    // What no control under the pointer takes scrolls a window smaller than
+    // its content (Alt: across, as a scroll view takes it), before the focus
+    // control is offered it.
+    const bool across = record->IsHorizontal() || (modifiers & KeyCode::kModAlt) != 0;
+    const bool onward = direction == LMouseWheelParam::kVerticalNegative ||
+                        direction == LMouseWheelParam::kHorizontalPositive;
+    if (result == S_FALSE &&
+        m_viewport.Wheel(across ? 0 : 1, onward, (modifiers & KeyCode::kModShift) != 0)) {
+        ApplyViewOffset();
+        return S_OK;
+    }
+    if (!target)
+        return S_FALSE;
     // What the control under the pointer leaves goes to the focus control.
     if (result == S_FALSE && m_focusControl && m_focusControl != target) {
         const RCPtr<LControl> focus = m_focusControl;
@@ -299,6 +322,8 @@ void LRootWindow::EnqueueKey(const RCPtr<LKeyParam>& key) {
 }
 
 HRESULT LRootWindow::CancelCapture() {
+    if (m_viewport.EndDrag())
+        ApplyViewOffset();
     if (!m_captureControl)
         return S_FALSE;
     const RCPtr<LControl> capture = m_captureControl;
@@ -383,7 +408,9 @@ HRESULT LRootWindow::OnLayoutChanged(const PointT<double>& size) {
     if (!m_rootControl)
         return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
-    return root->OnLayoutChanged(size);
+    const HRESULT result = root->OnLayoutChanged(size);
+    UpdateViewport();
+    return result;
 }
 
 // --- Services for controls ------------------------------------------------------------------
@@ -392,7 +419,8 @@ RCPtr<LControl> LRootWindow::FindControlAt(const PointT<int32_t>& point, PointT<
                                            bool hover) {
     localPoint = PointT<double>(0.0, 0.0);
     RCPtr<LControl> found;
-    if (m_rootControl) {
+    // The scroll bars cover what lies beneath them.
+    if (m_rootControl && !m_viewport.IsOnBars(point)) {
         const RCPtr<LControl> root = m_rootControl;
         const PointT<long> origin =
             PointT<double>::Round(PointT<double>(root->GetBounds().x, root->GetBounds().y));
@@ -462,6 +490,14 @@ HRESULT LRootWindow::ReleaseCaptureControl() {
 
 HRESULT LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
     m_focusControl = control;
+    // The focused control is scrolled into view whole where the window can.
+    if (control && m_viewport.IsScrollable()) {
+        const PointT<long> at = PointT<double>::Round(control->GetWindowPosition());
+        const RectT<double>& size = control->GetBounds();
+        if (m_viewport.BringIntoView(RectT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y),
+                                                    RoundToInt32(size.width), RoundToInt32(size.height))))
+            ApplyViewOffset();
+    }
     return S_OK;
 }
 
@@ -671,12 +707,12 @@ void LRootWindow::PlaceRootControl(LControl& control) {
         position->anchor = 0.0f;
         position->reference = PositionReference::Parent;
         position->relOffset = 0.0f;
-        position->absOffset = 0.0;
+        position->absOffset = -(position == &xPosition ? m_viewport.GetOffset().x : m_viewport.GetOffset().y);
     }
     for (SizeSpec* size : {&xSize, &ySize}) {
         size->reference = SizeReference::Parent;
         size->relOffset = 1.0f;
-        size->absOffset = 0.0;
+        size->absOffset = size == &xSize ? m_rootGrowth.x : m_rootGrowth.y;
     }
     control.SetPlacements(xPosition, xSize, yPosition, ySize);
 }
@@ -771,7 +807,10 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
     const RectT<int32_t> window = GetStoredWindowRect();
     const CAutoClip frame(renderer, ClipRecord::Rect(RectT<double>(0.0, 0.0, window.width, window.height),
                                                      clip, nullptr, false));
-    return PaintControl(root, region, false);
+    const HRESULT painted = PaintControl(root, region, false);
+    if (m_viewport.IsScrollable())
+        m_viewport.Paint(*renderer);
+    return painted;
 }
 
 HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region,
@@ -843,6 +882,7 @@ RectT<int32_t> LRootWindow::GetStoredWindowRect() {
 
 HRESULT LRootWindow::FitToOSWindow() {
     RefreshWindowRect();
+    UpdateViewport();
     const RectT<int32_t> window = GetStoredWindowRect();
     Invalidate(RectT<int32_t>(0, 0, window.width, window.height));
     return S_OK;
@@ -903,6 +943,9 @@ int32_t LRootWindow::ConstrainClientSize(PointT<int32_t>& size) {
         LControl::ComputePlacement(root->GetLayout().Get(), nullptr, reference,
                                    PointT<double>(requested.x, requested.y), pointer, placed);
         placed = placed.SnapDown();
+        // The size the window asks for, without what the viewport adds.
+        placed.width -= m_rootGrowth.x;
+        placed.height -= m_rootGrowth.y;
         PointT<double> position(placed.x, placed.y);
         PointT<double> extent(placed.width, placed.height);
         root->ComputeSize(position, extent);
@@ -923,9 +966,17 @@ HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {
     // Where the window is now: the user may have moved it since the origin
     // was last asked for.
     RefreshWindowRect();
-    if (rect == GetStoredWindowRect())
+    // The root control's size may differ from the window's now. What the
+    // viewport had added to it when it asked is no size for the window.
+    const PointT<int32_t> growth = m_rootGrowth;
+    UpdateViewport();
+    const RectT<int32_t> asked(rect.x, rect.y, rect.width - growth.x, rect.height - growth.y);
+    if (asked == GetStoredWindowRect())
         return S_FALSE;
-    services->SetWindowRect(rect);
+    // The host window holds it to the work area: a window that stays as it
+    // is needs no repaint.
+    if (services->SetWindowRect(asked) == S_FALSE)
+        return S_FALSE;
     if (const RCPtr<LControl> root = m_rootControl) {
         const RectT<double>& bounds = root->GetBounds();
         root->Invalidate(RectT<double>(0.0, 0.0, bounds.width, bounds.height), root->GetLayout()->clip);

@@ -9,12 +9,14 @@
 // loop (at the next pump), installs a root control with its "GHK" hot keys,
 // paints the tree with the controls that show outside their parents on top
 // in z-order, and fits the window's client size to the root control's
-// layout. Made and held by the host window; the root control holds it too.
-// User-interface thread only, but for the two locked queues.
+// layout; a root control larger than the client area scrolls inside it,
+// with scroll bars, the wheel and the focus (RootWindowViewport.cpp). Made and held by the host window; the
+// root control holds it too. User-interface thread only, but for the two locked queues.
 #pragma once
 
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/Window/WindowOSServices.h"
+#include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
 #include "TQFramework/Notification/NotificationQueue.h"
 #include "TQFramework/Notification/NotificationRuntime.h"
@@ -208,6 +210,11 @@ public:
     // coordinates) and repaints the root control; the rectangle itself is
     // taken when the host reports the new size. S_FALSE when nothing moved.
     HRESULT SetWindowRect(const RectT<int32_t>& rect);
+    // Lays the window's scroll bars out for its client size and the root
+    // control's size: a root control larger than the client area (a window
+    // held to the work area) scrolls within it, the offset kept in range.
+    void UpdateViewport();
+    const WindowViewport& GetViewport() const { return m_viewport; }
     // What a root control is laid out against, in window coordinates: the
     // desktop's work area (the client area when the application cannot tell)
     // and the pointer.
@@ -237,8 +244,13 @@ private:
     // the focus, when target is no part of it: closed, and the press goes
     // no further. A press inside it is its own.
     bool CloseDropDownForPress(const RCPtr<LControl>& target);
-    // Lays control over the whole client area.
+    // Lays control over the whole client area, moved by the viewport's offset.
     void PlaceRootControl(LControl& control);
+    // The pointer on the scroll bars: a press, a move or a release that the
+    // bars take (true) goes to no control.
+    bool ViewportPointer(int32_t action, int32_t button, const PointT<int32_t>& point);
+    // The root control placed at the viewport's offset, the window repainted.
+    void ApplyViewOffset();
 
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
@@ -248,6 +260,11 @@ private:
     RectListT<long> m_dirtyRegion;
     bool m_fullRepaintPending = false;
     RCPtr<LControl> m_rootControl;
+    WindowViewport m_viewport;
+    // What the root control is laid out larger than the client area: the
+    // skin's own size less the window's, where the window is smaller.
+    PointT<int32_t> m_rootGrowth;
+    bool m_updatingViewport = false;
     // DispatchKey calls running (a key handler may dispatch another).
     int32_t m_keyDispatchDepth = 0;
     // The steps to run before the next paint, with their owners.

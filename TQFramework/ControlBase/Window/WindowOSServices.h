@@ -28,7 +28,9 @@ public:
     virtual HRESULT GetClientRect(RectT<int32_t>& out) = 0;
     virtual PointT<int32_t>& ScreenToClient(PointT<int32_t>& out, const PointT<int32_t>& point) = 0;
     virtual PointT<int32_t>& ClientToScreen(PointT<int32_t>& out, const PointT<int32_t>& point) = 0;
-    // Places the window so that its client area covers rect (screen coordinates).
+    // Places the window so that its client area covers rect (screen
+    // coordinates), or as much of it as the window may take (the main window
+    // is held to the work area); S_FALSE when it stays as it is.
     virtual HRESULT SetWindowRect(const RectT<int32_t>& rect) = 0;
     // 1 when the window was visible before, else 0.
     virtual int32_t Show(int32_t showCommand) = 0;

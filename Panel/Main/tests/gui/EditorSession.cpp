@@ -62,13 +62,18 @@ EditorSession::EditorSession(const Density& density, std::string name)
 
 EditorSession::~EditorSession() = default;
 
-void EditorSession::Start(bool withController, bool windowManager) {
+void EditorSession::Start(bool withController, bool windowManager, bool painted) {
     TQTest::ProgramUnderTest::Options options;
     options.path = CORDA_EDITOR_PROGRAM;
     options.environment = {{"CORDA_DPI", m_density.dpi}, {"CORDA_SKIN_WORKSPACE", ""}};
     if (withController)
         options.environment.emplace_back(TQ::kMidiLoopbackVariable, m_server->Path());
-    options.environment.insert(options.environment.end(), m_environment.begin(), m_environment.end());
+    // The session's own variables take the place of the defaults of the same name.
+    for (const auto& variable : m_environment) {
+        std::erase_if(options.environment,
+                      [&variable](const auto& entry) { return entry.first == variable.first; });
+        options.environment.push_back(variable);
+    }
     options.screenWidth = m_density.screenWidth;
     options.screenHeight = m_density.screenHeight;
     options.windowManager = windowManager;
@@ -78,14 +83,15 @@ void EditorSession::Start(bool withController, bool windowManager) {
     m_main = m_program.WaitForWindow(kMainWindowClass, 120000);
     ASSERT_NE(m_main, 0u) << Failure("the main window opens");
     // Painted once: not one colour any more.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            TQTest::Screenshot shot;
-            return m_program.Screenshot(m_main, shot) &&
-                   std::any_of(shot.pixels.begin(), shot.pixels.end(),
-                               [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
-        },
-        60000))
+    ASSERT_TRUE(!painted ||
+                WaitUntil(
+                    [&] {
+                        TQTest::Screenshot shot;
+                        return m_program.Screenshot(m_main, shot) &&
+                               std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                                           [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+                    },
+                    60000))
         << Failure("the main window is painted");
     if (withController) {
         ASSERT_TRUE(m_server->WaitForConnections(connections + 1, std::chrono::seconds(20)))

@@ -66,9 +66,13 @@ public:
     // for its main window; withController: relayed to the virtual controller;
     // windowManager: openbox runs on its screen (of its own).
     // Fatal failures on the way: call through ASSERT_NO_FATAL_FAILURE.
-    void Start(bool withController = true, bool windowManager = false);
-    // A variable of the program's environment from the next Start on.
+    // painted: waits until the window shows painted too (a window larger
+    // than the screen cannot be photographed).
+    void Start(bool withController = true, bool windowManager = false, bool painted = true);
+    // A variable of the program's environment from the next Start on (in
+    // place of the session's default or an earlier value of that name).
     void SetEnvironment(const std::string& name, const std::string& value) {
+        std::erase_if(m_environment, [&name](const auto& entry) { return entry.first == name; });
         m_environment.emplace_back(name, value);
     }
     TQTest::ProgramUnderTest& Program() { return m_program; }

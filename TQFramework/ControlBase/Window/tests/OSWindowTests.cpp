@@ -562,6 +562,36 @@ TEST_F(OSWindowTest, AWindowLargerThanTheWorkAreaIsHeldToIt) {
     EXPECT_EQ(rect, RectT<int32_t>(0, 24, 1000, 700)) << "the frame as large as the work area, no larger";
 }
 
+// A size the layout asks for later (a root control of a fixed size keeps
+// asking for its own) is held the same way, its frame moved inside the work
+// area; asked for again where it is held, the window is left alone.
+TEST_F(OSWindowTest, ALayoutsSizeLargerThanTheWorkAreaIsHeldWithItsFrameInside) {
+    app.SetWorkArea(RectT<int32_t>(0, 24, 1000, 700));
+    const auto frameAround = [&](const TQTest::FakeHostWindow::Area& client) {
+        // 5 pixels at the sides and the bottom, a title bar of 25.
+        main->host->placement.showCommand = 1;
+        main->host->placement.normalLeft = client.x - 5;
+        main->host->placement.normalTop = client.y - 25;
+        main->host->placement.normalRight = client.x + client.width + 5;
+        main->host->placement.normalBottom = client.y + client.height + 5;
+        main->host->originX = client.x;
+        main->host->originY = client.y;
+        main->host->clientWidth = client.width;
+        main->host->clientHeight = client.height;
+    };
+    frameAround({100, 50, 400, 300});
+    EXPECT_EQ(main->SetWindowRect(RectT<int32_t>(100, 50, 16384, 16384)), S_OK);
+    ASSERT_EQ(main->host->clientRects.size(), 1u);
+    EXPECT_EQ(main->host->clientRects.back(), (TQTest::FakeHostWindow::Area{5, 49, 990, 670}))
+        << "the frame fills the work area";
+    frameAround(main->host->clientRects.back());
+    EXPECT_EQ(main->SetWindowRect(RectT<int32_t>(5, 49, 16384, 16384)), S_FALSE);
+    EXPECT_EQ(main->host->clientRects.size(), 1u) << "held where it is";
+    EXPECT_EQ(main->SetWindowRect(RectT<int32_t>(50, 60, 300, 200)), S_OK);
+    EXPECT_EQ(main->host->clientRects.back(), (TQTest::FakeHostWindow::Area{50, 60, 300, 200}))
+        << "a window that fits goes where it is asked";
+}
+
 // Reports a work area of 1,000 x 700 at (0, 0).
 class WorkAreaApp : public TQTest::FakeFrameworkApp {
 public:

@@ -1,6 +1,7 @@
 // The root window's dirty region, its painting of the control tree (the
 // deferred non-clipping controls on top, in zOrder) and its window size.
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/MouseWheelParam.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
@@ -374,6 +375,59 @@ TEST_F(RootWindowPaint, TheClientSizeKeepsToTheRootControlsLimits) {
         EXPECT_EQ(window->ConstrainClientSize(size), c.changed);
         EXPECT_EQ(size, c.given);
     }
+}
+
+// A root control larger than a window held to the work area scrolls inside
+// it: bars along the edges, the wheel and the bars move the control, and a
+// control that takes the focus out of view is scrolled into it.
+TEST_F(RootWindowPaint, ARootControlLargerThanTheWindowScrollsInsideIt) {
+    services.holdSize = true;
+    services.active = true;
+    Add(nullptr, L"root", {0, 0, 100, 100});
+    {
+        const LControl::LayoutEdit layout = root->EditLayout();
+        layout->xMinSize.absOffset = 300;
+        layout->yMinSize.absOffset = 400;
+    }
+    RCPtr<PaintedControl> low = Add(root, L"low", {20, 350, 40, 30});
+    root->UpdateLayout();
+    ASSERT_EQ(root->GetBounds(), RectT<double>(0, 0, 300, 400));
+    const WindowViewport& viewport = window->GetViewport();
+    ASSERT_TRUE(viewport.IsBarShown(0) && viewport.IsBarShown(1));
+    const int32_t bar = viewport.GetBarThickness();
+    const int32_t view = 100 - bar;
+
+    // The bars are painted over the tree, and cover what lies beneath them.
+    window->Invalidate({0, 0, 100, 100});
+    renderer->ClearOps();
+    Paint();
+    EXPECT_EQ(renderer->Named("FillRect").size(), 5u) << "two tracks, two thumbs and the corner";
+    PointT<double> local;
+    EXPECT_EQ(window->FindControlAt({50, 95}, local, false), nullptr);
+    EXPECT_EQ(window->FindControlAt({95, 50}, local, false), nullptr);
+
+    EXPECT_EQ(window->OnMouseWheel({50, 50}, 0, LMouseWheelParam::kVerticalNegative), S_OK);
+    EXPECT_EQ(root->GetBounds(), RectT<double>(0, -viewport.GetLineStep(), 300, 400)) << "a notch down";
+    EXPECT_EQ(window->OnMouseWheel({50, 50}, KeyCode::kModAlt, LMouseWheelParam::kVerticalNegative), S_OK);
+    EXPECT_EQ(root->GetBounds().x, -viewport.GetLineStep()) << "Alt: across";
+    window->OnMouseWheel({50, 50}, 0, LMouseWheelParam::kHorizontalNegative);
+    EXPECT_EQ(root->GetBounds().x, 0) << "tilted back";
+
+    // A press on the vertical track below the thumb pages down; no control
+    // under the bar gets it.
+    window->OnMouseButton(0, 1, 0, {95, view - 2}, 0);
+    EXPECT_EQ(root->GetBounds().y, -view) << "a page: the view less a line";
+    EXPECT_EQ(window->GetCaptureControl(), nullptr);
+    window->OnMouseButton(1, 1, 0, {95, view - 2}, 0);
+
+    // Scrolled back to the top, the focus goes to the control at 350.
+    for (int32_t notch = 0; notch < 10; ++notch)
+        window->OnMouseWheel({50, 50}, 0, LMouseWheelParam::kVerticalPositive);
+    ASSERT_EQ(root->GetBounds().y, 0);
+    window->SetFocusControl(low);
+    EXPECT_EQ(root->GetBounds().y, -(350 + 30 - view)) << "its bottom at the view's";
+    EXPECT_EQ(low->GetWindowPosition(), PointT<double>(20, view - 30));
+    low->Close();
 }
 
 // The window painting a tree for real through the Cairo back end into an

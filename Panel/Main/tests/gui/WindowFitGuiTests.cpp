@@ -1,0 +1,427 @@
+// The real editor's main window on screens smaller than its skin, looked at
+// as the X server and the window manager show it once the program has
+// settled: the window, its frame included, lies inside the work area, fixed
+// size or resizable, with openbox running or no window manager at all; and
+// what the window cannot show scrolls into view with the wheel, the scroll
+// bars and the keyboard focus, at both densities. Every session has a
+// screen of its own.
+#include "Panel/Main/tests/gui/DesignRegions.h"
+#include "Panel/Main/tests/gui/EditorSession.h"
+#include "TQFramework/ControlBase/Window/WindowViewport.h"
+#include "resources/generator/DesignData.h"
+#include "testing/ChildProcess.h"
+#include "testing/TempFolder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace EndToEnd {
+namespace {
+
+// The main window as the screen shows it: its client area and the frame the
+// window manager put around it (none without one).
+struct Placed {
+    TQTest::ProgramUnderTest::Rect client;
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    bool operator==(const Placed& other) const {
+        return client.x == other.client.x && client.y == other.client.y &&
+               client.width == other.client.width && client.height == other.client.height &&
+               left == other.left && right == other.right && top == other.top && bottom == other.bottom;
+    }
+    int32_t FrameX() const { return client.x - left; }
+    int32_t FrameY() const { return client.y - top; }
+    int32_t FrameWidth() const { return client.width + left + right; }
+    int32_t FrameHeight() const { return client.height + top + bottom; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Placed& placed) {
+    return out << "client " << placed.client.width << "x" << placed.client.height << " at " << placed.client.x
+               << "," << placed.client.y << ", frame " << placed.FrameWidth() << "x" << placed.FrameHeight()
+               << " at " << placed.FrameX() << "," << placed.FrameY();
+}
+
+struct WorkArea {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+std::optional<Placed> ReadPlacement(EditorSession& session) {
+    const auto rect = session.Program().WindowRect(session.MainWindow());
+    Placed placed;
+    if (!rect || !TQTest::GetFrameExtents(session.MainWindow(), placed.left, placed.right, placed.top,
+                                          placed.bottom, session.Program().Display()))
+        return std::nullopt;
+    placed.client = *rect;
+    return placed;
+}
+
+// The main window once the program has handled all it was sent and its
+// geometry stays the same over a round trip through its main loop (a size
+// it asks for in answer to the first configure has come by then); the last
+// one seen when it never settles.
+std::optional<Placed> SettledPlacement(EditorSession& session) {
+    std::optional<Placed> last;
+    const bool settled = WaitUntil(
+        [&] {
+            if (!session.Program().Sync(session.MainWindow()))
+                return false;
+            const std::optional<Placed> now = ReadPlacement(session);
+            const bool same = now && last && *now == *last;
+            last = now;
+            return same;
+        },
+        60000);
+    EXPECT_TRUE(settled) << "the main window did not settle";
+    return last;
+}
+
+// Waits until the main window shows painted (not one colour).
+bool AwaitPainted(EditorSession& session) {
+    return WaitUntil(
+        [&] {
+            TQTest::Screenshot shot;
+            return session.Program().Screenshot(session.MainWindow(), shot) &&
+                   std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                               [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+        },
+        60000);
+}
+
+// Which bars a window of client shows over content (as the program lays
+// them out), and the view they leave.
+struct Bars {
+    bool horizontal = false;
+    bool vertical = false;
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+};
+
+Bars BarsFor(int32_t clientWidth, int32_t clientHeight, int32_t contentWidth, int32_t contentHeight,
+             int32_t bar) {
+    Bars bars;
+    bars.vertical = contentHeight > clientHeight;
+    bars.horizontal = contentWidth > clientWidth || (bars.vertical && contentWidth > clientWidth - bar);
+    bars.vertical = bars.vertical || (bars.horizontal && contentHeight > clientHeight - bar);
+    bars.viewWidth = clientWidth - (bars.vertical ? bar : 0);
+    bars.viewHeight = clientHeight - (bars.horizontal ? bar : 0);
+    return bars;
+}
+
+WorkArea ScreenWorkArea(EditorSession& session) {
+    WorkArea area;
+    TQTest::GetScreenWorkArea(area.x, area.y, area.width, area.height, session.Program().Display());
+    return area;
+}
+
+void ExpectInside(const Placed& placed, const WorkArea& work, const std::string& what) {
+    EXPECT_GE(placed.FrameX(), work.x) << what << ": " << placed;
+    EXPECT_GE(placed.FrameY(), work.y) << what << ": " << placed;
+    EXPECT_LE(placed.FrameX() + placed.FrameWidth(), work.x + work.width) << what << ": " << placed;
+    EXPECT_LE(placed.FrameY() + placed.FrameHeight(), work.y + work.height) << what << ": " << placed;
+}
+
+bool SkipWithoutWindowManager() {
+    return TQTest::VirtualScreen::WindowManagerPath().empty() && !TQTest::IsCI();
+}
+
+// A skin workspace made as a developer makes one, its main control's size,
+// smallest and largest size set to size on both axes (maximum 0: resizable).
+class HugeSkinWorkspace {
+public:
+    HugeSkinWorkspace(double size, double maximum) : m_folder("tq-huge-skin") {
+        TQ::Testing::ChildProcess cmake;
+        const std::string log = m_folder / "cmake.log";
+        EXPECT_TRUE(
+            cmake.Start(CMAKE_COMMAND,
+                        {"-DWORKSPACE=" + m_folder.Path(), "-DRESOURCES=" CORDA_GENERATED_RESOURCES_DIR,
+                         "-DTEMPLATES=" CORDA_SKELETON_TEMPLATES_DIR, "-P", MAKE_SKIN_WORKSPACE},
+                        {}, log));
+        const std::optional<int> ended = cmake.Wait(60000);
+        EXPECT_EQ(ended, std::optional<int>(0)) << TQ::Testing::ReadText(log);
+        const std::string path = m_folder / "AppSkins/Application.dsc";
+        SkinGen::Json descriptor = SkinGen::Json::parse(TQ::Testing::ReadText(path));
+        int32_t changed = 0;
+        for (SkinGen::Json& skin : descriptor["skins"])
+            for (SkinGen::Json& control : skin["subControls"]) {
+                if (control.value("name", std::string()) != "mainControl")
+                    continue;
+                for (const char* axis : {"xPlacement", "yPlacement"}) {
+                    SkinGen::Json& placement = control["layout"][axis];
+                    placement["size"]["absOffset"] = size;
+                    placement["minSize"]["absOffset"] = size;
+                    placement["maxSize"]["absOffset"] = maximum;
+                }
+                ++changed;
+            }
+        EXPECT_GT(changed, 0) << "no mainControl in " << path;
+        TQ::Testing::WriteText(path, descriptor.dump(1));
+    }
+    const std::string& Path() const { return m_folder.Path(); }
+
+private:
+    TQ::Testing::TempFolder m_folder;
+};
+
+// Where the picture now lies against the picture at the origin of the
+// scrolled content (offset 0, 0): the offset, up to the limits, at which
+// the two differ least, the scroll bars' strips (right and bottom, barSize
+// wide) left out of the comparison, and the share of compared pixels that
+// differ there.
+struct Offset {
+    int32_t x = 0;
+    int32_t y = 0;
+    double differing = 1.0;
+};
+
+Offset FindOffset(const TQTest::Screenshot& origin, const TQTest::Screenshot& now, int32_t maxX, int32_t maxY,
+                  int32_t barSize, int32_t fromX = 0, int32_t fromY = 0) {
+    Offset best;
+    const int32_t width = std::min(origin.width, now.width) - barSize;
+    const int32_t height = std::min(origin.height, now.height) - barSize;
+    for (int32_t dy = fromY; dy <= maxY; ++dy)
+        for (int32_t dx = fromX; dx <= maxX; ++dx) {
+            // Every fourth pixel of the overlap each way; a placement worse
+            // than the best so far is given up early.
+            int64_t compared = 0;
+            int64_t differing = 0;
+            const int64_t cells = int64_t{(width - dx + 3) / 4} * ((height - dy + 3) / 4);
+            const int64_t enough = static_cast<int64_t>(best.differing * static_cast<double>(cells)) + 1;
+            for (int32_t y = 0; y + dy < height && differing <= enough; y += 4)
+                for (int32_t x = 0; x + dx < width; x += 4) {
+                    ++compared;
+                    differing += TQTest::IsCloseColor(now.At(x, y), origin.At(x + dx, y + dy), 4) ? 0 : 1;
+                }
+            if (compared < 1000 || compared < cells)
+                continue;
+            const double share = static_cast<double>(differing) / static_cast<double>(compared);
+            if (share < best.differing)
+                best = {dx, dy, share};
+        }
+    return best;
+}
+
+class MainWindowFitGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+};
+
+// A skin larger than any screen (100,000 pixels each way, cut to 16,384 when
+// read), fixed size and resizable, with openbox and without: the window and
+// its frame fill the work area and stay there, and the wheel scrolls the
+// content both ways. One screen and home for the two skins of each row.
+TEST_F(MainWindowFitGuiTest, AWindowLargerThanTheScreenIsHeldToTheWorkArea) {
+    const HugeSkinWorkspace fixed(100000, 100000);
+    const HugeSkinWorkspace resizable(100000, 0);
+    const Density density{"standard", "", 1, 1280, 1024};
+    for (const bool windowManager : {false, true}) {
+        if (windowManager && SkipWithoutWindowManager()) {
+            std::printf("openbox is not installed: the rows with a window manager are skipped\n");
+            std::fflush(stdout);
+            continue;
+        }
+        EditorSession session(density, windowManager ? "huge-openbox" : "huge-bare");
+        for (const HugeSkinWorkspace* workspace : {&fixed, &resizable}) {
+            const std::string what = std::string(windowManager ? "openbox, " : "no window manager, ") +
+                                     (workspace == &fixed ? "fixed size" : "resizable");
+            SCOPED_TRACE(what);
+            session.SetEnvironment("CORDA_SKIN_WORKSPACE", workspace->Path());
+            ASSERT_NO_FATAL_FAILURE(session.Start(false, windowManager, false));
+            const std::optional<Placed> placed = SettledPlacement(session);
+            ASSERT_TRUE(placed) << session.Failure("the window settles");
+            const WorkArea work = ScreenWorkArea(session);
+            std::printf("%s: %s; work area %dx%d at %d,%d\n", what.c_str(),
+                        (std::ostringstream() << *placed).str().c_str(), work.width, work.height, work.x,
+                        work.y);
+            std::fflush(stdout);
+            ExpectInside(*placed, work, what);
+            EXPECT_EQ(placed->FrameWidth(), work.width) << what << ": " << *placed;
+            EXPECT_EQ(placed->FrameHeight(), work.height) << what << ": " << *placed;
+            if (windowManager) {
+                EXPECT_GT(placed->top, 0) << what << ": openbox framed the window";
+            }
+            if (!AwaitPainted(session)) {
+                ADD_FAILURE() << session.Failure("the window shows painted");
+                session.Program().Close(session.MainWindow());
+                continue;
+            }
+            ASSERT_TRUE(session.SyncPaint("the window is painted"));
+            const TQTest::Screenshot origin = session.Shot(workspace == &fixed ? "fixed" : "resizable");
+
+            // The wheel, down and to the right, over the main control's
+            // own fill beside the controls.
+            const int32_t bar = TQ::WindowViewport::BarThickness(96);
+            const int32_t spotX = std::min(placed->client.width - 2 * bar, 1200);
+            const int32_t spotY = std::min(placed->client.height - 2 * bar, 900);
+            const auto notch = [&](uint32_t button, const char* step) {
+                TQTest::MovePointer(placed->client.x + spotX, placed->client.y + spotY,
+                                    session.Program().Display());
+                TQTest::PressButton(button, true, session.Program().Display());
+                TQTest::PressButton(button, false, session.Program().Display());
+                EXPECT_TRUE(session.SyncPaint(step));
+                return session.Shot(std::string(workspace == &fixed ? "fixed-" : "resizable-") + step);
+            };
+            const int32_t line = TQ::WindowViewport(bar).GetLineStep();
+            const Offset down = FindOffset(origin, notch(5, "wheel-down"), 0, 2 * line, bar);
+            EXPECT_EQ(down.y, line) << what << ": a notch down scrolls a line down";
+            EXPECT_LT(down.differing, 0.02) << what;
+            const Offset right =
+                FindOffset(origin, notch(7, "wheel-right"), 2 * line, down.y, bar, 0, down.y);
+            EXPECT_EQ(right.x, line) << what << ": a notch to the right scrolls a line right";
+            EXPECT_LT(right.differing, 0.02) << what;
+            EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0)) << what;
+        }
+    }
+}
+
+// The program's own skin on a 1,366 x 768 screen with openbox (twice that
+// at high density): the window is held to the work area, shorter than its
+// skin, and every control can be reached: the wheel and the vertical bar
+// scroll to the skin's last row and back, and a control that takes the
+// focus, by a click where it is cut or by Tab where it lies out of view,
+// is scrolled into view whole.
+TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
+    if (SkipWithoutWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    const SkinGen::DesignData design(TQ::Testing::ReadText(SKIN_LAYOUT_JSON));
+    const DesignCheck::DesignRegions regions(design, "mainControl", "controls");
+    const SkinGen::Colour& focusColour = design.GetColour("Focus", "the window fit tests");
+    const uint32_t focus = (uint32_t{focusColour.r} << 16) | (uint32_t{focusColour.g} << 8) | focusColour.b;
+    const Density densities[] = {{"standard", "", 1, 1366, 768}, {"high", "144", 2, 2732, 1536}};
+    for (const Density& density : densities) {
+        SCOPED_TRACE(density.name);
+        EditorSession session(density, "small-screen");
+        ASSERT_NO_FATAL_FAILURE(session.Start(false, true));
+        const int32_t scale = density.scale;
+        const std::optional<Placed> placed = SettledPlacement(session);
+        ASSERT_TRUE(placed) << session.Failure("the window settles");
+        const WorkArea work = ScreenWorkArea(session);
+        std::printf("%s: %s; work area %dx%d at %d,%d\n", density.name,
+                    (std::ostringstream() << *placed).str().c_str(), work.width, work.height, work.x, work.y);
+        std::fflush(stdout);
+        ExpectInside(*placed, work, density.name);
+        const int32_t skinWidth = regions.Width() * scale;
+        const int32_t skinHeight = regions.Height() * scale;
+        ASSERT_LT(placed->client.height, skinHeight) << "the screen is smaller than the skin";
+        const int32_t bar = TQ::WindowViewport::BarThickness(scale == 2 ? 144 : 96);
+        const Bars bars = BarsFor(placed->client.width, placed->client.height, skinWidth, skinHeight, bar);
+        EXPECT_TRUE(bars.vertical);
+        const int32_t viewHeight = bars.viewHeight;
+        const int32_t range = skinHeight - viewHeight;
+        session.FocusBeforeClicks(false);
+        const TQTest::Screenshot origin = session.Shot("origin");
+
+        // The wheel over a card's empty space scrolls to the end and no further.
+        const SkinGen::Rect keybed = EditorSession::ControlRect("keyboard");
+        TQTest::Screenshot last = origin;
+        const auto wheelUntilStill = [&](uint32_t button) {
+            for (int32_t notch = 0; notch < 200; ++notch) {
+                TQTest::MovePointer(placed->client.x + (keybed.x + 100) * scale,
+                                    placed->client.y + (keybed.y + 50) * scale, session.Program().Display());
+                TQTest::PressButton(button, true, session.Program().Display());
+                TQTest::PressButton(button, false, session.Program().Display());
+                if (!session.SyncPaint("a notch of the wheel"))
+                    return;
+                TQTest::Screenshot now;
+                if (!session.Program().Screenshot(session.MainWindow(), now))
+                    return;
+                const bool still = TQTest::CountDifferentPixels(now, last, 4) == 0;
+                last = now;
+                if (still)
+                    return;
+            }
+        };
+        wheelUntilStill(5);
+        session.Shot("wheel-to-the-end");
+        Offset offset = FindOffset(origin, last, 0, range + 8 * scale, bar);
+        std::printf("%s: the wheel scrolled to %d of %d\n", density.name, offset.y, range);
+        std::fflush(stdout);
+        EXPECT_EQ(offset.y, range) << "the wheel scrolls to the skin's last row";
+        EXPECT_LT(offset.differing, 0.02);
+
+        // The vertical bar's thumb, dragged from the bottom to above the top.
+        const int32_t barX = placed->client.x + placed->client.width - bar / 2;
+        TQTest::MovePointer(barX, placed->client.y + viewHeight - 4 * scale, session.Program().Display());
+        // Each step handled before the next, as a hand moves.
+        TQTest::PressButton(1, true, session.Program().Display());
+        ASSERT_TRUE(session.Sync("the thumb is pressed"));
+        TQTest::MovePointer(barX, placed->client.y + viewHeight / 2, session.Program().Display());
+        ASSERT_TRUE(session.Sync("the thumb is dragged halfway"));
+        TQTest::MovePointer(barX, placed->client.y - 50, session.Program().Display());
+        ASSERT_TRUE(session.Sync("the thumb is dragged past the top"));
+        TQTest::PressButton(1, false, session.Program().Display());
+        ASSERT_TRUE(session.SyncPaint("the thumb is dragged"));
+        TQTest::Screenshot dragged = session.Shot("thumb-dragged-up");
+        offset = FindOffset(origin, dragged, 0, range, bar);
+        EXPECT_EQ(offset.y, 0) << session.Failure("the thumb dragged up scrolls back to the top");
+
+        // A press on the track below the thumb pages down.
+        TQTest::Click(barX, placed->client.y + viewHeight - 4 * scale, 1, session.Program().Display());
+        ASSERT_TRUE(session.SyncPaint("the track is pressed"));
+        dragged = session.Shot("track-pressed");
+        offset = FindOffset(origin, dragged, 0, range, bar);
+        EXPECT_GT(offset.y, 0) << session.Failure("a press below the thumb scrolls down");
+        TQTest::MovePointer(barX, placed->client.y + 4 * scale, session.Program().Display());
+        for (int32_t press = 0; press < 20 && offset.y > 0; ++press) {
+            TQTest::Click(barX, placed->client.y + 4 * scale, 1, session.Program().Display());
+            ASSERT_TRUE(session.SyncPaint("the track is pressed above the thumb"));
+            session.Program().Screenshot(session.MainWindow(), dragged);
+            offset = FindOffset(origin, dragged, 0, range, bar);
+        }
+        EXPECT_EQ(offset.y, 0) << session.Failure("presses above the thumb scroll back to the top");
+
+        // A click on the name box of K3, which the window's edge cuts: the
+        // box takes the focus and is scrolled into view whole.
+        const SkinGen::Rect k3 = EditorSession::ControlRect("knobBank1/knob3/textBox");
+        const SkinGen::Rect k4 = EditorSession::ControlRect("knobBank1/knob4/textBox");
+        ASSERT_LT(k3.y * scale, viewHeight) << "K3's name box starts inside the window";
+        ASSERT_GT((k3.y + k3.h) * scale, viewHeight) << "the window's edge cuts K3's name box";
+        session.ClickAt(session.MainWindow(), k3.x + 6, k3.y + 4);
+        ASSERT_TRUE(session.SyncPaint("K3's name box is clicked"));
+        TQTest::Screenshot shot = session.Shot("k3-clicked");
+        offset = FindOffset(origin, shot, 0, range, bar);
+        EXPECT_GE(viewHeight + offset.y, (k3.y + k3.h) * scale) << "K3's name box shows whole";
+        EXPECT_LE(offset.y, k3.y * scale);
+
+        // Tab on until K4's name box, below the window's edge at first,
+        // shows the focus: each control Tab reaches shows its focus ring.
+        bool reachedK4 = false;
+        for (int32_t tab = 0; tab < 40 && !reachedK4; ++tab) {
+            session.PressKeys(session.MainWindow(), "Tab");
+            ASSERT_TRUE(session.SyncPaint("Tab is handled"));
+            ASSERT_TRUE(session.Program().Screenshot(session.MainWindow(), shot));
+            offset = FindOffset(origin, shot, 0, range, bar);
+            bool ringShows = false;
+            for (int32_t y = 0; y < shot.height && !ringShows; ++y)
+                for (int32_t x = 0; x + bar < shot.width && !ringShows; ++x)
+                    ringShows = shot.At(x, y) == focus;
+            EXPECT_TRUE(ringShows) << "Tab " << tab + 1 << ": the focused control shows";
+            const int32_t top = k4.y * scale - offset.y;
+            const int32_t bottom = (k4.y + k4.h) * scale - offset.y;
+            for (int32_t y = std::max(0, top); y < std::min(bottom, shot.height) && !reachedK4; ++y)
+                for (int32_t x = k4.x * scale; x < (k4.x + k4.w) * scale && !reachedK4; ++x)
+                    reachedK4 = shot.At(x, y) == focus;
+            if (reachedK4) {
+                session.Shot("k4-focused");
+                EXPECT_GE(top, 0) << "K4's name box shows whole";
+                EXPECT_LE(bottom, viewHeight) << "K4's name box shows whole";
+            }
+        }
+        EXPECT_TRUE(reachedK4) << session.Failure("Tab brings K4's name box into view");
+        EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+    }
+}
+
+} // namespace
+} // namespace EndToEnd
