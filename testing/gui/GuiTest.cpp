@@ -463,7 +463,7 @@ std::vector<long> CardinalProperty(Display* display, Window window, const char* 
 
 bool GetFrameExtents(unsigned long window, int32_t& left, int32_t& right, int32_t& top, int32_t& bottom,
                      void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes))
@@ -477,7 +477,7 @@ bool GetFrameExtents(unsigned long window, int32_t& left, int32_t& right, int32_
 }
 
 void GetScreenWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height, void* on) {
-    const ErrorTrap trap(on);
+    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     const std::vector<long> area = CardinalProperty(display, DefaultRootWindow(display), "_NET_WORKAREA", 4);
     if (area.size() == 4 && area[2] > 0 && area[3] > 0) {

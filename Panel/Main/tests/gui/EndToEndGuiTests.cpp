@@ -446,8 +446,11 @@ void StartAndClose(const Density& density) {
         const auto now = program.WindowRect(session.MainWindow());
         return now && now->x == leftX && now->y == leftY;
     }));
-    // The keys go once the program has handled the move (PressKeys' round trip).
-    session.PressKeys(session.MainWindow(), "alt+F4");
+    // The keys go once the program has handled the move (FocusOn's round
+    // trip). No round trip follows them: the program may end before it
+    // answers one, and its exit is what the test waits for.
+    ASSERT_TRUE(session.FocusOn(session.MainWindow()));
+    program.PressKeys("alt+F4");
     EXPECT_EQ(program.Wait(10000), 0) << session.Failure("Alt+F4 ends the program with 0");
     EXPECT_NE(TQ::Testing::ReadText(session.FindInHome("registry.json")).find("\"WP\""), std::string::npos)
         << "the placement stored";
