@@ -271,7 +271,7 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
     // scrolls that, anywhere else it goes nowhere (it would scroll the list
     // unseen through the focus, or move what lies beneath the list).
     if (const LControl* dropped = OpenDropDownPart(m_focusControl.Get());
-        dropped != nullptr && !target->IsWithin(*dropped))
+        dropped != nullptr && (!target || !target->IsWithin(*dropped)))
         return S_OK;
     // Each offer walks up the control's tree and through what lies beneath
     // controls that show outside their parents.
@@ -966,17 +966,19 @@ HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {
     // Where the window is now: the user may have moved it since the origin
     // was last asked for.
     RefreshWindowRect();
-    // The root control's size may differ from the window's now. What the
-    // viewport had added to it when it asked is no size for the window.
+    // What the viewport had added to the root control when it asked is no
+    // size for the window.
     const PointT<int32_t> growth = m_rootGrowth;
-    UpdateViewport();
     const RectT<int32_t> asked(rect.x, rect.y, rect.width - growth.x, rect.height - growth.y);
-    if (asked == GetStoredWindowRect())
+    // A window that stays as it is (the host holds it to the work area)
+    // needs no repaint; what its root control grew past it now scrolls.
+    // The viewport follows a window that does change once its new size is
+    // known (OnLayoutChanged): growing the root against the old size here
+    // would have it ask for a window larger still.
+    if (asked == GetStoredWindowRect() || services->SetWindowRect(asked) == S_FALSE) {
+        UpdateViewport();
         return S_FALSE;
-    // The host window holds it to the work area: a window that stays as it
-    // is needs no repaint.
-    if (services->SetWindowRect(asked) == S_FALSE)
-        return S_FALSE;
+    }
     if (const RCPtr<LControl> root = m_rootControl) {
         const RectT<double>& bounds = root->GetBounds();
         root->Invalidate(RectT<double>(0.0, 0.0, bounds.width, bounds.height), root->GetLayout()->clip);
