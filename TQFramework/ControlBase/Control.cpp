@@ -399,8 +399,7 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
             for (uint32_t i = 0; i < subControls->GetCount(); ++i) {
                 const RCPtr<LControlDescriptor>& sub = *subControls->GetAt(i);
                 if (sub && !FindChildByName(sub->GetName()) && !WaitsToCreate(sub) &&
-                    std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(), sub->GetName()) ==
-                        m_retiredTemplates.end())
+                    !IsRetiredTemplate(sub->GetName()))
                     factory->CheckCanCreate(*sub);
             }
         }
@@ -423,13 +422,12 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const bool givenVisible = m_layout->visible;
     const bool givenEnabled = m_layout->enabled;
     if (reapply) {
-        if (givenVisible == m_descriptorVisible && givenVisible != wasVisible)
+        if (KeepsVisible(givenVisible, wasVisible))
             ChangeLayout([wasVisible](LLayoutDescriptor& layout) { layout.visible = wasVisible; });
-        if (givenEnabled == m_descriptorEnabled && givenEnabled != wasEnabled)
+        if (KeepsEnabled(givenEnabled, wasEnabled))
             ChangeLayout([wasEnabled](LLayoutDescriptor& layout) { layout.enabled = wasEnabled; });
     }
-    m_descriptorVisible = givenVisible;
-    m_descriptorEnabled = givenEnabled;
+    TakeDescriptorStates(givenVisible, givenEnabled);
 
     const bool isRoot = !m_parent && m_rootWindow;
     if (isRoot) {
@@ -543,7 +541,7 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
     const RCPtr<LConditionsParam> conditions = m_conditions;
     conditions->previous = conditions->current;
     OnConditionsChanged(conditions);
-    if (GetActiveLookIndex() == ControlInternal::kNoLook && m_looks.GetCount() > 0)
+    if (GetActiveLookIndex() == kNoLook && m_looks.GetCount() > 0)
         SelectLook(0);
     m_children.MarkChanged();
     if (isRoot) {
@@ -614,20 +612,7 @@ void LControl::ApplyDescriptorLooks(const LControlDescriptor& descriptor) {
         font ? std::max(font->xOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
     m_textFitY =
         font ? std::max(font->yOverflow, LFontDescriptor::kOverflowClip) : LFontDescriptor::kOverflowClip;
-    m_looks.RemoveAll();
-    m_unmadeLooks.clear();
-    m_lookWeights.clear();
-    const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
-    const LSkinDescriptor::LookList* list = skin ? skin->GetLookList().Get() : nullptr;
-    const uint32_t count = list ? list->GetCount() : 0;
-    // One null slot per entry, made in one step (an empty entry keeps its
-    // condition index); each look is made when first asked for.
-    if (count > 0 && m_looks.SetCount(count) >= 0) {
-        m_unmadeLooks.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            m_unmadeLooks.push_back(*list->GetAt(i));
-    }
-    m_lookWeights.resize(m_looks.GetCount(), 0.0f);
+    ResetLooks(descriptor.GetSkinDescriptor().Get());
 }
 
 void LControl::ApplyDescriptorFont(const LControlDescriptor& descriptor) {
@@ -667,8 +652,7 @@ void LControl::ReattachSubControls(const LControlDescriptor& descriptor,
                 const RCPtr<LControl> child = *found;
                 previous.erase(found);
                 AttachSubControl(child.Get(), sub);
-            } else if (!WaitsToCreate(sub) && std::find(m_retiredTemplates.begin(), m_retiredTemplates.end(),
-                                                        name) == m_retiredTemplates.end()) {
+            } else if (!WaitsToCreate(sub) && !IsRetiredTemplate(name)) {
                 // A deferred sub-control is still made only when asked for; a
                 // template the program built from and retired stays away.
                 AttachSubControl(nullptr, sub);
@@ -698,7 +682,7 @@ HRESULT LControl::OnRootRectReapplied(const RectT<int32_t>&) {
 HRESULT LControl::RetireTemplate() {
     const RCPtr<LControl> keep = KeepAlive(this);
     if (m_parent)
-        m_parent->m_retiredTemplates.push_back(m_name);
+        m_parent->RetireTemplateNamed(m_name);
     return Close();
 }
 

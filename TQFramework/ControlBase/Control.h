@@ -25,10 +25,13 @@
 // in bases that LControl alone writes: ControlInputState.h (the pointer, the
 // drag, the cursor), ControlMotionState.h (idle requests, timed motions),
 // ControlFontState.h (the font, the text fit), ControlKeyState.h (keys, focus
-// marks, menus, tool tip) and ControlValueState.h (value, range, text); beside
-// them ChildControlList.h (the children), ControlLayoutState.h (the layout
-// record), ControlLayoutEdit.h (the scoped layout edit), ControlLayoutPass.h
-// (a layout pass's records) and ControlTemplates.h (the template members).
+// marks, menus, tool tip), ControlValueState.h (value, range, text),
+// ControlLookState.h (the looks, their weights and the rules of that list)
+// and ControlReapplyState.h (what a re-apply leaves as the program made it);
+// beside them ChildControlList.h (the children), ControlLayoutState.h (the
+// layout record), ControlLayoutEdit.h (the scoped layout edit),
+// ControlLayoutPass.h (a layout pass's records) and ControlTemplates.h (the
+// template members).
 #pragma once
 
 #include "TQFramework/ControlBase/ChildControlList.h"
@@ -38,7 +41,9 @@
 #include "TQFramework/ControlBase/ControlLayoutEdit.h"
 #include "TQFramework/ControlBase/ControlLayoutPass.h"
 #include "TQFramework/ControlBase/ControlLayoutState.h"
+#include "TQFramework/ControlBase/ControlLookState.h"
 #include "TQFramework/ControlBase/ControlMotionState.h"
+#include "TQFramework/ControlBase/ControlReapplyState.h"
 #include "TQFramework/ControlBase/ControlValueState.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
@@ -90,7 +95,9 @@ class LControl : public LNotificationClient,
                  public LControlMotionState,
                  public LControlFontState,
                  public LControlKeyState,
-                 public LControlValueState {
+                 public LControlValueState,
+                 public LControlLookState,
+                 public LControlReapplyState {
 public:
     // The layout record's spec types, as the control's operations name them.
     using PositionSpec = TQ::PositionSpec;
@@ -206,11 +213,6 @@ public:
     // and children the program built itself or retired stay as they are.
     virtual HRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
     virtual HRESULT OnRootRectReapplied(const RectT<int32_t>& rect);
-    // A control the program built at run time beside the children of its
-    // parent's descriptor (the rows, labels and cells of a grid): a re-apply
-    // of the parent keeps it as it is, after the descriptor's children.
-    void SetKeptOnReapply(bool kept) { m_keptOnReapply = kept; }
-    bool IsKeptOnReapply() const { return m_keptOnReapply; }
     // Closes this control, one of the parent's descriptor children that the
     // program used as a template to build copies from: a re-apply of the
     // parent does not make it again.
@@ -375,22 +377,13 @@ public:
     virtual HRESULT SetVisible(bool visible);
     virtual HRESULT SetEnabled(bool enabled);
 
-    // --- Looks ---------------------------------------------------------------------
-    uint32_t GetLookCount() const { return m_looks.GetCount(); }
+    // --- Looks (the list and its rules: ControlLookState.h) ------------------------
     // The entry at index (null included); out of range, the current look:
     // the first with a weight above 0, else the first present, else null.
     const RCPtr<LLook>& GetLook(int32_t index) const;
-    // 0 for an index without a weight.
-    float GetLookWeight(uint32_t index) const;
-    // The first index with a look and a weight above 0; 0xFFFFFFFF for none.
-    uint32_t GetActiveLookIndex() const;
-    // A weight outside 0..1 is not stored; exclusive sets every other weight
-    // to 0. Any change invalidates the control. E_INVALIDARG for an index
-    // without a weight.
+    // Stores the weight by the list's rules (StoreLookWeight); any change
+    // invalidates the control. E_INVALIDARG for an index without a weight.
     HRESULT SetLookWeight(uint32_t index, float weight, bool exclusive);
-    // Empties the clip lists of every look, or of the look at index.
-    void ClearLookClipRects();
-    void ClearLookClipRectsAt(uint32_t index);
     // The look at index (GetLook's fallback) draws only inside rects;
     // invalidates. E_INVALIDARG without a look.
     HRESULT SetLookClipRects(int32_t index, const RectListT<long>& rects);
@@ -415,20 +408,15 @@ public:
     HRESULT SetLookVisualPart(const RCPtr<LVisualPart>& part, int32_t index);
     // Whether the current look's first text line is wider than its text box.
     bool IsTextTruncated();
-    // The looks' label texts are drawn moved back by the scroll offset, as
-    // the content is (a text box's text follows its caret).
-    void SetLabelScrollsWithContent(bool scrolls) { m_labelScrollsWithContent = scrolls; }
-    bool LabelScrollsWithContent() const { return m_labelScrollsWithContent; }
     // The text placement and font the control's text is laid out with: the
     // last weighted look's text over the control's font.
     RCPtr<LLookTextDescriptor> GetEffectiveTextDescriptor() const;
     virtual uint32_t GetLookColor(const PointT<double>& point, int32_t index);
     virtual WString GetLookIndexName(uint32_t index);
     virtual HRESULT SelectLook(uint32_t index);
-    // Appends look and, when the weights are fewer than the looks, a weight
-    // 0; lays the look out at the control's size. The list's answer.
+    // Appends look by the list's rules (AppendLook) and lays it out at the
+    // control's size. The list's answer.
     virtual int32_t AddLook(const RCPtr<LLook>& look);
-    float GetOpacity() const { return m_opacity; }
 
     // --- Font ----------------------------------------------------------------------
     // Resolves the control's font over the parent's font (while the control
@@ -853,8 +841,6 @@ private:
                                bool& anyChanged);
     // The look at index with GetLook's fallback, or null.
     LLook* LookAt(int32_t index) const;
-    // Whether index holds a look, made or still to be made.
-    bool HasLookAt(uint32_t index) const;
     // The look at index (in range), made now from its descriptor when it is
     // asked for the first time, with the control's font, text and size.
     const RCPtr<LLook>& MakeLook(uint32_t index) const;
@@ -946,13 +932,8 @@ private:
     RCPtr<LControlDescriptor> m_descriptor;
     PointT<double> m_scrollOffset;
     RCPtr<LConditionsParam> m_conditions;
-    // The descriptors of the looks not made yet (see m_looks).
-    mutable std::vector<RCPtr<LLookDescriptor>> m_unmadeLooks;
-    std::vector<float> m_lookWeights;
-    float m_opacity = 1.0f;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LStringTable> m_stringTable;
-    bool m_labelScrollsWithContent = false;
     bool m_created = false;
     // The records of a layout pass over the children (ControlLayoutPass.h).
     using ChildRelay = LControlChildRelay;
@@ -960,14 +941,8 @@ private:
     // Whether the parent is laying its children out (so that it holds this
     // control, and itself is held, until its pass ends).
     bool IsHeldByPass() const;
-    // What the last descriptor applied said of visible and enabled: a
-    // re-apply changes the control's state only where the new one differs.
-    bool m_descriptorVisible = true;
-    bool m_descriptorEnabled = true;
-    bool m_keptOnReapply = false;
+    // The control takes the focus on a press as one field (TakeFocusAsOneField).
     bool m_takesFocusAsOneField = false;
-    // The names of children retired as templates (RetireTemplate).
-    std::vector<WString> m_retiredTemplates;
     RCPtrArray<LControl> m_pendingRemovals;
     RCPtr<LNotificationCenter> m_notificationCenter;
     // The ids the children's SendNotification hands here as well (few:
@@ -985,12 +960,6 @@ private:
     bool m_hasFocus = false;
     bool m_containsFocus = false;
     bool m_layoutInProgress = false;
-    // One look per condition index (entries may be null), and the weight
-    // each is drawn with; a look shows only while its weight is above 0.
-    // A look the descriptor names is made only when it is first asked for
-    // or drawn (until then its descriptor waits beside it): a grid cell has
-    // fourteen looks and most cells only ever show one.
-    mutable RCPtrArray<LLook> m_looks;
     // The children that are not placed by this control's pass
     // (LControlLayoutState::IsPlacedByPass), kept by the child list and
     // TakeLayoutChange: a pass looks for them only when there are any.

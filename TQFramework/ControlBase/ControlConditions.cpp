@@ -277,21 +277,8 @@ LLook* LControl::LookAt(int32_t index) const {
 }
 
 const RCPtr<LLook>& LControl::GetLook(int32_t index) const {
-    const uint32_t count = m_looks.GetCount();
-    if (index >= 0 && static_cast<uint32_t>(index) < count)
-        return MakeLook(static_cast<uint32_t>(index));
-    const uint32_t active = GetActiveLookIndex();
-    if (active != ControlInternal::kNoLook)
-        return MakeLook(active);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (HasLookAt(i))
-            return MakeLook(i);
-    }
-    return RCPtr<LLook>::Null();
-}
-
-bool LControl::HasLookAt(uint32_t index) const {
-    return index < m_looks.GetCount() && (*m_looks.GetAt(index) || m_unmadeLooks[index]);
+    const uint32_t resolved = ResolveLookIndex(index);
+    return resolved != kNoLook ? MakeLook(resolved) : RCPtr<LLook>::Null();
 }
 
 const RCPtr<LLook>& LControl::MakeLook(uint32_t index) const {
@@ -311,50 +298,12 @@ const RCPtr<LLook>& LControl::MakeLook(uint32_t index) const {
     return look;
 }
 
-float LControl::GetLookWeight(uint32_t index) const {
-    return index < m_lookWeights.size() ? m_lookWeights[index] : 0.0f;
-}
-
-uint32_t LControl::GetActiveLookIndex() const {
-    for (uint32_t i = 0; i < m_looks.GetCount(); ++i) {
-        if (GetLookWeight(i) > 0.0f && HasLookAt(i))
-            return i;
-    }
-    return ControlInternal::kNoLook;
-}
-
 HRESULT LControl::SetLookWeight(uint32_t index, float weight, bool exclusive) {
-    if (index >= m_lookWeights.size())
-        return E_INVALIDARG;
     bool changed = false;
-    // A weight outside 0..1 (NaN too) is not stored; the others still clear.
-    if (weight >= 0.0f && weight <= 1.0f && m_lookWeights[index] != weight) {
-        m_lookWeights[index] = weight;
-        changed = true;
-    }
-    if (exclusive) {
-        for (size_t i = 0; i < m_lookWeights.size(); ++i) {
-            if (i != index && m_lookWeights[i] != 0.0f) {
-                m_lookWeights[i] = 0.0f;
-                changed = true;
-            }
-        }
-    }
+    const HRESULT answer = StoreLookWeight(index, weight, exclusive, changed);
     if (changed)
         InvalidateAll();
-    return S_OK;
-}
-
-void LControl::ClearLookClipRects() {
-    for (uint32_t i = m_looks.GetCount(); i-- > 0;)
-        ClearLookClipRectsAt(i);
-}
-
-void LControl::ClearLookClipRectsAt(uint32_t index) {
-    if (index < m_looks.GetCount()) {
-        if (const RCPtr<LLook>& look = *m_looks.GetAt(index))
-            look->SetClipRects(RectListT<long>());
-    }
+    return answer;
 }
 
 HRESULT LControl::SetLookClipRects(int32_t index, const RectListT<long>& rects) {
@@ -504,11 +453,7 @@ HRESULT LControl::SelectLook(uint32_t index) {
 }
 
 int32_t LControl::AddLook(const RCPtr<LLook>& look) {
-    const int32_t answer = m_looks.Add(look);
-    if (answer >= 0)
-        m_unmadeLooks.push_back(RCPtr<LLookDescriptor>());
-    if (m_lookWeights.size() < m_looks.GetCount())
-        m_lookWeights.push_back(0.0f);
+    const int32_t answer = AppendLook(look);
     // Laid out at once, as SetBounds lays out the looks already there.
     if (look && answer >= 0)
         look->SetSize(RoundToInt32(m_bounds.width), RoundToInt32(m_bounds.height));

@@ -12,8 +12,6 @@ namespace TQ::ControlInternal {
 
 inline constexpr const wchar_t* kIdleNotification = L"NID_IDLE";
 inline constexpr const wchar_t* kSiblingKeyNotification = L"NID_SIBLING_KEY";
-// What GetActiveLookIndex answers when no look is shown.
-inline constexpr uint32_t kNoLook = 0xFFFFFFFFu;
 
 // The control whose descriptor's font is being resolved: its SetFont leaves
 // the control's own relayout to ApplyDescriptor, which lays the control out
