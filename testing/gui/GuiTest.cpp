@@ -19,6 +19,7 @@
 #include <functional>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <optional>
 #include <sstream>
 
 namespace TQTest {
@@ -416,18 +417,31 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, v
         [](Window) { return true; });
 }
 
+namespace {
+
+// The attributes of window, or nothing once it has gone; an X error a query
+// of a window that goes meanwhile raises is held by the trap.
+std::optional<XWindowAttributes> AttributesOf(Display* display, Window window, const XErrorTrap&) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return std::nullopt;
+    return attributes;
+}
+
+} // namespace
+
 bool IsWindowShown(unsigned long window, void* display) {
     const XErrorTrap trap(XDisplay(display));
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(XDisplay(display), window, &attributes) && attributes.map_state == IsViewable;
+    const std::optional<XWindowAttributes> attributes = AttributesOf(XDisplay(display), window, trap);
+    return attributes && attributes->map_state == IsViewable;
 }
 
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          void* on) {
-    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes))
+    const XErrorTrap trap(display);
+    const std::optional<XWindowAttributes> attributes = AttributesOf(display, window, trap);
+    if (!attributes)
         return false;
     Window child = 0;
     int screenX = 0;
@@ -435,8 +449,8 @@ bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& 
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &screenX, &screenY, &child);
     x = screenX;
     y = screenY;
-    width = attributes.width;
-    height = attributes.height;
+    width = attributes->width;
+    height = attributes->height;
     return true;
 }
 
@@ -463,10 +477,9 @@ std::vector<long> CardinalProperty(Display* display, Window window, const char* 
 
 bool GetFrameExtents(unsigned long window, int32_t& left, int32_t& right, int32_t& top, int32_t& bottom,
                      void* on) {
-    const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes))
+    const XErrorTrap trap(display);
+    if (!AttributesOf(display, window, trap))
         return false;
     const std::vector<long> extents = CardinalProperty(display, window, "_NET_FRAME_EXTENTS", 4);
     left = extents.size() == 4 ? static_cast<int32_t>(extents[0]) : 0;

@@ -5,8 +5,9 @@
 // focused control (the export box of a class rename in a control editor;
 // Add Skin's refusal of an empty name, then Cancel); and a dialog's text box
 // that takes the focus as the dialog opens holds its text selected, so that
-// typing replaces it (Children > Add's class box). Screenshots:
-// test-artifacts/SkinEditor-Focus-*.png.
+// typing replaces it (Children > Add's class box); a control editor closed
+// by its close box leaves the keys on a window of the program, not on the
+// root window. Screenshots: test-artifacts/SkinEditor-Focus-*.png.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -14,6 +15,7 @@
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
@@ -218,6 +220,54 @@ TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIs
     answering.reset();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(boxText.rfind("Exported to ", 0), 0u) << boxText;
+}
+
+// A suite of its own: a workspace copy the export above has not changed.
+class SkinEditorFocusHandOffGuiTest : public TQTest::WorkspaceCopySuite {};
+
+// A control editor closed by its close box leaves the keys on a window of
+// the program, not on the root window.
+TEST_F(SkinEditorFocusHandOffGuiTest, AControlEditorClosedByItsCloseBoxLeavesTheKeysOnAWindowOfTheProgram) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    bool onProgram = false;
+    unsigned long focusAfterClose = 0;
+    std::shared_ptr<void> answering;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr)
+                << "-SKIN_EDITOR opened no application editor";
+            const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor);
+            const RCPtr<LControlEditDlg> editor =
+                appEditor->OpenControlEditor(WString(L"mainControl"), false);
+            ASSERT_TRUE(editor);
+            TQ::OSWindow* window = TQTest::ClassPageOf(driver, *editor);
+            ASSERT_NE(window, nullptr);
+            // A click into it gives it the keys.
+            ASSERT_TRUE(EditorDriver::ClickRow(*editor->GetStringsPanel()->GetList(), 0, WString(L"LABEL")));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return EditorDriver::HasKeyboardFocus(*window); }, 5000))
+                << "the control editor did not get the keys";
+
+            EditorDriver::RequestClose(*window);
+            ASSERT_TRUE(TQTest::PumpUntil([] { return LControlEditDlg::GetOpenDialogs().empty(); }, 10000))
+                << "the control editor did not close";
+            onProgram = TQTest::PumpUntil(
+                [&] {
+                    for (TQ::OSWindow* other : driver.Windows())
+                        if (other != window && EditorDriver::HasKeyboardFocus(*other))
+                            return true;
+                    return false;
+                },
+                5000);
+            focusAfterClose = TQTest::FocusedWindow();
+            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    answering.reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(onProgram) << "after the close the keys are on window 0x" << std::hex << focusAfterClose
+                           << ", no window of the program";
 }
 
 } // namespace EditorFocusGuiTests

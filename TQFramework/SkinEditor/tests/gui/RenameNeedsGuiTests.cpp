@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -86,25 +87,26 @@ void RenameClass(EditorDriver& driver, TQ::OSWindow& window, int32_t answer,
     TQTest::PumpPending();
 }
 
-// Children > row name > Edit in editor's window: the name given a suffix and
-// OK; the boxes that come meanwhile answered with answer, their texts in boxes.
-void RenameChild(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& window, const wchar_t* name,
-                 const std::string& suffix, int32_t answer, std::vector<std::string>& boxes) {
+// The child row name chosen in editor's children list, as its user chooses
+// it: a row below the list's fold as scrolling to it and clicking would.
+void ChooseChildRow(LControlEditDlg& editor, const wchar_t* name, int32_t& row) {
     TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
     constexpr uint32_t kNameColumn = TQ::LControlEditStringPropertyPanel::kNameColumn;
-    int32_t row = -1;
-    ASSERT_TRUE(TQTest::PumpUntil(
-        [&] { return (row = children.FindRowByText(WString(name), kNameColumn, true)) >= 0; }, 10000))
-        << "no child row reads " << WString(name).ToStdString();
-    // A row below the list's fold is chosen as scrolling to it and clicking would.
+    row = children.FindRowByText(WString(name), kNameColumn, true);
+    ASSERT_GE(row, 0) << "no child row reads " << WString(name).ToStdString();
     if (!EditorDriver::ClickRow(children, kNameColumn, WString(name)))
         children.SetSelection(row, -1, true);
-    ASSERT_EQ(children.GetSelectedRow(), row);
+}
+
+// Children > Edit in editor's window for the row chosen: change run on the
+// child dialog, then OK; the boxes that come meanwhile answered with
+// answer, their texts in boxes.
+void EditChosenChild(EditorDriver& driver, TQ::OSWindow& window, int32_t answer,
+                     std::vector<std::string>& boxes,
+                     const std::function<void(TQ::OSWindow& dialog)>& change) {
     bool closed = false;
     driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& shown) {
-        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"textBoxControlName"));
-        TQTest::PressKeys("End");
-        EditorDriver::TypeText(suffix);
+        ASSERT_NO_FATAL_FAILURE(change(shown));
         ASSERT_TRUE(EditorDriver::ClickControl(shown, L"buttonOK"));
         closed = TQTest::PumpUntil([&] { return !shown.IsModal(); }, 5000);
     });
@@ -115,17 +117,35 @@ void RenameChild(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& wi
     TQTest::PumpPending();
 }
 
+// Children > row name > Edit in editor's window: the name given a suffix and
+// OK; the boxes that come meanwhile answered with answer, their texts in boxes.
+void RenameChild(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& window, const wchar_t* name,
+                 const std::string& suffix, int32_t answer, std::vector<std::string>& boxes) {
+    TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
+    ASSERT_TRUE(TQTest::PumpUntil(
+        [&] {
+            return children.FindRowByText(WString(name), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                          true) >= 0;
+        },
+        10000))
+        << "no child row reads " << WString(name).ToStdString();
+    int32_t row = -1;
+    ASSERT_NO_FATAL_FAILURE(ChooseChildRow(editor, name, row));
+    ASSERT_EQ(children.GetSelectedRow(), row);
+    ASSERT_NO_FATAL_FAILURE(EditChosenChild(driver, window, answer, boxes, [&](TQ::OSWindow& shown) {
+        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"textBoxControlName"));
+        TQTest::PressKeys("End");
+        EditorDriver::TypeText(suffix);
+    }));
+}
+
 // Children > row name > Remove in editor's window; the boxes that come
 // meanwhile answered with answer, their texts in boxes.
 void RemoveChild(LControlEditDlg& editor, TQ::OSWindow& window, const wchar_t* name, int32_t answer,
                  std::vector<std::string>& boxes) {
-    TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
-    constexpr uint32_t kNameColumn = TQ::LControlEditStringPropertyPanel::kNameColumn;
-    const int32_t row = children.FindRowByText(WString(name), kNameColumn, true);
-    ASSERT_GE(row, 0) << "no child row reads " << WString(name).ToStdString();
-    if (!EditorDriver::ClickRow(children, kNameColumn, WString(name)))
-        children.SetSelection(row, -1, true);
-    ASSERT_EQ(children.GetSelectedRow(), row);
+    int32_t row = -1;
+    ASSERT_NO_FATAL_FAILURE(ChooseChildRow(editor, name, row));
+    ASSERT_EQ(editor.GetChildrenListPanel()->GetList()->GetSelectedRow(), row);
     const size_t before = boxes.size();
     const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes);
     ASSERT_TRUE(EditorDriver::ClickControl(window, std::wstring(kClassPage) +
@@ -139,25 +159,34 @@ void RemoveChild(LControlEditDlg& editor, TQ::OSWindow& window, const wchar_t* n
 void ChangeChildClass(EditorDriver& driver, LControlEditDlg& editor, TQ::OSWindow& window,
                       const wchar_t* name, const std::string& newClass, int32_t answer,
                       std::vector<std::string>& boxes) {
-    TQ::LMultiColumnListBox& children = *editor.GetChildrenListPanel()->GetList();
-    constexpr uint32_t kNameColumn = TQ::LControlEditStringPropertyPanel::kNameColumn;
-    const int32_t row = children.FindRowByText(WString(name), kNameColumn, true);
-    ASSERT_GE(row, 0) << "no child row reads " << WString(name).ToStdString();
-    if (!EditorDriver::ClickRow(children, kNameColumn, WString(name)))
-        children.SetSelection(row, -1, true);
-    bool closed = false;
-    driver.WhenShown(L"dialogAddEditChildControl", [&](TQ::LControl&, TQ::OSWindow& shown) {
+    int32_t row = -1;
+    ASSERT_NO_FATAL_FAILURE(ChooseChildRow(editor, name, row));
+    ASSERT_NO_FATAL_FAILURE(EditChosenChild(driver, window, answer, boxes, [&](TQ::OSWindow& shown) {
         ASSERT_TRUE(EditorDriver::ClickControl(shown, L"comboTextBoxControlClassName/textBox"));
         TQTest::PressKeys("ctrl+a");
         EditorDriver::TypeText(newClass);
-        ASSERT_TRUE(EditorDriver::ClickControl(shown, L"buttonOK"));
-        closed = TQTest::PumpUntil([&] { return !shown.IsModal(); }, 5000);
-    });
-    const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes);
-    ASSERT_TRUE(
-        EditorDriver::ClickControl(window, std::wstring(kClassPage) + L"/panelViewChildren/buttonEditChild"));
-    ASSERT_TRUE(TQTest::PumpUntil([&] { return closed; }, 20000)) << "the child dialog did not close";
-    TQTest::PumpPending();
+    }));
+}
+
+// The control editor of control opened, its window showing its class page.
+void OpenClassPage(EditorDriver& driver, const RCPtr<TQ::LControl>& control, RCPtr<LControlEditDlg>& editor,
+                   TQ::OSWindow*& window) {
+    editor = LControlEditDlg::OpenForControl(control);
+    ASSERT_TRUE(editor);
+    window = ClassPageOf(driver, *editor);
+    ASSERT_NE(window, nullptr);
+}
+
+// The key sequencer's child hintLabel given a class of the same name, which
+// has no code, in the key sequencer's editor; the box that asks first
+// answered No, its texts in boxes.
+void AskToGiveHintLabelAClassWithoutCode(EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer,
+                                         std::vector<std::string>& boxes) {
+    RCPtr<LControlEditDlg> editor;
+    TQ::OSWindow* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, boxes));
 }
 
 // The program started as a process on workspace, expected to end in its
@@ -171,15 +200,7 @@ struct StartResult {
 
 StartResult StartOn(const std::string& workspace) {
     TQTest::ProgramUnderTest program;
-    TQTest::ProgramUnderTest::Options options;
-    options.path = CORDA_EDITOR_PROGRAM;
-    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace});
-    // Without the leak check's slow stack walks it starts in a few seconds.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    options.environment.push_back({"LSAN_OPTIONS", ""});
-    options.environment.push_back(
-        {"ASAN_OPTIONS",
-         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
+    const TQTest::ProgramUnderTest::Options options = TQTest::ProgramOn(workspace);
     StartResult result;
     std::string reason;
     if (!program.Start(options, reason)) {
@@ -210,6 +231,29 @@ protected:
     static std::filesystem::path Descriptor() {
         return std::filesystem::path(workspace->Path()) / "AppSkins" / "Application.dsc";
     }
+
+    // The program started with "-SKIN_EDITOR" on the suite's workspace;
+    // steps run once the application editor shows, given the main window's
+    // key sequencer. The boxes of the program's exit are answered with
+    // exitAnswer, their texts in exitBoxes; the program must end with 0.
+    using Steps = std::function<void(EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer)>;
+    static void RunSkinEditor(const Steps& steps, int32_t exitAnswer = kNo,
+                              std::vector<std::string>* exitBoxes = nullptr) {
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+        std::shared_ptr<void> leaving;
+        const int exitCode = driver.Run(
+            [&] {
+                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
+                ASSERT_TRUE(keySequencer);
+                steps(driver, keySequencer);
+                leaving = EditorDriver::AnswerMessageBoxesWhile(exitAnswer, exitBoxes);
+            },
+            {"-SKIN_EDITOR"});
+        leaving.reset();
+        EXPECT_EQ(exitCode, 0);
+    }
 };
 
 // Each scenario in a suite of its own: each has its workspace.
@@ -225,47 +269,24 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
     const std::string before = TQ::Testing::ReadText(Descriptor());
     std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
-    std::shared_ptr<void> leaveUnsaved;
-    {
-        EditorDriver driver;
-        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
-        const int exitCode = driver.Run(
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        ASSERT_NO_FATAL_FAILURE(AskToGiveHintLabelAClassWithoutCode(driver, keySequencer, noCode));
+        RCPtr<LControlEditDlg> editor;
+        TQ::OSWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
+        ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kNo, refused));
+        classAfterNo = editor->GetWorkingDescriptor()->GetClassName().ToStdString();
+        ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, accepted));
+        const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+        ASSERT_TRUE(TQTest::PumpUntil(
             [&] {
-                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-                ASSERT_TRUE(keySequencer);
-                {
-                    // A class without code for a child of the same name.
-                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
-                    ASSERT_TRUE(editor);
-                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                    ASSERT_NE(window, nullptr);
-                    ASSERT_NO_FATAL_FAILURE(
-                        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, noCode));
-                }
-                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kNo, refused));
-                classAfterNo = editor->GetWorkingDescriptor()->GetClassName().ToStdString();
-                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, accepted));
-                const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
-                ASSERT_TRUE(TQTest::PumpUntil(
-                    [&] {
-                        return editor->GetWorkingDescriptor()->GetClassName().ToStdString() ==
-                                   kRenamedClass &&
-                               appEditor && !appEditor->IsDirty();
-                    },
-                    30000))
-                    << "the class rename was not exported";
-                driver.KeepScreenshots("SkinEditor-Renames-ClassRenamed");
-                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+                return editor->GetWorkingDescriptor()->GetClassName().ToStdString() == kRenamedClass &&
+                       appEditor && !appEditor->IsDirty();
             },
-            {"-SKIN_EDITOR"});
-        leaveUnsaved.reset();
-        EXPECT_EQ(exitCode, 0);
-    }
+            30000))
+            << "the class rename was not exported";
+        driver.KeepScreenshots("SkinEditor-Renames-ClassRenamed");
+    });
     ASSERT_FALSE(refused.empty()) << "nothing asked before the rename";
     EXPECT_NE(refused[0].find(kRenamedClass), std::string::npos) << refused[0];
     EXPECT_NE(refused[0].find("no code"), std::string::npos) << refused[0];
@@ -285,42 +306,21 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
 TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextStartNamesIt) {
     std::vector<std::string> refused, accepted;
     std::wstring nameAfterNo;
-    std::shared_ptr<void> leaveUnsaved;
-    {
-        EditorDriver driver;
-        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
-        const int exitCode = driver.Run(
-            [&] {
-                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-                // The page, not the tab button of its name.
-                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-                ASSERT_TRUE(keySequencer);
-                const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
-                ASSERT_TRUE(sequencer);
-                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(
-                    RenameChild(driver, *editor, *window, L"keySequencer", "P", kNo, refused));
-                nameAfterNo = editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer"))
-                                  ? L"keySequencer"
-                                  : L"";
-                ASSERT_NO_FATAL_FAILURE(
-                    RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, accepted));
-                ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
-                driver.KeepScreenshots("SkinEditor-Renames-ChildRenamed");
-                {
-                    const auto exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &accepted);
-                    EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
-                    TQTest::PumpPending();
-                }
-                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
-            },
-            {"-SKIN_EDITOR"});
-        leaveUnsaved.reset();
-        EXPECT_EQ(exitCode, 0);
-    }
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        // The page, not the tab button of its name.
+        const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
+        ASSERT_TRUE(sequencer);
+        RCPtr<LControlEditDlg> editor;
+        TQ::OSWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, sequencer, editor, window));
+        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kNo, refused));
+        nameAfterNo =
+            editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer")) ? L"keySequencer" : L"";
+        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, accepted));
+        ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
+        driver.KeepScreenshots("SkinEditor-Renames-ChildRenamed");
+        TQTest::ExportAppEdits(accepted);
+    });
     ASSERT_FALSE(refused.empty()) << "nothing asked before the rename";
     EXPECT_NE(refused[0].find("keySequencer"), std::string::npos) << refused[0];
     EXPECT_EQ(nameAfterNo, L"keySequencer") << "No renamed the child all the same";
@@ -335,55 +335,41 @@ TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextSt
 }
 
 TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyInWords) {
-    EditorDriver driver;
-    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::vector<std::string> boxes;
     size_t childrenBefore = 0, childrenAfter = 0;
     bool keptSequencer = false;
-    std::shared_ptr<void> leaveUnsaved;
-    const int exitCode = driver.Run(
-        [&] {
-            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-            ASSERT_TRUE(keySequencer);
-            {
-                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                std::vector<std::string> renaming;
-                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
-                ASSERT_EQ(editor->GetWorkingDescriptor()->GetClassName().ToStdString(), kRenamedClass);
-            }
-            const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
-            ASSERT_TRUE(sequencer);
-            childrenBefore = sequencer->GetChildren().GetCount();
-            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(sequencer);
-            ASSERT_TRUE(editor);
-            TQ::OSWindow* window = ClassPageOf(driver, *editor);
-            ASSERT_NE(window, nullptr);
-            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
-            childrenAfter = sequencer->GetChildren().GetCount();
-            keptSequencer =
-                keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
-            // The edit was made in the sequencer's editor: after the box it
-            // is in front again, with the focus.
-            TQ::OSWindow& main = *driver.MainWindow();
-            EXPECT_TRUE(TQTest::PumpUntil(
-                [&] { return window->IsActive() && EditorDriver::IsStackedAbove(*window, main); }, 5000))
-                << "the sequencer's editor is not in front after the box";
-            // The SEQUENCER page shown: its controls are there. The editors
-            // cover the main window's tabs; its user brings it in front first.
-            ASSERT_TRUE(driver.BringToFront(main)) << "the main window did not come in front";
-            EXPECT_TRUE(EditorDriver::ClickControl(main, L"viewDevice/tabControl/buttonHolder/sequencer"));
-            EXPECT_TRUE(TQTest::PumpUntil([&] { return keySequencer->IsShowing(); }, 5000))
-                << "the SEQUENCER page shows no key sequencer";
-            driver.KeepScreenshots("SkinEditor-Renames-RebuildFailed");
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
-        },
-        {"-SKIN_EDITOR"});
-    leaveUnsaved.reset();
-    EXPECT_EQ(exitCode, 0);
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        {
+            RCPtr<LControlEditDlg> editor;
+            TQ::OSWindow* window = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
+            std::vector<std::string> renaming;
+            ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+            ASSERT_EQ(editor->GetWorkingDescriptor()->GetClassName().ToStdString(), kRenamedClass);
+        }
+        const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
+        ASSERT_TRUE(sequencer);
+        childrenBefore = sequencer->GetChildren().GetCount();
+        RCPtr<LControlEditDlg> editor;
+        TQ::OSWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, sequencer, editor, window));
+        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+        childrenAfter = sequencer->GetChildren().GetCount();
+        keptSequencer = keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
+        // The edit was made in the sequencer's editor: after the box it
+        // is in front again, with the focus.
+        TQ::OSWindow& main = *driver.MainWindow();
+        EXPECT_TRUE(TQTest::PumpUntil(
+            [&] { return window->IsActive() && EditorDriver::IsStackedAbove(*window, main); }, 5000))
+            << "the sequencer's editor is not in front after the box";
+        // The SEQUENCER page shown: its controls are there. The editors
+        // cover the main window's tabs; its user brings it in front first.
+        ASSERT_TRUE(driver.BringToFront(main)) << "the main window did not come in front";
+        EXPECT_TRUE(EditorDriver::ClickControl(main, L"viewDevice/tabControl/buttonHolder/sequencer"));
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return keySequencer->IsShowing(); }, 5000))
+            << "the SEQUENCER page shows no key sequencer";
+        driver.KeepScreenshots("SkinEditor-Renames-RebuildFailed");
+    });
     EXPECT_TRUE(AnyHolds(boxes, "class KeySequencerRenamed has no code in this program")) << Joined(boxes);
     EXPECT_FALSE(AnyHolds(boxes, "Runtime Error")) << Joined(boxes);
     EXPECT_EQ(childrenAfter, childrenBefore) << "the page lost controls";
@@ -391,42 +377,30 @@ TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyI
 }
 
 TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParentsRename) {
-    EditorDriver driver;
-    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::wstring infoAfter;
     bool attached = false, inRenamedParent = false;
-    std::shared_ptr<void> leaveUnsaved;
-    const int exitCode = driver.Run(
-        [&] {
-            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-            ASSERT_TRUE(keySequencer);
-            const RCPtr<TQ::LControl> header = TQTest::FindDescendant(*keySequencer, L"headerLabel");
-            ASSERT_TRUE(header);
-            const RCPtr<LControlEditDlg> headerEditor = LControlEditDlg::OpenForControl(header);
-            ASSERT_TRUE(headerEditor);
-            ASSERT_NE(driver.WaitForWindow(headerEditor->GetName().ToStdWString()), nullptr);
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        const RCPtr<TQ::LControl> header = TQTest::FindDescendant(*keySequencer, L"headerLabel");
+        ASSERT_TRUE(header);
+        const RCPtr<LControlEditDlg> headerEditor = LControlEditDlg::OpenForControl(header);
+        ASSERT_TRUE(headerEditor);
+        ASSERT_NE(driver.WaitForWindow(headerEditor->GetName().ToStdWString()), nullptr);
 
-            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer->GetParent());
-            ASSERT_TRUE(editor);
-            TQ::OSWindow* window = ClassPageOf(driver, *editor);
-            ASSERT_NE(window, nullptr);
-            std::vector<std::string> boxes;
-            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
-            ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
-            TQTest::PumpPending();
-            const RCPtr<TQ::LControl>& running = headerEditor->GetRuntimeControl();
-            attached = running && running->GetRootWindow();
-            inRenamedParent = running && running->GetParent() &&
-                              running->GetParent()->GetName() == WString(L"keySequencerP");
-            const RCPtr<TQ::LControl> info = headerEditor->FindChildByName(WString(L"controlInfoLabel"));
-            infoAfter = info ? info->GetText().ToStdWString() : L"";
-            driver.KeepScreenshots("SkinEditor-Renames-ParentRenamed");
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
-        },
-        {"-SKIN_EDITOR"});
-    leaveUnsaved.reset();
-    EXPECT_EQ(exitCode, 0);
+        RCPtr<LControlEditDlg> editor;
+        TQ::OSWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
+        std::vector<std::string> boxes;
+        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+        ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
+        TQTest::PumpPending();
+        const RCPtr<TQ::LControl>& running = headerEditor->GetRuntimeControl();
+        attached = running && running->GetRootWindow();
+        inRenamedParent =
+            running && running->GetParent() && running->GetParent()->GetName() == WString(L"keySequencerP");
+        const RCPtr<TQ::LControl> info = headerEditor->FindChildByName(WString(L"controlInfoLabel"));
+        infoAfter = info ? info->GetText().ToStdWString() : L"";
+        driver.KeepScreenshots("SkinEditor-Renames-ParentRenamed");
+    });
     EXPECT_TRUE(attached) << "the headerLabel editor lost its running control";
     EXPECT_TRUE(inRenamedParent) << "the headerLabel editor does not edit the control under keySequencerP";
     EXPECT_EQ(infoAfter.find(TQ::LControlEditDlg::kNoRuntimeControl), std::wstring::npos)
@@ -441,44 +415,29 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
     std::string afterClassRename;
     std::wstring title;
     std::vector<std::string> boxes, atExit;
-    std::shared_ptr<void> exporting;
-    {
-        EditorDriver driver;
-        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
-        const int exitCode = driver.Run(
-            [&] {
-                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-                const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
-                ASSERT_TRUE(appEditor);
-                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-                ASSERT_TRUE(keySequencer);
-                {
-                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
-                    ASSERT_TRUE(editor);
-                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                    ASSERT_NE(window, nullptr);
-                    std::vector<std::string> renaming;
-                    ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
-                    ASSERT_TRUE(TQTest::PumpUntil([&] { return !appEditor->IsDirty(); }, 30000))
-                        << "the class rename was not exported";
-                }
-                afterClassRename = TQ::Testing::ReadText(Descriptor());
-                const RCPtr<LControlEditDlg> editor =
-                    LControlEditDlg::OpenForControl(keySequencer->GetParent());
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(
-                    RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
-                TQTest::PumpPending();
-                title = appEditor->GetTitle().ToStdWString();
-                driver.KeepScreenshots("SkinEditor-Renames-UnexportedRebuild");
-                exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &atExit);
-            },
-            {"-SKIN_EDITOR"});
-        exporting.reset();
-        EXPECT_EQ(exitCode, 0);
-    }
+    RunSkinEditor(
+        [&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+            const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor);
+            {
+                RCPtr<LControlEditDlg> editor;
+                TQ::OSWindow* window = nullptr;
+                ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
+                std::vector<std::string> renaming;
+                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+                ASSERT_TRUE(TQTest::PumpUntil([&] { return !appEditor->IsDirty(); }, 30000))
+                    << "the class rename was not exported";
+            }
+            afterClassRename = TQ::Testing::ReadText(Descriptor());
+            RCPtr<LControlEditDlg> editor;
+            TQ::OSWindow* window = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
+            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+            TQTest::PumpPending();
+            title = appEditor->GetTitle().ToStdWString();
+            driver.KeepScreenshots("SkinEditor-Renames-UnexportedRebuild");
+        },
+        kYes, &atExit);
     EXPECT_TRUE(AnyHolds(boxes, "class KeySequencerRenamed has no code in this program")) << Joined(boxes);
     EXPECT_TRUE(title.ends_with(L"(*)")) << WString(title).ToStdString();
     EXPECT_TRUE(AnyHolds(atExit, WString(LAppEditDlg::kCloseQuestion).ToStdString())) << Joined(atExit);
@@ -493,57 +452,42 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
 TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
     std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes;
     bool keySequencerKept = false, hintKept = false, mainKept = false;
-    std::shared_ptr<void> leaveUnsaved;
-    EditorDriver driver;
-    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
-    const int exitCode = driver.Run(
-        [&] {
-            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-            const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
-            ASSERT_TRUE(appEditor && appEditor->GetChildrenPanel());
-            const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-            ASSERT_TRUE(keySequencer);
-            {
-                const RCPtr<LControlEditDlg> editor =
-                    LControlEditDlg::OpenForControl(keySequencer->GetParent());
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(
-                    RemoveChild(*editor, *window, L"keySequencer", kNo, keySequencerBoxes));
-                keySequencerKept = static_cast<bool>(
-                    editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer")));
-            }
-            {
-                const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", kNo, hintBoxes));
-                hintKept =
-                    static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"hintLabel")));
-            }
-            TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
-            ASSERT_NE(appWindow, nullptr);
-            ASSERT_TRUE(driver.BringToFront(*appWindow));
-            TQ::LMultiColumnListBox& topLevel = *appEditor->GetChildrenPanel()->GetList();
-            ASSERT_TRUE(EditorDriver::ClickRow(topLevel, TQ::LAppChildrenPanel::kNameColumn,
-                                               WString(L"mainControl")));
-            {
-                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kNo, &mainBoxes);
-                const RCPtr<TQ::LControl> remove =
-                    appEditor->GetChildrenPanel()->FindChildByName(WString(L"buttonRemoveChild"));
-                ASSERT_TRUE(remove && EditorDriver::ClickAt(*remove));
-                ASSERT_TRUE(TQTest::PumpUntil([&] { return !mainBoxes.empty(); }, 20000)) << "nothing asked";
-            }
-            mainKept = topLevel.FindRowByText(WString(L"mainControl"), TQ::LAppChildrenPanel::kNameColumn,
-                                              true) >= 0;
-            driver.KeepScreenshots("SkinEditor-Renames-Removals");
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
-        },
-        {"-SKIN_EDITOR"});
-    leaveUnsaved.reset();
-    EXPECT_EQ(exitCode, 0);
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+        ASSERT_TRUE(appEditor && appEditor->GetChildrenPanel());
+        {
+            RCPtr<LControlEditDlg> editor;
+            TQ::OSWindow* window = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
+            ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"keySequencer", kNo, keySequencerBoxes));
+            keySequencerKept =
+                static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer")));
+        }
+        {
+            RCPtr<LControlEditDlg> editor;
+            TQ::OSWindow* window = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
+            ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", kNo, hintBoxes));
+            hintKept =
+                static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"hintLabel")));
+        }
+        TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
+        ASSERT_NE(appWindow, nullptr);
+        ASSERT_TRUE(driver.BringToFront(*appWindow));
+        TQ::LMultiColumnListBox& topLevel = *appEditor->GetChildrenPanel()->GetList();
+        ASSERT_TRUE(
+            EditorDriver::ClickRow(topLevel, TQ::LAppChildrenPanel::kNameColumn, WString(L"mainControl")));
+        {
+            const auto answering = EditorDriver::AnswerMessageBoxesWhile(kNo, &mainBoxes);
+            const RCPtr<TQ::LControl> remove =
+                appEditor->GetChildrenPanel()->FindChildByName(WString(L"buttonRemoveChild"));
+            ASSERT_TRUE(remove && EditorDriver::ClickAt(*remove));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return !mainBoxes.empty(); }, 20000)) << "nothing asked";
+        }
+        mainKept =
+            topLevel.FindRowByText(WString(L"mainControl"), TQ::LAppChildrenPanel::kNameColumn, true) >= 0;
+        driver.KeepScreenshots("SkinEditor-Renames-Removals");
+    });
     ASSERT_EQ(keySequencerBoxes.size(), 1u) << Joined(keySequencerBoxes);
     EXPECT_NE(keySequencerBoxes[0].find("Removing \"keySequencer\": the program looks for a child named "
                                         "\"keySequencer\""),
@@ -566,48 +510,21 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
 TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextStartSaysWhy) {
     std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
-    std::shared_ptr<void> leaveUnsaved;
-    {
-        EditorDriver driver;
-        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
-        const int exitCode = driver.Run(
-            [&] {
-                ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-                const RCPtr<TQ::LControl> keySequencer = MainWindowControl(driver, L"keySequencer");
-                ASSERT_TRUE(keySequencer);
-                {
-                    // A class without code for a child of the same name.
-                    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(keySequencer);
-                    ASSERT_TRUE(editor);
-                    TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                    ASSERT_NE(window, nullptr);
-                    ASSERT_NO_FATAL_FAILURE(
-                        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, noCode));
-                }
-                const RCPtr<LControlEditDlg> editor =
-                    LControlEditDlg::OpenForControl(keySequencer->GetParent());
-                ASSERT_TRUE(editor);
-                TQ::OSWindow* window = ClassPageOf(driver, *editor);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(ChangeChildClass(driver, *editor, *window, L"keySequencer",
-                                                         "DrumSequencer", kNo, refused));
-                const RCPtr<TQ::LControlDescriptor> child =
-                    editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer"));
-                classAfterNo = child ? child->GetClassName().ToStdString() : "<none>";
-                ASSERT_NO_FATAL_FAILURE(ChangeChildClass(driver, *editor, *window, L"keySequencer",
-                                                         "DrumSequencer", kYes, accepted));
-                driver.KeepScreenshots("SkinEditor-Renames-ClassChanged");
-                {
-                    const auto exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &accepted);
-                    EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
-                    TQTest::PumpPending();
-                }
-                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
-            },
-            {"-SKIN_EDITOR"});
-        leaveUnsaved.reset();
-        EXPECT_EQ(exitCode, 0);
-    }
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        ASSERT_NO_FATAL_FAILURE(AskToGiveHintLabelAClassWithoutCode(driver, keySequencer, noCode));
+        RCPtr<LControlEditDlg> editor;
+        TQ::OSWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
+        ASSERT_NO_FATAL_FAILURE(
+            ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer", kNo, refused));
+        const RCPtr<TQ::LControlDescriptor> child =
+            editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer"));
+        classAfterNo = child ? child->GetClassName().ToStdString() : "<none>";
+        ASSERT_NO_FATAL_FAILURE(
+            ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer", kYes, accepted));
+        driver.KeepScreenshots("SkinEditor-Renames-ClassChanged");
+        TQTest::ExportAppEdits(accepted);
+    });
     ASSERT_FALSE(noCode.empty()) << "nothing asked before the class change to one without code";
     EXPECT_EQ(noCode[0].rfind("Changing the class of \"hintLabel\" from \"", 0), 0u) << noCode[0];
     EXPECT_NE(noCode[0].find("class HintNoCode has no code in this program"), std::string::npos) << noCode[0];

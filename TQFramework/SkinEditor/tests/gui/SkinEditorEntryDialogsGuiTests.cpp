@@ -21,6 +21,7 @@
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -43,35 +44,53 @@ bool IsOkEnabled(TQ::OSWindow& window) {
     return ok && ok->IsEnabled();
 }
 
+// OK clicked in window; waits until the dialog has closed.
+void ClickOk(TQ::OSWindow& window) {
+    ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
+    TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+}
+
+// What the string-table entry dialog gave back: how its modal loop ended,
+// and its entry as GetEntry reads it.
+struct EntryShown {
+    int32_t result = 0;
+    HRESULT entryResult = E_FAIL;
+    WString id, value, help;
+};
+
+// The string-table entry dialog shown modally from the editor skin, fill
+// run on its window.
+EntryShown ShowEntryDialog(EditorDriver& driver, const std::function<void(TQ::OSWindow&)>& fill) {
+    EntryShown shown;
+    RCPtr<TQ::LAddEditStringTableEntryDlg> entry;
+    shown.result = driver.ShowModally(
+        L"dialogAddEditStringTableEntry", TQ::LAppEditDlg::GetEditorSkin(),
+        [&](TQ::LControl&, TQ::OSWindow& window) { fill(window); },
+        [&](TQ::LControl& dialog) {
+            entry = RCPtr<TQ::LAddEditStringTableEntryDlg>(
+                dynamic_cast<TQ::LAddEditStringTableEntryDlg*>(&dialog));
+        });
+    if (entry)
+        shown.entryResult = entry->GetEntry(shown.id, shown.value, shown.help);
+    return shown;
+}
+
 TEST_F(SkinEditorEntryDialogsGuiTest, TheEntryDialogTakesATypedIdAndTextAndGivesThemBack) {
     EditorDriver driver;
-    int32_t result = 0;
-    WString id, value, help;
-    HRESULT entryResult = E_FAIL;
+    EntryShown shown;
     const int exitCode = driver.Run([&] {
-        RCPtr<TQ::LAddEditStringTableEntryDlg> entry;
-        result = driver.ShowModally(
-            L"dialogAddEditStringTableEntry", TQ::LAppEditDlg::GetEditorSkin(),
-            [&](TQ::LControl&, TQ::OSWindow& window) {
-                ASSERT_TRUE(EditorDriver::TypeInto(window, L"comboTextBoxStringTableEntryID/textBox",
-                                                   "my_entry.title"));
-                ASSERT_TRUE(
-                    EditorDriver::TypeInto(window, L"textBoxStringTableEntryValue", "First\\nC:\\\\new"));
-                EXPECT_EQ(driver.KeepScreenshots("SkinEditor-EntryTyped"), 2u);
-                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
-                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
-            },
-            [&](TQ::LControl& dialog) {
-                entry = RCPtr<TQ::LAddEditStringTableEntryDlg>(
-                    dynamic_cast<TQ::LAddEditStringTableEntryDlg*>(&dialog));
-            });
-        if (entry)
-            entryResult = entry->GetEntry(id, value, help);
+        shown = ShowEntryDialog(driver, [&](TQ::OSWindow& window) {
+            ASSERT_TRUE(
+                EditorDriver::TypeInto(window, L"comboTextBoxStringTableEntryID/textBox", "my_entry.title"));
+            ASSERT_TRUE(EditorDriver::TypeInto(window, L"textBoxStringTableEntryValue", "First\\nC:\\\\new"));
+            EXPECT_EQ(driver.KeepScreenshots("SkinEditor-EntryTyped"), 2u);
+            ClickOk(window);
+        });
     });
-    EXPECT_EQ(result, TQ::LDialog::kResultOK);
-    EXPECT_EQ(entryResult, S_OK);
-    EXPECT_EQ(id.ToStdWString(), L"MY_ENTRY.TITLE");
-    EXPECT_EQ(value.ToStdWString(), L"First\nC:\\new");
+    EXPECT_EQ(shown.result, TQ::LDialog::kResultOK);
+    EXPECT_EQ(shown.entryResult, S_OK);
+    EXPECT_EQ(shown.id.ToStdWString(), L"MY_ENTRY.TITLE");
+    EXPECT_EQ(shown.value.ToStdWString(), L"First\nC:\\new");
     EXPECT_EQ(exitCode, 0);
 }
 
@@ -102,8 +121,7 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheCreateParameterTypeListOpensOnAClickAnd
                 chosen = types->GetSelectedIndex();
                 numberShown = dialog && dialog->GetValueEditor(1) && dialog->GetValueEditor(1)->IsShowing();
                 EditorDriver::KeepScreenshot(window, "SkinEditor-CreateParamTypeChosen");
-                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
-                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+                ClickOk(window);
             },
             [&](TQ::LControl& shown) {
                 dialog = RCPtr<TQ::LAddEditCreateParamEntryDlg>(
@@ -140,8 +158,7 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheChildControlDialogsOkFollowsTheTypedNam
                           L"ok2")
                     << "letters and digits only";
                 EditorDriver::KeepScreenshot(window, "SkinEditor-ChildControlName");
-                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
-                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+                ClickOk(window);
             },
             [&](TQ::LControl& dialog) {
                 child = RCPtr<TQ::LAddEditControlDlg>(dynamic_cast<TQ::LAddEditControlDlg*>(&dialog));
@@ -193,8 +210,7 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheLookListGrowsAndShrinksByClicks) {
                 rowCounts.push_back(table->GetRowCount());
                 EXPECT_FALSE(EditorDriver::FindControl(window, L"buttonRemoveLook")->IsEnabled());
                 EditorDriver::KeepScreenshot(window, "SkinEditor-LookListOneRow");
-                ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
-                TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+                ClickOk(window);
             },
             [&](TQ::LControl& dialog) {
                 auto* lookList = dynamic_cast<TQ::LEditLookListDlg*>(&dialog);
@@ -248,40 +264,27 @@ TEST_F(SkinEditorEntryDialogsGuiTest, EscapeInAFieldCancelsTheDialog) {
 TEST_F(SkinEditorEntryDialogsGuiTest, EnterInTheHelpBoxStartsANewLine) {
     EditorDriver driver;
     bool stayedOpen = false;
-    int32_t result = 0;
-    WString id, value, help;
+    EntryShown shown;
     const int exitCode = driver.Run([&] {
-        RCPtr<TQ::LAddEditStringTableEntryDlg> entry;
-        result = driver.ShowModally(
-            L"dialogAddEditStringTableEntry", TQ::LAppEditDlg::GetEditorSkin(),
-            [&](TQ::LControl&, TQ::OSWindow& window) {
-                ASSERT_TRUE(
-                    EditorDriver::TypeInto(window, L"comboTextBoxStringTableEntryID/textBox", "HELP_TEST"));
-                ASSERT_TRUE(EditorDriver::TypeInto(window, L"textBoxStringTableEntryHelp", "first"));
-                TQTest::PressKeys("Return");
-                EditorDriver::TypeText("second");
-                const RCPtr<TQ::LControl> helpBox =
-                    EditorDriver::FindControl(window, L"textBoxStringTableEntryHelp");
-                ASSERT_TRUE(helpBox);
-                stayedOpen = TQTest::PumpUntil(
-                    [&] { return window.IsModal() && helpBox->GetText() == WString(L"first\nsecond"); },
-                    3000);
-                EditorDriver::KeepScreenshot(window, "SkinEditor-EntryHelpTwoLines");
-                if (window.IsModal()) {
-                    ASSERT_TRUE(EditorDriver::ClickControl(window, L"buttonOK"));
-                    TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
-                }
-            },
-            [&](TQ::LControl& dialog) {
-                entry = RCPtr<TQ::LAddEditStringTableEntryDlg>(
-                    dynamic_cast<TQ::LAddEditStringTableEntryDlg*>(&dialog));
-            });
-        if (entry)
-            entry->GetEntry(id, value, help);
+        shown = ShowEntryDialog(driver, [&](TQ::OSWindow& window) {
+            ASSERT_TRUE(
+                EditorDriver::TypeInto(window, L"comboTextBoxStringTableEntryID/textBox", "HELP_TEST"));
+            ASSERT_TRUE(EditorDriver::TypeInto(window, L"textBoxStringTableEntryHelp", "first"));
+            TQTest::PressKeys("Return");
+            EditorDriver::TypeText("second");
+            const RCPtr<TQ::LControl> helpBox =
+                EditorDriver::FindControl(window, L"textBoxStringTableEntryHelp");
+            ASSERT_TRUE(helpBox);
+            stayedOpen = TQTest::PumpUntil(
+                [&] { return window.IsModal() && helpBox->GetText() == WString(L"first\nsecond"); }, 3000);
+            EditorDriver::KeepScreenshot(window, "SkinEditor-EntryHelpTwoLines");
+            if (window.IsModal())
+                ClickOk(window);
+        });
     });
     EXPECT_TRUE(stayedOpen) << "Enter in the Help box pressed OK";
-    EXPECT_EQ(result, TQ::LDialog::kResultOK);
-    EXPECT_EQ(help.ToStdWString(), L"first\nsecond");
+    EXPECT_EQ(shown.result, TQ::LDialog::kResultOK);
+    EXPECT_EQ(shown.help.ToStdWString(), L"first\nsecond");
     EXPECT_EQ(exitCode, 0);
 }
 

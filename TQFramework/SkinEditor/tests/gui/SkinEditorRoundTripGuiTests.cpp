@@ -26,7 +26,7 @@
 #include "TQFramework/SkinEditor/AppSkinsPanel.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
-#include "testing/TempFolder.h"
+#include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/gui/ProgramUnderTest.h"
@@ -66,6 +66,18 @@ constexpr const char* kNewSkinName = "RoundTrip";
 constexpr const char* kNewLookName = "RoundTripLook";
 constexpr int32_t kYes = 6;
 constexpr int32_t kNo = 7;
+
+// After a failed step the program must still end: its editors closed
+// unsaved and its question about unsaved edits answered No, by answering.
+struct LeaveUnsavedOnFailure {
+    std::shared_ptr<void>& answering;
+    ~LeaveUnsavedOnFailure() {
+        if (::testing::Test::HasFailure()) {
+            LControlEditDlg::CloseAllControlEditors(true);
+            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        }
+    }
+};
 
 // The page of the control editor and its look panel, by paths of names.
 const std::wstring kLookListPage = L"tabControl/pageHolder/looklist";
@@ -109,6 +121,17 @@ RCPtr<LControlEditDlg> EditorOf(const RCPtr<TQ::LControl>& control) {
         },
         10000);
     return editor;
+}
+
+// The looklist page of a control editor's window, look 0 chosen and its
+// base look's editor shown.
+void ShowBaseLookOfLookZero(TQ::OSWindow& window) {
+    ASSERT_TRUE(EditorDriver::ClickControl(window, L"tabControl/buttonHolder/looklist"));
+    const RCPtr<TQ::LComboBox> selectedLook(dynamic_cast<TQ::LComboBox*>(
+        EditorDriver::FindControl(window, kSelectorPanel + L"/comboBoxSelectedLook").Get()));
+    ASSERT_TRUE(selectedLook);
+    ASSERT_TRUE(EditorDriver::ChooseComboItem(*selectedLook, 0)) << "look 0 was not chosen";
+    ASSERT_TRUE(EditorDriver::ClickControl(window, kLookListPage + L"/tabControl/buttonHolder/originalLook"));
 }
 
 // Moves window down to top, as its user drags an editor off the label.
@@ -219,44 +242,32 @@ RCPtr<LControlEditDlg> GoToChild(const EditorDriver& driver, LControlEditDlg& ed
     return EditorOf(child);
 }
 
-class SkinEditorRoundTripGuiTest : public ::testing::Test {
+class SkinEditorRoundTripGuiTest : public TQTest::WorkspaceCopySuite {
 protected:
-    void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    // The editor skin is read once for the suite, as the program reads it once.
-    static void TearDownTestSuite() { TQ::LAppEditDlg::ForgetEditorSkin(); }
+    // The folders of the suite's workspace.
+    static TQ::SkinWorkspace Folders() { return TQ::SkinWorkspace{WString(workspace->Path())}; }
+    // The application's descriptor in the suite's workspace.
+    static std::filesystem::path DescriptorFile() {
+        return std::filesystem::path(Folders().GetAppSkinsFolder().ToStdString()) / "Application.dsc";
+    }
 };
 
 TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfterTheProgramStartsAgain) {
-    TQ::Testing::TempFolder workspace("tq-round-trip");
-    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
-                          std::filesystem::copy_options::recursive);
-    const TQ::SkinWorkspace folders{WString(workspace.Path())};
-    const std::filesystem::path descriptorFile =
-        std::filesystem::path(folders.GetAppSkinsFolder().ToStdString()) / "Application.dsc";
+    const std::filesystem::path descriptorFile = DescriptorFile();
     ASSERT_TRUE(std::filesystem::exists(descriptorFile));
     const std::string descriptorBefore = ReadFile(descriptorFile);
 
     EditorDriver driver;
-    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     PixelRect labelRect;
     int32_t mainWidth = 0;
     int32_t mainHeight = 0;
     std::vector<std::string> exportBoxes;
     bool exported = false;
-    // After a failed step the program must still end: its question about
-    // unsaved edits is answered No.
     std::shared_ptr<void> leaveUnsaved;
     const int exitCode = driver.Run(
         [&] {
-            struct OnFailure {
-                std::shared_ptr<void>& answering;
-                ~OnFailure() {
-                    if (::testing::Test::HasFailure()) {
-                        LControlEditDlg::CloseAllControlEditors(true);
-                        answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
-                    }
-                }
-            } onFailure{leaveUnsaved};
+            const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
             TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
             ASSERT_NE(appWindow, nullptr) << "-SKIN_EDITOR opened no application editor";
             const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
@@ -321,13 +332,7 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
             before.Keep("SkinEditor-RoundTrip-0-MainWindow");
             EXPECT_LT(CountColour(before, labelRect, kNewTextRgb), kShownPixels)
                 << "the colour shows already";
-            ASSERT_TRUE(EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/looklist"));
-            const RCPtr<TQ::LComboBox> selectedLook(dynamic_cast<TQ::LComboBox*>(
-                EditorDriver::FindControl(*window, kSelectorPanel + L"/comboBoxSelectedLook").Get()));
-            ASSERT_TRUE(selectedLook);
-            ASSERT_TRUE(EditorDriver::ChooseComboItem(*selectedLook, 0)) << "look 0 was not chosen";
-            ASSERT_TRUE(EditorDriver::ClickControl(*window,
-                                                   kLookListPage + L"/tabControl/buttonHolder/originalLook"));
+            ASSERT_NO_FATAL_FAILURE(ShowBaseLookOfLookZero(*window));
             EditorDriver::KeepScreenshot(*window, "SkinEditor-RoundTrip-1-LookPage");
             ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
                 << "the colour's hex box cannot be reached";
@@ -459,6 +464,7 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
     EXPECT_TRUE(toldDone) << "the export gave no sign it finished";
 
     // The workspace holds what the export writes.
+    const TQ::SkinWorkspace folders = Folders();
     const std::filesystem::path appSkins(folders.GetAppSkinsFolder().ToStdString());
     const std::filesystem::path generated(folders.GetGeneratedCodeFolder().ToStdString());
     for (const std::filesystem::path& file :
@@ -473,18 +479,8 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
 
     // The program started again on the workspace: its label in the new colour.
     TQTest::ProgramUnderTest program;
-    TQTest::ProgramUnderTest::Options options;
-    options.path = CORDA_EDITOR_PROGRAM;
+    TQTest::ProgramUnderTest::Options options = TQTest::ProgramOn(workspace->Path());
     options.arguments = {"-SKIN_EDITOR"};
-    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace.Path()});
-    // Started for its picture: without the leak check's slow stack walks on
-    // every allocation it starts in a few seconds (the program's leaks are
-    // the end-to-end tests' to find).
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    options.environment.push_back({"LSAN_OPTIONS", ""});
-    options.environment.push_back(
-        {"ASAN_OPTIONS",
-         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
     std::string reason;
     ASSERT_TRUE(program.Start(options, reason)) << reason;
     const unsigned long main = program.WaitForWindow("CordaOnePresetEditorMainWindowClass");
@@ -532,16 +528,11 @@ class SharedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
 
 TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSkin) {
-    TQ::Testing::TempFolder workspace("tq-shared-look");
-    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
-                          std::filesystem::copy_options::recursive);
-    const TQ::SkinWorkspace folders{WString(workspace.Path())};
-    const std::filesystem::path descriptorFile =
-        std::filesystem::path(folders.GetAppSkinsFolder().ToStdString()) / "Application.dsc";
+    const std::filesystem::path descriptorFile = DescriptorFile();
     const std::string descriptorBefore = ReadFile(descriptorFile);
 
     EditorDriver driver;
-    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     size_t sharers = 0;
     size_t shownOnScreen = 0;
     std::string header;
@@ -551,15 +542,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
     std::shared_ptr<void> leaveUnsaved;
     const int exitCode = driver.Run(
         [&] {
-            struct OnFailure {
-                std::shared_ptr<void>& answering;
-                ~OnFailure() {
-                    if (::testing::Test::HasFailure()) {
-                        LControlEditDlg::CloseAllControlEditors(true);
-                        answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
-                    }
-                }
-            } onFailure{leaveUnsaved};
+            const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
             ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
             const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
             ASSERT_TRUE(root);
@@ -588,13 +571,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
             ASSERT_TRUE(editor);
             TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
             ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/looklist"));
-            const RCPtr<TQ::LComboBox> selectedLook(dynamic_cast<TQ::LComboBox*>(
-                EditorDriver::FindControl(*window, kSelectorPanel + L"/comboBoxSelectedLook").Get()));
-            ASSERT_TRUE(selectedLook);
-            ASSERT_TRUE(EditorDriver::ChooseComboItem(*selectedLook, 0)) << "look 0 was not chosen";
-            ASSERT_TRUE(EditorDriver::ClickControl(*window,
-                                                   kLookListPage + L"/tabControl/buttonHolder/originalLook"));
+            ASSERT_NO_FATAL_FAILURE(ShowBaseLookOfLookZero(*window));
             header = TextOf(*window, kSelectorPanel + L"/labelEditLookListHeader");
             ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
                 << "the colour's hex box cannot be reached";
@@ -637,11 +614,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
             screen.Keep("SkinEditor-SharedLook-SequencerPage");
             shownOnScreen = shown.size();
             EXPECT_TRUE(green) << "not every label of the skin on the SEQUENCER page is in the new colour";
-            {
-                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
-                EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
-                TQTest::PumpPending();
-            }
+            TQTest::ExportAppEdits(exportBoxes);
             leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
         },
         {"-SKIN_EDITOR"});
@@ -663,11 +636,8 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
 // at standard density on the standard skin: its main window is as wide as
 // before, not the high-density skin's double.
 TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDensity) {
-    TQ::Testing::TempFolder workspace("tq-added-skin");
-    std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace.Path(),
-                          std::filesystem::copy_options::recursive);
     EditorDriver driver;
-    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     int32_t mainWidth = 0;
     size_t skinsAfter = 0;
     std::vector<std::string> exportBoxes;
@@ -692,11 +662,7 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
             ASSERT_TRUE(add && EditorDriver::ClickAt(*add));
             ASSERT_TRUE(TQTest::PumpUntil([&] { return added; }, 20000)) << "the skin was not added";
             skinsAfter = appEditor->GetEditedDescriptor()->GetSkins().GetCount();
-            {
-                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
-                EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
-                TQTest::PumpPending();
-            }
+            TQTest::ExportAppEdits(exportBoxes);
             leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
         },
         {"-SKIN_EDITOR"});
@@ -706,15 +672,8 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
     ASSERT_GT(mainWidth, 0);
 
     TQTest::ProgramUnderTest program;
-    TQTest::ProgramUnderTest::Options options;
-    options.path = CORDA_EDITOR_PROGRAM;
-    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace.Path()});
+    TQTest::ProgramUnderTest::Options options = TQTest::ProgramOn(workspace->Path());
     options.environment.push_back({"CORDA_DPI", "96"});
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    options.environment.push_back({"LSAN_OPTIONS", ""});
-    options.environment.push_back(
-        {"ASAN_OPTIONS",
-         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
     std::string reason;
     ASSERT_TRUE(program.Start(options, reason)) << reason;
     const unsigned long main = program.WaitForWindow("CordaOnePresetEditorMainWindowClass");

@@ -10,10 +10,14 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProgramUnderTest.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace TQTest {
 
@@ -53,6 +57,31 @@ inline TQ::OSWindow* ClassPageOf(EditorDriver& driver, const TQ::LControlEditDlg
     if (window != nullptr && !EditorDriver::ClickControl(*window, L"tabControl/buttonHolder/class"))
         return nullptr;
     return window;
+}
+
+// How to start the program as a process of its own on workspace, for its
+// windows: without the leak check's slow stack walks on every allocation it
+// starts in a few seconds (the program's leaks are the end-to-end tests' to
+// find).
+inline ProgramUnderTest::Options ProgramOn(const std::string& workspace) {
+    ProgramUnderTest::Options options;
+    options.path = CORDA_EDITOR_PROGRAM;
+    options.environment.push_back({"CORDA_SKIN_WORKSPACE", workspace});
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back({"LSAN_OPTIONS", ""});
+    options.environment.push_back(
+        {"ASAN_OPTIONS",
+         std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"});
+    return options;
+}
+
+// The application's edits exported, as Export does; the boxes that come
+// meanwhile answered Yes, their texts in boxes.
+inline void ExportAppEdits(std::vector<std::string>& boxes) {
+    constexpr int32_t kYes = 6;
+    const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &boxes);
+    EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
+    TQTest::PumpPending();
 }
 
 } // namespace TQTest
