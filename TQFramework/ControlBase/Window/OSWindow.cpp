@@ -509,6 +509,17 @@ void OSWindow::OnMove(const HostMessage&) {
     }
     m_outsideWorkArea = left < work.x || top < work.y || left + width > work.x + work.width ||
                         top + height > work.y + work.height;
+    // A window manager may make the frame larger once it has placed the
+    // window (its extents come in after the first size): a main window as
+    // large as the work area is held inside it again, frame and all.
+    if (m_outsideWorkArea && IsMainWindow()) {
+        RectT<int32_t> client;
+        m_host->ClientToScreen(client.x, client.y);
+        m_host->GetClientSize(client.width, client.height);
+        RectT<int32_t> held = client;
+        if (HoldInsideWorkArea(held) && held != client)
+            m_host->SetClientRect(held.x, held.y, held.width, held.height);
+    }
 }
 
 void OSWindow::OnCloseRequest() {

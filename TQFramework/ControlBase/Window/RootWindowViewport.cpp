@@ -64,12 +64,9 @@ bool LRootWindow::ViewportPointer(int32_t action, int32_t button, const PointT<i
     // A control that holds the capture keeps the pointer over the bars too.
     if (m_captureControl && !m_viewport.IsDragging())
         return false;
-    // A drag whose release went elsewhere ends once the button is up.
-    if (action == WindowViewport::kMove && m_viewport.IsDragging() && (GetMouseButtons() & 1u) == 0 &&
-        m_viewport.EndDrag()) {
-        ApplyViewOffset();
-        return true;
-    }
+    // A drag ends with its release (the pointer's grab brings it wherever it
+    // is let go), a press, or a lost capture; never by the button's state
+    // now, which is ahead of the motions still queued for the program.
     const bool dragging = m_viewport.IsDragging();
     const WindowViewport::Pointer taken = m_viewport.OnPointer(action, button, point);
     if (taken == WindowViewport::Pointer::Passed) {

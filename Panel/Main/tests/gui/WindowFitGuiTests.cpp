@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -350,6 +351,22 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         EXPECT_EQ(offset.y, range) << "the wheel scrolls to the skin's last row";
         EXPECT_LT(offset.differing, 0.02);
 
+        // The offset the window shows once it shows what holds: the program
+        // answers an expose from the picture it holds and lays out and
+        // paints what a press moved in its idle pass, so a busy program may
+        // show the old offset for a while after the round trip.
+        const auto offsetOnceShown = [&](const std::function<bool(const Offset&)>& holds) {
+            Offset shown;
+            WaitUntil([&] {
+                TQTest::Screenshot now;
+                if (!session.Program().Screenshot(session.MainWindow(), now))
+                    return false;
+                shown = FindOffset(origin, now, 0, range, bar);
+                return holds(shown);
+            });
+            return shown;
+        };
+
         // The vertical bar's thumb, dragged from the bottom to above the top.
         const int32_t barX = placed->client.x + placed->client.width - bar / 2;
         TQTest::MovePointer(barX, placed->client.y + viewHeight - 4 * scale, session.Program().Display());
@@ -362,22 +379,22 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         ASSERT_TRUE(session.Sync("the thumb is dragged past the top"));
         TQTest::PressButton(1, false, session.Program().Display());
         ASSERT_TRUE(session.SyncPaint("the thumb is dragged"));
-        TQTest::Screenshot dragged = session.Shot("thumb-dragged-up");
-        offset = FindOffset(origin, dragged, 0, range, bar);
+        offset = offsetOnceShown([](const Offset& shown) { return shown.y == 0; });
+        session.Shot("thumb-dragged-up");
         EXPECT_EQ(offset.y, 0) << session.Failure("the thumb dragged up scrolls back to the top");
 
         // A press on the track below the thumb pages down.
         TQTest::Click(barX, placed->client.y + viewHeight - 4 * scale, 1, session.Program().Display());
         ASSERT_TRUE(session.SyncPaint("the track is pressed"));
-        dragged = session.Shot("track-pressed");
-        offset = FindOffset(origin, dragged, 0, range, bar);
+        offset = offsetOnceShown([](const Offset& shown) { return shown.y > 0; });
+        session.Shot("track-pressed");
         EXPECT_GT(offset.y, 0) << session.Failure("a press below the thumb scrolls down");
         TQTest::MovePointer(barX, placed->client.y + 4 * scale, session.Program().Display());
         for (int32_t press = 0; press < 20 && offset.y > 0; ++press) {
             TQTest::Click(barX, placed->client.y + 4 * scale, 1, session.Program().Display());
             ASSERT_TRUE(session.SyncPaint("the track is pressed above the thumb"));
-            session.Program().Screenshot(session.MainWindow(), dragged);
-            offset = FindOffset(origin, dragged, 0, range, bar);
+            const int32_t before = offset.y;
+            offset = offsetOnceShown([before](const Offset& shown) { return shown.y < before; });
         }
         EXPECT_EQ(offset.y, 0) << session.Failure("presses above the thumb scroll back to the top");
 
@@ -389,8 +406,9 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         ASSERT_GT((k3.y + k3.h) * scale, viewHeight) << "the window's edge cuts K3's name box";
         session.ClickAt(session.MainWindow(), k3.x + 6, k3.y + 4);
         ASSERT_TRUE(session.SyncPaint("K3's name box is clicked"));
+        offset = offsetOnceShown(
+            [&](const Offset& shown) { return viewHeight + shown.y >= (k3.y + k3.h) * scale; });
         TQTest::Screenshot shot = session.Shot("k3-clicked");
-        offset = FindOffset(origin, shot, 0, range, bar);
         EXPECT_GE(viewHeight + offset.y, (k3.y + k3.h) * scale) << "K3's name box shows whole";
         EXPECT_LE(offset.y, k3.y * scale);
 
@@ -398,9 +416,14 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         // shows the focus: each control Tab reaches shows its focus ring.
         bool reachedK4 = false;
         for (int32_t tab = 0; tab < 40 && !reachedK4; ++tab) {
+            const TQTest::Screenshot before = shot;
             session.PressKeys(session.MainWindow(), "Tab");
             ASSERT_TRUE(session.SyncPaint("Tab is handled"));
-            ASSERT_TRUE(session.Program().Screenshot(session.MainWindow(), shot));
+            // Each Tab moves the ring: the picture changes once it is shown.
+            WaitUntil([&] {
+                return session.Program().Screenshot(session.MainWindow(), shot) &&
+                       TQTest::CountDifferentPixels(shot, before, 4) > 0;
+            });
             offset = FindOffset(origin, shot, 0, range, bar);
             bool ringShows = false;
             for (int32_t y = 0; y < shot.height && !ringShows; ++y)
