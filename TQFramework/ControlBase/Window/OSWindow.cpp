@@ -115,9 +115,7 @@ void OSWindow::InstallGLWindowResolver() {
 }
 
 bool OSWindow::IsMainWindow() const {
-    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    return m_rootWindow && app && !app->GetRootWindows().empty() &&
-           app->GetRootWindows().front().Get() == m_rootWindow.Get();
+    return m_rootWindow && m_rootWindow->IsMainWindow();
 }
 
 // --- Renderer and root window ---------------------------------------------------------------

@@ -63,6 +63,8 @@ public:
 
     const RCPtr<LRenderer>& GetRenderer() const { return m_renderer; }
     IWindowOSServices* GetWindowServices() const { return m_services; }
+    // Whether this is the application's first root window, the main one.
+    bool IsMainWindow() const;
     // The host window's reference counts as one the window holds on itself:
     // ReleaseReferences gives it up. Called once by the host that made it.
     void HoldForHost();

@@ -13,6 +13,11 @@
 
 namespace TQ {
 
+bool LRootWindow::IsMainWindow() const {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return app && !app->GetRootWindows().empty() && app->GetRootWindows().front().Get() == this;
+}
+
 void LRootWindow::UpdateViewport() {
     // Placing the root control asks for the window's size again, which
     // comes back here: the outer pass finishes the work.
@@ -32,11 +37,8 @@ void LRootWindow::UpdateViewport() {
         // scrolls it. Other windows (lists, menus, dialogs) open at the
         // size their control has.
         PointT<int32_t> growth;
-        const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-        const bool main =
-            app && !app->GetRootWindows().empty() && app->GetRootWindows().front().Get() == this;
         if (const RCPtr<LControlDescriptor>& descriptor = root->GetDescriptor();
-            main && descriptor && descriptor->GetLayout()) {
+            IsMainWindow() && descriptor && descriptor->GetLayout()) {
             const RectT<int32_t> skin = WindowRules::LayoutRect(*descriptor->GetLayout());
             PointT<int32_t> natural(skin.width, skin.height);
             ConstrainClientSize(natural);
