@@ -125,19 +125,22 @@ std::string TempName(const std::string& folder, const std::string& name) {
             byte = static_cast<uint8_t>(seed >> 56);
         }
     }
-    std::string temp = "." + TempHead(folder, name) + std::string(kTempMark);
+    std::string temp(1, '.');
+    temp += TempHead(folder, name);
+    temp += kTempMark;
     for (const uint8_t byte : random)
         temp += kLetters[byte % (sizeof(kLetters) - 1)];
     return temp;
 }
 
-} // namespace
-
-namespace {
+// The link through which the kernel names what the descriptor fd refers to.
+std::string DescriptorLink(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 // The path the descriptor fd was opened as, as the kernel resolved it.
 std::optional<std::string> PathOfDescriptor(int fd) {
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const std::string link = DescriptorLink(fd);
     std::string target(PATH_MAX, '\0');
     const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<size_t>(length) >= target.size() || target.front() != '/')
@@ -546,7 +549,7 @@ bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::s
                    std::string& temp) {
     if (!temp.empty())
         return true;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string self = DescriptorLink(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = TempName(folder, name);
         if (::linkat(AT_FDCWD, self.c_str(), folderFd, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
