@@ -240,8 +240,10 @@ void LAppSkinsPanel::AddOrEdit(bool add) {
     const WString oldFullName = source->GetFullName();
     std::vector<std::pair<WString, RCPtr<LControlDescriptor>>> renamed;
     if (add) {
-        changed = LAppSkin::Clone(*source);
-        changed->SetName(newName);
+        // A copy to the last control: an edit of the new skin's looks must
+        // not reach the skin it was copied from (nor the running windows
+        // showing that one), nor the entries the export writes for it.
+        changed = LAppSkin::CopyAs(*source, newName);
         m_descriptor->GetSkins().Add(changed);
     } else {
         for (const RCPtr<LControlDescriptor>& control : source->GetControls())

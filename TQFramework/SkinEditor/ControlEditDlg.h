@@ -133,6 +133,7 @@ public:
         kSuffixText,
         kLookHeaderText,
         kLookOverridesHeaderText,
+        kLookSkinsHeaderText,
     };
     static const BindingTable& GetBindingTable();
     // The eight placement panels, in member order.
@@ -388,9 +389,10 @@ private:
     // The header over the look panels: for the base look (base) how many
     // controls share the skin, else that the overrides are this control's.
     void ShowLookHeader(bool base);
-    // How many controls of the edited control's application skin use its
-    // skin (the edited one among them).
-    uint32_t CountSkinSharers() const;
+    // How many controls use the edited control's skin (the edited one among
+    // them) in all the application's skins, which an edit of its look
+    // reaches whether they run or not; skins: in how many of those skins.
+    uint32_t CountSkinSharers(uint32_t& skins) const;
     // The selected look box holds count items named for the looks.
     void ShowLookIndexNames(uint32_t count);
     // The selected look box chooses index (-1 first, so the choice is sent).
