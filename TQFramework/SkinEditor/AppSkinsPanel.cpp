@@ -195,7 +195,10 @@ void LAppSkinsPanel::LoadSelected() {
     // The skin just loaded is the one in use now: it can no longer be
     // edited or removed.
     UpdateButtons();
-    SendValueChange(nullptr);
+    // No skin changed (which skin the program shows is the user's setting,
+    // not the skins' files): the editor hears a selection, so that it
+    // follows the skin in use, and has nothing new to export.
+    SendNotification(kSkinsSelectionChange, nullptr);
 }
 
 void LAppSkinsPanel::AskAndRemoveSelected() {

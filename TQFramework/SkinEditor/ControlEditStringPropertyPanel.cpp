@@ -847,9 +847,13 @@ void LControlEditStringPropertyPanel::StringButtonClicked(bool add, bool remove)
         return;
     // The entry's other languages stay.
     StringTableEntry entry;
-    m_stringTable->GetEntry(newId.GetString(), entry);
+    const bool existed = m_stringTable->GetEntry(newId.GetString(), entry);
+    const StringTableEntry before = entry;
     entry.help = help;
     entry.texts[ChosenLanguage()] = text;
+    // OK on an entry as it was is no edit: nothing to apply, nothing to export.
+    if (existed && entry == before)
+        return;
     m_stringTable->SetEntry(newId.GetString(), entry);
     SendValueChange();
     RefreshStringTable();
@@ -925,7 +929,11 @@ void LControlEditStringPropertyPanel::CreateParamButtonClicked(bool add, bool re
         return;
     if (!m_params)
         m_params = LCreateParamTable::Create();
+    // OK on a parameter as it was is no edit either.
+    const RCPtr<LCreateParamTable> before = m_params->CreateCopy();
     m_params->SetParam(newId, value, type);
+    if (m_params->IsEqual(before.Get()))
+        return;
     SetCreateParamTable(m_params);
     SelectRowWithin(m_list->FindRowByText(newId, 0, true));
     SendValueChange();
