@@ -419,15 +419,11 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
                 TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
             ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/comboBoxLookName"));
-            // The box's own menu is on its part beside the text, which has
-            // a menu of its own (cut, copy, paste).
+            // The box's menu opens from its text, its larger part, too.
             const RCPtr<TQ::LControl> lookNameText = lookName->FindChildByName(WString(L"textBox"));
-            const int32_t besideText = lookNameText ? RectInWindow(*lookNameText).x +
-                                                          RectInWindow(*lookNameText).width -
-                                                          RectInWindow(*lookName).x + 4
-                                                    : RectInWindow(*lookName).width - 6;
-            ASSERT_LT(besideText, RectInWindow(*lookName).width);
-            ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT", besideText,
+            ASSERT_TRUE(lookNameText);
+            const int32_t onText = RectInWindow(*lookNameText).x - RectInWindow(*lookName).x + 8;
+            ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT", onText,
                                                              RectInWindow(*lookName).height / 2));
             ASSERT_TRUE(TQTest::PumpUntil([&] { return lookRenameShown; }, 20000));
             EXPECT_TRUE(
