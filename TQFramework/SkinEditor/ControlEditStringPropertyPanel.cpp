@@ -588,7 +588,8 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     if (!add && className == oldClass && controlName == oldName && skinName == oldSkin)
         return;
     if (!add && !RenameNeeds::Confirm(
-                    RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className)))
+                    RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className),
+                    RenameNeeds::CaptionOfControlRename(*edited, controlName, className)))
         return;
     WString oldKey;
     if (add) {

@@ -450,7 +450,7 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
 // needs, in place of the plain question (No keeps it); one the code does
 // not find by name is asked about as before.
 TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
-    std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes;
+    std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes, patternBoxes;
     bool keySequencerKept = false, hintKept = false, mainKept = false;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
         const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
@@ -470,6 +470,8 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
             ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", kNo, hintBoxes));
             hintKept =
                 static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"hintLabel")));
+            ASSERT_NO_FATAL_FAILURE(
+                RemoveChild(*editor, *window, L"keySequencePatternView", kNo, patternBoxes));
         }
         TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
         ASSERT_NE(appWindow, nullptr);
@@ -494,6 +496,14 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
               std::string::npos)
         << keySequencerBoxes[0];
     EXPECT_NE(keySequencerBoxes[0].find("Remove all the same?"), std::string::npos) << keySequencerBoxes[0];
+    EXPECT_NE(keySequencerBoxes[0].find("ends with a start-up error"), std::string::npos)
+        << keySequencerBoxes[0];
+    // The key sequencer works without its grid: the start goes on, and the
+    // question says so.
+    ASSERT_EQ(patternBoxes.size(), 1u) << Joined(patternBoxes);
+    EXPECT_NE(patternBoxes[0].find("The program still starts without it"), std::string::npos)
+        << patternBoxes[0];
+    EXPECT_EQ(patternBoxes[0].find("start-up error"), std::string::npos) << patternBoxes[0];
     EXPECT_TRUE(keySequencerKept) << "No removed keySequencer all the same";
     EXPECT_EQ(hintBoxes, std::vector<std::string>{"Are you sure you want to remove Control: hintLabel"});
     EXPECT_TRUE(hintKept);
