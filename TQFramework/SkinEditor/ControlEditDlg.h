@@ -181,6 +181,10 @@ public:
     // The paths that start at the application skin oldFullName start at
     // newFullName (that skin was renamed).
     static void FollowAppSkinRename(const WString& oldFullName, const WString& newFullName);
+    // The next apply leaves the running controls as they are and says why
+    // (reason, in words): the edit goes to the skin model alone. For an edit
+    // a running control cannot take, a child given another class.
+    void KeepRunningControlsOnNextApply(const WString& reason) { m_keepRunning = reason; }
 
     // --- LControl ----------------------------------------------------------------------
     // The dialog's own, then the children bound and the subscriptions made;
@@ -500,6 +504,8 @@ private:
     bool m_lookPageOutOfDate = false;
     // CloseAsStale ran: the dialog takes no edit from then on.
     bool m_stale = false;
+    // Why the next apply leaves the running controls alone; empty otherwise.
+    WString m_keepRunning;
 };
 
 } // namespace TQ

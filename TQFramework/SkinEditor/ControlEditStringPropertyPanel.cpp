@@ -623,6 +623,20 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         edited->SetClassName(className);
         edited->SetName(controlName);
         m_descriptor->AddSubControl(edited);
+        // A running control stays of the class it was made as: re-applied,
+        // the old code would run over the new class's children. A class the
+        // program cannot make is the re-apply's to report.
+        const LControlFactory* factory = LControlFactory::GetCurrent();
+        auto* dialog = dynamic_cast<LControlEditDlg*>(GetTopLevelControl());
+        if (!(className == oldClass) && factory != nullptr && factory->HasCreateFunction(className) &&
+            dialog != nullptr && dialog->GetRuntimeControl())
+            dialog->KeepRunningControlsOnNextApply(
+                WString(L"The window cannot show this edit: \"") + controlName + WString(L"\" runs as a ") +
+                oldClass +
+                WString(L", and a running control cannot become one of another class.\nThe controls stay as "
+                        L"they were; the edit stays in the skin and is exported with it, and the next start "
+                        L"makes it a ") +
+                className + WString(L"."));
     }
     SendValueChange();
     // An open editor of the child goes on with it under its new name, class

@@ -520,6 +520,10 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
 TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextStartSaysWhy) {
     std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
+    // The running key sequencer after the change: its own grid kept, none
+    // of the drum sequencer's parts (whose header its code never formats).
+    bool gridKept = false;
+    bool drumParts = true;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
         ASSERT_NO_FATAL_FAILURE(AskToGiveHintLabelAClassWithoutCode(driver, keySequencer, noCode));
         RCPtr<LControlEditDlg> editor;
@@ -533,6 +537,11 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         ASSERT_NO_FATAL_FAILURE(
             ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer", kYes, accepted));
         driver.KeepScreenshots("SkinEditor-Renames-ClassChanged");
+        const RCPtr<TQ::LControl> running =
+            TQTest::FindDescendant(*EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
+        ASSERT_TRUE(running) << "the running key sequencer is gone";
+        gridKept = static_cast<bool>(running->FindChildByName(WString(L"keySequencePatternView")));
+        drumParts = static_cast<bool>(running->FindChildByName(WString(L"drumStepEdit")));
         TQTest::ExportAppEdits(accepted);
     });
     ASSERT_FALSE(noCode.empty()) << "nothing asked before the class change to one without code";
@@ -546,6 +555,12 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         0u)
         << refused[0];
     EXPECT_EQ(classAfterNo, "KeySequencer") << "No changed the class all the same";
+    // Live, the running control cannot become a drum sequencer: it stays as
+    // it was, and the editor says so.
+    EXPECT_TRUE(AnyHolds(accepted, "a running control cannot become one of another class"))
+        << Joined(accepted);
+    EXPECT_TRUE(gridKept) << "the running key sequencer lost its grid";
+    EXPECT_FALSE(drumParts) << "the key sequencer's code runs over the drum sequencer's parts";
 
     const StartResult start = StartOn(workspace->Path());
     EXPECT_TRUE(start.boxShown) << start.standardError;
