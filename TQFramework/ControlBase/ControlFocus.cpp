@@ -632,6 +632,7 @@ HRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu) {
     popup->SetMenuDescriptor(menu);
     OnContextMenuShowing(popup);
     popup->PlaceAndShow();
+    ++ControlInternal::contextMenusShown;
     return S_OK;
 }
 

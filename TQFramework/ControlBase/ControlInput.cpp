@@ -306,8 +306,12 @@ HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
 }
 
 HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
+    const uint64_t shownBefore = ControlInternal::contextMenusShown;
     const HRESULT result = DeliverButtonClick(*this, param, &LControl::HandleRightClick, L"NID_RIGHT_CLICK");
     if (FAILED(result))
+        return result;
+    // One menu a click: a listener that showed one for it keeps it.
+    if (ControlInternal::contextMenusShown != shownBefore)
         return result;
     // The click's listeners may have changed or removed the menu.
     const RCPtr<LControl> keep = KeepAlive(this);

@@ -231,7 +231,8 @@ void LAppChildrenPanel::AddOrEdit(bool add) {
             const RCPtr<LControlDescriptor> edited =
                 *m_skin->GetControls().GetAt(static_cast<uint32_t>(index));
             if (edited &&
-                !RenameNeeds::Confirm(RenameNeeds::OfControlRename(*edited, nullptr, newName, newClass)))
+                !RenameNeeds::Confirm(RenameNeeds::OfControlRename(*edited, nullptr, newName, newClass),
+                                      RenameNeeds::CaptionOfControlRename(*edited, newName, newClass)))
                 return;
             if (edited) {
                 const WString oldKey = LControlEditDlg::MakeDescriptorKey(edited);

@@ -195,7 +195,10 @@ void LAppSkinsPanel::LoadSelected() {
     // The skin just loaded is the one in use now: it can no longer be
     // edited or removed.
     UpdateButtons();
-    SendValueChange(nullptr);
+    // No skin changed (which skin the program shows is the user's setting,
+    // not the skins' files): the editor hears a selection, so that it
+    // follows the skin in use, and has nothing new to export.
+    SendNotification(kSkinsSelectionChange, nullptr);
 }
 
 void LAppSkinsPanel::AskAndRemoveSelected() {
@@ -240,8 +243,10 @@ void LAppSkinsPanel::AddOrEdit(bool add) {
     const WString oldFullName = source->GetFullName();
     std::vector<std::pair<WString, RCPtr<LControlDescriptor>>> renamed;
     if (add) {
-        changed = LAppSkin::Clone(*source);
-        changed->SetName(newName);
+        // A copy to the last control: an edit of the new skin's looks must
+        // not reach the skin it was copied from (nor the running windows
+        // showing that one), nor the entries the export writes for it.
+        changed = LAppSkin::CopyAs(*source, newName);
         m_descriptor->GetSkins().Add(changed);
     } else {
         for (const RCPtr<LControlDescriptor>& control : source->GetControls())

@@ -12,7 +12,9 @@
 // nor loaded; the skin in use can be loaded again but neither edited nor
 // removed. The panel changes the descriptor in place and tells its host by
 // "NID_VALUE_CHANGE" (the added or edited skin as parameter, none after a
-// load or a removal) and "NID_SELECTION_CHANGE" (a selection the user made).
+// removal) and "NID_SELECTION_CHANGE" (a selection the user made, and a
+// load, which edits no skin). Add copies the selected skin whole
+// (LAppSkin::CopyAs): the new skin shares no control definition with it.
 // Cancelled dialogs and a No change nothing and send nothing.
 // User-interface thread.
 #pragma once

@@ -138,8 +138,10 @@ constexpr TextBinding kDialogTexts[] = {
     {L"LABEL", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader", "%d"},
     {L"LABEL_OVERRIDES", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader",
      ""},
+    {L"LABEL_SKINS", TextTable::Control, TQ_CE_LOOKS L"/panelAddRemoveSelectLook/labelEditLookListHeader",
+     "%d%d"},
 };
-static_assert(std::size(kDialogTexts) == LControlEditDlg::kLookOverridesHeaderText + 1);
+static_assert(std::size(kDialogTexts) == LControlEditDlg::kLookSkinsHeaderText + 1);
 
 #undef TQ_CE_CLASS
 #undef TQ_CE_LAYOUT

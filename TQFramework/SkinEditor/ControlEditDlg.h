@@ -133,6 +133,7 @@ public:
         kSuffixText,
         kLookHeaderText,
         kLookOverridesHeaderText,
+        kLookSkinsHeaderText,
     };
     static const BindingTable& GetBindingTable();
     // The eight placement panels, in member order.
@@ -180,6 +181,10 @@ public:
     // The paths that start at the application skin oldFullName start at
     // newFullName (that skin was renamed).
     static void FollowAppSkinRename(const WString& oldFullName, const WString& newFullName);
+    // The next apply leaves the running controls as they are and says why
+    // (reason, in words): the edit goes to the skin model alone. For an edit
+    // a running control cannot take, a child given another class.
+    void KeepRunningControlsOnNextApply(const WString& reason) { m_keepRunning = reason; }
 
     // --- LControl ----------------------------------------------------------------------
     // The dialog's own, then the children bound and the subscriptions made;
@@ -388,9 +393,10 @@ private:
     // The header over the look panels: for the base look (base) how many
     // controls share the skin, else that the overrides are this control's.
     void ShowLookHeader(bool base);
-    // How many controls of the edited control's application skin use its
-    // skin (the edited one among them).
-    uint32_t CountSkinSharers() const;
+    // How many controls use the edited control's skin (the edited one among
+    // them) in all the application's skins, which an edit of its look
+    // reaches whether they run or not; skins: in how many of those skins.
+    uint32_t CountSkinSharers(uint32_t& skins) const;
     // The selected look box holds count items named for the looks.
     void ShowLookIndexNames(uint32_t count);
     // The selected look box chooses index (-1 first, so the choice is sent).
@@ -498,6 +504,8 @@ private:
     bool m_lookPageOutOfDate = false;
     // CloseAsStale ran: the dialog takes no edit from then on.
     bool m_stale = false;
+    // Why the next apply leaves the running controls alone; empty otherwise.
+    WString m_keepRunning;
 };
 
 } // namespace TQ

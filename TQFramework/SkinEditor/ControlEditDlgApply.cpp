@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TQ {
@@ -319,6 +320,11 @@ void LControlEditDlg::ReskinSkinSharers(const LSkinIdentifier* identifier) {
 uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
     if (!m_runtimeControl)
         return PublishWorkingDescriptor();
+    if (!m_keepRunning.IsEmpty()) {
+        const WString reason = std::exchange(m_keepRunning, WString());
+        ReportApplyFailure(reason);
+        return PublishWorkingDescriptor();
+    }
     if (!m_runtimeControl->GetRootWindow())
         FindRuntimeControlAgain();
     const RCPtr<LRootWindow> root = m_runtimeControl->GetRootWindow();

@@ -47,6 +47,8 @@ constexpr const wchar_t* kLookKind = L"Look";
 constexpr const wchar_t* kLookCountFallback = L"Looks: %d";
 constexpr const wchar_t* kLookListTitleFallback = L"Look List: %s : %s";
 constexpr const wchar_t* kLookHeaderFallback = L"The look of the skin (controls sharing it: %d)";
+constexpr const wchar_t* kLookSkinsHeaderFallback =
+    L"The look of the skin (controls sharing it: %d, in %d skins)";
 // Deeper than any skin's tree: a sub-control list that held itself ends here.
 constexpr int32_t kMaxSkinTreeDepth = 64;
 
@@ -185,28 +187,24 @@ HRESULT LControlEditDlg::RefreshLookList() {
     return 0;
 }
 
-uint32_t LControlEditDlg::CountSkinSharers() const {
+uint32_t LControlEditDlg::CountSkinSharers(uint32_t& skins) const {
+    skins = 0;
     const LSkinDescriptor* skin = m_working ? m_working->GetSkinDescriptor().Get() : nullptr;
     const RCPtr<LApplicationDescriptor>& application = LApplicationDescriptor::GetCurrent();
     if (skin == nullptr || !application)
         return 0;
-    // The application skin the edited control is in; the shown one when the
-    // path names none.
-    RCPtr<LAppSkin> appSkin;
-    for (const RCPtr<LAppSkin>& each : application->GetSkins())
-        if (each && m_path.GetCount() > 0 && each->GetFullName() == *m_path.GetAt(0))
-            appSkin = each;
-    if (LFrameworkApp* app = LFrameworkApp::GetCurrent(); !appSkin && app != nullptr) {
-        const int32_t index = app->GetCurrentSkinIndex();
-        if (index >= 0 && static_cast<uint32_t>(index) < application->GetSkins().GetCount())
-            appSkin = *application->GetSkins().GetAt(static_cast<uint32_t>(index));
-    }
-    if (!appSkin)
-        return 0;
+    // The edit reaches every control of the skin, in whichever application
+    // skin, shown or not: the count says so.
     uint32_t count = 0;
-    for (const RCPtr<LControlDescriptor>& root : appSkin->GetControls())
-        if (root)
-            count += CountSkinUsers(*root, skin->GetSkinIdentifier().Get(), 0);
+    for (const RCPtr<LAppSkin>& appSkin : application->GetSkins()) {
+        uint32_t inSkin = 0;
+        if (appSkin)
+            for (const RCPtr<LControlDescriptor>& root : appSkin->GetControls())
+                if (root)
+                    inSkin += CountSkinUsers(*root, skin->GetSkinIdentifier().Get(), 0);
+        count += inSkin;
+        skins += inSkin > 0 ? 1 : 0;
+    }
     return count;
 }
 
@@ -220,9 +218,18 @@ void LControlEditDlg::ShowLookHeader(bool base) {
     }
     // An edit of the look is one of the skin: it reaches every control
     // that shares it.
+    uint32_t skins = 0;
+    const uint32_t count = CountSkinSharers(skins);
+    if (skins > 1) {
+        const WString format = m_lookListHeaderLabel->GetStringTableText(WString(L"LABEL_SKINS"));
+        m_lookListHeaderLabel->SetText(FormatTableText(format,
+                                                       {FormatArg::Number(count), FormatArg::Number(skins)},
+                                                       WString(kLookSkinsHeaderFallback), kFormatSource));
+        return;
+    }
     const WString format = m_lookListHeaderLabel->GetStringTableText(WString(L"LABEL"));
-    m_lookListHeaderLabel->SetText(FormatTableText(format, {FormatArg::Number(CountSkinSharers())},
-                                                   WString(kLookHeaderFallback), kFormatSource));
+    m_lookListHeaderLabel->SetText(
+        FormatTableText(format, {FormatArg::Number(count)}, WString(kLookHeaderFallback), kFormatSource));
 }
 
 void LControlEditDlg::ShowLookCount(uint32_t count) {

@@ -588,7 +588,8 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     if (!add && className == oldClass && controlName == oldName && skinName == oldSkin)
         return;
     if (!add && !RenameNeeds::Confirm(
-                    RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className)))
+                    RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className),
+                    RenameNeeds::CaptionOfControlRename(*edited, controlName, className)))
         return;
     WString oldKey;
     if (add) {
@@ -622,6 +623,20 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         edited->SetClassName(className);
         edited->SetName(controlName);
         m_descriptor->AddSubControl(edited);
+        // A running control stays of the class it was made as: re-applied,
+        // the old code would run over the new class's children. A class the
+        // program cannot make is the re-apply's to report.
+        const LControlFactory* factory = LControlFactory::GetCurrent();
+        auto* dialog = dynamic_cast<LControlEditDlg*>(GetTopLevelControl());
+        if (!(className == oldClass) && factory != nullptr && factory->HasCreateFunction(className) &&
+            dialog != nullptr && dialog->GetRuntimeControl())
+            dialog->KeepRunningControlsOnNextApply(
+                WString(L"The window cannot show this edit: \"") + controlName + WString(L"\" runs as a ") +
+                oldClass +
+                WString(L", and a running control cannot become one of another class.\nThe controls stay as "
+                        L"they were; the edit stays in the skin and is exported with it, and the next start "
+                        L"makes it a ") +
+                className + WString(L"."));
     }
     SendValueChange();
     // An open editor of the child goes on with it under its new name, class
@@ -847,9 +862,13 @@ void LControlEditStringPropertyPanel::StringButtonClicked(bool add, bool remove)
         return;
     // The entry's other languages stay.
     StringTableEntry entry;
-    m_stringTable->GetEntry(newId.GetString(), entry);
+    const bool existed = m_stringTable->GetEntry(newId.GetString(), entry);
+    const StringTableEntry before = entry;
     entry.help = help;
     entry.texts[ChosenLanguage()] = text;
+    // OK on an entry as it was is no edit: nothing to apply, nothing to export.
+    if (existed && entry == before)
+        return;
     m_stringTable->SetEntry(newId.GetString(), entry);
     SendValueChange();
     RefreshStringTable();
@@ -925,7 +944,11 @@ void LControlEditStringPropertyPanel::CreateParamButtonClicked(bool add, bool re
         return;
     if (!m_params)
         m_params = LCreateParamTable::Create();
+    // OK on a parameter as it was is no edit either.
+    const RCPtr<LCreateParamTable> before = m_params->CreateCopy();
     m_params->SetParam(newId, value, type);
+    if (m_params->IsEqual(before.Get()))
+        return;
     SetCreateParamTable(m_params);
     SelectRowWithin(m_list->FindRowByText(newId, 0, true));
     SendValueChange();

@@ -43,7 +43,11 @@ const BindingTable& LEditLookListDlg::GetBindingTable() {
 }
 
 LEditLookListDlg::LEditLookListDlg(const RCPtr<LControl>& parent, const WString& name)
-    : WithHandlerMap(parent, name) {}
+    : WithHandlerMap(parent, name) {
+    // Escape cancels, as the Cancel button does, wherever the focus is; a
+    // row's open look list takes the key first.
+    SetClosesOnEscape(true);
+}
 
 LEditLookListDlg::~LEditLookListDlg() = default;
 

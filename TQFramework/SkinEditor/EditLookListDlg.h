@@ -13,7 +13,7 @@
 // no two rows share one. The opener takes the list after a result of 1.
 //
 // Opening: create it by name from the editor skin, SetLookList, ShowModal,
-// GetLookList after a result of 1. User-interface thread.
+// GetLookList after a result of 1; Escape cancels. User-interface thread.
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"

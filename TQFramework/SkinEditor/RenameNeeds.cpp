@@ -2,10 +2,13 @@
 
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,52 @@ WString Question(const std::wstring& what, const std::wstring& needs, const std:
                    L"work.\n\n" + verb + L" all the same?");
 }
 
+// What the next start meets once control (an entry of parent's list) is
+// taken out of parent's sub-controls: the top-level control holding them made as the start makes
+// it, from copies of the descriptors on the way down (each with a list of
+// its own, so that the skin stays as it is): the failure in words, empty
+// when it is made; nothing when parent leads to no top-level control.
+std::optional<std::string> StartWithout(LControlFactory& factory, const LControlDescriptor& control,
+                                        const LControlDescriptor& parent) {
+    std::vector<RCPtr<LControlDescriptor>> chain{
+        RCPtr<LControlDescriptor>(const_cast<LControlDescriptor*>(&parent))};
+    while (!chain.back()->GetOwnerClass().IsEmpty()) {
+        RCPtr<LControlDescriptor> up = chain.back()->FindParent();
+        if (!up || chain.size() > 64)
+            return std::nullopt;
+        chain.push_back(std::move(up));
+    }
+    RCPtr<LControlDescriptor> below;
+    const LControlDescriptor* belowModel = &control;
+    for (const RCPtr<LControlDescriptor>& at : chain) {
+        const LSkinDescriptor* skin = at->GetSkinDescriptor().Get();
+        if (skin == nullptr || !skin->GetSubControls())
+            return std::nullopt;
+        const RCPtr<LControlDescriptor> copy = at->Clone(WString());
+        const RCPtr<LSkinDescriptor::SubControlList> list = LSkinDescriptor::SubControlList::Create();
+        for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+            if (child.Get() != belowModel)
+                list->Add(child);
+            else if (below)
+                list->Add(below);
+        copy->GetSkinDescriptor()->SetSubControlList(list);
+        below = copy;
+        // An editor's working copy stands for the entry of its name in its
+        // owner's list.
+        const RCPtr<LControlDescriptor> standing = LControlDescriptor::FindInOwner(*at);
+        belowModel = standing ? standing.Get() : at.Get();
+    }
+    std::string failure;
+    try {
+        if (const RCPtr<LControl> made = factory.CreateControl(below, nullptr))
+            made->ReleaseReferences();
+    } catch (const std::exception& error) {
+        failure = factory.GetCreateFailure().empty() ? std::string(error.what()) : factory.GetCreateFailure();
+    }
+    factory.SetCreateFailure(std::string());
+    return failure;
+}
+
 } // namespace
 
 WString RenameNeeds::OfClassRename(const WString& className, const WString& newName) {
@@ -135,15 +184,35 @@ WString RenameNeeds::OfControlRename(const LControlDescriptor& control, const LC
     return Question(renaming, joined, L"for the new name", L"Rename");
 }
 
+const wchar_t* RenameNeeds::CaptionOfControlRename(const LControlDescriptor& control, const WString& newName,
+                                                   const WString& newClass) {
+    const bool classChanges = newClass != control.GetClassName();
+    if (newName == control.GetName())
+        return classChanges ? kClassChangeCaption : kCaption;
+    return classChanges ? kRenameAndClassChangeCaption : kCaption;
+}
+
 WString RenameNeeds::OfControlRemoval(const LControlDescriptor& control, const LControlDescriptor* parent) {
-    const LControlFactory* factory = LControlFactory::GetCurrent();
+    LControlFactory* factory = LControlFactory::GetCurrent();
     if (factory == nullptr)
         return WString();
     const std::wstring lookups = LookupsOf(*factory, control, parent);
     if (lookups.empty())
         return WString();
-    return Question(L"Removing \"" + control.GetName().ToStdWString() + L"\"", lookups, L"without it",
-                    L"Remove");
+    const std::wstring what = L"Removing \"" + control.GetName().ToStdWString() + L"\"";
+    // Some code works without a child it looks for, some cannot be made:
+    // the next start is tried, so that the question says which.
+    const std::optional<std::string> failure =
+        parent != nullptr ? StartWithout(*factory, control, *parent) : std::nullopt;
+    if (!failure)
+        return Question(what, lookups, L"without it", L"Remove");
+    if (failure->empty())
+        return WString(what + L": " + lookups + L".\n\n" +
+                       L"The program still starts without it, but that part of the window does not work; " +
+                       L"the debug output names what is missing.\n\nRemove all the same?");
+    return WString(what + L": " + lookups + L".\n\n" + L"The next start on the exported skin ends with " +
+                   L"a start-up error (" + WString(*failure).ToStdWString() +
+                   L") unless the program is built without it.\n\nRemove all the same?");
 }
 
 bool RenameNeeds::Confirm(const WString& needs, const wchar_t* caption) {

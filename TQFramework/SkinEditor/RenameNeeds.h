@@ -15,6 +15,8 @@ class LControlDescriptor;
 class RenameNeeds {
 public:
     static constexpr const wchar_t* kCaption = L"Rename";
+    static constexpr const wchar_t* kClassChangeCaption = L"Change Class";
+    static constexpr const wchar_t* kRenameAndClassChangeCaption = L"Rename and Change Class";
 
     // What the next start needs once the class className is newName; empty
     // when the program has code for newName too, or had none for className.
@@ -26,8 +28,15 @@ public:
     // class or both change.
     static WString OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
                                    const WString& newName, const WString& newClass);
+    // The title of OfControlRename's question: what changes, the name, the
+    // class or both.
+    static const wchar_t* CaptionOfControlRename(const LControlDescriptor& control, const WString& newName,
+                                                 const WString& newClass);
     // What it needs once control (as above) is removed; empty when the code
     // does not find it by its name (it binds it optionally, or not at all).
+    // For a sub-control the program's control holding it is made without it
+    // first, as the next start would make it, and the question says whether
+    // that start fails or goes on with that part of the window not working.
     static WString OfControlRemoval(const LControlDescriptor& control, const LControlDescriptor* parent);
     // Says needs in a box and answers whether to go on all the same (Yes);
     // true at once without needs.

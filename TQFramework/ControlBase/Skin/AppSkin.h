@@ -40,6 +40,15 @@ public:
     // top-level control of this skin. The tag stays. Returns this skin.
     LAppSkin& operator=(const LAppSkin& source);
     LAppSkin(const LAppSkin&) = delete;
+    // A new skin named skinName that is a copy of source down to its last
+    // control: every control definition (class and skin name) reached from
+    // source's root descriptors is copied under a skin name of its own (the
+    // definition's, "." and skinName's name), its controls, look lists and
+    // tables with it, so that no edit of the copy reaches source or any other
+    // skin. Looks, parts and images are named items and stay shared (an
+    // edited look is a new one). Owned by the caller until it joins an
+    // application descriptor.
+    static RCPtr<LAppSkin> CopyAs(const LAppSkin& source, const AppSkinName& skinName);
     // Renames the skin (name and suffixes) and gives every root descriptor
     // the identifier of the new full name and its control name; a descriptor
     // without a control name keeps its identifier. The skin's name.

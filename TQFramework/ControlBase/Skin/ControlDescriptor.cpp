@@ -19,8 +19,9 @@ namespace {
 // descriptor's own: the others keep theirs, and the running controls take
 // the new one when the descriptor is applied to them again.
 void SetOrders(LControlDescriptor& descriptor, int32_t lOrder, int32_t tabStop, int32_t zOrder) {
-    const RCPtr<LLayoutDescriptor> layout =
-        descriptor.GetLayout() ? descriptor.GetLayout()->Copy() : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
+    const RCPtr<LLayoutDescriptor> layout = descriptor.GetLayout()
+                                                ? descriptor.GetLayout()->Copy()
+                                                : RCPtr<LLayoutDescriptor>(new LLayoutDescriptor());
     layout->lOrder = lOrder;
     layout->tabStop = tabStop;
     layout->zOrder = zOrder;
@@ -202,6 +203,8 @@ HRESULT LControlDescriptor::SetClassName(const WString& text) {
     if (text == m_className)
         return S_FALSE;
     m_className = text;
+    // The function cached for the old class would go on building it.
+    m_createFunction = nullptr;
     if (m_skinDescriptor) {
         RCPtr<LSkinIdentifier> moved = LSkinIdentifier::FindOrCreate(text, m_skinDescriptor->GetSkinName());
         if (moved) {

@@ -4,6 +4,7 @@
 #include "TQFramework/ControlBase/ConditionsParam.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/HotKeyMap.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/KeyParam.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -460,6 +461,7 @@ HRESULT LComboBox::Initialize() {
         handlers.Register(&LComboBox::OnTextValidated, box, LTextBox::kValidatedNotification);
         handlers.Register(&LComboBox::ForwardTextBoxNotice, box, kComboTextChange);
         handlers.Register(&LComboBox::OnTextBoxFocus, box, kComboTextBoxFocus);
+        handlers.Register(&LComboBox::OnTextBoxRightClick, box, L"NID_RIGHT_CLICK");
     }
     const RCPtr<LStringTable> table = GetStringTable();
     if (table && ListWaits()) {
@@ -598,6 +600,14 @@ HRESULT LComboBox::ForwardTextBoxNotice(const RCPtr<LNotificationDistributor>&,
                                         const RCPtr<LNotification>& notification) {
     const WString name = GetNotificationName(notification->GetID());
     SendNotification(name.GetString(), notification->GetParam());
+    return S_OK;
+}
+
+HRESULT LComboBox::OnTextBoxRightClick(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+    // The text is the larger part of the box: a right click there opens the
+    // box's own menu, as one on the arrow does, in place of the text's.
+    if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
+        ShowContextMenu(menu);
     return S_OK;
 }
 

@@ -6,7 +6,9 @@
 // owner. A press, a drag into the list and a release over an item chooses
 // it; so do a click, and Enter on the highlighted item. An optional text box
 // ("textBox") makes it editable: a validated text chooses the item of that
-// text and, with typed texts matched, becomes a new item. The list box is
+// text and, with typed texts matched, becomes a new item; a right click on
+// the text shows the combo box's context menu when it has one (in place of
+// the text box's cut, copy and paste). The list box is
 // made when it first opens or someone asks for it (GetListBox,
 // GetOrCreateChild): until then the combo box keeps the items itself (their
 // data, no rows), and the list takes them and the choice when made. A list
@@ -214,6 +216,10 @@ private:
                                  const RCPtr<LNotification>& notification);
     HRESULT OnTextBoxFocus(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification);
+    // A right click on the text box shows the combo box's context menu, when
+    // it has one, in place of the text box's.
+    HRESULT OnTextBoxRightClick(const RCPtr<LNotificationDistributor>& sender,
+                                const RCPtr<LNotification>& notification);
 
     RCPtr<LListBox> m_listBox;
     RCPtr<LTextBox> m_textBox;

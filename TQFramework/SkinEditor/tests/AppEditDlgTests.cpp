@@ -36,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -483,6 +484,43 @@ TEST(AppEditDlgHooks, TheEditorAnswersTheApplicationsHooks) {
     EXPECT_EQ(hooks.askAppEditorToClose(kit.Harness().Window()),
               TQ::SkinEditorHooks::CloseAnswer::NoAppEditor);
     EXPECT_EQ(hooks.askAppEditorToClose(*dialog->GetRootWindow()), TQ::SkinEditorHooks::CloseAnswer::Closed);
+}
+
+// What changes no skin leaves the dialog clean, with nothing to export at
+// its close: the program switched to another skin, OK on a string-table
+// entry or a create parameter as it was.
+TEST(AppEditDlgClean, WhatChangesNoSkinLeavesNothingToExport) {
+    const struct {
+        const char* what;
+        std::function<void(TQTest::EditorKit&, LAppEditDlg&)> act;
+    } rows[] = {
+        {"Load of the other skin",
+         [](TQTest::EditorKit&, LAppEditDlg& dialog) {
+             dialog.GetSkinsPanel()->GetList()->SetSelection(1, -1, true);
+             AppEditorTesting::ClickButton(*dialog.GetSkinsPanel(), L"buttonLoadSelectedSkin");
+         }},
+        {"OK on an unchanged string-table entry",
+         [](TQTest::EditorKit& kit, LAppEditDlg& dialog) {
+             dialog.GetStringTablePanel()->GetList()->SetSelection(0, -1, true);
+             kit.WhenShown(L"dialogAddEditStringTableEntry").Click(L"buttonOK");
+             AppEditorTesting::ClickButton(*dialog.GetStringTablePanel(), L"buttonEditStringTableEntry");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TQTest::EditorKit kit;
+        ASSERT_TRUE(LoadApplication(kit, ""));
+        const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+        ASSERT_TRUE(dialog);
+        ASSERT_FALSE(dialog->IsDirty());
+        row.act(kit, *dialog);
+        kit.App().RunIdlePeriod();
+        EXPECT_FALSE(dialog->IsDirty());
+        EXPECT_EQ(HostTitle(kit, *dialog), L"Edit Application: Studio");
+        const size_t boxes = kit.GetMessageBoxes().size();
+        CloseOpenDialog(kit);
+        EXPECT_EQ(kit.GetMessageBoxes().size(), boxes) << "the close asked about an export";
+    }
 }
 
 } // namespace AppEditDlgTesting

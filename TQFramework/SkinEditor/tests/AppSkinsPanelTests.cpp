@@ -1,8 +1,8 @@
 // The skins page made from the real editor skin over a fixture application:
 // its rows and suffix cells, the buttons' states for the skin in use and the
 // editor's own skin, removal with the index of the skin in use kept (and
-// refused for that skin), Load switching the program and disabling edit and
-// remove, and the add and edit dialogs (cancelled, or adding a copy as the
+// refused for that skin), Load switching the program (no edit) and disabling
+// edit and remove, and the add and edit dialogs (cancelled, or adding a copy as the
 // last row).
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -155,9 +155,9 @@ TEST_F(AppSkinsPanelTest, LoadSwitchesTheProgramAndTheLoadedSkinCanNoLongerBeEdi
     EXPECT_EQ(Buttons(), "--L");
     EXPECT_EQ(List().GetColumn(0)->GetItem(1).alternate, 1);
     EXPECT_EQ(List().GetColumn(0)->GetItem(0).alternate, 0);
-    const auto changes = heard->Named(L"NID_VALUE_CHANGE");
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_FALSE(changes[0].param);
+    // Which skin the program shows is no edit of the skins.
+    EXPECT_EQ(heard->Named(L"NID_VALUE_CHANGE").size(), 0u);
+    EXPECT_EQ(heard->Named(L"NID_SELECTION_CHANGE").size(), 1u);
 }
 
 TEST_F(AppSkinsPanelTest, CancelledOrWithoutASelectionTheDialogChangesNothing) {

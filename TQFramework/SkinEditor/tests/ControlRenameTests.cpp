@@ -184,6 +184,45 @@ TEST_F(ControlRenameTest, OkOnAnUnchangedControlChangesNothing) {
     EXPECT_EQ(Marks(Child(kit, L"mainPanel", {L"knob2"})), KnobMarks(2));
 }
 
+// The question before a change the next start would miss is titled by
+// what changes: the name, the class or both (answered No, nothing changes).
+TEST_F(ControlRenameTest, TheQuestionBeforeAChangeIsTitledByWhatChanges) {
+    constexpr int32_t kNo = 7;
+    kit.Harness().Factory().RegisterLookedUpPaths(Root(kit, L"mainPanel")->GetClassName(), {L"knob1"});
+    const struct {
+        const wchar_t* name;
+        const wchar_t* className;
+        const wchar_t* caption;
+    } rows[] = {
+        {L"knobRenamed", nullptr, L"Rename"},
+        {nullptr, L"Studio.NoCode", L"Change Class"},
+        {L"knobRenamed", L"Studio.NoCode", L"Rename and Change Class"},
+    };
+    const RCPtr<LControlEditDlg> dialog =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
+    ASSERT_TRUE(dialog);
+    TQ::LControlEditStringPropertyPanel& page = *dialog->GetChildrenListPanel();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(WString(row.caption).ToStdString());
+        page.GetList()->SetSelection(
+            page.GetList()->FindRowByText(WString(L"knob1"), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                          true),
+            -1, true);
+        TQTest::ModalScript& script = kit.WhenShown(kChildDialog);
+        if (row.name != nullptr)
+            script.SetText(L"textBoxControlName", row.name);
+        if (row.className != nullptr)
+            script.SetText(L"comboTextBoxControlClassName", row.className);
+        script.Click(L"buttonOK");
+        const size_t boxes = kit.GetMessageBoxes().size();
+        kit.AnswerMessageBox(kNo);
+        page.FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
+        ASSERT_EQ(kit.GetMessageBoxes().size(), boxes + 1) << "nothing asked";
+        EXPECT_EQ(kit.GetMessageBoxes().back().caption.ToStdWString(), row.caption);
+        EXPECT_TRUE(Child(kit, L"mainPanel", {L"knob1"})) << "No changed the child all the same";
+    }
+}
+
 // --- Open dialogs follow ----------------------------------------------------------------------
 
 TEST_F(ControlRenameTest, AnOpenDialogFollowsItsRenamedTopLevelControlAndItsEditsReachIt) {

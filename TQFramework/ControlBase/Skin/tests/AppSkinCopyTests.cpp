@@ -1,13 +1,16 @@
 // Copying an application skin and renaming one: a rename re-keys the
 // identifiers of that skin's controls only (a control without a name keeps
 // its own); a copy has a font and a string table of its own (an edit of the
-// copy's texts leaves the source's), and copies of the controls bound to it.
+// copy's texts leaves the source's), and copies of the controls bound to it;
+// a copy made whole (CopyAs) has control definitions of its own as well.
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/FontDescriptor.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/Controls/ControlIdentifier.h"
 #include "TQFramework/System/StringTable.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -121,6 +124,68 @@ TEST(AppSkinCopyTest, AControlWithoutANameKeepsItsIdentifierAndACopyOfNoFontHasN
     EXPECT_FALSE(copy->GetFont());
     EXPECT_FALSE(copy->GetStringTable());
     EXPECT_EQ(copy->GetFullName().ToStdWString(), L"renamed");
+}
+
+// The skin name and the identity of every control below root, depth first,
+// as "class|skin name|owner skin:name".
+void Walk(const LControlDescriptor& root, std::vector<std::wstring>& out,
+          std::vector<const LControlDescriptor*>& objects) {
+    objects.push_back(&root);
+    const TQ::LSkinDescriptor* skin = root.GetSkinDescriptor().Get();
+    out.push_back(root.GetClassName().ToStdWString() + L"|" +
+                  (skin != nullptr ? skin->GetSkinName().ToStdWString() : std::wstring()) + L"|" +
+                  root.GetOwnerSkin().ToStdWString() + L":" + root.GetName().ToStdWString());
+    if (skin != nullptr)
+        for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
+            Walk(*child, out, objects);
+}
+
+TEST(AppSkinCopyTest, ACopyHasDefinitionsOfItsOwnDownToItsLastControl) {
+    const RCPtr<LAppSkin> source = Skin(AppSkinName(WString(L"appskin")), {});
+    const RCPtr<TQ::LSkinDescriptor> panel(
+        new TQ::LSkinDescriptor(WString(L"panelA"), WString(L"Framework.Panel"), nullptr));
+    const RCPtr<TQ::LSkinDescriptor> title(
+        new TQ::LSkinDescriptor(WString(L"title"), WString(L"Framework.Label"), nullptr));
+    const RCPtr<LControlDescriptor> main(
+        new LControlDescriptor(WString(L"Framework.Panel"), WString(L"main"), source.Get()));
+    main->SetSkinDescriptor(panel);
+    for (const wchar_t* name : {L"first", L"second"}) {
+        const RCPtr<LControlDescriptor> label =
+            LControlDescriptor::Create(WString(L"Framework.Label"), WString(name), main.Get());
+        label->SetSkinDescriptor(title);
+        main->AddSubControl(label);
+    }
+    source->GetControls().Add(main);
+    std::vector<std::wstring> before;
+    std::vector<const LControlDescriptor*> sourceObjects;
+    Walk(*main, before, sourceObjects);
+
+    const RCPtr<LAppSkin> copy = LAppSkin::CopyAs(*source, AppSkinName(WString(L"night"), Suffixes({L"hd"})));
+    ASSERT_EQ(copy->GetControls().GetCount(), 1u);
+    std::vector<std::wstring> copied;
+    std::vector<const LControlDescriptor*> copyObjects;
+    Walk(**copy->GetControls().GetAt(0), copied, copyObjects);
+    EXPECT_EQ(copied, (std::vector<std::wstring>{L"Framework.Panel|panelA.night|night--hd:main",
+                                                 L"Framework.Label|title.night|panelA.night:first",
+                                                 L"Framework.Label|title.night|panelA.night:second"}));
+    for (const LControlDescriptor* object : copyObjects)
+        EXPECT_EQ(std::count(sourceObjects.begin(), sourceObjects.end(), object), 0) << "a control is shared";
+    std::vector<std::wstring> after;
+    sourceObjects.clear();
+    Walk(*main, after, sourceObjects);
+    EXPECT_EQ(after, before) << "the source stays as it was";
+    // An edit of the copy's label definition reaches the copy's two labels alone.
+    const TQ::LSkinDescriptor& copiedTitle = *copyObjects[1]->GetSkinDescriptor();
+    EXPECT_EQ(TQ::LSkinDescriptor::ApplyToSkinIdentifier(copiedTitle.GetSkinIdentifier().Get(), copiedTitle,
+                                                         LControlDescriptor::ControlDescriptorArray()),
+              2u);
+    EXPECT_EQ(title->GetSkinName().ToStdWString(), L"title");
+    // A second copy of that name takes names no definition has yet.
+    const RCPtr<LAppSkin> again = LAppSkin::CopyAs(*source, AppSkinName(WString(L"night")));
+    std::vector<std::wstring> second;
+    std::vector<const LControlDescriptor*> secondObjects;
+    Walk(**again->GetControls().GetAt(0), second, secondObjects);
+    EXPECT_EQ(second[0], L"Framework.Panel|panelA.night.2|night:main");
 }
 
 } // namespace AppSkinCopyTesting

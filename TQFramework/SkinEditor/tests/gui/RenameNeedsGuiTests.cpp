@@ -450,7 +450,7 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
 // needs, in place of the plain question (No keeps it); one the code does
 // not find by name is asked about as before.
 TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
-    std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes;
+    std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes, patternBoxes;
     bool keySequencerKept = false, hintKept = false, mainKept = false;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
         const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
@@ -470,6 +470,8 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
             ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", kNo, hintBoxes));
             hintKept =
                 static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"hintLabel")));
+            ASSERT_NO_FATAL_FAILURE(
+                RemoveChild(*editor, *window, L"keySequencePatternView", kNo, patternBoxes));
         }
         TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
         ASSERT_NE(appWindow, nullptr);
@@ -494,6 +496,14 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
               std::string::npos)
         << keySequencerBoxes[0];
     EXPECT_NE(keySequencerBoxes[0].find("Remove all the same?"), std::string::npos) << keySequencerBoxes[0];
+    EXPECT_NE(keySequencerBoxes[0].find("ends with a start-up error"), std::string::npos)
+        << keySequencerBoxes[0];
+    // The key sequencer works without its grid: the start goes on, and the
+    // question says so.
+    ASSERT_EQ(patternBoxes.size(), 1u) << Joined(patternBoxes);
+    EXPECT_NE(patternBoxes[0].find("The program still starts without it"), std::string::npos)
+        << patternBoxes[0];
+    EXPECT_EQ(patternBoxes[0].find("start-up error"), std::string::npos) << patternBoxes[0];
     EXPECT_TRUE(keySequencerKept) << "No removed keySequencer all the same";
     EXPECT_EQ(hintBoxes, std::vector<std::string>{"Are you sure you want to remove Control: hintLabel"});
     EXPECT_TRUE(hintKept);
@@ -510,6 +520,10 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
 TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextStartSaysWhy) {
     std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
+    // The running key sequencer after the change: its own grid kept, none
+    // of the drum sequencer's parts (whose header its code never formats).
+    bool gridKept = false;
+    bool drumParts = true;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
         ASSERT_NO_FATAL_FAILURE(AskToGiveHintLabelAClassWithoutCode(driver, keySequencer, noCode));
         RCPtr<LControlEditDlg> editor;
@@ -523,6 +537,11 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         ASSERT_NO_FATAL_FAILURE(
             ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer", kYes, accepted));
         driver.KeepScreenshots("SkinEditor-Renames-ClassChanged");
+        const RCPtr<TQ::LControl> running =
+            TQTest::FindDescendant(*EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
+        ASSERT_TRUE(running) << "the running key sequencer is gone";
+        gridKept = static_cast<bool>(running->FindChildByName(WString(L"keySequencePatternView")));
+        drumParts = static_cast<bool>(running->FindChildByName(WString(L"drumStepEdit")));
         TQTest::ExportAppEdits(accepted);
     });
     ASSERT_FALSE(noCode.empty()) << "nothing asked before the class change to one without code";
@@ -536,6 +555,12 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         0u)
         << refused[0];
     EXPECT_EQ(classAfterNo, "KeySequencer") << "No changed the class all the same";
+    // Live, the running control cannot become a drum sequencer: it stays as
+    // it was, and the editor says so.
+    EXPECT_TRUE(AnyHolds(accepted, "a running control cannot become one of another class"))
+        << Joined(accepted);
+    EXPECT_TRUE(gridKept) << "the running key sequencer lost its grid";
+    EXPECT_FALSE(drumParts) << "the key sequencer's code runs over the drum sequencer's parts";
 
     const StartResult start = StartOn(workspace->Path());
     EXPECT_TRUE(start.boxShown) << start.standardError;

@@ -223,17 +223,20 @@ TEST_F(SkinEditorEntryDialogsGuiTest, TheLookListGrowsAndShrinksByClicks) {
     EXPECT_EQ(exitCode, 0);
 }
 
-// Escape, typed into a field of each dialog, cancels it as Cancel does. A
-// dialog the key leaves open is closed with Cancel, so that the test ends.
+// Escape, typed into a field of each dialog (or with the focus on its list),
+// cancels it as Cancel does. A dialog the key leaves open is closed with
+// Cancel, so that the test ends.
 TEST_F(SkinEditorEntryDialogsGuiTest, EscapeInAFieldCancelsTheDialog) {
     const struct {
         const wchar_t* dialog;
         const wchar_t* field;
+        bool typed;
     } rows[] = {
-        {L"dialogAddEditSkin", L"textBoxSkinName"},
-        {L"dialogAddEditChildControl", L"textBoxControlName"},
-        {L"dialogAddEditStringTableEntry", L"textBoxStringTableEntryValue"},
-        {L"dialogRenameSkin", L"textBoxNewSkinName"},
+        {L"dialogAddEditSkin", L"textBoxSkinName", true},
+        {L"dialogAddEditChildControl", L"textBoxControlName", true},
+        {L"dialogAddEditStringTableEntry", L"textBoxStringTableEntryValue", true},
+        {L"dialogRenameSkin", L"textBoxNewSkinName", true},
+        {L"dialogEditLookList", L"multiColumnListBoxLooksLookNames", false},
     };
     for (const auto& row : rows) {
         const std::string name = WString(row.dialog).ToStdString();
@@ -243,7 +246,10 @@ TEST_F(SkinEditorEntryDialogsGuiTest, EscapeInAFieldCancelsTheDialog) {
         const int exitCode = driver.Run([&] {
             result = driver.ShowModally(
                 row.dialog, TQ::LAppEditDlg::GetEditorSkin(), [&](TQ::LControl&, TQ::OSWindow& window) {
-                    ASSERT_TRUE(EditorDriver::TypeInto(window, row.field, "Typed"));
+                    if (row.typed)
+                        ASSERT_TRUE(EditorDriver::TypeInto(window, row.field, "Typed"));
+                    else
+                        ASSERT_TRUE(EditorDriver::ClickControl(window, row.field));
                     TQTest::PressKeys("Escape");
                     closedByEscape = TQTest::PumpUntil([&] { return !window.IsModal(); }, 3000);
                     if (!closedByEscape) {

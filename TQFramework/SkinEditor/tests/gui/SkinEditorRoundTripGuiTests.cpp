@@ -36,7 +36,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -416,15 +419,11 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
                 TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
             ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/comboBoxLookName"));
-            // The box's own menu is on its part beside the text, which has
-            // a menu of its own (cut, copy, paste).
+            // The box's menu opens from its text, its larger part, too.
             const RCPtr<TQ::LControl> lookNameText = lookName->FindChildByName(WString(L"textBox"));
-            const int32_t besideText = lookNameText ? RectInWindow(*lookNameText).x +
-                                                          RectInWindow(*lookNameText).width -
-                                                          RectInWindow(*lookName).x + 4
-                                                    : RectInWindow(*lookName).width - 6;
-            ASSERT_LT(besideText, RectInWindow(*lookName).width);
-            ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT", besideText,
+            ASSERT_TRUE(lookNameText);
+            const int32_t onText = RectInWindow(*lookNameText).x - RectInWindow(*lookName).x + 8;
+            ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT", onText,
                                                              RectInWindow(*lookName).height / 2));
             ASSERT_TRUE(TQTest::PumpUntil([&] { return lookRenameShown; }, 20000));
             EXPECT_TRUE(
@@ -526,6 +525,20 @@ constexpr uint32_t kSharedTextRgb = 0x40FF40;
 // workspace of its own is a suite of its own (one process each).
 class SharedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
+class CopiedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
+
+// Skins > Add with the selected skin copied, the new skin named name.
+void AddSkin(EditorDriver& driver, TQ::LAppEditDlg& appEditor, const char* name) {
+    bool added = false;
+    driver.WhenShown(L"dialogAddEditSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+        ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxSkinName", name));
+        ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+        added = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+    });
+    const RCPtr<TQ::LControl> add = appEditor.GetSkinsPanel()->FindChildByName(WString(L"buttonAddSkin"));
+    ASSERT_TRUE(add && EditorDriver::ClickAt(*add));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return added; }, 20000)) << "the skin was not added";
+}
 
 TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSkin) {
     const std::filesystem::path descriptorFile = DescriptorFile();
@@ -651,16 +664,7 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
             TQ::RectT<int32_t> client;
             driver.MainWindow()->GetClientRect(client);
             mainWidth = client.width;
-            bool added = false;
-            driver.WhenShown(L"dialogAddEditSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
-                ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxSkinName", "CO1_Extra"));
-                ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
-                added = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
-            });
-            const RCPtr<TQ::LControl> add =
-                appEditor->GetSkinsPanel()->FindChildByName(WString(L"buttonAddSkin"));
-            ASSERT_TRUE(add && EditorDriver::ClickAt(*add));
-            ASSERT_TRUE(TQTest::PumpUntil([&] { return added; }, 20000)) << "the skin was not added";
+            ASSERT_NO_FATAL_FAILURE(AddSkin(driver, *appEditor, "CO1_Extra"));
             skinsAfter = appEditor->GetEditedDescriptor()->GetSkins().GetCount();
             TQTest::ExportAppEdits(exportBoxes);
             leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
@@ -684,6 +688,203 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
     shot.Keep("SkinEditor-AddedSkin-Restarted");
     EXPECT_TRUE(standard) << "the next start's main window is " << shot.width << " wide, not " << mainWidth;
     EXPECT_EQ(program.Close(main), std::optional<int>(0)) << program.StandardError();
+}
+
+using Json = nlohmann::json;
+
+// Every file below folder by its relative path, with its bytes.
+std::map<std::string, std::string> ReadFiles(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    return files;
+}
+
+// What the application skin named skin of a descriptor document shows: its
+// own record and every control definition it reaches, each with the looks
+// of its look list, one per line in name order. Equal texts: the skin is
+// as it was, down to its looks.
+// The array of document at key (an empty one without).
+const Json& ArrayAt(const Json& document, const char* key) {
+    static const Json kNone = Json::array();
+    const auto found = document.find(key);
+    return found != document.end() && found->is_array() ? *found : kNone;
+}
+
+std::string SkinAsWritten(const Json& document, const std::string& skin) {
+    std::map<std::string, const Json*> definitions;
+    for (const Json& control : ArrayAt(document, "controls"))
+        definitions[control.value("class", "") + "|" + control.value("skin", "")] = &control;
+    std::map<std::string, const Json*> looks;
+    for (const Json& look : ArrayAt(document, "looks"))
+        looks[look.value("name", "")] = &look;
+    std::map<std::string, std::string> reached;
+    std::vector<const Json*> pending;
+    std::ostringstream out;
+    for (const Json& each : ArrayAt(document, "skins"))
+        if (each.value("name", "") == skin) {
+            out << each.dump() << "\n";
+            pending.push_back(&each);
+        }
+    while (!pending.empty()) {
+        const Json* record = pending.back();
+        pending.pop_back();
+        for (const Json& child : ArrayAt(*record, "subControls")) {
+            const std::string key = child.value("class", "") + "|" + child.value("skin", "");
+            if (reached.count(key) != 0)
+                continue;
+            const auto found = definitions.find(key);
+            reached[key] = found == definitions.end() ? std::string("<missing>") : found->second->dump();
+            if (found == definitions.end())
+                continue;
+            for (const Json& name : ArrayAt(*found->second, "lookList"))
+                if (name.is_string() && looks.count(name.get<std::string>()) != 0)
+                    reached[key] += "\n  " + looks[name.get<std::string>()]->dump();
+            pending.push_back(found->second);
+        }
+    }
+    for (const auto& [key, text] : reached)
+        out << key << ": " << text << "\n";
+    return out.str();
+}
+
+// The first line in which two texts differ, as "<a line> / <b line>".
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string x, y;
+    while (std::getline(left, x) && std::getline(right, y))
+        if (x != y)
+            return x.substr(0, 300) + "\n  now: " + y.substr(0, 300);
+    return "one text is longer";
+}
+
+// The application skins a descriptor document names.
+std::vector<std::string> SkinNames(const Json& document) {
+    std::vector<std::string> names;
+    for (const Json& each : ArrayAt(document, "skins"))
+        names.push_back(each.value("name", ""));
+    return names;
+}
+
+// A look edited in a skin made by Add Skin is that skin's alone: the running
+// skin it was copied from keeps its look, the Look tab counts only the new
+// skin's controls, and the export changes nothing of the other skins (their
+// controls, definitions and looks as written before) nor any other file.
+TEST_F(CopiedSkinGuiTest, ALookEditedInACopiedSkinLeavesEveryOtherSkinAsItWas) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    std::map<std::string, std::string> filesBefore;
+    size_t sharers = 0;
+    std::string header;
+    bool runningKept = false;
+    bool edited = false;
+    std::vector<std::string> exportBoxes;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor && appEditor->GetSkinsPanel());
+            const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
+            const RCPtr<TQ::LControl> label = EditorDriver::FindControl(*driver.MainWindow(), kLabelPath);
+            ASSERT_TRUE(root && label && label->GetDescriptor() &&
+                        label->GetDescriptor()->GetSkinDescriptor());
+            const TQ::LLookDescriptorBase* runningLook = LookZeroOf(*label);
+            // The controls of the label's skin in the running skin, running
+            // or not: as many share the copy's.
+            const TQ::LSkinIdentifier* skin =
+                label->GetDescriptor()->GetSkinDescriptor()->GetSkinIdentifier().Get();
+            const std::function<void(const TQ::LControlDescriptor&)> count =
+                [&](const TQ::LControlDescriptor& descriptor) {
+                    const TQ::LSkinDescriptor* its = descriptor.GetSkinDescriptor().Get();
+                    sharers += its != nullptr && its->GetSkinIdentifier().Get() == skin ? 1 : 0;
+                    if (its != nullptr)
+                        for (const RCPtr<TQ::LControlDescriptor>& child : *its->GetSubControls())
+                            count(*child);
+                };
+            const RCPtr<TQ::LAppSkin> running = root->GetDescriptor()->FindAppSkin();
+            ASSERT_TRUE(running);
+            for (const RCPtr<TQ::LControlDescriptor>& top : running->GetControls())
+                count(*top);
+
+            ASSERT_NO_FATAL_FAILURE(AddSkin(driver, *appEditor, "CO1_Extra"));
+            TQTest::ExportAppEdits(exportBoxes);
+            filesBefore = ReadFiles(workspace->Path());
+
+            // The copy chosen in the skins list; Go To > mainControl, then
+            // its children down to the label.
+            ASSERT_TRUE(EditorDriver::ClickRow(*appEditor->GetSkinsPanel()->GetList(),
+                                               TQ::LAppSkinsPanel::kNameColumn, WString(L"CO1_Extra")));
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] {
+                    return appEditor->GetSkinsPanel()->GetSelectedSkinName().name == WString(L"CO1_Extra");
+                },
+                5000));
+            RCPtr<LControlEditDlg> editor = appEditor->OpenControlEditor(root->GetName(), false);
+            for (const wchar_t* child : {L"viewDevice", L"productLabel"})
+                editor = editor ? editor->OpenChildByName(WString(child)) : nullptr;
+            ASSERT_TRUE(editor && editor->GetWorkingDescriptor());
+            ASSERT_EQ(editor->GetRuntimeControl().Get(), nullptr) << "the copy is not the running skin";
+            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            ASSERT_NE(window, nullptr);
+            ASSERT_NO_FATAL_FAILURE(ShowBaseLookOfLookZero(*window));
+            header = TextOf(*window, kSelectorPanel + L"/labelEditLookListHeader");
+            const RCPtr<TQ::LControlDescriptor> model =
+                TQ::LControlDescriptor::FindInOwner(*editor->GetWorkingDescriptor());
+            ASSERT_TRUE(model && model->GetSkinDescriptor() && model->GetSkinDescriptor()->GetLookList());
+            const auto modelLook = [&] {
+                const TQ::LLookDescriptor* look = model->GetSkinDescriptor()->GetLookList()->GetAt(0)->Get();
+                return look != nullptr ? look->GetBase().Get() : nullptr;
+            };
+            const TQ::LLookDescriptorBase* copiedLook = modelLook();
+            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
+                << "the colour's hex box cannot be reached";
+            const RCPtr<TQ::LControl> hex = EditorDriver::FindControl(*window, kHexBox);
+            ASSERT_TRUE(EditorDriver::ClickControl(*window, kHexBox));
+            ClearFocusedBox(*hex);
+            EditorDriver::TypeText("FFFF4040");
+            TQTest::PressKeys("Return");
+            edited = TQTest::PumpUntil([&] { return modelLook() != copiedLook; }, 15000);
+            TQTest::PumpPending();
+            runningKept = LookZeroOf(*label) == runningLook;
+            driver.KeepScreenshots("SkinEditor-CopiedSkin-Edited");
+            TQTest::ExportAppEdits(exportBoxes);
+            LControlEditDlg::CloseAllControlEditors(true);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(edited) << "the copy's label did not take the colour";
+    EXPECT_TRUE(runningKept) << "the edit of the copy changed the running skin's label";
+    EXPECT_NE(header.find("controls sharing it: " + std::to_string(sharers) + ")"), std::string::npos)
+        << "the Look tab does not count the copy's " << sharers << " controls alone: " << header;
+
+    const std::map<std::string, std::string> filesAfter = ReadFiles(workspace->Path());
+    const std::string descriptorName =
+        std::filesystem::relative(DescriptorFile(), std::filesystem::path(workspace->Path())).string();
+    ASSERT_EQ(filesBefore.count(descriptorName), 1u);
+    for (const auto& [name, bytes] : filesBefore) {
+        const auto after = filesAfter.find(name);
+        EXPECT_TRUE(after != filesAfter.end()) << name << " is gone";
+        if (after != filesAfter.end() && name != descriptorName)
+            EXPECT_TRUE(after->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : filesAfter)
+        EXPECT_EQ(filesBefore.count(name), 1u) << name << " is new";
+    const Json before = Json::parse(filesBefore[descriptorName]);
+    const Json after = Json::parse(filesAfter.at(descriptorName));
+    ASSERT_EQ(SkinNames(after), SkinNames(before));
+    for (const std::string& name : SkinNames(before)) {
+        if (name == "CO1_Extra")
+            EXPECT_NE(SkinAsWritten(after, name), SkinAsWritten(before, name))
+                << "the copy's edit was not written";
+        else if (SkinAsWritten(after, name) != SkinAsWritten(before, name))
+            ADD_FAILURE() << "the export changed the skin " << name << ": "
+                          << FirstDifference(SkinAsWritten(before, name), SkinAsWritten(after, name));
+    }
 }
 
 } // namespace RoundTripGuiTests
