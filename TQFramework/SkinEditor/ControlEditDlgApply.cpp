@@ -53,25 +53,38 @@ void MakeLooks(const LControl& control) {
         control.GetLook(static_cast<int32_t>(i));
 }
 
-// entry, or a new entry over the look that saved held at index when that look
-// has entry's values in the same skin: values set back by hand are the look
-// they were, though another look of those values may come first among the
-// registered ones. The look the panel shows (chosen by name, or not edited)
-// stays what it is.
+// entry, or a new entry over the look the skin had at index, when that look
+// has entry's values: values set back by hand are the look they were, though
+// another look of those values may come first among the registered ones.
+// The look the skin had is the one saved held (the control as the dialog
+// opened or last exported it), else the one of the skins as the program
+// loaded them, in this run, whatever was exported since. The look the panel
+// shows (chosen by name, or not edited) stays what it is.
 RCPtr<LLookDescriptor> AsSavedWhenEqual(const RCPtr<LLookDescriptor>& entry, const LLookDescriptorBase* shown,
                                         const LControlDescriptor* saved, const LSkinDescriptor& skin,
                                         uint32_t index) {
+    if (!entry || !entry->GetBase() || entry->GetBase().Get() == shown)
+        return entry;
+    const auto sameValues = [&entry](const RCPtr<LLookDescriptorBase>& was) {
+        return was && (was == entry->GetBase() || was->HasSameParts(entry->GetBase().Get()));
+    };
+    const auto over = [&entry](const RCPtr<LLookDescriptorBase>& was) {
+        return was == entry->GetBase() ? entry : LLookDescriptor::Create(was);
+    };
     const LSkinDescriptor* savedSkin = saved != nullptr ? saved->GetSkinDescriptor().Get() : nullptr;
-    if (!entry || !entry->GetBase() || entry->GetBase().Get() == shown || savedSkin == nullptr ||
-        savedSkin->GetSkinIdentifier().Get() != skin.GetSkinIdentifier().Get() || !savedSkin->GetLookList() ||
-        index >= savedSkin->GetLookList()->GetCount())
-        return entry;
-    const LLookDescriptor* was = savedSkin->GetLookList()->GetAt(index)->Get();
-    const LLookDescriptorBase* wasBase = was != nullptr ? was->GetBase().Get() : nullptr;
-    if (wasBase == nullptr || wasBase == entry->GetBase().Get() ||
-        !wasBase->HasSameParts(entry->GetBase().Get()))
-        return entry;
-    return LLookDescriptor::Create(was->GetBase());
+    if (savedSkin != nullptr && savedSkin->GetSkinIdentifier().Get() == skin.GetSkinIdentifier().Get() &&
+        savedSkin->GetLookList() && index < savedSkin->GetLookList()->GetCount()) {
+        const LLookDescriptor* was = savedSkin->GetLookList()->GetAt(index)->Get();
+        if (was != nullptr && sameValues(was->GetBase()))
+            return over(was->GetBase());
+    }
+    if (const LControlFactory* factory = LControlFactory::GetCurrent()) {
+        const std::vector<RCPtr<LLookDescriptorBase>>& loaded =
+            factory->GetLooksAsLoaded(skin.GetSkinIdentifier().Get());
+        if (index < loaded.size() && sameValues(loaded[index]))
+            return over(loaded[index]);
+    }
+    return entry;
 }
 
 // Whether the two skins' look lists differ in a look (the looks are shared

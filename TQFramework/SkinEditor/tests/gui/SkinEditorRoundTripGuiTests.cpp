@@ -515,6 +515,30 @@ const TQ::LLookDescriptorBase* LookZeroOf(const TQ::LControl& control) {
     return look && look->GetDescriptor() ? look->GetDescriptor()->GetBase().Get() : nullptr;
 }
 
+// The window of a new editor of control, its look 0's base look shown.
+TQ::OSWindow* OpenLookZeroOf(EditorDriver& driver, const RCPtr<TQ::LControl>& control) {
+    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(control);
+    TQ::OSWindow* window = editor ? driver.WaitForWindow(editor->GetName().ToStdWString()) : nullptr;
+    EXPECT_NE(window, nullptr) << "no control editor showed";
+    if (window != nullptr)
+        ShowBaseLookOfLookZero(*window);
+    return ::testing::Test::HasFatalFailure() ? nullptr : window;
+}
+
+// Types hex into the base look's colour box in window as its user does
+// (the box emptied first, then Return); the box's text before in was.
+void TypeTextColour(TQ::OSWindow& window, const std::string& hex, std::string* was = nullptr) {
+    ASSERT_TRUE(ScrollIntoView(window, kLookListPage, kHexBox)) << "the colour's hex box cannot be reached";
+    const RCPtr<TQ::LControl> box = EditorDriver::FindControl(window, kHexBox);
+    ASSERT_TRUE(box);
+    if (was != nullptr)
+        *was = box->GetText().ToStdString();
+    ASSERT_TRUE(EditorDriver::ClickControl(window, kHexBox));
+    ClearFocusedBox(*box);
+    EditorDriver::TypeText(hex);
+    TQTest::PressKeys("Return");
+}
+
 // The text colour the shared look is given ("FF40FF40").
 constexpr uint32_t kSharedTextRgb = 0x40FF40;
 
@@ -526,6 +550,7 @@ constexpr uint32_t kSharedTextRgb = 0x40FF40;
 // workspace of its own is a suite of its own (one process each).
 class SharedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
+class UndoneLookGuiTest : public SkinEditorRoundTripGuiTest {};
 
 TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSkin) {
     const std::filesystem::path descriptorFile = DescriptorFile();
@@ -567,19 +592,10 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
             ASSERT_GT(others.size(), 0u) << "no other control shares the hint's skin";
             const TQ::LLookDescriptorBase* lookBefore = LookZeroOf(*hint);
 
-            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(hint);
-            ASSERT_TRUE(editor);
-            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            TQ::OSWindow* window = OpenLookZeroOf(driver, hint);
             ASSERT_NE(window, nullptr);
-            ASSERT_NO_FATAL_FAILURE(ShowBaseLookOfLookZero(*window));
             header = TextOf(*window, kSelectorPanel + L"/labelEditLookListHeader");
-            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
-                << "the colour's hex box cannot be reached";
-            const RCPtr<TQ::LControl> hex = EditorDriver::FindControl(*window, kHexBox);
-            ASSERT_TRUE(EditorDriver::ClickControl(*window, kHexBox));
-            ClearFocusedBox(*hex);
-            EditorDriver::TypeText("FF40FF40"); // kSharedTextRgb
-            TQTest::PressKeys("Return");
+            ASSERT_NO_FATAL_FAILURE(TypeTextColour(*window, "FF40FF40")); // kSharedTextRgb
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] { return LookZeroOf(*hint) != nullptr && LookZeroOf(*hint) != lookBefore; }, 15000))
                 << "the hint did not take the edit";
@@ -684,6 +700,61 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
     shot.Keep("SkinEditor-AddedSkin-Restarted");
     EXPECT_TRUE(standard) << "the next start's main window is " << shot.width << " wide, not " << mainWidth;
     EXPECT_EQ(program.Close(main), std::optional<int>(0)) << program.StandardError();
+}
+
+// The hint's text colour on its Look tab typed back to what it was, in an
+// editor opened again after the edit was exported: the look the skin had
+// comes back under its own name, not another look of the same values, and
+// the export writes the descriptor as the one before the edit.
+TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
+    const std::filesystem::path descriptorFile = DescriptorFile();
+    std::string before, edited, oldHex, lookBefore, lookAfter;
+    std::vector<std::string> exportBoxes;
+    std::shared_ptr<void> leaveUnsaved;
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    const int exitCode = driver.Run(
+        [&] {
+            const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
+            const RCPtr<TQ::LControl> keySequencer =
+                root ? TQTest::FindDescendant(*root, L"keySequencer") : nullptr;
+            const RCPtr<TQ::LControl> hint =
+                keySequencer ? TQTest::FindDescendant(*keySequencer, L"hintLabel") : nullptr;
+            ASSERT_TRUE(hint && LookZeroOf(*hint));
+            lookBefore = LookZeroOf(*hint)->GetName().ToStdString();
+            TQTest::ExportAppEdits(exportBoxes);
+            before = ReadFile(descriptorFile);
+            // Types hex into the hint's look 0 in a new editor of the hint,
+            // until the hint shows a look of those values, and exports; the
+            // hex box's text before in was.
+            const auto typeColour = [&](const std::string& hex, std::string* was) {
+                const TQ::LLookDescriptorBase* shown = LookZeroOf(*hint);
+                TQ::OSWindow* window = OpenLookZeroOf(driver, hint);
+                ASSERT_NE(window, nullptr);
+                ASSERT_NO_FATAL_FAILURE(TypeTextColour(*window, hex, was));
+                ASSERT_TRUE(TQTest::PumpUntil([&] { return LookZeroOf(*hint) != shown; }, 15000))
+                    << "the hint did not take " << hex;
+                TQTest::ExportAppEdits(exportBoxes);
+                ASSERT_TRUE(LControlEditDlg::CloseAllControlEditors());
+                TQTest::PumpPending();
+            };
+            ASSERT_NO_FATAL_FAILURE(typeColour("FF40FF40", &oldHex));
+            edited = ReadFile(descriptorFile);
+            ASSERT_FALSE(oldHex.empty());
+            ASSERT_NO_FATAL_FAILURE(typeColour(oldHex, nullptr));
+            lookAfter = LookZeroOf(*hint)->GetName().ToStdString();
+            driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBack");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(edited, before) << "the colour edit was not exported";
+    EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << oldHex << ") took another look";
+    EXPECT_TRUE(ReadFile(descriptorFile) == before) << "the descriptor differs from the one before the edit";
 }
 
 } // namespace RoundTripGuiTests
