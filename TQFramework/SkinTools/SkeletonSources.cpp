@@ -219,13 +219,13 @@ void RemoveStaleSkeletons(CodeGenerationRun& run, const WString& folder, Skeleto
 
 // Writes the planned skeletons: new and untouched ones directly, those
 // changed by hand as the run's resolver says; removes those of classes no
-// longer generated (owned: the file names of every class generated now)
-// when nothing of the generation failed from the note firstNote on (a
-// skeleton is never removed while its successor is not written); then the
-// manifest.
+// longer generated (owned: the file names of every class generated now;
+// none without a registry) when nothing of the generation failed from the
+// note firstNote on (a skeleton is never removed while its successor is not
+// written); then the manifest.
 void WriteSkeletonFiles(CodeGenerationRun& run, const WString& folder,
-                        const std::vector<PlannedFile>& planned, const std::set<std::string>& owned,
-                        size_t firstNote) {
+                        const std::vector<PlannedFile>& planned,
+                        const std::optional<std::set<std::string>>& owned, size_t firstNote) {
     const std::string manifestPath = ToSystemPath(JoinPath(folder, WString(kSkeletonManifestFileName)));
     SkeletonManifest manifest;
     int32_t readError = 0;
@@ -290,8 +290,8 @@ void WriteSkeletonFiles(CodeGenerationRun& run, const WString& folder,
             manifest.Set(file->fileName, file->text);
     }
     const bool recorded = !manifest.IsEmpty();
-    if (readable && !run.HasFailures(firstNote))
-        RemoveStaleSkeletons(run, folder, manifest, owned);
+    if (readable && owned && !run.HasFailures(firstNote))
+        RemoveStaleSkeletons(run, folder, manifest, *owned);
     if (!manifest.IsEmpty())
         run.WriteIfChanged(manifestPath, manifest.ToText(), GeneratedTextFile::Extent::WholeFile);
     else if (recorded)
@@ -448,12 +448,14 @@ HRESULT GenerateSkeletonSources(CodeGenerationRun& run) {
             planned.push_back({std::move(fileName), std::move(text)});
     };
     // Every class the umbrella header includes keeps its skeletons, though
-    // no control uses it now.
-    std::set<std::string> owned;
+    // no control uses it now; without a registry none is known to have gone.
+    std::optional<std::set<std::string>> owned;
+    if (!missing)
+        owned.emplace();
     for (const ControlClassInfo& entry : registry.Items()) {
-        if (IsGeneratedClass(entry, run) && IsPlainIdentifier(WithoutFirst(entry.className))) {
-            owned.insert(std::string(WithoutFirst(entry.className)) + ".cpp");
-            owned.insert(std::string(WithoutFirst(entry.className)) + ".h");
+        if (owned && IsGeneratedClass(entry, run) && IsPlainIdentifier(WithoutFirst(entry.className))) {
+            owned->insert(std::string(WithoutFirst(entry.className)) + ".cpp");
+            owned->insert(std::string(WithoutFirst(entry.className)) + ".h");
         }
     }
     for (const ControlClassInfo& entry : registry.Items()) {

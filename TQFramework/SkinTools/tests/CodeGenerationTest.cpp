@@ -1,5 +1,6 @@
 #include "TQFramework/SkinTools/CodeGeneration.h"
 
+#include "TQFramework/SkinTools/SkeletonSources.h"
 #include "TQFramework/SkinTools/tests/SkinToolsFixture.h"
 
 #include <chrono>
@@ -248,6 +249,13 @@ TEST_F(UndoneEditTest, ASkeletonEditedByHandStaysWhenItsClassGoes) {
     EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.h")) << m_report;
     EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.cpp")) << m_report;
     EXPECT_NE(Read(kUmbrella).find("M_View.h"), std::string::npos);
+
+    // Without a registry no class is known to have gone: nothing is removed.
+    std::filesystem::remove(PathOf(kRegistry));
+    CodeGenerationRun skeletonsOnly = MakeRun({});
+    GenerateSkeletonSources(skeletonsOnly);
+    EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.h")) << skeletonsOnly.GetReportText();
+    EXPECT_TRUE(Exists("AppSkins/SkeletonSources/A_List.cpp")) << skeletonsOnly.GetReportText();
 }
 
 TEST_F(CodeGenerationTest, NothingIsWrittenWithoutAWorkspace) {
