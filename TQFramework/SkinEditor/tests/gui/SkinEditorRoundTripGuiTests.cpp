@@ -27,15 +27,19 @@
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
+#include "testing/IsolatedChild.h"
+#include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -539,6 +543,31 @@ void TypeTextColour(TQ::OSWindow& window, const std::string& hex, std::string* w
     TQTest::PressKeys("Return");
 }
 
+// Types hex into control's look 0 in a new editor of it, until control
+// shows a look of those values, and exports; the hex box's text before in
+// was.
+void TypeColourAndExport(EditorDriver& driver, const RCPtr<TQ::LControl>& control, const std::string& hex,
+                         std::string* was, std::vector<std::string>& exportBoxes) {
+    const TQ::LLookDescriptorBase* shown = LookZeroOf(*control);
+    TQ::OSWindow* window = OpenLookZeroOf(driver, control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeTextColour(*window, hex, was));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return LookZeroOf(*control) != shown; }, 15000))
+        << control->GetName().ToStdString() << " did not take " << hex;
+    TQTest::ExportAppEdits(exportBoxes);
+    ASSERT_TRUE(LControlEditDlg::CloseAllControlEditors());
+    TQTest::PumpPending();
+}
+
+// The key sequencer's hint label in the main window, once it shows.
+RCPtr<TQ::LControl> HintLabel(EditorDriver& driver) {
+    if (driver.WaitForWindow(L"dialogAppSkinEditor") == nullptr)
+        return nullptr;
+    const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
+    const RCPtr<TQ::LControl> keySequencer = root ? TQTest::FindDescendant(*root, L"keySequencer") : nullptr;
+    return keySequencer ? TQTest::FindDescendant(*keySequencer, L"hintLabel") : nullptr;
+}
+
 // The text colour the shared look is given ("FF40FF40").
 constexpr uint32_t kSharedTextRgb = 0x40FF40;
 
@@ -717,33 +746,15 @@ TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
         [&] {
             const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
             ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
-            const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
-            const RCPtr<TQ::LControl> keySequencer =
-                root ? TQTest::FindDescendant(*root, L"keySequencer") : nullptr;
-            const RCPtr<TQ::LControl> hint =
-                keySequencer ? TQTest::FindDescendant(*keySequencer, L"hintLabel") : nullptr;
+            const RCPtr<TQ::LControl> hint = HintLabel(driver);
             ASSERT_TRUE(hint && LookZeroOf(*hint));
             lookBefore = LookZeroOf(*hint)->GetName().ToStdString();
             TQTest::ExportAppEdits(exportBoxes);
             before = ReadFile(descriptorFile);
-            // Types hex into the hint's look 0 in a new editor of the hint,
-            // until the hint shows a look of those values, and exports; the
-            // hex box's text before in was.
-            const auto typeColour = [&](const std::string& hex, std::string* was) {
-                const TQ::LLookDescriptorBase* shown = LookZeroOf(*hint);
-                TQ::OSWindow* window = OpenLookZeroOf(driver, hint);
-                ASSERT_NE(window, nullptr);
-                ASSERT_NO_FATAL_FAILURE(TypeTextColour(*window, hex, was));
-                ASSERT_TRUE(TQTest::PumpUntil([&] { return LookZeroOf(*hint) != shown; }, 15000))
-                    << "the hint did not take " << hex;
-                TQTest::ExportAppEdits(exportBoxes);
-                ASSERT_TRUE(LControlEditDlg::CloseAllControlEditors());
-                TQTest::PumpPending();
-            };
-            ASSERT_NO_FATAL_FAILURE(typeColour("FF40FF40", &oldHex));
+            ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, "FF40FF40", &oldHex, exportBoxes));
             edited = ReadFile(descriptorFile);
             ASSERT_FALSE(oldHex.empty());
-            ASSERT_NO_FATAL_FAILURE(typeColour(oldHex, nullptr));
+            ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, oldHex, nullptr, exportBoxes));
             lookAfter = LookZeroOf(*hint)->GetName().ToStdString();
             driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBack");
             leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
@@ -755,6 +766,108 @@ TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
     EXPECT_NE(edited, before) << "the colour edit was not exported";
     EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << oldHex << ") took another look";
     EXPECT_TRUE(ReadFile(descriptorFile) == before) << "the descriptor differs from the one before the edit";
+}
+
+// Runs steps in the skin editor started in a process of its own, as a start
+// of the program: what the steps find wrong is printed there, and the
+// answer is 0 when they found nothing and the program ended well. The
+// test's own process never starts the display, so that each child starts
+// it afresh.
+int RunEditorApart(const std::string& workspacePath, const std::function<void(EditorDriver&)>& steps) {
+    return TQ::Testing::RunIsolated({}, {}, false, [&] {
+        std::string reason;
+        if (!TQTest::OpenDisplay(reason)) {
+            ADD_FAILURE() << "no display: " << reason;
+            std::fflush(nullptr);
+            return 1;
+        }
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspacePath);
+        std::shared_ptr<void> leaveUnsaved;
+        const int exitCode = driver.Run(
+            [&] {
+                const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
+                steps(driver);
+                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            },
+            {"-SKIN_EDITOR"});
+        leaveUnsaved.reset();
+        EXPECT_EQ(exitCode, 0);
+        std::fflush(nullptr);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The same as UndoneLookGuiTest, with the program started again between
+// the edit's export and the colour typed back: nothing in the files names
+// the look the hint had any more (no skin lists it), and the look typed
+// back is still found under that name, not another skin's.
+class UndoneLookAfterRestartGuiTest : public SkinEditorRoundTripGuiTest {
+protected:
+    // The display is the child processes' (RunEditorApart).
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterARestartExportsTheLookAsItWas) {
+    const std::filesystem::path descriptorFile = DescriptorFile();
+    const TQ::Testing::TempFolder notes("tq-undone-look");
+    const std::filesystem::path before = std::filesystem::path(notes.Path()) / "before.dsc";
+    const std::filesystem::path oldHex = std::filesystem::path(notes.Path()) / "old-hex";
+    const std::filesystem::path looks = std::filesystem::path(notes.Path()) / "looks";
+    std::vector<std::string> exportBoxes;
+    // The first start: the descriptor as the editor exports it, then the
+    // hint's colour edited and exported.
+    ASSERT_EQ(RunEditorApart(workspace->Path(),
+                             [&](EditorDriver& driver) {
+                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
+                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
+                                 TQTest::ExportAppEdits(exportBoxes);
+                                 WriteFile(before, ReadFile(descriptorFile));
+                                 WriteFile(looks, LookZeroOf(*hint)->GetName().ToStdString() + "\n");
+                                 std::string was;
+                                 ASSERT_NO_FATAL_FAILURE(
+                                     TypeColourAndExport(driver, hint, "FF40FF40", &was, exportBoxes));
+                                 WriteFile(oldHex, was);
+                                 WriteFile(looks, ReadFile(looks) +
+                                                      LookZeroOf(*hint)->GetName().ToStdString() + "\n");
+                             }),
+              0)
+        << "the first start failed";
+    const std::string edited = ReadFile(descriptorFile);
+    ASSERT_FALSE(ReadFile(before).empty());
+    ASSERT_NE(edited, ReadFile(before)) << "the colour edit was not exported";
+    ASSERT_FALSE(ReadFile(oldHex).empty());
+    // The second start: the old colour typed back and exported.
+    ASSERT_EQ(RunEditorApart(workspace->Path(),
+                             [&](EditorDriver& driver) {
+                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
+                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
+                                 ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, ReadFile(oldHex),
+                                                                             nullptr, exportBoxes));
+                                 WriteFile(looks,
+                                           ReadFile(looks) + LookZeroOf(*hint)->GetName().ToStdString());
+                                 driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBackAfterRestart");
+                             }),
+              0)
+        << "the second start failed";
+    std::istringstream names(ReadFile(looks));
+    std::string lookBefore, lookEdited, lookAfter;
+    std::getline(names, lookBefore);
+    std::getline(names, lookEdited);
+    std::getline(names, lookAfter);
+    // The edited look is named from the one it replaced.
+    EXPECT_EQ(lookEdited.rfind(lookBefore + "~", 0), 0u) << "the edited look is named " << lookEdited;
+    EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << ReadFile(oldHex)
+                                     << ") took another look";
+    EXPECT_TRUE(ReadFile(descriptorFile) == ReadFile(before))
+        << "the descriptor differs from the one before the edit";
 }
 
 } // namespace RoundTripGuiTests
