@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -97,6 +98,36 @@ inline std::vector<std::string> FolderEntries(const std::string &folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every file and folder below folder by its path relative to it, each file
+// with its bytes (a folder with "<folder>"): what a test compares before
+// and after.
+inline std::map<std::string, std::string> ReadFolder(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        entries[name] = entry.is_directory() ? std::string("<folder>") : ReadText(entry.path().string());
+    }
+    return entries;
+}
+
+// One line for each entry of two ReadFolder results that is new, differs
+// or is gone; empty when they are equal.
+inline std::string DescribeFolderChanges(const std::map<std::string, std::string>& before,
+                                         const std::map<std::string, std::string>& after) {
+    std::string text;
+    for (const auto& [name, bytes] : after) {
+        const auto was = before.find(name);
+        if (was == before.end())
+            text += name + " is new\n";
+        else if (was->second != bytes)
+            text += name + " differs\n";
+    }
+    for (const auto& [name, bytes] : before)
+        if (after.count(name) == 0)
+            text += name + " is gone\n";
+    return text;
 }
 
 } // namespace TQ::Testing

@@ -5,8 +5,10 @@
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/ControlBase/Skin/SkinModelRevision.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/ControlBase/SkinStorage/JsonSkinStorageBackend.h"
@@ -366,6 +368,26 @@ HRESULT LControlFactory::SetApplicationDescriptor(const RCPtr<LApplicationDescri
     return S_OK;
 }
 
+const std::vector<RCPtr<LLookDescriptorBase>>&
+LControlFactory::GetLooksAsLoaded(const LSkinIdentifier* skin) const {
+    static const std::vector<RCPtr<LLookDescriptorBase>> kNone;
+    const auto found = m_loadedLooks.find(skin);
+    return found != m_loadedLooks.end() ? found->second.looks : kNone;
+}
+
+void LControlFactory::RememberLoadedLooks() {
+    m_loadedLooks.clear();
+    for (const RCPtr<LSkinDescriptor>& skin : LSkinDescriptor::Registry().GetItems()) {
+        const LSkinIdentifier* identifier = skin->GetSkinIdentifier().Get();
+        if (identifier == nullptr || !skin->GetLookList() || m_loadedLooks.count(identifier) != 0)
+            continue;
+        LoadedLooks& loaded = m_loadedLooks[identifier];
+        loaded.skin = skin->GetSkinIdentifier();
+        for (const RCPtr<LLookDescriptor>& entry : *skin->GetLookList())
+            loaded.looks.push_back(entry ? entry->GetBase() : RCPtr<LLookDescriptorBase>());
+    }
+}
+
 int32_t LControlFactory::GetSkinCount() const {
     return m_applicationDescriptor ? static_cast<int32_t>(m_applicationDescriptor->GetSkins().GetCount()) : 0;
 }
@@ -441,8 +463,10 @@ HRESULT LControlFactory::LoadSkins(const WString& location, int32_t localeId) {
     }
     m_currentSkinIndex = 0;
     // What was read is what the files hold: no edit of it is unsaved.
-    if (SUCCEEDED(result))
+    if (SUCCEEDED(result)) {
         SkinModelRevision::MarkSaved();
+        RememberLoadedLooks();
+    }
     return result;
 }
 

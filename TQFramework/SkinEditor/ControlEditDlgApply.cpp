@@ -34,6 +34,10 @@ constexpr const wchar_t* kLoadingLook = L"Loading Look...";
 constexpr const wchar_t* kLoadingSkin = L"Loading Skin...";
 // The warning icon of the box that reports a failed re-skin.
 constexpr uint32_t kWarningIcon = 0x30;
+// An edited look's name: the name of the look it replaced, then this mark
+// and a number while that name holds other values.
+constexpr const wchar_t* kEditedLookMark = L"~";
+constexpr uint32_t kMaxEditedLookNumber = 10000;
 
 // The tables a working copy takes when the dialog's own are empty: one each,
 // shared by every descriptor without entries.
@@ -54,25 +58,85 @@ void MakeLooks(const LControl& control) {
         control.GetLook(static_cast<int32_t>(i));
 }
 
-// entry, or a new entry over the look that saved held at index when that look
-// has entry's values in the same skin: values set back by hand are the look
-// they were, though another look of those values may come first among the
-// registered ones. The look the panel shows (chosen by name, or not edited)
-// stays what it is.
+// entry, or a new entry over the look the skin had at index, when that look
+// has entry's values: values set back by hand are the look they were, though
+// another look of those values may come first among the registered ones.
+// The look the skin had is the one saved held (the control as the dialog
+// opened or last exported it), else the one of the skins as the program
+// loaded them, in this run, whatever was exported since. The look the panel
+// shows (chosen by name, or not edited) stays what it is.
 RCPtr<LLookDescriptor> AsSavedWhenEqual(const RCPtr<LLookDescriptor>& entry, const LLookDescriptorBase* shown,
                                         const LControlDescriptor* saved, const LSkinDescriptor& skin,
                                         uint32_t index) {
+    if (!entry || !entry->GetBase() || entry->GetBase().Get() == shown)
+        return entry;
+    const auto sameValues = [&entry](const RCPtr<LLookDescriptorBase>& was) {
+        return was && (was == entry->GetBase() || was->HasSameParts(entry->GetBase().Get()));
+    };
+    const auto over = [&entry](const RCPtr<LLookDescriptorBase>& was) {
+        return was == entry->GetBase() ? entry : LLookDescriptor::Create(was);
+    };
     const LSkinDescriptor* savedSkin = saved != nullptr ? saved->GetSkinDescriptor().Get() : nullptr;
-    if (!entry || !entry->GetBase() || entry->GetBase().Get() == shown || savedSkin == nullptr ||
-        savedSkin->GetSkinIdentifier().Get() != skin.GetSkinIdentifier().Get() || !savedSkin->GetLookList() ||
-        index >= savedSkin->GetLookList()->GetCount())
+    if (savedSkin != nullptr && savedSkin->GetSkinIdentifier().Get() == skin.GetSkinIdentifier().Get() &&
+        savedSkin->GetLookList() && index < savedSkin->GetLookList()->GetCount()) {
+        const LLookDescriptor* was = savedSkin->GetLookList()->GetAt(index)->Get();
+        if (was != nullptr && sameValues(was->GetBase()))
+            return over(was->GetBase());
+    }
+    if (const LControlFactory* factory = LControlFactory::GetCurrent()) {
+        const std::vector<RCPtr<LLookDescriptorBase>>& loaded =
+            factory->GetLooksAsLoaded(skin.GetSkinIdentifier().Get());
+        if (index < loaded.size() && sameValues(loaded[index]))
+            return over(loaded[index]);
+    }
+    return entry;
+}
+
+// The name a look of a skin is known by before any edit: its own, without
+// the "~<number>" an edit of its values added (OwnNamed). Empty for a
+// generated name.
+std::wstring OwnLookName(const LLookDescriptorBase* look) {
+    if (look == nullptr || look->GetName().IsEmpty() || look->GetName().GetString()[0] == L'*')
+        return {};
+    std::wstring name(look->GetName().View());
+    const size_t mark = name.rfind(kEditedLookMark);
+    if (mark != std::wstring::npos && mark > 0 && mark + 1 < name.size() &&
+        name.find_first_not_of(L"0123456789", mark + 1) == std::wstring::npos)
+        name.erase(mark);
+    return name;
+}
+
+// entry, a look of edited values for a skin whose look there was had,
+// under the name of the look it replaces: the first of that look's own
+// name, then its name with "~2", "~3"... that is free or names a look of
+// these values. An edit exported and typed back, in this run or a later
+// one (where nothing else knows the name the look had, as the export drops
+// a look no skin lists), finds the look's own name again before another
+// skin's look of the same values, and the export is as before the edit.
+// A look chosen by name, or of a skin whose look had a generated name,
+// stays as it is.
+RCPtr<LLookDescriptor> OwnNamed(const RCPtr<LLookDescriptor>& entry, const LLookDescriptorBase* shown,
+                                const LLookDescriptorBase* had) {
+    const LLookDescriptorBase* base = entry ? entry->GetBase().Get() : nullptr;
+    const std::wstring own = OwnLookName(had);
+    if (base == nullptr || base == shown || own.empty())
         return entry;
-    const LLookDescriptor* was = savedSkin->GetLookList()->GetAt(index)->Get();
-    const LLookDescriptorBase* wasBase = was != nullptr ? was->GetBase().Get() : nullptr;
-    if (wasBase == nullptr || wasBase == entry->GetBase().Get() ||
-        !wasBase->HasSameParts(entry->GetBase().Get()))
-        return entry;
-    return LLookDescriptor::Create(was->GetBase());
+    for (uint32_t number = 1; number < kMaxEditedLookNumber; ++number) {
+        const WString name(number == 1 ? own : own + kEditedLookMark + std::to_wstring(number));
+        if (const RCPtr<LLookDescriptorBase> named = LLookDescriptorBase::Find(name, false)) {
+            if (named.Get() == base)
+                return entry;
+            if (named->HasSameParts(base))
+                return LLookDescriptor::Create(named);
+            continue;
+        }
+        // Names the generated look of these values, or makes one beside
+        // a look of another name.
+        if (const RCPtr<LLookDescriptorBase> made = LLookDescriptorBase::CreateNamed(
+                name, base->GetClientPart(), base->GetNonClientList(), base->GetText()))
+            return made.Get() == base ? entry : LLookDescriptor::Create(made);
+    }
+    return entry;
 }
 
 // Whether the two skins' look lists differ in a look (the looks are shared
@@ -244,9 +308,14 @@ void LControlEditDlg::StorePages() {
         m_baseLookPanel->GetLook(entry);
         entry = AsSavedWhenEqual(entry, m_baseLookPanel->GetShownBase().Get(), m_saved.Get(), *skin,
                                  static_cast<uint32_t>(selected));
+        LSkinDescriptor::LookList& looks = *skin->GetLookList();
+        const LLookDescriptor* had = static_cast<uint32_t>(selected) < looks.GetCount()
+                                         ? looks.GetAt(static_cast<uint32_t>(selected))->Get()
+                                         : nullptr;
+        entry = OwnNamed(entry, m_baseLookPanel->GetShownBase().Get(),
+                         had != nullptr ? had->GetBase().Get() : nullptr);
         if (entry && m_overrideLookPanel)
             m_overrideLookPanel->StoreOverrides(entry);
-        LSkinDescriptor::LookList& looks = *skin->GetLookList();
         if (static_cast<uint32_t>(selected) < looks.GetCount())
             *looks.GetAt(static_cast<uint32_t>(selected)) = entry;
         if (entry && entry->GetBase() && m_lookNameBox) {

@@ -8,6 +8,7 @@
 #include "TQFramework/System/DebugOutput.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace TQ::SkinUtils {
 
@@ -117,6 +118,16 @@ HRESULT CodeGenerationRun::WriteIfChanged(const std::string& path, const std::st
     return Write(path, text) ? S_OK : E_FAIL;
 }
 
+bool CodeGenerationRun::Remove(const std::string& path) {
+    if (!Platform::FileSystem::DeleteFile(path)) {
+        Note(GenerationNote::Kind::Failed, path,
+             "not removed: " + Platform::FileSystem::ErrorReason(static_cast<int32_t>(errno)));
+        return false;
+    }
+    Note(GenerationNote::Kind::Removed, path);
+    return true;
+}
+
 void CodeGenerationRun::Note(GenerationNote::Kind kind, std::string subject, std::string detail) {
     if (kind == GenerationNote::Kind::Failed || kind == GenerationNote::Kind::Skipped)
         DebugLog("Code generation: " + subject + ": " + detail);
@@ -130,7 +141,7 @@ bool CodeGenerationRun::HasFailures(size_t firstNote) const {
 }
 
 std::string CodeGenerationRun::GetReportText() const {
-    static constexpr const char* kWords[] = {"wrote", "unchanged", "kept", "skipped", "failed"};
+    static constexpr const char* kWords[] = {"wrote", "unchanged", "kept", "skipped", "failed", "removed"};
     std::string text;
     for (const GenerationNote& note : m_notes) {
         text += kWords[static_cast<int>(note.kind)];

@@ -62,7 +62,7 @@ struct CodeGenerationInput {
 
 // One line of the report: a file (or a registry record) and what happened.
 struct GenerationNote {
-    enum class Kind { Written, Unchanged, Kept, Skipped, Failed };
+    enum class Kind { Written, Unchanged, Kept, Skipped, Failed, Removed };
     Kind kind;
     std::string subject;
     std::string detail;
@@ -95,11 +95,16 @@ public:
     HRESULT WriteIfChanged(const std::string& path, const std::string& text,
                            GeneratedTextFile::Extent extent);
 
+    // Deletes the generated file at path; notes it removed, or failed with
+    // the reason (the file then stays).
+    bool Remove(const std::string& path);
+
     void Note(GenerationNote::Kind kind, std::string subject, std::string detail = {});
     const std::vector<GenerationNote>& GetNotes() const { return m_notes; }
     // Whether a note from index firstNote on is a failure.
     bool HasFailures(size_t firstNote = 0) const;
-    // The notes, one a line: "wrote <file>", "failed <file>: <reason>", ...
+    // The notes, one a line: "wrote <file>", "failed <file>: <reason>",
+    // "removed <file>", ...
     std::string GetReportText() const;
 
 private:

@@ -4,9 +4,12 @@
 #include "TQFramework/SkinTools/GeneratedCodeText.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 namespace TQ::SkinUtils {
 
@@ -91,6 +94,28 @@ void OrderTypeNamesByRegistry(const ControlClassInfoArray& registry, StringArray
     }
 }
 
+void PlaceTypeNamesByRegistry(const ControlClassInfoArray& registry, StringArray& typeNames) {
+    std::set<WString> listed;
+    for (const ControlClassInfo& record : registry.Items())
+        listed.insert(record.name.ToWideString());
+    OrderTypeNamesByRegistry(registry, typeNames);
+    std::vector<WString> kept;
+    std::vector<WString> added;
+    for (const WString& name : typeNames)
+        (listed.count(name) != 0 ? kept : added).push_back(name);
+    std::sort(added.begin(), added.end());
+    StringArray placed;
+    size_t next = 0;
+    for (const WString& name : kept) {
+        for (; next < added.size() && added[next] < name; ++next)
+            placed.Add(added[next]);
+        placed.Add(name);
+    }
+    for (; next < added.size(); ++next)
+        placed.Add(added[next]);
+    typeNames = std::move(placed);
+}
+
 std::string BuildControlClassRegistryText(const StringArray& typeNames,
                                           const ControlClassInfoArray& registry) {
     const ControlClassLookup lookup(registry);
@@ -125,7 +150,7 @@ HRESULT WriteControlClassRegistry(CodeGenerationRun& run) {
         return E_FAIL;
     }
     StringArray typeNames = run.GetTypeNamesInUse();
-    OrderTypeNamesByRegistry(registry, typeNames);
+    PlaceTypeNamesByRegistry(registry, typeNames);
     const std::string text = BuildControlClassRegistryText(typeNames, registry);
     return run.WriteIfChanged(path, text, GeneratedTextFile::Extent::WholeFile) < 0 ? E_FAIL : S_OK;
 }

@@ -33,13 +33,21 @@ HRESULT ReadControlClassRegistry(ControlClassInfoArray& registry);
 // the others keep their order behind them.
 void OrderTypeNamesByRegistry(const ControlClassInfoArray& registry, StringArray& typeNames);
 
+// The order of a rewritten registry: the listed types in registry order,
+// and each type new to it (typeNames' others) placed before the first listed
+// one that sorts after it (by code units), or last. In a registry in
+// ascending order, as a new one is written, a type renamed and named back
+// returns to its place and the others keep theirs.
+void PlaceTypeNamesByRegistry(const ControlClassInfoArray& registry, StringArray& typeNames);
+
 // The registry file's text for typeNames (in this order; "Framework." types
 // left out), each record from MakeControlClassInfo with registry.
 std::string BuildControlClassRegistryText(const StringArray& typeNames,
                                           const ControlClassInfoArray& registry);
 
-// Rewrites the registry from the types in use: listed types first in their
-// order, new ones after them ascending, unused ones dropped; hand-set class
+// Rewrites the registry from the types in use: listed types in their order,
+// new ones placed among them (PlaceTypeNamesByRegistry), unused ones
+// dropped; hand-set class
 // names kept. S_OK (also when the file already held that text: not written);
 // E_FAIL when the present registry is unreadable or malformed (never
 // replaced) or the write failed (the old file whole).

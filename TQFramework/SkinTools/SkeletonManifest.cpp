@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace TQ::SkinUtils {
 
@@ -78,6 +80,14 @@ bool SkeletonManifest::Matches(const std::string& fileName, std::string_view byt
 
 void SkeletonManifest::Set(const std::string& fileName, std::string_view text) {
     m_files[fileName] = Entry{text.size(), Fnv1a64(text)};
+}
+
+std::vector<std::string> SkeletonManifest::GetFileNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_files.size());
+    for (const auto& [name, entry] : m_files)
+        names.push_back(name);
+    return names;
 }
 
 } // namespace TQ::SkinUtils

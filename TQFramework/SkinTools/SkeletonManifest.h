@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TQ::SkinUtils {
 
@@ -28,6 +29,10 @@ public:
     bool Matches(const std::string& fileName, std::string_view bytes) const;
     // Records text as what fileName was generated with.
     void Set(const std::string& fileName, std::string_view text);
+    // Forgets fileName (a skeleton no longer generated).
+    void Remove(const std::string& fileName) { m_files.erase(fileName); }
+    // The names of the files recorded, in name order.
+    std::vector<std::string> GetFileNames() const;
     bool IsEmpty() const { return m_files.empty(); }
 
 private:

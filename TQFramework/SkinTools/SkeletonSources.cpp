@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -169,17 +170,72 @@ struct PlannedFile {
     std::string text;
 };
 
+// Whether a manifest's file name may be a skeleton of the folder: a plain
+// name of a header or source, nothing that leads elsewhere.
+bool IsSkeletonFileName(std::string_view name) {
+    const bool source = name.ends_with(".cpp") || name.ends_with(".h");
+    return source && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name.front() != '.';
+}
+
+// Skeletons the manifest records of a class the registry no longer has (a
+// type renamed, its last control removed) go, so that an edit undone leaves
+// the folder as it was: only a file still holding what was generated, which
+// no one changed and which is no link. Every other file stays, no longer
+// recorded (a file that cannot be read keeps its record for the next run).
+void RemoveStaleSkeletons(CodeGenerationRun& run, const WString& folder, SkeletonManifest& manifest,
+                          const std::set<std::string>& owned) {
+    for (const std::string& name : manifest.GetFileNames()) {
+        if (owned.count(name) != 0 || !IsSkeletonFileName(name))
+            continue;
+        const std::string path = ToSystemPath(JoinPath(folder, WString(name)));
+        std::vector<uint8_t> bytes;
+        switch (GeneratedTextFile::Compare(path, std::string(), GeneratedTextFile::Extent::WholeFile, nullptr,
+                                           &bytes)) {
+        case GeneratedTextFile::State::Missing:
+            manifest.Remove(name);
+            break;
+        case GeneratedTextFile::State::Same:
+        case GeneratedTextFile::State::Different: {
+            const std::optional<std::string> target = Platform::FileSystem::FollowLinks(path);
+            if (!manifest.Matches(
+                    name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+                target != path) {
+                // Left to its user from now on, as a file the generator never wrote.
+                run.Note(GenerationNote::Kind::Kept, path,
+                         "no class is generated into it any more, but it was changed after it was generated");
+                manifest.Remove(name);
+                break;
+            }
+            if (run.Remove(path))
+                manifest.Remove(name);
+            break;
+        }
+        case GeneratedTextFile::State::Unreadable:
+            break;
+        }
+    }
+}
+
 // Writes the planned skeletons: new and untouched ones directly, those
-// changed by hand as the run's resolver says; then the manifest.
+// changed by hand as the run's resolver says; removes those of classes no
+// longer generated (owned: the file names of every class generated now;
+// none without a registry) when nothing of the generation failed from the
+// note firstNote on (a skeleton is never removed while its successor is not
+// written); then the manifest.
 void WriteSkeletonFiles(CodeGenerationRun& run, const WString& folder,
-                        const std::vector<PlannedFile>& planned) {
+                        const std::vector<PlannedFile>& planned,
+                        const std::optional<std::set<std::string>>& owned, size_t firstNote) {
     const std::string manifestPath = ToSystemPath(JoinPath(folder, WString(kSkeletonManifestFileName)));
     SkeletonManifest manifest;
     int32_t readError = 0;
+    // Without a manifest read whole, nothing is known to be generated: nothing is removed.
+    bool readable = false;
     if (const auto bytes = Platform::FileSystem::ReadFile(manifestPath, &readError)) {
         std::string error;
-        if (!manifest.Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                            &error))
+        readable = manifest.Parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+        if (!readable)
             run.Note(GenerationNote::Kind::Skipped, manifestPath,
                      "not a manifest (" + error + "); every skeleton that differs counts as changed by hand");
     }
@@ -233,8 +289,14 @@ void WriteSkeletonFiles(CodeGenerationRun& run, const WString& folder,
         for (const PlannedFile* file : toWrite)
             manifest.Set(file->fileName, file->text);
     }
+    const bool recorded = !manifest.IsEmpty();
+    if (readable && owned && !run.HasFailures(firstNote))
+        RemoveStaleSkeletons(run, folder, manifest, *owned);
     if (!manifest.IsEmpty())
         run.WriteIfChanged(manifestPath, manifest.ToText(), GeneratedTextFile::Extent::WholeFile);
+    else if (recorded)
+        // It recorded only what was removed: the folder is as before its first skeleton.
+        run.Remove(manifestPath);
 }
 
 HRESULT FillSourceTemplate(const NString& sourceTemplate, const ControlClassInfo& entry,
@@ -385,6 +447,17 @@ HRESULT GenerateSkeletonSources(CodeGenerationRun& run) {
         if (plannedNames.insert(fileName).second)
             planned.push_back({std::move(fileName), std::move(text)});
     };
+    // Every class the umbrella header includes keeps its skeletons, though
+    // no control uses it now; without a registry none is known to have gone.
+    std::optional<std::set<std::string>> owned;
+    if (!missing)
+        owned.emplace();
+    for (const ControlClassInfo& entry : registry.Items()) {
+        if (owned && IsGeneratedClass(entry, run) && IsPlainIdentifier(WithoutFirst(entry.className))) {
+            owned->insert(std::string(WithoutFirst(entry.className)) + ".cpp");
+            owned->insert(std::string(WithoutFirst(entry.className)) + ".h");
+        }
+    }
     for (const ControlClassInfo& entry : registry.Items()) {
         if (!PassesClassNameConditions(entry))
             continue;
@@ -416,7 +489,7 @@ HRESULT GenerateSkeletonSources(CodeGenerationRun& run) {
         }
         plan(noL + ".h", std::move(header));
     }
-    WriteSkeletonFiles(run, folder, planned);
+    WriteSkeletonFiles(run, folder, planned, owned, firstNote);
     WriteAppControlsHeader(run, registry);
     return run.HasFailures(firstNote) ? E_FAIL : S_OK;
 }

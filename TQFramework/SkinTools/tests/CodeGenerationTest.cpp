@@ -1,11 +1,15 @@
 #include "TQFramework/SkinTools/CodeGeneration.h"
 
+#include "TQFramework/SkinTools/SkeletonSources.h"
 #include "TQFramework/SkinTools/tests/SkinToolsFixture.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace TQ::SkinUtils {
 namespace {
@@ -148,6 +152,110 @@ TEST_F(CodeGenerationTest, AFailedWriteLeavesEveryOtherFileWhole) {
         for (const auto& entry : std::filesystem::directory_iterator(PathOf("AppSkins/SkeletonSources")))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
     }
+}
+
+// An application of four types of its own, each with a skeleton, whose edits
+// are undone by hand.
+class UndoneEditTest : public CodeGenerationTest {
+protected:
+    void SetUp() override {
+        CodeGenerationTest::SetUp();
+        m_list = Control(L"A.List", L"list");
+        m_view = Control(L"M.View", L"view");
+        Control(L"Framework.Button", L"closeButton", m_view);
+        m_last = Control(L"Z.View", L"last");
+        SetApplication({m_list, m_panel, m_view, m_last});
+    }
+    void TearDown() override {
+        m_list = m_view = m_last = nullptr;
+        CodeGenerationTest::TearDown();
+    }
+    void Export(const std::vector<const wchar_t*>& types) {
+        CodeGenerationRun run = MakeRun(types);
+        GenerateApplicationCode(run);
+        m_report = run.GetReportText();
+        m_failed = run.HasFailures();
+    }
+    RCPtr<LControlDescriptor> m_list;
+    RCPtr<LControlDescriptor> m_view;
+    RCPtr<LControlDescriptor> m_last;
+};
+
+TEST_F(UndoneEditTest, AnEditUndoneByHandExportsTheFilesAsTheyWereBeforeIt) {
+    const std::vector<const wchar_t*> all = {L"A.List", L"Foo.Panel", L"Framework.Button", L"M.View",
+                                             L"Z.View"};
+    struct Case {
+        const char* edit;
+        std::vector<const wchar_t*> typesAfterEdit;
+        std::function<void()> make;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"a type renamed and named back",
+         {L"A.List", L"Foo.PanelRenamed", L"Framework.Button", L"M.View", L"Z.View"},
+         [this] { m_panel->SetClassName(L"Foo.PanelRenamed"); },
+         [this] { m_panel->SetClassName(L"Foo.Panel"); }},
+        {"the only control of a type removed and put back",
+         {L"A.List", L"Foo.Panel", L"Framework.Button", L"Z.View"},
+         [this] {
+             SetApplication({m_list, m_panel, m_last});
+         },
+         [this] {
+             SetApplication({m_list, m_panel, m_view, m_last});
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(PathOf("AppSkins"));
+        std::filesystem::remove_all(PathOf("GeneratedCode"));
+        Export(all);
+        ASSERT_FALSE(m_failed) << m_report;
+        const std::map<std::string, std::string> before = TQ::Testing::ReadFolder(Root());
+        ASSERT_TRUE(before.count("AppSkins/SkeletonSources/M_View.h")) << m_report;
+
+        c.make();
+        Export(c.typesAfterEdit);
+        ASSERT_FALSE(m_failed) << c.edit << ": " << m_report;
+        ASSERT_NE(TQ::Testing::ReadFolder(Root()), before) << c.edit << ": the edit exported nothing";
+        c.undo();
+        Export(all);
+        EXPECT_FALSE(m_failed) << c.edit << ": " << m_report;
+        EXPECT_EQ(TQ::Testing::DescribeFolderChanges(before, TQ::Testing::ReadFolder(Root())), "")
+            << c.edit << "\n"
+            << m_report;
+    }
+}
+
+TEST_F(UndoneEditTest, ASkeletonEditedByHandStaysWhenItsClassGoes) {
+    const std::vector<const wchar_t*> all = {L"A.List", L"Foo.Panel", L"Framework.Button", L"M.View",
+                                             L"Z.View"};
+    Export(all);
+    const std::string edited = Read(kFooPanelSource) + "// my own code\n";
+    Put(kFooPanelSource, edited);
+
+    m_panel->SetClassName(L"Foo.PanelRenamed");
+    Export({L"A.List", L"Foo.PanelRenamed", L"Framework.Button", L"M.View", L"Z.View"});
+    EXPECT_FALSE(m_failed) << m_report;
+    // The untouched header goes; the edited source stays, and says so.
+    EXPECT_EQ(Read(kFooPanelSource), edited);
+    EXPECT_FALSE(Exists(kFooPanelHeader)) << m_report;
+    EXPECT_NE(m_report.find("removed " + PathOf(kFooPanelHeader)), std::string::npos) << m_report;
+    EXPECT_NE(m_report.find("kept " + PathOf(kFooPanelSource)), std::string::npos) << m_report;
+    EXPECT_EQ(Read(kManifest).find("Foo_Panel.cpp"), std::string::npos) << Read(kManifest);
+
+    // A type still in use, though no control of the skins has it now: its
+    // skeletons stay, as the umbrella header includes them.
+    SetApplication({m_list, m_panel, m_last});
+    Export({L"A.List", L"Foo.PanelRenamed", L"Framework.Button", L"M.View", L"Z.View"});
+    EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.h")) << m_report;
+    EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.cpp")) << m_report;
+    EXPECT_NE(Read(kUmbrella).find("M_View.h"), std::string::npos);
+
+    // Without a registry no class is known to have gone: nothing is removed.
+    std::filesystem::remove(PathOf(kRegistry));
+    CodeGenerationRun skeletonsOnly = MakeRun({});
+    GenerateSkeletonSources(skeletonsOnly);
+    EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.h")) << skeletonsOnly.GetReportText();
+    EXPECT_TRUE(Exists("AppSkins/SkeletonSources/A_List.cpp")) << skeletonsOnly.GetReportText();
 }
 
 TEST_F(CodeGenerationTest, NothingIsWrittenWithoutAWorkspace) {

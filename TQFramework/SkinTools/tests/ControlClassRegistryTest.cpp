@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace TQ::SkinUtils {
@@ -153,6 +154,40 @@ TEST(OrderTypeNames, ListedTypesComeFirstInRegistryOrder) {
     for (const WString& name : names)
         order.push_back(name.ToStdString());
     EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B", "D"}));
+}
+
+TEST(PlaceTypeNames, ANewTypeTakesItsPlaceInNameOrderAmongTheListedOnes) {
+    struct Case {
+        std::vector<const char*> registry;
+        std::vector<const wchar_t*> inUse; // ascending, as the types in use come
+        std::vector<std::string> placed;
+    };
+    const Case cases[] = {
+        // A type renamed and named back returns to its place.
+        {{"A", "K", "Z"}, {L"A", L"KRenamed", L"Z"}, {"A", "KRenamed", "Z"}},
+        {{"A", "KRenamed", "Z"}, {L"A", L"K", L"Z"}, {"A", "K", "Z"}},
+        // Hand-ordered: before the first listed type that sorts after it,
+        // else last; the listed ones keep their order.
+        {{"B.Panel", "A.View"}, {L"A.View", L"B.Panel", L"C.Thing"}, {"B.Panel", "A.View", "C.Thing"}},
+        {{"B.Panel", "A.View"}, {L"A.Ant", L"A.View", L"B.Panel"}, {"A.Ant", "B.Panel", "A.View"}},
+        {{}, {L"B", L"A"}, {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        ControlClassInfoArray registry;
+        for (const char* name : c.registry) {
+            ControlClassInfo record;
+            record.name = name;
+            registry.Add(record);
+        }
+        StringArray names;
+        for (const wchar_t* name : c.inUse)
+            names.Add(name);
+        PlaceTypeNamesByRegistry(registry, names);
+        std::vector<std::string> placed;
+        for (const WString& name : names)
+            placed.push_back(name.ToStdString());
+        EXPECT_EQ(placed, c.placed) << c.placed.front();
+    }
 }
 
 } // namespace

@@ -74,7 +74,7 @@ protected:
 
     // A run over the workspace and the application, with these types in use
     // and the framework's usual classes.
-    TQ::SkinUtils::CodeGenerationRun MakeRun(std::initializer_list<const wchar_t*> typesInUse,
+    TQ::SkinUtils::CodeGenerationRun MakeRun(const std::vector<const wchar_t*>& typesInUse,
                                              TQ::SkinUtils::SkeletonConflictResolver resolver = {},
                                              Platform::WriteFault fault = {}) {
         TQ::SkinUtils::CodeGenerationInput input;

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,11 +74,11 @@ std::string Joined(const std::vector<std::string>& texts) {
 
 // Rename Class in editor's window: the new name typed and OK; the boxes
 // that come meanwhile answered with answer, their texts in boxes.
-void RenameClass(EditorDriver& driver, TQ::OSWindow& window, int32_t answer,
-                 std::vector<std::string>& boxes) {
+void RenameClass(EditorDriver& driver, TQ::OSWindow& window, int32_t answer, std::vector<std::string>& boxes,
+                 const std::string& newName = kRenamedClass) {
     bool closed = false;
     driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
-        ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", kRenamedClass));
+        ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName", newName));
         ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
         closed = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
     });
@@ -258,6 +259,7 @@ protected:
 
 // Each scenario in a suite of its own: each has its workspace.
 class ClassRenameGuiTest : public RenameNeedsGuiTest {};
+class UndoneRenameGuiTest : public RenameNeedsGuiTest {};
 class ChildRenameGuiTest : public RenameNeedsGuiTest {};
 class FailedRebuildGuiTest : public RenameNeedsGuiTest {};
 class ParentRenameGuiTest : public RenameNeedsGuiTest {};
@@ -570,6 +572,41 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         << start.standardError;
     // Not the exception's own text.
     EXPECT_EQ(start.standardError.find("it could not be made ("), std::string::npos) << start.standardError;
+}
+
+// A class renamed and named back, each exported at once, leaves the
+// workspace as the export before the rename wrote it, byte for byte: no
+// skeleton of the class no longer used, and every list in its old order.
+TEST_F(UndoneRenameGuiTest, AClassRenamedAndNamedBackExportsTheWorkspaceAsItWas) {
+    std::map<std::string, std::string> before, renamed, after;
+    std::vector<std::string> boxes;
+    RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
+        const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
+        ASSERT_TRUE(appEditor);
+        TQTest::ExportAppEdits(boxes);
+        before = TQ::Testing::ReadFolder(workspace->Path());
+        RCPtr<LControlEditDlg> editor;
+        TQ::OSWindow* window = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
+        for (const std::string& name : {std::string(kRenamedClass), std::string("KeySequencer")}) {
+            ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, boxes, name));
+            ASSERT_TRUE(TQTest::PumpUntil(
+                [&] {
+                    return editor->GetWorkingDescriptor()->GetClassName().ToStdString() == name &&
+                           !appEditor->IsDirty();
+                },
+                30000))
+                << "the rename to " << name << " was not exported";
+            if (renamed.empty())
+                renamed = TQ::Testing::ReadFolder(workspace->Path());
+        }
+        after = TQ::Testing::ReadFolder(workspace->Path());
+        driver.KeepScreenshots("SkinEditor-Renames-RenamedBack");
+    });
+    ASSERT_TRUE(before.count("AppSkins/Application.classes")) << "the first export wrote no registry";
+    EXPECT_TRUE(renamed.count("AppSkins/SkeletonSources/KeySequencerRenamed.cpp"))
+        << "the rename generated no skeleton";
+    EXPECT_EQ(TQ::Testing::DescribeFolderChanges(before, after), "") << Joined(boxes);
 }
 
 } // namespace RenameNeedsGuiTests

@@ -27,12 +27,15 @@
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/tests/gui/WorkspaceCopySuite.h"
+#include "testing/IsolatedChild.h"
+#include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
 #include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -514,6 +517,55 @@ const TQ::LLookDescriptorBase* LookZeroOf(const TQ::LControl& control) {
     return look && look->GetDescriptor() ? look->GetDescriptor()->GetBase().Get() : nullptr;
 }
 
+// The window of a new editor of control, its look 0's base look shown.
+TQ::OSWindow* OpenLookZeroOf(EditorDriver& driver, const RCPtr<TQ::LControl>& control) {
+    const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(control);
+    TQ::OSWindow* window = editor ? driver.WaitForWindow(editor->GetName().ToStdWString()) : nullptr;
+    EXPECT_NE(window, nullptr) << "no control editor showed";
+    if (window != nullptr)
+        ShowBaseLookOfLookZero(*window);
+    return ::testing::Test::HasFatalFailure() ? nullptr : window;
+}
+
+// Types hex into the base look's colour box in window as its user does
+// (the box emptied first, then Return); the box's text before in was.
+void TypeTextColour(TQ::OSWindow& window, const std::string& hex, std::string* was = nullptr) {
+    ASSERT_TRUE(ScrollIntoView(window, kLookListPage, kHexBox)) << "the colour's hex box cannot be reached";
+    const RCPtr<TQ::LControl> box = EditorDriver::FindControl(window, kHexBox);
+    ASSERT_TRUE(box);
+    if (was != nullptr)
+        *was = box->GetText().ToStdString();
+    ASSERT_TRUE(EditorDriver::ClickControl(window, kHexBox));
+    ClearFocusedBox(*box);
+    EditorDriver::TypeText(hex);
+    TQTest::PressKeys("Return");
+}
+
+// Types hex into control's look 0 in a new editor of it, until control
+// shows a look of those values, and exports; the hex box's text before in
+// was.
+void TypeColourAndExport(EditorDriver& driver, const RCPtr<TQ::LControl>& control, const std::string& hex,
+                         std::string* was, std::vector<std::string>& exportBoxes) {
+    const TQ::LLookDescriptorBase* shown = LookZeroOf(*control);
+    TQ::OSWindow* window = OpenLookZeroOf(driver, control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeTextColour(*window, hex, was));
+    ASSERT_TRUE(TQTest::PumpUntil([&] { return LookZeroOf(*control) != shown; }, 15000))
+        << control->GetName().ToStdString() << " did not take " << hex;
+    TQTest::ExportAppEdits(exportBoxes);
+    ASSERT_TRUE(LControlEditDlg::CloseAllControlEditors());
+    TQTest::PumpPending();
+}
+
+// The key sequencer's hint label in the main window, once it shows.
+RCPtr<TQ::LControl> HintLabel(EditorDriver& driver) {
+    if (driver.WaitForWindow(L"dialogAppSkinEditor") == nullptr)
+        return nullptr;
+    const RCPtr<TQ::LControl> root = EditorDriver::FindControl(*driver.MainWindow(), L"");
+    const RCPtr<TQ::LControl> keySequencer = root ? TQTest::FindDescendant(*root, L"keySequencer") : nullptr;
+    return keySequencer ? TQTest::FindDescendant(*keySequencer, L"hintLabel") : nullptr;
+}
+
 // The text colour the shared look is given ("FF40FF40").
 constexpr uint32_t kSharedTextRgb = 0x40FF40;
 
@@ -525,6 +577,7 @@ constexpr uint32_t kSharedTextRgb = 0x40FF40;
 // workspace of its own is a suite of its own (one process each).
 class SharedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
+class UndoneLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class CopiedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
 
 // Skins > Add with the selected skin copied, the new skin named name.
@@ -580,19 +633,10 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
             ASSERT_GT(others.size(), 0u) << "no other control shares the hint's skin";
             const TQ::LLookDescriptorBase* lookBefore = LookZeroOf(*hint);
 
-            const RCPtr<LControlEditDlg> editor = LControlEditDlg::OpenForControl(hint);
-            ASSERT_TRUE(editor);
-            TQ::OSWindow* window = driver.WaitForWindow(editor->GetName().ToStdWString());
+            TQ::OSWindow* window = OpenLookZeroOf(driver, hint);
             ASSERT_NE(window, nullptr);
-            ASSERT_NO_FATAL_FAILURE(ShowBaseLookOfLookZero(*window));
             header = TextOf(*window, kSelectorPanel + L"/labelEditLookListHeader");
-            ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kHexBox))
-                << "the colour's hex box cannot be reached";
-            const RCPtr<TQ::LControl> hex = EditorDriver::FindControl(*window, kHexBox);
-            ASSERT_TRUE(EditorDriver::ClickControl(*window, kHexBox));
-            ClearFocusedBox(*hex);
-            EditorDriver::TypeText("FF40FF40"); // kSharedTextRgb
-            TQTest::PressKeys("Return");
+            ASSERT_NO_FATAL_FAILURE(TypeTextColour(*window, "FF40FF40")); // kSharedTextRgb
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] { return LookZeroOf(*hint) != nullptr && LookZeroOf(*hint) != lookBefore; }, 15000))
                 << "the hint did not take the edit";
@@ -885,6 +929,145 @@ TEST_F(CopiedSkinGuiTest, ALookEditedInACopiedSkinLeavesEveryOtherSkinAsItWas) {
             ADD_FAILURE() << "the export changed the skin " << name << ": "
                           << FirstDifference(SkinAsWritten(before, name), SkinAsWritten(after, name));
     }
+}
+
+// The hint's text colour on its Look tab typed back to what it was, in an
+// editor opened again after the edit was exported: the look the skin had
+// comes back under its own name, not another look of the same values, and
+// the export writes the descriptor as the one before the edit.
+TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
+    const std::filesystem::path descriptorFile = DescriptorFile();
+    std::string before, edited, oldHex, lookBefore, lookAfter;
+    std::vector<std::string> exportBoxes;
+    std::shared_ptr<void> leaveUnsaved;
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    const int exitCode = driver.Run(
+        [&] {
+            const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LControl> hint = HintLabel(driver);
+            ASSERT_TRUE(hint && LookZeroOf(*hint));
+            lookBefore = LookZeroOf(*hint)->GetName().ToStdString();
+            TQTest::ExportAppEdits(exportBoxes);
+            before = ReadFile(descriptorFile);
+            ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, "FF40FF40", &oldHex, exportBoxes));
+            edited = ReadFile(descriptorFile);
+            ASSERT_FALSE(oldHex.empty());
+            ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, oldHex, nullptr, exportBoxes));
+            lookAfter = LookZeroOf(*hint)->GetName().ToStdString();
+            driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBack");
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(edited, before) << "the colour edit was not exported";
+    EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << oldHex << ") took another look";
+    EXPECT_TRUE(ReadFile(descriptorFile) == before) << "the descriptor differs from the one before the edit";
+}
+
+// Runs steps in the skin editor started in a process of its own, as a start
+// of the program: what the steps find wrong is printed there, and the
+// answer is 0 when they found nothing and the program ended well. The
+// test's own process never starts the display, so that each child starts
+// it afresh.
+int RunEditorApart(const std::string& workspacePath, const std::function<void(EditorDriver&)>& steps) {
+    return TQ::Testing::RunIsolated({}, {}, false, [&] {
+        std::string reason;
+        if (!TQTest::OpenDisplay(reason)) {
+            ADD_FAILURE() << "no display: " << reason;
+            std::fflush(nullptr);
+            return 1;
+        }
+        EditorDriver driver;
+        driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspacePath);
+        std::shared_ptr<void> leaveUnsaved;
+        const int exitCode = driver.Run(
+            [&] {
+                const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
+                steps(driver);
+                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            },
+            {"-SKIN_EDITOR"});
+        leaveUnsaved.reset();
+        EXPECT_EQ(exitCode, 0);
+        std::fflush(nullptr);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The same as UndoneLookGuiTest, with the program started again between
+// the edit's export and the colour typed back: nothing in the files names
+// the look the hint had any more (no skin lists it), and the look typed
+// back is still found under that name, not another skin's.
+class UndoneLookAfterRestartGuiTest : public SkinEditorRoundTripGuiTest {
+protected:
+    // The display is the child processes' (RunEditorApart).
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterARestartExportsTheLookAsItWas) {
+    const std::filesystem::path descriptorFile = DescriptorFile();
+    const TQ::Testing::TempFolder notes("tq-undone-look");
+    const std::filesystem::path before = std::filesystem::path(notes.Path()) / "before.dsc";
+    const std::filesystem::path oldHex = std::filesystem::path(notes.Path()) / "old-hex";
+    const std::filesystem::path looks = std::filesystem::path(notes.Path()) / "looks";
+    std::vector<std::string> exportBoxes;
+    // The first start: the descriptor as the editor exports it, then the
+    // hint's colour edited and exported.
+    ASSERT_EQ(RunEditorApart(workspace->Path(),
+                             [&](EditorDriver& driver) {
+                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
+                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
+                                 TQTest::ExportAppEdits(exportBoxes);
+                                 WriteFile(before, ReadFile(descriptorFile));
+                                 WriteFile(looks, LookZeroOf(*hint)->GetName().ToStdString() + "\n");
+                                 std::string was;
+                                 ASSERT_NO_FATAL_FAILURE(
+                                     TypeColourAndExport(driver, hint, "FF40FF40", &was, exportBoxes));
+                                 WriteFile(oldHex, was);
+                                 WriteFile(looks, ReadFile(looks) +
+                                                      LookZeroOf(*hint)->GetName().ToStdString() + "\n");
+                             }),
+              0)
+        << "the first start failed";
+    const std::string edited = ReadFile(descriptorFile);
+    ASSERT_FALSE(ReadFile(before).empty());
+    ASSERT_NE(edited, ReadFile(before)) << "the colour edit was not exported";
+    ASSERT_FALSE(ReadFile(oldHex).empty());
+    // The second start: the old colour typed back and exported.
+    ASSERT_EQ(RunEditorApart(workspace->Path(),
+                             [&](EditorDriver& driver) {
+                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
+                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
+                                 ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, ReadFile(oldHex),
+                                                                             nullptr, exportBoxes));
+                                 WriteFile(looks,
+                                           ReadFile(looks) + LookZeroOf(*hint)->GetName().ToStdString());
+                                 driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBackAfterRestart");
+                             }),
+              0)
+        << "the second start failed";
+    std::istringstream names(ReadFile(looks));
+    std::string lookBefore, lookEdited, lookAfter;
+    std::getline(names, lookBefore);
+    std::getline(names, lookEdited);
+    std::getline(names, lookAfter);
+    // The edited look is named from the one it replaced.
+    EXPECT_EQ(lookEdited.rfind(lookBefore + "~", 0), 0u) << "the edited look is named " << lookEdited;
+    EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << ReadFile(oldHex)
+                                     << ") took another look";
+    EXPECT_TRUE(ReadFile(descriptorFile) == ReadFile(before))
+        << "the descriptor differs from the one before the edit";
 }
 
 } // namespace RoundTripGuiTests
