@@ -185,6 +185,44 @@ TEST_F(MainWindowTabsGuiTest, LeftAndRightMoveBetweenTheTabsAndTabEntersThePage)
     });
 }
 
+// Tab goes round the FAVORITES page as round the other pages: after SEND
+// TO RAM comes PROGRAM 1's SEND, and Shift+Tab goes the other way.
+TEST_F(MainWindowTabsGuiTest, TabGoesRoundTheFavoritesPage) {
+    const std::wstring bank = L"viewDevice/tabControl/pageHolder/favorites/favoriteBankPanel/";
+    const struct {
+        const char* key;
+        const wchar_t* from;
+        const wchar_t* to;
+    } cases[] = {
+        {"Tab", L"sendToRamButton", L"fav1/sendButton"},
+        {"shift+Tab", L"fav1/sendButton", L"sendToRamButton"},
+    };
+    // A control's name with its parent's, which tells the favourites' buttons apart.
+    const auto pathOf = [](const TQ::LControl* control) {
+        if (!control)
+            return std::string("nothing");
+        const TQ::RCPtr<TQ::LControl>& parent = control->GetParent();
+        return (parent ? parent->GetName().ToStdString() + "/" : std::string()) +
+               control->GetName().ToStdString();
+    };
+    EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(EditorDriver::ClickControl(*main, TabPath("favorites")));
+        for (const auto& test : cases) {
+            SCOPED_TRACE(test.key);
+            const TQ::RCPtr<TQ::LControl> from = EditorDriver::FindControl(*main, bank + test.from);
+            const TQ::RCPtr<TQ::LControl> to = EditorDriver::FindControl(*main, bank + test.to);
+            ASSERT_TRUE(from && to);
+            ASSERT_EQ(from->SetFocus(true), S_OK);
+            Press({test.key});
+            EXPECT_EQ(pathOf(FocusOf(*main)), pathOf(to.Get())) << "from " << pathOf(from.Get());
+        }
+        EditorDriver::KeepScreenshot(*main, "MainWindowTabs-FavoritesGoneRound");
+    });
+}
+
 // A paste into the program name goes in as the same text typed would: cut
 // to the sixteen characters the name holds, without a line feed, a tab or a
 // character the device has no code for, over the selected text.
