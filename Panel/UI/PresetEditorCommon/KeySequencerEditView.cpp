@@ -438,16 +438,20 @@ void LKeySequencerEditView::ShowNoteStart(int32_t step, const ParamDescriptor& d
     m_noteIndex.try_emplace(descriptor, CellAt{note.pitch, step});
     for (int32_t i = 1; i < note.length && step + i < kStepCount; ++i)
         ReleaseCell(note.pitch, step + i);
+    LNumericUpDown* focused = nullptr;
     if (!m_stepEditor->IsShowing(false)) {
         ShowStepEditor();
         if (m_buttonIndex.size() == 1) {
             LNumericUpDown& field = g_focusLengthField ? *m_lengthField : *m_velocityField;
-            if (field.IsShowing())
-                field.SetFocus(true);
+            if (field.IsShowing() && SUCCEEDED(field.SetFocus(true)))
+                focused = &field;
         }
     }
     SelectNote(descriptor, note.pitch);
     ShowInStepEditor(step, note);
+    // The field given the keys shows its value selected: typing replaces it.
+    if (focused && focused->GetTextBox())
+        focused->GetTextBox()->SetSelection(0, -1);
 }
 
 void LKeySequencerEditView::ShowInStepEditor(int32_t step, const Note& note) {

@@ -276,7 +276,10 @@ TEST_F(EndToEndFocusGuiTest, AfterAChooserTheKeysGoBackToTheFieldThatHadThem) {
     ASSERT_NO_FATAL_FAILURE(Begin(session, true));
     const std::string id = "knobBank2/knob1/textBox";
     session.ClickControl(id);
-    const TQTest::Screenshot before = session.Shot("field-clicked");
+    // The click painted: the program name that had the keys at the start
+    // shows its text no longer selected (its caret blinks no more).
+    const TQTest::Screenshot before = session.SettledShot(EditorSession::ControlRect(id));
+    before.Keep("EndToEnd-focus-chooser-standard-field-clicked");
     session.Program().PressKeys("ctrl+o");
     session.AnswerBox("Select Program File", "Escape");
     // The pointer rests off the window: the keys follow the focus, not it.

@@ -185,6 +185,26 @@ TEST_F(MainWindowTabsGuiTest, LeftAndRightMoveBetweenTheTabsAndTabEntersThePage)
     });
 }
 
+// At the start the program gives the program name the keys, its whole
+// text selected: a letter typed replaces the name.
+TEST_F(MainWindowTabsGuiTest, ALetterTypedAtTheStartReplacesTheProgramName) {
+    EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        const TQ::RCPtr<TQ::LControl> found = EditorDriver::FindControl(*main, kProgramName);
+        auto* box = dynamic_cast<TQ::LTextBox*>(found.Get());
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(driver.BringToFront(*main));
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return box->HasFocus(); }, 3000))
+            << "the keys are on " << NameOf(FocusOf(*main));
+        EditorDriver::TypeText("Q");
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return box->GetText() == TQ::WString(L"Q"); }, 3000))
+            << "the name shows \"" << box->GetText().ToStdString() << "\"";
+        EditorDriver::KeepScreenshot(*main, "MainWindowTabs-NameTypedAtTheStart");
+    });
+}
+
 // Tab goes round the FAVORITES page as round the other pages: after SEND
 // TO RAM comes PROGRAM 1's SEND, and Shift+Tab goes the other way.
 TEST_F(MainWindowTabsGuiTest, TabGoesRoundTheFavoritesPage) {
