@@ -5,7 +5,8 @@
 // opens takes the keys; a press that closes an open list or palette changes
 // nothing beneath it; a press where no control takes the focus leaves it
 // where it was; a menu highlights the item Enter chooses; a click on a page
-// tab leaves the keys on the tab, so Enter sends nothing to the controller.
+// tab leaves the keys on the tab, so Enter sends nothing to the controller;
+// the keys the key step editor had go to its note's cell when a Get closes it.
 // Every session has a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 

@@ -1,9 +1,10 @@
 // The real program's main window (Xvfb in CI) under keys and the wheel where
 // the user did not aim them: a click on a page tab leaves the keys on the tab
 // (Left and Right move between the tabs, Tab enters the page), so that no
-// key edits a parameter before the user moved into the page; a paste that
-// does not fit goes in as typing would; and the wheel turned away from an
-// open drop-down list scrolls nothing.
+// key edits a parameter before the user moved into the page; Tab goes round
+// the FAVORITES page; a letter typed at the start replaces the program name;
+// a paste that does not fit goes in as typing would; and the wheel turned
+// away from an open drop-down list scrolls nothing.
 // Screenshots: test-artifacts/MainWindowTabs-*.png.
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleEngine.h"
 #include "Panel/Main/Application.h"
