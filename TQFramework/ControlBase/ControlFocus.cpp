@@ -40,6 +40,22 @@ bool IsTabPress(const KeyCode& key) {
     return !key.IsEmpty() && key.IsPressed() && key.GetVirtualKey() == kTabVirtualKey;
 }
 
+// Tab past the end of child, which holds the focus and is the only child of
+// its container that takes it: the focus goes round to child's first
+// control (its last backwards), down the containers that hold the focus;
+// the focused control alone keeps it.
+HRESULT GoRoundInside(LControl& child, bool backwards) {
+    for (LControl* holder = &child; holder != nullptr && holder->ContainsFocus();) {
+        LControl* end = backwards ? holder->GetLastFocusableChild() : holder->GetFirstFocusableChild();
+        if (end == nullptr || end->HasFocus())
+            return S_FALSE;
+        if (!end->ContainsFocus())
+            return end->SetFocus(!backwards);
+        holder = end;
+    }
+    return S_FALSE;
+}
+
 } // namespace
 
 // --- Focus ---------------------------------------------------------------------------------------
@@ -416,7 +432,8 @@ HRESULT LControl::HandleNavigationKey(const RCPtr<LKeyParam>& key) {
         if (next == nullptr || next == last) {
             if (!wraps)
                 return PassNavigationUp(key);
-            return S_FALSE;
+            // The one child that takes the focus: round inside it.
+            return next == last && last != nullptr ? GoRoundInside(*last, backwards) : S_FALSE;
         }
         if (!wraps) {
             const int32_t from = m_children.IndexOf(last, kTabOrder);

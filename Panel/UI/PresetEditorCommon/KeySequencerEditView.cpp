@@ -6,6 +6,7 @@
 #include "Panel/UI/PresetEditorCommon/KeySeqStepParamGenHelper.h"
 #include "Panel/UI/PresetEditorCommon/MainControl.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
 #include "TQFramework/Controls/Basic/Label.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
@@ -47,6 +48,14 @@ constexpr TextBinding kKeySequencerTexts[] = {
 };
 constexpr BindingTable kKeySequencerBindings("TQ::LKeySequencerEditView", kKeySequencerChildren,
                                              kKeySequencerTexts);
+
+// Whether control is container or lies inside it.
+bool LiesIn(const LControl* control, const LControl& container) {
+    for (; control != nullptr; control = control->GetParent().Get())
+        if (control == &container)
+            return true;
+    return false;
+}
 
 enum KeySequencerTemplate : size_t { kLabelTemplateRow, kRowTemplateRow, kRowLabelRow, kCellTemplateRow };
 constexpr const wchar_t* kRowLabelName = L"labelName";
@@ -429,16 +438,20 @@ void LKeySequencerEditView::ShowNoteStart(int32_t step, const ParamDescriptor& d
     m_noteIndex.try_emplace(descriptor, CellAt{note.pitch, step});
     for (int32_t i = 1; i < note.length && step + i < kStepCount; ++i)
         ReleaseCell(note.pitch, step + i);
+    LNumericUpDown* focused = nullptr;
     if (!m_stepEditor->IsShowing(false)) {
         ShowStepEditor();
         if (m_buttonIndex.size() == 1) {
             LNumericUpDown& field = g_focusLengthField ? *m_lengthField : *m_velocityField;
-            if (field.IsShowing())
-                field.SetFocus(true);
+            if (field.IsShowing() && SUCCEEDED(field.SetFocus(true)))
+                focused = &field;
         }
     }
     SelectNote(descriptor, note.pitch);
     ShowInStepEditor(step, note);
+    // The field given the keys shows its value selected: typing replaces it.
+    if (focused && focused->GetTextBox())
+        focused->GetTextBox()->SetSelection(0, -1);
 }
 
 void LKeySequencerEditView::ShowInStepEditor(int32_t step, const Note& note) {
@@ -469,13 +482,20 @@ void LKeySequencerEditView::HideStepEditor() {
         return;
     const RCPtr<LControl> keep(this);
     // The keys the editor had go to the cell of the note it edited, in view:
-    // left to the view, they would go to its first cell, out of sight.
+    // left to the view, they would go to its first cell, out of sight. The
+    // same for the keys the window gives back once it has the focus again
+    // (a box was up): given back to the hidden editor, they would go nowhere.
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    const bool awayFromWindow =
+        window && !window->GetFocusControl() && LiesIn(window->GetLastFocusControl().Get(), *m_stepEditor);
     RCPtr<LButton> cell;
-    if (m_stepEditor->HasOrContainsFocus()) {
+    if (m_stepEditor->HasOrContainsFocus() || awayFromWindow) {
         const int32_t step = StepOf(m_selected);
         if (step >= 0 && m_selectedPitch < kNoteCount)
             cell = GetStepButton(m_selectedPitch, step);
-        if (cell && cell->IsFocusable())
+        if (cell && cell->IsFocusable() && awayFromWindow)
+            window->SetLastFocusControl(cell);
+        else if (cell && cell->IsFocusable())
             cell->SetFocus(true);
     }
     m_stepEditor->SetVisible(false);

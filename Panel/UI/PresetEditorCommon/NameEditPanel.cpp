@@ -127,6 +127,9 @@ int32_t LNameEditPanel::ShowParamValue(const Variant& value) {
     // it changes the text itself, so nothing is sent back.
     UnregisterHandler(m_textBox.Get(), kTextChange);
     m_textBox->ChangeText(text, false);
+    // A name the program put there (a program opened or got) is replaced by
+    // typing, as a text box's own text is.
+    m_textBox->SetSelection(0, -1);
     if (FAILED(RegisterHandler(&LNameEditPanel::OnTextBoxTextChange, m_textBox.Get(), kTextChange)))
         DebugLog("Name editor \"" + GetName().ToStdString() + "\" no longer follows its text box");
     return 0;

@@ -349,7 +349,11 @@ HRESULT LRootWindow::RestoreFocus() {
     const RCPtr<LRootWindow> keep = KeepAlive(this);
     if (!m_focusControl && m_lastFocusControl && m_lastFocusControl->GetRootWindow().Get() == this) {
         const RCPtr<LControl> last = m_lastFocusControl;
-        return last->SetFocus(true);
+        const HRESULT result = last->SetFocus(true);
+        // A control hidden or disabled meanwhile takes nothing: the tree
+        // takes the focus as at the start, so that the keys go somewhere.
+        if (m_focusControl || !m_rootControl)
+            return result;
     }
     if (!m_rootControl)
         return S_FALSE;

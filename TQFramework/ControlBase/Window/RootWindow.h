@@ -123,6 +123,9 @@ public:
     // the focus that moves meanwhile moves by the keyboard.
     bool IsDispatchingKey() const { return m_keyDispatchDepth > 0; }
     const RCPtr<LControl>& GetLastFocusControl() const { return m_lastFocusControl; }
+    // While the window is without the focus, control takes the place of the
+    // one it had (which goes meanwhile): RestoreFocus gives it the focus.
+    void SetLastFocusControl(const RCPtr<LControl>& control) { m_lastFocusControl = control; }
     // A Tab that left the control tree: the focus goes to the next root
     // window (the previous one with Shift), or around this window's tree
     // when it is the only one.

@@ -5,6 +5,7 @@
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/NumberText.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/Notification/SentBy.h"
@@ -174,7 +175,14 @@ HRESULT LNumericUpDown::ShowValueText() {
     if (!IsCreated() || !m_textBox)
         return S_FALSE;
     const RCPtr<LTextBox> box = m_textBox;
-    return box->SetText(FormatValue());
+    const HRESULT result = box->SetText(FormatValue());
+    // A value that came from elsewhere (a program opened, a note picked) is
+    // replaced by typing, as after Tab; with the focus away the selection
+    // waits for it to come back. The user's own step or entry leaves the
+    // caret before the digits.
+    if (result == S_OK && !m_userEdit)
+        box->SetSelection(0, -1);
+    return result;
 }
 
 HRESULT LNumericUpDown::UpdateAcceptedCharacters() {
@@ -207,6 +215,7 @@ HRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor>& 
     if (params == nullptr)
         return S_FALSE;
     const RCPtr<LControl> keep(this);
+    const FlagScope userEdit(m_userEdit);
     const RCPtr<LRefCountedObject> held(notification->GetParam());
     SendNotification(LTextBox::kValidatingNotification, held);
     if (!params->accept)
@@ -244,6 +253,7 @@ HRESULT LNumericUpDown::OnTextValidated(const RCPtr<LNotificationDistributor>& s
 HRESULT LNumericUpDown::OnButtonAutoRepeat(const RCPtr<LNotificationDistributor>& sender,
                                            const RCPtr<LNotification>&) {
     const RCPtr<LControl> keep(this);
+    const FlagScope userEdit(m_userEdit);
     if (IsSentBy(sender, m_upButton.Get()))
         SetRangeValue(CurrentValue() + m_increment);
     else if (IsSentBy(sender, m_downButton.Get()))

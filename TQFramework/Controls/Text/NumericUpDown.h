@@ -54,7 +54,8 @@ public:
     double GetIncrement() const { return m_increment; }
     // The value in range units with the decimal places ("%0.Nf", C locale).
     WString FormatValue() const;
-    // Sets FormatValue as the text box's text once the field is created; 1
+    // Sets FormatValue as the text box's text once the field is created (a
+    // new text selected whole unless the user's own edit set the value); 1
     // before (or without a text box).
     HRESULT ShowValueText();
     // The digits, "." with decimal places, "-" with a negative minimum: the
@@ -88,6 +89,8 @@ private:
     RCPtr<LButton> m_downButton;
     double m_increment = 1.0;
     int32_t m_decimalPlaces = 0;
+    // Set while an arrow, Up, Down or a typed entry changes the value.
+    bool m_userEdit = false;
 };
 
 } // namespace TQ

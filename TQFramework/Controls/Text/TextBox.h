@@ -5,7 +5,7 @@
 // context menu, a filter of accepted characters, a maximum length, a cue text
 // while it is empty, and a validation through which its owner corrects or
 // refuses what was typed before the focus may leave. The focus arriving by
-// Tab or as the box's dialog opens selects the whole text, so that typing
+// Tab or as the window's first selects the whole text, so that typing
 // replaces it; a press places the caret instead, and the focus given back
 // (the window active again, a menu closed) keeps the selection it had.
 // Number fields edit through one. Owned by its parent; user-interface thread
@@ -253,9 +253,9 @@ private:
     bool IsHovered() const;
     // The selection's range without the anchor; the looks follow a change.
     void SetSelectionRange(int32_t start, int32_t length);
-    // Whether the focus now arriving comes by Tab or as its dialog opens
-    // (not given back to the box that had it last) in window, which is active.
-    bool ArrivesByTabOrOpening(LRootWindow* window) const;
+    // Whether the focus now arriving in window comes by Tab or is the
+    // window's first, not given back to the box that had it.
+    bool ArrivesAfresh(const LRootWindow* window) const;
     void InvalidateWhole();
     // Shows the caret and restarts its blink.
     void RestartBlink();

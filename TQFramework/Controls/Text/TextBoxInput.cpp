@@ -10,8 +10,6 @@
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Window/AppCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
-#include "TQFramework/ControlBase/Window/WindowOSServices.h"
-#include "TQFramework/Controls/Containers/Dialog.h"
 #include "TQFramework/Controls/FlagScope.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
@@ -412,17 +410,17 @@ bool LTextBox::CanReleaseFocus() {
     return Validate()->accept;
 }
 
-bool LTextBox::ArrivesByTabOrOpening(LRootWindow* window) const {
-    // Tab, or a dialog opening (its window's first focus), brings the focus:
-    // the whole text is selected, as desktop fields do, so that typing
-    // replaces it. The focus given back to the box that had it last (its
-    // window active again, a menu or a box closed) keeps what the box had.
-    IWindowOSServices* services = window ? window->GetWindowServices() : nullptr;
-    if (services == nullptr || !services->IsActive())
+bool LTextBox::ArrivesAfresh(const LRootWindow* window) const {
+    // Tab, or the window's first focus (the program's start, a dialog
+    // opening), brings the focus: the whole text is selected, as desktop
+    // fields do, so that typing replaces it. The focus given back to the box
+    // that had it (its window active again, a menu or a list closed) keeps
+    // what the box had.
+    if (window == nullptr)
         return false;
     const RCPtr<LControl>& last = window->GetLastFocusControl();
     if (!last)
-        return dynamic_cast<const LDialog*>(window->GetRootControl().Get()) != nullptr;
+        return true;
     return window->IsDispatchingKey() && last.Get() != this;
 }
 
@@ -435,7 +433,7 @@ HRESULT LTextBox::OnConditionsChanged(const RCPtr<LConditionsParam>& param) {
     if (param->TurnedOn(kConditionHasFocus)) {
         if (window)
             window->SetTextInputActive(true, this, 0);
-        if (!m_pressing && ArrivesByTabOrOpening(window.Get()))
+        if (!m_pressing && ArrivesAfresh(window.Get()))
             SetSelection(0, -1);
         ScrollCaretIntoView();
         UpdateLooks();

@@ -109,14 +109,15 @@ struct Scene {
     // its step grids where the user plays): scrolled there with the wheel.
     std::vector<const char*> scrolledToStart = {};
     const char* closeId = ""; // the button that closes the dialog
-    // The control that takes the keyboard focus as the dialog opens (null:
-    // none that shows it): its focus ring and caret are no part of the
-    // picture, which shows the dialog at rest.
+    // The control that takes the keyboard focus as the window or dialog
+    // opens (null: none that shows it): its focus ring, caret and selected
+    // text are no part of the picture, which shows the window at rest.
     const char* focusedAtOpening = nullptr;
 };
 
 const Scene kScenes[] = {
-    {"controls", "main-controls.png", "mainControl", "controls", std::nullopt},
+    // The program name opens with the keys, its text selected.
+    {"controls", "main-controls.png", "mainControl", "controls", std::nullopt, {}, "", "presetName/textBox"},
     {"sequencer",
      "main-sequencer.png",
      "mainControl",

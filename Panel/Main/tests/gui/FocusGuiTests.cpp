@@ -5,7 +5,8 @@
 // opens takes the keys; a press that closes an open list or palette changes
 // nothing beneath it; a press where no control takes the focus leaves it
 // where it was; a menu highlights the item Enter chooses; a click on a page
-// tab leaves the keys on the tab, so Enter sends nothing to the controller.
+// tab leaves the keys on the tab, so Enter sends nothing to the controller;
+// the keys the key step editor had go to its note's cell when a Get closes it.
 // Every session has a screen of its own.
 #include "Panel/Main/tests/gui/EditorSession.h"
 
@@ -207,6 +208,45 @@ void ExpectEnterOnTheFavoritesTabToSendNothing(EditorSession& session) {
     EXPECT_TRUE(session.Controller().GetProgramData(1) == slot) << "the slot of PROGRAM 1 was written over";
 }
 
+// The key step editor's VELOCITY has the keys (a note added at step 12 by
+// a double click, its field clicked), then File > Get Program > Program 1,
+// which holds no note there, and the box answered with Enter: the step
+// editor closes, the keys go to the note's cell, whose focus ring shows, and
+// a hot key works with no click first (Ctrl+O opens the chooser).
+void ExpectTheKeysOnTheEditedCellAfterAGet(EditorSession& session) {
+    const unsigned long main = session.MainWindow();
+    session.ClickControl("tab.sequencer");
+    RestPointer(session);
+    const TQTest::Screenshot before = session.SettledShot();
+    // The key grid as the design data lays it out: row labels 120 wide, the
+    // header 24 high, the steps and the rows 25 apart. The program opens it
+    // with the row of note 60 in the middle of the rows shown.
+    const SkinGen::Rect grid = EditorSession::ControlRect("keySequencePatternView", "sequencer");
+    const SkinGen::Rect cell{grid.x + 120 + 11 * 25, grid.y + 139 - 12, 25, 25};
+    const SkinGen::Rect editor = EditorSession::ControlRect("keyStepEdit", "sequencer");
+    session.ClickAt(main, cell.x + cell.w / 2, cell.y + cell.h / 2);
+    session.ClickAt(main, cell.x + cell.w / 2, cell.y + cell.h / 2);
+    ASSERT_TRUE(WaitUntil([&] {
+        TQTest::Screenshot now;
+        return session.Program().Screenshot(main, now) && AreaDifferences(now, before, editor) > 200;
+    })) << session.Failure("the step editor shows the note the double click added");
+    const SkinGen::Rect velocity =
+        EditorSession::ControlRect("keyStepEdit/velocityNumericUpDown", "sequencer");
+    session.ClickAt(main, velocity.x + 12, velocity.y + velocity.h / 2);
+    session.Shot("velocity-clicked");
+    session.ChooseMenu({"menu.File", 1, 0, 0});
+    session.AnswerBox("Retrieve Program");
+    RestPointer(session);
+    TQTest::Screenshot after;
+    EXPECT_TRUE(WaitUntil([&] {
+        return session.Program().Screenshot(main, after) && AreaDifferences(after, before, editor) == 0 &&
+               AreaDifferences(after, before, cell) > 20;
+    })) << session.Failure("the step editor closes and the focus ring shows on the note's cell");
+    session.Shot("after-get");
+    session.Program().PressKeys("ctrl+o");
+    session.AnswerBox("Select Program File", "Escape");
+}
+
 class EndToEndFocusGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
@@ -237,7 +277,10 @@ TEST_F(EndToEndFocusGuiTest, AfterAChooserTheKeysGoBackToTheFieldThatHadThem) {
     ASSERT_NO_FATAL_FAILURE(Begin(session, true));
     const std::string id = "knobBank2/knob1/textBox";
     session.ClickControl(id);
-    const TQTest::Screenshot before = session.Shot("field-clicked");
+    // The click painted: the program name that had the keys at the start
+    // shows its text no longer selected (its caret blinks no more).
+    const TQTest::Screenshot before = session.SettledShot(EditorSession::ControlRect(id));
+    before.Keep("EndToEnd-focus-chooser-standard-field-clicked");
     session.Program().PressKeys("ctrl+o");
     session.AnswerBox("Select Program File", "Escape");
     // The pointer rests off the window: the keys follow the focus, not it.
@@ -353,6 +396,13 @@ TEST_F(EndToEndFocusGuiTest, TheMenuHighlightsTheItemEnterChooses) {
     session.Shot("downs-off-the-menu");
 }
 
+// After File > Get Program closed the key step editor that had the keys.
+TEST_F(EndToEndFocusGuiTest, AGetThatClosesTheStepEditorLeavesTheKeysOnItsCell) {
+    EditorSession session(kFocusDensity, "focus-get-step-editor");
+    ASSERT_NO_FATAL_FAILURE(Begin(session, true));
+    ExpectTheKeysOnTheEditedCellAfterAGet(session);
+}
+
 // The same first click after a box with openbox running, the box closed by
 // its OK button.
 class EndToEndWindowManagerGuiTest : public ::testing::Test {
@@ -411,6 +461,13 @@ TEST_F(EndToEndWindowManagerGuiTest, APressThatClosesAListOrAPaletteChangesNothi
     ASSERT_NO_FATAL_FAILURE(session.Start(true, true));
     session.FocusBeforeClicks(false);
     ExpectPressesThatCloseADropDownToChangeNothing(session);
+}
+
+TEST_F(EndToEndWindowManagerGuiTest, AGetThatClosesTheStepEditorLeavesTheKeysOnItsCell) {
+    EditorSession session(kFocusDensity, "openbox-get-step-editor");
+    ASSERT_NO_FATAL_FAILURE(session.Start(true, true));
+    session.FocusBeforeClicks(false);
+    ExpectTheKeysOnTheEditedCellAfterAGet(session);
 }
 
 } // namespace

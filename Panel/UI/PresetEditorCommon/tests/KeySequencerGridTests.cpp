@@ -254,15 +254,21 @@ TEST_F(KeySequencerTest, TheStepEditorRemembersWhichFieldHadTheFocus) {
     // The first note shown after start-up: the length field.
     Program({{Slot(2, 0), {60, 100, 4}}});
     EXPECT_TRUE(view->GetLengthField()->HasOrContainsFocus());
-    // The velocity field has the focus when the last note goes.
+    // The velocity field has the focus when the last note goes, its caret
+    // after its digits.
     ASSERT_EQ(view->GetVelocityField()->SetFocus(true), S_OK);
+    const RCPtr<TQ::LTextBox> velocity = view->GetVelocityField()->GetTextBox();
+    velocity->ClearSelection();
+    velocity->SetCaretPosition(3, true);
     Program({{Slot(2, 0), {0, 0, 0}}});
     EXPECT_FALSE(StepEditorShown());
     EXPECT_FALSE(View::GetFocusMemory());
-    // The next note shown as the only one: the velocity field.
-    Program({{Slot(5, 0), {67, 90, 1}}});
+    // The next note shown as the only one: the velocity field, its value
+    // (the same as before) selected, so that typing replaces it.
+    Program({{Slot(5, 0), {67, 100, 1}}});
     EXPECT_TRUE(StepEditorShown());
     EXPECT_TRUE(view->GetVelocityField()->HasOrContainsFocus());
+    EXPECT_EQ(velocity->GetSelectionLength(), 3) << "the caret stays at " << velocity->GetCaretPosition();
     // A second note leaves the focus where it is.
     ASSERT_EQ(view->GetLengthField()->SetFocus(true), S_OK);
     Program({{Slot(9, 0), {67, 90, 1}}});

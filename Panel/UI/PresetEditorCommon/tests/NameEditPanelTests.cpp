@@ -148,6 +148,9 @@ TEST_F(NameEditPanelTest, AnswersToEarlierEditsDoNotUndoTheKeysTypedSince) {
     SetModel(kProgramNameID, NameField("LOADED"));
     harness.Pump();
     EXPECT_EQ(box->GetText().ToStdString(), "LOADED") << "the model's own value shows";
+    // Selected whole: what is typed next replaces it.
+    harness.Type(L"Q");
+    EXPECT_EQ(box->GetText().ToStdString(), "Q");
 }
 
 // End, Backspace and the 16-character limit work on the name one sees; the
@@ -177,7 +180,7 @@ TEST_F(NameEditPanelTest, TypingAfterInvalidNameEditsThatText) {
     SetModel(kProgramNameID, Bytes{65, 66, 7, 67, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     harness.Pump();
     ASSERT_EQ(box->GetText().ToStdString(), "Invalid Name");
-    box->SetCaretPosition(box->GetTextLength(), true);
+    harness.Key(L"VKEY_END");
     harness.Type(L"X");
     EXPECT_EQ(Sent(), (std::vector<Bytes>{NameField("Invalid NameX")}));
 }

@@ -8,6 +8,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/FakeDesktop.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -252,6 +253,68 @@ TEST_F(NumberFieldTest, TheUpKeyPressesTheUpArrowAndStepsOnceWhenItsPressEnds) {
     harness.Key(L"Shift+VKEY_UP");
     harness.Advance(150);
     EXPECT_EQ(Value(), 20) << "only the plain key steps";
+}
+
+// A value the program puts into the field selects the whole text, with
+// the focus or before it, so that 50 typed next replaces it (as in a
+// velocity shown again after a program was opened); a press that places
+// the caret, and the user's own step, leave the caret before the digits.
+TEST_F(NumberFieldTest, TypingReplacesWhatTheProgramPutIn) {
+    const RCPtr<LTextBox> other = harness.FindAs<LTextBox>(L"other");
+    ASSERT_TRUE(other);
+    field->SetValueRange(0, 10000, 0);
+    // Before the first digit of the field's text.
+    const auto pressBeforeTheDigits = [&] { harness.Click({10 + kTextInsetX + 1, 22}); };
+    const struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const wchar_t* typed;
+    } cases[] = {
+        {"a value set while the field has the focus",
+         [&] {
+             pressBeforeTheDigits();
+             SetRangeValue(30);
+         },
+         L"50"},
+        {"a value set before the field took the focus",
+         [&] {
+             SetRangeValue(30);
+             field->SetFocus(true);
+         },
+         L"50"},
+        {"a value set while the window was away, the focus given back",
+         [&] {
+             pressBeforeTheDigits();
+             harness.Window().OnFocusLost();
+             SetRangeValue(30);
+             harness.Window().RestoreFocus();
+         },
+         L"50"},
+        {"a press before the digits",
+         [&] {
+             SetRangeValue(30);
+             pressBeforeTheDigits();
+         },
+         L"5030"},
+        {"the Up key",
+         [&] {
+             SetRangeValue(29);
+             pressBeforeTheDigits();
+             harness.Key(L"VKEY_UP");
+             harness.Advance(150);
+         },
+         L"5030"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetRangeValue(7);
+        ASSERT_EQ(other->SetFocus(true), S_OK);
+        test.prepare();
+        ASSERT_TRUE(box->HasFocus());
+        ASSERT_EQ(Shown(), L"30");
+        harness.Type(L"50");
+        EXPECT_EQ(Shown(), test.typed) << "typed 50 over 30";
+    }
 }
 
 TEST_F(NumberFieldTest, TheBoundsOfTheCreateParametersApplyTogether) {

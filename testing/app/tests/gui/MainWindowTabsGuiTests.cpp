@@ -1,9 +1,10 @@
 // The real program's main window (Xvfb in CI) under keys and the wheel where
 // the user did not aim them: a click on a page tab leaves the keys on the tab
 // (Left and Right move between the tabs, Tab enters the page), so that no
-// key edits a parameter before the user moved into the page; a paste that
-// does not fit goes in as typing would; and the wheel turned away from an
-// open drop-down list scrolls nothing.
+// key edits a parameter before the user moved into the page; Tab goes round
+// the FAVORITES page; a letter typed at the start replaces the program name;
+// a paste that does not fit goes in as typing would; and the wheel turned
+// away from an open drop-down list scrolls nothing.
 // Screenshots: test-artifacts/MainWindowTabs-*.png.
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleEngine.h"
 #include "Panel/Main/Application.h"
@@ -182,6 +183,64 @@ TEST_F(MainWindowTabsGuiTest, LeftAndRightMoveBetweenTheTabsAndTabEntersThePage)
         ASSERT_TRUE(tabs->GetSelectedPage()->ContainsFocus()) << NameOf(FocusOf(*main));
         Press({"ctrl+shift+Tab"});
         EXPECT_EQ(NameOf(FocusOf(*main)), "controls") << "Ctrl+Shift+Tab from the page";
+    });
+}
+
+// At the start the program gives the program name the keys, its whole
+// text selected: a letter typed replaces the name.
+TEST_F(MainWindowTabsGuiTest, ALetterTypedAtTheStartReplacesTheProgramName) {
+    EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        const TQ::RCPtr<TQ::LControl> found = EditorDriver::FindControl(*main, kProgramName);
+        auto* box = dynamic_cast<TQ::LTextBox*>(found.Get());
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(driver.BringToFront(*main));
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return box->HasFocus(); }, 3000))
+            << "the keys are on " << NameOf(FocusOf(*main));
+        EditorDriver::TypeText("Q");
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return box->GetText() == TQ::WString(L"Q"); }, 3000))
+            << "the name shows \"" << box->GetText().ToStdString() << "\"";
+        EditorDriver::KeepScreenshot(*main, "MainWindowTabs-NameTypedAtTheStart");
+    });
+}
+
+// Tab goes round the FAVORITES page as round the other pages: after SEND
+// TO RAM comes PROGRAM 1's SEND, and Shift+Tab goes the other way.
+TEST_F(MainWindowTabsGuiTest, TabGoesRoundTheFavoritesPage) {
+    const std::wstring bank = L"viewDevice/tabControl/pageHolder/favorites/favoriteBankPanel/";
+    const struct {
+        const char* key;
+        const wchar_t* from;
+        const wchar_t* to;
+    } cases[] = {
+        {"Tab", L"sendToRamButton", L"fav1/sendButton"},
+        {"shift+Tab", L"fav1/sendButton", L"sendToRamButton"},
+    };
+    // A control's name with its parent's, which tells the favourites' buttons apart.
+    const auto pathOf = [](const TQ::LControl* control) {
+        if (!control)
+            return std::string("nothing");
+        const TQ::RCPtr<TQ::LControl>& parent = control->GetParent();
+        return (parent ? parent->GetName().ToStdString() + "/" : std::string()) +
+               control->GetName().ToStdString();
+    };
+    EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(EditorDriver::ClickControl(*main, TabPath("favorites")));
+        for (const auto& test : cases) {
+            SCOPED_TRACE(test.key);
+            const TQ::RCPtr<TQ::LControl> from = EditorDriver::FindControl(*main, bank + test.from);
+            const TQ::RCPtr<TQ::LControl> to = EditorDriver::FindControl(*main, bank + test.to);
+            ASSERT_TRUE(from && to);
+            ASSERT_EQ(from->SetFocus(true), S_OK);
+            Press({test.key});
+            EXPECT_EQ(pathOf(FocusOf(*main)), pathOf(to.Get())) << "from " << pathOf(from.Get());
+        }
+        EditorDriver::KeepScreenshot(*main, "MainWindowTabs-FavoritesGoneRound");
     });
 }
 

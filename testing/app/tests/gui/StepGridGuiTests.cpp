@@ -210,6 +210,8 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
             << header();
         EXPECT_EQ(model(Slot(11, 0)), (std::vector<uint8_t>{62, 100, 1}));
         EditorDriver::KeepScreenshot(*main, "StepGrid-NoteAdded");
+        // Its velocity is clicked: the keys go there, the caret where it was pressed.
+        ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
 
         // The program opened again: D (3) goes, F# (5) at step 12 stays.
         open(withNote);
@@ -219,9 +221,9 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
         EXPECT_TRUE(keys->GetStepEditor()->IsShowing());
         EXPECT_EQ(keys->GetVelocityField()->NormalizedToValue(keys->GetVelocityField()->GetValue()), 70.0);
         EditorDriver::KeepScreenshot(*main, "StepGrid-OpenedTheNoteAtTheStep");
-        // 80 typed into its velocity goes to that note.
-        ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
-        TQTest::PressKeys("ctrl+a");
+        // 80 typed into its velocity, which kept the keys, replaces the
+        // velocity the program put there and goes to that note.
+        ASSERT_TRUE(keys->GetVelocityField()->GetTextBox()->HasFocus());
         TQTest::TypeText("80");
         TQTest::PressKeys("Return");
         EXPECT_TRUE(TQTest::PumpUntil(
@@ -229,7 +231,8 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
                 return model(Slot(11, 1)) == std::vector<uint8_t>{90, 80, 1};
             },
             5000))
-            << "the velocity typed did not reach F# (5)";
+            << "the velocity typed did not reach F# (5): the field shows "
+            << keys->GetVelocityField()->GetTextBox()->GetText().ToStdString();
 
         // A program without a note at step 12: the step editor closes.
         open(withoutNote);
