@@ -592,6 +592,35 @@ TEST_F(OSWindowTest, ALayoutsSizeLargerThanTheWorkAreaIsHeldWithItsFrameInside) 
         << "a window that fits goes where it is asked";
 }
 
+// A window manager may give the frame other extents after the window was
+// held (its title bar, its bottom handle), with the window not moved: the
+// window is held inside the work area again, frame and all, whether the
+// news came with a move or alone.
+TEST_F(OSWindowTest, AFrameThatGrowsAfterTheHoldIsHeldInsideAgain) {
+    app.SetWorkArea(RectT<int32_t>(0, 24, 1000, 700));
+    main->Root().minimum = PointT<int32_t>(16384, 16384);
+    for (const HostMessageKind kind : {HostMessageKind::Move, HostMessageKind::FrameChanged}) {
+        SCOPED_TRACE(kind == HostMessageKind::Move ? "a move" : "a frame change");
+        main->host->clientRects.clear();
+        // Held with a frame of 1 pixel at the sides, a title bar of 20 and
+        // no bottom edge yet: 998 x 680 at 1, 44.
+        main->host->placement.showCommand = 1;
+        main->host->placement.normalLeft = 0;
+        main->host->placement.normalTop = 24;
+        main->host->placement.normalRight = 1000;
+        main->host->placement.normalBottom = 724;
+        main->host->originX = 1;
+        main->host->originY = 44;
+        main->host->clientWidth = 998;
+        main->host->clientHeight = 680;
+        // Then the frame's bottom handle of 5 comes: it reaches 729.
+        main->host->placement.normalBottom = 729;
+        main->OnHostMessage(Message(kind));
+        ASSERT_EQ(main->host->clientRects.size(), 1u) << "the window is held again";
+        EXPECT_EQ(main->host->clientRects.back(), (TQTest::FakeHostWindow::Area{1, 44, 998, 675}));
+    }
+}
+
 // Reports a work area of 1,000 x 700 at (0, 0).
 class WorkAreaApp : public TQTest::FakeFrameworkApp {
 public:
