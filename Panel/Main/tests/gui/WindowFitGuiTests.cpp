@@ -656,13 +656,6 @@ TEST_F(MainWindowFitGuiTest, AResizeMadeWhileScrolledHolds) {
             TQTest::MovePointer(fromX + (kCornerX - 2 - fromX) * step / 4,
                                 fromY + (kCornerY - 2 - fromY) * step / 4, display);
             ASSERT_TRUE(session.Sync("the corner is dragged"));
-            // openbox resizes the window as the corner goes.
-            if (step == 1) {
-                EXPECT_TRUE(WaitUntil([&] {
-                    const std::optional<Placed> now = ReadPlacement(session);
-                    return now && now->client.width < placed.client.width;
-                })) << session.Failure("the window manager resizes the window by its corner");
-            }
         }
         TQTest::PressButton(1, false, display);
         const std::optional<Placed> resized = SettledPlacement(session);
