@@ -570,6 +570,28 @@ TEST_F(MainWindowFitGuiTest, AKeyTheFocusedControlTakesBringsItIntoViewFirst) {
     EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
 }
 
+// The view scrolled a little, the menu bar cut at the top: a click on what
+// shows of File opens its menu with the bar in view.
+TEST_F(MainWindowFitGuiTest, OpeningAMenuBringsTheMenuBarIntoView) {
+    if (SkipWithoutWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    EditorSession session({"standard", "", 1, 1366, 768}, "menu-in-view");
+    ScrolledWindow window(session);
+    ASSERT_NO_FATAL_FAILURE(window.Start(true));
+    const SkinGen::Rect file = EditorSession::ControlRect("menu.File");
+    ASSERT_NO_FATAL_FAILURE(window.DragThumb(10 * window.scale));
+    const Offset cut = window.Shown([](const Offset& shown) { return shown.y > 0; });
+    ASSERT_GT(cut.y, 0);
+    ASSERT_LT(cut.y, file.h * window.scale - 4) << "the bar shows in part";
+    // The design's pixels at the window's top: the part of File that shows.
+    session.ClickAt(session.MainWindow(), file.x + file.w / 2, 2);
+    ASSERT_TRUE(session.SyncPaint("File is clicked"));
+    const Offset shown = window.Shown([](const Offset& now) { return now.y == 0; });
+    session.Shot("menu-opened");
+    EXPECT_EQ(shown.y, 0) << session.Failure("the menu bar comes into view with the menu");
+    EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+}
+
 // A press on the window's own scroll bar while the File menu or a list is
 // open closes it and goes no further, as a press anywhere else outside it
 // does: the view stays where it was.
