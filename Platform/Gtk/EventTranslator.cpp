@@ -185,6 +185,9 @@ void EventTranslator::Translate(const InputRecord& record, std::vector<HostMessa
     case InputKind::DisplayChanged:
         out.push_back(Message(HostMessageKind::DisplayChanged, record));
         break;
+    case InputKind::FrameChanged:
+        out.push_back(Message(HostMessageKind::FrameChanged, record));
+        break;
     case InputKind::Expose: {
         HostMessage message = Message(HostMessageKind::Paint, record);
         message.width = record.width;

@@ -93,6 +93,10 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     g_signal_connect(m_window, "key-release-event", G_CALLBACK(&GtkHostWindow::OnKey), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&GtkHostWindow::OnConfigure), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(&GtkHostWindow::OnWindowState), this);
+    // The window manager may tell the frame's extents after it placed the
+    // window, with no configure event of the window's own.
+    gtk_widget_add_events(m_window, GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect(m_window, "property-notify-event", G_CALLBACK(&GtkHostWindow::OnProperty), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&GtkHostWindow::OnDelete), this);
     g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&GtkHostWindow::OnFocus), this);
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(&GtkHostWindow::OnFocus), this);
@@ -803,6 +807,18 @@ gboolean GtkHostWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gp
     record.kind = InputKind::WindowState;
     record.windowState = ((state & GDK_WINDOW_STATE_ICONIFIED) ? InputRecord::kWindowMinimized : 0u) |
                          ((state & GDK_WINDOW_STATE_MAXIMIZED) ? InputRecord::kWindowMaximized : 0u);
+    window->Dispatch(record);
+    return FALSE;
+}
+
+gboolean GtkHostWindow::OnProperty(GtkWidget*, GdkEventProperty* event, gpointer self) {
+    if (event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
+        return FALSE;
+    GtkHostWindow* window = Self(self);
+    window->SettlePlacedFrame();
+    window->RememberNormalRect();
+    InputRecord record;
+    record.kind = InputKind::FrameChanged;
     window->Dispatch(record);
     return FALSE;
 }

@@ -24,6 +24,7 @@ enum class HostMessageKind {
     FocusOut,
     CaptureLost,
     DisplayChanged, // the screen's monitors changed
+    FrameChanged,   // the frame around the window changed (the window manager's extents)
     Paint,
     DragEnter,
     DragOver,

@@ -24,10 +24,11 @@ enum class InputKind {
     Delete,      // the close box
     FocusIn,
     FocusOut,
-    GrabBroken, // the pointer grab went to another window
+    GrabBroken,     // the pointer grab went to another window
     DisplayChanged, // monitors were added, removed or resized
-    Expose,     // x, y, width, height: the area to paint
-    DragEnter,  // files: the dropped paths (UTF-8)
+    FrameChanged,   // the window manager's frame around the window changed
+    Expose,         // x, y, width, height: the area to paint
+    DragEnter,      // files: the dropped paths (UTF-8)
     DragMotion,
     DragLeave,
     Drop,

@@ -545,13 +545,11 @@ HRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor) {
         SelectLook(0);
     m_children.MarkChanged();
     if (isRoot) {
-        // A root control fills its window again.
-        PositionSpec position;
-        position.reference = PositionReference::Parent;
-        SizeSpec size;
-        size.reference = SizeReference::Parent;
-        size.relOffset = 1.0f;
-        SetPlacements(position, size, position, size);
+        // A root control fills its window again as the window lays it out:
+        // grown to the skin's size and moved by the offset of a view that
+        // scrolls (filling the client area alone, it would ask for a window
+        // smaller by what the view adds, and the view would grow it back).
+        m_rootWindow->PlaceRootControl(*this);
         InvalidateAll();
     }
     return S_OK;
@@ -564,16 +562,12 @@ void LControl::ReapplyRootRect() {
     const RectT<int32_t> rect(origin.x, origin.y, RoundToInt32(m_bounds.width),
                               RoundToInt32(m_bounds.height));
     OnRootRectReapplied(rect);
-    PositionSpec x = m_layout->xPosition;
-    PositionSpec y = m_layout->yPosition;
-    SizeSpec width = m_layout->xSize;
-    SizeSpec height = m_layout->ySize;
-    x.relOffset = y.relOffset = width.relOffset = height.relOffset = 0.0f;
-    x.absOffset = rect.x;
-    y.absOffset = rect.y;
-    width.absOffset = rect.width;
-    height.absOffset = rect.height;
-    SetPlacements(x, width, y, height);
+    // The window keeps the root control where it lays it out: over its
+    // client area, grown to the skin's size and moved by the offset of a
+    // view that scrolls. A rectangle of the control's own (placed at the
+    // window's place on the screen) would move the tree inside the window,
+    // and the size the window then asked for would be undone by its view.
+    m_rootWindow->PlaceRootControl(*this);
 }
 
 void LControl::ReapplyStateFlags(bool wasVisible, bool wasEnabled) {

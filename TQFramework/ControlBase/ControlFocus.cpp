@@ -388,9 +388,13 @@ HRESULT LControl::HandleHotKey(const RCPtr<LKeyParam>& key) {
 }
 
 HRESULT LControl::OfferToGlobalHotKeys(const KeyCode& key) {
-    if (const RCPtr<LRootWindow> window = GetRootWindow();
-        window && window->GetHotKeyManager().HandleKey(key) == S_OK)
-        return S_OK;
+    const RCPtr<LRootWindow> window = GetRootWindow();
+    if (window) {
+        // No control took the key: the view goes back before a hot key acts.
+        window->KeyPassedTheControls();
+        if (window->GetHotKeyManager().HandleKey(key) == S_OK)
+            return S_OK;
+    }
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
         return app->GetHotKeyManager().HandleKey(key) == S_OK ? S_OK : S_FALSE;
     return S_FALSE;

@@ -13,6 +13,7 @@
 #include "TQFramework/ControlBase/Input/MenuItemDescriptor.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Controls/Containers/Dialog.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ComboMenu.h"
@@ -113,8 +114,10 @@ bool IsShownAtItsSize(TQ::OSWindow& window) {
     window.GetClientRect(client);
     const TQ::RectT<double>& bounds = root->GetRootControl()->GetBounds();
     // At least as big: a window may come out taller than its control (a
-    // small dialog's window is held to a minimum height).
-    return client.width >= TQ::RoundToInt32(bounds.width) && client.height >= TQ::RoundToInt32(bounds.height);
+    // small dialog's window is held to a minimum height). A main window held
+    // to a screen smaller than its control scrolls it.
+    return root->GetViewport().IsScrollable() || (client.width >= TQ::RoundToInt32(bounds.width) &&
+                                                  client.height >= TQ::RoundToInt32(bounds.height));
 }
 
 // The pixels that differ between what the screen shows of a window and what

@@ -474,6 +474,7 @@ TEST_F(EventTranslatorTest, WindowEventsBecomeTheirMessages) {
         {InputKind::FocusOut, HostMessageKind::FocusOut},
         {InputKind::GrabBroken, HostMessageKind::CaptureLost},
         {InputKind::DisplayChanged, HostMessageKind::DisplayChanged},
+        {InputKind::FrameChanged, HostMessageKind::FrameChanged},
         {InputKind::Expose, HostMessageKind::Paint},
         {InputKind::DragMotion, HostMessageKind::DragOver},
         {InputKind::DragLeave, HostMessageKind::DragLeave},

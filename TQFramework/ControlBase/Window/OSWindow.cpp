@@ -302,6 +302,8 @@ void OSWindow::OnHostMessage(const HostMessage& message) {
         OnSize(message);
         break;
     case HostMessageKind::Move:
+    case HostMessageKind::FrameChanged:
+        // The frame moved, or the window manager gave it other extents.
         OnMove(message);
         break;
     case HostMessageKind::Close:

@@ -37,6 +37,15 @@ RCPtrArray<LControl>& SharedDeferredPaintList() {
     return list;
 }
 
+// Counts a focus move that leaves the view in place while it lives.
+struct FocusInPlace {
+    explicit FocusInPlace(int32_t& count) : count(count) { ++count; }
+    ~FocusInPlace() { --count; }
+    FocusInPlace(const FocusInPlace&) = delete;
+    FocusInPlace& operator=(const FocusInPlace&) = delete;
+    int32_t& count;
+};
+
 constexpr int32_t kRootMouseActionPress = 0;
 constexpr int32_t kRootMouseActionRelease = 1;
 constexpr int32_t kRootMouseActionDoubleClick = 2;
@@ -95,6 +104,11 @@ void LRootWindow::HoldForHost() {
     AddSelfHeldReference();
 }
 
+bool LRootWindow::IsMainWindow() const {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return app && !app->GetRootWindows().empty() && app->GetRootWindows().front().Get() == this;
+}
+
 HRESULT LRootWindow::AttachPump(NotificationRuntime& runtime) {
     if (m_pumpRuntime)
         return S_FALSE;
@@ -146,6 +160,12 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
     if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
+    // A press on the scroll bars is a press outside an open menu or list as
+    // any other: it closes them and goes no further.
+    if (action == kRootMouseActionPress && m_rootControl && !m_viewport.IsDragging() &&
+        m_viewport.IsOnBars(point) && m_services->IsActive() &&
+        (CloseMenuForPress(m_rootControl) || CloseDropDownForPress(m_rootControl)))
+        return S_OK;
     if (ViewportPointer(action, button, point) || !m_services->IsActive())
         return S_OK;
     // The hover state follows the pointer to the press first.
@@ -311,7 +331,12 @@ HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
         int32_t& depth;
         ~Leave() { --depth; }
     } leave{m_keyDispatchDepth};
-    return focus->OnKey(key);
+    if (m_keyDispatchDepth > 1)
+        return focus->OnKey(key);
+    BeginKeyView(*focus, *key);
+    const HRESULT taken = focus->OnKey(key);
+    EndKeyView(taken);
+    return taken;
 }
 
 void LRootWindow::EnqueueKey(const RCPtr<LKeyParam>& key) {
@@ -333,6 +358,7 @@ HRESULT LRootWindow::CancelCapture() {
 HRESULT LRootWindow::OnFocusLost() {
     AssertUIThread();
     const RCPtr<LRootWindow> keep = KeepAlive(this);
+    const FocusInPlace inPlace(m_focusInPlace);
     SetHoverControl(nullptr);
     if (!m_rootControl)
         return S_FALSE;
@@ -347,6 +373,7 @@ HRESULT LRootWindow::OnFocusLost() {
 HRESULT LRootWindow::RestoreFocus() {
     AssertUIThread();
     const RCPtr<LRootWindow> keep = KeepAlive(this);
+    const FocusInPlace inPlace(m_focusInPlace);
     if (!m_focusControl && m_lastFocusControl && m_lastFocusControl->GetRootWindow().Get() == this) {
         const RCPtr<LControl> last = m_lastFocusControl;
         const HRESULT result = last->SetFocus(true);
@@ -494,14 +521,10 @@ HRESULT LRootWindow::ReleaseCaptureControl() {
 
 HRESULT LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
     m_focusControl = control;
-    // The focused control is scrolled into view whole where the window can.
-    if (control && m_viewport.IsScrollable()) {
-        const PointT<long> at = PointT<double>::Round(control->GetWindowPosition());
-        const RectT<double>& size = control->GetBounds();
-        if (m_viewport.BringIntoView(RectT<int32_t>(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y),
-                                                    RoundToInt32(size.width), RoundToInt32(size.height))))
-            ApplyViewOffset();
-    }
+    // The focused control is scrolled into view whole where the window can,
+    // unless the focus is only restored.
+    if (control && m_focusInPlace == 0)
+        BringControlIntoView(*control);
     return S_OK;
 }
 
@@ -683,6 +706,7 @@ HRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control) {
     if (!control->GetRootWindow())
         control->SetRootWindow(RCPtr<LRootWindow>(this));
     PlaceRootControl(*control);
+    const FocusInPlace inPlace(m_focusInPlace);
     if (!m_focusControl && m_services) {
         if (!m_services->HasFocus()) {
             // The host's focus message then restores the focus into the tree.
@@ -694,31 +718,6 @@ HRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control) {
     AddSelfHeldReference();
     FitToOSWindow();
     return S_OK;
-}
-
-void LRootWindow::PlaceRootControl(LControl& control) {
-    // The root control always covers the whole client area: measured against
-    // the window's extent (a root's "parent" reference; its "client" one is
-    // the desktop's work area), the layout's other fields (names, docking)
-    // staying.
-    PositionSpec xPosition;
-    PositionSpec yPosition;
-    SizeSpec xSize;
-    SizeSpec ySize;
-    control.GetPlacement(0, xPosition, xSize);
-    control.GetPlacement(1, yPosition, ySize);
-    for (PositionSpec* position : {&xPosition, &yPosition}) {
-        position->anchor = 0.0f;
-        position->reference = PositionReference::Parent;
-        position->relOffset = 0.0f;
-        position->absOffset = -(position == &xPosition ? m_viewport.GetOffset().x : m_viewport.GetOffset().y);
-    }
-    for (SizeSpec* size : {&xSize, &ySize}) {
-        size->reference = SizeReference::Parent;
-        size->relOffset = 1.0f;
-        size->absOffset = size == &xSize ? m_rootGrowth.x : m_rootGrowth.y;
-    }
-    control.SetPlacements(xPosition, xSize, yPosition, ySize);
 }
 
 // --- Dirty region, painting and window size -------------------------------------------------
@@ -932,35 +931,6 @@ void LRootWindow::GetLayoutReference(RectT<double>& workArea, PointT<double>& po
                              static_cast<double>(int64_t{area.y} - window.y), area.width, area.height);
     pointer = PointT<double>(static_cast<double>(int64_t{screenPointer.x} - window.x),
                              static_cast<double>(int64_t{screenPointer.y} - window.y));
-}
-
-int32_t LRootWindow::ConstrainClientSize(PointT<int32_t>& size) {
-    const PointT<int32_t> requested = size;
-    PointT<int32_t> fitted = requested;
-    if (const RCPtr<LControl> root = m_rootControl) {
-        // The root control's layout at the asked size decides, its size
-        // limits included.
-        RectT<double> reference;
-        PointT<double> pointer;
-        GetLayoutReference(reference, pointer);
-        RectT<double> placed;
-        LControl::ComputePlacement(root->GetLayout().Get(), nullptr, reference,
-                                   PointT<double>(requested.x, requested.y), pointer, placed);
-        placed = placed.SnapDown();
-        // The size the window asks for, without what the viewport adds.
-        placed.width -= m_rootGrowth.x;
-        placed.height -= m_rootGrowth.y;
-        PointT<double> position(placed.x, placed.y);
-        PointT<double> extent(placed.width, placed.height);
-        root->ComputeSize(position, extent);
-        root->ComputeSizeLimits(position, extent);
-        const RectT<double> limited = RectT<double>(position.x, position.y, extent.x, extent.y).SnapDown();
-        fitted = PointT<int32_t>(RoundToInt32(limited.width), RoundToInt32(limited.height));
-    }
-    fitted.x = std::max(fitted.x, 1);
-    fitted.y = std::max(fitted.y, 1);
-    size = fitted;
-    return fitted.x != requested.x || fitted.y != requested.y ? 1 : 0;
 }
 
 HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -219,7 +220,19 @@ public:
     // control's size: a root control larger than the client area (a window
     // held to the work area) scrolls within it, the offset kept in range.
     void UpdateViewport();
+    // Scrolls the least that shows control whole (inside an open drop-down,
+    // with the drop-down's own control): a control the keys act on is in
+    // view. False when nothing moved.
+    bool BringControlIntoView(LControl& control);
+    // No control took the key being dispatched (it goes on to the hot
+    // keys): the view its focus control was scrolled into for it goes back
+    // first, so that a hot key acts on the view the user had.
+    void KeyPassedTheControls();
     const WindowViewport& GetViewport() const { return m_viewport; }
+    // Lays control, the root control, over the whole client area, grown to
+    // its skin's size and moved by the viewport's offset where it scrolls;
+    // a root control given its descriptor again is laid out so as well.
+    void PlaceRootControl(LControl& control);
     // What a root control is laid out against, in window coordinates: the
     // desktop's work area (the client area when the application cannot tell)
     // and the pointer.
@@ -249,13 +262,15 @@ private:
     // the focus, when target is no part of it: closed, and the press goes
     // no further. A press inside it is its own.
     bool CloseDropDownForPress(const RCPtr<LControl>& target);
-    // Lays control over the whole client area, moved by the viewport's offset.
-    void PlaceRootControl(LControl& control);
     // The pointer on the scroll bars: a press, a move or a release that the
     // bars take (true) goes to no control.
     bool ViewportPointer(int32_t action, int32_t button, const PointT<int32_t>& point);
     // The root control placed at the viewport's offset, the window repainted.
     void ApplyViewOffset();
+    // A key press for focus, the outermost one dispatched: focus is scrolled
+    // into view before it sees the key, to stay there when it takes it.
+    void BeginKeyView(LControl& focus, const LKeyParam& key);
+    void EndKeyView(HRESULT taken);
 
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
@@ -270,6 +285,16 @@ private:
     // skin's own size less the window's, where the window is smaller.
     PointT<int32_t> m_rootGrowth;
     bool m_updatingViewport = false;
+    // The offsets before and after the key dispatched now scrolled its focus
+    // control into view.
+    struct KeyView {
+        PointT<int32_t> from;
+        PointT<int32_t> to;
+    };
+    std::optional<KeyView> m_keyView;
+    // Focus moves that restore a focus (the window's start, its activation)
+    // leave the view where it is: a key brings the control into view.
+    int32_t m_focusInPlace = 0;
     // DispatchKey calls running (a key handler may dispatch another).
     int32_t m_keyDispatchDepth = 0;
     // The steps to run before the next paint, with their owners.

@@ -107,8 +107,12 @@ bool LClipboard::CanPerformEdit(int32_t operation) const {
 
 void LClipboard::RunEdit(int32_t operation) {
     LControl* target = FindEditTarget();
-    if (target != nullptr && target->SupportsEdit() && target->CanPerformEdit(operation))
-        target->PerformEdit(operation);
+    if (target == nullptr || !target->SupportsEdit() || !target->CanPerformEdit(operation))
+        return;
+    // The edit keys act in view, as typing does.
+    if (const RCPtr<LRootWindow> window = target->GetRootWindow())
+        window->BringControlIntoView(*target);
+    target->PerformEdit(operation);
 }
 
 HRESULT LClipboard::OnCut(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {

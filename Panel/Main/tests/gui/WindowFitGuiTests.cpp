@@ -213,6 +213,90 @@ Offset FindOffset(const TQTest::Screenshot& origin, const TQTest::Screenshot& no
     return best;
 }
 
+// The program's own skin on a screen smaller than it, as the tests scroll
+// it: the settled window with its scroll bars, the picture at offset 0, and
+// the offset the window shows.
+class ScrolledWindow {
+public:
+    explicit ScrolledWindow(EditorSession& session) : scale(session.GetDensity().scale), m_session(session) {}
+
+    // Starts the program (again) and waits until it has settled and shows
+    // its picture at offset 0; fatal failures on the way.
+    void Start(bool windowManager) {
+        ASSERT_NO_FATAL_FAILURE(m_session.Start(false, windowManager));
+        const std::optional<Placed> settled = SettledPlacement(m_session);
+        ASSERT_TRUE(settled) << m_session.Failure("the window settles");
+        placed = *settled;
+        bar = TQ::WindowViewport::BarThickness(scale == 2 ? 144 : 96);
+        const SkinGen::DesignData design(TQ::Testing::ReadText(SKIN_LAYOUT_JSON));
+        const DesignCheck::DesignRegions regions(design, "mainControl", "controls");
+        bars = BarsFor(placed.client.width, placed.client.height, regions.Width() * scale,
+                       regions.Height() * scale, bar);
+        ASSERT_TRUE(bars.vertical) << "the screen is shorter than the skin";
+        range = regions.Height() * scale - bars.viewHeight;
+        m_session.FocusBeforeClicks(false);
+        origin = m_session.Shot("origin");
+    }
+
+    // The offset the window shows once it shows one that holds: the program
+    // answers an expose from the picture it holds and lays out and paints
+    // what moved in its idle pass, so a busy program may show the old
+    // offset for a while after the round trip.
+    Offset Shown(const std::function<bool(const Offset&)>& holds) {
+        Offset shown;
+        WaitUntil([&] {
+            TQTest::Screenshot now;
+            if (!m_session.Program().Screenshot(m_session.MainWindow(), now))
+                return false;
+            shown = FindOffset(origin, now, 0, range, bar);
+            return holds(shown);
+        });
+        return shown;
+    }
+
+    // Notches of the wheel (button 4 up, 5 down) over the keybed card's
+    // empty space, each handled before the next.
+    void Wheel(uint32_t button, int32_t notches) {
+        const SkinGen::Rect keybed = EditorSession::ControlRect("keyboard");
+        for (int32_t notch = 0; notch < notches; ++notch) {
+            TQTest::MovePointer(placed.client.x + (keybed.x + 100) * scale,
+                                placed.client.y + (keybed.y + 50) * scale, m_session.Program().Display());
+            TQTest::PressButton(button, true, m_session.Program().Display());
+            TQTest::PressButton(button, false, m_session.Program().Display());
+            ASSERT_TRUE(m_session.SyncPaint("a notch of the wheel"));
+        }
+    }
+
+    // The vertical bar's x on the screen, and a point of its track (client y).
+    int32_t BarX() const { return placed.client.x + placed.client.width - bar / 2; }
+    void PressTrack(int32_t y) {
+        TQTest::Click(BarX(), placed.client.y + y, 1, m_session.Program().Display());
+        ASSERT_TRUE(m_session.SyncPaint("the track is pressed"));
+    }
+    // The vertical thumb, at the top of its track, dragged down by distance.
+    void DragThumb(int32_t distance) {
+        void* display = m_session.Program().Display();
+        TQTest::MovePointer(BarX(), placed.client.y + 2 * bar, display);
+        TQTest::PressButton(1, true, display);
+        ASSERT_TRUE(m_session.Sync("the thumb is pressed"));
+        TQTest::MovePointer(BarX(), placed.client.y + 2 * bar + distance, display);
+        ASSERT_TRUE(m_session.Sync("the thumb is dragged"));
+        TQTest::PressButton(1, false, display);
+        ASSERT_TRUE(m_session.SyncPaint("the thumb is let go"));
+    }
+
+    const int32_t scale;
+    Placed placed;
+    int32_t bar = 0;
+    Bars bars;
+    // The vertical range of the offset.
+    int32_t range = 0;
+    TQTest::Screenshot origin;
+
+private:
+    EditorSession& m_session;
+};
+
 class MainWindowFitGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
@@ -442,6 +526,196 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
             }
         }
         EXPECT_TRUE(reachedK4) << session.Failure("Tab brings K4's name box into view");
+        EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+    }
+}
+
+// On a small screen under openbox, the focus in PROGRAM NAME as the program
+// starts: scrolled out of view by the wheel or by the thumb, the text box
+// is brought into view by a key it takes, before it acts; a key no control
+// takes (Shift alone) leaves the view where the user put it.
+TEST_F(MainWindowFitGuiTest, AKeyTheFocusedControlTakesBringsItIntoViewFirst) {
+    if (SkipWithoutWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    EditorSession session({"standard", "", 1, 1366, 768}, "keys-in-view");
+    ScrolledWindow window(session);
+    ASSERT_NO_FATAL_FAILURE(window.Start(true));
+    const SkinGen::Rect name = EditorSession::ControlRect("presetName/textBox");
+    const int32_t top = name.y * window.scale;
+    const int32_t bottom = (name.y + name.h) * window.scale;
+    const struct {
+        const char* how;
+        std::function<void()> scroll;
+    } rows[] = {
+        {"the wheel", [&] { window.Wheel(5, 2); }},
+        {"the thumb", [&] { window.DragThumb(100 * window.scale); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        ASSERT_NO_FATAL_FAILURE(window.Wheel(4, 4));
+        ASSERT_EQ(window.Shown([](const Offset& shown) { return shown.y == 0; }).y, 0);
+        ASSERT_NO_FATAL_FAILURE(row.scroll());
+        const Offset away = window.Shown([&](const Offset& shown) { return shown.y > bottom; });
+        ASSERT_GT(away.y, bottom) << "PROGRAM NAME is scrolled out of view by " << row.how;
+        session.PressKeys(session.MainWindow(), "shift");
+        ASSERT_TRUE(session.SyncPaint("Shift is handled"));
+        EXPECT_EQ(window.Shown([](const Offset&) { return true; }).y, away.y)
+            << "a key no control takes leaves the view";
+        session.TypeText(session.MainWindow(), "q");
+        ASSERT_TRUE(session.SyncPaint("q is handled"));
+        const Offset shown = window.Shown([&](const Offset& now) { return now.y <= top; });
+        session.Shot(std::string("typed-after-") + (row.how + 4));
+        EXPECT_LE(shown.y, top) << session.Failure("PROGRAM NAME shows whole as it takes the key");
+    }
+    EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+}
+
+// The view scrolled a little, the menu bar cut at the top: a click on what
+// shows of File opens its menu with the bar in view.
+TEST_F(MainWindowFitGuiTest, OpeningAMenuBringsTheMenuBarIntoView) {
+    if (SkipWithoutWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    EditorSession session({"standard", "", 1, 1366, 768}, "menu-in-view");
+    ScrolledWindow window(session);
+    ASSERT_NO_FATAL_FAILURE(window.Start(true));
+    const SkinGen::Rect file = EditorSession::ControlRect("menu.File");
+    ASSERT_NO_FATAL_FAILURE(window.DragThumb(10 * window.scale));
+    const Offset cut = window.Shown([](const Offset& shown) { return shown.y > 0; });
+    ASSERT_GT(cut.y, 0);
+    ASSERT_LT(cut.y, file.h * window.scale - 4) << "the bar shows in part";
+    // The design's pixels at the window's top: the part of File that shows.
+    session.ClickAt(session.MainWindow(), file.x + file.w / 2, 2);
+    ASSERT_TRUE(session.SyncPaint("File is clicked"));
+    const Offset shown = window.Shown([](const Offset& now) { return now.y == 0; });
+    session.Shot("menu-opened");
+    EXPECT_EQ(shown.y, 0) << session.Failure("the menu bar comes into view with the menu");
+    EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+}
+
+// A press on the window's own scroll bar while the File menu or a list is
+// open closes it and goes no further, as a press anywhere else outside it
+// does: the view stays where it was.
+TEST_F(MainWindowFitGuiTest, APressOnTheScrollBarClosesAnOpenMenuOrListAndScrollsNothing) {
+    if (SkipWithoutWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    EditorSession session({"standard", "", 1, 1366, 768}, "bars-close");
+    ScrolledWindow window(session);
+    ASSERT_NO_FATAL_FAILURE(window.Start(true));
+    const int32_t below = window.bars.viewHeight - 4 * window.scale;
+    const int32_t scale = window.scale;
+    for (const char* id : {"menu.File", "arpeggiator/arpMode/combo"}) {
+        SCOPED_TRACE(id);
+        // The pixels that differ outside the two controls the focus goes
+        // between (PROGRAM NAME, and a list's field, which keeps it once the
+        // list closes).
+        const SkinGen::Rect focused[] = {EditorSession::ControlRect(id),
+                                         EditorSession::ControlRect("presetName/textBox")};
+        const auto differing = [&](const TQTest::Screenshot& a, const TQTest::Screenshot& b) {
+            int64_t count = 0;
+            for (int32_t y = 0; y < std::min(a.height, b.height); ++y)
+                for (int32_t x = 0; x < std::min(a.width, b.width); ++x) {
+                    const bool ring =
+                        std::any_of(std::begin(focused), std::end(focused), [&](const SkinGen::Rect& r) {
+                            return x >= (r.x - 4) * scale && x < (r.x + r.w + 4) * scale &&
+                                   y >= (r.y - 4) * scale && y < (r.y + r.h + 4) * scale;
+                        });
+                    count += !ring && !TQTest::IsCloseColor(a.At(x, y), b.At(x, y), 4) ? 1 : 0;
+                }
+            return count;
+        };
+        TQTest::MovePointer(window.BarX(), window.placed.client.y + below, session.Program().Display());
+        const TQTest::Screenshot closed =
+            session.SettledShot(EditorSession::ControlRect("presetName/textBox"));
+        session.ClickControl(id);
+        TQTest::Screenshot open;
+        ASSERT_TRUE(WaitUntil([&] {
+            return session.Program().Screenshot(session.MainWindow(), open) && differing(open, closed) > 2000;
+        })) << session.Failure("the menu or list shows open");
+        ASSERT_NO_FATAL_FAILURE(window.PressTrack(below));
+        const TQTest::Screenshot after =
+            session.SettledShot(EditorSession::ControlRect("presetName/textBox"));
+        session.Shot(std::string("bar-pressed-") + (id[0] == 'm' ? "menu" : "list"));
+        EXPECT_EQ(FindOffset(window.origin, after, 0, window.range, window.bar).y, 0)
+            << "the press on the bar scrolls nothing";
+        EXPECT_LT(differing(after, closed), 200)
+            << session.Failure("the press on the bar closes what was open");
+    }
+    EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+}
+
+// Under openbox on a small screen the user drags the frame's corner to
+// 700, 420, at the top of the skin and scrolled down: the window takes the
+// size the drag gave it either way.
+TEST_F(MainWindowFitGuiTest, AResizeMadeWhileScrolledHolds) {
+    if (SkipWithoutWindowManager())
+        GTEST_SKIP() << "openbox is not installed";
+    constexpr int32_t kCornerX = 700;
+    constexpr int32_t kCornerY = 420;
+    for (const int32_t notches : {0, 2}) {
+        const std::string what = notches == 0 ? "at the top" : "scrolled down";
+        SCOPED_TRACE(what);
+        // A home of its own: the window's placement the first row stored
+        // would be the second's.
+        EditorSession session({"standard", "", 1, 1366, 768}, "resize-" + std::to_string(notches));
+        ScrolledWindow window(session);
+        ASSERT_NO_FATAL_FAILURE(window.Start(true));
+        ASSERT_NO_FATAL_FAILURE(window.Wheel(5, notches));
+        if (notches > 0)
+            ASSERT_GT(window.Shown([](const Offset& shown) { return shown.y > 0; }).y, 0);
+        // The frame's bottom right corner, dragged by the hand that holds it.
+        void* display = session.Program().Display();
+        const Placed& placed = window.placed;
+        const int32_t fromX = placed.FrameX() + placed.FrameWidth() - 2;
+        const int32_t fromY = placed.FrameY() + placed.FrameHeight() - 2;
+        // The hand comes from inside the window to the corner and rests.
+        TQTest::MovePointer(fromX - 100, fromY - 100, display);
+        TQTest::MovePointer(fromX - 1, fromY - 1, display);
+        TQTest::MovePointer(fromX, fromY, display);
+        ASSERT_TRUE(session.Sync("the pointer is at the corner"));
+        TQTest::PressButton(1, true, display);
+        ASSERT_TRUE(session.Sync("the corner is pressed"));
+        for (int32_t step = 1; step <= 4; ++step) {
+            TQTest::MovePointer(fromX + (kCornerX - 2 - fromX) * step / 4,
+                                fromY + (kCornerY - 2 - fromY) * step / 4, display);
+            ASSERT_TRUE(session.Sync("the corner is dragged"));
+        }
+        TQTest::PressButton(1, false, display);
+        const std::optional<Placed> resized = SettledPlacement(session);
+        ASSERT_TRUE(resized) << session.Failure("the window settles after the drag");
+        session.Shot("resized-" + std::to_string(notches));
+        std::printf("%s: %s\n", what.c_str(), (std::ostringstream() << *resized).str().c_str());
+        std::fflush(stdout);
+        EXPECT_NEAR(resized->FrameX() + resized->FrameWidth(), kCornerX, 2) << what << ": " << *resized;
+        EXPECT_NEAR(resized->FrameY() + resized->FrameHeight(), kCornerY, 2) << what << ": " << *resized;
+        EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+    }
+}
+
+// The program's own skin at high density on a 1,600 x 1,200 screen, with
+// openbox and without: the window is held to the work area and opens at the
+// top left of its skin (the menu bar and the logo in view), both thumbs at
+// the start of their tracks.
+TEST_F(MainWindowFitGuiTest, AHeldWindowOpensAtTheTopLeftOfItsSkin) {
+    const Density density{"high", "144", 2, 1600, 1200};
+    for (const bool windowManager : {false, true}) {
+        if (windowManager && SkipWithoutWindowManager())
+            continue;
+        const char* what = windowManager ? "openbox" : "no window manager";
+        SCOPED_TRACE(what);
+        EditorSession session(density, windowManager ? "top-left-openbox" : "top-left-bare");
+        ASSERT_NO_FATAL_FAILURE(session.Start(false, windowManager));
+        const std::optional<Placed> placed = SettledPlacement(session);
+        ASSERT_TRUE(placed) << session.Failure("the window settles");
+        ExpectInside(*placed, ScreenWorkArea(session), what);
+        ASSERT_TRUE(session.SyncPaint("the window is painted"));
+        const TQTest::Screenshot shot = session.Shot("opened");
+        const int32_t bar = TQ::WindowViewport::BarThickness(144);
+        // The thumbs' fill at the very start of each track.
+        const uint32_t thumb = shot.At(shot.width - bar / 2, 1);
+        EXPECT_TRUE(TQTest::IsCloseColor(shot.At(1, shot.height - bar / 2), thumb, 4))
+            << session.Failure("the window opens scrolled to the left edge of its skin");
+        EXPECT_TRUE(TQTest::IsCloseColor(thumb, 0x85878C, 4))
+            << session.Failure("the window opens scrolled to the top of its skin");
         EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
     }
 }

@@ -178,6 +178,20 @@ protected:
         message.kind = kind;
         return message;
     }
+    // The main window shown normally with client area client in a frame
+    // of side pixels at the sides, a title bar of title and bottom below.
+    void FrameAround(const TQTest::FakeHostWindow::Area& client, int32_t side, int32_t title,
+                     int32_t bottom) {
+        main->host->placement.showCommand = 1;
+        main->host->placement.normalLeft = client.x - side;
+        main->host->placement.normalTop = client.y - title;
+        main->host->placement.normalRight = client.x + client.width + side;
+        main->host->placement.normalBottom = client.y + client.height + bottom;
+        main->host->originX = client.x;
+        main->host->originY = client.y;
+        main->host->clientWidth = client.width;
+        main->host->clientHeight = client.height;
+    }
     // A button message at client (x, y) of a window whose client origin is
     // (100, 50) on the screen.
     static HostMessage Button(int32_t action, uint32_t button, int32_t x, int32_t y, uint32_t buttonsAfter) {
@@ -567,29 +581,38 @@ TEST_F(OSWindowTest, AWindowLargerThanTheWorkAreaIsHeldToIt) {
 // area; asked for again where it is held, the window is left alone.
 TEST_F(OSWindowTest, ALayoutsSizeLargerThanTheWorkAreaIsHeldWithItsFrameInside) {
     app.SetWorkArea(RectT<int32_t>(0, 24, 1000, 700));
-    const auto frameAround = [&](const TQTest::FakeHostWindow::Area& client) {
-        // 5 pixels at the sides and the bottom, a title bar of 25.
-        main->host->placement.showCommand = 1;
-        main->host->placement.normalLeft = client.x - 5;
-        main->host->placement.normalTop = client.y - 25;
-        main->host->placement.normalRight = client.x + client.width + 5;
-        main->host->placement.normalBottom = client.y + client.height + 5;
-        main->host->originX = client.x;
-        main->host->originY = client.y;
-        main->host->clientWidth = client.width;
-        main->host->clientHeight = client.height;
-    };
-    frameAround({100, 50, 400, 300});
+    // 5 pixels at the sides and the bottom, a title bar of 25.
+    FrameAround({100, 50, 400, 300}, 5, 25, 5);
     EXPECT_EQ(main->SetWindowRect(RectT<int32_t>(100, 50, 16384, 16384)), S_OK);
     ASSERT_EQ(main->host->clientRects.size(), 1u);
     EXPECT_EQ(main->host->clientRects.back(), (TQTest::FakeHostWindow::Area{5, 49, 990, 670}))
         << "the frame fills the work area";
-    frameAround(main->host->clientRects.back());
+    FrameAround(main->host->clientRects.back(), 5, 25, 5);
     EXPECT_EQ(main->SetWindowRect(RectT<int32_t>(5, 49, 16384, 16384)), S_FALSE);
     EXPECT_EQ(main->host->clientRects.size(), 1u) << "held where it is";
     EXPECT_EQ(main->SetWindowRect(RectT<int32_t>(50, 60, 300, 200)), S_OK);
     EXPECT_EQ(main->host->clientRects.back(), (TQTest::FakeHostWindow::Area{50, 60, 300, 200}))
         << "a window that fits goes where it is asked";
+}
+
+// A window manager may give the frame other extents after the window was
+// held (its title bar, its bottom handle), with the window not moved: the
+// window is held inside the work area again, frame and all, whether the
+// news came with a move or alone.
+TEST_F(OSWindowTest, AFrameThatGrowsAfterTheHoldIsHeldInsideAgain) {
+    app.SetWorkArea(RectT<int32_t>(0, 24, 1000, 700));
+    main->Root().minimum = PointT<int32_t>(16384, 16384);
+    for (const HostMessageKind kind : {HostMessageKind::Move, HostMessageKind::FrameChanged}) {
+        SCOPED_TRACE(kind == HostMessageKind::Move ? "a move" : "a frame change");
+        main->host->clientRects.clear();
+        // Held with a frame of 1 pixel at the sides, a title bar of 20 and
+        // no bottom edge yet (998 x 680 at 1, 44); then the frame's bottom
+        // handle of 5 comes: it reaches 729.
+        FrameAround({1, 44, 998, 680}, 1, 20, 5);
+        main->OnHostMessage(Message(kind));
+        ASSERT_EQ(main->host->clientRects.size(), 1u) << "the window is held again";
+        EXPECT_EQ(main->host->clientRects.back(), (TQTest::FakeHostWindow::Area{1, 44, 998, 675}));
+    }
 }
 
 // Reports a work area of 1,000 x 700 at (0, 0).

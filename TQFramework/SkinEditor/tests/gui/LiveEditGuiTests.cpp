@@ -3,11 +3,14 @@
 // the device view re-skins it without losing what its panels built (the
 // sequencer page's grids, texts and hidden step editors); an edited LABEL
 // reaches the running control; and each new control edit dialog opens
-// offset from the last, on the screen. Screenshots:
+// offset from the last, on the screen; an edit of the main control of a
+// window held to a screen smaller than its skin settles at once. Screenshots:
 // test-artifacts/SkinEditor-LiveEdit-*.png.
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
@@ -229,6 +232,48 @@ TEST_F(LiveEditGuiTest, EachNewControlEditDialogOpensOffsetFromTheLastAndOnTheSc
             EXPECT_FALSE(places[j].x == place.x && places[j].y == place.y)
                 << "dialog " << i << " opened over dialog " << j << " at " << place.x << "," << place.y;
     }
+    EXPECT_EQ(exitCode, 0);
+}
+
+// At high density the skin is larger than the test's screen (and no window
+// manager runs): the main window is held to the screen and scrolls. An edit
+// of the main control's LABEL lays it out again at once: the window keeps
+// its size, the view its offset and the main control its skin's size, and
+// nothing changes over more round trips through the main loop.
+TEST_F(LiveEditGuiTest, AnEditOfAHeldMainWindowsControlSettlesAtOnce) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_DPI", "144");
+    std::shared_ptr<void> leaveUnexported;
+    const int exitCode = driver.Run(
+        [&] {
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            TQ::OSWindow& main = *driver.MainWindow();
+            const RCPtr<TQ::LRootWindow> root = main.GetRootWindow();
+            ASSERT_TRUE(root && root->GetRootControl());
+            TQTest::PumpPending();
+            ASSERT_TRUE(root->GetViewport().IsScrollable()) << "the screen is smaller than the skin";
+            const auto describe = [&] {
+                TQ::RectT<int32_t> client;
+                main.GetClientRect(client);
+                const TQ::RectT<double>& bounds = root->GetRootControl()->GetBounds();
+                const TQ::PointT<int32_t>& now = root->GetViewport().GetOffset();
+                return "window " + std::to_string(client.width) + "x" + std::to_string(client.height) +
+                       ", main control " + std::to_string(bounds.width) + "x" +
+                       std::to_string(bounds.height) + " at " + std::to_string(bounds.x) + "," +
+                       std::to_string(bounds.y) + ", offset " + std::to_string(now.x) + "," +
+                       std::to_string(now.y);
+            };
+            const std::string before = describe();
+            ASSERT_TRUE(EditLabel(driver, root->GetRootControl(), "Corda One X"));
+            for (int32_t round = 0; round < 4; ++round) {
+                TQTest::PumpPending();
+                EXPECT_EQ(describe(), before) << "round trip " << round << " after the edit";
+            }
+            EditorDriver::KeepScreenshot(main, "SkinEditor-LiveEdit-HeldMainWindowEdited");
+            EXPECT_EQ(root->GetRootControl()->GetText().ToStdString(), "Corda One X");
+            leaveUnexported = CloseEditors();
+        },
+        {"-SKIN_EDITOR"});
     EXPECT_EQ(exitCode, 0);
 }
 
