@@ -5,6 +5,9 @@
 // User-interface thread; the call returns when the dialog is closed.
 #pragma once
 
+#include "Platform/FileDestination.h"
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,13 +30,23 @@ struct FileChooserRequest {
     std::vector<std::pair<std::string, std::vector<std::string>>> filters;
 };
 
+// What the user answered: the chosen full paths and, for a save, where the
+// chosen name led (FileSystem::RecordDestination) when the chooser asked
+// whether to replace the file, or when the user chose it where there was no
+// question; nothing where the chooser recorded none or it could not be
+// recorded (the write then reports why).
+struct FileChoice {
+    std::vector<std::string> paths;
+    std::optional<FileDestination> destination;
+};
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
 
-    // Runs the dialog. True with the chosen full paths when the user
-    // confirmed; false when cancelled or the dialog failed.
-    virtual bool Choose(const FileChooserRequest& request, std::vector<std::string>& paths) = 0;
+    // Runs the dialog. True with the choice when the user confirmed; false
+    // when cancelled or the dialog failed.
+    virtual bool Choose(const FileChooserRequest& request, FileChoice& choice) = 0;
 };
 
 } // namespace Platform

@@ -54,7 +54,9 @@ struct FailureReport {
 
 bool Failed(const FailureReport& report, const char* step, const std::string& path, int error) {
     if (report.text != nullptr)
-        *report.text = std::string(step) + " " + path + ": " + strerror(error);
+        *report.text = std::string(step) + " " + path + ": " +
+                       (error == FileSystem::kReplacedWhileSaving ? FileSystem::ErrorReason(error)
+                                                                  : std::string(strerror(error)));
     if (report.code != nullptr)
         *report.code = error;
     return false;
@@ -177,18 +179,17 @@ std::optional<std::string> FileSystem::FollowLinks(const std::string& given) {
         const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
         if (fd >= 0) {
             std::optional<std::string> target = PathOfDescriptor(fd);
-            const int error = errno;
             ::close(fd);
-            if (!target)
-                errno = error != 0 ? error : ENOENT;
-            return target;
-        }
-        if (errno != ENOENT)
+            if (target)
+                return target;
+            // The kernel followed the links but cannot name where (no /proc
+            // to ask): they are read one by one below, as it followed them.
+        } else if (errno != ENOENT) {
             return std::nullopt;
-        // A link to a file that does not exist (yet): a save makes that
-        // file, as an open that creates would, so the link is followed here,
-        // one step, under the same rule.
-        if (!MayFollowDanglingLink(path, info)) {
+        } else if (!MayFollowDanglingLink(path, info)) {
+            // A link to a file that does not exist (yet): a save makes that
+            // file, as an open that creates would, so the link is followed
+            // here, one step, under the same rule.
             errno = EACCES;
             return std::nullopt;
         }
@@ -207,15 +208,32 @@ std::optional<std::string> FileSystem::FollowLinks(const std::string& given) {
     return std::nullopt;
 }
 
+std::optional<FileDestination> FileSystem::RecordDestination(const std::string& path) {
+    std::optional<std::string> target = FollowLinks(path);
+    if (!target)
+        return std::nullopt;
+    struct stat folder {};
+    if (::stat(FolderOf(*target).c_str(), &folder) != 0)
+        return std::nullopt;
+    if (!S_ISDIR(folder.st_mode)) {
+        errno = ENOTDIR;
+        return std::nullopt;
+    }
+    return FileDestination{std::move(*target), static_cast<uint64_t>(folder.st_dev),
+                           static_cast<uint64_t>(folder.st_ino)};
+}
+
 namespace {
 
 // Removes what earlier saves of the files of paths left behind when they
 // were killed half way: their temporaries, told by their name and by the
-// mark a save puts on them (IsOwnTemporary), that no save is writing now (a
-// writer holds a lock on its temporary until the rename, and a killed one
-// holds none). A file of the user's is never taken for one, whatever its
-// name. Each folder is read once, however many of its files are saved.
-void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
+// mark a save puts on them (IsOwnTemporary) and takes off before one
+// becomes the user's file, that no save is writing now (a writer holds a
+// lock on its temporary until the rename, and a killed one holds none). A
+// file of the user's is never taken for one, whatever its name. Each folder
+// is read once, however many of its files are saved. fault's hook, when
+// set, runs before each removal.
+void RemoveStaleTemporaries(const std::vector<std::string>& paths, const WriteFault& fault = {}) {
     // The heads temporaries are named after (a long name's cut one too: an
     // earlier save may have cut it where a file system took shorter names).
     std::map<std::string, std::set<std::string, std::less<>>> namesByFolder;
@@ -244,13 +262,17 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths) {
             if (fd < 0)
                 continue;
             // Only what a save here made and no save holds, and still the
-            // file checked when it is removed.
+            // file checked when it is removed: another file put under its
+            // name meanwhile stays.
             struct stat info {};
             struct stat now {};
-            if (::fstat(fd, &info) == 0 && IsOwnTemporary(fd, info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                ::lstat(candidate.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
-                now.st_ino == info.st_ino)
-                ::unlink(candidate.c_str());
+            if (::fstat(fd, &info) == 0 && IsOwnTemporary(fd, info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                if (fault.beforeRemovingLeftover != nullptr)
+                    fault.beforeRemovingLeftover(fault.context, candidate);
+                if (::lstat(candidate.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
+                    now.st_ino == info.st_ino)
+                    ::unlink(candidate.c_str());
+            }
             ::close(fd);
         }
     }
@@ -447,7 +469,7 @@ std::string FileSystem::ErrorReason(int32_t error) {
         return "too many symbolic links";
     case EIO:
         return "input/output error";
-    case ESTALE:
+    case kReplacedWhileSaving:
         return "replaced while it was being saved";
     default:
         break;
@@ -468,8 +490,8 @@ namespace {
 // A file written to its temporary and not yet renamed over it: the file it
 // replaces (links followed) by its path and as a name in its folder, held
 // open, the temporary's name there, what stood under the name when it was
-// staged, and the descriptor that holds the temporary's lock until the
-// rename.
+// staged, the mode the file gets and the one its temporary has meanwhile,
+// and the descriptor that holds the temporary's lock until the rename.
 struct StagedFile {
     std::string path;
     int folderFd = -1;
@@ -478,6 +500,8 @@ struct StagedFile {
     bool existed = false;
     dev_t device = 0;
     ino_t inode = 0;
+    mode_t mode = 0;
+    mode_t tempMode = 0;
     int lockFd = -1;
 };
 
@@ -508,38 +532,47 @@ void MarkTemporary(int fd) {
     }
 }
 
-// Makes a new temporary for name in the folder, marked as a save's own
-// (IsOwnTemporary); its descriptor, or -1 with errno set. Where the file
+// Makes a new temporary for name in the folder, with mode less the umask
+// (and the user's own read and write, which marking it takes, until it is
+// renamed), marked as a save's own (IsOwnTemporary); its descriptor, or -1
+// with errno set, and in made the mode the system gave it. Where the file
 // system makes files without a name (O_TMPFILE), it has none (temp stays
 // empty) until NameTemporary gives it one once it is written: a save
 // killed before then leaves nothing behind, and a named temporary always
 // carries its mark.
-int CreateTemporary(int folderFd, const std::string& folder, const std::string& name, std::string& temp) {
+int CreateTemporary(int folderFd, const std::string& folder, const std::string& name, mode_t mode,
+                    std::string& temp, mode_t& made) {
     temp.clear();
+    int fd = -1;
     // Named later through /proc/self/fd, so only where that is there.
-    if (::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            MarkTemporary(fd);
-            return fd;
-        }
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temp = TempName(folder, name);
-        const int fd =
-            ::openat(folderFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0) {
+        fd = ::openat(folderFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno != EEXIST) {
             temp.clear();
             return -1;
         }
-        MarkTemporary(fd);
-        return fd;
     }
-    temp.clear();
-    errno = EEXIST;
-    return -1;
+    if (fd < 0) {
+        temp.clear();
+        errno = EEXIST;
+        return -1;
+    }
+    struct stat info {};
+    made = ::fstat(fd, &info) == 0 ? info.st_mode & 07777 : mode;
+    if ((made & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR) && ::fchmod(fd, made | S_IRUSR | S_IWUSR) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (!temp.empty())
+            ::unlinkat(folderFd, temp.c_str(), 0);
+        temp.clear();
+        errno = error;
+        return -1;
+    }
+    MarkTemporary(fd);
+    return fd;
 }
 
 // Gives the temporary fd, made without a name, its name in the folder
@@ -563,13 +596,14 @@ bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::s
     return false;
 }
 
-// Writes bytes to a new temporary beside the file givenPath leads to, with
-// the old file's mode, synced unless told otherwise. The links are followed
-// by the kernel (FollowLinks); when expected is given, they must lead where
-// they led when the user chose the file. On failure nothing is left and
-// errorText says why.
+// Writes bytes to a new temporary beside the file givenPath leads to, synced
+// unless told otherwise; the mode it gets (the old file's, or a new file's)
+// is set when it is renamed. The links are followed by the kernel
+// (FollowLinks); when expected is given, they must lead where they led when
+// the user chose the file, into the same folder. On failure nothing is left
+// and errorText says why.
 bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
-           bool synced, bool removeStale, const std::optional<std::string>& expected, StagedFile& staged,
+           bool synced, bool removeStale, const std::optional<FileDestination>& expected, StagedFile& staged,
            const FailureReport& errorText) {
     if (givenPath.empty() || givenPath.back() == '/')
         return Failed(errorText, "invalid path", givenPath, EINVAL);
@@ -577,8 +611,9 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     if (!resolved)
         return Failed(errorText, "cannot follow the links of", givenPath, errno);
     const std::string& path = *resolved;
-    if (expected && *expected != path)
-        return Failed(errorText, "replaced since it was chosen:", givenPath, ESTALE);
+    if (expected && expected->path != path)
+        return Failed(errorText, "replaced since it was chosen:", givenPath,
+                      FileSystem::kReplacedWhileSaving);
     const std::string folder = FileSystem::FolderOf(path);
     const std::string name = NameOf(path);
     // The folder held from here to the rename: the temporary is made and
@@ -589,14 +624,26 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     held.name = name;
     if (held.folderFd < 0)
         return Failed(errorText, "cannot open the folder of", path, errno);
-    mode_t mode = 0644;
+    if (expected) {
+        struct stat now {};
+        if (::fstat(held.folderFd, &now) != 0 ||
+            static_cast<uint64_t>(now.st_dev) != expected->folderDevice ||
+            static_cast<uint64_t>(now.st_ino) != expected->folderInode) {
+            Release(held);
+            return Failed(errorText, "its folder was replaced since it was chosen:", givenPath,
+                          FileSystem::kReplacedWhileSaving);
+        }
+    }
+    // A new file gets what the system gives a new file: 0666 less the umask
+    // (or the folder's default access list).
+    mode_t mode = 0666;
     struct stat existing {};
     if (::fstatat(held.folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         int refusal = 0;
         if (S_ISDIR(existing.st_mode))
             refusal = EISDIR;
         else if (S_ISLNK(existing.st_mode))
-            refusal = ESTALE; // a link put there since the links were followed
+            refusal = FileSystem::kReplacedWhileSaving; // a link put there since the links were followed
         // A FIFO, a device or a socket is never replaced by a file, as it is
         // never read as one.
         else if (!S_ISREG(existing.st_mode))
@@ -617,13 +664,20 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     if (removeStale)
         RemoveStaleTemporaries({path});
 
-    int fd = failAt == WriteFailPoint::CreateTemp ? (errno = EACCES, -1)
-                                                  : CreateTemporary(held.folderFd, folder, name, held.temp);
+    // An existing file's temporary is the user's alone until it takes the
+    // file's mode at the rename.
+    int fd = failAt == WriteFailPoint::CreateTemp
+                 ? (errno = EACCES, -1)
+                 : CreateTemporary(held.folderFd, folder, name, held.existed ? 0600 : mode, held.temp,
+                                   held.tempMode);
     if (fd < 0) {
         const int error = errno;
         Release(held);
         return Failed(errorText, "cannot create temporary file for", path, error);
     }
+    // A new file keeps the mode the system gave it.
+    held.mode = held.existed ? mode : held.tempMode;
+    held.tempMode |= S_IRUSR | S_IWUSR;
     // Locked until the temporary is renamed or removed, through a second
     // descriptor that outlives the checked close: no other save takes it for
     // a leftover meanwhile.
@@ -637,10 +691,15 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     };
     if (failAt == WriteFailPoint::Write || !WriteAll(fd, bytes))
         return abandon("cannot write", failAt == WriteFailPoint::Write ? ENOSPC : errno);
-    if (::fchmod(fd, mode) != 0)
-        return abandon("cannot set mode of", errno);
     if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
         return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
+    if (failAt == WriteFailPoint::KilledUnnamed) {
+        // As a process killed here leaves it: the temporary, unlocked, and
+        // only where it was made with a name.
+        ::close(fd);
+        Release(staged);
+        return Failed(errorText, "stopped as if killed while saving", path, EINTR);
+    }
     if (!NameTemporary(fd, staged.folderFd, folder, name, staged.temp))
         return abandon("cannot name the temporary file for", errno);
     if (failAt == WriteFailPoint::Killed) {
@@ -657,19 +716,48 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     return true;
 }
 
-// Renames a staged file's temporary over the file, once what stands under
-// its name is checked again: still the file staged (or still none), never a
-// link or another kind of file put there meanwhile. On failure the
-// temporary is removed and the file stays as it was.
-bool Commit(StagedFile& staged, WriteFailPoint failAt, const FailureReport& errorText) {
+// Checks again what stands under a staged file's name: still the file
+// staged (or still none), never a link or another kind of file put there
+// meanwhile. On failure the temporary is removed and the file stays as it
+// was; a file changed under its name says kReplacedWhileSaving, a check the
+// system could not make its errno (a network file system's ESTALE among
+// them).
+bool Recheck(StagedFile& staged, WriteFailPoint failAt, const FailureReport& errorText) {
     struct stat now {};
-    const bool present = ::fstatat(staged.folderFd, staged.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool present =
+        failAt == WriteFailPoint::StaleHandle
+            ? (errno = ESTALE, false)
+            : ::fstatat(staged.folderFd, staged.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!present && errno != ENOENT) {
+        const int error = errno;
+        Abandon(staged);
+        return Failed(errorText, "cannot check again", staged.path, error);
+    }
     const bool same = staged.existed ? present && S_ISREG(now.st_mode) && now.st_dev == staged.device &&
                                            now.st_ino == staged.inode
-                                     : !present && errno == ENOENT;
+                                     : !present;
     if (!same) {
         Abandon(staged);
-        return Failed(errorText, "cannot replace, it changed while saving:", staged.path, ESTALE);
+        return Failed(errorText, "cannot replace, it changed while saving:", staged.path,
+                      FileSystem::kReplacedWhileSaving);
+    }
+    return true;
+}
+
+// Renames a staged file's temporary, checked again (Recheck), over the file.
+// First it becomes a plain file: the save's mark is taken off, so that what
+// becomes the user's file is never taken for a leftover, and it gets its
+// mode. On failure the temporary is removed and the file stays as it was.
+bool Replace(StagedFile& staged, WriteFailPoint failAt, const FailureReport& errorText) {
+    if (::fremovexattr(staged.lockFd, kTempAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        const int error = errno;
+        Abandon(staged);
+        return Failed(errorText, "cannot take the mark off the temporary file for", staged.path, error);
+    }
+    if (staged.mode != staged.tempMode && ::fchmod(staged.lockFd, staged.mode) != 0) {
+        const int error = errno;
+        Abandon(staged);
+        return Failed(errorText, "cannot set mode of", staged.path, error);
     }
     if (failAt == WriteFailPoint::Rename ||
         ::renameat(staged.folderFd, staged.temp.c_str(), staged.folderFd, staged.name.c_str()) != 0) {
@@ -694,12 +782,12 @@ void SyncFolder(const std::string& folderPath) {
 
 bool FileSystem::WriteFileAtomic(const std::string& givenPath, const std::vector<uint8_t>& bytes,
                                  std::string* errorText, WriteFailPoint failAt, WriteSync sync,
-                                 int32_t* errorCode, const std::optional<std::string>& expectedTarget) {
+                                 int32_t* errorCode, const std::optional<FileDestination>& destination) {
     const bool synced = sync == WriteSync::Synced;
     const FailureReport report{errorText, errorCode};
     StagedFile staged;
-    if (!Stage(givenPath, bytes, failAt, synced, true, expectedTarget, staged, report) ||
-        !Commit(staged, failAt, report))
+    if (!Stage(givenPath, bytes, failAt, synced, true, destination, staged, report) ||
+        !Recheck(staged, failAt, report) || !Replace(staged, failAt, report))
         return false;
     if (synced)
         SyncFolder(FolderOf(staged.path));
@@ -718,22 +806,32 @@ bool FileSystem::WriteFilesAtomic(const std::vector<FileContent>& files, std::st
         if (const std::optional<std::string> path = FollowLinks(file.path))
             resolved.push_back(*path);
     }
-    RemoveStaleTemporaries(resolved);
+    RemoveStaleTemporaries(resolved, fault);
     std::vector<StagedFile> staged(files.size());
+    const auto abandonFrom = [&staged](size_t first) {
+        for (size_t rest = first; rest < staged.size(); ++rest)
+            Abandon(staged[rest]);
+    };
     for (size_t i = 0; i < files.size(); ++i) {
         if (!Stage(files[i].path, files[i].bytes, failAt(i), synced, false, std::nullopt, staged[i],
                    {errorText})) {
-            for (size_t done = 0; done < i; ++done)
-                Abandon(staged[done]);
+            abandonFrom(0);
             return false;
         }
     }
     if (fault.beforeRenames != nullptr)
         fault.beforeRenames(fault.context);
+    // Every file checked before the first is replaced: a change found
+    // leaves them all as they were.
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (!Commit(staged[i], failAt(i), {errorText})) {
-            for (size_t rest = i + 1; rest < staged.size(); ++rest)
-                Abandon(staged[rest]);
+        if (!Recheck(staged[i], failAt(i), {errorText})) {
+            abandonFrom(0);
+            return false;
+        }
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!Replace(staged[i], failAt(i), {errorText})) {
+            abandonFrom(i + 1);
             return false;
         }
     }

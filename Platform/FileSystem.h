@@ -4,6 +4,8 @@
 // thread. Nothing here throws.
 #pragma once
 
+#include "Platform/FileDestination.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,8 +17,12 @@ namespace Platform {
 // Where an atomic write is made to fail, so tests can prove the old file
 // survives. Killed stops the write as a process killed after writing its
 // temporary would: the temporary stays, unlocked, as the leftover the next
-// save of the file removes.
-enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename, Killed };
+// save of the file removes. KilledUnnamed stops it as a process killed
+// before its temporary has a name: where the file system makes files
+// without a name, nothing is left. StaleHandle answers the check right
+// before the rename as a network file system that lost the folder's handle
+// does (ESTALE).
+enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename, Killed, KilledUnnamed, StaleHandle };
 
 // Where a write of several files is made to fail: at point, in the write of
 // the file at index file (counted from 0). Tests prove a full disk or a
@@ -27,6 +33,10 @@ struct WriteFault {
     // Called with context once every temporary is written, right before the
     // renames: tests change a file under its name there.
     void (*beforeRenames)(void* context) = nullptr;
+    // Called with context and a leftover's path once the leftover of a
+    // killed save is found to be one, right before it is removed: tests put
+    // another file under its name there.
+    void (*beforeRemovingLeftover)(void* context, const std::string& leftover) = nullptr;
     void* context = nullptr;
     constexpr WriteFault() = default;
     // The point in the first file: a write of one file fails there.
@@ -70,8 +80,13 @@ public:
     // follows the links, so its protections apply: a link another user
     // planted in a sticky folder anyone may write is refused (EACCES) where
     // the system refuses such links. Nothing (errno set) for a loop of links
-    // or a refused one.
+    // or a refused one. Where the kernel cannot name what it opened (no
+    // /proc), the links are read one by one instead.
     static std::optional<std::string> FollowLinks(const std::string& path);
+    // Where path leads now (FollowLinks) and the identity of its folder; what
+    // WriteFileAtomic checks its destination against. Nothing (errno set)
+    // when its links cannot be followed or its folder does not exist.
+    static std::optional<FileDestination> RecordDestination(const std::string& path);
     // The canonical absolute form of path (links resolved), or path unchanged
     // when it cannot be resolved (for example because it does not exist).
     static std::string LongPathName(const std::string& path);
@@ -80,10 +95,14 @@ public:
     // message can show after a file's name: "no such file", "permission
     // denied", "not a regular file" (EINVAL, as ReadFile answers for a FIFO
     // or a device), "no space left on the device", "read-only file
-    // system", "replaced while it was being saved" (ESTALE, as a write
-    // refuses a file that changed under it)...; the system's own text,
-    // lower-cased, for the rarer ones.
+    // system", "replaced while it was being saved" (kReplacedWhileSaving,
+    // as a write refuses a file that changed under it)...; the system's own
+    // text, lower-cased, for the rarer ones (a network file system's ESTALE
+    // is "stale file handle").
     static std::string ErrorReason(int32_t error);
+    // The code a write answers when what stands under the file's name, or
+    // where its name leads, changed while it was being saved: no errno.
+    static constexpr int32_t kReplacedWhileSaving = -1;
 
     // The most bytes ReadFile takes unless told otherwise.
     static constexpr uint64_t kDefaultReadLimit = 64ull * 1024 * 1024;
@@ -105,30 +124,34 @@ public:
     // content, never a mix: a temporary file in the same folder is written
     // and synced (made without a name where the file system can, so that a
     // save killed meanwhile leaves nothing), named ".name.tmp-XXXXXX" and
-    // renamed over path, then the folder is synced. A symbolic link is followed and the file it leads to is
-    // replaced, so the link stays; an existing file that is not a regular
-    // one (a FIFO, a device, a socket) is never replaced (EINVAL). The
-    // temporary's name is no longer than path's own where path's name plus
-    // the temporary's marks would be too long for its file system. The
-    // folder is held from the start, and right before the rename the name
-    // is checked again: a link or another file put there meanwhile fails the
-    // write (ESTALE) and is left as it is. Temporaries of the same file that
-    // earlier saves left when they were killed are removed first: only files
-    // a save made (their name, and a mark of the save's own in an extended
-    // attribute that names the very file, owned by this user; never a file
-    // of the user's that merely has such a name) and no save is writing. An
-    // existing file keeps its mode; a new one gets 0644. When expectedTarget
-    // is given (what FollowLinks answered when the user chose path), a path
-    // whose links lead elsewhere by now fails the write (ESTALE). On
-    // failure path is untouched, no temporary file is left behind, and
-    // errorText says what failed and errorCode gets its errno (ErrorReason
-    // words it). Unsynced leaves out both syncs (the replace stays atomic for
-    // readers, not durable across a crash).
+    // renamed over path, then the folder is synced. A symbolic link is
+    // followed and the file it leads to is replaced, so the link stays; an
+    // existing file that is not a regular one (a FIFO, a device, a socket)
+    // is never replaced (EINVAL). The temporary's name is no longer than
+    // path's own where path's name plus the temporary's marks would be too
+    // long for its file system. The folder is held from the start, and right
+    // before the rename the name is checked again: a link or another file
+    // put there meanwhile fails the write (kReplacedWhileSaving) and is left
+    // as it is. Temporaries of the same file that earlier saves left when
+    // they were killed are removed first: only files a save made and that
+    // never became a file of the user's (their name, and a mark of the
+    // save's own in an extended attribute that names the very file, owned
+    // by this user and taken off before the rename; never a file of the
+    // user's that merely has such a name) and no save is writing. An
+    // existing file keeps its mode; a new one gets 0666 less the umask, as
+    // an editor's new file does. When destination is given (what
+    // RecordDestination answered when the user chose path), a path whose
+    // links lead elsewhere by now, or whose folder is another one,
+    // fails the write (kReplacedWhileSaving). On failure path is
+    // untouched, no temporary file is left behind, and errorText says what
+    // failed and errorCode gets its errno or kReplacedWhileSaving
+    // (ErrorReason words it). Unsynced leaves out both syncs (the replace
+    // stays atomic for readers, not durable across a crash).
     static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string* errorText = nullptr,
                                 WriteFailPoint failAt = WriteFailPoint::None,
                                 WriteSync sync = WriteSync::Synced, int32_t* errorCode = nullptr,
-                                const std::optional<std::string>& expectedTarget = std::nullopt);
+                                const std::optional<FileDestination>& destination = std::nullopt);
 
     // One file of WriteFilesAtomic: where, and its whole new content.
     struct FileContent {
@@ -140,11 +163,13 @@ public:
     // WriteFileAtomic writes one), and only when all are written are they
     // renamed over their files, in order, then their folders synced. A
     // failure before the renames (a full disk, a file that cannot be made)
-    // removes every temporary and leaves every file as it was. The renames
-    // themselves are not one step: should one fail (rare: the temporary lies
-    // in the file's own folder) or the process be killed between two, the
-    // files renamed before it are new and the others old; the failure removes
-    // the temporaries not renamed yet. errorText says what failed.
+    // removes every temporary and leaves every file as it was; so does a
+    // file found changed under its name when all of them are checked again
+    // right before the first rename. The renames themselves are not one
+    // step: should one fail (rare: the temporary lies in the file's own
+    // folder) or the process be killed between two, the files renamed
+    // before it are new and the others old; the failure removes the
+    // temporaries not renamed yet. errorText says what failed.
     static bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* errorText = nullptr,
                                  WriteFault fault = {}, WriteSync sync = WriteSync::Synced);
 };

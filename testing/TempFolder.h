@@ -1,6 +1,7 @@
 // Test support: a temporary folder removed with its contents afterwards, a
-// scope that points environment variables elsewhere and restores them, and
-// whole-file helpers. Header-only (standard library and POSIX only), so every
+// scope that points environment variables elsewhere and restores them, one
+// that sets the umask, and whole-file helpers (contents, modes, a folder's
+// entries). Header-only (standard library and POSIX only), so every
 // test executable can use it without linking the test-support library.
 #pragma once
 
@@ -72,6 +73,18 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
+// Sets the process's umask for its lifetime; the old one comes back after.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
 inline void WriteText(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -88,6 +101,18 @@ inline std::string ReadText(const std::string &path)
 inline bool MakeFifo(const std::string &path)
 {
     return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+// The permission bits of what path names as stat reads them, in octal
+// ("0640"); "none" when it cannot be read.
+inline std::string ModeOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return "none";
+    std::string text = "0000";
+    for (int digit = 3, mode = static_cast<int>(info.st_mode & 07777); digit >= 0; --digit, mode >>= 3)
+        text[static_cast<size_t>(digit)] = static_cast<char>('0' + (mode & 7));
+    return text;
 }
 
 // The names of a folder's entries (folders included, not recursive), sorted.

@@ -1,10 +1,13 @@
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 
+#include "Platform/FileSystem.h"
 #include "Platform/Gtk/GtkDialogRun.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
 #include "Platform/Gtk/GtkRuntime.h"
 
 #include <gtk/gtk.h>
+#include <optional>
+#include <string>
 
 namespace Platform {
 
@@ -31,13 +34,19 @@ std::string FinalPathOf(const FileChooserRequest& request, std::string path) {
 // Saving: whether the user lets the chosen file be written, asking first when
 // the file it ends up as exists. The question is ours, not the chooser's,
 // because the chooser would ask about the name as typed, before the default
-// extension is added.
-bool SaveMayReplace(GtkWidget* dialog, const FileChooserRequest& request) {
+// extension is added. Where the name leads is recorded as the question is
+// asked (or as the user chooses, when there is none): the file the user
+// agrees to replace is the one written, whatever is put under its name
+// while the question is open.
+bool SaveMayReplace(GtkWidget* dialog, const FileChooserRequest& request,
+                    std::optional<FileDestination>& destination) {
+    destination.reset();
     gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
     if (chosen == nullptr)
         return true;
     const std::string path = FinalPathOf(request, chosen);
     g_free(chosen);
+    destination = FileSystem::RecordDestination(path);
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS))
         return true;
     gchar* name = g_filename_display_basename(path.c_str());
@@ -55,7 +64,7 @@ void* GtkDesktopFileChooser::GetOpenDialogForTests() {
     return g_openFileChooser;
 }
 
-bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vector<std::string>& paths) {
+bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, FileChoice& choice) {
     if (!GtkRuntime::IsStarted() || GtkRuntime::IsQuitting() || g_openFileChooser != nullptr)
         return false;
     GtkWindow* parent = GtkDialogRun::ParentWindow(request.parentWindow);
@@ -91,20 +100,22 @@ bool GtkDesktopFileChooser::Choose(const FileChooserRequest& request, std::vecto
 
     g_openFileChooser = dialog;
     // Refusing to replace keeps the chooser open for another name.
+    std::optional<FileDestination> destination;
     const int response = GtkDialogRun::Run(dialog, [&](int answer) {
-        return answer != GTK_RESPONSE_ACCEPT || !request.save || SaveMayReplace(dialog, request);
+        return answer != GTK_RESPONSE_ACCEPT || !request.save || SaveMayReplace(dialog, request, destination);
     });
     g_openFileChooser = nullptr;
 
     bool chosen = false;
     if (response == GTK_RESPONSE_ACCEPT) {
-        paths.clear();
+        choice.paths.clear();
         GSList* files = gtk_file_chooser_get_filenames(chooser);
         for (GSList* item = files; item != nullptr; item = item->next) {
-            paths.push_back(FinalPathOf(request, static_cast<const char*>(item->data)));
+            choice.paths.push_back(FinalPathOf(request, static_cast<const char*>(item->data)));
         }
         g_slist_free_full(files, g_free);
-        chosen = !paths.empty();
+        choice.destination = request.save ? destination : std::nullopt;
+        chosen = !choice.paths.empty();
     }
     gtk_widget_destroy(dialog);
     return chosen;

@@ -14,7 +14,7 @@ namespace Platform {
 
 class GtkDesktopFileChooser : public FileChooser {
 public:
-    bool Choose(const FileChooserRequest& request, std::vector<std::string>& paths) override;
+    bool Choose(const FileChooserRequest& request, FileChoice& choice) override;
 
     // Tests: the dialog while Choose runs (a GtkWidget*), else null.
     static void* GetOpenDialogForTests();

@@ -1,8 +1,10 @@
 #include "Platform/FileSystem.h"
 #include "PlatformTestFolder.h"
+#include "testing/IsolatedChild.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -22,6 +24,7 @@ using Platform::FileSystem;
 using Platform::WriteFailPoint;
 using PlatformTest::FolderEntries;
 using PlatformTest::MakeFifo;
+using PlatformTest::ModeOf;
 using PlatformTest::ReadText;
 using PlatformTest::TempFolder;
 using PlatformTest::WriteText;
@@ -256,35 +259,154 @@ TEST(FileSystemTests, AtomicWriteRemovesItsOwnLeftoversAndNothingElse) {
     }
 }
 
-// Saving through a symbolic link replaces the file it leads to, beside that
-// file; the link stays a link (also through a chain, to another folder, and
-// to a file that does not exist yet).
-TEST(FileSystemTests, AtomicWriteThroughALinkReplacesItsTarget) {
+// A saved file is the user's from the moment it is saved: it carries no
+// mark of the program's, so a version the user keeps aside under a name
+// like a temporary's, moved there or as a hard link, survives the next save
+// byte for byte, in a write of one file and of several.
+TEST(FileSystemTests, ASavedFileCarriesNoMarkAndAVersionKeptAsideSurvives) {
+    const struct {
+        const char* what;
+        int (*keepAside)(const char* from, const char* to);
+    } rows[] = {{"moved aside", &rename}, {"a hard link", &link}};
+    for (const auto& row : rows) {
+        for (const bool several : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (several ? ", several files" : ", one file"));
+            TempFolder folder;
+            const std::string path = folder / "song.cordaone";
+            const std::string aside = folder / ".song.cordaone.tmp-backup";
+            ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'f', 'i', 'r', 's', 't'}));
+            char mark[64] = {};
+            EXPECT_LT(getxattr(path.c_str(), "user.cordaone.temporary", mark, sizeof(mark)), 0)
+                << "the saved file carries the mark " << mark;
+            ASSERT_EQ(row.keepAside(path.c_str(), aside.c_str()), 0);
+            if (several)
+                ASSERT_TRUE(FileSystem::WriteFilesAtomic({{path, {'n', 'e', 'w'}}, {folder / "b.h", {'b'}}}));
+            else
+                ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'n', 'e', 'w'}));
+            EXPECT_EQ(ReadText(aside), "first") << "the version kept aside";
+            EXPECT_EQ(ReadText(path), "new");
+            EXPECT_EQ(FolderEntries(folder.Path()),
+                      several ? (Names{".song.cordaone.tmp-backup", "b.h", "song.cordaone"})
+                              : (Names{".song.cordaone.tmp-backup", "song.cordaone"}));
+        }
+    }
+}
+
+// The leftover of a killed save is looked at again right before it is
+// removed: a file of the user's put under its name meanwhile stays, byte
+// for byte.
+TEST(FileSystemTests, AFilePutUnderALeftoversNameBeforeItIsRemovedStays) {
     TempFolder folder;
+    if (!KeepsUserAttributes(folder))
+        GTEST_SKIP() << "this file system keeps no marks: no leftover is ever removed here";
+    const std::string path = folder / "song.cordaone";
+    WriteText(path, "old");
+    const std::string leftover = KilledSave(path);
+    WriteText(folder / "mine", "the user's own");
+    struct Swap {
+        std::string mine;
+        Names seen;
+        static void Run(void* context, const std::string& found) {
+            Swap& swap = *static_cast<Swap*>(context);
+            swap.seen.push_back(found);
+            EXPECT_EQ(rename(swap.mine.c_str(), found.c_str()), 0);
+        }
+    } swap{folder / "mine", {}};
+    Platform::WriteFault fault;
+    fault.beforeRemovingLeftover = &Swap::Run;
+    fault.context = &swap;
+    ASSERT_TRUE(FileSystem::WriteFilesAtomic({{path, {'n', 'e', 'w'}}}, nullptr, fault));
+    EXPECT_EQ(swap.seen, Names{folder / leftover});
+    EXPECT_EQ(ReadText(folder / leftover), "the user's own");
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(FolderEntries(folder.Path()), (Names{leftover, "song.cordaone"}));
+}
+
+// Where the file system makes files without a name, a save killed before
+// its temporary has one leaves nothing behind (in a write of one file and of
+// several), and the old file stays.
+TEST(FileSystemTests, ASaveKilledBeforeItsTemporaryIsNamedLeavesNothing) {
+    TempFolder folder;
+    const int probe = open(folder.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "this file system makes no file without a name";
+    close(probe);
+    const std::string path = folder / "song.cordaone";
+    WriteText(path, "old");
+    EXPECT_FALSE(
+        FileSystem::WriteFileAtomic(path, {'h', 'a', 'l', 'f'}, nullptr, WriteFailPoint::KilledUnnamed));
+    EXPECT_EQ(FolderEntries(folder.Path()), Names{"song.cordaone"}) << "nothing is left";
+    EXPECT_FALSE(FileSystem::WriteFilesAtomic({{folder / "b.h", {'b'}}, {path, {'h', 'a', 'l', 'f'}}},
+                                              nullptr, {WriteFailPoint::KilledUnnamed, 1}));
+    EXPECT_EQ(FolderEntries(folder.Path()), Names{"song.cordaone"}) << "nothing is left";
+    EXPECT_EQ(ReadText(path), "old");
+}
+
+// The links a save goes through, beside the folder "real" with the file
+// "file": a relative one, a chain, one to a file that does not exist yet.
+constexpr struct {
+    const char* link;
+    const char* target;
+} kLinks[] = {{"relative", "real/file"}, {"chain", "real/file"}, {"dangling", "real/new"}};
+
+void MakeLinks(const TempFolder& folder) {
     ASSERT_TRUE(FileSystem::CreateFolder(folder / "real"));
     WriteText(folder / "real/file", "old");
     ASSERT_EQ(symlink("real/file", (folder / "relative").c_str()), 0);
     ASSERT_EQ(symlink((folder / "relative").c_str(), (folder / "chain").c_str()), 0);
     ASSERT_EQ(symlink("real/new", (folder / "dangling").c_str()), 0);
-    ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
-    const struct {
-        const char* link;
-        const char* target;
-    } rows[] = {{"relative", "real/file"}, {"chain", "real/file"}, {"dangling", "real/new"}};
-    for (const auto& row : rows) {
-        const std::string text = std::string("saved through ") + row.link;
-        ASSERT_TRUE(
-            FileSystem::WriteFileAtomic(folder / row.link, std::vector<uint8_t>(text.begin(), text.end())))
-            << row.link;
+}
+
+// What SaveThroughLinks answers when a save went wrong, by its first digit.
+constexpr const char* kSaveThroughLinksCodes =
+    "1: /proc was still there; 1x: the save through the link of row x failed; 2x: its target was not "
+    "written; 3x: the link is no longer one; 40: a temporary was left";
+
+// Saves through each of kLinks: 0 when each target holds what was saved
+// through its link, each link is still one and no temporary is left; else
+// the first fault, as kSaveThroughLinksCodes tells. Uses no test framework
+// (it also runs in a child).
+int SaveThroughLinks(const TempFolder& folder) {
+    for (size_t i = 0; i < std::size(kLinks); ++i) {
+        const std::string text = std::string("saved through ") + kLinks[i].link;
         struct stat info {};
-        ASSERT_EQ(lstat((folder / row.link).c_str(), &info), 0);
-        EXPECT_TRUE(S_ISLNK(info.st_mode)) << row.link << " is still a link";
-        EXPECT_EQ(ReadText(folder / row.target), text) << row.link;
+        if (!FileSystem::WriteFileAtomic(folder / kLinks[i].link,
+                                         std::vector<uint8_t>(text.begin(), text.end())))
+            return 10 + static_cast<int>(i);
+        if (ReadText(folder / kLinks[i].target) != text)
+            return 20 + static_cast<int>(i);
+        if (lstat((folder / kLinks[i].link).c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return 30 + static_cast<int>(i);
     }
-    EXPECT_EQ(FolderEntries(folder / "real"), (Names{"file", "new"})) << "no temporary is left";
+    return FolderEntries(folder / "real") == Names{"file", "new"} ? 0 : 40;
+}
+
+// Saving through a symbolic link replaces the file it leads to, beside that
+// file; the link stays a link (also through a chain, to another folder, and
+// to a file that does not exist yet). A loop of links fails the save.
+TEST(FileSystemTests, AtomicWriteThroughALinkReplacesItsTarget) {
+    TempFolder folder;
+    MakeLinks(folder);
+    EXPECT_EQ(SaveThroughLinks(folder), 0) << kSaveThroughLinksCodes;
+    ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
     std::string error;
     EXPECT_FALSE(FileSystem::WriteFileAtomic(folder / "loop", {'x'}, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Saving through a link needs no /proc: where the kernel cannot name what it
+// opened, the links are read one by one, as a save without /proc did. In a
+// child whose /proc is an empty file system of its own; skipped where the
+// machine lets no process mount one.
+TEST(FileSystemTests, SavingThroughALinkNeedsNoProc) {
+    TempFolder folder;
+    MakeLinks(folder);
+    const int answer = TQ::Testing::RunIsolated("/proc", "size=64k", false, [&] {
+        return access("/proc/self/fd", F_OK) == 0 ? 1 : SaveThroughLinks(folder);
+    });
+    if (answer == TQ::Testing::kIsolationRefused)
+        GTEST_SKIP() << "this machine does not let the test hide /proc from a process";
+    EXPECT_EQ(answer, 0) << kSaveThroughLinksCodes;
 }
 
 // A save writes the file the user chose: through a link the user chose (its
@@ -321,7 +443,7 @@ TEST(FileSystemTests, AtomicWriteRefusesALinkPutInPlaceAfterTheChoice) {
         WriteText(folder / "other.cordaone", "other's own");
         WriteText(folder / "mine.cordaone", "mine's own");
         put(row.chosen);
-        const std::optional<std::string> chosen = FileSystem::FollowLinks(target);
+        const std::optional<Platform::FileDestination> chosen = FileSystem::RecordDestination(target);
         ASSERT_TRUE(chosen);
         put(row.saved);
         const Names before = FolderEntries(folder.Path());
@@ -413,23 +535,50 @@ TEST(FileSystemTests, ALinkAnotherUserPlantedInASharedFolderMakesNoFile) {
     EXPECT_EQ(FolderEntries(shared), (Names{"own", "planted"}));
 }
 
-TEST(FileSystemTests, AtomicWriteReplacesAndKeepsTheMode) {
-    // Without the syncs (benchmarks) the replace is the same.
-    for (const Platform::WriteSync sync : {Platform::WriteSync::Synced, Platform::WriteSync::Unsynced}) {
-        SCOPED_TRACE(sync == Platform::WriteSync::Synced ? "synced" : "unsynced");
+// A new file gets what an editor's new file gets, 0666 less the umask (so
+// under 077 no one else may read it); a replaced file keeps its own mode,
+// one its owner may not write among them. In a write of one file, with and
+// without the syncs (benchmarks), and of several.
+TEST(FileSystemTests, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
+    // In octal, as stat shows them.
+    const struct {
+        const char* umask;
+        Platform::WriteSync sync;
+        bool several;
+        const char* created;
+        const char* kept; // the mode given the file before it is saved again
+    } rows[] = {
+        {"0077", Platform::WriteSync::Synced, false, "0600", "0644"},
+        {"0077", Platform::WriteSync::Synced, true, "0600", "0640"},
+        {"0022", Platform::WriteSync::Unsynced, false, "0644", "0600"},
+        {"0002", Platform::WriteSync::Synced, true, "0664", "0444"},
+        {"0277", Platform::WriteSync::Synced, false, "0400", "0755"},
+    };
+    const auto octal = [](const char* text) { return static_cast<mode_t>(std::stoul(text, nullptr, 8)); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("umask ") + row.umask + (row.several ? ", several files" : ", one file"));
         TempFolder folder;
-        std::string path = folder / "settings";
-        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'o', 'n', 'e'}, nullptr, WriteFailPoint::None, sync));
-        struct stat info {};
-        ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0644u) << "a new file";
-        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-        ASSERT_TRUE(FileSystem::WriteFileAtomic(path, {'t', 'w', 'o'}, nullptr, WriteFailPoint::None, sync));
+        const std::string path = folder / "settings";
+        const auto save = [&](const std::string& text) {
+            const std::vector<uint8_t> bytes(text.begin(), text.end());
+            const TQ::Testing::ScopedUmask mask(octal(row.umask));
+            return row.several
+                       ? FileSystem::WriteFilesAtomic({{path, bytes}, {folder / "other", bytes}}, nullptr, {},
+                                                      row.sync)
+                       : FileSystem::WriteFileAtomic(path, bytes, nullptr, WriteFailPoint::None, row.sync);
+        };
+        ASSERT_TRUE(save("one"));
+        EXPECT_EQ(ModeOf(path), row.created) << "a new file";
+        if (row.several)
+            EXPECT_EQ(ModeOf(folder / "other"), row.created) << "a new file";
+        ASSERT_EQ(chmod(path.c_str(), octal(row.kept)), 0);
+        ASSERT_TRUE(save("two"));
         EXPECT_EQ(ReadText(path), "two");
-        ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << "an existing file keeps its mode";
-        EXPECT_EQ(FolderEntries(folder.Path()), Names{"settings"});
-        EXPECT_FALSE(FileSystem::WriteFileAtomic(folder.Path(), {'x'}, nullptr, WriteFailPoint::None, sync))
+        EXPECT_EQ(ModeOf(path), row.kept) << "an existing file keeps its mode";
+        EXPECT_EQ(FolderEntries(folder.Path()),
+                  row.several ? (Names{"other", "settings"}) : Names{"settings"});
+        EXPECT_FALSE(
+            FileSystem::WriteFileAtomic(folder.Path(), {'x'}, nullptr, WriteFailPoint::None, row.sync))
             << "a folder is never replaced";
     }
 }
@@ -445,6 +594,9 @@ TEST(FileSystemTests, FailedAtomicWriteLeavesTheOldFileAndSaysWhy) {
         {WriteFailPoint::Write, "no space left on the device"},
         {WriteFailPoint::Sync, "input/output error"},
         {WriteFailPoint::Rename, "invalid cross-device link"},
+        // A network file system's own failure, never taken for a file that
+        // another program replaced.
+        {WriteFailPoint::StaleHandle, "stale file handle"},
     };
     for (const auto& [point, reason] : points) {
         TempFolder folder;
@@ -508,6 +660,73 @@ TEST(FileSystemTests, SeveralFilesChangeTogetherOrNotAtAll) {
     EXPECT_FALSE(FileSystem::WriteFilesAtomic(contents(folder.Path())));
     EXPECT_EQ(ReadText(folder / "a"), "newA");
     EXPECT_EQ(ReadText(folder / "b"), "old B");
+}
+
+// Every file of a write of several is checked again before the first is
+// replaced: another program's change to any of them once the temporaries
+// are written (a file put over one, a link, one removed, one made where
+// none was) fails the write and leaves every file as it was, byte for
+// byte, the changed one as the other program left it.
+TEST(FileSystemTests, AChangeToAnyFileOfSeveralLeavesThemAllAsTheyWere) {
+    enum class Change { FilePutOver, Link, Removed };
+    const struct {
+        const char* what;
+        const char* name;
+        Change change;
+    } rows[] = {
+        {"the last file replaced", "c", Change::FilePutOver},
+        {"the second made a link", "b", Change::Link},
+        {"the first removed", "a", Change::Removed},
+        {"a new file made meanwhile", "new", Change::FilePutOver},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        for (const char* name : {"a", "b", "c"})
+            WriteText(folder / name, std::string("old ") + name);
+        WriteText(folder / "elsewhere", "another program's");
+        struct Other {
+            std::string folder;
+            std::string name;
+            Change change;
+            static void Run(void* context) {
+                const Other& other = *static_cast<Other*>(context);
+                const std::string path = other.folder + "/" + other.name;
+                if (other.change == Change::FilePutOver) {
+                    WriteText(path + ".part", "another program's");
+                    EXPECT_EQ(rename((path + ".part").c_str(), path.c_str()), 0);
+                } else {
+                    EXPECT_EQ(unlink(path.c_str()), 0);
+                    if (other.change == Change::Link)
+                        EXPECT_EQ(symlink("elsewhere", path.c_str()), 0);
+                }
+            }
+        } other{folder.Path(), row.name, row.change};
+        Platform::WriteFault fault;
+        fault.beforeRenames = &Other::Run;
+        fault.context = &other;
+        std::string error;
+        EXPECT_FALSE(FileSystem::WriteFilesAtomic({{folder / "a", {'n', 'e', 'w'}},
+                                                   {folder / "b", {'n', 'e', 'w'}},
+                                                   {folder / "c", {'n', 'e', 'w'}},
+                                                   {folder / "new", {'n', 'e', 'w'}}},
+                                                  &error, fault));
+        EXPECT_NE(error.find("changed while saving"), std::string::npos) << error;
+        Names expected = {"a", "b", "c", "elsewhere"};
+        if (row.change == Change::Removed)
+            expected.erase(std::find(expected.begin(), expected.end(), row.name));
+        if (std::string(row.name) == "new")
+            expected.push_back("new");
+        EXPECT_EQ(FolderEntries(folder.Path()), expected) << "no temporary is left";
+        for (const char* name : {"a", "b", "c", "new"}) {
+            if (std::string(name) != row.name)
+                EXPECT_EQ(ReadText(folder / name),
+                          std::string(name) == "new" ? "" : std::string("old ") + name)
+                    << name;
+            else if (row.change != Change::Removed)
+                EXPECT_EQ(ReadText(folder / name), "another program's") << name;
+        }
+    }
 }
 
 // What a read refuses is never replaced by a save: a FIFO, a device behind a

@@ -12,6 +12,7 @@ public:
 
 using TQ::Testing::FolderEntries;
 using TQ::Testing::MakeFifo;
+using TQ::Testing::ModeOf;
 using TQ::Testing::ReadText;
 using TQ::Testing::WriteText;
 

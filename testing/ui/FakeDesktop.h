@@ -79,7 +79,7 @@ private:
 
 class FakeFileChooser : public Platform::FileChooser {
 public:
-    bool Choose(const Platform::FileChooserRequest& request, std::vector<std::string>& paths) override {
+    bool Choose(const Platform::FileChooserRequest& request, Platform::FileChoice& choice) override {
         requests.push_back(request);
         if (answers.empty())
             return false;
@@ -87,7 +87,8 @@ public:
         answers.pop_front();
         if (next.empty())
             return false; // cancelled
-        paths = std::move(next);
+        // A save's destination is left to the file dialog to record.
+        choice.paths = std::move(next);
         return true;
     }
     // Each run takes the next answer; an empty answer (or none left) cancels.

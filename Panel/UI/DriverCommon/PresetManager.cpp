@@ -157,7 +157,7 @@ int32_t LPresetManager::ReadProgramFile(const WString& path) {
 }
 
 int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync sync,
-                                        const std::optional<std::string>& chosenTarget) {
+                                        const std::optional<Platform::FileDestination>& destination) {
     m_lastFailure = WString();
     if (path.GetLength() == 0)
         return Failed(path, "no file name", E_FAIL);
@@ -174,7 +174,7 @@ int32_t LPresetManager::SaveProgramFile(const WString& path, Platform::WriteSync
     std::string step;
     int32_t error = 0;
     if (!Platform::FileSystem::WriteFileAtomic(ToSystemPath(path), bytes, &step, m_saveFailPoint, sync,
-                                               &error, chosenTarget)) {
+                                               &error, destination)) {
         DebugLog("Program file: " + step);
         return Failed(path, FailureReason(path, error, true), E_FAIL);
     }
@@ -216,12 +216,16 @@ int32_t LPresetManager::BuildProgramImage(std::vector<uint8_t>& bytes) {
 }
 
 int32_t LPresetManager::SaveProgramFileAndStoreFolder(const WString& path, const IFileDialog& dialog) {
-    // Where the chosen name leads as the chooser hands it over, after its
-    // question whether to replace the file: the save writes that file, and
-    // refuses when a link was put under the name (or turned elsewhere) since.
-    // A link that stops leading anywhere is left to the write to report.
-    const std::optional<std::string> chosenTarget = Platform::FileSystem::FollowLinks(ToSystemPath(path));
-    const int32_t result = SaveProgramFile(path, Platform::WriteSync::Synced, chosenTarget);
+    // Where the chosen name led when the dialog asked whether to replace the
+    // file (or, with no question, when the user chose it): the save writes
+    // that file, and refuses when a link was put under the name, turned
+    // elsewhere, or a folder on its way replaced since. A dialog that
+    // recorded nothing is taken at its word now. A name that leads nowhere
+    // is left to the write to report.
+    std::optional<Platform::FileDestination> destination = dialog.GetDestination();
+    if (!destination)
+        destination = Platform::FileSystem::RecordDestination(ToSystemPath(path));
+    const int32_t result = SaveProgramFile(path, Platform::WriteSync::Synced, destination);
     if (result == S_OK)
         StoreLastPresetFolder(dialog);
     return result;

@@ -89,17 +89,18 @@ public:
     // it was, and GetLastFailure says why.
     // The file and its folder reach the disk before the call returns unless
     // sync is Unsynced (which a benchmark uses to time the save's own work).
-    // chosenTarget, when given, is where path's links led when the user
-    // chose it: a path that leads elsewhere by now (a link put under its
-    // name meanwhile) is not written.
+    // destination, when given, is where path led when the user chose it: a
+    // path that leads elsewhere by now (a link put under its name, or a
+    // folder on its way replaced, meanwhile) is not written.
     int32_t SaveProgramFile(const WString& path, Platform::WriteSync sync = Platform::WriteSync::Synced,
-                            const std::optional<std::string>& chosenTarget = std::nullopt);
+                            const std::optional<Platform::FileDestination>& destination = std::nullopt);
     // The file image of the engine's values of the save ranges, built in one
     // buffer of its final size: 0, or E_FAIL (bytes empty) without an engine
     // or when a value is not in the device's form. SaveProgramFile writes it.
     int32_t BuildProgramImage(std::vector<uint8_t>& bytes);
     // SaveProgramFile of the path the user just chose in dialog, which writes
-    // the file its links lead to now and no other, then
+    // the file it led to when the dialog recorded it (as it asked whether to
+    // replace it, or as the user chose it; else now) and no other, then
     // StoreLastPresetFolder when it succeeded. The save result.
     int32_t SaveProgramFileAndStoreFolder(const WString& path, const IFileDialog& dialog);
 

@@ -1,6 +1,7 @@
 #include "TQFramework/System/Desktop/FileDialog.h"
 
 #include "Platform/FileChooser.h"
+#include "Platform/FileSystem.h"
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/System/Desktop/DesktopServices.h"
@@ -46,8 +47,8 @@ LFileDialog::ConvertFilter(const WString& filter) {
 }
 
 bool LFileDialog::RunChooser(bool save, bool multiple, const WString& filter, const WString& defaultExtension,
-                             const WString& title, const WString& proposedName,
-                             std::vector<WString>& paths) const {
+                             const WString& title, const WString& proposedName, std::vector<WString>& paths,
+                             std::optional<Platform::FileDestination>& destination) const {
     Platform::FileChooser* chooser = DesktopServices::Get().fileChooser;
     if (chooser == nullptr)
         return false;
@@ -63,14 +64,20 @@ bool LFileDialog::RunChooser(bool save, bool multiple, const WString& filter, co
         extension.erase(0, 1);
     request.defaultExtension = extension;
     request.filters = ConvertFilter(filter);
-    std::vector<std::string> chosen;
-    if (!chooser->Choose(request, chosen) || chosen.empty())
+    Platform::FileChoice choice;
+    if (!chooser->Choose(request, choice) || choice.paths.empty())
         return false;
     paths.clear();
     // The chosen path's bytes, whatever they are, are the file opened or
     // written: none may be lost or changed on the way.
-    for (const std::string& path : chosen)
+    for (const std::string& path : choice.paths)
         paths.push_back(FromSystemPath(path));
+    // A save's file is where the chosen name led when the chooser asked
+    // whether to replace it; a chooser that recorded nothing is taken at its
+    // word as it answers.
+    destination = std::move(choice.destination);
+    if (save && !destination)
+        destination = Platform::FileSystem::RecordDestination(choice.paths.front());
     return true;
 }
 
@@ -79,8 +86,9 @@ HRESULT LFileDialog::ShowOpen(const WString& filter, const WString& defaultExten
     // A dialog used again answers only its new choice.
     m_chosenFiles.clear();
     m_filePath = WString();
+    m_destination.reset();
     std::vector<WString> paths;
-    if (!RunChooser(false, multiple, filter, defaultExtension, title, WString(), paths))
+    if (!RunChooser(false, multiple, filter, defaultExtension, title, WString(), paths, m_destination))
         return E_FAIL;
     if (multiple) {
         m_chosenFiles = paths;
@@ -100,8 +108,9 @@ HRESULT LFileDialog::ShowSave(const WString& filter, const WString& defaultExten
         return E_INVALIDARG;
     const WString untitled(L"Untitled");
     m_filePath = untitled;
+    m_destination.reset();
     std::vector<WString> paths;
-    if (!RunChooser(true, false, filter, defaultExtension, title, untitled, paths))
+    if (!RunChooser(true, false, filter, defaultExtension, title, untitled, paths, m_destination))
         return E_FAIL;
     m_filePath = paths.front();
     if (nameLengthLimit > 0 && FileNameLengthInUtf16Units(GetFileNameOfPath(m_filePath)) > nameLengthLimit) {

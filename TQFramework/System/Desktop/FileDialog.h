@@ -6,6 +6,7 @@
 // application shell); user-interface thread.
 #pragma once
 
+#include "Platform/FileDestination.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/RefCountedObject.h"
 #include "TQFramework/ObjectBase/Result.h"
@@ -13,6 +14,7 @@
 #include "TQFramework/Utilities/Storage/String.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +41,9 @@ public:
     WString GetFilePath() const { return m_filePath; }
     // The folder of the file last chosen, without a trailing separator.
     WString GetFolder() const override { return m_folder; }
+    // After ShowSave: where the chosen name led when the chooser asked
+    // whether to replace it (or when it was chosen, with no question).
+    std::optional<Platform::FileDestination> GetDestination() const override { return m_destination; }
     // The files of the last multiple-selection open, in the chooser's order.
     const std::vector<WString>& GetChosenFiles() const { return m_chosenFiles; }
 
@@ -50,8 +55,10 @@ public:
 private:
     // Runs the chooser; false when there is none, or on cancel or failure.
     bool RunChooser(bool save, bool multiple, const WString& filter, const WString& defaultExtension,
-                    const WString& title, const WString& proposedName, std::vector<WString>& paths) const;
+                    const WString& title, const WString& proposedName, std::vector<WString>& paths,
+                    std::optional<Platform::FileDestination>& destination) const;
 
+    std::optional<Platform::FileDestination> m_destination;
     WString m_filePath;
     WString m_folder;
     std::vector<WString> m_chosenFiles;

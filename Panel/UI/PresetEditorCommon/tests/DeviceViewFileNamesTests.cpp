@@ -235,5 +235,67 @@ TEST_F(DeviceViewFileNamesTest, ALinkPutInPlaceAfterTheQuestionIsNeverWrittenThr
     }
 }
 
+// A folder on the chosen path replaced by a link after the answer (the
+// file's own folder, or one above it) would send the save into another
+// folder: the save is refused with the box, and the files of both folders
+// come out byte for byte.
+TEST_F(DeviceViewFileNamesTest, AFolderReplacedByALinkAfterTheAnswerIsNeverWrittenInto) {
+    const struct {
+        const char* what;
+        const char* swapped; // the folder below the row's own that is replaced
+    } rows[] = {{"the file's folder", "programs"}, {"a folder above it", "top"}};
+    int32_t index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string base = home / ("swap" + std::to_string(index++));
+        const std::string target = base + "/top/programs/target.cordaone";
+        const std::string elsewhere = base + "/elsewhere/top/programs/target.cordaone";
+        for (const std::string& path : {target, elsewhere}) {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            TQ::Testing::WriteText(path, path == target ? "the user's own" : kSiblingText);
+        }
+        const std::string swapped =
+            row.swapped == std::string("top") ? base + "/top" : base + "/top/programs";
+        view->GetPresetManager()->SetBeforeWriteForTesting([&] {
+            std::filesystem::rename(swapped, swapped + ".moved");
+            std::filesystem::create_symlink(base + "/elsewhere" + swapped.substr(base.size()), swapped);
+        });
+        ForgetBoxes();
+        Choose(target);
+        const int32_t result = view->SaveProgramToFile();
+        view->GetPresetManager()->SetBeforeWriteForTesting({});
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(Boxes(),
+                  std::vector<std::string>{SaveBox("\"" + target + "\": replaced while it was being saved")});
+        EXPECT_TRUE(TQ::Testing::ReadText(elsewhere) == kSiblingText)
+            << "the other folder's file was written";
+        const std::string moved = swapped + ".moved" + target.substr(swapped.size());
+        EXPECT_EQ(TQ::Testing::ReadText(moved), "the user's own");
+        EXPECT_EQ(TQ::Testing::FolderEntries(std::filesystem::path(elsewhere).parent_path().string()),
+                  std::vector<std::string>{"target.cordaone"});
+        EXPECT_EQ(TQ::Testing::FolderEntries(std::filesystem::path(moved).parent_path().string()),
+                  std::vector<std::string>{"target.cordaone"});
+    }
+}
+
+// A new program file gets what an editor's new file gets, 0666 less the
+// umask (under 077 no one else may read it); saved again, it keeps the mode
+// its owner gave it.
+TEST_F(DeviceViewFileNamesTest, ANewProgramFileFollowsTheUmask) {
+    const std::string path = home / "private.cordaone";
+    {
+        const TQ::Testing::ScopedUmask mask(077);
+        Choose(path);
+        EXPECT_EQ(view->SaveProgramToFile(), 0);
+    }
+    EXPECT_EQ(TQ::Testing::ModeOf(path), "0600");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    Choose(path);
+    EXPECT_EQ(view->SaveProgramToFile(), 0);
+    EXPECT_EQ(TQ::Testing::ModeOf(path), "0640");
+    EXPECT_EQ(TQ::Testing::ReadText(path).substr(0, kProgramHeader.size()), kProgramHeader);
+    EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+}
+
 } // namespace
 } // namespace DeviceViewTesting

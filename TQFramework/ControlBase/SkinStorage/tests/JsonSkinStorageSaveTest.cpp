@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <vector>
 
@@ -257,6 +258,33 @@ TEST_F(JsonSkinStorageSaveTogetherTest, AStringIdTheHeaderCannotNameIsLeftOutOfI
         StringTableEntry removed;
         table->RemoveEntry(id, removed);
     }
+}
+
+// The skin files an export makes get what an editor's new files get, 0666
+// less the umask (under 077 no one else may read them); saved again, a file
+// keeps the mode its owner gave it.
+TEST_F(JsonSkinStorageSaveTogetherTest, NewSkinFilesFollowTheUmaskAndKeepTheirModeLater) {
+    const RCPtr<LApplicationDescriptor> application = ThreeFileApplication();
+    {
+        const Testing::ScopedUmask mask(077);
+        ASSERT_EQ(m_backend->SaveApplication(application, L"Application.dsc"), S_OK);
+    }
+    const auto modes = [this] {
+        std::map<std::string, std::string> found;
+        for (const auto& [path, text] : FilesBelow(m_root.Path()))
+            found.emplace(path, Testing::ModeOf(m_root / path));
+        return found;
+    };
+    std::map<std::string, std::string> expected = modes();
+    ASSERT_EQ(expected.size(), 3u);
+    for (auto& [path, mode] : expected) {
+        EXPECT_EQ(mode, "0600") << path;
+        mode = "0640";
+        ASSERT_EQ(::chmod((m_root / path).c_str(), 0640), 0);
+    }
+    ChangeEveryFile(*application);
+    ASSERT_EQ(m_backend->SaveApplication(application, L"Application.dsc"), S_OK);
+    EXPECT_EQ(modes(), expected);
 }
 
 // A real full disk: a small file system of its own (tmpfs) in a private

@@ -2,6 +2,7 @@
 // against another program (xclip), a message box and the file chooser
 // answered through XTest input, and the splash window read back from the
 // screen.
+#include "Platform/FileSystem.h"
 #include "Platform/Gtk/GtkDesktopClipboard.h"
 #include "Platform/Gtk/GtkDesktopFileChooser.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
@@ -31,8 +32,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace TQ {
@@ -210,6 +213,15 @@ protected:
         gint y = 0;
         gdk_window_get_origin(gtk_widget_get_window(dialog), &x, &y);
         TQTest::MovePointer(x + 5, y + 5);
+    }
+
+    // In the save chooser: name typed over the proposed one, then Enter.
+    static void TypeNameAndEnter(GtkWidget* dialog, const std::string& name) {
+        PointAt(dialog);
+        TQTest::PressKeys("ctrl+a");
+        TQTest::PressKeys(name);
+        TQTest::PumpPending();
+        TQTest::PressKeys("Return");
     }
 
     TQTest::FakeClock clock;
@@ -540,17 +552,30 @@ void* FileChooserWithoutQuestion() {
                : Platform::GtkDesktopFileChooser::GetOpenDialogForTests();
 }
 
+// The real file chooser and message boxes, installed for its lifetime.
+class RealSaveDialogs {
+public:
+    RealSaveDialogs() : m_scope(Backends(m_chooser, m_boxes)) {}
+
+private:
+    static DesktopBackends Backends(Platform::GtkDesktopFileChooser& chooser,
+                                    Platform::GtkMessageBoxes& boxes) {
+        DesktopBackends backends;
+        backends.fileChooser = &chooser;
+        backends.messageBoxes = &boxes;
+        return backends;
+    }
+    Platform::GtkDesktopFileChooser m_chooser;
+    Platform::GtkMessageBoxes m_boxes;
+    DesktopBackendsScope m_scope;
+};
+
 TEST_F(DesktopGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
     OpenParent();
     TQ::Testing::TempFolder folder("tq-save");
     const std::string existing = folder / "x.c1p";
     TQ::Testing::WriteText(existing, "keep me");
-    Platform::GtkDesktopFileChooser chooser;
-    Platform::GtkMessageBoxes boxes;
-    DesktopBackends backends;
-    backends.fileChooser = &chooser;
-    backends.messageBoxes = &boxes;
-    DesktopBackendsScope scope(backends);
+    const RealSaveDialogs dialogs;
 
     std::vector<std::string> questions;
     GtkWindow* questionParent = nullptr;
@@ -561,11 +586,7 @@ TEST_F(DesktopGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
     // Escape; in the chooser, still open, Enter again and accepts with Enter.
     WhenShown(&Platform::GtkDesktopFileChooser::GetOpenDialogForTests, [&](GtkWidget* dialog) {
         chooserWindow = GTK_WINDOW(dialog);
-        PointAt(dialog);
-        TQTest::PressKeys("ctrl+a");
-        TQTest::PressKeys("x");
-        TQTest::PumpPending();
-        TQTest::PressKeys("Return");
+        TypeNameAndEnter(dialog, "x");
         WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
             questions.push_back(MessageBoxText(box));
             questionParent = gtk_window_get_transient_for(GTK_WINDOW(box));
@@ -595,6 +616,57 @@ TEST_F(DesktopGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
     EXPECT_TRUE(chooserOpenAfterNo) << "No keeps the chooser open";
     EXPECT_EQ(contentAfterNo, "keep me");
     EXPECT_EQ(dialog->GetFilePath(), WString(WideFromUTF8(existing))) << "Yes chooses the existing file";
+}
+
+// Where the chosen name leads is recorded as the chooser asks whether to
+// replace the file: a link on its way turned elsewhere while the question is
+// open is not followed, and a write to the destination recorded is refused;
+// the file it leads to now comes out byte for byte. (The link turned lies
+// outside the folder the chooser lists: GTK's list leaks the texts of an
+// entry that changes while it shows it.)
+TEST_F(DesktopGuiTest, TheFileAskedAboutIsTheOneASaveMayWrite) {
+    OpenParent();
+    TQ::Testing::TempFolder folder("tq-asked");
+    TQ::Testing::TempFolder places("tq-places");
+    for (const char* place : {"asked", "other"}) {
+        ASSERT_EQ(mkdir((places / place).c_str(), 0700), 0);
+        TQ::Testing::WriteText(places / place + "/x.c1p", std::string("the ") + place + " file's own");
+    }
+    const std::string way = places / "way";
+    ASSERT_EQ(symlink("asked", way.c_str()), 0);
+    const std::string chosen = folder / "x.c1p";
+    ASSERT_EQ(symlink((way + "/x.c1p").c_str(), chosen.c_str()), 0);
+    const RealSaveDialogs dialogs;
+    bool asking = false;
+    // Types "x" (the name is "x.c1p") and Enter; while the question is open
+    // the link on its way turns to the other folder; Enter answers Yes.
+    WhenShown(&Platform::GtkDesktopFileChooser::GetOpenDialogForTests, [&](GtkWidget* dialog) {
+        TypeNameAndEnter(dialog, "x");
+        WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+            asking = true;
+            EXPECT_EQ(unlink(way.c_str()), 0);
+            EXPECT_EQ(symlink("other", way.c_str()), 0);
+            PointAt(box);
+            TQTest::PressKeys("Return");
+        });
+    });
+    RCPtr<LFileDialog> dialog(new LFileDialog(WString(WideFromUTF8(folder.Path()))));
+    ASSERT_EQ(dialog->ShowSave(L"Program Files (*.c1p)|*.c1p", L"c1p", L"Save Program", 16), S_OK);
+    ASSERT_TRUE(asking) << "the chooser asked";
+    EXPECT_EQ(ToSystemPath(dialog->GetFilePath()), chosen);
+    const std::optional<Platform::FileDestination> destination = dialog->GetDestination();
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->path, places / "asked/x.c1p") << "recorded as the question was asked";
+    int32_t code = 0;
+    EXPECT_FALSE(Platform::FileSystem::WriteFileAtomic(chosen, {'n', 'e', 'w'}, nullptr,
+                                                       Platform::WriteFailPoint::None,
+                                                       Platform::WriteSync::Synced, &code, destination));
+    EXPECT_EQ(code, Platform::FileSystem::kReplacedWhileSaving);
+    for (const char* place : {"asked", "other"}) {
+        EXPECT_EQ(TQ::Testing::ReadText(places / place + "/x.c1p"),
+                  std::string("the ") + place + " file's own");
+        EXPECT_EQ(TQ::Testing::FolderEntries(places / place), std::vector<std::string>{"x.c1p"}) << place;
+    }
 }
 
 // Remembers the splash window it made, for reading it back.
