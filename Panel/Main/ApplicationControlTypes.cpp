@@ -1,5 +1,6 @@
 #include "Panel/Main/ApplicationControlTypes.h"
 
+#include "Panel/Main/Application.h"
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
 #include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/CVEditPanel.h"

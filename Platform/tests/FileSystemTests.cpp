@@ -231,9 +231,10 @@ TEST(FileSystemTests, AtomicWriteRemovesItsOwnLeftoversAndNothingElse) {
         char mark[64] = {};
         const ssize_t length =
             getxattr((folder / leftovers[0]).c_str(), "user.cordaone.temporary", mark, sizeof(mark));
-        if (length > 0)
+        if (length > 0) {
             ASSERT_EQ(setxattr((folder / copy).c_str(), "user.cordaone.temporary", mark, size_t(length), 0),
                       0);
+        }
         Names expected = FolderEntries(folder.Path());
         if (KeepsUserAttributes(folder)) {
             for (const std::string& name : leftovers)
