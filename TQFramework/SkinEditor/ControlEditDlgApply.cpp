@@ -1,6 +1,7 @@
 // The control edit dialog: applying the pages to the working copy, the
 // running control and the skin model, the broadcast to the other dialogs,
 // the snapshot and the title.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr const wchar_t* kLoadingLook = L"Loading Look...";
 constexpr const wchar_t* kLoadingSkin = L"Loading Skin...";
-// The warning icon of the box that reports a failed re-skin.
-constexpr uint32_t kWarningIcon = 0x30;
 
 // The tables a working copy takes when the dialog's own are empty: one each,
 // shared by every descriptor without entries.
@@ -392,7 +391,7 @@ uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
 
 void LControlEditDlg::ReportApplyFailure(const WString& text) {
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
-        app->ShowMessageBox(text, WString(kApplyFailedCaption), kWarningIcon);
+        app->ShowMessageBox(text, WString(kApplyFailedCaption), Platform::MessageBoxes::kIconWarning);
 }
 
 uint32_t LControlEditDlg::PublishWorkingDescriptor() {
