@@ -316,17 +316,19 @@ void LControlEditDlg::ReskinSkinSharers(const LSkinIdentifier* identifier) {
 }
 
 uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
-    if (!m_runtimeControl)
-        return PublishWorkingDescriptor();
-    if (!m_runtimeControl->GetRootWindow())
+    if (!m_runtimeControl || !m_runtimeControl->GetRootWindow())
         FindRuntimeControlAgain();
-    const RCPtr<LRootWindow> root = m_runtimeControl->GetRootWindow();
+    const RCPtr<LRootWindow> root = m_runtimeControl ? m_runtimeControl->GetRootWindow() : nullptr;
     if (!root) {
-        // The control's window has gone: the descriptor alone from now on.
+        // No control runs this descriptor (any more): the descriptor alone
+        // from now on.
+        const bool hadControl = m_runtimeControl || m_runtimeRoot;
         m_runtimeControl = nullptr;
         m_runtimeRoot = nullptr;
         m_runtimeAncestors.clear();
-        ShowInfo();
+        m_runtimeSelf = RuntimeAncestor{};
+        if (hadControl)
+            ShowInfo();
         return PublishWorkingDescriptor();
     }
     IWindowOSServices* services = root->GetWindowServices();
@@ -432,6 +434,7 @@ HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
     if (!control)
         return E_FAIL;
     m_runtimeControl = control;
+    m_runtimeSelf = RuntimeAncestor{control->GetName(), control->GetDescriptor()};
     m_runtimeRoot = nullptr;
     m_runtimeAncestors.clear();
     for (RCPtr<LControl> ancestor = control->GetParent(); ancestor; ancestor = ancestor->GetParent()) {
@@ -485,9 +488,33 @@ RCPtr<LControl> FindOnlyOfKey(const LControl& root, const WString& key) {
 } // namespace
 
 bool LControlEditDlg::FindRuntimeControlAgain() {
-    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_working || !m_runtimeRoot ||
-        !m_runtimeRoot->GetRootWindow())
+    if (m_runtimeControl && m_runtimeControl->GetRootWindow())
         return false;
+    const RCPtr<LControl> found = FindRuntimeStandIn();
+    if (!found) {
+        // Nothing stands where the control stood: the dialog lets go of the
+        // replaced one (and, through its parent, of the subtree it was in)
+        // and keeps only the way to it, for the next re-find; a root whose
+        // window has gone is no way to anything.
+        if (m_runtimeRoot && !m_runtimeRoot->GetRootWindow()) {
+            m_runtimeRoot = nullptr;
+            m_runtimeAncestors.clear();
+        }
+        if (m_runtimeControl) {
+            m_runtimeControl = nullptr;
+            ShowInfo();
+        }
+        return false;
+    }
+    if (found.Get() == m_runtimeControl.Get())
+        return false;
+    AttachRuntimeControl(found);
+    return true;
+}
+
+RCPtr<LControl> LControlEditDlg::FindRuntimeStandIn() const {
+    if (!m_working || !m_runtimeRoot || !m_runtimeRoot->GetRootWindow())
+        return nullptr;
     // Down from the root through the ancestors' stand-ins; where the way
     // breaks, or ends at a control of another key, the one control of the
     // dialog's key below the last one reached.
@@ -503,14 +530,11 @@ bool LControlEditDlg::FindRuntimeControlAgain() {
     }
     RCPtr<LControl> found;
     if (whole)
-        found = FindStandIn(*reached, m_runtimeControl.Get(), m_runtimeControl->GetDescriptor().Get(),
-                            m_runtimeControl->GetName());
+        found =
+            FindStandIn(*reached, m_runtimeControl.Get(), m_runtimeSelf.descriptor.Get(), m_runtimeSelf.name);
     if (!found || !(MakeDescriptorKey(found->GetDescriptor()) == GetName()))
         found = FindOnlyOfKey(*reached, GetName());
-    if (!found || found.Get() == m_runtimeControl.Get())
-        return false;
-    AttachRuntimeControl(found);
-    return true;
+    return found;
 }
 
 // --- Snapshot and title --------------------------------------------------------------------

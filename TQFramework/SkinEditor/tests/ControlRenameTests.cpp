@@ -407,4 +407,24 @@ TEST_F(ControlRenameTest, ADialogOfARunningControlFollowsARenamedAncestorAndHold
     EXPECT_EQ(group->GetRefCount(), held) << "the dialog held the replaced group until its next edit";
 }
 
+TEST_F(ControlRenameTest, ADialogWhoseControlIsNotMadeAgainHoldsNothingItReplaced) {
+    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
+    const RCPtr<TQ::LControl> group = live->FindChildByName(WString(L"group"));
+    ASSERT_TRUE(group);
+    RCPtr<LControlEditDlg> label =
+        LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
+    ASSERT_TRUE(label);
+    // group, renamed, takes a panel skin without children: it is made anew,
+    // and no label1 stands where the dialog's stood.
+    ASSERT_TRUE(EditChild(L"group", L"group2", L"plain"));
+    const RCPtr<TQ::LControl> plain = live->FindChildByName(WString(L"group2"));
+    ASSERT_TRUE(plain);
+    ASSERT_NE(plain.Get(), group.Get());
+    ASSERT_FALSE(plain->FindChildByName(WString(L"label1")));
+    EXPECT_FALSE(label->GetRuntimeControl()) << "the dialog holds the replaced label1";
+    EXPECT_EQ(group->GetRefCount(), 1) << "the dialog holds the replaced group through label1";
+}
+
 } // namespace ControlRenameTesting
