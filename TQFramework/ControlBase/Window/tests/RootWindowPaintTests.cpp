@@ -386,12 +386,12 @@ TEST_F(RootWindowPaint, ARootControlLargerThanTheWindowScrollsInsideIt) {
     services.holdSize = true;
     services.active = true;
     // The program's main window, held to 100 x 100, and its root control
-    // of a skin 300 x 400, which it is laid out at.
+    // of a skin 300 x 400 (at most), which it is laid out at.
     ASSERT_EQ(app.AddRootWindow(window), S_OK);
     const RCPtr<LControlDescriptor> skin = LControlDescriptor::Create(L"Test.Root", L"root", nullptr);
     const RCPtr<LLayoutDescriptor> skinLayout(new LLayoutDescriptor());
-    skinLayout->xSize.absOffset = 300;
-    skinLayout->ySize.absOffset = 400;
+    skinLayout->xSize.absOffset = skinLayout->xMaxSize.absOffset = 300;
+    skinLayout->ySize.absOffset = skinLayout->yMaxSize.absOffset = 400;
     skin->SetLayout(skinLayout);
     const RCPtr<PaintedControl> made(new PaintedControl(nullptr, L"root", &log));
     ASSERT_EQ(made->ApplyDescriptor(skin), S_OK);
