@@ -123,6 +123,19 @@ protected:
         return dialog;
     }
 
+    // mainPanel running in a window of its own, with its dialog open (whose
+    // children page renames), and the dialog of label1 in its group.
+    void OpenGroupLabel(RCPtr<TQ::LControl>& live, RCPtr<TQ::LControl>& group,
+                        RCPtr<LControlEditDlg>& label) {
+        live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+        ASSERT_TRUE(live);
+        ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
+        group = live->FindChildByName(WString(L"group"));
+        ASSERT_TRUE(group);
+        label = LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
+        ASSERT_TRUE(label);
+    }
+
     RCPtr<TQ::LAppChildrenPanel> topLevel;
     const RCPtr<TQTest::NotificationRecorder> heard = TQTest::NotificationRecorder::Create();
 };
@@ -382,14 +395,9 @@ TEST_F(ControlRenameTest, ADialogOfARunningChildGoesOnEditingItUnderItsNewName) 
 }
 
 TEST_F(ControlRenameTest, ADialogOfARunningControlFollowsARenamedAncestorAndHoldsNothingItReplaced) {
-    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
-    const RCPtr<TQ::LControl> group = live->FindChildByName(WString(L"group"));
-    ASSERT_TRUE(group);
-    RCPtr<LControlEditDlg> label =
-        LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
-    ASSERT_TRUE(label);
+    RCPtr<TQ::LControl> live, group;
+    RCPtr<LControlEditDlg> label;
+    ASSERT_NO_FATAL_FAILURE(OpenGroupLabel(live, group, label));
     // The rename makes group anew, label1 with it: the dialog edits the new
     // label1 at once.
     ASSERT_TRUE(EditChild(L"group", L"group2"));
@@ -408,14 +416,9 @@ TEST_F(ControlRenameTest, ADialogOfARunningControlFollowsARenamedAncestorAndHold
 }
 
 TEST_F(ControlRenameTest, ADialogWhoseControlIsNotMadeAgainHoldsNothingItReplaced) {
-    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
-    const RCPtr<TQ::LControl> group = live->FindChildByName(WString(L"group"));
-    ASSERT_TRUE(group);
-    const RCPtr<LControlEditDlg> label =
-        LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
-    ASSERT_TRUE(label);
+    RCPtr<TQ::LControl> live, group;
+    RCPtr<LControlEditDlg> label;
+    ASSERT_NO_FATAL_FAILURE(OpenGroupLabel(live, group, label));
     // group, renamed, takes a panel skin without children: it is made anew,
     // and no label1 stands where the dialog's stood.
     ASSERT_TRUE(EditChild(L"group", L"group2", L"plain"));
