@@ -1,5 +1,6 @@
 #include "Panel/Main/ApplicationControlTypes.h"
 
+#include "Panel/Main/Application.h"
 #include "Panel/UI/PresetEditorCommon/AboutDlg.h"
 #include "Panel/UI/PresetEditorCommon/ArpeggiatorEditPanel.h"
 #include "Panel/UI/PresetEditorCommon/CVEditPanel.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -47,10 +49,10 @@ struct ApplicationControlType {
     TQ::ControlCreateFunction create;
     // The paths of the children the class's code must find by name.
     std::vector<std::wstring> (*lookups)();
-    // The children the class's code binds, and whether a control is of the
-    // class the type makes (a binding of that class has the same test).
+    // The children the class's code binds, and the class the type makes
+    // (a binding of that class expects the same).
     std::span<const TQ::ChildBinding> (*bindings)();
-    bool (*isOf)(const TQ::LControl&);
+    const std::type_info* type;
 };
 
 // The children T binds (none without a table).
@@ -77,7 +79,7 @@ std::vector<std::wstring> RequiredChildrenOf() {
 template <class T>
 constexpr ApplicationControlType Type(const wchar_t* typeName) {
     return {typeName, &TQ::LControl::CreateFromDescriptor<T>, &RequiredChildrenOf<T>, &BindingsOf<T>,
-            &TQ::IsControlOf<T>};
+            &typeid(T)};
 }
 
 // The program's control types by their names in the descriptor, sorted by
@@ -200,7 +202,7 @@ void RegisterLookedUpClasses(TQ::LControlFactory& factory) {
                 continue;
             std::vector<TQ::WString> classes;
             for (const ApplicationControlType& made : kApplicationControlTypes)
-                if (made.isOf == child.isExpectedClass)
+                if (*made.type == *child.expectedType)
                     for (const TQ::WString& name : factory.GetClassesMadeBy(made.create))
                         if (std::find(classes.begin(), classes.end(), name) == classes.end())
                             classes.push_back(name);

@@ -36,8 +36,9 @@ std::unique_ptr<HostWindow> HostWindow::Create(const Options& options, IHostWind
 
 GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
     : m_client(client), m_owner(dynamic_cast<GtkHostWindow*>(options.owner)),
-      m_focus(*this, m_owner, [this](bool in) { TellFocus(in); }), m_handOver(std::make_shared<HandOver>()) {
-    m_handOver->window = this;
+      m_focus(*this, m_owner ? m_owner->m_handle : nullptr, [this](bool in) { TellFocus(in); }),
+      m_handle(std::make_shared<GtkHostWindowHandle>()) {
+    m_handle->window = this;
     // Embedded: a plug inside the foreign window's XEmbed socket.
     m_window = options.embedInto != 0 ? X11NewPlug(options.embedInto) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
     // The window is ours until we destroy it, whatever GTK does with it.
@@ -111,7 +112,7 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
 }
 
 GtkHostWindow::~GtkHostWindow() {
-    m_handOver->window = nullptr;
+    m_handle->window = nullptr;
     m_dropTarget.reset();
     if (m_loop)
         g_main_loop_quit(m_loop);
@@ -239,23 +240,24 @@ void GtkHostWindow::InvalidateRect(int32_t x, int32_t y, int32_t width, int32_t 
 }
 
 void GtkHostWindow::InvalidateFromAnyThread() {
-    if (m_handOver->pending.exchange(true))
+    if (m_handle->pending.exchange(true))
         return;
     // A source on the default context, run by the user-interface thread.
     // (g_main_context_invoke would run the request on the calling thread
     // whenever the user-interface thread is not inside the loop just then.)
-    auto* request = new std::shared_ptr<HandOver>(m_handOver);
+    using Handle = std::shared_ptr<GtkHostWindowHandle>;
+    auto* request = new Handle(m_handle);
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-            const std::shared_ptr<HandOver>& handOver = *static_cast<std::shared_ptr<HandOver>*>(data);
+            const Handle& handle = *static_cast<Handle*>(data);
             // Cleared first: a request made while this one paints asks again.
-            handOver->pending = false;
-            if (handOver->window)
-                handOver->window->Invalidate();
+            handle->pending = false;
+            if (handle->window)
+                handle->window->Invalidate();
             return G_SOURCE_REMOVE;
         },
-        request, [](gpointer data) { delete static_cast<std::shared_ptr<HandOver>*>(data); });
+        request, [](gpointer data) { delete static_cast<Handle*>(data); });
 }
 
 // --- Geometry ---

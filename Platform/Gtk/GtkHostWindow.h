@@ -20,6 +20,16 @@
 
 namespace Platform {
 
+class GtkHostWindow;
+
+// What refers to a host window from outside its life (another thread's
+// repaint request, the focus of a window it owns): the window while it
+// lives, null once it is destroyed. Shared by the window and those.
+struct GtkHostWindowHandle {
+    std::atomic<bool> pending{false}; // a repaint from another thread is queued
+    GtkHostWindow* window = nullptr;  // user-interface thread only
+};
+
 class GtkHostWindow final : public HostWindow {
 public:
     GtkHostWindow(const Options& options, IHostWindowClient& client);
@@ -71,13 +81,6 @@ public:
     void TakeFocusFromEndedDialog();
 
 private:
-    // What another thread's invalidation needs, shared with the queued
-    // request: the request finds the window gone when it was destroyed first.
-    struct HandOver {
-        std::atomic<bool> pending{false};
-        GtkHostWindow* window = nullptr; // user-interface thread only
-    };
-
     // Translates record and hands the messages to the client. Answers the
     // client's answer to a DragOver or Drop message (false without one).
     bool Dispatch(const InputRecord& record, void* drawingTarget = nullptr);
@@ -123,7 +126,10 @@ private:
     GtkWidget* m_area = nullptr;
     GtkIMContext* m_im = nullptr;
     EventTranslator m_translator;
-    std::shared_ptr<HandOver> m_handOver;
+    // Shared with another thread's queued repaint request, which finds the
+    // window gone when it was destroyed first, and with the focus of the
+    // windows this one owns.
+    std::shared_ptr<GtkHostWindowHandle> m_handle;
     GdkCursor* m_cursor = nullptr;
     GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
     bool m_pointerHidden = false;

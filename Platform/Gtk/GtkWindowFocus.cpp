@@ -23,8 +23,9 @@ std::vector<GtkHostWindow*>& FocusOrder() {
 
 } // namespace
 
-GtkWindowFocus::GtkWindowFocus(GtkHostWindow& window, GtkHostWindow* owner, Tell tell)
-    : m_window(window), m_owner(owner), m_tell(std::move(tell)) {}
+GtkWindowFocus::GtkWindowFocus(GtkHostWindow& window, std::shared_ptr<const GtkHostWindowHandle> owner,
+                               Tell tell)
+    : m_window(window), m_owner(std::move(owner)), m_tell(std::move(tell)) {}
 
 GtkWindowFocus::~GtkWindowFocus() {
     if (m_check)
@@ -71,7 +72,8 @@ gboolean GtkWindowFocus::OnCheck(gpointer self) {
 void GtkWindowFocus::HandOn() {
     if (!m_window.IsVisible() || !(m_reported || m_window.IsActive()))
         return;
-    GtkHostWindow* next = m_owner && m_owner->IsVisible() ? m_owner : nullptr;
+    GtkHostWindow* owner = m_owner ? m_owner->window : nullptr;
+    GtkHostWindow* next = owner && owner->IsVisible() ? owner : nullptr;
     for (GtkHostWindow* other : FocusOrder())
         if (!next && other != &m_window && other->IsVisible() && other->IsEnabled())
             next = other;

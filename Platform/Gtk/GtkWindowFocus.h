@@ -6,18 +6,21 @@
 
 #include <functional>
 #include <glib.h>
+#include <memory>
 
 namespace Platform {
 
 class GtkHostWindow;
+struct GtkHostWindowHandle;
 
 class GtkWindowFocus {
 public:
     // Tells the window's client that it got (true) or lost the focus.
     using Tell = std::function<void(bool in)>;
 
-    // owner: the window that gets the focus back first (null: none).
-    GtkWindowFocus(GtkHostWindow& window, GtkHostWindow* owner, Tell tell);
+    // owner: the window that gets the focus back first while it lives
+    // (null: none).
+    GtkWindowFocus(GtkHostWindow& window, std::shared_ptr<const GtkHostWindowHandle> owner, Tell tell);
     ~GtkWindowFocus();
     GtkWindowFocus(const GtkWindowFocus&) = delete;
     GtkWindowFocus& operator=(const GtkWindowFocus&) = delete;
@@ -44,7 +47,8 @@ private:
     static gboolean OnCheck(gpointer self);
 
     GtkHostWindow& m_window;
-    GtkHostWindow* m_owner;
+    // Not the owner itself: an owner destroyed first reads null here.
+    std::shared_ptr<const GtkHostWindowHandle> m_owner;
     Tell m_tell;
     bool m_reported = false;
     // The check that the server gave the focus reported ahead of it (0: none due).

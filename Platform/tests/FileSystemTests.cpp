@@ -234,9 +234,10 @@ TEST(FileSystemTests, AtomicWriteRemovesItsOwnLeftoversAndNothingElse) {
         char mark[64] = {};
         const ssize_t length =
             getxattr((folder / leftovers[0]).c_str(), "user.cordaone.temporary", mark, sizeof(mark));
-        if (length > 0)
+        if (length > 0) {
             ASSERT_EQ(setxattr((folder / copy).c_str(), "user.cordaone.temporary", mark, size_t(length), 0),
                       0);
+        }
         Names expected = FolderEntries(folder.Path());
         if (KeepsUserAttributes(folder)) {
             for (const std::string& name : leftovers)
@@ -435,10 +436,11 @@ TEST(FileSystemTests, AtomicWriteRefusesALinkPutInPlaceAfterTheChoice) {
             unlink(target.c_str());
             if (entry == Entry::File)
                 WriteText(target, "target's own");
-            else if (entry != Entry::None)
+            else if (entry != Entry::None) {
                 ASSERT_EQ(
                     symlink(entry == Entry::LinkToMine ? "mine.cordaone" : "other.cordaone", target.c_str()),
                     0);
+            }
         };
         WriteText(folder / "other.cordaone", "other's own");
         WriteText(folder / "mine.cordaone", "mine's own");
@@ -456,10 +458,12 @@ TEST(FileSystemTests, AtomicWriteRefusesALinkPutInPlaceAfterTheChoice) {
         EXPECT_EQ(ReadText(folder / "other.cordaone"), "other's own");
         const bool throughMine = row.saved == Entry::LinkToMine;
         EXPECT_EQ(ReadText(folder / "mine.cordaone"), row.written && throughMine ? "new" : "mine's own");
-        if (row.written && !throughMine)
+        if (row.written && !throughMine) {
             EXPECT_EQ(ReadText(target), "new");
-        if (!row.written)
+        }
+        if (!row.written) {
             EXPECT_EQ(FileSystem::ErrorReason(code), "replaced while it was being saved") << error;
+        }
         EXPECT_EQ(FolderEntries(folder.Path()), before) << "no temporary is left";
         struct stat info {};
         ASSERT_EQ(lstat(target.c_str(), &info), 0);
@@ -806,8 +810,9 @@ TEST(FileSystemTests, AtomicWriteTakesEveryNameTheFolderTakes) {
         EXPECT_EQ(leftover.size(), head.size() + 12);
         ASSERT_TRUE(FileSystem::WriteFilesAtomic({{path, {'t', 'w', 'o'}}}, &error)) << error;
         EXPECT_EQ(ReadText(path), "two");
-        if (KeepsUserAttributes(folder))
+        if (KeepsUserAttributes(folder)) {
             EXPECT_EQ(FolderEntries(folder.Path()), Names{name}) << "no temporary is left";
+        }
         for (const std::string& entry : FolderEntries(folder.Path()))
             ASSERT_TRUE(FileSystem::DeleteFile(folder / entry));
     }

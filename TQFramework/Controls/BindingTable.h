@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace TQ {
@@ -65,13 +66,16 @@ struct ChildBinding {
     // The class the code uses the child as, for reports ("TQ::LComboBox").
     const char* className;
     bool (*isExpectedClass)(const LControl& control);
+    // That class itself, to tell it from another: two functions may share
+    // one address (the linker folds identical code), two types never do.
+    const std::type_info* expectedType;
     BindingNeed need;
 };
 
 template <class T>
 constexpr ChildBinding BindChild(const wchar_t* name, const char* className, BindingNeed need,
                                  const wchar_t* under = L"") {
-    return ChildBinding{name, under, className, &IsControlOf<T>, need};
+    return ChildBinding{name, under, className, &IsControlOf<T>, &typeid(T), need};
 }
 
 // One string-table id a class reads.

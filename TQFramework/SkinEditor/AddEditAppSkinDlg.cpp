@@ -1,5 +1,6 @@
 #include "TQFramework/SkinEditor/AddEditAppSkinDlg.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/Controls/Text/TextBox.h"
@@ -30,7 +31,6 @@ constexpr wchar_t kSuffixSeparator = L'_';
 // The box that says why OK keeps the dialog open.
 constexpr const wchar_t* kRefusalText = L"The skin cannot be named so: ";
 constexpr const wchar_t* kRefusalCaption = L"Skin Name";
-constexpr uint32_t kRefusalIcon = 0x30;
 
 bool HoldsReserved(std::wstring_view text) {
     return text.find_first_of(kFileNameReserved) != std::wstring_view::npos ||
@@ -157,7 +157,7 @@ HRESULT LAddEditAppSkinDlg::OnDialogClosing(const RCPtr<LNotificationDistributor
     // A refusal without a word looks like a dead button.
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
         app->ShowMessageBox(WString(std::wstring(kRefusalText) + reason + L"."), WString(kRefusalCaption),
-                            kRefusalIcon);
+                            Platform::MessageBoxes::kIconWarning);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "TQFramework/SkinEditor/AppChildrenPanel.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
@@ -40,8 +41,6 @@ using ChildCells = LRCPtrArray<LTaggableObject>;
 constexpr const wchar_t* kChildrenValueChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kGoToChildCommand = L"NID_MENU_GOTO_CHILD";
 constexpr const wchar_t* kGoToControlCommand = L"NID_MENU_GOTO_CONTROL";
-constexpr uint32_t kChildrenYesNo = 4;
-constexpr int32_t kChildrenAnswerYes = 6;
 
 RCPtr<LTaggableObject> ChildCell(const WString& text) {
     return RCPtr<LTaggableObject>(LWrapperStringable<WString>::CreateItemData(text).Get());
@@ -168,7 +167,8 @@ void LAppChildrenPanel::AskAndRemoveSelected() {
         constexpr const wchar_t* kFormat = L"Are you sure you want to remove Control: %s";
         const WString text = FormatTableText(WString(kFormat), {FormatArg::Text(name)}, WString(kFormat),
                                              "TQ::LAppChildrenPanel");
-        if (app->ShowMessageBox(text, WString(kCaption), kChildrenYesNo) != kChildrenAnswerYes)
+        if (app->ShowMessageBox(text, WString(kCaption), Platform::MessageBoxes::kYesNo) !=
+            Platform::MessageBoxes::kAnswerYes)
             return;
     }
     const int32_t index = m_skin->FindChildIndex(name);

@@ -1,5 +1,6 @@
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
@@ -57,12 +58,6 @@ constexpr wchar_t kEditorSkinResourceType[] = L"TQJSON";
 constexpr const wchar_t* kAppEditGoToChild = L"NID_MENU_GOTO_CHILD";
 constexpr const wchar_t* kAppEditGoToStrings = L"NID_MENU_GOTO_STRING_TABLE_EDITOR";
 constexpr const wchar_t* kAppEditExport = L"NID_MENU_FILE_EXPORT";
-constexpr uint32_t kAppEditYesNoCancel = 3;
-constexpr int32_t kAppEditAnswerYes = 6;
-constexpr int32_t kAppEditAnswerNo = 7;
-constexpr uint32_t kAppEditErrorIcon = 0x10;
-// The information icon of the box that says an export finished.
-constexpr uint32_t kExportDoneIcon = 0x40;
 // The navigation menu's place in the bar, and the go-to-child sub-menu's in it.
 constexpr uint32_t kAppEditNavigationMenu = 1;
 constexpr uint32_t kAppEditGoToChildItem = 1;
@@ -209,7 +204,8 @@ bool LAppEditDlg::ExportWithStatus() {
     if (saved)
         if (LFrameworkApp* app = LFrameworkApp::GetCurrent();
             app && FAILED(app->SetStatusText(m_exportStatus, false)))
-            app->ShowMessageBox(m_exportStatus, WString(kExportCaption), kExportDoneIcon);
+            app->ShowMessageBox(m_exportStatus, WString(kExportCaption),
+                                Platform::MessageBoxes::kIconInformation);
     return saved;
 }
 
@@ -508,7 +504,7 @@ bool LAppEditDlg::ApplySkinToRunningWindows(int32_t index) {
         DebugLog(std::string("The edited skin could not be applied to the running windows: ") + error.what());
         app->ShowMessageBox(WString(L"The edited skin could not be applied to the running windows: ") +
                                 WString(error.what()),
-                            WString(kCloseCaption), kAppEditErrorIcon);
+                            WString(kCloseCaption), Platform::MessageBoxes::kIconError);
     }
     return false;
 }
@@ -610,11 +606,12 @@ HRESULT LAppEditDlg::OnDialogClosing(const RCPtr<LNotificationDistributor>&,
     // Unexported edits, here or in a control edit dialog: left without a
     // word, the program could not be quit without a workspace to export to.
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    const int32_t answer =
-        app ? app->ShowMessageBox(WString(kCloseQuestion), WString(kCloseCaption), kAppEditYesNoCancel) : 0;
-    if (answer == kAppEditAnswerYes && Export()) {
+    const int32_t answer = app ? app->ShowMessageBox(WString(kCloseQuestion), WString(kCloseCaption),
+                                                     Platform::MessageBoxes::kYesNoCancel)
+                               : 0;
+    if (answer == Platform::MessageBoxes::kAnswerYes && Export()) {
         closing->cancel = !LControlEditDlg::CloseAllControlEditors(true);
-    } else if (answer == kAppEditAnswerNo) {
+    } else if (answer == Platform::MessageBoxes::kAnswerNo) {
         // The edits stay in the running program until it ends.
         closing->cancel = !LControlEditDlg::CloseAllControlEditors(true);
     } else {

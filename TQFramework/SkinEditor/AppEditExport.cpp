@@ -1,6 +1,7 @@
 // The application edit dialog's export: the descriptor saved into the skin
 // workspace, then the generated code, the notice and the snapshot. Apart
 // from the dialog's other code because it is the one place that writes.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
@@ -16,11 +17,6 @@ namespace TQ {
 
 namespace {
 
-constexpr uint32_t kExportErrorIcon = 0x10;
-constexpr uint32_t kExportWarningIcon = 0x30;
-constexpr uint32_t kExportYesNo = 4;
-constexpr int32_t kExportAnswerYes = 6;
-
 int32_t ShowExportBox(const WString& text, uint32_t flags) {
     LFrameworkApp* app = LFrameworkApp::GetCurrent();
     return app ? app->ShowMessageBox(text, WString(LAppEditDlg::kExportCaption), flags) : 0;
@@ -30,7 +26,7 @@ int32_t ShowExportBox(const WString& text, uint32_t flags) {
 // writes the new text beside each.
 SkinUtils::SkeletonConflictAnswer AskAboutEditedSkeletons(const std::vector<std::string>& fileNames) {
     const WString question(SkinUtils::DescribeSkeletonConflicts(fileNames).c_str());
-    return ShowExportBox(question, kExportYesNo) == kExportAnswerYes
+    return ShowExportBox(question, Platform::MessageBoxes::kYesNo) == Platform::MessageBoxes::kAnswerYes
                ? SkinUtils::SkeletonConflictAnswer::Replace
                : SkinUtils::SkeletonConflictAnswer::Keep;
 }
@@ -66,7 +62,7 @@ bool LAppEditDlg::Export() {
     // The factory writes nothing without a workspace and says only E_FAIL:
     // told apart here, so that the user learns what to do.
     if (factory->GetWorkspaceRoot().IsEmpty()) {
-        ShowExportBox(WString(kNoWorkspaceText), kExportErrorIcon);
+        ShowExportBox(WString(kNoWorkspaceText), Platform::MessageBoxes::kIconError);
         return false;
     }
     // The factory's own workspace: the one the descriptor was loaded from.
@@ -76,7 +72,7 @@ bool LAppEditDlg::Export() {
         const std::wstring text = std::wstring(kSaveFailedText) + L"\n\nThe skin files in " +
                                   workspace.GetAppSkinsFolder().ToStdWString() +
                                   L" are as they were. The reason is in the debug output (-DEBUG_CONSOLE).";
-        ShowExportBox(WString(text), kExportErrorIcon);
+        ShowExportBox(WString(text), Platform::MessageBoxes::kIconError);
         return false;
     }
     SkinUtils::CodeGenerationInput input;
@@ -98,7 +94,7 @@ bool LAppEditDlg::Export() {
         ShowExportBox(
             WString(
                 ("The skin files were written, but not all of the generated code:\n\n" + failures).c_str()),
-            kExportWarningIcon);
+            Platform::MessageBoxes::kIconWarning);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "TQFramework/SkinEditor/AppSkinsPanel.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
@@ -37,8 +38,6 @@ using SkinCells = LRCPtrArray<LTaggableObject>;
 
 constexpr const wchar_t* kSkinsValueChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kSkinsSelectionChange = L"NID_SELECTION_CHANGE";
-constexpr uint32_t kSkinsYesNo = 4;
-constexpr int32_t kSkinsAnswerYes = 6;
 
 // ".hd.dark" for the suffixes hd and dark; empty without suffixes.
 WString SuffixText(const AppSkinName& name) {
@@ -210,7 +209,8 @@ void LAppSkinsPanel::AskAndRemoveSelected() {
     constexpr const wchar_t* kFormat = L"Are you sure you want to remove Skin: %s";
     const WString text = FormatTableText(WString(kFormat), {FormatArg::Text(skin->GetFullName())},
                                          WString(kFormat), "TQ::LAppSkinsPanel");
-    if (app->ShowMessageBox(text, WString(L"Remove Skin"), kSkinsYesNo) == kSkinsAnswerYes)
+    if (app->ShowMessageBox(text, WString(L"Remove Skin"), Platform::MessageBoxes::kYesNo) ==
+        Platform::MessageBoxes::kAnswerYes)
         RemoveSkin(static_cast<uint32_t>(selected));
 }
 

@@ -5,6 +5,7 @@
 // ControlEditDlgLookList.cpp.
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/WindowRules.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
@@ -56,8 +57,6 @@ constexpr const wchar_t* kEditSelectionChange = L"NID_SELECTION_CHANGE";
 constexpr const wchar_t* kEditLeftClick = L"NID_LEFT_CLICK";
 constexpr const wchar_t* kLoadingDialog = L"Loading Control Edit Dialog...";
 constexpr const wchar_t* kRenameLookLabel = L"Rename Look...";
-// The warning icon of the box that says a dialog's control is gone.
-constexpr uint32_t kStaleWarningIcon = 0x30;
 // How far a new dialog's window goes right and down from the last one's.
 constexpr int32_t kCascadeStep = 32;
 // A child tree deeper than this is a descriptor that holds itself.
@@ -331,7 +330,7 @@ void LControlEditDlg::CloseAsStale(const WString& why) {
     m_stale = true;
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
         app->ShowMessageBox(why + WString(L" Its control editor closes."), WString(kApplyFailedCaption),
-                            kStaleWarningIcon);
+                            Platform::MessageBoxes::kIconWarning);
     // Out of the registry even when something keeps it open: its key may be
     // another control's now.
     if (!Close(kResultCancel))

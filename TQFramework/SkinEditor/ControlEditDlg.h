@@ -362,8 +362,13 @@ private:
     // each ancestor stood (by its descriptor, else its name), when the
     // control reached has this dialog's key; else the one control of this
     // dialog's key below the last one reached. Only finds: no child is made
-    // on the way. Whether it was found.
+    // on the way. Whether it was found; where none stands, the replaced
+    // control is let go and the dialog edits the descriptor alone until one
+    // is found.
     bool FindRuntimeControlAgain();
+    // The control standing where the running control stood, as above; null
+    // when none does.
+    RCPtr<LControl> FindRuntimeStandIn() const;
     // Every other descriptor of the working copy's skin takes its external
     // file flag (the skin model's copies do not carry it).
     void PublishStoredSeparately();
@@ -438,16 +443,18 @@ private:
 
     RCPtr<LControl> m_runtimeControl;
     // Where a control made anew in the running control's place is looked
-    // for: the root control it was attached under, and the name and
-    // descriptor of each ancestor below that root, outermost first. The
-    // ancestors themselves are not held: a rename that replaces one would
-    // keep its whole old subtree alive.
+    // for: the root control it was attached under, the name and descriptor
+    // of each ancestor below that root, outermost first, and the control's
+    // own. The ancestors themselves are not held, nor a running control
+    // that was replaced: a rename that replaces one would keep its whole old
+    // subtree alive.
     struct RuntimeAncestor {
         WString name;
         RCPtr<LControlDescriptor> descriptor;
     };
     RCPtr<LControl> m_runtimeRoot;
     std::vector<RuntimeAncestor> m_runtimeAncestors;
+    RuntimeAncestor m_runtimeSelf;
     RCPtr<LControlDescriptor> m_saved;
     RCPtr<LControlDescriptor> m_working;
     StringArray m_childNames;

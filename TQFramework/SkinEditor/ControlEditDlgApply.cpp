@@ -1,6 +1,7 @@
 // The control edit dialog: applying the pages to the working copy, the
 // running control and the skin model, the broadcast to the other dialogs,
 // the snapshot and the title.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr const wchar_t* kLoadingLook = L"Loading Look...";
 constexpr const wchar_t* kLoadingSkin = L"Loading Skin...";
-// The warning icon of the box that reports a failed re-skin.
-constexpr uint32_t kWarningIcon = 0x30;
 // An edited look's name: the name of the look it replaced, then this mark
 // and a number while that name holds other values.
 constexpr const wchar_t* kEditedLookMark = L"~";
@@ -387,22 +386,24 @@ void LControlEditDlg::ReskinSkinSharers(const LSkinIdentifier* identifier) {
 }
 
 uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
-    if (!m_runtimeControl)
-        return PublishWorkingDescriptor();
     if (!m_keepRunning.IsEmpty()) {
         const WString reason = std::exchange(m_keepRunning, WString());
         ReportApplyFailure(reason);
         return PublishWorkingDescriptor();
     }
-    if (!m_runtimeControl->GetRootWindow())
+    if (!m_runtimeControl || !m_runtimeControl->GetRootWindow())
         FindRuntimeControlAgain();
-    const RCPtr<LRootWindow> root = m_runtimeControl->GetRootWindow();
+    const RCPtr<LRootWindow> root = m_runtimeControl ? m_runtimeControl->GetRootWindow() : nullptr;
     if (!root) {
-        // The control's window has gone: the descriptor alone from now on.
+        // No control runs this descriptor (any more): the descriptor alone
+        // from now on.
+        const bool hadControl = m_runtimeControl || m_runtimeRoot;
         m_runtimeControl = nullptr;
         m_runtimeRoot = nullptr;
         m_runtimeAncestors.clear();
-        ShowInfo();
+        m_runtimeSelf = RuntimeAncestor{};
+        if (hadControl)
+            ShowInfo();
         return PublishWorkingDescriptor();
     }
     IWindowOSServices* services = root->GetWindowServices();
@@ -467,7 +468,7 @@ uint32_t LControlEditDlg::ReskinRuntimeControlAndPublish() {
 
 void LControlEditDlg::ReportApplyFailure(const WString& text) {
     if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
-        app->ShowMessageBox(text, WString(kApplyFailedCaption), kWarningIcon);
+        app->ShowMessageBox(text, WString(kApplyFailedCaption), Platform::MessageBoxes::kIconWarning);
 }
 
 uint32_t LControlEditDlg::PublishWorkingDescriptor() {
@@ -508,6 +509,7 @@ HRESULT LControlEditDlg::AttachRuntimeControl(const RCPtr<LControl>& control) {
     if (!control)
         return E_FAIL;
     m_runtimeControl = control;
+    m_runtimeSelf = RuntimeAncestor{control->GetName(), control->GetDescriptor()};
     m_runtimeRoot = nullptr;
     m_runtimeAncestors.clear();
     for (RCPtr<LControl> ancestor = control->GetParent(); ancestor; ancestor = ancestor->GetParent()) {
@@ -561,9 +563,33 @@ RCPtr<LControl> FindOnlyOfKey(const LControl& root, const WString& key) {
 } // namespace
 
 bool LControlEditDlg::FindRuntimeControlAgain() {
-    if (!m_runtimeControl || m_runtimeControl->GetRootWindow() || !m_working || !m_runtimeRoot ||
-        !m_runtimeRoot->GetRootWindow())
+    if (m_runtimeControl && m_runtimeControl->GetRootWindow())
         return false;
+    const RCPtr<LControl> found = FindRuntimeStandIn();
+    if (!found) {
+        // Nothing stands where the control stood: the dialog lets go of the
+        // replaced one (and, through its parent, of the subtree it was in)
+        // and keeps only the way to it, for the next re-find; a root whose
+        // window has gone is no way to anything.
+        if (m_runtimeRoot && !m_runtimeRoot->GetRootWindow()) {
+            m_runtimeRoot = nullptr;
+            m_runtimeAncestors.clear();
+        }
+        if (m_runtimeControl) {
+            m_runtimeControl = nullptr;
+            ShowInfo();
+        }
+        return false;
+    }
+    if (found.Get() == m_runtimeControl.Get())
+        return false;
+    AttachRuntimeControl(found);
+    return true;
+}
+
+RCPtr<LControl> LControlEditDlg::FindRuntimeStandIn() const {
+    if (!m_working || !m_runtimeRoot || !m_runtimeRoot->GetRootWindow())
+        return nullptr;
     // Down from the root through the ancestors' stand-ins; where the way
     // breaks, or ends at a control of another key, the one control of the
     // dialog's key below the last one reached.
@@ -579,14 +605,11 @@ bool LControlEditDlg::FindRuntimeControlAgain() {
     }
     RCPtr<LControl> found;
     if (whole)
-        found = FindStandIn(*reached, m_runtimeControl.Get(), m_runtimeControl->GetDescriptor().Get(),
-                            m_runtimeControl->GetName());
+        found =
+            FindStandIn(*reached, m_runtimeControl.Get(), m_runtimeSelf.descriptor.Get(), m_runtimeSelf.name);
     if (!found || !(MakeDescriptorKey(found->GetDescriptor()) == GetName()))
         found = FindOnlyOfKey(*reached, GetName());
-    if (!found || found.Get() == m_runtimeControl.Get())
-        return false;
-    AttachRuntimeControl(found);
-    return true;
+    return found;
 }
 
 // --- Snapshot and title --------------------------------------------------------------------

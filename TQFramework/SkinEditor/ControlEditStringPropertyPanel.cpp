@@ -1,5 +1,6 @@
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
@@ -44,10 +45,6 @@ constexpr const wchar_t* kRightClick = L"NID_RIGHT_CLICK";
 constexpr const wchar_t* kItemControlCreated = L"NID_ITEM_CONTROL_CREATED";
 constexpr const wchar_t* kCheckChange = L"NID_ITEM_CHECK_CHANGE";
 constexpr const wchar_t* kGoToChild = L"NID_MENU_GOTO_CHILD";
-
-// The removal question: Yes and No; only Yes removes.
-constexpr uint32_t kYesNo = 4;
-constexpr int32_t kAnswerYes = 6;
 
 constexpr TextBinding kHeaderTexts[] = {
     {L"COLUMN_LEFT_HEADER", TextTable::Control, L"", ""},
@@ -326,7 +323,8 @@ bool LControlEditStringPropertyPanel::ConfirmRemoval(const wchar_t* caption, con
         return false;
     const WString text = FormatTableText(WString(format), {FormatArg::Text(name)}, WString(format),
                                          "TQ::LControlEditStringPropertyPanel");
-    return app->ShowMessageBox(text, WString(caption), kYesNo) == kAnswerYes;
+    return app->ShowMessageBox(text, WString(caption), Platform::MessageBoxes::kYesNo) ==
+           Platform::MessageBoxes::kAnswerYes;
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include "Platform/Gtk/GtkMessageBoxes.h"
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostWindow.h"
+#include "Platform/Gtk/X11Handles.h"
 #include "Platform/MidiLoopbackBackend.h"
 #include "Platform/RegistryStore.h"
 #include "TQFramework/Application/FrameworkApp.h"
@@ -453,16 +454,9 @@ bool EditorDriver::MoveWindowTo(TQ::OSWindow& window, int32_t x, int32_t y) {
 }
 
 bool EditorDriver::HasKeyboardFocus(TQ::OSWindow& window) {
-    const unsigned long xid = TopLevelXid(window);
-    if (xid == 0)
-        return false;
-    const XErrorTrap trap(gdk_x11_get_default_xdisplay());
-    Display* display = gdk_x11_get_default_xdisplay();
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
     // The focus may rest on a window inside the top-level one (GTK's own).
-    return focus != PointerRoot && XWindowTree::IsInside(display, focus, xid);
+    auto* widget = static_cast<GtkWidget*>(window.GetHost()->GetNativeWindow());
+    return widget && Platform::X11HasInputFocus(gtk_widget_get_window(widget));
 }
 
 bool EditorDriver::IsStackedAbove(TQ::OSWindow& upper, TQ::OSWindow& lower) {

@@ -51,17 +51,4 @@ unsigned long XWindowTree::ScreenLevelOf(_XDisplay* display, unsigned long windo
     return 0;
 }
 
-bool XWindowTree::IsInside(_XDisplay* display, unsigned long window, unsigned long ancestor) {
-    for (int depth = 0; window != 0 && depth < kMaxDepth; ++depth) {
-        if (window == ancestor)
-            return true;
-        unsigned long parent = 0;
-        bool isRoot = false;
-        if (!ParentOf(display, window, parent, isRoot) || isRoot)
-            return false;
-        window = parent;
-    }
-    return false;
-}
-
 } // namespace TQTest

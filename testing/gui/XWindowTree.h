@@ -17,8 +17,6 @@ public:
     // The child of the root window that holds window (itself without a
     // window manager, its frame with one); 0 when it is gone.
     static unsigned long ScreenLevelOf(_XDisplay* display, unsigned long window);
-    // Whether window is ancestor or lies inside it.
-    static bool IsInside(_XDisplay* display, unsigned long window, unsigned long ancestor);
 
 private:
     // The parent of window and whether that is the root window; false when

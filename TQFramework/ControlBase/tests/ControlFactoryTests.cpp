@@ -94,6 +94,13 @@ RCPtr<LControl>& CreateHookControl(RCPtr<LControl>& out, LControl* parent,
     return LControl::CreateFromDescriptor<HookControl>(out, parent, descriptor);
 }
 
+// Fails once it is made, as a class whose code finds no child it needs.
+class FailingHookControl : public HookControl {
+public:
+    using HookControl::HookControl;
+    HRESULT Initialize() override { throw std::runtime_error("Child Control Not Found"); }
+};
+
 RCPtr<LControl>& CreateOtherHookControl(RCPtr<LControl>& out, LControl* parent,
                                         const RCPtr<LControlDescriptor>& descriptor) {
     return LControl::CreateFromDescriptor<OtherHookControl>(out, parent, descriptor);
@@ -374,6 +381,30 @@ TEST_F(ControlFactoryTest, ANamedControlThatThrowsLeavesTheFlagAsItWas) {
     Install({{hidden}});
     EXPECT_THROW(m_factory->CreateNamedControl(L"about", nullptr, nullptr), std::runtime_error);
     EXPECT_FALSE(hidden->GetLayout()->visible);
+}
+
+// A child that fails as it is made, where its parent's code needs it to be
+// of another class, is explained by that need: its class is what the user
+// changed. One of the class needed fails for its own reason.
+TEST_F(ControlFactoryTest, AFailedChildOfAnotherClassThanItsParentNeedsIsExplainedByTheNeed) {
+    RegisterTestClasses();
+    for (const wchar_t* name : {L"Test.Kid", L"Test.Other"})
+        m_factory->RegisterControlCreateFunction(name, &LControl::CreateFromDescriptor<FailingHookControl>);
+    m_factory->RegisterLookedUpClass(L"Test.Panel", L"kid", L"Test.Kid");
+    const struct {
+        const wchar_t* kidClass;
+        const char* failure;
+    } rows[] = {
+        {L"Test.Other", "control root/kid: the program needs kid to be a Test.Kid"},
+        {L"Test.Kid", "control root/kid: it could not be made (Child Control Not Found)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(WString(row.kidClass).ToStdString());
+        const RCPtr<LControlDescriptor> root = Root(L"Test.Panel", L"root");
+        Child(root, row.kidClass, L"kid");
+        EXPECT_THROW(m_factory->CreateControl(root, nullptr), std::runtime_error);
+        EXPECT_EQ(m_factory->GetCreateFailure(), row.failure);
+    }
 }
 
 TEST_F(ControlFactoryTest, DescriptorsAreFoundInTheGivenSkinOrTheCurrentOne) {

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace TQ {
 
@@ -583,11 +585,20 @@ HRESULT LTextBox::Paste() {
         return E_FAIL;
     // As the same text typed: the characters typing refuses are left out
     // and what passes the maximum length is cut off. A paste that does not
-    // fit is not lost whole.
+    // fit is not lost whole. A box of several lines keeps the paste's line
+    // breaks as Enter types them, one line feed each (\r\n or \r too).
     std::wstring taken;
-    for (const wchar_t c : pasted.View())
-        if (AcceptsCharacter(c))
+    const std::wstring_view from = pasted.View();
+    for (size_t i = 0; i < from.size(); ++i) {
+        const wchar_t c = from[i];
+        if (m_multiLine && (c == L'\r' || c == L'\n')) {
+            if (c == L'\r' && i + 1 < from.size() && from[i + 1] == L'\n')
+                ++i;
+            taken += L'\n';
+        } else if (AcceptsCharacter(c)) {
             taken += c;
+        }
+    }
     const int64_t kept = int64_t{GetTextLength()} - (HasSelection() ? m_selectionLength : 0);
     if (m_maxLength != 0)
         taken.resize(static_cast<size_t>(

@@ -9,14 +9,17 @@
 // saying why, never taking an edit it cannot apply.
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "TQFramework/ControlBase/Skin/NonClientList.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
+#include "TQFramework/Controls/Containers/TabControl.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
 #include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/SkinEditor/AppChildrenPanel.h"
 #include "TQFramework/SkinEditor/AppSkinsPanel.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
+#include "TQFramework/SkinEditor/LookEditPanel.h"
 #include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
 #include "TQFramework/SkinEditor/tests/ControlEditorFixture.h"
 #include "testing/NotificationRecorder.h"
@@ -118,6 +121,19 @@ protected:
         ScriptChildDialog(kit, newName, skin);
         page.FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
         return dialog;
+    }
+
+    // mainPanel running in a window of its own, with its dialog open (whose
+    // children page renames), and the dialog of label1 in its group.
+    void OpenGroupLabel(RCPtr<TQ::LControl>& live, RCPtr<TQ::LControl>& group,
+                        RCPtr<LControlEditDlg>& label) {
+        live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+        ASSERT_TRUE(live);
+        ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
+        group = live->FindChildByName(WString(L"group"));
+        ASSERT_TRUE(group);
+        label = LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
+        ASSERT_TRUE(label);
     }
 
     RCPtr<TQ::LAppChildrenPanel> topLevel;
@@ -418,14 +434,9 @@ TEST_F(ControlRenameTest, ADialogOfARunningChildGoesOnEditingItUnderItsNewName) 
 }
 
 TEST_F(ControlRenameTest, ADialogOfARunningControlFollowsARenamedAncestorAndHoldsNothingItReplaced) {
-    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
-    ASSERT_TRUE(live);
-    ASSERT_TRUE(LControlEditDlg::OpenForControl(live));
-    const RCPtr<TQ::LControl> group = live->FindChildByName(WString(L"group"));
-    ASSERT_TRUE(group);
-    RCPtr<LControlEditDlg> label =
-        LControlEditDlg::OpenForControl(group->FindChildByName(WString(L"label1")));
-    ASSERT_TRUE(label);
+    RCPtr<TQ::LControl> live, group;
+    RCPtr<LControlEditDlg> label;
+    ASSERT_NO_FATAL_FAILURE(OpenGroupLabel(live, group, label));
     // The rename makes group anew, label1 with it: the dialog edits the new
     // label1 at once.
     ASSERT_TRUE(EditChild(L"group", L"group2"));
@@ -441,6 +452,20 @@ TEST_F(ControlRenameTest, ADialogOfARunningControlFollowsARenamedAncestorAndHold
     label->GetVisibleToggle()->SetChecked(false);
     EXPECT_FALSE(running->IsShowing(false)) << "the edit reaches the new label1";
     EXPECT_EQ(group->GetRefCount(), held) << "the dialog held the replaced group until its next edit";
+}
+
+TEST_F(ControlRenameTest, ADialogWhoseControlIsNotMadeAgainHoldsNothingItReplaced) {
+    RCPtr<TQ::LControl> live, group;
+    RCPtr<LControlEditDlg> label;
+    ASSERT_NO_FATAL_FAILURE(OpenGroupLabel(live, group, label));
+    // group, renamed, takes a panel skin without children: it is made anew,
+    // and no label1 stands where the dialog's stood.
+    ASSERT_TRUE(EditChild(L"group", L"group2", L"plain"));
+    const RCPtr<TQ::LControl> plain = live->FindChildByName(WString(L"group2"));
+    ASSERT_TRUE(plain);
+    ASSERT_NE(plain.Get(), group.Get());
+    ASSERT_FALSE(plain->FindChildByName(WString(L"label1")));
+    EXPECT_FALSE(label->GetRuntimeControl()) << "the dialog holds the replaced label1, and through it group";
 }
 
 } // namespace ControlRenameTesting

@@ -235,4 +235,24 @@ TEST_F(ApplicationControlTypesTest, RegisteringAgainKeepsTheFirstAndCaseCounts) 
                  std::runtime_error);
 }
 
+// A required child that one registered type alone makes must be of that
+// type's class (the skin editor asks before another class is given); one
+// that many make, such as a panel, may be of any.
+TEST_F(ApplicationControlTypesTest, ARequiredChildOfAClassOneTypeMakesMustBeOfIt) {
+    Make(AppTesting::TwoSkinDescriptor());
+    ASSERT_EQ(app->RunApplicationStartup(), S_OK);
+    const struct {
+        const wchar_t* type;
+        const wchar_t* child;
+        const wchar_t* className;
+    } rows[] = {
+        {L"PresetEditor.SequencerView", L"keySequencer", L"KeySequencer"},
+        {L"PresetEditor.SequencerView", L"drumSequencer", L"DrumSequencer"},
+        {L"PresetEditor.MainControl.DeviceView", L"keySequencer", L""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(factory->GetLookedUpClass(WString(row.type), row.child), WString(row.className))
+            << WString(row.type).ToStdString() << " / " << WString(row.child).ToStdString();
+}
+
 } // namespace

@@ -143,8 +143,9 @@ TEST_F(DeviceViewCommandsTest, EachFailedLoadShowsTheMessageOfItsResultAndWhy) {
         const std::string path = home / (std::string(file.name) + ".cordaone");
         if (file.bytes)
             WriteFile(path, *file.bytes);
-        if (std::string(file.name) == "fifo")
+        if (std::string(file.name) == "fifo") {
             ASSERT_TRUE(TQ::Testing::MakeFifo(path));
+        }
         if (std::string(file.name) == "dangling")
             std::filesystem::create_symlink(home / "gone.cordaone", path);
         ForgetBoxes();

@@ -107,9 +107,10 @@ TEST_F(DeviceViewFileNamesTest, TheChosenFileIsTheOneOpenedAndWrittenWhateverIts
         EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
         EXPECT_EQ(TQ::Testing::ReadText(path).substr(0, kProgramHeader.size()), kProgramHeader);
         EXPECT_EQ(TQ::Testing::FolderEntries(folder), expected) << "nothing else made, no temporary left";
-        if (row.sibling)
+        if (row.sibling) {
             EXPECT_TRUE(TQ::Testing::ReadText(folder + "/" + *row.sibling) == kSiblingText)
                 << "the sibling was written";
+        }
 
         Choose(path);
         EXPECT_EQ(view->LoadProgramFromFile(), 0);

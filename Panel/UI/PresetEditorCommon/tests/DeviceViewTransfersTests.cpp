@@ -11,6 +11,7 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,7 @@ using TQ::Testing::ControllerMessageKind;
 using TQ::Testing::ControllerRequest;
 using TQ::Testing::ReplyFault;
 using TQ::Testing::VirtualController;
+using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kDumpWriteSize = 2902;
 

@@ -130,6 +130,12 @@ protected:
         return {rawWindow, rawClient};
     }
 
+    // Destroys a window Open made, as its creator does.
+    void Destroy(HostWindow* window) {
+        std::erase_if(m_windows,
+                      [&](const std::unique_ptr<HostWindow>& made) { return made.get() == window; });
+    }
+
     // Screen position of a client point.
     struct ScreenPoint {
         int32_t x;
@@ -717,6 +723,20 @@ TEST_F(HostWindowFocusGuiTest, AWindowThatGoesWithTheFocusHandsItToTheWindowThat
     ClickInto(*before.window);
     ClickInto(*going.window);
     going.window->Show(0);
+    EXPECT_TRUE(FocusComesTo(*before.window));
+    EXPECT_TRUE(TQTest::PumpUntil([&] { return before.window->HasFocus(); }));
+}
+
+// An owner destroyed before its dialog: the dialog going with the focus
+// hands it to the window that had it before.
+TEST_F(HostWindowFocusGuiTest, ADialogWhoseOwnerIsGoneHandsTheFocusToTheWindowThatHadItBefore) {
+    const Opened before = Open(40, 40, 200, 150);
+    const Opened owner = Open(300, 40, 200, 150);
+    const Opened dialog = Open(340, 80, 160, 100, owner.window);
+    ClickInto(*before.window);
+    ClickInto(*dialog.window);
+    Destroy(owner.window);
+    dialog.window->Show(0);
     EXPECT_TRUE(FocusComesTo(*before.window));
     EXPECT_TRUE(TQTest::PumpUntil([&] { return before.window->HasFocus(); }));
 }

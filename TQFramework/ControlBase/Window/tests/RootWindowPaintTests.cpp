@@ -2,6 +2,8 @@
 // deferred non-clipping controls on top, in zOrder) and its window size.
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/MouseWheelParam.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/tests/ControlTestTree.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
@@ -383,15 +385,23 @@ TEST_F(RootWindowPaint, TheClientSizeKeepsToTheRootControlsLimits) {
 TEST_F(RootWindowPaint, ARootControlLargerThanTheWindowScrollsInsideIt) {
     services.holdSize = true;
     services.active = true;
-    Add(nullptr, L"root", {0, 0, 100, 100});
-    {
-        const LControl::LayoutEdit layout = root->EditLayout();
-        layout->xMinSize.absOffset = 300;
-        layout->yMinSize.absOffset = 400;
-    }
+    // The program's main window, held to 100 x 100, and its root control
+    // of a skin 300 x 400 (at most), which it is laid out at.
+    ASSERT_EQ(app.AddRootWindow(window), S_OK);
+    const RCPtr<LControlDescriptor> skin = LControlDescriptor::Create(L"Test.Root", L"root", nullptr);
+    const RCPtr<LLayoutDescriptor> skinLayout(new LLayoutDescriptor());
+    skinLayout->xSize.absOffset = skinLayout->xMaxSize.absOffset = 300;
+    skinLayout->ySize.absOffset = skinLayout->yMaxSize.absOffset = 400;
+    skin->SetLayout(skinLayout);
+    const RCPtr<PaintedControl> made(new PaintedControl(nullptr, L"root", &log));
+    ASSERT_EQ(made->ApplyDescriptor(skin), S_OK);
+    root = made;
+    ASSERT_EQ(window->SetRootControl(root), S_OK);
     RCPtr<PaintedControl> low = Add(root, L"low", {20, 350, 40, 30});
     root->UpdateLayout();
-    ASSERT_EQ(root->GetBounds(), RectT<double>(0, 0, 300, 400));
+    ASSERT_EQ(root->GetBounds(), RectT<double>(0, 0, 300, 400))
+        << "the root control is " << root->GetBounds().width << " x " << root->GetBounds().height
+        << ", not the skin's 300 x 400";
     const WindowViewport& viewport = window->GetViewport();
     ASSERT_TRUE(viewport.IsBarShown(0) && viewport.IsBarShown(1));
     const int32_t bar = viewport.GetBarThickness();

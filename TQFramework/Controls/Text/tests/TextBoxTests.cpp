@@ -228,12 +228,15 @@ TEST_F(TextBoxTest, TheAcceptedCharactersAllowOrForbidWhatTheyList) {
 }
 
 // A paste goes in as the same text typed would: the characters typing
-// refuses (a line feed, a tab, one the box does not accept) are left out and
-// what passes the maximum length is cut off, over the selection; a paste of
-// which nothing goes in leaves the text and its selection as they were.
+// refuses (a tab, one the box does not accept, a line break in a box of one
+// line) are left out and what passes the maximum length is cut off, over the
+// selection; a paste of which nothing goes in leaves the text and its
+// selection as they were. A box of several lines takes a paste's line breaks
+// as Enter types them, one line feed each (\r\n and \r too).
 TEST_F(TextBoxTest, APasteGoesInAsTheSameTextTypedWould) {
     const struct {
         const wchar_t* accepted;
+        bool multiLine;
         int32_t maxLength;
         const wchar_t* text;
         int32_t selectionStart;
@@ -243,15 +246,20 @@ TEST_F(TextBoxTest, APasteGoesInAsTheSameTextTypedWould) {
         int32_t caret;
         int32_t selectionLength;
     } rows[] = {
-        {L"", 0, L"7", 1, 1, L"one\ntwo\tthree", L"7onetwothree", 12, 0},
-        {L"0123456789", 0, L"7", 1, 1, L"12a3", L"7123", 4, 0},
-        {L"", 5, L"abc", 3, 3, L"defgh", L"abcde", 5, 0},
-        {L"", 5, L"abcde", 0, 5, L"ABCDEFGHIJ", L"ABCDE", 5, 0},
-        {L"", 5, L"abcde", 2, 2, L"xyz", L"abcde", 2, 0},
-        {L"0123456789", 0, L"75", 0, 2, L"ab\n", L"75", 2, 2},
+        {L"", false, 0, L"7", 1, 1, L"one\ntwo\tthree", L"7onetwothree", 12, 0},
+        {L"0123456789", false, 0, L"7", 1, 1, L"12a3", L"7123", 4, 0},
+        {L"", false, 5, L"abc", 3, 3, L"defgh", L"abcde", 5, 0},
+        {L"", false, 5, L"abcde", 0, 5, L"ABCDEFGHIJ", L"ABCDE", 5, 0},
+        {L"", false, 5, L"abcde", 2, 2, L"xyz", L"abcde", 2, 0},
+        {L"0123456789", false, 0, L"75", 0, 2, L"ab\n", L"75", 2, 2},
+        {L"", true, 0, L"", 0, 0, L"one\ntwo", L"one\ntwo", 7, 0},
+        {L"", true, 0, L"<>", 1, 1, L"a\r\nb\rc\n\td", L"<a\nb\nc\nd>", 8, 0},
+        {L"0123456789", true, 4, L"", 0, 0, L"1\r\n\r\n23", L"1\n\n2", 4, 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "pasted " << TQ::WString(row.pasted).ToStdString());
+        SCOPED_TRACE(testing::Message() << (row.multiLine ? "several lines, " : "one line, ") << "pasted "
+                                        << testing::PrintToString(TQ::WString(row.pasted).ToStdString()));
+        box->SetMultiLine(row.multiLine);
         box->SetMaxLength(row.maxLength);
         box->SetAcceptedCharacters(row.accepted, true);
         box->SetText(row.text);

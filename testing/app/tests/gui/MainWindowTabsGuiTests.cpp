@@ -318,8 +318,9 @@ TEST_F(MainWindowTabsGuiTest, TheWheelScrollsAnOpenListOnlyOverTheList) {
         const TQ::RCPtr<TQ::LControl> pads = EditorDriver::FindControl(*main, kPadBankA);
         ASSERT_TRUE(scale && pads);
         const auto open = [&] {
-            if (!scale->IsDropDownOpen())
+            if (!scale->IsDropDownOpen()) {
                 EXPECT_TRUE(EditorDriver::ClickAt(*scale));
+            }
             return TQTest::PumpUntil([&] { return scale->IsDropDownOpen(); }, 3000);
         };
         ASSERT_TRUE(open());
