@@ -258,6 +258,15 @@ void Click(int32_t screenX, int32_t screenY, uint32_t button, void* display) {
     PressButton(button, false, display);
 }
 
+void DoubleClick(int32_t screenX, int32_t screenY, uint32_t button, void* display) {
+    MovePointer(screenX, screenY, display);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(XDisplay(display), button, True, CurrentTime);
+        XTestFakeButtonEvent(XDisplay(display), button, False, CurrentTime);
+    }
+    SyncWithServer(display);
+}
+
 std::string ShownCursorName(void* on) {
     Display* display = XDisplay(on);
     // The cursor's name comes with version 2 of the extension, which each

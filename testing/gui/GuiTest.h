@@ -79,6 +79,10 @@ void MovePointer(int32_t screenX, int32_t screenY, void* display = nullptr);
 void PressButton(uint32_t button, bool down, void* display = nullptr);
 // Moves there, then presses and releases button (1 left, 2 middle, 3 right).
 void Click(int32_t screenX, int32_t screenY, uint32_t button = 1, void* display = nullptr);
+// Moves there, then clicks button twice in one go: the server takes the four
+// events together, so a busy machine never stretches them past the
+// double-click time, as separate round trips may.
+void DoubleClick(int32_t screenX, int32_t screenY, uint32_t button = 1, void* display = nullptr);
 // Presses the keys of keys in order and releases them in reverse, by X key
 // symbol names joined with '+': "a", "ctrl+c", "shift+Tab", "Return".
 void PressKeys(const std::string& keys, void* display = nullptr);

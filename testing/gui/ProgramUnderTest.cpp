@@ -131,6 +131,12 @@ void ProgramUnderTest::ClickAsIs(unsigned long window, int32_t x, int32_t y, uin
         TQTest::Click(rect->x + x, rect->y + y, button, Display());
 }
 
+void ProgramUnderTest::DoubleClickAsIs(unsigned long window, int32_t x, int32_t y) const {
+    const std::optional<Rect> rect = WindowRect(window);
+    if (rect)
+        TQTest::DoubleClick(rect->x + x, rect->y + y, 1, Display());
+}
+
 bool ProgramUnderTest::Screenshot(unsigned long window, TQTest::Screenshot& out) const {
     return TakeScreenshotOfWindow(window, out, Display());
 }

@@ -66,6 +66,8 @@ public:
     // The same click with nothing done first: the program activates its
     // window itself, or the window manager running does what it does.
     void ClickAsIs(unsigned long window, int32_t x, int32_t y, uint32_t button = 1) const;
+    // A double click of the left button there, with nothing done first.
+    void DoubleClickAsIs(unsigned long window, int32_t x, int32_t y) const;
     // A window's area as the screen shows it; false when it is not shown.
     bool Screenshot(unsigned long window, TQTest::Screenshot& out) const;
 

@@ -120,6 +120,11 @@ void EditorSession::ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t
     TQTest::PumpPending();
 }
 
+void EditorSession::DoubleClickAt(unsigned long window, int32_t x, int32_t y) {
+    m_program.DoubleClickAsIs(window, x * m_density.scale, y * m_density.scale);
+    TQTest::PumpPending();
+}
+
 namespace {
 
 // Where the menu of a bar entry shows once open: its fill just below the

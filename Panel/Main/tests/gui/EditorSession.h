@@ -92,6 +92,8 @@ public:
                       const std::string& rootId = "mainControl", uint32_t button = 1);
     // Clicks at x, y of a window in design pixels (scaled).
     void ClickAt(unsigned long window, int32_t x, int32_t y, uint32_t button = 1);
+    // Double-clicks the left button at x, y of a window in design pixels.
+    void DoubleClickAt(unsigned long window, int32_t x, int32_t y);
     // Whether a click first gives its window the keyboard focus, as a window
     // manager would (the start); without, the click comes as is.
     void FocusBeforeClicks(bool focus) { m_focusBeforeClicks = focus; }

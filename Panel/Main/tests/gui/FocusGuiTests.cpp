@@ -224,8 +224,7 @@ void ExpectTheKeysOnTheEditedCellAfterAGet(EditorSession& session) {
     const SkinGen::Rect grid = EditorSession::ControlRect("keySequencePatternView", "sequencer");
     const SkinGen::Rect cell{grid.x + 120 + 11 * 25, grid.y + 139 - 12, 25, 25};
     const SkinGen::Rect editor = EditorSession::ControlRect("keyStepEdit", "sequencer");
-    session.ClickAt(main, cell.x + cell.w / 2, cell.y + cell.h / 2);
-    session.ClickAt(main, cell.x + cell.w / 2, cell.y + cell.h / 2);
+    session.DoubleClickAt(main, cell.x + cell.w / 2, cell.y + cell.h / 2);
     ASSERT_TRUE(WaitUntil([&] {
         TQTest::Screenshot now;
         return session.Program().Screenshot(main, now) && AreaDifferences(now, before, editor) > 200;
