@@ -17,7 +17,6 @@
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
-#include "TQFramework/System/Desktop/DesktopServices.h"
 #include "TQFramework/System/KeyCode.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 
@@ -54,12 +53,6 @@ PointT<int32_t> RoundToWindowPoint(const PointT<double>& point) {
     return {RoundToWindowInt32(point.x), RoundToWindowInt32(point.y)};
 }
 
-// The scroll bars' thickness at the program's screen density.
-int32_t ScrollBarThickness() {
-    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    return WindowViewport::BarThickness(app ? app->GetScreenDensity() : DesktopServices::GetScreenDensity());
-}
-
 // The virtual keys of the key-state query.
 constexpr struct {
     int32_t virtualKey;
@@ -86,7 +79,7 @@ LControl* OpenDropDownPart(LControl* focus) {
 } // namespace
 
 LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
-    : m_renderer(renderer), m_services(services), m_viewport(ScrollBarThickness()) {
+    : m_renderer(renderer), m_services(services) {
     // The window's notifications, its idle pass and its hot keys' posts are
     // dispatched to the controls registered with the window itself.
     AttachOwnDistributor(this);
@@ -157,16 +150,10 @@ HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modi
                                    const PointT<int32_t>& point, int32_t pointerIndex) {
     AssertUIThread();
     // A thumb's drag runs to its release, whatever the window's activity.
-    if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
+    if (!m_services || (!m_services->IsActive() && !m_viewport.HoldsPointer()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
-    // A press on the scroll bars is a press outside an open menu or list as
-    // any other: it closes them and goes no further.
-    if (action == kRootMouseActionPress && m_rootControl && !m_viewport.IsDragging() &&
-        m_viewport.IsOnBars(point) && m_services->IsActive() &&
-        (CloseMenuForPress(m_rootControl) || CloseDropDownForPress(m_rootControl)))
-        return S_OK;
-    if (ViewportPointer(action, button, point) || !m_services->IsActive())
+    if (m_viewport.OnPointer(action, button, point) || !m_services->IsActive())
         return S_OK;
     // The hover state follows the pointer to the press first.
     if (GetCursorPos() != point)
@@ -257,10 +244,10 @@ bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
 
 HRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex) {
     AssertUIThread();
-    if (!m_services || (!m_services->IsActive() && !m_viewport.IsDragging()))
+    if (!m_services || (!m_services->IsActive() && !m_viewport.HoldsPointer()))
         return S_FALSE;
     const RCPtr<LRootWindow> keep = KeepAlive(this);
-    if (ViewportPointer(WindowViewport::kMove, 0, point) || !m_services->IsActive())
+    if (m_viewport.OnPointer(WindowViewport::kMove, 0, point) || !m_services->IsActive())
         return S_OK;
     PointT<double> local;
     // The hit test keeps the hover state current also while a control holds
@@ -299,14 +286,8 @@ HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifie
     // What no control under the pointer takes scrolls a window smaller than
     // its content (Alt: across, as a scroll view takes it), before the focus
     // control is offered it.
-    const bool across = record->IsHorizontal() || (modifiers & KeyCode::kModAlt) != 0;
-    const bool onward = direction == LMouseWheelParam::kVerticalNegative ||
-                        direction == LMouseWheelParam::kHorizontalPositive;
-    if (result == S_FALSE &&
-        m_viewport.Wheel(across ? 0 : 1, onward, (modifiers & KeyCode::kModShift) != 0)) {
-        ApplyViewOffset();
+    if (result == S_FALSE && m_viewport.Wheel(*record, modifiers, direction))
         return S_OK;
-    }
     if (!target)
         return S_FALSE;
     // What the control under the pointer leaves goes to the focus control.
@@ -333,9 +314,9 @@ HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
     } leave{m_keyDispatchDepth};
     if (m_keyDispatchDepth > 1)
         return focus->OnKey(key);
-    BeginKeyView(*focus, *key);
+    m_viewport.BeginKeyView(*focus, *key);
     const HRESULT taken = focus->OnKey(key);
-    EndKeyView(taken);
+    m_viewport.EndKeyView(taken);
     return taken;
 }
 
@@ -347,8 +328,7 @@ void LRootWindow::EnqueueKey(const RCPtr<LKeyParam>& key) {
 }
 
 HRESULT LRootWindow::CancelCapture() {
-    if (m_viewport.EndDrag())
-        ApplyViewOffset();
+    m_viewport.CancelCapture();
     if (!m_captureControl)
         return S_FALSE;
     const RCPtr<LControl> capture = m_captureControl;
@@ -440,7 +420,7 @@ HRESULT LRootWindow::OnLayoutChanged(const PointT<double>& size) {
         return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
     const HRESULT result = root->OnLayoutChanged(size);
-    UpdateViewport();
+    m_viewport.Layout();
     return result;
 }
 
@@ -451,7 +431,7 @@ RCPtr<LControl> LRootWindow::FindControlAt(const PointT<int32_t>& point, PointT<
     localPoint = PointT<double>(0.0, 0.0);
     RCPtr<LControl> found;
     // The scroll bars cover what lies beneath them.
-    if (m_rootControl && !m_viewport.IsOnBars(point)) {
+    if (m_rootControl && !m_viewport.HitTest(point)) {
         const RCPtr<LControl> root = m_rootControl;
         const PointT<long> origin =
             PointT<double>::Round(PointT<double>(root->GetBounds().x, root->GetBounds().y));
@@ -811,8 +791,7 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
     const CAutoClip frame(renderer, ClipRecord::Rect(RectT<double>(0.0, 0.0, window.width, window.height),
                                                      clip, nullptr, false));
     const HRESULT painted = PaintControl(root, region, false);
-    if (m_viewport.IsScrollable())
-        m_viewport.Paint(*renderer);
+    m_viewport.Paint(*renderer);
     return painted;
 }
 
@@ -885,7 +864,7 @@ RectT<int32_t> LRootWindow::GetStoredWindowRect() {
 
 HRESULT LRootWindow::FitToOSWindow() {
     RefreshWindowRect();
-    UpdateViewport();
+    m_viewport.Layout();
     const RectT<int32_t> window = GetStoredWindowRect();
     Invalidate(RectT<int32_t>(0, 0, window.width, window.height));
     return S_OK;
@@ -940,17 +919,14 @@ HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {
     // Where the window is now: the user may have moved it since the origin
     // was last asked for.
     RefreshWindowRect();
-    // What the viewport had added to the root control when it asked is no
-    // size for the window.
-    const PointT<int32_t> growth = m_rootGrowth;
-    const RectT<int32_t> asked(rect.x, rect.y, rect.width - growth.x, rect.height - growth.y);
+    const RectT<int32_t> asked = m_viewport.WindowRectFor(rect);
     // A window that stays as it is (the host holds it to the work area)
     // needs no repaint; what its root control grew past it now scrolls.
     // The viewport follows a window that does change once its new size is
     // known (OnLayoutChanged): growing the root against the old size here
     // would have it ask for a window larger still.
     if (asked == GetStoredWindowRect() || services->SetWindowRect(asked) == S_FALSE) {
-        UpdateViewport();
+        m_viewport.Layout();
         return S_FALSE;
     }
     if (const RCPtr<LControl> root = m_rootControl) {

@@ -10,11 +10,13 @@
 // paints the tree with the controls that show outside their parents on top
 // in z-order, and fits the window's client size to the root control's
 // layout; a root control larger than the client area scrolls inside it,
-// with scroll bars, the wheel and the focus (RootWindowViewport.cpp). Made and held by the host window; the
-// root control holds it too. User-interface thread only, but for the two locked queues.
+// with scroll bars, the wheel and the focus (RootWindowViewport, which it
+// asks once a concern). Made and held by the host window; the root control
+// holds it too. User-interface thread only, but for the two locked queues.
 #pragma once
 
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Window/RootWindowViewport.h"
 #include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
@@ -31,7 +33,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -211,28 +212,24 @@ public:
     RectT<int32_t> GetWindowRect();
     // Fits a client size the user asks for to the root control's layout
     // (at least 1 x 1); 1 when size was changed, else 0.
-    virtual int32_t ConstrainClientSize(PointT<int32_t>& size);
+    virtual int32_t ConstrainClientSize(PointT<int32_t>& size) { return m_viewport.ClientSize(size); }
     // Places the host window so that its client area covers rect (screen
     // coordinates) and repaints the root control; the rectangle itself is
     // taken when the host reports the new size. S_FALSE when nothing moved.
     HRESULT SetWindowRect(const RectT<int32_t>& rect);
-    // Lays the window's scroll bars out for its client size and the root
-    // control's size: a root control larger than the client area (a window
-    // held to the work area) scrolls within it, the offset kept in range.
-    void UpdateViewport();
     // Scrolls the least that shows control whole (inside an open drop-down,
     // with the drop-down's own control): a control the keys act on is in
     // view. False when nothing moved.
-    bool BringControlIntoView(LControl& control);
+    bool BringControlIntoView(LControl& control) { return m_viewport.ScrollIntoView(control); }
     // No control took the key being dispatched (it goes on to the hot
     // keys): the view its focus control was scrolled into for it goes back
     // first, so that a hot key acts on the view the user had.
-    void KeyPassedTheControls();
-    const WindowViewport& GetViewport() const { return m_viewport; }
+    void KeyPassedTheControls() { m_viewport.KeyPassedTheControls(); }
+    const WindowViewport& GetViewport() const { return m_viewport.GetBars(); }
     // Lays control, the root control, over the whole client area, grown to
     // its skin's size and moved by the viewport's offset where it scrolls;
     // a root control given its descriptor again is laid out so as well.
-    void PlaceRootControl(LControl& control);
+    void PlaceRootControl(LControl& control) { m_viewport.Place(control); }
     // What a root control is laid out against, in window coordinates: the
     // desktop's work area (the client area when the application cannot tell)
     // and the pointer.
@@ -243,6 +240,10 @@ public:
     HRESULT ReleaseReferences() override;
 
 private:
+    // The viewport closes menus for a press on its bars and repaints the
+    // window's stored client area when it scrolls.
+    friend class RootWindowViewport;
+
     // Stores the host window's client rectangle (under the dirty-region
     // lock, which Invalidate reads it under); false without window services.
     bool RefreshWindowRect();
@@ -262,15 +263,6 @@ private:
     // the focus, when target is no part of it: closed, and the press goes
     // no further. A press inside it is its own.
     bool CloseDropDownForPress(const RCPtr<LControl>& target);
-    // The pointer on the scroll bars: a press, a move or a release that the
-    // bars take (true) goes to no control.
-    bool ViewportPointer(int32_t action, int32_t button, const PointT<int32_t>& point);
-    // The root control placed at the viewport's offset, the window repainted.
-    void ApplyViewOffset();
-    // A key press for focus, the outermost one dispatched: focus is scrolled
-    // into view before it sees the key, to stay there when it takes it.
-    void BeginKeyView(LControl& focus, const LKeyParam& key);
-    void EndKeyView(HRESULT taken);
 
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
@@ -280,18 +272,7 @@ private:
     RectListT<long> m_dirtyRegion;
     bool m_fullRepaintPending = false;
     RCPtr<LControl> m_rootControl;
-    WindowViewport m_viewport;
-    // What the root control is laid out larger than the client area: the
-    // skin's own size less the window's, where the window is smaller.
-    PointT<int32_t> m_rootGrowth;
-    bool m_updatingViewport = false;
-    // The offsets before and after the key dispatched now scrolled its focus
-    // control into view.
-    struct KeyView {
-        PointT<int32_t> from;
-        PointT<int32_t> to;
-    };
-    std::optional<KeyView> m_keyView;
+    RootWindowViewport m_viewport{*this};
     // Focus moves that restore a focus (the window's start, its activation)
     // leave the view where it is: a key brings the control into view.
     int32_t m_focusInPlace = 0;

@@ -5,7 +5,7 @@
 // press, a drag, the wheel or a control to be shown does to the offset.
 // Bars show only on an axis the content does not fit; a window as large as
 // its content shows none and keeps offset 0, so it looks as it always did.
-// Geometry only: the root window places the root control at minus the
+// Geometry only: RootWindowViewport places the root control at minus the
 // offset, paints the bars and hands them the pointer. User-interface thread.
 #pragma once
 
