@@ -234,17 +234,48 @@ else()
 endfunction()
 
 # tq_benchmark(NAME SOURCES file... DEPS lib...)
-#   A Google Benchmark executable, built by the `bench` target only and run by
-#   tools/bench.
+#   A Google Benchmark executable, built by the `bench` target and run by
+#   tools/bench, with the main of testing/bench (BenchMain: the font and
+#   drawing libraries' process-wide data let go at exit). A tree with the
+#   tests (tools/test, CI; not with -DTQ_TEST_BENCHMARKS=OFF) builds it with
+#   them, as test code with the benchmarks' precompiled header, and runs it
+#   once as the CTest entry <NAME>.Once (label `bench`): one iteration of
+#   each benchmark, its checks and the sanitizers on (TQ_BENCHMARK_ONCE,
+#   testing/BenchFloor.h), failing when a benchmark stops with an error or
+#   reports no result (cmake/TQRunBenchmark.cmake). Its figures there mean
+#   nothing; the entry proves that it builds and runs to its end.
 function(tq_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(NOT TQ_BUILD_BENCHMARKS OR NOT benchmark_FOUND)
     return()
   endif()
-  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  if(TQ_BUILD_TESTS AND TQ_TEST_BENCHMARKS)
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
+    if(TQ_TEST_PCH)
+      # The flags of the header's host (CMakeLists.txt): GoogleTest's
+      # definitions come with the harness most benchmarks use.
+      target_link_libraries(${name} PRIVATE tq_flags GTest::gtest)
+      target_precompile_headers(${name} REUSE_FROM tq_bench_pch_host)
+    endif()
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} BenchMain)
   add_dependencies(bench ${name})
   set_property(GLOBAL APPEND PROPERTY TQ_BENCHMARKS "$<TARGET_FILE:${name}>")
+  if(TQ_BUILD_TESTS AND TQ_TEST_BENCHMARKS)
+    add_test(NAME ${name}.Once
+      COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${name}>" -D "ARGS=--benchmark_min_time=0" -D LIST=OFF
+              -D "OUT=${CMAKE_CURRENT_BINARY_DIR}/${name}.once.json" -P "${TQ_CMAKE_DIR}/TQRunBenchmark.cmake")
+    # As the other suites outside the GUI (TQAddSuiteTests.cmake), the
+    # system libraries' leaks suppressed and, for those that load the
+    # OpenGL drivers, no __tls_get_addr followed.
+    set_tests_properties(${name}.Once PROPERTIES LABELS bench TIMEOUT 300
+      ENVIRONMENT "TQ_BENCHMARK_ONCE=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
+      ENVIRONMENT_MODIFICATION
+        "ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:malloc_context_size=10:intercept_tls_get_addr=0:")
+  endif()
 endfunction()
 
 # tq_write_benchmark_list()

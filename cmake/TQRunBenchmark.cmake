@@ -2,12 +2,14 @@
 # run to its end: Google Benchmark exits 0 when a benchmark stops with an
 # error (SkipWithError), so its JSON report is read instead.
 #   cmake -D EXE=path [-D "ARGS=arg;arg..."] -D OUT=report.json
-#         [-D SUMMARY=file] -P TQRunBenchmark.cmake
+#         [-D SUMMARY=file] [-D LIST=OFF] -P TQRunBenchmark.cmake
 # The benchmark prints its table as usual; each failure is one line here
 # ("<executable>: <benchmark> stopped: '<message>'", "... reported no
 # result", "... ended with ..."), appended to SUMMARY as well when given.
-# A benchmark listed (--benchmark_list_tests, with ARGS) but missing from
-# the report, or reported without a single iteration, reported no result.
+# A benchmark listed (--benchmark_list_tests, with ARGS; not with LIST=OFF,
+# which saves a start of the executable) but missing from the report, or
+# reported without a single iteration, reported no result; so did an
+# executable whose report, without a filter, holds no benchmark.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT EXE OR NOT OUT)
@@ -18,8 +20,12 @@ set(_failures "")
 
 file(REMOVE "${OUT}")
 set(_json "")
-execute_process(COMMAND "${EXE}" ${ARGS} --benchmark_list_tests=true
-                OUTPUT_VARIABLE _listed ERROR_VARIABLE _list_error RESULT_VARIABLE _list_result)
+set(_listed "")
+set(_list_result 0)
+if(NOT DEFINED LIST OR LIST)
+  execute_process(COMMAND "${EXE}" ${ARGS} --benchmark_list_tests=true
+                  OUTPUT_VARIABLE _listed ERROR_VARIABLE _list_error RESULT_VARIABLE _list_result)
+endif()
 execute_process(COMMAND "${EXE}" ${ARGS} "--benchmark_out=${OUT}" --benchmark_out_format=json
                 RESULT_VARIABLE _result)
 
@@ -40,17 +46,13 @@ foreach(_arg IN LISTS ARGS)
     set(_filtered ON)
   endif()
 endforeach()
-if(NOT _listed AND NOT _filtered AND _list_result EQUAL 0)
-  list(APPEND _failures "${_exe_name}: has no benchmark")
-endif()
 
 set(_reported "")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" _json)
 endif()
-if(NOT _listed AND _json STREQUAL "")
-  # Nothing matched the filter: the report is left empty.
-elseif(NOT _json STREQUAL "")
+set(_count 0)
+if(NOT _json STREQUAL "")
   string(JSON _count ERROR_VARIABLE _json_error LENGTH "${_json}" benchmarks)
   if(_json_error)
     list(APPEND _failures "${_exe_name}: its report cannot be read (${_json_error})")
@@ -78,8 +80,10 @@ elseif(NOT _json STREQUAL "")
       list(APPEND _reported "${_run_name}")
     endforeach()
   endif()
-elseif(_result EQUAL 0)
-  list(APPEND _failures "${_exe_name}: wrote no report")
+endif()
+# Nothing matched a filter: the report is left empty.
+if(_count EQUAL 0 AND NOT _filtered AND _result EQUAL 0)
+  list(APPEND _failures "${_exe_name}: reported no benchmark")
 endif()
 
 # Every benchmark the run was to run appears in the report.

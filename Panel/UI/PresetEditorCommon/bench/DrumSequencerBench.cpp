@@ -50,7 +50,7 @@ BENCHMARK(BM_DrumSequencerGridBuilt)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(TQ::Testing::Iterations(5));
 
 // A refresh of every drum step: the cells of one parity of pad + step lit
 // (velocities 1 to 127), the others off.

@@ -49,7 +49,7 @@ BENCHMARK(BM_KeySequencerGridBuilt)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(TQ::Testing::Iterations(5));
 
 // The step notes of a program of 40 notes (lengths 1 to 4, their
 // continuations included), each program with notes of its own.
