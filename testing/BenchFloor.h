@@ -1,7 +1,7 @@
 // Puts the floor of a benchmark beside its own figure: the time of the tight
 // loop over the same bytes (what the work costs at least), measured in the
 // same run, as the counter "floor_us". Benchmarks only; their own thread.
-// Also how a benchmark runs once (the test run's entries <NAME>.Once).
+// Also how a benchmark runs once (the test run's entries <Executable>.Once).
 #pragma once
 
 #include <algorithm>
