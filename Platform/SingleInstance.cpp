@@ -1,6 +1,7 @@
 #include "Platform/SingleInstance.h"
 
 #include "Platform/Console.h"
+#include "Platform/DebugLineFold.h"
 #include "Platform/Folders.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ bool SingleInstance::Acquire() {
     return true;
 }
 
-bool SingleInstance::Listen(Handler handler) {
+bool SingleInstance::Listen(Handler handler, Describer describe) {
     if (m_listenSocket >= 0)
         return true;
     sockaddr_un address{};
@@ -162,7 +163,9 @@ bool SingleInstance::Listen(Handler handler) {
     m_wakeRead = wake[0];
     m_wakeWrite = wake[1];
     m_listenSocket = listening;
-    m_thread = std::thread([this, handler = std::move(handler)] { ListenLoop(handler); });
+    m_thread = std::thread([this, handler = std::move(handler), describe = std::move(describe)] {
+        ListenLoop(handler, describe);
+    });
     return true;
 }
 
@@ -195,43 +198,12 @@ struct PendingPeer {
 
 enum class PeerState { Reading, Whole, Dropped };
 
-// The debug lines of dropped messages. The first is written at once; those
-// dropped within the second after it are counted and written as one line
-// when that second is over (or the listener stops), with their count and
-// the last one. However many messages a flood brings, and however they
-// differ, the debug output gets at most one line a second.
-class DropLog {
-public:
-    // what: the message dropped, in words ("an incomplete message").
-    void Dropped(std::string what, int64_t now) {
-        m_last = std::move(what);
-        ++m_count;
-        if (now >= m_quietUntil)
-            Write(now);
-    }
-    // How long until the counted ones are due (-1 when none is counted).
-    int64_t WaitMs(int64_t now) const { return m_count == 0 ? -1 : std::max<int64_t>(m_quietUntil - now, 0); }
-    // Writes the counted ones once they are due, or all of them at the end.
-    void Flush(int64_t now, bool end = false) {
-        if (m_count > 0 && (end || now >= m_quietUntil))
-            Write(now);
-    }
-
-private:
-    static constexpr int64_t kIntervalMs = 1000;
-
-    void Write(int64_t now) {
-        Console::DebugLine(m_count == 1 ? "single instance: " + m_last + " was dropped"
-                                        : "single instance: " + std::to_string(m_count) +
-                                              " messages were dropped within a second; the last: " + m_last);
-        m_count = 0;
-        m_quietUntil = now + kIntervalMs;
-    }
-
-    std::string m_last;
-    uint64_t m_count = 0;
-    int64_t m_quietUntil = 0;
-};
+// The debug line of count dropped messages, the last of them what.
+std::string DroppedLine(uint64_t count, const std::string& what) {
+    return count == 1 ? "single instance: " + what + " was dropped"
+                      : "single instance: " + std::to_string(count) +
+                            " messages were dropped within a second; the last: " + what;
+}
 
 // The frame's header, read whole: whether it announces a frame the listener
 // takes; else what it is, for the drop's line.
@@ -347,36 +319,46 @@ void DropPeer(std::vector<PendingPeer>& peers, size_t index) {
     peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-// Reads the peer at index; a whole frame goes to handler, a dropped one to
-// drops, and a peer that is done (whole or dropped) leaves the list. True
-// when it left.
+// Reads the peer at index; a whole frame goes to handler (its line, when
+// describe is given, to taken), a dropped one to drops, and a peer that is
+// done (whole or dropped) leaves the list. True when it left.
 bool ServePeer(std::vector<PendingPeer>& peers, size_t index, const SingleInstance::Handler& handler,
-               DropLog& drops) {
+               DebugLineFold& drops, DebugLineFold& taken, const SingleInstance::Describer& describe) {
     std::string dropped;
     const PeerState state = ReadAvailable(peers[index], dropped);
     if (state == PeerState::Reading)
         return false;
     if (state == PeerState::Dropped)
-        drops.Dropped(std::move(dropped), NowMs());
+        drops.Add(std::move(dropped), NowMs());
     SingleInstance::Frame frame;
     if (state == PeerState::Whole)
         frame = std::move(peers[index].frame);
     DropPeer(peers, index);
-    if (state == PeerState::Whole)
+    if (state == PeerState::Whole) {
+        if (describe)
+            taken.Add(describe(frame), NowMs());
         handler(frame);
+    }
     return true;
 }
 
 } // namespace
 
-void SingleInstance::ListenLoop(const Handler& handler) {
+void SingleInstance::ListenLoop(const Handler& handler, const Describer& describe) {
     // Every peer is read as its bytes come and none is waited for: a silent
     // one holds a place, never the others' turn. The places are few (each
     // holds at most one frame), so a flood of connections costs bounded
     // memory and leaves the program the descriptors it needs; the peers are
     // kept in the order they came, the oldest first.
     PeerBudget budget;
-    DropLog drops;
+    DebugLineFold drops(&DroppedLine);
+    // Well-formed messages may come in a flood too (a script starting the
+    // program in a loop, anyone of the same user writing to the socket).
+    DebugLineFold taken([](uint64_t count, const std::string& last) {
+        return count == 1 ? last
+                          : "single instance: " + std::to_string(count) +
+                                " messages of later starts within a second; the last: " + last;
+    });
     std::vector<PendingPeer> peers;
     peers.reserve(kMaxPendingPeers);
     std::vector<pollfd> waits;
@@ -391,23 +373,25 @@ void SingleInstance::ListenLoop(const Handler& handler) {
     for (;;) {
         const int64_t now = NowMs();
         while (!peers.empty() && peers.front().deadline <= now) {
-            drops.Dropped("an incomplete message", now);
+            drops.Add("an incomplete message", now);
             DropPeer(peers, 0);
         }
         const size_t allowed = budget.Allowed(peers.size(), now);
         while (peers.size() > allowed) {
-            drops.Dropped("an incomplete message (the descriptor limit leaves room for " +
-                              std::to_string(allowed) + " at once)",
-                          now);
+            drops.Add("an incomplete message (the descriptor limit leaves room for " +
+                          std::to_string(allowed) + " at once)",
+                      now);
             DropPeer(peers, 0);
         }
         drops.Flush(now);
+        taken.Flush(now);
         const bool accepting = now >= acceptAgainAt;
         int64_t wait = peers.empty() ? -1 : peers.front().deadline - now;
         if (!accepting)
             wait = wait < 0 ? acceptAgainAt - now : std::min(wait, acceptAgainAt - now);
-        if (const int64_t due = drops.WaitMs(now); due >= 0)
-            wait = wait < 0 ? due : std::min(wait, due);
+        for (const DebugLineFold* fold : {&drops, &taken})
+            if (const int64_t due = fold->WaitMs(now); due >= 0)
+                wait = wait < 0 ? due : std::min(wait, due);
         const int timeout = static_cast<int>(wait);
         waits.assign(
             {{m_listenSocket, static_cast<short>(accepting ? POLLIN : 0), 0}, {m_wakeRead, POLLIN, 0}});
@@ -423,7 +407,7 @@ void SingleInstance::ListenLoop(const Handler& handler) {
         // From the back, so that a peer leaving does not move those still to be served.
         for (size_t k = peers.size(); k-- > 0;) {
             if (waits[k + 2].revents != 0)
-                ServePeer(peers, k, handler, drops);
+                ServePeer(peers, k, handler, drops, taken, describe);
         }
         if ((waits[0].revents & POLLIN) == 0)
             continue;
@@ -440,14 +424,13 @@ void SingleInstance::ListenLoop(const Handler& handler) {
             socklen_t length = sizeof(peer);
             if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
                 peer.uid != ::geteuid()) {
-                drops.Dropped("a message from another user", NowMs());
+                drops.Add("a message from another user", NowMs());
                 ::close(connection);
                 continue;
             }
             if (peers.size() >= allowed) {
-                drops.Dropped("an incomplete message (" + std::to_string(allowed) +
-                                  " read at once, the oldest)",
-                              NowMs());
+                drops.Add("an incomplete message (" + std::to_string(allowed) + " read at once, the oldest)",
+                          NowMs());
                 DropPeer(peers, 0);
             }
             PendingPeer pending;
@@ -455,10 +438,11 @@ void SingleInstance::ListenLoop(const Handler& handler) {
             pending.deadline = NowMs() + kReadTimeoutMs;
             peers.push_back(std::move(pending));
             // A frame sent at once is taken now.
-            ServePeer(peers, peers.size() - 1, handler, drops);
+            ServePeer(peers, peers.size() - 1, handler, drops, taken, describe);
         }
     }
     drops.Flush(NowMs(), true);
+    taken.Flush(NowMs(), true);
     while (!peers.empty())
         DropPeer(peers, peers.size() - 1);
 }

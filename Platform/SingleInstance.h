@@ -46,6 +46,8 @@ public:
         std::string bytes;
     };
     using Handler = std::function<void(const Frame& frame)>;
+    // One line for the debug output saying what a frame holds.
+    using Describer = std::function<std::string(const Frame& frame)>;
 
     // name: the stem of the lock file's and the socket's names.
     explicit SingleInstance(std::string name);
@@ -76,9 +78,13 @@ public:
     // kDescriptorReserve) is dropped. Drops are written to the debug output
     // at most one line a second: the first at once, those of the second
     // after it counted, as one line with their count and the last one.
+    // With describe, every frame handed on is written the same way: its
+    // line at once, those of the second after it as one line with their
+    // count and the last one's line (a flood of well-formed frames writes
+    // no more than one of malformed ones).
     // False (one debug line) when the socket cannot be made; true when
     // listening already.
-    bool Listen(Handler handler);
+    bool Listen(Handler handler, Describer describe = {});
     // Stops the listening thread and removes the socket file; nothing when
     // not listening.
     void Stop();
@@ -106,7 +112,7 @@ public:
 private:
     // Works out the paths from the runtime folder; false without one.
     bool ResolvePaths();
-    void ListenLoop(const Handler& handler);
+    void ListenLoop(const Handler& handler, const Describer& describe);
 
     std::string m_name;
     std::string m_lockPath;

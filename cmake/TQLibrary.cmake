@@ -233,18 +233,77 @@ else()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
 endfunction()
 
-# tq_benchmark(NAME SOURCES file... DEPS lib...)
-#   A Google Benchmark executable, built by the `bench` target only and run by
-#   tools/bench.
+# tq_benchmark(NAME [EXECUTABLE group] SOURCES file... DEPS lib...)
+#   Google Benchmark sources (absolute paths) built by the `bench` target and
+#   run by tools/bench as the executable NAME, with the main of testing/bench
+#   (BenchMain: the font and drawing libraries' process-wide data let go at
+#   exit): one executable each, so that what one benchmark leaves in the
+#   process (heap, resident memory) does not colour another's figures.
+#   A tree with the tests (tools/test, CI; not with -DTQ_TEST_BENCHMARKS=OFF)
+#   builds them with the tests instead, as test code with the benchmarks'
+#   precompiled header, gathered into the executable EXECUTABLE (one per
+#   room of the program, made by the first call that names it; as the tests'
+#   executables gather several tests/ folders), so that the test run links
+#   and starts a handful of benchmark executables, not one per file; their
+#   sources compile in batches there, like every test's (see
+#   TQ_UNITY_BUILD). Without EXECUTABLE (a benchmark that changes the whole
+#   process, such as its operator new) NAME stays an executable of its own.
+#   Each of those runs once as the CTest entry <executable>.Once (label
+#   `bench`): one iteration of each benchmark, its checks and the sanitizers
+#   on (TQ_BENCHMARK_ONCE, testing/BenchFloor.h), failing when a benchmark
+#   stops with an error or reports no result (cmake/TQRunBenchmark.cmake).
+#   Its figures there mean nothing; the entry proves that every benchmark
+#   builds and runs to its end.
+#   Sets TQ_BENCHMARK_TARGET in the caller to the target the sources went
+#   to (empty without Google Benchmark), for their definitions or resources.
 function(tq_benchmark name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE" "DEPS;SOURCES" ${ARGN})
+  set(TQ_BENCHMARK_TARGET "" PARENT_SCOPE)
   if(NOT TQ_BUILD_BENCHMARKS OR NOT benchmark_FOUND)
     return()
   endif()
-  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  if(TQ_BUILD_TESTS AND TQ_TEST_BENCHMARKS AND ARG_EXECUTABLE)
+    set(name ${ARG_EXECUTABLE})
+  endif()
+  if(NOT TARGET ${name})
+    tq_benchmark_executable(${name})
+  endif()
+  target_sources(${name} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set(TQ_BENCHMARK_TARGET ${name} PARENT_SCOPE)
+endfunction()
+
+# tq_benchmark_executable(NAME): the executable of tq_benchmark, with its entry.
+function(tq_benchmark_executable name)
+  if(TQ_BUILD_TESTS AND TQ_TEST_BENCHMARKS)
+    add_executable(${name})
+    set_target_properties(${name} PROPERTIES TQ_TEST_CODE ON)
+    if(TQ_TEST_PCH)
+      # The flags of the header's host (CMakeLists.txt): GoogleTest's
+      # definitions come with the harness most benchmarks use.
+      target_link_libraries(${name} PRIVATE tq_flags GTest::gtest)
+      target_precompile_headers(${name} REUSE_FROM tq_bench_pch_host)
+    endif()
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL)
+  endif()
+  target_link_libraries(${name} PRIVATE BenchMain)
   add_dependencies(bench ${name})
   set_property(GLOBAL APPEND PROPERTY TQ_BENCHMARKS "$<TARGET_FILE:${name}>")
+  if(TQ_BUILD_TESTS AND TQ_TEST_BENCHMARKS)
+    add_test(NAME ${name}.Once
+      COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${name}>" -D "ARGS=--benchmark_min_time=0" -D LIST=OFF
+              -D "OUT=${CMAKE_CURRENT_BINARY_DIR}/${name}.once.json" -P "${TQ_CMAKE_DIR}/TQRunBenchmark.cmake")
+    # As the other suites outside the GUI (TQAddSuiteTests.cmake), the
+    # system libraries' leaks suppressed and, for those that load the
+    # OpenGL drivers, no __tls_get_addr followed. Each entry runs a room's
+    # benchmarks, longer than any suite: started first (COST), they run
+    # beside the suites instead of after them.
+    set_tests_properties(${name}.Once PROPERTIES LABELS bench TIMEOUT 600 COST 1000
+      ENVIRONMENT "TQ_BENCHMARK_ONCE=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
+      ENVIRONMENT_MODIFICATION
+        "ASAN_OPTIONS=string_prepend:quarantine_size_mb=64:malloc_context_size=10:intercept_tls_get_addr=0:")
+  endif()
 endfunction()
 
 # tq_write_benchmark_list()

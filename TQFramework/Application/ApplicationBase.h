@@ -149,6 +149,9 @@ public:
     // the root control's size limits. The failure of the renderer or the
     // root control; E_FAIL when no window can be made. Throws "Null Pointer
     // : Invalid Control Name" when the skin has no main control.
+    // E_FAIL, the reason kept as the factory's create failure, when the
+    // main control's size within its limits is less than 2 pixels either way
+    // (HasUsableMainSize).
     HRESULT CreateMainWindow(int32_t rendererType) override;
     // Shows the main window as its placement left it and draws it at once.
     void ShowMainOSWindow();
@@ -227,6 +230,12 @@ private:
     // fixed-size window keeps the layout's size. A broken one is ignored
     // with one debug line.
     void RestoreMainPlacement(OSWindow& window, const RectT<int32_t>& layoutRect, bool fixedSize);
+    // Whether the main window, its root control made, takes a size of at
+    // least 2 pixels either way; else the reason (the control, the layout's
+    // size and the size its limits leave) becomes the factory's create
+    // failure, which the start-up box shows with the skin's file.
+    static bool HasUsableMainSize(OSWindow& window, const WString& name, const RectT<int32_t>& layoutRect,
+                                  const RCPtr<LControlFactory>& factory);
     // GetAppIcon as the window's icon.
     void ApplyIcon(OSWindow& window) const;
     // Lets a dialog's or pop-up's window go (its tree closes).

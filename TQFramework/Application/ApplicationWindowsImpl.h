@@ -101,8 +101,35 @@ HRESULT LApplicationBase<TApp>::CreateMainWindow(int32_t rendererType) {
     // The main control comes before the placement, so its size limits hold.
     if (const HRESULT root = window.GetRootWindow()->CreateRootControl(name); FAILED(root))
         return root;
+    if (!HasUsableMainSize(window, name, rect, factory))
+        return E_FAIL;
     RestoreMainPlacement(window, rect, !options.resizable);
     return S_OK;
+}
+
+template <class TApp>
+bool LApplicationBase<TApp>::HasUsableMainSize(OSWindow& window, const WString& name,
+                                               const RectT<int32_t>& layoutRect,
+                                               const RCPtr<LControlFactory>& factory) {
+    // The size the window takes: the layout's, its size limits applied.
+    PointT<int32_t> size(layoutRect.width, layoutRect.height);
+    window.GetRootWindow()->ConstrainClientSize(size);
+    constexpr int32_t kLeastSide = 2;
+    if (size.x >= kLeastSide && size.y >= kLeastSide)
+        return true;
+    // A window of one pixel (the least a window has) shows nothing, and a
+    // window manager keeps it so: the start ends with the skin's fault.
+    std::string failure = "the main control " + name.ToStdString() + " is " +
+                          std::to_string(layoutRect.width) + " x " + std::to_string(layoutRect.height) +
+                          " pixels";
+    if (size.x != layoutRect.width || size.y != layoutRect.height)
+        failure +=
+            " (" + std::to_string(size.x) + " x " + std::to_string(size.y) + " within its size limits)";
+    failure += ", too small for a window: it needs at least " + std::to_string(kLeastSide) + " x " +
+               std::to_string(kLeastSide);
+    if (factory)
+        factory->SetCreateFailure(failure);
+    return false;
 }
 
 template <class TApp>

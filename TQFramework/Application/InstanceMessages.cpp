@@ -3,6 +3,7 @@
 #include "Platform/SingleInstance.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <utility>
 
@@ -26,6 +27,14 @@ InstanceMessages::Burst InstanceMessages::Take() {
     burst.dropped = m_dropped;
     m_dropped = 0;
     return burst;
+}
+
+void InstanceMessages::ReportLetGo(size_t count, bool end) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    m_letGo.Add(std::string(), now, count);
+    m_letGo.Flush(now, end);
 }
 
 std::string InstanceMessages::Describe(const Message& message) {

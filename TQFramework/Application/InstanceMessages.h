@@ -6,6 +6,8 @@
 // hundred kilobytes whatever arrives. Keep on any thread, Take on one.
 #pragma once
 
+#include "Platform/DebugLineFold.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,6 +36,12 @@ public:
         size_t dropped = 0;
     };
 
+    // Writes the line of count more messages let go unread (Burst::dropped)
+    // as DebugLineFold does, at most one a second, the count of the second
+    // after it written once that is over and another take comes; end: the
+    // count still held. Take's thread.
+    void ReportLetGo(size_t count, bool end = false);
+
     // Keeps a message; when kMaxWaiting wait already, the oldest goes.
     void Keep(uint32_t code, std::string bytes);
     // What waits now, and the count of those let go; empty after.
@@ -48,6 +56,9 @@ private:
     std::mutex m_lock;
     std::deque<Message> m_waiting;
     size_t m_dropped = 0;
+    Platform::DebugLineFold m_letGo{[](uint64_t count, const std::string&) {
+        return std::to_string(count) + " earlier messages of later starts were let go unread";
+    }};
 };
 
 } // namespace TQ

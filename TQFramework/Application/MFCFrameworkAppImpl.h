@@ -297,8 +297,10 @@ int32_t MFCFrameworkApp<TApp>::Run() {
     }
     // Shutdown: nothing more arrives from later instances, the services go,
     // then the application (its MIDI manager, its engine, its settings).
-    if (m_instance)
+    if (m_instance) {
         m_instance->Stop();
+        m_messages.ReportLetGo(0, true);
+    }
     if (m_application) {
         try {
             m_application->ShutdownServices();
@@ -349,11 +351,15 @@ void MFCFrameworkApp<TApp>::RunApplication(const std::string& commandLine) {
         CloseSplash();
         if (m_instance && m_instance->HoldsLock()) {
             app.GetNotificationRuntime().AddPump([this](bool) { return DeliverInstanceMessages(); });
-            m_instance->Listen([this](const Platform::SingleInstance::Frame& frame) {
-                m_messages.Keep(frame.code, frame.bytes);
-                // The pump that delivers them runs in an idle pass.
-                LNotificationQueue::WakePump();
-            });
+            m_instance->Listen(
+                [this](const Platform::SingleInstance::Frame& frame) {
+                    m_messages.Keep(frame.code, frame.bytes);
+                    // The pump that delivers them runs in an idle pass.
+                    LNotificationQueue::WakePump();
+                },
+                [](const Platform::SingleInstance::Frame& frame) {
+                    return InstanceMessages::Describe({frame.code, frame.bytes});
+                });
         }
         // The editor opens on the first pump, over the shown main window.
         if (CommandLine::AsksForSkinEditor(commandLine)) {
@@ -372,10 +378,8 @@ bool MFCFrameworkApp<TApp>::DeliverInstanceMessages() {
     const InstanceMessages::Burst burst = m_messages.Take();
     if (burst.messages.empty())
         return false;
-    if (burst.dropped > 0)
-        DebugLog(std::to_string(burst.dropped) + " earlier messages of later starts were let go unread");
-    for (const InstanceMessages::Message& message : burst.messages)
-        DebugLog(InstanceMessages::Describe(message));
+    // Each message's line was written as it came, a flood's folded.
+    m_messages.ReportLetGo(burst.dropped);
     OSWindow* main = m_application ? m_application->GetMainOSWindow() : nullptr;
     if (!main || !main->GetHost())
         return false;

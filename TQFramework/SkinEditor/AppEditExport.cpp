@@ -10,6 +10,7 @@
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinTools/CodeGeneration.h"
 #include "TQFramework/System/DebugOutput.h"
+#include "TQFramework/Utilities/Storage/Utf.h"
 
 #include <string>
 
@@ -91,10 +92,11 @@ bool LAppEditDlg::Export() {
     UpdateTitle();
     if (const std::string failures = FailuresOf(run); !failures.empty()) {
         DebugLog("The export could not write all of the generated code:\n" + failures);
-        ShowExportBox(
-            WString(
-                ("The skin files were written, but not all of the generated code:\n\n" + failures).c_str()),
-            Platform::MessageBoxes::kIconWarning);
+        // The paths are the system's bytes: one that is not UTF-8 shows a
+        // stand-in, as the success box does, and the lines after it stay.
+        ShowExportBox(WString(L"The skin files were written, but not all of the generated code:\n\n" +
+                              WideFromSystemText(failures)),
+                      Platform::MessageBoxes::kIconWarning);
     }
     return true;
 }

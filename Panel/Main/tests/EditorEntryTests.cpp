@@ -17,12 +17,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace AppTesting {
 namespace {
@@ -275,6 +277,65 @@ TEST_F(EditorEntryTest, ABurstOfLaterStartsRaisesTheWindowOnceAndHandsOnTheNewes
     ASSERT_FALSE(log.commandLines.empty());
     EXPECT_LE(log.commandLines.size(), 4u) << "a few wait, not every one sent";
     EXPECT_EQ(log.commandLines.back(), L"start " + std::to_wstring(kStarts - 1)) << "the newest is handed on";
+}
+
+// A flood of later starts, every message well-formed and each different, as
+// a script starting the program in a loop sends them: the debug output gets
+// about a line a second that count them all, and names the last start.
+TEST_F(EditorEntryTest, AFloodOfLaterStartsWritesAFewDebugLinesThatCountThemAll) {
+    const EmbeddedTestDescriptor descriptor;
+    constexpr int kStarts = 600;
+    const std::wstring last = L"start " + std::to_wstring(kStarts - 1);
+    const auto began = std::chrono::steady_clock::now();
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        Platform::SingleInstance later("CordaOnePresetEditorMainWindowClassPrevent");
+        ASSERT_FALSE(later.Acquire());
+        for (int start = 0; start < kStarts; ++start) {
+            ASSERT_TRUE(later.SendCommandLine("start " + std::to_string(start)));
+            app.PumpNotifications(true);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((log.commandLines.empty() || log.commandLines.back() != last) &&
+               std::chrono::steady_clock::now() < deadline) {
+            app.PumpNotifications(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    ::testing::internal::CaptureStderr();
+    const int ended = Run(); // the listener writes what it still counts as it stops
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ended, 0);
+    ASSERT_FALSE(log.commandLines.empty());
+    EXPECT_EQ(log.commandLines.back(), last);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+    // Each start's own line or a count of them, and a count of those the
+    // window was too busy to take: each kind about one a second.
+    std::vector<std::string> lines;
+    std::vector<std::string> letGo;
+    uint64_t counted = 0;
+    const std::string many = "single instance: ";
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("were let go unread") != std::string::npos) {
+            letGo.push_back(line);
+            continue;
+        }
+        if (line.find("later start") == std::string::npos)
+            continue;
+        lines.push_back(line);
+        if (line.rfind(many, 0) == 0 && line.find(" messages of later starts") != std::string::npos)
+            counted += std::stoull(line.substr(many.size()));
+        else if (line.rfind("A later start's command line: ", 0) == 0)
+            ++counted;
+    }
+    EXPECT_LE(lines.size(), static_cast<size_t>(seconds) + 2) << ::testing::PrintToString(lines);
+    EXPECT_LE(letGo.size(), static_cast<size_t>(seconds) + 2) << ::testing::PrintToString(letGo);
+    EXPECT_EQ(counted, static_cast<uint64_t>(kStarts)) << ::testing::PrintToString(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("A later start's command line: start " + std::to_string(kStarts - 1)),
+              std::string::npos)
+        << "the last line names the last start: " << lines.back();
 }
 
 // A command line longer than the channel carries arrives cut, and raises the

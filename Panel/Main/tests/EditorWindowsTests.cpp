@@ -171,6 +171,54 @@ TEST_F(EditorWindowsTest, TheMainControlsSizeLimitsDecideWhetherTheWindowCanBeRe
     }
 }
 
+// A main control of no size, one pixel or less (its limits applied) makes
+// no window anyone can use: the start ends in the box, which names the
+// skin's file, the control and its size, and no window shows. A size its
+// limits make usable opens as usual.
+TEST_F(EditorWindowsTest, AMainControlTooSmallForAWindowEndsInTheBoxThatSaysWhy) {
+    const struct {
+        const char* what;
+        TestAxis x;
+        TestAxis y;
+        const char* told; // empty: the window opens
+    } rows[] = {
+        {"no size, no limits", {0, 0, 0, 0}, {0, 0, 0, 0}, "is 0 x 0 pixels (1 x 1 within its size limits)"},
+        {"one pixel, fixed", {0, 1, 1, 1}, {0, 1, 1, 1}, "is 1 x 1 pixels"},
+        {"negative width", {0, -40, 0, 0}, {0, 300, 0, 0}, "is -40 x 300 pixels (1 x 300 within"},
+        {"no height, fixed", {0, 500, 500, 500}, {0, 0, 0, 0}, "is 500 x 0 pixels (500 x 1 within"},
+        {"a large size held to one pixel",
+         {0, 800, 0, 1},
+         {0, 600, 0, 0},
+         "is 800 x 600 pixels (1 x 600 within"},
+        {"no size, but a least size", {0, 0, 400, 0}, {0, 0, 60, 0}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestDescriptorSpec spec;
+        spec.mainX = row.x;
+        spec.mainY = row.y;
+        const EmbeddedTestDescriptor descriptor(spec);
+        hosts.clear();
+        desktop.messageBoxes.shown.clear();
+        bool looped = false;
+        beforeMainLoop = [&](EntryTestApplication&) { looped = true; };
+        const bool opens = std::string(row.told).empty();
+        EXPECT_EQ(Run(), opens ? 0 : 1);
+        EXPECT_EQ(looped, opens) << "the main loop runs only with a window";
+        if (opens) {
+            EXPECT_TRUE(desktop.messageBoxes.shown.empty());
+        } else {
+            ASSERT_EQ(desktop.messageBoxes.shown.size(), 1u);
+            const std::string& text = desktop.messageBoxes.shown[0].text;
+            EXPECT_NE(text.find("\n\"::Application.dsc\""), std::string::npos) << text;
+            EXPECT_NE(text.find("the main control mainControl " + std::string(row.told)), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("too small for a window"), std::string::npos) << text;
+        }
+        Platform::GtkRuntime::ResetQuitForTests();
+    }
+}
+
 // --- Dialogs and pop-ups ----------------------------------------------------------------------
 
 class EditorDialogTest : public EditorEntryTest {

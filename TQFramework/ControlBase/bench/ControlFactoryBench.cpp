@@ -17,9 +17,9 @@ using TQ::LControlDescriptor;
 using TQ::RCPtr;
 using TQ::WString;
 
-class BenchControl : public TQ::LControl {
+class FactoryBenchControl : public TQ::LControl {
 public:
-    BenchControl(const RCPtr<TQ::LControl>& parent, const WString& name) : LControl(parent, name) {}
+    FactoryBenchControl(const RCPtr<TQ::LControl>& parent, const WString& name) : LControl(parent, name) {}
 };
 
 // A descriptor of className named name under parent (none for the root),
@@ -44,7 +44,8 @@ struct FactoryBenchSetup {
     FactoryBenchSetup() {
         factory = TQ::LControlFactory::Create(L"Bench");
         for (const wchar_t* name : {L"Bench.Root", L"Bench.Panel", L"Bench.Group", L"Bench.Button"})
-            factory->RegisterControlCreateFunction(name, &TQ::LControl::CreateFromDescriptor<BenchControl>);
+            factory->RegisterControlCreateFunction(name,
+                                                   &TQ::LControl::CreateFromDescriptor<FactoryBenchControl>);
         app.SetControlFactory(factory);
         root = BenchDescriptor(nullptr, L"Bench.Root", L"root");
         for (int p = 0; p < 10; ++p) {

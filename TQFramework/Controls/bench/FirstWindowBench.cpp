@@ -6,9 +6,11 @@
 //   the tree made by the root window from the skin. Floor: the controls
 //   constructed and put in the tree without their descriptors (the
 //   protocol's own steps left out).
-// - laid out again after the root changed its width, every label's width
-//   following it (its text fitted anew). Floor: each label's text measured
-//   once by the Cairo renderer.
+// - laid out again after the window was made 40 pixels wider than its skin
+//   and back (a main window smaller than its skin keeps the root at the
+//   skin's size and scrolls it, so only a wider one lays the root out
+//   anew), every label's width following the root (its text fitted anew).
+//   Floor: each label's text measured once by the Cairo renderer.
 // - painted whole into an offscreen surface. Floor: each showing control's
 //   rectangle filled straight onto the surface.
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
@@ -157,10 +159,13 @@ void BM_LayOutWindowAfterAResize(benchmark::State& state) {
     bool wide = false;
     for (auto _ : state) {
         wide = !wide;
-        SizeWindow(window.harness, wide ? kWidth - 40 : kWidth, kHeight);
+        SizeWindow(window.harness, wide ? kWidth + 40 : kWidth, kHeight);
     }
-    const double expected = (wide ? kWidth - 40 : kWidth) * kLabelShare;
-    if (labels.back() == nullptr || std::abs(labels.back()->GetBounds().width - expected) > 1.0)
+    const int32_t width = wide ? kWidth + 40 : kWidth;
+    const double expected = width * kLabelShare;
+    if (std::abs(root.GetBounds().width - width) > 0.5)
+        state.SkipWithError("the root did not take the window's width");
+    else if (labels.back() == nullptr || std::abs(labels.back()->GetBounds().width - expected) > 1.0)
         state.SkipWithError("the labels did not follow the root");
     state.counters["controls"] = static_cast<double>(CountControls(root));
     const TQ::RCPtr<TQ::LMeasurementRenderer> measure = window.harness.App().GetMeasurementRenderer();

@@ -10,6 +10,7 @@
 //     bound to the skin in use (closed again outside the timing).
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "testing/BenchFloor.h"
 #include "testing/TempFolder.h"
 #include "testing/editor/EditorKit.h"
 #include "testing/ui/GeneratedSkinDescriptor.h"
@@ -84,7 +85,7 @@ void BM_ExportApplication(benchmark::State& state) {
     }
     CloseEditor();
 }
-BENCHMARK(BM_ExportApplication)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExportApplication)->Unit(benchmark::kMillisecond)->Iterations(TQ::Testing::Iterations(10));
 
 void BM_OpenAppEditor(benchmark::State& state) {
     BenchWorkspace workspace;

@@ -353,6 +353,44 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
     }
 }
 
+// Generated code that cannot be written (a folder where a file belongs and
+// the other way round) under a workspace whose name is not UTF-8: the
+// warning box names every file, the byte it cannot show as a stand-in, and
+// keeps the lines after it.
+TEST(AppEditDlgExport, TheWarningOfUnwrittenCodeShowsEveryPathWhole) {
+    TQ::Testing::TempFolder folder("tq-export");
+    const std::string root = folder.Path() + "/w\xffs-workspace";
+    fs::create_directories(root);
+    TQTest::EditorKit exporting(WithWorkspace(root));
+    std::vector<SkinSpec> skins = AppEditorTesting::TwoSkins();
+    skins[0].controls.push_back({"Studio.Meter", "meter"});
+    ASSERT_TRUE(LoadApplication(exporting, root, skins));
+    // Neither the skeletons nor the class registry can be written.
+    std::ofstream(fs::path(root) / "AppSkins" / "SkeletonSources") << "not a folder";
+    fs::create_directories(fs::path(root) / "AppSkins" / "Application.classes");
+    const RCPtr<LAppEditDlg> dialog = LAppEditDlg::OpenAppEditor();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(ConfirmName(*dialog, L"Night"), L"Night");
+    const size_t boxesBefore = exporting.GetMessageBoxes().size();
+    exporting.AnswerMessageBox(kOk);
+    exporting.AnswerMessageBox(kOk);
+    EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
+    exporting.App().RunIdlePeriod();
+    std::string warning;
+    for (size_t i = boxesBefore; i < exporting.GetMessageBoxes().size(); ++i)
+        if (exporting.GetMessageBoxes()[i].flags == 0x30)
+            warning = TQ::UTF8FromWide(exporting.GetMessageBoxes()[i].text.View());
+    ASSERT_EQ(warning.rfind("The skin files were written, but not all of the generated code:\n\n", 0), 0u)
+        << warning;
+    const std::string shown = "/w\xEF\xBF\xBDs-workspace/";
+    size_t lines = 0;
+    for (size_t at = warning.find(shown); at != std::string::npos; at = warning.find(shown, at + 1))
+        ++lines;
+    EXPECT_GE(lines, 2u) << "every file that was not written, each with its path whole: " << warning;
+    EXPECT_EQ(warning.back(), '\n') << warning;
+    CloseOpenDialog(exporting);
+}
+
 TEST(AppEditDlgClosing, ClosingWithUnexportedEditsAsksAndCancelAlsoDropsTheExit) {
     const struct {
         const char* what;

@@ -405,7 +405,11 @@ void BM_FirstSwitchToSequencer(benchmark::State& state) {
     ReportWindowFloor(state, skin == 0 ? 2332 : 1166, skin == 0 ? 1598 : 799);
     state.SetLabel(skin == 0 ? "high density; target: under 15 ms" : "standard; target: under 10 ms");
 }
-BENCHMARK(BM_FirstSwitchToSequencer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstSwitchToSequencer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(TQ::Testing::Iterations(5));
 
 // A click on a page tab of the main window until the new page shows: the
 // press and release on the tab's button, an idle period (the passes that

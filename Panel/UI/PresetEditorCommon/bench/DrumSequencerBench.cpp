@@ -32,7 +32,7 @@ constexpr int32_t kCellCount = View::kCellCount;
 // Controls the grid would be made of with every cell a control: step
 // labels, rows, and in each row its label and cells (the floor makes as
 // many).
-constexpr int32_t kGridControls = 64 + 16 * (1 + 1 + 64);
+constexpr int32_t kDrumGridControls = 64 + 16 * (1 + 1 + 64);
 
 void BM_DrumSequencerGridBuilt(benchmark::State& state) {
     const Density density = state.range(0) != 0 ? Density::High : Density::Standard;
@@ -43,14 +43,14 @@ void BM_DrumSequencerGridBuilt(benchmark::State& state) {
                     const auto view = harness.FindAs<View>(L"viewDevice/sequencer/drumSequencer");
                     return view && view->GetRow(15);
                 },
-                kGridControls});
+                kDrumGridControls});
 }
 BENCHMARK(BM_DrumSequencerGridBuilt)
     ->ArgName("highDensity")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(TQ::Testing::Iterations(5));
 
 // A refresh of every drum step: the cells of one parity of pad + step lit
 // (velocities 1 to 127), the others off.

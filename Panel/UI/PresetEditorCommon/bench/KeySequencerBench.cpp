@@ -30,7 +30,7 @@ constexpr int32_t kSlotCount = TQ::LKeySequencerEditView::kSlotCount;
 // Controls the grid would be made of with every cell a control: step
 // labels, rows, and in each row its label and cells (the floor makes as
 // many).
-constexpr int32_t kGridControls = 64 + 128 * (1 + 1 + 64);
+constexpr int32_t kKeyGridControls = 64 + 128 * (1 + 1 + 64);
 
 void BM_KeySequencerGridBuilt(benchmark::State& state) {
     const Density density = state.range(0) != 0 ? Density::High : Density::Standard;
@@ -42,14 +42,14 @@ void BM_KeySequencerGridBuilt(benchmark::State& state) {
                         harness.FindAs<TQ::LKeySequencerEditView>(L"viewDevice/sequencer/keySequencer");
                     return view && view->GetRow(0);
                 },
-                kGridControls});
+                kKeyGridControls});
 }
 BENCHMARK(BM_KeySequencerGridBuilt)
     ->ArgName("highDensity")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(TQ::Testing::Iterations(5));
 
 // The step notes of a program of 40 notes (lengths 1 to 4, their
 // continuations included), each program with notes of its own.

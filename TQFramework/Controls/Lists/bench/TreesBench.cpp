@@ -125,7 +125,7 @@ void BM_RemoveSubtree(benchmark::State& state) {
         benchmark::DoNotOptimize(records.data());
     });
 }
-BENCHMARK(BM_RemoveSubtree)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RemoveSubtree)->Unit(benchmark::kMillisecond)->Iterations(TQ::Testing::Iterations(20));
 
 void BM_InsertAtTheTop(benchmark::State& state) {
     constexpr uint32_t kChildren = 10000;
