@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
 #include "TQFramework/ObjectBase/TaggableObject.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"
@@ -14,7 +15,6 @@
 
 namespace TQ {
 
-class LControlDescriptor;
 class LFontDescriptor;
 class LStringTable;
 
