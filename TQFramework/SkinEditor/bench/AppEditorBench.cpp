@@ -9,6 +9,7 @@
 //   - opening the dialog: the working copy of the descriptor and the pages
 //     bound to the skin in use (closed again outside the timing).
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/Controls/Containers/Dialog.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "testing/BenchFloor.h"
 #include "testing/TempFolder.h"
@@ -75,11 +76,14 @@ void BM_ExportApplication(benchmark::State& state) {
         state.SkipWithError("the generated application does not open in the editor");
         return;
     }
+    // Each export ends in the box that says what it wrote: answered OK.
+    kit.AnswerMessageBox(TQ::LDialog::kResultOK);
     if (FAILED(TQ::LAppEditDlg::ExportAppEdits())) {
         state.SkipWithError("the export failed");
         return;
     }
     for (auto _ : state) {
+        kit.AnswerMessageBox(TQ::LDialog::kResultOK);
         if (FAILED(TQ::LAppEditDlg::ExportAppEdits()))
             state.SkipWithError("the export failed");
     }
