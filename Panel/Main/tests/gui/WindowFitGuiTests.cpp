@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -667,19 +668,40 @@ TEST_F(MainWindowFitGuiTest, AResizeMadeWhileScrolledHolds) {
         const Placed& placed = window.placed;
         const int32_t fromX = placed.FrameX() + placed.FrameWidth() - 2;
         const int32_t fromY = placed.FrameY() + placed.FrameHeight() - 2;
-        // The hand comes from inside the window to the corner and rests.
-        TQTest::MovePointer(fromX - 100, fromY - 100, display);
-        TQTest::MovePointer(fromX - 1, fromY - 1, display);
-        TQTest::MovePointer(fromX, fromY, display);
-        ASSERT_TRUE(session.Sync("the pointer is at the corner"));
-        TQTest::PressButton(1, true, display);
-        ASSERT_TRUE(session.Sync("the corner is pressed"));
-        for (int32_t step = 1; step <= 4; ++step) {
-            TQTest::MovePointer(fromX + (kCornerX - 2 - fromX) * step / 4,
-                                fromY + (kCornerY - 2 - fromY) * step / 4, display);
-            ASSERT_TRUE(session.Sync("the corner is dragged"));
+        // The frame's corner is where the hand holds it: the window manager
+        // has taken the drag.
+        const auto cornerFollowed = [&] {
+            const std::optional<Placed> now = ReadPlacement(session);
+            return now && std::abs(now->FrameX() + now->FrameWidth() - kCornerX) <= 2 &&
+                   std::abs(now->FrameY() + now->FrameHeight() - kCornerY) <= 2;
+        };
+        // A loaded window manager may take the press after the moves that
+        // follow it; the hand then stirs at the corner until the frame
+        // follows, and tries the drag again when it never does.
+        bool followed = false;
+        for (int32_t attempt = 0; attempt < 2 && !followed; ++attempt) {
+            // The hand comes from inside the window to the corner and rests.
+            TQTest::MovePointer(fromX - 100, fromY - 100, display);
+            TQTest::MovePointer(fromX - 1, fromY - 1, display);
+            TQTest::MovePointer(fromX, fromY, display);
+            ASSERT_TRUE(session.Sync("the pointer is at the corner"));
+            TQTest::PressButton(1, true, display);
+            ASSERT_TRUE(session.Sync("the corner is pressed"));
+            for (int32_t step = 1; step <= 4; ++step) {
+                TQTest::MovePointer(fromX + (kCornerX - 2 - fromX) * step / 4,
+                                    fromY + (kCornerY - 2 - fromY) * step / 4, display);
+                ASSERT_TRUE(session.Sync("the corner is dragged"));
+            }
+            int32_t stir = 0;
+            followed = WaitUntil([&] {
+                if (cornerFollowed())
+                    return true;
+                TQTest::MovePointer(kCornerX - 2 - (++stir % 2), kCornerY - 2, display);
+                TQTest::MovePointer(kCornerX - 2, kCornerY - 2, display);
+                return false;
+            });
+            TQTest::PressButton(1, false, display);
         }
-        TQTest::PressButton(1, false, display);
         const std::optional<Placed> resized = SettledPlacement(session);
         ASSERT_TRUE(resized) << session.Failure("the window settles after the drag");
         session.Shot("resized-" + std::to_string(notches));
