@@ -1,5 +1,7 @@
 #include "Platform/FileSystem.h"
 
+#include "Platform/ReplacedFileAttributes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -55,8 +57,7 @@ struct FailureReport {
 bool Failed(const FailureReport& report, const char* step, const std::string& path, int error) {
     if (report.text != nullptr)
         *report.text = std::string(step) + " " + path + ": " +
-                       (error == FileSystem::kReplacedWhileSaving ? FileSystem::ErrorReason(error)
-                                                                  : std::string(strerror(error)));
+                       (error < 0 ? FileSystem::ErrorReason(error) : std::string(strerror(error)));
     if (report.code != nullptr)
         *report.code = error;
     return false;
@@ -88,28 +89,34 @@ std::string TempHead(const std::string& folder, const std::string& name) {
 }
 
 // The mark a save puts on its temporary, as an extended attribute: the
-// temporary's own device and inode numbers. A file that carries it, with
-// those numbers, owned by the user who saves, was made by a save here; a
-// file of the user's that merely has a temporary's name carries none, and a
-// copy of a leftover has other numbers. Where the file system keeps no
-// extended attributes nothing is marked, and a leftover there stays.
+// temporary's own device and inode numbers and its name. A file that
+// carries it, with those numbers and under that very name, was made by a
+// save here; a file of the user's that merely has a temporary's name
+// carries none, a copy of a leftover has other numbers, and the file a
+// temporary became has another name: the mark stays on through the rename
+// (a save killed right before it leaves a marked temporary) and is taken
+// off after, and should a save be killed in between, the saved file, kept
+// aside under any other name, is still never taken for a leftover. Where
+// the file system keeps no extended attributes nothing is marked, and a
+// leftover there stays.
 constexpr const char* kTempAttribute = "user.cordaone.temporary";
 
-std::string TempMark(const struct stat& info) {
+std::string TempMark(const struct stat& info, const std::string& name) {
     return std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
-           std::to_string(static_cast<unsigned long long>(info.st_ino));
+           std::to_string(static_cast<unsigned long long>(info.st_ino)) + ":" + name;
 }
 
-// Whether the open file fd is a temporary a save made here: a regular file
-// of this user's carrying its own mark.
-bool IsOwnTemporary(int fd, const struct stat& info) {
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+// Whether the open file fd, named name in its folder, is a temporary a save
+// made here: a regular file carrying its own mark, this user's or, saved by
+// root, given the owner of the file it was to replace.
+bool IsOwnTemporary(int fd, const struct stat& info, const std::string& name) {
+    if (!S_ISREG(info.st_mode) || (info.st_uid != ::geteuid() && ::geteuid() != 0))
         return false;
-    const std::string expected = TempMark(info);
-    char value[64] = {};
-    const ssize_t length = ::fgetxattr(fd, kTempAttribute, value, sizeof(value));
+    const std::string expected = TempMark(info, name);
+    std::string value(expected.size() + 1, '\0');
+    const ssize_t length = ::fgetxattr(fd, kTempAttribute, value.data(), value.size());
     return length == static_cast<ssize_t>(expected.size()) &&
-           expected.compare(0, expected.size(), value, static_cast<size_t>(length)) == 0;
+           value.compare(0, expected.size(), expected) == 0;
 }
 
 // A new temporary's name: "." + the file's head + ".tmp-" and six random
@@ -266,7 +273,8 @@ void RemoveStaleTemporaries(const std::vector<std::string>& paths, const WriteFa
             // name meanwhile stays.
             struct stat info {};
             struct stat now {};
-            if (::fstat(fd, &info) == 0 && IsOwnTemporary(fd, info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (::fstat(fd, &info) == 0 && IsOwnTemporary(fd, info, NameOf(candidate)) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 if (fault.beforeRemovingLeftover != nullptr)
                     fault.beforeRemovingLeftover(fault.context, candidate);
                 if (::lstat(candidate.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
@@ -471,6 +479,8 @@ std::string FileSystem::ErrorReason(int32_t error) {
         return "input/output error";
     case kReplacedWhileSaving:
         return "replaced while it was being saved";
+    case kRightsNotKept:
+        return "its owner and group cannot be kept, so it was left as it was";
     default:
         break;
     }
@@ -490,8 +500,9 @@ namespace {
 // A file written to its temporary and not yet renamed over it: the file it
 // replaces (links followed) by its path and as a name in its folder, held
 // open, the temporary's name there, what stood under the name when it was
-// staged, the mode the file gets and the one its temporary has meanwhile,
-// and the descriptor that holds the temporary's lock until the rename.
+// staged, whether the temporary carries the save's mark through the rename
+// (taken off after it), and the descriptor that holds the temporary's lock
+// until then.
 struct StagedFile {
     std::string path;
     int folderFd = -1;
@@ -500,8 +511,7 @@ struct StagedFile {
     bool existed = false;
     dev_t device = 0;
     ino_t inode = 0;
-    mode_t mode = 0;
-    mode_t tempMode = 0;
+    bool marked = false;
     int lockFd = -1;
 };
 
@@ -523,23 +533,32 @@ void Abandon(StagedFile& staged) {
     Release(staged);
 }
 
-// Marks the open file fd as a save's own temporary (IsOwnTemporary).
-void MarkTemporary(int fd) {
+// As a process killed now leaves a staged file: its temporary (or what it
+// became) as it is, unlocked.
+bool Killed(StagedFile& staged, const FailureReport& errorText) {
+    Release(staged);
+    return Failed(errorText, "stopped as if killed while saving", staged.path, EINTR);
+}
+
+// Marks the open file fd, named (or to be named) name, as a save's own
+// temporary (IsOwnTemporary). False with errno set when the system refuses;
+// a file system that keeps no extended attributes marks nothing, and a
+// leftover there stays.
+bool MarkTemporary(int fd, const std::string& name) {
     struct stat info {};
-    if (::fstat(fd, &info) == 0) {
-        const std::string mark = TempMark(info);
-        ::fsetxattr(fd, kTempAttribute, mark.data(), mark.size(), 0); // none kept where unsupported
-    }
+    if (::fstat(fd, &info) != 0)
+        return false;
+    const std::string mark = TempMark(info, name);
+    return ::fsetxattr(fd, kTempAttribute, mark.data(), mark.size(), 0) == 0 || errno == ENOTSUP;
 }
 
 // Makes a new temporary for name in the folder, with mode less the umask
-// (and the user's own read and write, which marking it takes, until it is
-// renamed), marked as a save's own (IsOwnTemporary); its descriptor, or -1
-// with errno set, and in made the mode the system gave it. Where the file
-// system makes files without a name (O_TMPFILE), it has none (temp stays
-// empty) until NameTemporary gives it one once it is written: a save
-// killed before then leaves nothing behind, and a named temporary always
-// carries its mark.
+// (and the user's own read and write until it has all it will have); its
+// descriptor, or -1 with errno set, and in made the mode the system gave
+// it. Where the file system makes files without a name (O_TMPFILE), it has
+// none (temp stays empty) until NameTemporary gives it one, marked, once it
+// has all it will have: a save killed before then leaves nothing behind.
+// Elsewhere it is made under its name and marked at once (IsOwnTemporary).
 int CreateTemporary(int folderFd, const std::string& folder, const std::string& name, mode_t mode,
                     std::string& temp, mode_t& made) {
     temp.clear();
@@ -562,7 +581,9 @@ int CreateTemporary(int folderFd, const std::string& folder, const std::string& 
     }
     struct stat info {};
     made = ::fstat(fd, &info) == 0 ? info.st_mode & 07777 : mode;
-    if ((made & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR) && ::fchmod(fd, made | S_IRUSR | S_IWUSR) != 0) {
+    if (((made & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR) &&
+         ::fchmod(fd, made | S_IRUSR | S_IWUSR) != 0) ||
+        (!temp.empty() && !MarkTemporary(fd, temp))) {
         const int error = errno;
         ::close(fd);
         if (!temp.empty())
@@ -571,20 +592,21 @@ int CreateTemporary(int folderFd, const std::string& folder, const std::string& 
         errno = error;
         return -1;
     }
-    MarkTemporary(fd);
     return fd;
 }
 
-// Gives the temporary fd, made without a name, its name in the folder
-// (nothing to do for one that has its name). False with errno set when no
-// name can be given.
-bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::string& name,
+// Gives the temporary fd, made without a name, its name in the folder,
+// marked first for that name when marked is set (nothing to do for one
+// that has its name). False with errno set when no name can be given.
+bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::string& name, bool marked,
                    std::string& temp) {
     if (!temp.empty())
         return true;
     const std::string self = DescriptorLink(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = TempName(folder, name);
+        if (marked && !MarkTemporary(fd, candidate))
+            return false;
         if (::linkat(AT_FDCWD, self.c_str(), folderFd, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temp = candidate;
             return true;
@@ -596,9 +618,69 @@ bool NameTemporary(int fd, int folderFd, const std::string& folder, const std::s
     return false;
 }
 
+// What the file name in the folder carries (ReplacedFileAttributes), read
+// from the very file seen as info; nothing when it cannot be read, with
+// error its errno, or kReplacedWhileSaving when another file stands there
+// by now.
+std::optional<ReplacedFileAttributes> ReadKept(int folderFd, const std::string& name, const std::string& path,
+                                               const struct stat& info, int& error) {
+    bool pathOnly = false;
+    int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        // A file the saver may not read, replaced as its folder allows.
+        pathOnly = true;
+        fd = ::openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::optional<ReplacedFileAttributes> kept;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        error = errno;
+    else if (now.st_dev != info.st_dev || now.st_ino != info.st_ino)
+        error = FileSystem::kReplacedWhileSaving;
+    else if (!(kept = ReplacedFileAttributes::Read(fd, pathOnly, path, kTempAttribute)))
+        error = errno;
+    ::close(fd);
+    return kept;
+}
+
+// Gives the temporary fd of staged what it is to have beside its content:
+// the owner, group, user's attributes and access list of the file it
+// replaces (kept, for an existing file), then mode. Decides whether the
+// temporary carries the save's mark through the rename (staged.marked):
+// only where the saver can take it off after (root, or the owner may write
+// the file); otherwise a named temporary's mark comes off here, before the
+// rights that would forbid it. False with step and error set on failure;
+// an owner or a group the system refuses to give is kRightsNotKept.
+bool GiveRights(int fd, StagedFile& staged, const std::optional<ReplacedFileAttributes>& kept, mode_t mode,
+                const char*& step, int& error) {
+    const auto fail = [&](const char* what, int code) {
+        step = what;
+        error = code;
+        return false;
+    };
+    if (kept && !kept->GiveOwner(fd))
+        return fail("cannot keep the owner and group of",
+                    errno == EPERM || errno == EINVAL ? FileSystem::kRightsNotKept : errno);
+    if (kept && !kept->GiveUserAttributes(fd))
+        return fail("cannot keep the extended attributes of", errno);
+    staged.marked = ::geteuid() == 0 || (mode & S_IWUSR) != 0;
+    if (!staged.marked && !staged.temp.empty() && ::fremovexattr(fd, kTempAttribute) != 0 &&
+        errno != ENODATA && errno != ENOTSUP)
+        return fail("cannot take the mark off the temporary file for", errno);
+    if (kept && !kept->GiveAccessList(fd))
+        return fail("cannot keep the access list of", errno);
+    if (::fchmod(fd, mode) != 0)
+        return fail("cannot set mode of", errno);
+    return true;
+}
+
 // Writes bytes to a new temporary beside the file givenPath leads to, synced
-// unless told otherwise; the mode it gets (the old file's, or a new file's)
-// is set when it is renamed. The links are followed by the kernel
+// unless told otherwise, with what the file it replaces has (GiveRights) or
+// a new file's mode, and gives it its name. The links are followed by the kernel
 // (FollowLinks); when expected is given, they must lead where they led when
 // the user chose the file, into the same folder. On failure nothing is left
 // and errorText says why.
@@ -637,6 +719,7 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     // A new file gets what the system gives a new file: 0666 less the umask
     // (or the folder's default access list).
     mode_t mode = 0666;
+    std::optional<ReplacedFileAttributes> kept;
     struct stat existing {};
     if (::fstatat(held.folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         int refusal = 0;
@@ -660,24 +743,30 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
         held.existed = true;
         held.device = existing.st_dev;
         held.inode = existing.st_ino;
+        int error = 0;
+        kept = ReadKept(held.folderFd, name, path, existing, error);
+        if (!kept) {
+            Release(held);
+            return Failed(errorText, "cannot read what it carries:", path, error);
+        }
     }
     if (removeStale)
         RemoveStaleTemporaries({path});
 
-    // An existing file's temporary is the user's alone until it takes the
-    // file's mode at the rename.
+    // An existing file's temporary is the user's alone until it has all the
+    // file had.
+    mode_t made = 0;
     int fd = failAt == WriteFailPoint::CreateTemp
                  ? (errno = EACCES, -1)
-                 : CreateTemporary(held.folderFd, folder, name, held.existed ? 0600 : mode, held.temp,
-                                   held.tempMode);
+                 : CreateTemporary(held.folderFd, folder, name, held.existed ? 0600 : mode, held.temp, made);
     if (fd < 0) {
         const int error = errno;
         Release(held);
         return Failed(errorText, "cannot create temporary file for", path, error);
     }
     // A new file keeps the mode the system gave it.
-    held.mode = held.existed ? mode : held.tempMode;
-    held.tempMode |= S_IRUSR | S_IWUSR;
+    if (!held.existed)
+        mode = made;
     // Locked until the temporary is renamed or removed, through a second
     // descriptor that outlives the checked close: no other save takes it for
     // a leftover meanwhile.
@@ -691,6 +780,10 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     };
     if (failAt == WriteFailPoint::Write || !WriteAll(fd, bytes))
         return abandon("cannot write", failAt == WriteFailPoint::Write ? ENOSPC : errno);
+    const char* step = nullptr;
+    int error = 0;
+    if (!GiveRights(fd, staged, kept, mode, step, error))
+        return abandon(step, error);
     if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
         return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
     if (failAt == WriteFailPoint::KilledUnnamed) {
@@ -700,7 +793,7 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
         Release(staged);
         return Failed(errorText, "stopped as if killed while saving", path, EINTR);
     }
-    if (!NameTemporary(fd, staged.folderFd, folder, name, staged.temp))
+    if (!NameTemporary(fd, staged.folderFd, folder, name, staged.marked, staged.temp))
         return abandon("cannot name the temporary file for", errno);
     if (failAt == WriteFailPoint::Killed) {
         // As a process killed here leaves it: the temporary, unlocked.
@@ -744,27 +837,26 @@ bool Recheck(StagedFile& staged, WriteFailPoint failAt, const FailureReport& err
     return true;
 }
 
-// Renames a staged file's temporary, checked again (Recheck), over the file.
-// First it becomes a plain file: the save's mark is taken off, so that what
-// becomes the user's file is never taken for a leftover, and it gets its
-// mode. On failure the temporary is removed and the file stays as it was.
+// Renames a staged file's temporary, checked again (Recheck) and all it
+// will be, over the file, then takes the save's mark off what became the
+// user's file (the mark names the temporary's name: kept aside under any
+// other, a file killed before this is never taken for a leftover). On
+// failure the temporary is removed and the file stays as it was.
 bool Replace(StagedFile& staged, WriteFailPoint failAt, const FailureReport& errorText) {
-    if (::fremovexattr(staged.lockFd, kTempAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
-        const int error = errno;
-        Abandon(staged);
-        return Failed(errorText, "cannot take the mark off the temporary file for", staged.path, error);
-    }
-    if (staged.mode != staged.tempMode && ::fchmod(staged.lockFd, staged.mode) != 0) {
-        const int error = errno;
-        Abandon(staged);
-        return Failed(errorText, "cannot set mode of", staged.path, error);
-    }
+    if (failAt == WriteFailPoint::KilledAtRename)
+        return Killed(staged, errorText);
     if (failAt == WriteFailPoint::Rename ||
         ::renameat(staged.folderFd, staged.temp.c_str(), staged.folderFd, staged.name.c_str()) != 0) {
         int error = failAt == WriteFailPoint::Rename ? EXDEV : errno;
         Abandon(staged);
         return Failed(errorText, "cannot replace", staged.path, error);
     }
+    if (failAt == WriteFailPoint::KilledRenamed)
+        return Killed(staged, errorText);
+    // Where the system refuses, the mark stays, naming a name the file no
+    // longer has.
+    if (staged.marked)
+        ::fremovexattr(staged.lockFd, kTempAttribute);
     Release(staged);
     return true;
 }

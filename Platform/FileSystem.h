@@ -19,10 +19,23 @@ namespace Platform {
 // temporary would: the temporary stays, unlocked, as the leftover the next
 // save of the file removes. KilledUnnamed stops it as a process killed
 // before its temporary has a name: where the file system makes files
-// without a name, nothing is left. StaleHandle answers the check right
-// before the rename as a network file system that lost the folder's handle
-// does (ESTALE).
-enum class WriteFailPoint { None, CreateTemp, Write, Sync, Rename, Killed, KilledUnnamed, StaleHandle };
+// without a name, nothing is left. KilledAtRename stops it as a process
+// killed right before the rename, once the temporary is all it will be;
+// KilledRenamed right after the rename, before the save's last step.
+// StaleHandle answers the check right before the rename as a network file
+// system that lost the folder's handle does (ESTALE).
+enum class WriteFailPoint {
+    None,
+    CreateTemp,
+    Write,
+    Sync,
+    Rename,
+    Killed,
+    KilledUnnamed,
+    KilledAtRename,
+    KilledRenamed,
+    StaleHandle
+};
 
 // Where a write of several files is made to fail: at point, in the write of
 // the file at index file (counted from 0). Tests prove a full disk or a
@@ -96,13 +109,19 @@ public:
     // denied", "not a regular file" (EINVAL, as ReadFile answers for a FIFO
     // or a device), "no space left on the device", "read-only file
     // system", "replaced while it was being saved" (kReplacedWhileSaving,
-    // as a write refuses a file that changed under it)...; the system's own
+    // as a write refuses a file that changed under it), "its owner and
+    // group cannot be kept, so it was left as it was" (kRightsNotKept)...;
+    // the system's own
     // text, lower-cased, for the rarer ones (a network file system's ESTALE
     // is "stale file handle").
     static std::string ErrorReason(int32_t error);
     // The code a write answers when what stands under the file's name, or
     // where its name leads, changed while it was being saved: no errno.
     static constexpr int32_t kReplacedWhileSaving = -1;
+    // The code a write answers, no errno, when the file it would replace
+    // could not keep its owner and group: the saver is not root, and the
+    // file is another user's or of a group the saver is not in.
+    static constexpr int32_t kRightsNotKept = -2;
 
     // The most bytes ReadFile takes unless told otherwise.
     static constexpr uint64_t kDefaultReadLimit = 64ull * 1024 * 1024;
@@ -135,11 +154,19 @@ public:
     // as it is. Temporaries of the same file that earlier saves left when
     // they were killed are removed first: only files a save made and that
     // never became a file of the user's (their name, and a mark of the
-    // save's own in an extended attribute that names the very file, owned
-    // by this user and taken off before the rename; never a file of the
-    // user's that merely has such a name) and no save is writing. An
-    // existing file keeps its mode; a new one gets 0666 less the umask, as
-    // an editor's new file does. When destination is given (what
+    // save's own in an extended attribute that names the very file under
+    // that very name, owned by this user (or, saving as root, by anyone)
+    // and taken off right after the rename; never a file of the user's
+    // that merely has such a name, nor a saved file kept aside under any
+    // other) and no save is writing. An existing file keeps its owner, its
+    // group, its mode, its access list and the user's extended attributes
+    // (user.*), all given the temporary before it is named, so a save
+    // killed at any point leaves the old file or the new one, whole, and
+    // nothing that stays; where the owner or the group cannot be kept (the
+    // saver is not root, and the file is another user's or of a group the
+    // saver is not in) the file is not replaced (kRightsNotKept). A new file
+    // gets 0666 less the umask, as an editor's new file does. When
+    // destination is given (what
     // RecordDestination answered when the user chose path), a path whose
     // links lead elsewhere by now, or whose folder is another one,
     // fails the write (kReplacedWhileSaving). On failure path is
