@@ -234,9 +234,10 @@ namespace {
 
 // Removes what earlier saves of the files of paths left behind when they
 // were killed half way: their temporaries, told by their name and by the
-// mark a save puts on them (IsOwnTemporary) and takes off before one
-// becomes the user's file, that no save is writing now (a writer holds a
-// lock on its temporary until the rename, and a killed one holds none). A
+// mark a save puts on them (IsOwnTemporary), which names the temporary's
+// own name, so that a file one became is not taken for one under any
+// other, and that no save is writing now (a writer holds a lock on its
+// temporary until the rename, and a killed one holds none). A
 // file of the user's is never taken for one, whatever its name. Each folder
 // is read once, however many of its files are saved. fault's hook, when
 // set, runs before each removal.
@@ -679,9 +680,9 @@ bool GiveRights(int fd, StagedFile& staged, const std::optional<ReplacedFileAttr
 }
 
 // Writes bytes to a new temporary beside the file givenPath leads to, synced
-// unless told otherwise, with what the file it replaces has (GiveRights) or
-// a new file's mode, and gives it its name. The links are followed by the kernel
-// (FollowLinks); when expected is given, they must lead where they led when
+// unless told otherwise, with what the file it replaces has (GiveRights)
+// or a new file's mode, and gives it its name. The links are followed by
+// the kernel (FollowLinks); when expected is given, they must lead where they led when
 // the user chose the file, into the same folder. On failure nothing is left
 // and errorText says why.
 bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, WriteFailPoint failAt,
@@ -787,19 +788,15 @@ bool Stage(const std::string& givenPath, const std::vector<uint8_t>& bytes, Writ
     if (failAt == WriteFailPoint::Sync || (synced && ::fsync(fd) != 0))
         return abandon("cannot sync", failAt == WriteFailPoint::Sync ? EIO : errno);
     if (failAt == WriteFailPoint::KilledUnnamed) {
-        // As a process killed here leaves it: the temporary, unlocked, and
-        // only where it was made with a name.
+        // The temporary stays only where it was made with a name.
         ::close(fd);
-        Release(staged);
-        return Failed(errorText, "stopped as if killed while saving", path, EINTR);
+        return Killed(staged, errorText);
     }
     if (!NameTemporary(fd, staged.folderFd, folder, name, staged.marked, staged.temp))
         return abandon("cannot name the temporary file for", errno);
     if (failAt == WriteFailPoint::Killed) {
-        // As a process killed here leaves it: the temporary, unlocked.
         ::close(fd);
-        Release(staged);
-        return Failed(errorText, "stopped as if killed while saving", path, EINTR);
+        return Killed(staged, errorText);
     }
     if (::close(fd) != 0) {
         int error = errno;

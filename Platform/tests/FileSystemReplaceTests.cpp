@@ -131,6 +131,18 @@ int AsMemberOfTheSharedGroup(const std::function<int()>& body) {
     });
 }
 
+// Makes song.cordaone, "old", of owner and group with mode, in folder, which
+// anyone may write; its path, or nothing where the machine lets no file be
+// given to owner and group.
+std::optional<std::string> MakeSong(const TempFolder& folder, uid_t owner, gid_t group, mode_t mode) {
+    const std::string path = folder / "song.cordaone";
+    WriteText(path, "old");
+    if (chmod(folder.Path().c_str(), 0777) != 0 || chown(path.c_str(), owner, group) != 0 ||
+        chmod(path.c_str(), mode) != 0)
+        return std::nullopt;
+    return path;
+}
+
 // Saves bytes to path, alone or with a new file "other" beside it; the
 // failure's text on stderr (it also runs in a child).
 bool Save(const std::string& path, const std::string& text, bool several, int32_t* code = nullptr) {
@@ -180,16 +192,14 @@ TEST(FileSystemReplaceTests, AReplacedFileKeepsWhatItHad) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         TempFolder folder;
-        ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
-        const std::string path = folder / "song.cordaone";
-        WriteText(path, "old");
         const uid_t owner = row.owner == kOwn ? geteuid() : row.owner;
         const gid_t group = row.group == kOwn ? getegid() : row.group;
-        if (chown(path.c_str(), owner, group) != 0) {
+        const std::optional<std::string> made = MakeSong(folder, owner, group, row.mode);
+        if (!made) {
             std::cout << "[ NOTE     ] no file of another user can be made here: left out\n";
             continue;
         }
-        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        const std::string& path = *made;
         if (*row.list != '\0' && !SetList(path, kAccessList, row.list)) {
             std::cout << "[ NOTE     ] this file system keeps no access lists: left out\n";
             continue;
@@ -248,12 +258,10 @@ TEST(FileSystemReplaceTests, AFileWhoseOwnerOrGroupCannotBeKeptIsLeftAsItWasAndS
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         TempFolder folder;
-        ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
-        const std::string path = folder / "song.cordaone";
-        WriteText(path, "old");
-        if (chown(path.c_str(), row.owner, row.group) != 0)
+        const std::optional<std::string> made = MakeSong(folder, row.owner, row.group, row.mode);
+        if (!made)
             GTEST_SKIP() << "no file of another user can be made here";
-        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        const std::string& path = *made;
         const int answer = TQ::Testing::RunWithoutRoot([&] {
             int32_t code = 0;
             if (Save(path, "new", false, &code))

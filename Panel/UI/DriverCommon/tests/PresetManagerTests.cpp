@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace TQTest {
 namespace {
@@ -356,7 +359,9 @@ TEST_F(PresetManagerTest, OnlyRegularFilesWithinTheCapAreLoaded) {
 
 // Files and folders the user may not read or write: the root user may read
 // anything, so a child process that is no longer root tries them. The
-// failure names the file and says "permission denied".
+// failure names the file and says "permission denied"; a file the user may
+// write but whose group the user is not in (in a folder anyone may write)
+// is left as it was, and the failure says why.
 TEST_F(PresetManagerTest, AFileThatMayNotBeReadOrWrittenSaysSo) {
     WriteBytes(PathOf("locked.cordaone"), FileHeader());
     std::filesystem::permissions(folder / "locked.cordaone", std::filesystem::perms::none);
@@ -364,6 +369,11 @@ TEST_F(PresetManagerTest, AFileThatMayNotBeReadOrWrittenSaysSo) {
     std::filesystem::permissions(
         folder / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::create_directory(folder / "shared");
+    std::filesystem::permissions(folder / "shared", std::filesystem::perms::all);
+    WriteBytes(PathOf("shared/group.cordaone"), FileHeader());
+    const bool otherGroup = ::chown((folder / "shared/group.cordaone").c_str(), 65534, 2000) == 0 &&
+                            ::chmod((folder / "shared/group.cordaone").c_str(), 0664) == 0;
     const int answer = TQ::Testing::RunWithoutRoot([&] {
         if (manager->LoadProgramFile(PathOf("locked.cordaone")) != TQ::kProgramFileCorrupt)
             return 1;
@@ -373,12 +383,34 @@ TEST_F(PresetManagerTest, AFileThatMayNotBeReadOrWrittenSaysSo) {
             return 3;
         if (manager->GetLastFailure() != Why("readonly/new.cordaone", "permission denied"))
             return 4;
-        return std::filesystem::exists(folder / "readonly/new.cordaone") ? 5 : 0;
+        if (std::filesystem::exists(folder / "readonly/new.cordaone"))
+            return 5;
+        if (otherGroup && manager->SaveProgramFile(PathOf("shared/group.cordaone")) != E_FAIL)
+            return 6;
+        if (otherGroup && manager->GetLastFailure() != Why("shared/group.cordaone",
+                                                           "its owner and group cannot be kept, so it "
+                                                           "was left as it was"))
+            return 7;
+        return 0;
     });
     if (answer == TQ::Testing::kIsolationRefused)
         GTEST_SKIP() << "this machine does not let the test give up root";
     EXPECT_EQ(answer, 0) << "1, 2: the load did not fail or said otherwise, 3, 4: the save did not fail or "
-                            "said otherwise, 5: a file was made";
+                            "said otherwise, 5: a file was made, 6, 7: the save of a file of another group "
+                            "did not fail or said otherwise";
+    if (otherGroup) {
+        EXPECT_EQ(ReadBytes(PathOf("shared/group.cordaone")), FileHeader()) << "left as it was";
+        struct stat info {};
+        ASSERT_EQ(::stat((folder / "shared/group.cordaone").c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, 2000u);
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "shared"),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "no temporary is left";
+    } else {
+        std::cout << "[ NOTE     ] no file of another group can be made here: that row is left out\n";
+    }
 }
 
 // A real full disk, then the same disk read-only: a small file system of its
