@@ -23,8 +23,6 @@
 
 using Platform::FileSystem;
 using Platform::WriteFailPoint;
-using PlatformTest::FolderEntries;
-using PlatformTest::ModeOf;
 using PlatformTest::ReadText;
 using PlatformTest::TempFolder;
 using PlatformTest::WriteText;
@@ -209,7 +207,7 @@ TEST(FileSystemReplaceTests, AReplacedFileKeepsWhatItHad) {
                 setxattr(path.c_str(), attribute.name, attribute.value.data(), attribute.value.size(), 0), 0);
         if (*row.folderDefault != '\0')
             ASSERT_TRUE(SetList(folder.Path(), kDefaultList, row.folderDefault));
-        const std::string mode = ModeOf(path);
+        const std::string mode = PlatformTest::ModeOf(path);
         const std::string list = ListText(Attribute(path, kAccessList));
         EXPECT_EQ(list, row.list);
 
@@ -229,12 +227,12 @@ TEST(FileSystemReplaceTests, AReplacedFileKeepsWhatItHad) {
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_uid, owner) << "its owner";
         EXPECT_EQ(info.st_gid, group) << "its group";
-        EXPECT_EQ(ModeOf(path), mode);
+        EXPECT_EQ(PlatformTest::ModeOf(path), mode);
         EXPECT_EQ(ListText(Attribute(path, kAccessList)), list) << "its access list";
         for (const auto& attribute : kUserAttributes)
             EXPECT_EQ(Attribute(path, attribute.name), attribute.value) << attribute.name;
         EXPECT_EQ(Attribute(path, kMark), std::nullopt) << "the save's mark";
-        EXPECT_EQ(FolderEntries(folder.Path()),
+        EXPECT_EQ(PlatformTest::FolderEntries(folder.Path()),
                   row.several ? (Names{"other", "song.cordaone"}) : Names{"song.cordaone"});
     }
 }
@@ -284,7 +282,8 @@ TEST(FileSystemReplaceTests, AFileWhoseOwnerOrGroupCannotBeKeptIsLeftAsItWasAndS
         EXPECT_EQ(info.st_uid, row.owner);
         EXPECT_EQ(info.st_gid, row.group);
         EXPECT_EQ(info.st_mode & 07777, row.mode);
-        EXPECT_EQ(FolderEntries(folder.Path()), Names{"song.cordaone"}) << "nothing made, nothing left";
+        EXPECT_EQ(PlatformTest::FolderEntries(folder.Path()), Names{"song.cordaone"})
+            << "nothing made, nothing left";
     }
 }
 
@@ -336,7 +335,8 @@ TEST(FileSystemReplaceTests, NoKillPointLeavesALeftoverThatStaysOrRemovesAVersio
                 ASSERT_TRUE(save(text, WriteFailPoint::None));
                 EXPECT_EQ(ReadText(path), text);
                 EXPECT_EQ(Attribute(path, kMark), std::nullopt) << "the saved file carries the mark";
-                EXPECT_EQ(FolderEntries(folder.Path()), expected) << "after the save of " << text;
+                EXPECT_EQ(PlatformTest::FolderEntries(folder.Path()), expected)
+                    << "after the save of " << text;
                 EXPECT_EQ(ReadText(folder / ".song.cordaone.tmp-linked"), row.left)
                     << "the version kept aside";
             }
