@@ -440,6 +440,8 @@ TEST_F(DesktopGuiTest, AMessageBoxTallerThanTheScreenFitsTheWorkAreaAndItsButton
                 gdk_display_get_monitor_at_window(gdk_window_get_display(window), window), &area);
             GdkRectangle frame{};
             gdk_window_get_frame_extents(window, &frame);
+            EXPECT_GE(frame.x, area.x);
+            EXPECT_LE(frame.x + frame.width, area.x + area.width);
             EXPECT_GE(frame.y, area.y);
             EXPECT_LE(frame.y + frame.height, area.y + area.height)
                 << "the box is " << frame.height << " high, the work area " << area.height;
