@@ -7,11 +7,21 @@
 
 namespace Platform {
 
-DebugLineFold::DebugLineFold(Format format) : m_format(std::move(format)) {}
+DebugLineFold::DebugLineFold(Format format, Writer write)
+    : m_format(std::move(format)), m_write(std::move(write)) {}
 
 void DebugLineFold::Add(std::string what, int64_t now, uint64_t count) {
     if (count == 0)
         return;
+    m_lastUnnamed = 0;
+    if (std::find(m_named.begin(), m_named.end(), what) == m_named.end()) {
+        if (m_named.size() < kNamedLines) {
+            m_named.push_back(what);
+        } else {
+            m_unnamed += count;
+            m_lastUnnamed = count;
+        }
+    }
     m_last = std::move(what);
     m_count += count;
     if (now >= m_quietUntil)
@@ -28,8 +38,26 @@ void DebugLineFold::Flush(int64_t now, bool end) {
 }
 
 void DebugLineFold::Write(int64_t now) {
-    Console::DebugLine(m_format(m_count, m_last));
+    std::string line = m_format(m_count, m_last);
+    // A line unlike the rest (another sender's among a flood) is named once
+    // at least; beyond the few named, how many were not is said instead.
+    std::string others;
+    for (const std::string& named : m_named)
+        if (named != m_last)
+            others += (others.empty() ? "" : " | ") + named;
+    if (!others.empty())
+        line += "; also: " + others;
+    // The last is named by the line itself.
+    if (const uint64_t unnamed = m_unnamed - m_lastUnnamed; unnamed > 0)
+        line += "; " + std::to_string(unnamed) + " more of other lines not written";
+    if (m_write)
+        m_write(line);
+    else
+        Console::DebugLine(line);
     m_count = 0;
+    m_named.clear();
+    m_unnamed = 0;
+    m_lastUnnamed = 0;
     m_quietUntil = now + kIntervalMs;
 }
 

@@ -81,7 +81,9 @@ public:
     // With describe, every frame handed on is written the same way: its
     // line at once, those of the second after it as one line with their
     // count and the last one's line (a flood of well-formed frames writes
-    // no more than one of malformed ones).
+    // no more than one of malformed ones). Either line also names the few
+    // first lines of the second unlike the last (a later start of its own
+    // among a flood of another) and counts those beyond (DebugLineFold).
     // False (one debug line) when the socket cannot be made; true when
     // listening already.
     bool Listen(Handler handler, Describer describe = {});

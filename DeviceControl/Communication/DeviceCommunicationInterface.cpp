@@ -1,5 +1,6 @@
 #include "DeviceControl/Communication/DeviceCommunicationInterface.h"
 
+#include "Platform/DebugLineFoldSink.h"
 #include "Platform/Folders.h"
 #include "Platform/RegistryStore.h"
 #include "TQFramework/ObjectBase/FastLock.h"
@@ -12,7 +13,10 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <new>
+#include <string>
+#include <string_view>
 #include <thread>
 
 using Communication = LDeviceCommunicationInterfaceT<1>;
@@ -51,6 +55,10 @@ public:
     // The thread running a drain, so that a receiver switching the delivery
     // off from inside it does not wait for itself.
     std::atomic<std::thread::id> drainThread{};
+    // A library may hand over bad data, or data the receiver fails on, with
+    // every record: those lines are folded, a kind at most one a second.
+    const std::function<void(const std::string&)> log = Platform::DebugLineFoldSink::Folding(
+        "Device communication", [](std::string_view line) { TQ::DebugLog(line); });
 };
 
 namespace {
@@ -179,17 +187,19 @@ void LDeviceCommunicationInterfaceT<1>::OnDeviceData(void* context, int32_t, con
                                                      uint32_t size) {
     if (!context)
         return;
+    auto* const communication = static_cast<Communication*>(context);
+    const auto& log = communication->m_data->log;
     try {
         TQ::Variant list;
         if (!record || FAILED(list.Deserialize(record, size)) || list.GetTag() != TQ::Variant::TagArray) {
-            TQ::DebugLog("Device communication: dropped received data that is not a value list");
+            log("Device communication: dropped received data that is not a value list");
             return;
         }
-        static_cast<Communication*>(context)->EnqueueDeviceValues(TQ::ParamValues(list));
+        communication->EnqueueDeviceValues(TQ::ParamValues(list));
     } catch (const std::exception& error) {
-        TQ::DebugLog(std::string("Device communication: received data not queued: ") + error.what());
+        log(std::string("Device communication: received data not queued: ") + error.what());
     } catch (...) {
-        TQ::DebugLog("Device communication: received data not queued");
+        log("Device communication: received data not queued");
     }
 }
 
@@ -209,7 +219,7 @@ void LDeviceCommunicationInterfaceT<1>::DrainDeviceValues() {
         try {
             receiver->ReceiveDeviceValues(item->GetValue());
         } catch (const std::exception& error) {
-            TQ::DebugLog(std::string("Device communication: receiver failed on a batch: ") + error.what());
+            m_data->log(std::string("Device communication: receiver failed on a batch: ") + error.what());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Panel/Main/EditorEntry.h"
 
+#include "Platform/DebugLineFoldSink.h"
 #include "Platform/MidiSocketPeer.h"
 #include "Platform/ProcessSignals.h"
 #include "TQFramework/Application/CommandLine.h"
@@ -9,6 +10,7 @@
 #include "TQFramework/System/DebugOutput.h"
 
 #include <cstdlib>
+#include <string_view>
 
 template class TQ::MFCFrameworkApp<LApplication>;
 
@@ -17,9 +19,11 @@ namespace TQ {
 std::shared_ptr<Platform::MidiPortService> SelectMidiPorts(const char* variableValue) {
     if (!variableValue || variableValue[0] == '\0')
         return nullptr;
-    return Platform::MidiSocketPeer::OpenLoopback(variableValue,
-                                                  WString(LMidiManager::kDevicePortName).ToStdString(),
-                                                  [](const std::string& line) { DebugLog(line); });
+    // The controller on the other side may send malformed MIDI without end:
+    // its lines are folded, a kind at most one a second.
+    return Platform::MidiSocketPeer::OpenLoopback(
+        variableValue, WString(LMidiManager::kDevicePortName).ToStdString(),
+        Platform::DebugLineFoldSink::Folding("MIDI", [](std::string_view line) { DebugLog(line); }));
 }
 
 int RunEditor(int argc, const char* const* argv, const EditorServices& given) {

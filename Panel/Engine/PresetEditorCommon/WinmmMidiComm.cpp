@@ -2,6 +2,7 @@
 
 #include "Panel/Engine/PresetEditorCommon/WinmmMidiCapturePort.h"
 #include "Panel/Engine/PresetEditorCommon/WinmmMidiRenderPort.h"
+#include "Platform/DebugLineFoldSink.h"
 #include "Platform/MidiAlsaBackend.h"
 #include "Platform/MidiStreamParser.h"
 #include "TQFramework/System/DebugOutput.h"
@@ -9,6 +10,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace TQ {
@@ -74,8 +76,11 @@ std::shared_ptr<Platform::MidiPortService> DefaultPortService() {
     std::lock_guard<std::mutex> hold(*lock);
     std::shared_ptr<Platform::MidiPortService> service = shared->lock();
     if (!service) {
+        // A device may send malformed MIDI without end: its lines are
+        // folded, a kind at most one a second.
         service = std::make_shared<Platform::MidiAlsaBackend>(
-            WString(BuildInfo::kProductName).ToStdString(), [](const std::string& line) { DebugLog(line); });
+            WString(BuildInfo::kProductName).ToStdString(),
+            Platform::DebugLineFoldSink::Folding("MIDI", [](std::string_view line) { DebugLog(line); }));
         *shared = service;
     }
     return service;

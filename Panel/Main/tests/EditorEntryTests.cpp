@@ -4,6 +4,7 @@
 // fails past the file-size limit instead of ending the program.
 #include "Panel/Main/tests/EditorTestSupport.h"
 #include "Panel/UI/DriverCommon/PresetManager.h"
+#include "Platform/MidiPortService.h"
 #include "Platform/ProcessSignals.h"
 #include "Platform/SingleInstance.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -13,10 +14,13 @@
 #include "testing/VirtualControllerServer.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <poll.h>
+#include <span>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -338,6 +342,34 @@ TEST_F(EditorEntryTest, AFloodOfLaterStartsWritesAFewDebugLinesThatCountThemAll)
         << "the last line names the last start: " << lines.back();
 }
 
+// A flood of one and the same later start (a script in a loop) with a
+// genuine start among it: the debug output names the genuine one's command
+// line, not only the flood's, though it stays a few lines a second.
+TEST_F(EditorEntryTest, AStartAmongAFloodOfAnotherIsNamedInTheDebugOutput) {
+    const EmbeddedTestDescriptor descriptor;
+    constexpr int kStarts = 400;
+    const std::string genuine = "/home/user/song.cordaone";
+    beforeMainLoop = [&](EntryTestApplication& app) {
+        Platform::SingleInstance later("CordaOnePresetEditorMainWindowClassPrevent");
+        ASSERT_FALSE(later.Acquire());
+        for (int start = 0; start < kStarts; ++start) {
+            ASSERT_TRUE(later.SendCommandLine(start == kStarts / 2 ? genuine : "flood"));
+            app.PumpNotifications(true);
+        }
+        ASSERT_TRUE(AwaitChannelDrained(later.GetSocketPath()));
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(), 0); // the listener writes what it still counts as it stops
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);)
+        if (line.find("later start") != std::string::npos)
+            lines.push_back(line);
+    EXPECT_NE(output.find("A later start's command line: " + genuine), std::string::npos)
+        << ::testing::PrintToString(lines);
+}
+
 // A command line longer than the channel carries arrives cut, and raises the
 // window like any other.
 TEST_F(EditorEntryTest, ALaterStartsLongCommandLineArrivesCutToTheChannelsLimit) {
@@ -516,6 +548,75 @@ TEST_F(MidiLoopbackEntryTest, ARefusedSocketLeavesTheProgramRunningWithoutAContr
         EXPECT_TRUE(given->ListInputs().empty());
         EXPECT_TRUE(given->ListOutputs().empty());
     }
+}
+
+// A controller that sends SysEx fragments without end, each cut short by the
+// next, each of another length (as a misbehaving device does): the debug
+// output gets a few lines a second that count every dropped message.
+TEST_F(MidiLoopbackEntryTest, AControllerSendingMalformedMidiWritesAFewLinesThatCountEveryDrop) {
+    TQ::Testing::VirtualControllerServer server(folder / "controller.socket");
+    constexpr size_t kFragments = 3000;
+    const uint8_t noteOn[] = {0x90, 0x40, 0x7F};
+    ::testing::internal::CaptureStderr();
+    const auto began = std::chrono::steady_clock::now();
+    {
+        std::shared_ptr<Platform::MidiPortService> ports = TQ::SelectMidiPorts(server.Path().c_str());
+        ASSERT_TRUE(server.WaitForConnections(1, std::chrono::seconds(10)));
+        std::mutex lock;
+        std::condition_variable arrived;
+        bool noteCame = false;
+        std::unique_ptr<Platform::MidiInputPort> input;
+        ASSERT_EQ(ports->OpenInputAt(
+                      0,
+                      [&](const Platform::MidiInputMessage& message) {
+                          if (message.bytes.size() != 3 || message.bytes[0] != 0x90)
+                              return;
+                          const std::lock_guard<std::mutex> hold(lock);
+                          noteCame = true;
+                          arrived.notify_one();
+                      },
+                      input),
+                  0);
+        ASSERT_EQ(input->Start(), 0);
+        // Straight onto the link, each in a frame of its own: the server's
+        // own controller would not pass them on.
+        std::vector<uint8_t> frames;
+        const auto frame = [&](std::span<const uint8_t> bytes) {
+            const uint32_t length = static_cast<uint32_t>(bytes.size());
+            for (int shift = 0; shift < 32; shift += 8)
+                frames.push_back(static_cast<uint8_t>(length >> shift));
+            frames.insert(frames.end(), bytes.begin(), bytes.end());
+        };
+        std::vector<uint8_t> fragment;
+        for (size_t k = 0; k < kFragments; ++k) {
+            fragment.assign(2 + k % 97, 0x01);
+            fragment[0] = 0xF0;
+            frame(fragment);
+        }
+        // The note's status byte ends the last fragment, and says all came.
+        frame(noteOn);
+        ASSERT_TRUE(server.SendRawToProgram(frames));
+        std::unique_lock<std::mutex> hold(lock);
+        ASSERT_TRUE(arrived.wait_for(hold, std::chrono::seconds(30), [&] { return noteCame; }));
+    } // the ports go: the lines still counted are written
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    uint64_t counted = 0;
+    const std::string many = "MIDI: ";
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("dropped a SysEx message") == std::string::npos)
+            continue;
+        lines.push_back(line);
+        if (line.rfind(many, 0) == 0)
+            counted += std::stoull(line.substr(many.size()));
+        else
+            ++counted;
+    }
+    EXPECT_LE(lines.size(), static_cast<size_t>(seconds) + 2) << ::testing::PrintToString(lines);
+    EXPECT_EQ(counted, kFragments) << ::testing::PrintToString(lines);
 }
 
 TEST_F(MidiLoopbackEntryTest, PortsTheCallerGivesWinOverTheVariable) {

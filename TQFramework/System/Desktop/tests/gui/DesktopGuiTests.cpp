@@ -421,6 +421,47 @@ TEST_F(DesktopGuiTest, AMessageBoxOfTheActiveWindowAnswersTheButtonChosen) {
     }
 }
 
+// A box whose text is taller than the screen (the paths an export could not
+// write) stays within the work area, its text scrolling, and its button can
+// be clicked; with a parent and without.
+TEST_F(DesktopGuiTest, AMessageBoxTallerThanTheScreenFitsTheWorkAreaAndItsButtonIsClicked) {
+    OpenParent();
+    Platform::GtkMessageBoxes boxes;
+    std::string text = "The skin files were written, but not all of the generated code:";
+    for (int path = 0; path < 90; ++path)
+        text +=
+            "\n/home/user/skins/workspace/Generated/Controls/ControlClass" + std::to_string(path) + ".cpp";
+    for (const bool withParent : {true, false}) {
+        SCOPED_TRACE(withParent ? "with a parent" : "without a parent");
+        WhenShown(&Platform::GtkMessageBoxes::GetOpenBoxForTests, [&](GtkWidget* box) {
+            GdkWindow* window = gtk_widget_get_window(box);
+            GdkRectangle area{};
+            gdk_monitor_get_workarea(
+                gdk_display_get_monitor_at_window(gdk_window_get_display(window), window), &area);
+            GdkRectangle frame{};
+            gdk_window_get_frame_extents(window, &frame);
+            EXPECT_GE(frame.x, area.x);
+            EXPECT_LE(frame.x + frame.width, area.x + area.width);
+            EXPECT_GE(frame.y, area.y);
+            EXPECT_LE(frame.y + frame.height, area.y + area.height)
+                << "the box is " << frame.height << " high, the work area " << area.height;
+            GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1);
+            ASSERT_NE(button, nullptr);
+            gint x = 0;
+            gint y = 0;
+            ASSERT_TRUE(gtk_widget_translate_coordinates(button, box, 0, 0, &x, &y));
+            gint originY = 0;
+            gdk_window_get_origin(window, nullptr, &originY);
+            EXPECT_LE(originY + y + gtk_widget_get_allocated_height(button), area.y + area.height)
+                << "the OK button is off the screen";
+            PointAt(box);
+            ClickMessageBoxButton(box, Platform::MessageBoxes::kAnswerOk);
+        });
+        EXPECT_EQ(boxes.Show(withParent ? ParentWindow() : nullptr, text, "Corda One", 0x30),
+                  Platform::MessageBoxes::kAnswerOk);
+    }
+}
+
 TEST_F(DesktopGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
     OpenParent();
     TQ::Testing::TempFolder folder("tq-start");
