@@ -494,7 +494,8 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
                 });
                 {
                     const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes[answer]);
-                    ASSERT_TRUE(ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/comboBoxLookName"));
+                    ASSERT_TRUE(
+                        ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/comboBoxLookName"));
                     const RCPtr<TQ::LControl> lookNameText = lookName->FindChildByName(WString(L"textBox"));
                     ASSERT_TRUE(lookNameText);
                     ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT",
@@ -526,7 +527,8 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
     for (const int32_t answer : {kNo, kYes}) {
         EXPECT_EQ(boxes[answer].size(), 1u) << "the rename said nothing of its reach";
         if (!boxes[answer].empty())
-            EXPECT_NE(boxes[answer][0].find(reach), std::string::npos) << reach << " in: " << boxes[answer][0];
+            EXPECT_NE(boxes[answer][0].find(reach), std::string::npos)
+                << reach << " in: " << boxes[answer][0];
     }
     EXPECT_TRUE(keptAfterNo) << "No renamed the look all the same";
     EXPECT_EQ(TQ::Testing::DescribeFolderChanges(filesBefore, filesAfterNo), "") << "No changed the skins";
