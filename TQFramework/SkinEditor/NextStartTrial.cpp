@@ -21,6 +21,8 @@ NextStartTrial::NextStartTrial(RCPtr<LControlDescriptor> control, RCPtr<LControl
                                RCPtr<LControlDescriptor> replacement)
     : m_control(std::move(control)), m_parent(std::move(parent)), m_replacement(std::move(replacement)) {}
 
+NextStartTrial::~NextStartTrial() = default;
+
 const std::optional<std::string>& NextStartTrial::Outcome() {
     if (!m_tried) {
         m_tried = true;

@@ -25,6 +25,9 @@ public:
     // trial.
     NextStartTrial(RCPtr<LControlDescriptor> control, RCPtr<LControlDescriptor> parent,
                    RCPtr<LControlDescriptor> replacement);
+    ~NextStartTrial();
+    NextStartTrial(const NextStartTrial&) = delete;
+    NextStartTrial& operator=(const NextStartTrial&) = delete;
 
     // The start's failure in words ("control a/b: ..."), empty when it makes
     // the top-level control; nothing when parent leads to no top-level
