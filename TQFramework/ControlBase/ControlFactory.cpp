@@ -20,8 +20,11 @@
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TQ {
 
@@ -290,6 +293,27 @@ RCPtr<LControl> LControlFactory::CreateControl(const RCPtr<LControlDescriptor>& 
     if (outermost)
         m_createFailure.clear();
     return control;
+}
+
+std::string LControlFactory::TryCreate(const RCPtr<LControlDescriptor>& descriptor) {
+    // A trial is no creation of the program's: whatever failure the program
+    // is about to report, and the path of a creation under way, come back.
+    struct Restore {
+        LControlFactory& factory;
+        std::string failure;
+        std::vector<const LControlDescriptor*> making;
+        ~Restore() {
+            factory.m_createFailure = std::move(failure);
+            factory.m_making = std::move(making);
+        }
+    } restore{*this, m_createFailure, std::exchange(m_making, {})};
+    try {
+        if (const RCPtr<LControl> made = CreateControl(descriptor, nullptr))
+            made->ReleaseReferences();
+    } catch (const std::exception& error) {
+        return m_createFailure.empty() ? std::string(error.what()) : m_createFailure;
+    }
+    return std::string();
 }
 
 RCPtr<LControl> LControlFactory::CreateNamedControl(const WString& name, const RCPtr<LRootWindow>& window,

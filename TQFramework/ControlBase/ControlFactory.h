@@ -103,6 +103,11 @@ public:
     const std::string& GetCreateFailure() const { return m_createFailure; }
     // A failure found outside a creation (a top-level control missing).
     void SetCreateFailure(std::string failure) { m_createFailure = std::move(failure); }
+    // Makes descriptor as an outermost CreateControl would, to learn whether
+    // it can be made: the control made is let go at once, and the factory's
+    // create failure (and the creation under way, if any) are left as they
+    // were. The failure in words; empty when it was made.
+    std::string TryCreate(const RCPtr<LControlDescriptor>& descriptor);
     // Whether descriptor and the sub-controls made with it (those not
     // deferred) can be made: when a class has no code, the failure is
     // recorded and CreateControl's exception thrown, nothing made.

@@ -11,6 +11,7 @@
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/System/DebugOutput.h"
 
+#include <functional>
 #include <string>
 
 namespace TQ::ComponentEditing {
@@ -85,9 +86,11 @@ bool AskForNewName(const WString& kind, const WString& currentName, const String
 }
 
 bool RenameFromMenu(const RCPtr<LNotification>& notification, const WString& kind, const WString& currentName,
-                    const StringArray& namesInUse, RenameFunction rename, const char* owner, WString& shown) {
+                    const StringArray& namesInUse, RenameFunction rename, const char* owner, WString& shown,
+                    const std::function<bool(const WString& newName)>& confirm) {
     WString newName;
-    if (!IsRenameChoice(notification) || !AskForNewName(kind, currentName, namesInUse, newName))
+    if (!IsRenameChoice(notification) || !AskForNewName(kind, currentName, namesInUse, newName) ||
+        (confirm && !confirm(newName)))
         return false;
     const HRESULT renamed = rename(currentName, newName);
     if (FAILED(renamed))

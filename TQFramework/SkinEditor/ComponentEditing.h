@@ -12,6 +12,7 @@
 #include "TQFramework/Utilities/Storage/StringArray.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace TQ {
 
@@ -59,11 +60,13 @@ bool AskForNewName(const WString& kind, const WString& currentName, const String
 using RenameFunction = HRESULT (*)(const WString& oldName, const WString& newName);
 // The whole rename a name box's menu asks for: when notification is that
 // choice (IsRenameChoice) and the user confirms a usable name for currentName
-// (AskForNewName), rename runs (a failure is logged for owner). True, with
-// the name to show now (the new one, or the old after a failure) in shown;
-// false when nothing was renamed or asked.
+// (AskForNewName), and confirm (when given) agrees to the new name, rename
+// runs (a failure is logged for owner). True, with the name to show now (the
+// new one, or the old after a failure) in shown; false when nothing was
+// renamed or asked.
 bool RenameFromMenu(const RCPtr<LNotification>& notification, const WString& kind, const WString& currentName,
-                    const StringArray& namesInUse, RenameFunction rename, const char* owner, WString& shown);
+                    const StringArray& namesInUse, RenameFunction rename, const char* owner, WString& shown,
+                    const std::function<bool(const WString& newName)>& confirm = {});
 
 } // namespace ComponentEditing
 

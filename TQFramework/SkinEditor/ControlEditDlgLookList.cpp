@@ -4,6 +4,7 @@
 // (edited in the look-list dialog), the look shown in the two look panels
 // (the base look and this control's overrides), renaming a look, copying a
 // text layout to every look, and renaming the control class.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
@@ -29,6 +30,7 @@
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
+#include <functional>
 #include <set>
 
 namespace TQ {
@@ -49,24 +51,95 @@ constexpr const wchar_t* kLookListTitleFallback = L"Look List: %s : %s";
 constexpr const wchar_t* kLookHeaderFallback = L"The look of the skin (controls sharing it: %d)";
 constexpr const wchar_t* kLookSkinsHeaderFallback =
     L"The look of the skin (controls sharing it: %d, in %d skins)";
+// The reach of a look's rename, as the header above says an edit's.
+constexpr const wchar_t* kLookReachFormat = L"controls sharing it: %d";
+constexpr const wchar_t* kLookReachSkinsFormat = L"controls sharing it: %d, in %d skins";
+constexpr const wchar_t* kRenameLookCaption = L"Rename Look";
 // Deeper than any skin's tree: a sub-control list that held itself ends here.
 constexpr int32_t kMaxSkinTreeDepth = 64;
 
-// How many controls of descriptor's tree (itself and below) use the skin
-// identifier; a sub-control list shared by several controls counts under each.
-uint32_t CountSkinUsers(const LControlDescriptor& descriptor, const LSkinIdentifier* identifier,
-                        int32_t depth) {
+// Whether a control's skin is one the count is of.
+using SkinTest = std::function<bool(const LSkinDescriptor& skin)>;
+
+// How many controls of descriptor's tree (itself and below) have a skin that
+// passes uses; a sub-control list shared by several controls counts under each.
+uint32_t CountSkinUsers(const LControlDescriptor& descriptor, const SkinTest& uses, int32_t depth) {
     const LSkinDescriptor* skin = descriptor.GetSkinDescriptor().Get();
     if (skin == nullptr || depth > kMaxSkinTreeDepth)
         return 0;
-    uint32_t count = skin->GetSkinIdentifier().Get() == identifier ? 1 : 0;
+    uint32_t count = uses(*skin) ? 1 : 0;
     if (const RCPtr<LSkinDescriptor::SubControlList>& children = skin->GetSubControls())
         for (const RCPtr<LControlDescriptor>& child : *children)
             if (child)
-                count += CountSkinUsers(*child, identifier, depth + 1);
+                count += CountSkinUsers(*child, uses, depth + 1);
     return count;
 }
+
+// How many controls have a skin that passes uses, in all the application's
+// skins, shown or not: what an edit of a shared item reaches. skins: in how
+// many of those skins.
+uint32_t CountInAllSkins(const SkinTest& uses, uint32_t& skins) {
+    skins = 0;
+    const RCPtr<LApplicationDescriptor>& application = LApplicationDescriptor::GetCurrent();
+    if (!application)
+        return 0;
+    uint32_t count = 0;
+    for (const RCPtr<LAppSkin>& appSkin : application->GetSkins()) {
+        uint32_t inSkin = 0;
+        if (appSkin)
+            for (const RCPtr<LControlDescriptor>& root : appSkin->GetControls())
+                if (root)
+                    inSkin += CountSkinUsers(*root, uses, 0);
+        count += inSkin;
+        skins += inSkin > 0 ? 1 : 0;
+    }
+    return count;
+}
+
 constexpr const char* kFormatSource = "LControlEditDlg";
+
+// How many controls have look in their look lists, in all the application's
+// skins, which its rename reaches; skins: in how many of those skins.
+uint32_t CountLookUsers(const LLookDescriptorBase& look, uint32_t& skins) {
+    return CountInAllSkins(
+        [&look](const LSkinDescriptor& its) {
+            if (const LSkinDescriptor::LookList* looks = its.GetLookList().Get())
+                for (const RCPtr<LLookDescriptor>& entry : *looks)
+                    if (entry && entry->GetBase().Get() == &look)
+                        return true;
+            return false;
+        },
+        skins);
+}
+
+// How far a rename reaches, as the Look tab's header says an edit's.
+WString LookReach(uint32_t count, uint32_t skins) {
+    if (skins > 1)
+        return FormatTableText(WString(kLookReachSkinsFormat),
+                               {FormatArg::Number(count), FormatArg::Number(skins)},
+                               WString(kLookReachSkinsFormat), kFormatSource);
+    return FormatTableText(WString(kLookReachFormat), {FormatArg::Number(count)}, WString(kLookReachFormat),
+                           kFormatSource);
+}
+
+// Before the look oldName takes newName: says how many controls, in how many
+// skins, the rename reaches and asks (Yes goes on); true at once when no
+// control of the application uses it.
+bool ConfirmLookRename(const WString& oldName, const WString& newName) {
+    const RCPtr<LLookDescriptorBase> look = LLookDescriptorBase::Find(oldName, false);
+    uint32_t skins = 0;
+    const uint32_t count = look ? CountLookUsers(*look, skins) : 0;
+    LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    // A look no control of the application uses reaches nothing to tell of.
+    if (count == 0 || app == nullptr)
+        return true;
+    const WString question = WString(L"Renaming the look \"") + oldName + WString(L"\" to \"") + newName +
+                             WString(L"\" renames it wherever it is used (") + LookReach(count, skins) +
+                             WString(L").\n\nRename it?");
+    return app->ShowMessageBox(question, WString(kRenameLookCaption),
+                               Platform::MessageBoxes::kYesNo | Platform::MessageBoxes::kIconQuestion) ==
+           Platform::MessageBoxes::kAnswerYes;
+}
 
 // Whether two look lists hold the same entries (the same objects) in the
 // same order; a missing list counts as empty.
@@ -190,22 +263,14 @@ HRESULT LControlEditDlg::RefreshLookList() {
 uint32_t LControlEditDlg::CountSkinSharers(uint32_t& skins) const {
     skins = 0;
     const LSkinDescriptor* skin = m_working ? m_working->GetSkinDescriptor().Get() : nullptr;
-    const RCPtr<LApplicationDescriptor>& application = LApplicationDescriptor::GetCurrent();
-    if (skin == nullptr || !application)
+    if (skin == nullptr)
         return 0;
     // The edit reaches every control of the skin, in whichever application
     // skin, shown or not: the count says so.
-    uint32_t count = 0;
-    for (const RCPtr<LAppSkin>& appSkin : application->GetSkins()) {
-        uint32_t inSkin = 0;
-        if (appSkin)
-            for (const RCPtr<LControlDescriptor>& root : appSkin->GetControls())
-                if (root)
-                    inSkin += CountSkinUsers(*root, skin->GetSkinIdentifier().Get(), 0);
-        count += inSkin;
-        skins += inSkin > 0 ? 1 : 0;
-    }
-    return count;
+    const LSkinIdentifier* identifier = skin->GetSkinIdentifier().Get();
+    return CountInAllSkins(
+        [identifier](const LSkinDescriptor& its) { return its.GetSkinIdentifier().Get() == identifier; },
+        skins);
 }
 
 void LControlEditDlg::ShowLookHeader(bool base) {
@@ -533,8 +598,12 @@ HRESULT LControlEditDlg::OnRenameLook(const RCPtr<LNotificationDistributor>&,
     StringArray names;
     LLookDescriptorBase::GetAllNames(names, true);
     WString shown;
-    if (!ComponentEditing::RenameFromMenu(notification, WString(kLookKind), m_lookNameBox->GetText(), names,
-                                          &LLookDescriptorBase::Rename, kFormatSource, shown))
+    // A look is a shared item: the rename reaches every control using it,
+    // in every skin, and says so first.
+    const WString oldName = m_lookNameBox->GetText();
+    if (!ComponentEditing::RenameFromMenu(
+            notification, WString(kLookKind), oldName, names, &LLookDescriptorBase::Rename, kFormatSource,
+            shown, [&](const WString& newName) { return ConfirmLookRename(oldName, newName); }))
         return 0;
     const FlagScope updating(m_updating);
     LLookDescriptorBase::GetAllNames(names, false);

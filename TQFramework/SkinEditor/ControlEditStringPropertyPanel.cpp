@@ -22,10 +22,12 @@
 #include "TQFramework/SkinEditor/AddEditStringTableEntryDlg.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
+#include "TQFramework/SkinEditor/NextStartTrial.h"
 #include "TQFramework/SkinEditor/RenameNeeds.h"
 #include "TQFramework/Utilities/Storage/TextFormat.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace TQ {
@@ -585,10 +587,26 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
     // OK on what the dialog was given changes nothing.
     if (!add && className == oldClass && controlName == oldName && skinName == oldSkin)
         return;
-    if (!add && !RenameNeeds::Confirm(
-                    RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className),
-                    RenameNeeds::CaptionOfControlRename(*edited, controlName, className)))
-        return;
+    // The child as the edit leaves it: the next start is tried with it once,
+    // for the question before the edit and the box after it.
+    RCPtr<LSkinDescriptor> editedSkin;
+    std::optional<NextStartTrial> start;
+    if (!add) {
+        editedSkin = EditedChildSkin(*edited, className, controlName, skinName);
+        const RCPtr<LControlDescriptor> tried = edited->Clone(WString());
+        if (editedSkin != edited->GetSkinDescriptor())
+            tried->SetSkinDescriptor(editedSkin->Clone(WString(), false));
+        tried->SetClassName(className);
+        tried->SetName(controlName);
+        // The next start reads the class afresh: no function cached for the
+        // old one (a skin of the new class names it without dropping that).
+        tried->SetCreateFunction(nullptr);
+        start.emplace(edited, m_descriptor, tried);
+        if (!RenameNeeds::Confirm(
+                RenameNeeds::OfControlRename(*edited, m_descriptor.Get(), controlName, className, &*start),
+                RenameNeeds::CaptionOfControlRename(*edited, controlName, className)))
+            return;
+    }
     WString oldKey;
     if (add) {
         const RCPtr<LSkinDescriptor> skin = MakeChildSkin(className, controlName, skinName);
@@ -615,9 +633,8 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         m_descriptor->RemoveSubControl(static_cast<uint32_t>(index), taken);
         // The skin first: renaming the class moves the child's skin
         // descriptor, which another control may still share.
-        if (const RCPtr<LSkinDescriptor> skin = EditedChildSkin(*edited, className, controlName, skinName);
-            skin != edited->GetSkinDescriptor())
-            edited->SetSkinDescriptor(skin);
+        if (editedSkin != edited->GetSkinDescriptor())
+            edited->SetSkinDescriptor(editedSkin);
         edited->SetClassName(className);
         edited->SetName(controlName);
         m_descriptor->AddSubControl(edited);
@@ -629,12 +646,7 @@ void LControlEditStringPropertyPanel::AddOrEditChild(bool add) {
         if (!(className == oldClass) && factory != nullptr && factory->HasCreateFunction(className) &&
             dialog != nullptr && dialog->GetRuntimeControl())
             dialog->KeepRunningControlsOnNextApply(
-                WString(L"The window cannot show this edit: \"") + controlName + WString(L"\" runs as a ") +
-                oldClass +
-                WString(L", and a running control cannot become one of another class.\nThe controls stay as "
-                        L"they were; the edit stays in the skin and is exported with it, and the next start "
-                        L"makes it a ") +
-                className + WString(L"."));
+                RenameNeeds::OfRunningClassChange(controlName, oldClass, className, *start));
     }
     SendValueChange();
     // An open editor of the child goes on with it under its new name, class

@@ -2,12 +2,11 @@
 
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
-#include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
+#include "TQFramework/SkinEditor/NextStartTrial.h"
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@ namespace {
 
 constexpr uint32_t kYesNoWarning = Platform::MessageBoxes::kYesNo | Platform::MessageBoxes::kIconWarning;
 constexpr int32_t kAnswerYes = Platform::MessageBoxes::kAnswerYes;
+const std::optional<std::string> kNotTried;
 
 // Whether path (from the owner, names joined by '/') reaches the control at
 // reached from it or passes through that control.
@@ -91,50 +91,19 @@ WString Question(const std::wstring& what, const std::wstring& needs, const std:
                    L"work.\n\n" + verb + L" all the same?");
 }
 
-// What the next start meets once control (an entry of parent's list) is
-// taken out of parent's sub-controls: the top-level control holding them made as the start makes
-// it, from copies of the descriptors on the way down (each with a list of
-// its own, so that the skin stays as it is): the failure in words, empty
-// when it is made; nothing when parent leads to no top-level control.
-std::optional<std::string> StartWithout(LControlFactory& factory, const LControlDescriptor& control,
-                                        const LControlDescriptor& parent) {
-    std::vector<RCPtr<LControlDescriptor>> chain{
-        RCPtr<LControlDescriptor>(const_cast<LControlDescriptor*>(&parent))};
-    while (!chain.back()->GetOwnerClass().IsEmpty()) {
-        RCPtr<LControlDescriptor> up = chain.back()->FindParent();
-        if (!up || chain.size() > 64)
-            return std::nullopt;
-        chain.push_back(std::move(up));
-    }
-    RCPtr<LControlDescriptor> below;
-    const LControlDescriptor* belowModel = &control;
-    for (const RCPtr<LControlDescriptor>& at : chain) {
-        const LSkinDescriptor* skin = at->GetSkinDescriptor().Get();
-        if (skin == nullptr || !skin->GetSubControls())
-            return std::nullopt;
-        const RCPtr<LControlDescriptor> copy = at->Clone(WString());
-        const RCPtr<LSkinDescriptor::SubControlList> list = LSkinDescriptor::SubControlList::Create();
-        for (const RCPtr<LControlDescriptor>& child : *skin->GetSubControls())
-            if (child.Get() != belowModel)
-                list->Add(child);
-            else if (below)
-                list->Add(below);
-        copy->GetSkinDescriptor()->SetSubControlList(list);
-        below = copy;
-        // An editor's working copy stands for the entry of its name in its
-        // owner's list.
-        const RCPtr<LControlDescriptor> standing = LControlDescriptor::FindInOwner(*at);
-        belowModel = standing ? standing.Get() : at.Get();
-    }
-    std::string failure;
-    try {
-        if (const RCPtr<LControl> made = factory.CreateControl(below, nullptr))
-            made->ReleaseReferences();
-    } catch (const std::exception& error) {
-        failure = factory.GetCreateFailure().empty() ? std::string(error.what()) : factory.GetCreateFailure();
-    }
-    factory.SetCreateFailure(std::string());
-    return failure;
+// The question once the next start was tried: what the edit takes from the
+// code, then what that start does (goes on with the part not working, or
+// ends with the failure in words unless the program is built otherwise),
+// and whether to make it. starts says with what the start goes on.
+WString TriedQuestion(const std::wstring& what, const std::wstring& needs, const std::string& failure,
+                      const std::wstring& starts, const std::wstring& built, const std::wstring& verb) {
+    if (failure.empty())
+        return WString(what + L": " + needs + L".\n\n" + L"The program still starts " + starts +
+                       L", but that part of the window does not work; the debug output names what is " +
+                       L"missing.\n\n" + verb + L" all the same?");
+    return WString(what + L": " + needs + L".\n\n" + L"The next start on the exported skin ends with " +
+                   L"a start-up error (" + WString(failure).ToStdWString() +
+                   L") unless the program is built " + built + L".\n\n" + verb + L" all the same?");
 }
 
 } // namespace
@@ -152,7 +121,7 @@ WString RenameNeeds::OfClassRename(const WString& className, const WString& newN
 }
 
 WString RenameNeeds::OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
-                                     const WString& newName, const WString& newClass) {
+                                     const WString& newName, const WString& newClass, NextStartTrial* start) {
     const LControlFactory* factory = LControlFactory::GetCurrent();
     if (factory == nullptr)
         return WString();
@@ -166,22 +135,39 @@ WString RenameNeeds::OfControlRename(const LControlDescriptor& control, const LC
     else if (classChanges)
         if (std::wstring need = ClassNeedOf(*factory, control, parent, newClass); !need.empty())
             needs.push_back(need);
-    if (needs.empty())
+    // The code of a class with code may miss what it finds below itself: a
+    // class change is tried whatever the classes around it need.
+    const std::optional<std::string>& tried =
+        start != nullptr && (classChanges || !needs.empty()) ? start->Outcome() : kNotTried;
+    if (needs.empty() && (!tried || tried->empty()))
         return WString();
     std::wstring joined;
     for (const std::wstring& need : needs)
         joined += (joined.empty() ? L"" : L"; ") + need;
     const std::wstring name = L"\"" + control.GetName().ToStdWString() + L"\"";
     const std::wstring toClass = L"\"" + newClass.ToStdWString() + L"\"";
-    if (newName == control.GetName())
-        return Question(L"Changing the class of " + name + L" from \"" +
-                            control.GetClassName().ToStdWString() + L"\" to " + toClass,
-                        joined, L"for the new class", L"Change the class");
-    const std::wstring renaming = L"Renaming " + name + L" to \"" + newName.ToStdWString() + L"\"";
-    if (classChanges)
-        return Question(renaming + L" and changing its class to " + toClass, joined,
-                        L"for the new name and class", L"Change");
-    return Question(renaming, joined, L"for the new name", L"Rename");
+    std::wstring what, built, verb;
+    if (newName == control.GetName()) {
+        what = L"Changing the class of " + name + L" from \"" + control.GetClassName().ToStdWString() +
+               L"\" to " + toClass;
+        built = L"for the new class";
+        verb = L"Change the class";
+    } else if (classChanges) {
+        what = L"Renaming " + name + L" to \"" + newName.ToStdWString() + L"\" and changing its class to " +
+               toClass;
+        built = L"for the new name and class";
+        verb = L"Change";
+    } else {
+        what = L"Renaming " + name + L" to \"" + newName.ToStdWString() + L"\"";
+        built = L"for the new name";
+        verb = L"Rename";
+    }
+    if (!tried)
+        return Question(what, joined, built, verb);
+    // Only the start knows: its failure is what the edit takes.
+    if (joined.empty())
+        joined = L"the next start cannot make the window with it";
+    return TriedQuestion(what, joined, *tried, L"with the change", built, verb);
 }
 
 const wchar_t* RenameNeeds::CaptionOfControlRename(const LControlDescriptor& control, const WString& newName,
@@ -202,17 +188,29 @@ WString RenameNeeds::OfControlRemoval(const LControlDescriptor& control, const L
     const std::wstring what = L"Removing \"" + control.GetName().ToStdWString() + L"\"";
     // Some code works without a child it looks for, some cannot be made:
     // the next start is tried, so that the question says which.
-    const std::optional<std::string> failure =
-        parent != nullptr ? StartWithout(*factory, control, *parent) : std::nullopt;
+    NextStartTrial start(RCPtr<LControlDescriptor>(const_cast<LControlDescriptor*>(&control)),
+                         RCPtr<LControlDescriptor>(const_cast<LControlDescriptor*>(parent)), nullptr);
+    const std::optional<std::string>& failure = start.Outcome();
     if (!failure)
         return Question(what, lookups, L"without it", L"Remove");
-    if (failure->empty())
-        return WString(what + L": " + lookups + L".\n\n" +
-                       L"The program still starts without it, but that part of the window does not work; " +
-                       L"the debug output names what is missing.\n\nRemove all the same?");
-    return WString(what + L": " + lookups + L".\n\n" + L"The next start on the exported skin ends with " +
-                   L"a start-up error (" + WString(*failure).ToStdWString() +
-                   L") unless the program is built without it.\n\nRemove all the same?");
+    return TriedQuestion(what, lookups, *failure, L"without it", L"without it", L"Remove");
+}
+
+WString RenameNeeds::OfRunningClassChange(const WString& name, const WString& runningClass,
+                                          const WString& newClass, NextStartTrial& start) {
+    const std::optional<std::string>& failure = start.Outcome();
+    std::wstring next;
+    if (!failure)
+        next = L"the next start tries to make it a " + newClass.ToStdWString();
+    else if (failure->empty())
+        next = L"the next start makes it a " + newClass.ToStdWString();
+    else
+        next = L"the next start on the exported skin ends with a start-up error (" +
+               WString(*failure).ToStdWString() + L")";
+    return WString(L"The window cannot show this edit: \"" + name.ToStdWString() + L"\" runs as a " +
+                   runningClass.ToStdWString() +
+                   L", and a running control cannot become one of another class.\nThe controls stay as " +
+                   L"they were; the edit stays in the skin and is exported with it, and " + next + L".");
 }
 
 bool RenameNeeds::Confirm(const WString& needs, const wchar_t* caption) {

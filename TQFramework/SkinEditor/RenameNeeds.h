@@ -11,6 +11,7 @@
 namespace TQ {
 
 class LControlDescriptor;
+class NextStartTrial;
 
 class RenameNeeds {
 public:
@@ -24,10 +25,14 @@ public:
     // What it needs once control (a sub-control of parent, or a top-level
     // control when parent is null) is named newName, of the class newClass;
     // empty when the code neither finds it by its name nor lacks the class
-    // nor needs it of its class. The question says whether the name, the
-    // class or both change.
+    // nor needs it of its class, and the start, when tried, makes it. The
+    // question says whether the name, the class or both change. With start
+    // (the edit's trial, for a sub-control) it is tried where the code finds
+    // or needs something, and for every class change, and the question says
+    // whether the start fails (and why) or goes on.
     static WString OfControlRename(const LControlDescriptor& control, const LControlDescriptor* parent,
-                                   const WString& newName, const WString& newClass);
+                                   const WString& newName, const WString& newClass,
+                                   NextStartTrial* start = nullptr);
     // The title of OfControlRename's question: what changes, the name, the
     // class or both.
     static const wchar_t* CaptionOfControlRename(const LControlDescriptor& control, const WString& newName,
@@ -38,6 +43,11 @@ public:
     // first, as the next start would make it, and the question says whether
     // that start fails or goes on with that part of the window not working.
     static WString OfControlRemoval(const LControlDescriptor& control, const LControlDescriptor* parent);
+    // What the editor says when the running control name, made as a
+    // runningClass, keeps its class while its skin takes newClass: the
+    // window stays as it was, and what the next start does, from start.
+    static WString OfRunningClassChange(const WString& name, const WString& runningClass,
+                                        const WString& newClass, NextStartTrial& start);
     // Says needs in a box and answers whether to go on all the same (Yes);
     // true at once without needs.
     static bool Confirm(const WString& needs, const wchar_t* caption = kCaption);

@@ -7,6 +7,7 @@
 // from an open application editor, else an unexported edit; an edit after
 // that export still unexported once its dialog has closed), and the
 // external file flag through an export and a new reading of the workspace.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
@@ -619,14 +620,30 @@ TEST_F(LookListPageTest, ALookIsRenamedThroughTheNameBoxMenuUnlessTheNameIsGener
         LookEditorTestItems::ChooseRename(dialog->GetLookNameBox());
         EXPECT_EQ(dark->GetName().ToStdWString(), L"Dark");
     }
+    // The rename reaches every control using the look, in every skin: knob1
+    // and knob2 of the skin panelA, which mainPanel and otherPanel both use.
+    // It says so first; No renames nothing.
+    const std::wstring question = L"Renaming the look \"Dark\" to \"Shadow\" renames it wherever it is used "
+                                  L"(controls sharing it: 4).\n\nRename it?";
     std::wstring current;
-    kit.WhenShown(L"dialogRenameSkin")
-        .Run([&](TQ::LControl& shown) {
-            current = shown.FindChildByName(WString(L"textBoxCurrentSkinName"))->GetText().ToStdWString();
-        })
-        .SetText(L"textBoxNewSkinName", L"Shadow")
-        .Click(L"buttonOK");
-    LookEditorTestItems::ChooseRename(dialog->GetLookNameBox());
+    for (const int32_t answer : {Platform::MessageBoxes::kAnswerNo, Platform::MessageBoxes::kAnswerYes}) {
+        kit.WhenShown(L"dialogRenameSkin")
+            .Run([&](TQ::LControl& shown) {
+                current = shown.FindChildByName(WString(L"textBoxCurrentSkinName"))->GetText().ToStdWString();
+            })
+            .SetText(L"textBoxNewSkinName", L"Shadow")
+            .Click(L"buttonOK");
+        const size_t boxes = kit.GetMessageBoxes().size();
+        kit.AnswerMessageBox(answer);
+        LookEditorTestItems::ChooseRename(dialog->GetLookNameBox());
+        ASSERT_EQ(kit.GetMessageBoxes().size(), boxes + 1) << "the rename did not say its reach";
+        EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(), question);
+        EXPECT_EQ(kit.GetMessageBoxes().back().caption.ToStdWString(), L"Rename Look");
+        if (answer == Platform::MessageBoxes::kAnswerNo) {
+            EXPECT_EQ(dark->GetName().ToStdWString(), L"Dark") << "No renamed the look all the same";
+            EXPECT_EQ(dialog->GetLookNameBox()->GetText().ToStdWString(), L"Dark");
+        }
+    }
     EXPECT_EQ(current, L"Dark");
     EXPECT_EQ(dark->GetName().ToStdWString(), L"Shadow");
     EXPECT_EQ(dialog->GetLookNameBox()->GetText().ToStdWString(), L"Shadow");

@@ -7,6 +7,8 @@
 // keeps its place, and an open control edit dialog follows its control
 // through a rename (of the control or of its application skin) or closes
 // saying why, never taking an edit it cannot apply.
+#include "Platform/MessageBoxes.h"
+#include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/MouseButtonParam.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
@@ -25,7 +27,9 @@
 #include "testing/NotificationRecorder.h"
 #include "testing/editor/EditorKit.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -237,6 +241,104 @@ TEST_F(ControlRenameTest, TheQuestionBeforeAChangeIsTitledByWhatChanges) {
         EXPECT_EQ(kit.GetMessageBoxes().back().caption.ToStdWString(), row.caption);
         EXPECT_TRUE(Child(kit, L"mainPanel", {L"knob1"})) << "No changed the child all the same";
     }
+}
+
+// How often the trial classes below were made, and the function that makes
+// a label, which the counted class makes too.
+int32_t trialClassesMade = 0;
+TQ::ControlCreateFunction makeLabel = nullptr;
+
+RCPtr<TQ::LControl>& MakeCounted(RCPtr<TQ::LControl>& out, TQ::LControl* parent,
+                                 const RCPtr<LControlDescriptor>& descriptor) {
+    ++trialClassesMade;
+    return makeLabel(out, parent, descriptor);
+}
+
+RCPtr<TQ::LControl>& MakeRefused(RCPtr<TQ::LControl>&, TQ::LControl*, const RCPtr<LControlDescriptor>&) {
+    ++trialClassesMade;
+    throw std::runtime_error("refused");
+}
+
+// A running child given a class its parent's code does not take asks first,
+// and the box after the Yes (the window keeps its control) says what the
+// next start does: both from one making of the window as that start makes
+// it.
+TEST_F(ControlRenameTest, AClassChangeIsTriedOnceForTheQuestionAndTheBoxAfterIt) {
+    constexpr int32_t kYes = Platform::MessageBoxes::kAnswerYes;
+    constexpr int32_t kOk = Platform::MessageBoxes::kAnswerOk;
+    TQ::LControlFactory& factory = kit.Harness().Factory();
+    ASSERT_EQ(factory.GetControlCreateFunction(WString(L"Framework.Label"), makeLabel), S_OK);
+    factory.RegisterControlCreateFunction(WString(L"Test.Counted"), &MakeCounted);
+    factory.RegisterControlCreateFunction(WString(L"Test.Refused"), &MakeRefused);
+    const struct {
+        const wchar_t* child;
+        const wchar_t* className;
+        std::wstring question;
+        std::wstring after;
+    } rows[] = {
+        {L"knob1", L"Test.Counted", L"The program still starts with the change",
+         L"the next start makes it a Test.Counted."},
+        {L"knob2", L"Test.Refused",
+         L"The next start on the exported skin ends with a start-up error (control mainPanel/knob2: the "
+         L"program needs knob2 to be a Framework.Button)",
+         L"the next start on the exported skin ends with a start-up error (control mainPanel/knob2: the "
+         L"program needs knob2 to be a Framework.Button)."},
+    };
+    const RCPtr<TQ::LControl> live = ControlEditorTesting::OpenLive(kit, L"mainPanel");
+    ASSERT_TRUE(live);
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForControl(live);
+    ASSERT_TRUE(dialog && dialog->GetRuntimeControl());
+    TQ::LControlEditStringPropertyPanel& page = *dialog->GetChildrenListPanel();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(WString(row.className).ToStdString());
+        factory.RegisterLookedUpClass(Root(kit, L"mainPanel")->GetClassName(), row.child,
+                                      WString(L"Framework.Button"));
+        trialClassesMade = 0;
+        page.GetList()->SetSelection(
+            page.GetList()->FindRowByText(WString(row.child),
+                                          TQ::LControlEditStringPropertyPanel::kNameColumn, true),
+            -1, true);
+        kit.WhenShown(kChildDialog)
+            .SetText(L"comboTextBoxControlClassName", row.className)
+            .Click(L"buttonOK");
+        const size_t boxes = kit.GetMessageBoxes().size();
+        kit.AnswerMessageBox(kYes);
+        kit.AnswerMessageBox(kOk);
+        page.FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
+        Pump();
+        ASSERT_EQ(kit.GetMessageBoxes().size(), boxes + 2) << "not asked first and told after";
+        const std::wstring question = kit.GetMessageBoxes()[boxes].text.ToStdWString();
+        const std::wstring after = kit.GetMessageBoxes()[boxes + 1].text.ToStdWString();
+        EXPECT_NE(question.find(row.question), std::wstring::npos) << WString(question).ToStdString();
+        EXPECT_TRUE(after.ends_with(row.after)) << WString(after).ToStdString();
+        EXPECT_EQ(trialClassesMade, 1) << "the window was not made once for both boxes";
+        EXPECT_EQ(Child(kit, L"mainPanel", {row.child})->GetClassName().ToStdWString(), row.className);
+    }
+}
+
+// The removal question makes the window without the child, as the next
+// start would, and leaves the factory's create failure as it was.
+TEST_F(ControlRenameTest, TheRemovalQuestionLeavesTheFactorysCreateFailureAsItWas) {
+    TQ::LControlFactory& factory = kit.Harness().Factory();
+    factory.RegisterLookedUpPaths(Root(kit, L"mainPanel")->GetClassName(), {L"knob1"});
+    const RCPtr<LControlEditDlg> dialog =
+        LControlEditDlg::OpenForDescriptor(Root(kit, L"mainPanel"), PathTo({}));
+    ASSERT_TRUE(dialog);
+    TQ::LControlEditStringPropertyPanel& page = *dialog->GetChildrenListPanel();
+    page.GetList()->SetSelection(
+        page.GetList()->FindRowByText(WString(L"knob1"), TQ::LControlEditStringPropertyPanel::kNameColumn,
+                                      true),
+        -1, true);
+    factory.SetCreateFailure("control earlier: kept");
+    const size_t boxes = kit.GetMessageBoxes().size();
+    kit.AnswerMessageBox(Platform::MessageBoxes::kAnswerNo);
+    page.FindChildByName(WString(L"buttonRemoveChild"))->SendNotification(L"NID_LEFT_CLICK");
+    ASSERT_EQ(kit.GetMessageBoxes().size(), boxes + 1) << "nothing asked";
+    EXPECT_NE(kit.GetMessageBoxes().back().text.ToStdWString().find(L"The program still starts without it"),
+              std::wstring::npos)
+        << kit.GetMessageBoxes().back().text.ToStdString();
+    EXPECT_TRUE(Child(kit, L"mainPanel", {L"knob1"})) << "No removed the child all the same";
+    EXPECT_EQ(factory.GetCreateFailure(), "control earlier: kept");
 }
 
 // --- Open dialogs follow ----------------------------------------------------------------------

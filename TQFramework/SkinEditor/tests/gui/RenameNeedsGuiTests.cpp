@@ -558,9 +558,19 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         << refused[0];
     EXPECT_EQ(classAfterNo, "KeySequencer") << "No changed the class all the same";
     // Live, the running control cannot become a drum sequencer: it stays as
-    // it was, and the editor says so.
-    EXPECT_TRUE(AnyHolds(accepted, "a running control cannot become one of another class"))
-        << Joined(accepted);
+    // it was, and the editor says so and what the next start does, as the
+    // question before did: the start-up error, in the words the start gives.
+    std::string told;
+    for (const std::string& text : accepted)
+        if (text.find("a running control cannot become one of another class") != std::string::npos)
+            told = text;
+    ASSERT_FALSE(told.empty()) << Joined(accepted);
+    EXPECT_EQ(told.find("makes it a DrumSequencer"), std::string::npos) << told;
+    const std::string kError = "ends with a start-up error (";
+    const size_t from = told.find(kError);
+    ASSERT_NE(from, std::string::npos) << told;
+    const std::string failure = told.substr(from + kError.size(), told.rfind(')') - from - kError.size());
+    EXPECT_NE(refused[0].find(kError + failure + ")"), std::string::npos) << refused[0];
     EXPECT_TRUE(gridKept) << "the running key sequencer lost its grid";
     EXPECT_FALSE(drumParts) << "the key sequencer's code runs over the drum sequencer's parts";
 
@@ -569,6 +579,9 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
     EXPECT_EQ(start.exitCode, std::optional<int>(1)) << start.standardError;
     EXPECT_NE(start.standardError.find("the program needs keySequencer to be a KeySequencer"),
               std::string::npos)
+        << start.standardError;
+    EXPECT_NE(start.standardError.find(failure), std::string::npos)
+        << "the editor said the start ends with \"" << failure << "\"; it ended with:\n"
         << start.standardError;
     // Not the exception's own text.
     EXPECT_EQ(start.standardError.find("it could not be made ("), std::string::npos) << start.standardError;

@@ -4,6 +4,8 @@
 // skin leaves every other skin as it was, and a colour typed back (in the
 // same start or after a restart) exports the files as they were.
 #include "TQFramework/ControlBase/Control.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/Look.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -58,6 +61,7 @@ class SharedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
 class UndoneLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class CopiedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
+class RenamedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 
 // Skins > Add with the selected skin copied, the new skin named name.
 void AddSkin(EditorDriver& driver, TQ::LAppEditDlg& appEditor, const char* name) {
@@ -408,6 +412,128 @@ TEST_F(CopiedSkinGuiTest, ALookEditedInACopiedSkinLeavesEveryOtherSkinAsItWas) {
             ADD_FAILURE() << "the export changed the skin " << name << ": "
                           << FirstDifference(SkinAsWritten(before, name), SkinAsWritten(after, name));
     }
+}
+
+// How many controls have the look named name in their look lists, in all
+// the application's skins, and in how many skins.
+size_t ControlsUsingLook(const std::wstring& name, size_t& skins) {
+    skins = 0;
+    const RCPtr<TQ::LLookDescriptorBase> look = TQ::LLookDescriptorBase::Find(WString(name), false);
+    const RCPtr<TQ::LApplicationDescriptor>& application = TQ::LApplicationDescriptor::GetCurrent();
+    if (!look || !application)
+        return 0;
+    size_t count = 0;
+    std::function<size_t(const TQ::LControlDescriptor&)> users =
+        [&](const TQ::LControlDescriptor& descriptor) {
+            const TQ::LSkinDescriptor* its = descriptor.GetSkinDescriptor().Get();
+            size_t found = 0;
+            if (its != nullptr && its->GetLookList())
+                for (const RCPtr<TQ::LLookDescriptor>& entry : *its->GetLookList())
+                    if (entry && entry->GetBase().Get() == look.Get()) {
+                        found = 1;
+                        break;
+                    }
+            if (its != nullptr)
+                for (const RCPtr<TQ::LControlDescriptor>& child : *its->GetSubControls())
+                    found += child ? users(*child) : 0;
+            return found;
+        };
+    for (const RCPtr<TQ::LAppSkin>& appSkin : application->GetSkins()) {
+        size_t inSkin = 0;
+        for (const RCPtr<TQ::LControlDescriptor>& top : appSkin->GetControls())
+            inSkin += top ? users(*top) : 0;
+        count += inSkin;
+        skins += inSkin > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Rename Look of productLabel's look, which a copied skin shares with the
+// running one, says how many controls and skins the rename reaches before
+// it is done: No leaves the look and both skins as they were (the export
+// writes every file as before), Yes renames it for as many controls as the
+// question said.
+TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirst) {
+    EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
+    const std::wstring kRenamed = L"CO1.Label.title.renamed";
+    std::map<std::string, std::string> filesBefore, filesAfterNo;
+    std::wstring oldLook;
+    size_t users = 0, skins = 0, usersAfterYes = 0, skinsAfterYes = 0;
+    std::map<int32_t, std::vector<std::string>> boxes;
+    bool keptAfterNo = false;
+    std::shared_ptr<void> leaveUnsaved;
+    const int exitCode = driver.Run(
+        [&] {
+            const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
+            ASSERT_NE(driver.WaitForWindow(L"dialogAppSkinEditor"), nullptr);
+            const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::GetOpenAppEditor();
+            ASSERT_TRUE(appEditor && appEditor->GetSkinsPanel());
+            ASSERT_NO_FATAL_FAILURE(AddSkin(driver, *appEditor, "CO1_Extra"));
+            std::vector<std::string> exportBoxes;
+            TQTest::ExportAppEdits(exportBoxes);
+            filesBefore = ReadFiles(workspace->Path());
+
+            const RCPtr<TQ::LControl> label = EditorDriver::FindControl(*driver.MainWindow(), kLabelPath);
+            ASSERT_TRUE(label);
+            TQ::OSWindow* window = OpenLookZeroOf(driver, label);
+            ASSERT_NE(window, nullptr);
+            const RCPtr<TQ::LControl> lookName =
+                EditorDriver::FindControl(*window, kSelectorPanel + L"/comboBoxLookName");
+            ASSERT_TRUE(lookName);
+            oldLook = lookName->GetText().ToStdWString();
+            users = ControlsUsingLook(oldLook, skins);
+            for (const int32_t answer : {kNo, kYes}) {
+                bool renameShown = false;
+                driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
+                    renameShown = true;
+                    ASSERT_TRUE(EditorDriver::TypeInto(dialog, L"textBoxNewSkinName",
+                                                       WString(kRenamed).ToStdString()));
+                    ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
+                    TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
+                });
+                {
+                    const auto answering = EditorDriver::AnswerMessageBoxesWhile(answer, &boxes[answer]);
+                    ASSERT_TRUE(
+                        ScrollIntoView(*window, kLookListPage, kSelectorPanel + L"/comboBoxLookName"));
+                    const RCPtr<TQ::LControl> lookNameText = lookName->FindChildByName(WString(L"textBox"));
+                    ASSERT_TRUE(lookNameText);
+                    ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT",
+                                                                     RectInWindow(*lookNameText).x -
+                                                                         RectInWindow(*lookName).x + 8,
+                                                                     RectInWindow(*lookName).height / 2));
+                    ASSERT_TRUE(TQTest::PumpUntil([&] { return renameShown; }, 20000)) << "no rename dialog";
+                    TQTest::PumpUntil([&] { return !boxes[answer].empty(); }, 5000);
+                }
+                TQTest::PumpPending();
+                if (answer == kNo) {
+                    keptAfterNo = TQ::LLookDescriptorBase::Find(WString(oldLook), false) &&
+                                  lookName->GetText().ToStdWString() == oldLook;
+                    TQTest::ExportAppEdits(exportBoxes);
+                    filesAfterNo = ReadFiles(workspace->Path());
+                }
+            }
+            usersAfterYes = ControlsUsingLook(kRenamed, skinsAfterYes);
+            driver.KeepScreenshots("SkinEditor-RenamedLook");
+            LControlEditDlg::CloseAllControlEditors(true);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+        },
+        {"-SKIN_EDITOR"});
+    leaveUnsaved.reset();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_GT(skins, 1u) << "the copy does not share the look " << WString(oldLook).ToStdString();
+    const std::string reach =
+        "(controls sharing it: " + std::to_string(users) + ", in " + std::to_string(skins) + " skins)";
+    for (const int32_t answer : {kNo, kYes}) {
+        EXPECT_EQ(boxes[answer].size(), 1u) << "the rename said nothing of its reach";
+        if (!boxes[answer].empty())
+            EXPECT_NE(boxes[answer][0].find(reach), std::string::npos)
+                << reach << " in: " << boxes[answer][0];
+    }
+    EXPECT_TRUE(keptAfterNo) << "No renamed the look all the same";
+    EXPECT_EQ(TQ::Testing::DescribeFolderChanges(filesBefore, filesAfterNo), "") << "No changed the skins";
+    EXPECT_EQ(usersAfterYes, users) << "Yes renamed the look for another number of controls";
+    EXPECT_EQ(skinsAfterYes, skins);
 }
 
 // The hint's text colour on its Look tab typed back to what it was, in an
