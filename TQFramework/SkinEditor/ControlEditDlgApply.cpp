@@ -19,6 +19,7 @@
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/LookEditPanel.h"
+#include "TQFramework/SkinEditor/LooksAsLoaded.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 #include "TQFramework/System/DebugOutput.h"
 
@@ -82,12 +83,9 @@ RCPtr<LLookDescriptor> AsSavedWhenEqual(const RCPtr<LLookDescriptor>& entry, con
         if (was != nullptr && sameValues(was->GetBase()))
             return over(was->GetBase());
     }
-    if (const LControlFactory* factory = LControlFactory::GetCurrent()) {
-        const std::vector<RCPtr<LLookDescriptorBase>>& loaded =
-            factory->GetLooksAsLoaded(skin.GetSkinIdentifier().Get());
-        if (index < loaded.size() && sameValues(loaded[index]))
-            return over(loaded[index]);
-    }
+    const std::vector<RCPtr<LLookDescriptorBase>>& loaded = LooksAsLoaded::Of(skin.GetSkinIdentifier().Get());
+    if (index < loaded.size() && sameValues(loaded[index]))
+        return over(loaded[index]);
     return entry;
 }
 
