@@ -3,7 +3,8 @@
 // grid's cells, the row past the view included, each focused cell scrolled
 // into view, and Ctrl+Tab leaves the grid; and after File > Open the key
 // step editor shows the note the opened program holds at its step, taking
-// edits, or closes when that step holds none.
+// edits, or closes when that step holds none, its keys going to the cell
+// of the note it edited, which shows the focus ring.
 // Screenshots: test-artifacts/StepGrid-*.png.
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleEngine.h"
 #include "Panel/Main/Application.h"
@@ -261,6 +262,100 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
             3000))
             << "the cell shows look " << edited->GetActiveLookIndex() << ", not the focused one";
         EditorDriver::KeepScreenshot(*main, "StepGrid-OpenedNoNoteAtTheStep");
+    });
+}
+
+// The ring a focused cell of the key grid shows (the skin's look for a lit
+// cell: a white edge; for a dark one: the focus colour), read from the
+// screen along the cell's top edge past its left cap.
+bool ShowsFocusRing(TQ::OSWindow& main, const TQ::LButton& cell, const std::string& name) {
+    TQTest::Screenshot shot;
+    if (!EditorDriver::KeepScreenshot(main, name, &shot))
+        return false;
+    const TQ::PointT<double> at = cell.GetWindowPosition();
+    const int32_t x0 = static_cast<int32_t>(at.x);
+    const int32_t y0 = static_cast<int32_t>(at.y);
+    const int32_t width = static_cast<int32_t>(cell.GetBounds().width);
+    const uint32_t ring = cell.IsOn() ? 0xFFFFFF : 0x5CC8D6;
+    int32_t shown = 0;
+    int32_t looked = 0;
+    for (int32_t x = x0 + 4; x < x0 + width - 2 && x < shot.width; ++x, ++looked)
+        shown += y0 >= 0 && y0 < shot.height && TQTest::IsCloseColor(shot.At(x, y0), ring, 8) ? 1 : 0;
+    return looked > 0 && shown == looked;
+}
+
+// The step editor shows a note the user added (D (3), step 12) and its
+// velocity field has the keys; the program opened then holds only C (3) at
+// steps 1 and 2. The step editor closes, and its keys go to the cell of the
+// note it edited, which shows the focus ring on the screen.
+TEST_F(StepGridGuiTest, AfterFileOpenOfNotesElsewhereTheControlWithTheKeysShowsTheRing) {
+    TQ::Testing::TempFolder folder("tq-step-grid");
+    const std::string elsewhere = folder / "elsewhere.cordaone";
+    EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        const TQ::RCPtr<LRootModuleEngine> engine = driver.Application()->GetEngine();
+        ASSERT_TRUE(engine);
+        const auto set = [&](int32_t id, std::vector<uint8_t> bytes) {
+            ASSERT_GE(engine->SetParamValue(
+                          TQ::ParamDescriptor(id),
+                          TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))),
+                      0);
+        };
+        TQTest::FakeFileChooser chooser;
+        TQ::DesktopBackends backends = TQ::DesktopServices::Get();
+        backends.fileChooser = &chooser;
+        const TQ::DesktopBackendsScope chooserScope(backends);
+        const auto fileMenu = [&](const wchar_t* command, const std::string& path) {
+            chooser.answers.push_back({path});
+            ASSERT_TRUE(EditorDriver::ChooseMenuEntry(*main, L"mainMenu/File", command));
+            ASSERT_TRUE(TQTest::PumpUntil([&] { return chooser.answers.empty(); }, 5000)) << "no chooser ran";
+        };
+        // The program saved: C (3) two steps long from step 1; then the
+        // model without it.
+        set(Slot(0, 0), {60, 100, 2});
+        set(Slot(1, 0), {60, 100, 127});
+        fileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", elsewhere);
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return std::filesystem::exists(elsewhere); }, 5000));
+        set(Slot(0, 0), {0, 0, 0});
+        set(Slot(1, 0), {0, 0, 0});
+        const TQ::RCPtr<TQ::LKeySequencerEditView> keys = ShowKeyGrid(*main);
+        ASSERT_TRUE(keys);
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(60, 0); }, 5000));
+
+        const TQ::RCPtr<TQ::LButton> cell = keys->GetStepButton(62, 11);
+        ASSERT_TRUE(cell);
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(EditorDriver::ScreenCentre(*cell, x, y));
+        TQTest::DoubleClick(x, y);
+        ASSERT_TRUE(TQTest::PumpUntil(
+            [&] { return keys->IsCellOn(62, 11) && keys->GetStepEditor()->IsShowing(); }, 5000))
+            << "the double click added no note";
+        ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
+        ASSERT_TRUE(keys->GetVelocityField()->GetTextBox()->HasFocus());
+
+        fileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", elsewhere);
+        ASSERT_TRUE(
+            TQTest::PumpUntil([&] { return keys->IsCellOn(60, 0) && !keys->IsCellOn(62, 11); }, 5000));
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return !keys->GetStepEditor()->IsShowing(); }, 3000))
+            << "the step editor still shows";
+        // The keys go to the cell of the note the step editor edited, not
+        // to the opened program's first note (whose look when focused, a
+        // white edge, is the one of the note being edited).
+        TQ::LRootWindow& window = *keys->GetRootWindow();
+        const TQ::RCPtr<TQ::LControl> focus = window.GetFocusControl();
+        const auto* focused = dynamic_cast<const TQ::LButton*>(focus.Get());
+        ASSERT_NE(focused, nullptr) << "the keys are on \""
+                                    << (focus ? focus->GetName().ToStdString() : std::string("nothing"))
+                                    << "\", no cell";
+        EXPECT_EQ(focused, cell.Get()) << "the keys are on \"" << focused->GetName().ToStdString()
+                                       << "\", not on the cell of the note the step editor edited";
+        EXPECT_TRUE(TQTest::PumpUntil(
+            [&] { return ShowsFocusRing(*main, *focused, "StepGrid-OpenedNotesElsewhere"); }, 3000))
+            << "\"" << focused->GetName().ToStdString() << "\" has the keys and shows look "
+            << focused->GetActiveLookIndex() << ", no focus ring";
     });
 }
 
