@@ -481,10 +481,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The same as UndoneLookGuiTest, with the program started again between
-// the edit's export and the colour typed back: nothing in the files names
-// the look the hint had any more (no skin lists it), and the look typed
-// back is still found under that name, not another skin's.
+// The same as UndoneLookGuiTest, with the program started again after each
+// exported edit: once nothing in the files names the look the hint had (no
+// skin lists it), and again once a later edit's look has the name the hint's
+// look had in the files. The colour typed back takes that name again, and
+// the export writes the workspace as it was, byte for byte.
 class UndoneLookAfterRestartGuiTest : public SkinEditorRoundTripGuiTest {
 protected:
     // The display is the child processes' (RunEditorApart).
@@ -494,59 +495,79 @@ protected:
     }
 };
 
-TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterARestartExportsTheLookAsItWas) {
-    const std::filesystem::path descriptorFile = DescriptorFile();
+TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterRestartsExportsTheWorkspaceAsItWas) {
+    // The colours each start types, each edit exported; empty: the colour
+    // the hint had at first.
+    const struct {
+        const char* edits;
+        std::vector<std::vector<std::string>> starts;
+    } cases[] = {
+        {"one exported edit, typed back after a restart", {{"FF40FF40"}, {""}}},
+        {"two exported edits with a restart between, typed back after another",
+         {{"FF40FF40"}, {"FF4040FF"}, {""}}},
+        {"two exported edits in one start, typed back after a restart", {{"FF40FF40", "FF4040FF"}, {""}}},
+    };
     const TQ::Testing::TempFolder notes("tq-undone-look");
-    const std::filesystem::path before = std::filesystem::path(notes.Path()) / "before.dsc";
     const std::filesystem::path oldHex = std::filesystem::path(notes.Path()) / "old-hex";
     const std::filesystem::path looks = std::filesystem::path(notes.Path()) / "looks";
-    std::vector<std::string> exportBoxes;
-    // The first start: the descriptor as the editor exports it, then the
-    // hint's colour edited and exported.
-    ASSERT_EQ(RunEditorApart(workspace->Path(),
-                             [&](EditorDriver& driver) {
-                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
-                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
-                                 TQTest::ExportAppEdits(exportBoxes);
-                                 WriteFile(before, ReadFile(descriptorFile));
-                                 WriteFile(looks, LookZeroOf(*hint)->GetName().ToStdString() + "\n");
-                                 std::string was;
-                                 ASSERT_NO_FATAL_FAILURE(
-                                     TypeColourAndExport(driver, hint, "FF40FF40", &was, exportBoxes));
-                                 WriteFile(oldHex, was);
-                                 WriteFile(looks, ReadFile(looks) +
-                                                      LookZeroOf(*hint)->GetName().ToStdString() + "\n");
-                             }),
-              0)
-        << "the first start failed";
-    const std::string edited = ReadFile(descriptorFile);
-    ASSERT_FALSE(ReadFile(before).empty());
-    ASSERT_NE(edited, ReadFile(before)) << "the colour edit was not exported";
-    ASSERT_FALSE(ReadFile(oldHex).empty());
-    // The second start: the old colour typed back and exported.
-    ASSERT_EQ(RunEditorApart(workspace->Path(),
-                             [&](EditorDriver& driver) {
-                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
-                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
-                                 ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, ReadFile(oldHex),
-                                                                             nullptr, exportBoxes));
-                                 WriteFile(looks,
-                                           ReadFile(looks) + LookZeroOf(*hint)->GetName().ToStdString());
-                                 driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBackAfterRestart");
-                             }),
-              0)
-        << "the second start failed";
-    std::istringstream names(ReadFile(looks));
-    std::string lookBefore, lookEdited, lookAfter;
-    std::getline(names, lookBefore);
-    std::getline(names, lookEdited);
-    std::getline(names, lookAfter);
-    // The edited look is named from the one it replaced.
-    EXPECT_EQ(lookEdited.rfind(lookBefore + "~", 0), 0u) << "the edited look is named " << lookEdited;
-    EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << ReadFile(oldHex)
-                                     << ") took another look";
-    EXPECT_TRUE(ReadFile(descriptorFile) == ReadFile(before))
-        << "the descriptor differs from the one before the edit";
+    const std::filesystem::path before = std::filesystem::path(notes.Path()) / "before";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edits);
+        std::vector<std::string> exportBoxes;
+        std::filesystem::remove_all(before);
+        for (size_t start = 0; start < c.starts.size(); ++start) {
+            const std::vector<std::string>& colours = c.starts[start];
+            const bool first = start == 0;
+            ASSERT_EQ(RunEditorApart(
+                          workspace->Path(),
+                          [&](EditorDriver& driver) {
+                              const RCPtr<TQ::LControl> hint = HintLabel(driver);
+                              ASSERT_TRUE(hint && LookZeroOf(*hint));
+                              if (first) {
+                                  // The workspace as the editor exports it, before any edit.
+                                  TQTest::ExportAppEdits(exportBoxes);
+                                  std::filesystem::copy(workspace->Path(), before,
+                                                        std::filesystem::copy_options::recursive);
+                                  WriteFile(looks, LookZeroOf(*hint)->GetName().ToStdString());
+                              }
+                              for (size_t i = 0; i < colours.size(); ++i) {
+                                  std::string was;
+                                  const std::string hex = colours[i].empty() ? ReadFile(oldHex) : colours[i];
+                                  ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(
+                                      driver, hint, hex, first && i == 0 ? &was : nullptr, exportBoxes));
+                                  if (first && i == 0)
+                                      WriteFile(oldHex, was);
+                              }
+                              WriteFile(looks,
+                                        ReadFile(looks) + "\n" + LookZeroOf(*hint)->GetName().ToStdString());
+                          }),
+                      0)
+                << "start " << start + 1 << " failed";
+            ASSERT_FALSE(ReadFile(oldHex).empty());
+        }
+        std::istringstream names(ReadFile(looks));
+        std::vector<std::string> lookNames;
+        for (std::string name; std::getline(names, name);)
+            lookNames.push_back(name);
+        ASSERT_EQ(lookNames.size(), c.starts.size() + 1);
+        // Every look the hint showed after an edit has the name its look
+        // had in the files.
+        for (size_t i = 1; i < lookNames.size(); ++i)
+            EXPECT_EQ(lookNames[i], lookNames[0])
+                << "after start " << i << " the hint's look is named otherwise";
+        const std::map<std::string, std::string> filesBefore = ReadFiles(before);
+        const std::map<std::string, std::string> filesAfter = ReadFiles(workspace->Path());
+        for (const auto& [name, bytes] : filesBefore) {
+            const auto after = filesAfter.find(name);
+            if (after == filesAfter.end())
+                ADD_FAILURE() << name << " is gone";
+            else if (after->second != bytes)
+                ADD_FAILURE() << name << " differs from the one before the edits: "
+                              << FirstDifference(bytes, after->second);
+        }
+        for (const auto& [name, bytes] : filesAfter)
+            EXPECT_EQ(filesBefore.count(name), 1u) << name << " is new";
+    }
 }
 
 } // namespace RoundTripGuiTests
