@@ -59,6 +59,33 @@ class AddedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
 class UndoneLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class CopiedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
 
+using Json = nlohmann::json;
+
+// The array of document at key (an empty one without).
+const Json& ArrayAt(const Json& document, const char* key) {
+    static const Json kNone = Json::array();
+    const auto found = document.find(key);
+    return found != document.end() && found->is_array() ? *found : kNone;
+}
+
+// The colour of the text of the look named look in a descriptor document:
+// its text part's colorizer's; empty when a step is missing.
+std::string TextColourOf(const Json& document, const std::string& look) {
+    const auto named = [](const Json& array, const std::string& name) -> const Json* {
+        for (const Json& item : array)
+            if (item.value("name", "") == name)
+                return &item;
+        return nullptr;
+    };
+    const Json* entry = named(ArrayAt(document, "looks"), look);
+    if (entry == nullptr || !entry->contains("text") || !(*entry)["text"].contains("part"))
+        return {};
+    const Json* part = named(ArrayAt(document, "parts"), (*entry)["text"]["part"].get<std::string>());
+    const Json* colorizer =
+        part != nullptr ? named(ArrayAt(document, "colorizers"), part->value("colorizer", "")) : nullptr;
+    return colorizer != nullptr ? colorizer->value("color", "") : std::string();
+}
+
 // Skins > Add with the selected skin copied, the new skin named name.
 void AddSkin(EditorDriver& driver, TQ::LAppEditDlg& appEditor, const char* name) {
     bool added = false;
@@ -161,11 +188,11 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
     EXPECT_GT(shownOnScreen, 0u) << "no other label of the skin shows on the SEQUENCER page";
     EXPECT_TRUE(notShowing.empty()) << notShowing.size() << " of the skin's controls do not show the edit, "
                                     << (notShowing.empty() ? "" : notShowing[0]) << " among them";
-    // The export writes the look the window shows, which the workspace did not hold.
+    // The export writes the look the window shows, in the new colour.
     ASSERT_FALSE(editedLook.empty());
-    EXPECT_EQ(descriptorBefore.find("\"" + editedLook + "\""), std::string::npos);
-    EXPECT_NE(ReadFile(descriptorFile).find("\"" + editedLook + "\""), std::string::npos)
-        << "the export did not write the look " << editedLook;
+    EXPECT_NE(TextColourOf(Json::parse(descriptorBefore), editedLook), "#40FF40FF");
+    EXPECT_EQ(TextColourOf(Json::parse(ReadFile(descriptorFile)), editedLook), "#40FF40FF")
+        << "the export did not write the look " << editedLook << " in the new colour";
 }
 
 // A skin added to the workspace's two and exported leaves the next start
@@ -213,8 +240,6 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
     EXPECT_EQ(program.Close(main), std::optional<int>(0)) << program.StandardError();
 }
 
-using Json = nlohmann::json;
-
 // Every file below folder by its relative path, with its bytes.
 std::map<std::string, std::string> ReadFiles(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
@@ -228,13 +253,6 @@ std::map<std::string, std::string> ReadFiles(const std::filesystem::path& folder
 // own record and every control definition it reaches, each with the looks
 // of its look list, one per line in name order. Equal texts: the skin is
 // as it was, down to its looks.
-// The array of document at key (an empty one without).
-const Json& ArrayAt(const Json& document, const char* key) {
-    static const Json kNone = Json::array();
-    const auto found = document.find(key);
-    return found != document.end() && found->is_array() ? *found : kNone;
-}
-
 std::string SkinAsWritten(const Json& document, const std::string& skin) {
     std::map<std::string, const Json*> definitions;
     for (const Json& control : ArrayAt(document, "controls"))
