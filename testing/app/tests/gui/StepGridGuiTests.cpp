@@ -140,6 +140,50 @@ TEST_F(StepGridGuiTest, TabWalksTheKeyGridsCellsIntoViewAndCtrlTabLeavesIt) {
     });
 }
 
+// The program's model and its File menu as a test drives them: values set
+// in the engine, programs saved and opened from the File menu, the
+// desktop's file chooser answering with the test's paths while the object
+// lives.
+class ProgramFiles {
+public:
+    ProgramFiles(EditorDriver& driver, TQ::OSWindow& main)
+        : m_engine(driver.Application()->GetEngine()), m_main(main), m_scope(WithChooser(m_chooser)) {}
+
+    bool HasEngine() const { return static_cast<bool>(m_engine); }
+    void Set(int32_t id, std::vector<uint8_t> bytes) const {
+        ASSERT_GE(m_engine->SetParamValue(
+                      TQ::ParamDescriptor(id),
+                      TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))),
+                  0);
+    }
+    std::vector<uint8_t> Model(int32_t id) const {
+        TQ::Variant value;
+        m_engine->GetParamValue(TQ::ParamDescriptor(id), value);
+        uint32_t size = 0;
+        const uint8_t* bytes = value.GetDataConst(size);
+        return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    }
+    // The File menu's command, its chooser answered with path.
+    void FileMenu(const wchar_t* command, const std::string& path) {
+        m_chooser.answers.push_back({path});
+        ASSERT_TRUE(EditorDriver::ChooseMenuEntry(m_main, L"mainMenu/File", command));
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return m_chooser.answers.empty(); }, 5000)) << "no chooser ran";
+    }
+    void Open(const std::string& path) { FileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", path); }
+
+private:
+    static TQ::DesktopBackends WithChooser(TQTest::FakeFileChooser& chooser) {
+        TQ::DesktopBackends backends = TQ::DesktopServices::Get();
+        backends.fileChooser = &chooser;
+        return backends;
+    }
+
+    TQ::RCPtr<LRootModuleEngine> m_engine;
+    TQ::OSWindow& m_main;
+    TQTest::FakeFileChooser m_chooser;
+    TQ::DesktopBackendsScope m_scope;
+};
+
 // The step editor shows a note the user added (a double click on an empty
 // cell of D (3), step 12). The program opened from a file has no such note,
 // but another note at step 12 that was already there: the step editor
@@ -154,34 +198,14 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
     driver.Run([&] {
         TQ::OSWindow* main = driver.MainWindow();
         ASSERT_NE(main, nullptr);
-        const TQ::RCPtr<LRootModuleEngine> engine = driver.Application()->GetEngine();
-        ASSERT_TRUE(engine);
-        const auto set = [&](int32_t id, std::vector<uint8_t> bytes) {
-            ASSERT_GE(engine->SetParamValue(
-                          TQ::ParamDescriptor(id),
-                          TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))),
-                      0);
-        };
-        const auto model = [&](int32_t id) {
-            TQ::Variant value;
-            engine->GetParamValue(TQ::ParamDescriptor(id), value);
-            uint32_t size = 0;
-            const uint8_t* bytes = value.GetDataConst(size);
-            return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
-        };
-        // The desktop's file chooser answers with the test's files.
-        TQTest::FakeFileChooser chooser;
-        TQ::DesktopBackends backends = TQ::DesktopServices::Get();
-        backends.fileChooser = &chooser;
-        const TQ::DesktopBackendsScope chooserScope(backends);
+        ProgramFiles files(driver, *main);
+        ASSERT_TRUE(files.HasEngine());
+        const auto set = [&](int32_t id, std::vector<uint8_t> bytes) { files.Set(id, std::move(bytes)); };
+        const auto model = [&](int32_t id) { return files.Model(id); };
         const auto fileMenu = [&](const wchar_t* command, const std::string& path) {
-            chooser.answers.push_back({path});
-            ASSERT_TRUE(EditorDriver::ChooseMenuEntry(*main, L"mainMenu/File", command));
-            ASSERT_TRUE(TQTest::PumpUntil([&] { return chooser.answers.empty(); }, 5000)) << "no chooser ran";
+            files.FileMenu(command, path);
         };
-        const auto open = [&](const std::string& path) {
-            fileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", path);
-        };
+        const auto open = [&](const std::string& path) { files.Open(path); };
         // The two programs, saved from the File menu: C (3) at step 3 and
         // F# (5) in the second slot of step 12; then C (3) alone.
         set(Slot(2, 0), {60, 100, 1});
@@ -295,31 +319,16 @@ TEST_F(StepGridGuiTest, AfterFileOpenOfNotesElsewhereTheControlWithTheKeysShowsT
     driver.Run([&] {
         TQ::OSWindow* main = driver.MainWindow();
         ASSERT_NE(main, nullptr);
-        const TQ::RCPtr<LRootModuleEngine> engine = driver.Application()->GetEngine();
-        ASSERT_TRUE(engine);
-        const auto set = [&](int32_t id, std::vector<uint8_t> bytes) {
-            ASSERT_GE(engine->SetParamValue(
-                          TQ::ParamDescriptor(id),
-                          TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))),
-                      0);
-        };
-        TQTest::FakeFileChooser chooser;
-        TQ::DesktopBackends backends = TQ::DesktopServices::Get();
-        backends.fileChooser = &chooser;
-        const TQ::DesktopBackendsScope chooserScope(backends);
-        const auto fileMenu = [&](const wchar_t* command, const std::string& path) {
-            chooser.answers.push_back({path});
-            ASSERT_TRUE(EditorDriver::ChooseMenuEntry(*main, L"mainMenu/File", command));
-            ASSERT_TRUE(TQTest::PumpUntil([&] { return chooser.answers.empty(); }, 5000)) << "no chooser ran";
-        };
+        ProgramFiles files(driver, *main);
+        ASSERT_TRUE(files.HasEngine());
         // The program saved: C (3) two steps long from step 1; then the
         // model without it.
-        set(Slot(0, 0), {60, 100, 2});
-        set(Slot(1, 0), {60, 100, 127});
-        fileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", elsewhere);
+        files.Set(Slot(0, 0), {60, 100, 2});
+        files.Set(Slot(1, 0), {60, 100, 127});
+        files.FileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", elsewhere);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return std::filesystem::exists(elsewhere); }, 5000));
-        set(Slot(0, 0), {0, 0, 0});
-        set(Slot(1, 0), {0, 0, 0});
+        files.Set(Slot(0, 0), {0, 0, 0});
+        files.Set(Slot(1, 0), {0, 0, 0});
         const TQ::RCPtr<TQ::LKeySequencerEditView> keys = ShowKeyGrid(*main);
         ASSERT_TRUE(keys);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(60, 0); }, 5000));
@@ -336,7 +345,7 @@ TEST_F(StepGridGuiTest, AfterFileOpenOfNotesElsewhereTheControlWithTheKeysShowsT
         ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
         ASSERT_TRUE(keys->GetVelocityField()->GetTextBox()->HasFocus());
 
-        fileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", elsewhere);
+        files.Open(elsewhere);
         ASSERT_TRUE(
             TQTest::PumpUntil([&] { return keys->IsCellOn(60, 0) && !keys->IsCellOn(62, 11); }, 5000));
         EXPECT_TRUE(TQTest::PumpUntil([&] { return !keys->GetStepEditor()->IsShowing(); }, 3000))
