@@ -262,7 +262,8 @@ TEST_F(UndoneEditTest, ASkeletonEditedByHandStaysWhenItsClassGoes) {
 
 // A workspace reached through a link, the root itself or a folder above
 // it: a skeleton left of a class no longer generated is no link and was not
-// changed, so it goes, as in a workspace reached directly.
+// changed, so it goes, as in a workspace reached directly; one that is a
+// link itself stays, said to be one.
 TEST_F(UndoneEditTest, AStaleSkeletonGoesInAWorkspaceReachedThroughALink) {
     const std::vector<const wchar_t*> all = {L"A.List", L"Foo.Panel", L"Framework.Button", L"M.View",
                                              L"Z.View"};
@@ -294,6 +295,23 @@ TEST_F(UndoneEditTest, AStaleSkeletonGoesInAWorkspaceReachedThroughALink) {
         EXPECT_FALSE(Exists("AppSkins/SkeletonSources/M_View.cpp")) << m_report;
         EXPECT_EQ(m_report.find("changed after it was generated"), std::string::npos) << m_report;
     }
+
+    // A skeleton that is itself a link stays, and the report says so: what
+    // it leads to is no file the generator wrote.
+    SetApplication({m_list, m_panel, m_view, m_last});
+    Export(all);
+    ASSERT_FALSE(m_failed) << m_report;
+    const std::filesystem::path aside = std::filesystem::path(links.Path()) / "M_View.h";
+    std::filesystem::copy_file(PathOf("AppSkins/SkeletonSources/M_View.h"), aside);
+    std::filesystem::remove(PathOf("AppSkins/SkeletonSources/M_View.h"));
+    std::filesystem::create_symlink(aside, PathOf("AppSkins/SkeletonSources/M_View.h"));
+    SetApplication({m_list, m_panel, m_last});
+    Export({L"A.List", L"Foo.Panel", L"Framework.Button", L"Z.View"});
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("AppSkins/SkeletonSources/M_View.h"))) << m_report;
+    EXPECT_NE(m_report.find("kept " + PathOf("AppSkins/SkeletonSources/M_View.h") +
+                            ": no class is generated into it any more, but it is a link"),
+              std::string::npos)
+        << m_report;
 }
 
 TEST_F(CodeGenerationTest, NothingIsWrittenWithoutAWorkspace) {
