@@ -172,7 +172,11 @@ RCPtr<LLookDescriptor> OwnNamed(const RCPtr<LLookDescriptor>& entry, const LLook
                                 const LLookDescriptorBase* had, const LSkinIdentifier* skin, uint32_t index) {
     const RCPtr<LLookDescriptorBase> base = entry ? entry->GetBase() : nullptr;
     const std::wstring own = OwnLookName(had);
-    if (!base || base.Get() == shown || own.empty())
+    if (!base || own.empty())
+        return entry;
+    // The look the panel shows stays as it is, unless it is this slot's
+    // own look set back after it made way for an edit.
+    if (base.Get() == shown && (OwnLookName(base.Get()) != own || base->GetName().View() == own))
         return entry;
     for (uint32_t number = 1; number < kMaxEditedLookNumber; ++number) {
         const WString name(number == 1 ? own : own + kEditedLookMark + std::to_wstring(number));
