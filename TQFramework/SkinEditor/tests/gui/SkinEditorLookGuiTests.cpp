@@ -465,12 +465,24 @@ TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
     EXPECT_TRUE(ReadFile(descriptorFile) == before) << "the descriptor differs from the one before the edit";
 }
 
+// The failures the running test has recorded so far.
+int FailuresSoFar() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestResult* result = test != nullptr ? test->result() : nullptr;
+    int count = 0;
+    for (int i = 0; result != nullptr && i < result->total_part_count(); ++i)
+        count += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return count;
+}
+
 // Runs steps in the skin editor started in a process of its own, as a start
 // of the program: what the steps find wrong is printed there, and the
 // answer is 0 when they found nothing and the program ended well. The
 // test's own process never starts the display, so that each child starts
 // it afresh.
 int RunEditorApart(const std::string& workspacePath, const std::function<void(EditorDriver&)>& steps) {
+    // The child inherits what the test found before it: only its own count.
+    const int before = FailuresSoFar();
     return TQ::Testing::RunIsolated({}, {}, false, [&] {
         std::string reason;
         if (!TQTest::OpenDisplay(reason)) {
@@ -491,7 +503,7 @@ int RunEditorApart(const std::string& workspacePath, const std::function<void(Ed
         leaveUnsaved.reset();
         EXPECT_EQ(exitCode, 0);
         std::fflush(nullptr);
-        return ::testing::Test::HasFailure() ? 1 : 0;
+        return FailuresSoFar() > before ? 1 : 0;
     });
 }
 
