@@ -163,15 +163,16 @@ public:
         const uint8_t* bytes = value.GetDataConst(size);
         return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
     }
+    void Open(const std::string& path) { FileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", path); }
+    void Save(const std::string& path) { FileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", path); }
+
+private:
     // The File menu's command, its chooser answered with path.
     void FileMenu(const wchar_t* command, const std::string& path) {
         m_chooser.answers.push_back({path});
         ASSERT_TRUE(EditorDriver::ChooseMenuEntry(m_main, L"mainMenu/File", command));
         ASSERT_TRUE(TQTest::PumpUntil([&] { return m_chooser.answers.empty(); }, 5000)) << "no chooser ran";
     }
-    void Open(const std::string& path) { FileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", path); }
-
-private:
     static TQ::DesktopBackends WithChooser(TQTest::FakeFileChooser& chooser) {
         TQ::DesktopBackends backends = TQ::DesktopServices::Get();
         backends.fileChooser = &chooser;
@@ -200,22 +201,16 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
         ASSERT_NE(main, nullptr);
         ProgramFiles files(driver, *main);
         ASSERT_TRUE(files.HasEngine());
-        const auto set = [&](int32_t id, std::vector<uint8_t> bytes) { files.Set(id, std::move(bytes)); };
-        const auto model = [&](int32_t id) { return files.Model(id); };
-        const auto fileMenu = [&](const wchar_t* command, const std::string& path) {
-            files.FileMenu(command, path);
-        };
-        const auto open = [&](const std::string& path) { files.Open(path); };
         // The two programs, saved from the File menu: C (3) at step 3 and
         // F# (5) in the second slot of step 12; then C (3) alone.
-        set(Slot(2, 0), {60, 100, 1});
-        set(Slot(11, 1), {90, 70, 1});
-        fileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", withNote);
-        set(Slot(11, 1), {0, 0, 0});
-        fileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", withoutNote);
+        files.Set(Slot(2, 0), {60, 100, 1});
+        files.Set(Slot(11, 1), {90, 70, 1});
+        files.Save(withNote);
+        files.Set(Slot(11, 1), {0, 0, 0});
+        files.Save(withoutNote);
         ASSERT_TRUE(TQTest::PumpUntil(
             [&] { return std::filesystem::exists(withNote) && std::filesystem::exists(withoutNote); }, 5000));
-        open(withNote);
+        files.Open(withNote);
         const TQ::RCPtr<TQ::LKeySequencerEditView> keys = ShowKeyGrid(*main);
         ASSERT_TRUE(keys);
         const auto header = [&] { return keys->GetHeaderLabel()->GetText().ToStdString(); };
@@ -233,13 +228,13 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
             << "the double click added no note";
         EXPECT_TRUE(TQTest::PumpUntil([&] { return header() == "Edit Note D (3) Step 12"; }, 3000))
             << header();
-        EXPECT_EQ(model(Slot(11, 0)), (std::vector<uint8_t>{62, 100, 1}));
+        EXPECT_EQ(files.Model(Slot(11, 0)), (std::vector<uint8_t>{62, 100, 1}));
         EditorDriver::KeepScreenshot(*main, "StepGrid-NoteAdded");
         // Its velocity is clicked: the keys go there, the caret where it was pressed.
         ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
 
         // The program opened again: D (3) goes, F# (5) at step 12 stays.
-        open(withNote);
+        files.Open(withNote);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(62, 11); }, 5000));
         EXPECT_TRUE(TQTest::PumpUntil([&] { return header() == "Edit Note F# (5) Step 12"; }, 3000))
             << header();
@@ -253,14 +248,14 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
         TQTest::PressKeys("Return");
         EXPECT_TRUE(TQTest::PumpUntil(
             [&] {
-                return model(Slot(11, 1)) == std::vector<uint8_t>{90, 80, 1};
+                return files.Model(Slot(11, 1)) == std::vector<uint8_t>{90, 80, 1};
             },
             5000))
             << "the velocity typed did not reach F# (5): the field shows "
             << keys->GetVelocityField()->GetTextBox()->GetText().ToStdString();
 
         // A program without a note at step 12: the step editor closes.
-        open(withoutNote);
+        files.Open(withoutNote);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(90, 11); }, 5000));
         EXPECT_TRUE(TQTest::PumpUntil([&] { return !keys->GetStepEditor()->IsShowing(); }, 3000))
             << "the step editor still shows \"" << header() << "\"";
@@ -325,7 +320,7 @@ TEST_F(StepGridGuiTest, AfterFileOpenOfNotesElsewhereTheControlWithTheKeysShowsT
         // model without it.
         files.Set(Slot(0, 0), {60, 100, 2});
         files.Set(Slot(1, 0), {60, 100, 127});
-        files.FileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", elsewhere);
+        files.Save(elsewhere);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return std::filesystem::exists(elsewhere); }, 5000));
         files.Set(Slot(0, 0), {0, 0, 0});
         files.Set(Slot(1, 0), {0, 0, 0});
