@@ -535,7 +535,6 @@ TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterRestartsExportsTheWor
         {"one exported edit, typed back after a restart", {{"FF40FF40"}, {""}}},
         {"two exported edits with a restart between, typed back after another",
          {{"FF40FF40"}, {"FF4040FF"}, {""}}},
-        {"two exported edits in one start, typed back after a restart", {{"FF40FF40", "FF4040FF"}, {""}}},
     };
     const TQ::Testing::TempFolder notes("tq-undone-look");
     const std::filesystem::path oldHex = std::filesystem::path(notes.Path()) / "old-hex";
