@@ -1,9 +1,10 @@
 // Where the skin editor's library, which sits above the framework
 // application, plugs into it: the create functions of its control classes by
 // class name, which root windows are the editor's own, opening the
-// application editor and asking it to close. Empty until that library fills
-// it: no window is an editor's, nothing opens and nothing refuses to close.
-// Process-wide; user-interface thread.
+// application editor, asking it to close, and what it records of the skins
+// as they were loaded. Empty until that library fills it: no window is an
+// editor's, nothing opens, nothing refuses to close, nothing is recorded.
+// Process-wide; user-interface thread (skinsLoaded: see there).
 #pragma once
 
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -39,6 +40,9 @@ struct SkinEditorHooks {
     // Called at the end of the application's start-up (the editor routes
     // the application's notices it handles).
     std::function<void(LFrameworkApp& app)> applicationStarted;
+    // Called when the control factory has read the skins from their files,
+    // on the thread that read them (the editor records what they hold).
+    std::function<void()> skinsLoaded;
 
     // The create function of className; null when the editor gave none.
     ControlCreateFunction FindCreator(const WString& className) const;

@@ -1,6 +1,7 @@
 #include "TQFramework/ControlBase/ControlFactory.h"
 
 #include "TQFramework/Application/FrameworkApp.h"
+#include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -392,26 +394,6 @@ HRESULT LControlFactory::SetApplicationDescriptor(const RCPtr<LApplicationDescri
     return S_OK;
 }
 
-const std::vector<RCPtr<LLookDescriptorBase>>&
-LControlFactory::GetLooksAsLoaded(const LSkinIdentifier* skin) const {
-    static const std::vector<RCPtr<LLookDescriptorBase>> kNone;
-    const auto found = m_loadedLooks.find(skin);
-    return found != m_loadedLooks.end() ? found->second.looks : kNone;
-}
-
-void LControlFactory::RememberLoadedLooks() {
-    m_loadedLooks.clear();
-    for (const RCPtr<LSkinDescriptor>& skin : LSkinDescriptor::Registry().GetItems()) {
-        const LSkinIdentifier* identifier = skin->GetSkinIdentifier().Get();
-        if (identifier == nullptr || !skin->GetLookList() || m_loadedLooks.count(identifier) != 0)
-            continue;
-        LoadedLooks& loaded = m_loadedLooks[identifier];
-        loaded.skin = skin->GetSkinIdentifier();
-        for (const RCPtr<LLookDescriptor>& entry : *skin->GetLookList())
-            loaded.looks.push_back(entry ? entry->GetBase() : RCPtr<LLookDescriptorBase>());
-    }
-}
-
 int32_t LControlFactory::GetSkinCount() const {
     return m_applicationDescriptor ? static_cast<int32_t>(m_applicationDescriptor->GetSkins().GetCount()) : 0;
 }
@@ -489,7 +471,8 @@ HRESULT LControlFactory::LoadSkins(const WString& location, int32_t localeId) {
     // What was read is what the files hold: no edit of it is unsaved.
     if (SUCCEEDED(result)) {
         SkinModelRevision::MarkSaved();
-        RememberLoadedLooks();
+        if (const std::function<void()>& loaded = GetSkinEditorHooks().skinsLoaded)
+            loaded();
     }
     return result;
 }

@@ -165,10 +165,6 @@ public:
     // Replaces the descriptor (it becomes the current one); the current skin
     // index and the load mode stay. S_OK.
     HRESULT SetApplicationDescriptor(const RCPtr<LApplicationDescriptor>& descriptor);
-    // The looks the look list of skin named when the skins were last loaded
-    // (none for a skin made since), each held as long as the factory: an
-    // edit set back by hand, after an export too, finds the look it had.
-    const std::vector<RCPtr<LLookDescriptorBase>>& GetLooksAsLoaded(const LSkinIdentifier* skin) const;
     // 0 without a descriptor.
     int32_t GetSkinCount() const;
     int32_t GetCurrentSkinIndex() const { return m_currentSkinIndex; }
@@ -255,12 +251,6 @@ private:
     RCPtr<LStringTable> XmlTableCopy(const StringTableMap& tables, const OwnerNameKey& key) const;
 
     using CreateFunctionMap = std::map<WString, ControlCreateFunction, StringIdLess>;
-    // Records the looks of every skin descriptor there is (GetLooksAsLoaded).
-    void RememberLoadedLooks();
-    struct LoadedLooks {
-        RCPtr<LSkinIdentifier> skin; // held: its address is the key
-        std::vector<RCPtr<LLookDescriptorBase>> looks;
-    };
 
     WString m_name;
     int32_t m_language = -1;
@@ -280,7 +270,6 @@ private:
     // failure to make one.
     std::vector<const LControlDescriptor*> m_making;
     std::string m_createFailure;
-    std::map<const LSkinIdentifier*, LoadedLooks> m_loadedLooks;
     // The application key of the XML string tables: the storage's application
     // name the first time an XML load reads its skins; kept from then on.
     WString m_xmlApplicationKey;

@@ -4,8 +4,12 @@
 #include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
+#include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/ControlBase/Window/AutoWaitCursor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -19,10 +23,12 @@
 #include "TQFramework/SkinEditor/ControlEditStringPropertyPanel.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/LookEditPanel.h"
+#include "TQFramework/SkinEditor/LooksAsLoaded.h"
 #include "TQFramework/SkinEditor/SizeOrPositionPanel.h"
 #include "TQFramework/System/DebugOutput.h"
 
 #include <exception>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,12 +88,9 @@ RCPtr<LLookDescriptor> AsSavedWhenEqual(const RCPtr<LLookDescriptor>& entry, con
         if (was != nullptr && sameValues(was->GetBase()))
             return over(was->GetBase());
     }
-    if (const LControlFactory* factory = LControlFactory::GetCurrent()) {
-        const std::vector<RCPtr<LLookDescriptorBase>>& loaded =
-            factory->GetLooksAsLoaded(skin.GetSkinIdentifier().Get());
-        if (index < loaded.size() && sameValues(loaded[index]))
-            return over(loaded[index]);
-    }
+    const std::vector<RCPtr<LLookDescriptorBase>>& loaded = LooksAsLoaded::Of(skin.GetSkinIdentifier().Get());
+    if (index < loaded.size() && sameValues(loaded[index]))
+        return over(loaded[index]);
     return entry;
 }
 
@@ -105,35 +108,101 @@ std::wstring OwnLookName(const LLookDescriptorBase* look) {
     return name;
 }
 
-// entry, a look of edited values for a skin whose look there was had,
-// under the name of the look it replaces: the first of that look's own
-// name, then its name with "~2", "~3"... that is free or names a look of
-// these values. An edit exported and typed back, in this run or a later
-// one (where nothing else knows the name the look had, as the export drops
-// a look no skin lists), finds the look's own name again before another
-// skin's look of the same values, and the export is as before the edit.
-// A look chosen by name, or of a skin whose look had a generated name,
-// stays as it is.
+// Whether a look list of the application's skins other than the slot at
+// index of the skin identified by skin lists look: another skin's, another
+// slot of its own, in the model the export writes.
+bool ListedElsewhere(const LLookDescriptorBase& look, const LSkinIdentifier* skin, uint32_t index) {
+    const LControlFactory* factory = LControlFactory::GetCurrent();
+    const LApplicationDescriptor* application =
+        factory != nullptr ? factory->GetApplicationDescriptor().Get() : nullptr;
+    if (application == nullptr)
+        return false;
+    // Definitions share their sub-control lists: each is walked once.
+    std::set<const LSkinDescriptor::SubControlList*> walked;
+    std::vector<const LControlDescriptor*> pending;
+    for (const RCPtr<LAppSkin>& appSkin : application->GetSkins())
+        if (appSkin)
+            for (const RCPtr<LControlDescriptor>& control : appSkin->GetControls())
+                pending.push_back(control.Get());
+    while (!pending.empty()) {
+        const LControlDescriptor* control = pending.back();
+        pending.pop_back();
+        const LSkinDescriptor* its = control != nullptr ? control->GetSkinDescriptor().Get() : nullptr;
+        if (its == nullptr)
+            continue;
+        if (const LSkinDescriptor::LookList* looks = its->GetLookList().Get()) {
+            const bool same = its->GetSkinIdentifier().Get() == skin;
+            for (uint32_t i = 0; i < looks->GetCount(); ++i) {
+                const LLookDescriptor* entry = looks->GetAt(i)->Get();
+                if (entry != nullptr && entry->GetBase().Get() == &look && !(same && i == index))
+                    return true;
+            }
+        }
+        if (its->GetSubControls() && walked.insert(its->GetSubControls().Get()).second)
+            for (const RCPtr<LControlDescriptor>& child : *its->GetSubControls())
+                pending.push_back(child.Get());
+    }
+    return false;
+}
+
+// Gives look, which no skin lists any more, a name of the family own that
+// is free ("<own>~2", "~3"...), so that the look put in its place can take
+// the name it had; in this start the look is still found by its values (an
+// edit set back takes it again).
+void MakeWayFor(const LLookDescriptorBase& look, const std::wstring& own) {
+    const WString was = look.GetName();
+    for (uint32_t number = 2; number < kMaxEditedLookNumber; ++number)
+        if (LLookDescriptorBase::Rename(was, WString(own + kEditedLookMark + std::to_wstring(number))) !=
+            E_INVALIDARG)
+            return;
+}
+
+// entry, a look of edited values for the slot at index of skin, whose look
+// there was had, under the name of the look it replaces: the slot keeps
+// its look's own name, so the export writes the same name for the same
+// values whatever was exported and started between (an edit typed back
+// after any number of exported edits writes the files as they were). The
+// look that had the name, when no other slot lists it, makes way for the
+// values put there now; one that another slot lists keeps it, and the
+// edited look takes that name with "~2", "~3"... (the first one free,
+// listed by no other slot, or naming a look of these values). A look
+// chosen by name, or of a skin whose look had a generated name, stays as
+// it is.
 RCPtr<LLookDescriptor> OwnNamed(const RCPtr<LLookDescriptor>& entry, const LLookDescriptorBase* shown,
-                                const LLookDescriptorBase* had) {
-    const LLookDescriptorBase* base = entry ? entry->GetBase().Get() : nullptr;
+                                const LLookDescriptorBase* had, const LSkinIdentifier* skin, uint32_t index) {
+    const RCPtr<LLookDescriptorBase> base = entry ? entry->GetBase() : nullptr;
     const std::wstring own = OwnLookName(had);
-    if (base == nullptr || base == shown || own.empty())
+    if (!base || own.empty())
+        return entry;
+    // The look the panel shows stays as it is, unless it is this slot's
+    // own look set back after it made way for an edit.
+    if (base.Get() == shown && (OwnLookName(base.Get()) != own || base->GetName().View() == own))
         return entry;
     for (uint32_t number = 1; number < kMaxEditedLookNumber; ++number) {
         const WString name(number == 1 ? own : own + kEditedLookMark + std::to_wstring(number));
         if (const RCPtr<LLookDescriptorBase> named = LLookDescriptorBase::Find(name, false)) {
-            if (named.Get() == base)
+            if (named == base)
                 return entry;
-            if (named->HasSameParts(base))
+            if (named->HasSameParts(base.Get()))
                 return LLookDescriptor::Create(named);
-            continue;
+            if (ListedElsewhere(*named, skin, index))
+                continue;
+            MakeWayFor(*named, own);
+            if (LLookDescriptorBase::Find(name, false))
+                continue;
         }
+        // A look of these values that this family named before (made way
+        // for in this start) takes the name again, as the same object.
+        if (!base->GetName().IsEmpty() && base->GetName().GetString()[0] != L'*' &&
+            OwnLookName(base.Get()) == own && LLookDescriptorBase::Find(base->GetName(), false) == base &&
+            !ListedElsewhere(*base, skin, index) &&
+            SUCCEEDED(LLookDescriptorBase::Rename(base->GetName(), name)))
+            return entry;
         // Names the generated look of these values, or makes one beside
         // a look of another name.
         if (const RCPtr<LLookDescriptorBase> made = LLookDescriptorBase::CreateNamed(
                 name, base->GetClientPart(), base->GetNonClientList(), base->GetText()))
-            return made.Get() == base ? entry : LLookDescriptor::Create(made);
+            return made == base ? entry : LLookDescriptor::Create(made);
     }
     return entry;
 }
@@ -312,7 +381,8 @@ void LControlEditDlg::StorePages() {
                                          ? looks.GetAt(static_cast<uint32_t>(selected))->Get()
                                          : nullptr;
         entry = OwnNamed(entry, m_baseLookPanel->GetShownBase().Get(),
-                         had != nullptr ? had->GetBase().Get() : nullptr);
+                         had != nullptr ? had->GetBase().Get() : nullptr, skin->GetSkinIdentifier().Get(),
+                         static_cast<uint32_t>(selected));
         if (entry && m_overrideLookPanel)
             m_overrideLookPanel->StoreOverrides(entry);
         if (static_cast<uint32_t>(selected) < looks.GetCount())

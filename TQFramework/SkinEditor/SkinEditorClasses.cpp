@@ -17,6 +17,7 @@
 #include "TQFramework/SkinEditor/EditLookListDlg.h"
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/LookEditPanel.h"
+#include "TQFramework/SkinEditor/LooksAsLoaded.h"
 #include "TQFramework/SkinEditor/NonClientListEditPanel.h"
 #include "TQFramework/SkinEditor/PartEditPanel.h"
 #include "TQFramework/SkinEditor/RenameSkinDlg.h"
@@ -175,6 +176,7 @@ void InstallSkinEditor() {
     hooks.openAppEditor = &OpenAppEditorOnRequest;
     hooks.askAppEditorToClose = &AskAppEditorToClose;
     hooks.applicationStarted = &RouteOpenRequest;
+    hooks.skinsLoaded = &LooksAsLoaded::Remember;
 }
 
 } // namespace TQ

@@ -197,13 +197,17 @@ void RemoveStaleSkeletons(CodeGenerationRun& run, const WString& folder, Skeleto
             break;
         case GeneratedTextFile::State::Same:
         case GeneratedTextFile::State::Different: {
-            const std::optional<std::string> target = Platform::FileSystem::FollowLinks(path);
-            if (!manifest.Matches(
-                    name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
-                target != path) {
+            // Only the skeleton's own name is followed: a workspace reached
+            // through a linked folder leaves every other part of the path as
+            // given.
+            const bool link = Platform::FileSystem::FollowLinks(path) != path;
+            if (link || !manifest.Matches(name, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                                 bytes.size()))) {
                 // Left to its user from now on, as a file the generator never wrote.
                 run.Note(GenerationNote::Kind::Kept, path,
-                         "no class is generated into it any more, but it was changed after it was generated");
+                         link ? "no class is generated into it any more, but it is a link"
+                              : "no class is generated into it any more, but it was changed after it was "
+                                "generated");
                 manifest.Remove(name);
                 break;
             }

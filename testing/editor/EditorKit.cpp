@@ -8,6 +8,7 @@
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
+#include "TQFramework/SkinEditor/LooksAsLoaded.h"
 #include "TQFramework/SkinEditor/SkinEditorClasses.h"
 #include "testing/ui/FakeWindowOSServices.h"
 
@@ -190,6 +191,8 @@ EditorKit::~EditorKit() {
                                      << "\" never ran: the dialog was not shown";
     m_app->dialogScript = nullptr;
     m_harness.reset();
+    // The looks the kit's loads recorded go with the kit, as its skins do.
+    TQ::LooksAsLoaded::Forget();
     TQ::GetSkinEditorHooks() = SavedHooks();
 }
 

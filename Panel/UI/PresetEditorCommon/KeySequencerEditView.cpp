@@ -206,11 +206,11 @@ bool LKeySequencerEditView::BindRow(int32_t note) const {
     // The cells mirror the kept state, so a const lookup may make them.
     auto& self = const_cast<LKeySequencerEditView&>(*this);
     cells.reserve(static_cast<size_t>(kStepCount));
-    const HRESULT built = m_grid.BuildCells(
-        *row, m_columns, RowName(note) + L"_STEP", L"_Button", [&](const RCPtr<LButton>& cell, int32_t) {
-            cells.push_back(cell);
-            return S_OK;
-        });
+    const HRESULT built = m_grid.BuildCells(*row, m_columns, RowName(note) + L"_STEP", L"_Button",
+                                            [&](const RCPtr<LButton>& cell, int32_t) {
+                                                cells.push_back(cell);
+                                                return S_OK;
+                                            });
     if (FAILED(built) || cells.size() != static_cast<size_t>(kStepCount)) {
         DebugLog("Key sequencer \"" + GetName().ToStdString() + "\": the cells of row " +
                  std::to_string(note + 1) + " could not be made");
@@ -511,6 +511,7 @@ void LKeySequencerEditView::BeginProgramLoad() {
     const bool shown = m_stepEditor && m_stepEditor->IsShowing(false);
     m_loadStep = shown ? StepOf(m_selected) : -1;
     m_loadSlot = m_selected;
+    m_loadPitch = m_selectedPitch;
 }
 
 void LKeySequencerEditView::EndProgramLoad() {
@@ -548,9 +549,12 @@ HRESULT LKeySequencerEditView::OnProgramLoadShown(const RCPtr<LNotificationDistr
         ShowInStepEditor(step, note);
         return 1;
     }
-    // Nothing to edit there: the editor goes, as when the last note goes.
+    // Nothing to edit there: the editor goes, as when the last note goes,
+    // and the keys it had go to the cell of the note it edited (the load's
+    // notes, shown meanwhile, each became the selected one).
     if (m_stepEditor->IsShowing(false)) {
         g_focusLengthField = m_lengthField->HasOrContainsFocus();
+        SelectNote(before, m_loadPitch);
         HideStepEditor();
     }
     return 1;

@@ -183,7 +183,8 @@ public:
     // (a notice posted behind them at the notification centre), the step
     // editor that showed at the start of the load shows the note the model
     // now holds at that step (the slot it showed first, else the step's
-    // first note start) or hides when the step holds none.
+    // first note start) or hides when the step holds none, its keys going
+    // to the cell of the note it showed at the start of the load.
     void EndProgramLoad();
     // The notice EndProgramLoad posts.
     static constexpr const wchar_t* kProgramLoadShown = L"NID_KEY_SEQUENCER_PROGRAM_LOAD_SHOWN";
@@ -352,7 +353,7 @@ private:
     std::map<ParamDescriptor, CellAt, DescriptorLess> m_noteIndex;
     // What every cell shows (note * 64 + step), whether or not its row has
     // cell controls.
-    std::array<CellState, static_cast<size_t>(kNoteCount * kStepCount)> m_cellStates{};
+    std::array<CellState, static_cast<size_t>(kNoteCount* kStepCount)> m_cellStates{};
     // The cells' descriptors, one a column, shared by every row.
     std::vector<RCPtr<LControlDescriptor>> m_columns;
     // The cell controls of each row: 64 while the row has them, else none.
@@ -364,6 +365,10 @@ private:
     // first one's.
     int32_t m_loadStep = -1;
     ParamDescriptor m_loadSlot{-1};
+    // The pitch of the note it showed then: the load's own notes become the
+    // selected one as they come, and the keys of a step editor that closes
+    // go to the cell of the note it edited, not to one of theirs.
+    uint8_t m_loadPitch = 0;
     int32_t m_loadsPending = 0;
     // Open StepGrid::Quiet scopes.
     int32_t m_quietDepth = 0;

@@ -19,6 +19,7 @@
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
 #include "TQFramework/Controls/Lists/MultiColumnListBox.h"
+#include "TQFramework/Controls/Text/NumericUpDown.h"
 #include "TQFramework/Controls/Text/TextBox.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
@@ -82,8 +83,9 @@ std::vector<int32_t> OverrideMarks(const LookList* looks) {
 }
 
 const LookList* LooksOf(const RCPtr<LControlDescriptor>& descriptor) {
-    return descriptor && descriptor->GetSkinDescriptor() ? descriptor->GetSkinDescriptor()->GetLookList().Get()
-                                                         : nullptr;
+    return descriptor && descriptor->GetSkinDescriptor()
+               ? descriptor->GetSkinDescriptor()->GetLookList().Get()
+               : nullptr;
 }
 
 std::wstring SkinOf(const RCPtr<LControlDescriptor>& descriptor) {
@@ -120,7 +122,8 @@ void TypeSkinName(LControlEditDlg& dialog, const wchar_t* name) {
 // A step of a modal script: the rename dialog's action toggle named name on.
 TQTest::ModalScript::Step TurnOn(const wchar_t* name) {
     return [name](TQ::LControl& shown) {
-        auto* toggle = dynamic_cast<TQ::LButton*>(TQTest::FindControlByPath(RCPtr<TQ::LControl>(&shown), name).Get());
+        auto* toggle =
+            dynamic_cast<TQ::LButton*>(TQTest::FindControlByPath(RCPtr<TQ::LControl>(&shown), name).Get());
         ASSERT_NE(toggle, nullptr) << TQ::WString(name).ToStdString();
         toggle->SetChecked(true);
     };
@@ -164,8 +167,8 @@ TEST_F(LookListPageTest, ThePageShowsTheSkinTheSuffixesInUseAndOneNamedItemPerLo
         for (const wchar_t* suffix : row.suffixes)
             suffixes.Add(WString(suffix));
         appSkin->SetName(TQ::AppSkinName(original.name, suffixes));
-        const RCPtr<LControlEditDlg> dialog = row.running ? LControlEditDlg::OpenForControl(runningKnob)
-                                                          : OpenKnob(L"knob1");
+        const RCPtr<LControlEditDlg> dialog =
+            row.running ? LControlEditDlg::OpenForControl(runningKnob) : OpenKnob(L"knob1");
         ASSERT_TRUE(dialog);
         const std::string where = row.running ? "running" : std::to_string(row.suffixes.size()) + " suffixes";
         EXPECT_EQ(dialog->GetSuffixBox()->IsEnabled(false), row.suffixBoxEnabled) << where;
@@ -328,9 +331,11 @@ TEST_F(LookListPageTest, ChoosingAnotherSkinTakesItsLooksWithThisControlsOverrid
     };
     Root(kit, L"okButton")->GetSkinDescriptor()->SetStoredSeparately(true);
     for (const auto& row : rows) {
-        const auto model = [&] { return row.child ? Child(kit, row.root, {row.child}) : Root(kit, row.root); };
-        const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(
-            model(), row.child ? PathTo({row.root}) : PathTo({}));
+        const auto model = [&] {
+            return row.child ? Child(kit, row.root, {row.child}) : Root(kit, row.root);
+        };
+        const RCPtr<LControlEditDlg> dialog =
+            LControlEditDlg::OpenForDescriptor(model(), row.child ? PathTo({row.root}) : PathTo({}));
         ASSERT_TRUE(dialog);
         const RCPtr<TQ::LComboBox> box = dialog->GetSkinBox();
         const std::vector<std::wstring> names = ItemTexts(*box);
@@ -419,9 +424,17 @@ TEST_F(LookListPageTest, RenamingOrBranchingTheSkinReachesThisControlAndTheOther
         std::wstring otherSkin;
         std::vector<std::wstring> otherLooks;
     } rows[] = {
-        {L"buttonRenameAllInstances", L"fancyRenamed", L"fancyRenamed", L"fancyRenamed", {L"Light", L"Dark", L"Light"}},
+        {L"buttonRenameAllInstances",
+         L"fancyRenamed",
+         L"fancyRenamed",
+         L"fancyRenamed",
+         {L"Light", L"Dark", L"Light"}},
         {L"buttonBranchToNewSkin", L"knobBranch", L"knobBranch", L"fancy", {L"Light", L"Dark", L"Light"}},
-        {L"buttonBranchAndRevertAllOthers", L"knobRevert", L"knobRevert", L"fancy", {L"Plain", L"Dark", L"Light"}},
+        {L"buttonBranchAndRevertAllOthers",
+         L"knobRevert",
+         L"knobRevert",
+         L"fancy",
+         {L"Plain", L"Dark", L"Light"}},
         // A name the class has: OK stays off and the dialog is cancelled.
         {L"buttonBranchToNewSkin", L"plain", L"fancy", L"fancy", {L"Light", L"Dark", L"Light"}},
     };
@@ -435,10 +448,12 @@ TEST_F(LookListPageTest, RenamingOrBranchingTheSkinReachesThisControlAndTheOther
         ASSERT_TRUE(dialog);
         // The edit: look 0 of the skin becomes Light, which the other user
         // of the skin takes too.
-        ASSERT_GE(TQ::LComboBox::FindFirstExactText(*dialog->GetLookNameBox()->GetListBox(), WString(L"Light")), 0);
+        ASSERT_GE(
+            TQ::LComboBox::FindFirstExactText(*dialog->GetLookNameBox()->GetListBox(), WString(L"Light")), 0);
         dialog->GetLookNameBox()->SetSelectedIndex(
             TQ::LComboBox::FindFirstExactText(*dialog->GetLookNameBox()->GetListBox(), WString(L"Light")));
-        ASSERT_EQ(BaseNames(LooksOf(Knob(L"knob2"))), (std::vector<std::wstring>{L"Light", L"Dark", L"Light"}));
+        ASSERT_EQ(BaseNames(LooksOf(Knob(L"knob2"))),
+                  (std::vector<std::wstring>{L"Light", L"Dark", L"Light"}));
 
         kit.WhenShown(L"dialogRenameSkin")
             .SetText(L"textBoxNewSkinName", row.name)
@@ -448,7 +463,8 @@ TEST_F(LookListPageTest, RenamingOrBranchingTheSkinReachesThisControlAndTheOther
         Pump();
         EXPECT_EQ(SkinOf(dialog->GetWorkingDescriptor()), row.thisSkin) << where;
         EXPECT_EQ(SkinOf(Knob(L"knob1")), row.thisSkin) << where;
-        EXPECT_EQ(BaseNames(LooksOf(Knob(L"knob1"))), (std::vector<std::wstring>{L"Light", L"Dark", L"Light"}))
+        EXPECT_EQ(BaseNames(LooksOf(Knob(L"knob1"))),
+                  (std::vector<std::wstring>{L"Light", L"Dark", L"Light"}))
             << where;
         EXPECT_EQ(dialog->GetSkinBox()->GetText().ToStdWString(), row.thisSkin) << where;
         EXPECT_EQ(SkinOf(Knob(L"knob2")), row.otherSkin) << where;
@@ -456,8 +472,9 @@ TEST_F(LookListPageTest, RenamingOrBranchingTheSkinReachesThisControlAndTheOther
         EXPECT_TRUE(Knob(L"knob1")->GetSkinDescriptor()->IsStoredSeparately()) << where;
         EXPECT_TRUE(Knob(L"knob2")->GetSkinDescriptor()->IsStoredSeparately()) << where;
         // The other user keeps its own overrides whatever happened.
-        EXPECT_EQ(OverrideMarks(LooksOf(Knob(L"knob2"))),
-                  (std::vector<int32_t>{LookOverrideMark(2, 0), LookOverrideMark(2, 1), LookOverrideMark(2, 2)}))
+        EXPECT_EQ(
+            OverrideMarks(LooksOf(Knob(L"knob2"))),
+            (std::vector<int32_t>{LookOverrideMark(2, 0), LookOverrideMark(2, 1), LookOverrideMark(2, 2)}))
             << where;
         LControlEditDlg::CloseAllControlEditors(true);
         kit.Harness().RunIdle(2);
@@ -497,7 +514,8 @@ TEST_F(LookListPageTest, AnAddedRowGrowsTheCountAndKeepsTheOverridesAndAShorterL
     Click(dialog->GetEditLookListButton());
     EXPECT_EQ(dialog->GetLookCountLabel()->GetText().ToStdWString(), L"Looks: 4");
     EXPECT_EQ(ItemTexts(*dialog->GetSelectedLookBox()).size(), 4u);
-    EXPECT_EQ(BaseNames(LooksOf(Knob(L"knob1"))), (std::vector<std::wstring>{L"Plain", L"Dark", L"Light", L"Light"}));
+    EXPECT_EQ(BaseNames(LooksOf(Knob(L"knob1"))),
+              (std::vector<std::wstring>{L"Plain", L"Dark", L"Light", L"Light"}));
     EXPECT_EQ(OverrideMarks(LooksOf(Knob(L"knob1"))),
               (std::vector<int32_t>{LookOverrideMark(1, 0), LookOverrideMark(1, 1), LookOverrideMark(1, 2),
                                     LookOverrideMark(1, 2)}));
@@ -532,7 +550,8 @@ TEST_F(LookListPageTest, TheBaseLooksTextGoesIntoEveryLookAndEachKeepsItsOverrid
     ASSERT_TRUE(dark);
     const RCPtr<TQ::LLookDescriptorBase> withText =
         TQ::LLookDescriptorBase::FindOrCreate(dark->GetClientPart(), nullptr, MarkedText(77));
-    dialog->GetBaseLookPanel()->SetLook(TQ::LLookDescriptor::Create(withText), false, dialog->GetEditedFont());
+    dialog->GetBaseLookPanel()->SetLook(TQ::LLookDescriptor::Create(withText), false,
+                                        dialog->GetEditedFont());
     dialog->GetBaseLookPanel()->SendNotification(TQ::LLookEditPanel::kCopyRequest);
 
     const LookList* looks = LooksOf(Knob(L"knob1"));
@@ -607,6 +626,52 @@ TEST_F(LookListPageTest, TurningOnAnOverrideKeepsTheLookTheControlNamesWhenAnoth
     EXPECT_EQ(dialog->GetLookNameBox()->GetText().ToStdWString(), L"Plain");
 }
 
+// An edit of a look's values on the base look tab keeps the look's name
+// when no other slot of the skins names it ("Dark", fancy's alone), the
+// look that had the name making way; a look other skins name too ("Plain")
+// keeps name and values for them, and the edit takes "Plain~2". Set back,
+// the slot has its own look under its own name again.
+TEST_F(LookListPageTest, AnEditedLookKeepsItsNameUnlessAnotherSlotNamesIt) {
+    const struct {
+        int32_t index;
+        const wchar_t* look;
+        const wchar_t* edited;
+    } cases[] = {{1, L"Dark", L"Dark"}, {0, L"Plain", L"Plain~2"}};
+    const RCPtr<LControlEditDlg> dialog = OpenKnob(L"knob1");
+    ASSERT_TRUE(dialog && dialog->GetBaseLookPanel());
+    ASSERT_GE(dialog->GetTabControl()->SelectTab(WString(L"looklist")), 0);
+    ASSERT_GE(dialog->GetLookTabControl()->SelectTabAt(0), 0);
+    const RCPtr<TQ::LNumericUpDown> left(dynamic_cast<TQ::LNumericUpDown*>(
+        TQTest::FindControlByPath(RCPtr<TQ::LControl>(dialog->GetBaseLookPanel().Get()),
+                                  L"panelClientAreaDefinition/panelClientPosition/panelEditPosition/"
+                                  L"numericUpDownClientOffsetLeft")
+            .Get()));
+    ASSERT_TRUE(left && left->GetTextBox());
+    const auto typeLeft = [&](const wchar_t* digits) {
+        left->GetTextBox()->ChangeText(WString(digits), true);
+        left->GetTextBox()->Validate();
+    };
+    const RCPtr<TQ::LLookDescriptorBase> plain = TQ::LLookDescriptorBase::Find(WString(L"Plain"), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WString(c.look).ToStdString());
+        dialog->GetSelectedLookBox()->SetSelectedIndex(c.index);
+        const RCPtr<TQ::LLookDescriptorBase> was = TQ::LLookDescriptorBase::Find(WString(c.look), false);
+        ASSERT_TRUE(was);
+        typeLeft(L"2");
+        const auto slot = [&] {
+            return (*LooksOf(Knob(L"knob1"))->GetAt(static_cast<uint32_t>(c.index)))->GetBase();
+        };
+        ASSERT_NE(slot().Get(), was.Get()) << "the edit was not applied";
+        EXPECT_EQ(slot()->GetName().ToStdWString(), c.edited);
+        EXPECT_EQ((*LooksOf(Root(kit, L"okButton"))->GetAt(0))->GetBase().Get(), plain.Get())
+            << "another skin's look changed";
+        EXPECT_EQ(plain->GetName().ToStdWString(), L"Plain");
+        typeLeft(L"0");
+        EXPECT_EQ(slot().Get(), was.Get()) << "set back, the slot has another look";
+        EXPECT_EQ(was->GetName().ToStdWString(), c.look);
+    }
+}
+
 // --- Renaming a look and the class ---------------------------------------------------------------------
 
 TEST_F(LookListPageTest, ALookIsRenamedThroughTheNameBoxMenuUnlessTheNameIsGeneratedOrEmpty) {
@@ -669,8 +734,9 @@ TEST_F(LookListPageTest, RenamingTheClassRenamesEveryInstanceAndReloadsThePage) 
     EXPECT_EQ(dialog->GetLoadCount(), loads + 1);
     EXPECT_EQ(Root(kit, L"meter")->GetClassName().ToStdWString(), L"Studio.Gauge");
     EXPECT_EQ(dialog->GetClassNameBox()->GetText().ToStdWString(), L"Studio.Gauge");
-    EXPECT_EQ(dialog->GetWorkingDescriptor()->GetSkinDescriptor()->GetSkinIdentifier()->ToString().ToStdWString(),
-              L"Studio.Gauge:plain");
+    EXPECT_EQ(
+        dialog->GetWorkingDescriptor()->GetSkinDescriptor()->GetSkinIdentifier()->ToString().ToStdWString(),
+        L"Studio.Gauge:plain");
     EXPECT_EQ(ItemTexts(*dialog->GetSkinBox()), (std::vector<std::wstring>{L"plain"}));
     EXPECT_TRUE(kit.GetMessageBoxes().empty()) << "no export without the application editor";
     // Not exported, the rename is an unexported edit for the application
@@ -721,7 +787,8 @@ TEST_F(LookListPageTest, RenamingAClassTheEditorUsesTooLeavesTheEditorsOwnWindow
                   "class Studio.Caption has no code in this program"),
               std::string::npos)
         << kit.GetMessageBoxes().back().text.ToStdString();
-    EXPECT_EQ(Child(kit, L"mainPanel", {L"group", L"label1"})->GetClassName().ToStdWString(), L"Studio.Caption");
+    EXPECT_EQ(Child(kit, L"mainPanel", {L"group", L"label1"})->GetClassName().ToStdWString(),
+              L"Studio.Caption");
     EXPECT_EQ(Child(kit, L"sizePanel", {L"relChild"})->GetClassName().ToStdWString(), L"Studio.Caption");
     EXPECT_EQ(EditorDescriptorsOfClass(kit, L"Framework.Label"), editorLabels);
     // The editor's windows are made as before.
@@ -773,7 +840,9 @@ TEST_F(WorkspaceTest, ARenamedClassIsExportedAtOnceWhileTheApplicationEditorIsOp
             LControlEditDlg::OpenForDescriptor(Root(*kit, L"meter"), PathTo({}));
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(TQ::LAppEditDlg::OpenAppEditor());
-        kit->WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Gauge").Click(L"buttonOK");
+        kit->WhenShown(L"dialogRenameSkin")
+            .SetText(L"textBoxNewSkinName", L"Studio.Gauge")
+            .Click(L"buttonOK");
         kit->AnswerMessageBox(1);
         Click(dialog->GetRenameClassButton());
         kit->Harness().RunIdle(3);
@@ -795,7 +864,8 @@ TEST_F(WorkspaceTest, AnEditAfterTheRenamesExportCountsAsUnexportedWhenItsDialog
     const std::unique_ptr<TQTest::EditorKit> kit = ReadWorkspace();
     const RCPtr<TQ::LAppEditDlg> appEditor = TQ::LAppEditDlg::OpenAppEditor();
     ASSERT_TRUE(appEditor);
-    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(Root(*kit, L"mainPanel"), PathTo({}));
+    const RCPtr<LControlEditDlg> dialog =
+        LControlEditDlg::OpenForDescriptor(Root(*kit, L"mainPanel"), PathTo({}));
     ASSERT_TRUE(dialog);
     kit->WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Board").Click(L"buttonOK");
     kit->AnswerMessageBox(1);
@@ -806,7 +876,9 @@ TEST_F(WorkspaceTest, AnEditAfterTheRenamesExportCountsAsUnexportedWhenItsDialog
     // The children page: knob1 takes the button skin "plain".
     dialog->GetChildrenListPanel()->GetList()->SetSelection(0, -1, true);
     kit->WhenShown(L"dialogAddEditChildControl").ChooseText(L"listBoxSkinName", L"plain").Click(L"buttonOK");
-    dialog->GetChildrenListPanel()->FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
+    dialog->GetChildrenListPanel()
+        ->FindChildByName(WString(L"buttonEditChild"))
+        ->SendNotification(L"NID_LEFT_CLICK");
     kit->Harness().RunIdle(3);
     ASSERT_EQ(Child(*kit, L"mainPanel", {L"knob1"})->GetSkinName().ToStdWString(), L"plain");
     EXPECT_TRUE(appEditor->IsDirty());
@@ -851,8 +923,8 @@ TEST_F(WorkspaceTest, TheExternalFileToggleSavesTheSkinToAFileOfItsOwnThatReadsB
     }
     bool found = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "AppSkins"))
-        found = found || (entry.path().stem() == "fancy" && entry.path().parent_path().filename() ==
-                                                                "Framework.Button");
+        found = found || (entry.path().stem() == "fancy" &&
+                          entry.path().parent_path().filename() == "Framework.Button");
     EXPECT_TRUE(found) << "no file of its own for Framework.Button:fancy";
 
     const std::unique_ptr<TQTest::EditorKit> again = ReadWorkspace();
@@ -861,8 +933,7 @@ TEST_F(WorkspaceTest, TheExternalFileToggleSavesTheSkinToAFileOfItsOwnThatReadsB
     EXPECT_EQ(knob1->GetSkinName().ToStdWString(), L"fancy");
     EXPECT_TRUE(knob1->GetSkinDescriptor()->IsStoredSeparately());
     EXPECT_FALSE(knob1->GetLayout()->visible);
-    const RCPtr<LControlEditDlg> dialog =
-        LControlEditDlg::OpenForDescriptor(knob1, PathTo({L"mainPanel"}));
+    const RCPtr<LControlEditDlg> dialog = LControlEditDlg::OpenForDescriptor(knob1, PathTo({L"mainPanel"}));
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->GetExternalFileToggle()->IsOn());
     EXPECT_FALSE(dialog->IsUnsaved());

@@ -228,8 +228,9 @@ TEST_F(ProgramSkinExportTest, ATextOverrideOfOneControlLeavesTheSharedLookAsItWa
 }
 
 // A colour edited and then set back by hand is no edit of the file: the
-// look is the named look again (not another look of the same values), its
-// text part the standard density's throughout.
+// look keeps its name throughout and is the named look again (not another
+// look of the same values), its text part the standard density's
+// throughout.
 TEST_F(ProgramSkinExportTest, AColourSetBackByHandExportsTheFileAsItWas) {
     const RCPtr<LControlEditDlg> dialog = Open({L"mainControl", L"viewDevice", L"productLabel"});
     ASSERT_TRUE(dialog);
@@ -243,7 +244,9 @@ TEST_F(ProgramSkinExportTest, AColourSetBackByHandExportsTheFileAsItWas) {
     TypeHex(*look, L"FFFF4040");
     const RCPtr<TQ::LLookDescriptor> edited =
         *dialog->GetWorkingDescriptor()->GetSkinDescriptor()->GetLookList()->GetAt(0);
-    ASSERT_NE(edited->GetBase()->GetName(), named) << "the colour was not applied";
+    ASSERT_NE(edited->GetBase().Get(), before->GetBase().Get()) << "the colour was not applied";
+    // No other skin lists the look: the new values keep its name.
+    EXPECT_EQ(edited->GetBase()->GetName(), named);
     const TQ::LVisualPartDescriptor* editedPart = edited->GetBase()->GetText()->GetPart().Get();
     EXPECT_EQ(editedPart->GetWidth(), textPart->GetWidth()) << "the keyed copy's part is of another density";
     EXPECT_EQ(editedPart->GetHeight(), textPart->GetHeight());

@@ -1,7 +1,9 @@
 #include "TQFramework/SkinTools/CodeGeneration.h"
 
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/SkinTools/SkeletonSources.h"
 #include "TQFramework/SkinTools/tests/SkinToolsFixture.h"
+#include "testing/TempFolder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -170,8 +172,8 @@ protected:
         m_list = m_view = m_last = nullptr;
         CodeGenerationTest::TearDown();
     }
-    void Export(const std::vector<const wchar_t*>& types) {
-        CodeGenerationRun run = MakeRun(types);
+    void Export(const std::vector<const wchar_t*>& types, const SkinWorkspace* workspace = nullptr) {
+        CodeGenerationRun run = MakeRun(types, {}, {}, workspace);
         GenerateApplicationCode(run);
         m_report = run.GetReportText();
         m_failed = run.HasFailures();
@@ -256,6 +258,60 @@ TEST_F(UndoneEditTest, ASkeletonEditedByHandStaysWhenItsClassGoes) {
     GenerateSkeletonSources(skeletonsOnly);
     EXPECT_TRUE(Exists("AppSkins/SkeletonSources/M_View.h")) << skeletonsOnly.GetReportText();
     EXPECT_TRUE(Exists("AppSkins/SkeletonSources/A_List.cpp")) << skeletonsOnly.GetReportText();
+}
+
+// A workspace reached through a link, the root itself or a folder above
+// it: a skeleton left of a class no longer generated is no link and was not
+// changed, so it goes, as in a workspace reached directly; one that is a
+// link itself stays, said to be one.
+TEST_F(UndoneEditTest, AStaleSkeletonGoesInAWorkspaceReachedThroughALink) {
+    const std::vector<const wchar_t*> all = {L"A.List", L"Foo.Panel", L"Framework.Button", L"M.View",
+                                             L"Z.View"};
+    const std::filesystem::path real(Root());
+    const TQ::Testing::TempFolder links("tq-skintools-links");
+    const std::filesystem::path rootLink = std::filesystem::path(links.Path()) / "workspace";
+    const std::filesystem::path folderLink = std::filesystem::path(links.Path()) / "above";
+    std::filesystem::create_directory_symlink(real, rootLink);
+    std::filesystem::create_directory_symlink(real.parent_path(), folderLink);
+    const struct {
+        const char* link;
+        std::filesystem::path root;
+    } cases[] = {
+        {"the root is a link", rootLink},
+        {"a folder above the root is a link", folderLink / real.filename()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const SkinWorkspace linked{WString(c.root.string().c_str())};
+        SetApplication({m_list, m_panel, m_view, m_last});
+        Export(all, &linked);
+        ASSERT_FALSE(m_failed) << m_report;
+        ASSERT_TRUE(Exists("AppSkins/SkeletonSources/M_View.h")) << m_report;
+
+        SetApplication({m_list, m_panel, m_last});
+        Export({L"A.List", L"Foo.Panel", L"Framework.Button", L"Z.View"}, &linked);
+        EXPECT_FALSE(m_failed) << m_report;
+        EXPECT_FALSE(Exists("AppSkins/SkeletonSources/M_View.h")) << m_report;
+        EXPECT_FALSE(Exists("AppSkins/SkeletonSources/M_View.cpp")) << m_report;
+        EXPECT_EQ(m_report.find("changed after it was generated"), std::string::npos) << m_report;
+    }
+
+    // A skeleton that is itself a link stays, and the report says so: what
+    // it leads to is no file the generator wrote.
+    SetApplication({m_list, m_panel, m_view, m_last});
+    Export(all);
+    ASSERT_FALSE(m_failed) << m_report;
+    const std::filesystem::path aside = std::filesystem::path(links.Path()) / "M_View.h";
+    std::filesystem::copy_file(PathOf("AppSkins/SkeletonSources/M_View.h"), aside);
+    std::filesystem::remove(PathOf("AppSkins/SkeletonSources/M_View.h"));
+    std::filesystem::create_symlink(aside, PathOf("AppSkins/SkeletonSources/M_View.h"));
+    SetApplication({m_list, m_panel, m_last});
+    Export({L"A.List", L"Foo.Panel", L"Framework.Button", L"Z.View"});
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("AppSkins/SkeletonSources/M_View.h"))) << m_report;
+    EXPECT_NE(m_report.find("kept " + PathOf("AppSkins/SkeletonSources/M_View.h") +
+                            ": no class is generated into it any more, but it is a link"),
+              std::string::npos)
+        << m_report;
 }
 
 TEST_F(CodeGenerationTest, NothingIsWrittenWithoutAWorkspace) {

@@ -72,13 +72,15 @@ protected:
         m_application = TQ::LApplicationDescriptor::Create(L"Generation test", skins);
     }
 
-    // A run over the workspace and the application, with these types in use
-    // and the framework's usual classes.
+    // A run over the workspace (the test's own unless another is given) and
+    // the application, with these types in use and the framework's usual
+    // classes.
     TQ::SkinUtils::CodeGenerationRun MakeRun(const std::vector<const wchar_t*>& typesInUse,
                                              TQ::SkinUtils::SkeletonConflictResolver resolver = {},
-                                             Platform::WriteFault fault = {}) {
+                                             Platform::WriteFault fault = {},
+                                             const TQ::SkinWorkspace* workspace = nullptr) {
         TQ::SkinUtils::CodeGenerationInput input;
-        input.workspace = &m_workspace;
+        input.workspace = workspace != nullptr ? workspace : &m_workspace;
         input.application = m_application;
         TQ::StringArray types;
         for (const wchar_t* type : typesInUse)

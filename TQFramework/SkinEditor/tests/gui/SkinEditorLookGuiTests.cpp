@@ -63,6 +63,33 @@ class UndoneLookGuiTest : public SkinEditorRoundTripGuiTest {};
 class CopiedSkinGuiTest : public SkinEditorRoundTripGuiTest {};
 class RenamedLookGuiTest : public SkinEditorRoundTripGuiTest {};
 
+using Json = nlohmann::json;
+
+// The array of document at key (an empty one without).
+const Json& ArrayAt(const Json& document, const char* key) {
+    static const Json kNone = Json::array();
+    const auto found = document.find(key);
+    return found != document.end() && found->is_array() ? *found : kNone;
+}
+
+// The colour of the text of the look named look in a descriptor document:
+// its text part's colorizer's; empty when a step is missing.
+std::string TextColourOf(const Json& document, const std::string& look) {
+    const auto named = [](const Json& array, const std::string& name) -> const Json* {
+        for (const Json& item : array)
+            if (item.value("name", "") == name)
+                return &item;
+        return nullptr;
+    };
+    const Json* entry = named(ArrayAt(document, "looks"), look);
+    if (entry == nullptr || !entry->contains("text") || !(*entry)["text"].contains("part"))
+        return {};
+    const Json* part = named(ArrayAt(document, "parts"), (*entry)["text"]["part"].get<std::string>());
+    const Json* colorizer =
+        part != nullptr ? named(ArrayAt(document, "colorizers"), part->value("colorizer", "")) : nullptr;
+    return colorizer != nullptr ? colorizer->value("color", "") : std::string();
+}
+
 // Skins > Add with the selected skin copied, the new skin named name.
 void AddSkin(EditorDriver& driver, TQ::LAppEditDlg& appEditor, const char* name) {
     bool added = false;
@@ -165,11 +192,11 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
     EXPECT_GT(shownOnScreen, 0u) << "no other label of the skin shows on the SEQUENCER page";
     EXPECT_TRUE(notShowing.empty()) << notShowing.size() << " of the skin's controls do not show the edit, "
                                     << (notShowing.empty() ? "" : notShowing[0]) << " among them";
-    // The export writes the look the window shows, which the workspace did not hold.
+    // The export writes the look the window shows, in the new colour.
     ASSERT_FALSE(editedLook.empty());
-    EXPECT_EQ(descriptorBefore.find("\"" + editedLook + "\""), std::string::npos);
-    EXPECT_NE(ReadFile(descriptorFile).find("\"" + editedLook + "\""), std::string::npos)
-        << "the export did not write the look " << editedLook;
+    EXPECT_NE(TextColourOf(Json::parse(descriptorBefore), editedLook), "#40FF40FF");
+    EXPECT_EQ(TextColourOf(Json::parse(ReadFile(descriptorFile)), editedLook), "#40FF40FF")
+        << "the export did not write the look " << editedLook << " in the new colour";
 }
 
 // A skin added to the workspace's two and exported leaves the next start
@@ -217,8 +244,6 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
     EXPECT_EQ(program.Close(main), std::optional<int>(0)) << program.StandardError();
 }
 
-using Json = nlohmann::json;
-
 // Every file below folder by its relative path, with its bytes.
 std::map<std::string, std::string> ReadFiles(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
@@ -232,13 +257,6 @@ std::map<std::string, std::string> ReadFiles(const std::filesystem::path& folder
 // own record and every control definition it reaches, each with the looks
 // of its look list, one per line in name order. Equal texts: the skin is
 // as it was, down to its looks.
-// The array of document at key (an empty one without).
-const Json& ArrayAt(const Json& document, const char* key) {
-    static const Json kNone = Json::array();
-    const auto found = document.find(key);
-    return found != document.end() && found->is_array() ? *found : kNone;
-}
-
 std::string SkinAsWritten(const Json& document, const std::string& skin) {
     std::map<std::string, const Json*> definitions;
     for (const Json& control : ArrayAt(document, "controls"))
@@ -573,12 +591,24 @@ TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
     EXPECT_TRUE(ReadFile(descriptorFile) == before) << "the descriptor differs from the one before the edit";
 }
 
+// The failures the running test has recorded so far.
+int FailuresSoFar() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestResult* result = test != nullptr ? test->result() : nullptr;
+    int count = 0;
+    for (int i = 0; result != nullptr && i < result->total_part_count(); ++i)
+        count += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return count;
+}
+
 // Runs steps in the skin editor started in a process of its own, as a start
 // of the program: what the steps find wrong is printed there, and the
 // answer is 0 when they found nothing and the program ended well. The
 // test's own process never starts the display, so that each child starts
 // it afresh.
 int RunEditorApart(const std::string& workspacePath, const std::function<void(EditorDriver&)>& steps) {
+    // The child inherits what the test found before it: only its own count.
+    const int before = FailuresSoFar();
     return TQ::Testing::RunIsolated({}, {}, false, [&] {
         std::string reason;
         if (!TQTest::OpenDisplay(reason)) {
@@ -599,7 +629,7 @@ int RunEditorApart(const std::string& workspacePath, const std::function<void(Ed
         leaveUnsaved.reset();
         EXPECT_EQ(exitCode, 0);
         std::fflush(nullptr);
-        return ::testing::Test::HasFailure() ? 1 : 0;
+        return FailuresSoFar() > before ? 1 : 0;
     });
 }
 
@@ -607,10 +637,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The same as UndoneLookGuiTest, with the program started again between
-// the edit's export and the colour typed back: nothing in the files names
-// the look the hint had any more (no skin lists it), and the look typed
-// back is still found under that name, not another skin's.
+// The same as UndoneLookGuiTest, with the program started again after each
+// exported edit: once nothing in the files names the look the hint had (no
+// skin lists it), and again once a later edit's look has the name the hint's
+// look had in the files. The colour typed back takes that name again, and
+// the export writes the workspace as it was, byte for byte.
 class UndoneLookAfterRestartGuiTest : public SkinEditorRoundTripGuiTest {
 protected:
     // The display is the child processes' (RunEditorApart).
@@ -620,59 +651,78 @@ protected:
     }
 };
 
-TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterARestartExportsTheLookAsItWas) {
-    const std::filesystem::path descriptorFile = DescriptorFile();
+TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterRestartsExportsTheWorkspaceAsItWas) {
+    // The colours each start types, each edit exported; empty: the colour
+    // the hint had at first.
+    const struct {
+        const char* edits;
+        std::vector<std::vector<std::string>> starts;
+    } cases[] = {
+        {"one exported edit, typed back after a restart", {{"FF40FF40"}, {""}}},
+        {"two exported edits with a restart between, typed back after another",
+         {{"FF40FF40"}, {"FF4040FF"}, {""}}},
+    };
     const TQ::Testing::TempFolder notes("tq-undone-look");
-    const std::filesystem::path before = std::filesystem::path(notes.Path()) / "before.dsc";
     const std::filesystem::path oldHex = std::filesystem::path(notes.Path()) / "old-hex";
     const std::filesystem::path looks = std::filesystem::path(notes.Path()) / "looks";
-    std::vector<std::string> exportBoxes;
-    // The first start: the descriptor as the editor exports it, then the
-    // hint's colour edited and exported.
-    ASSERT_EQ(RunEditorApart(workspace->Path(),
-                             [&](EditorDriver& driver) {
-                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
-                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
-                                 TQTest::ExportAppEdits(exportBoxes);
-                                 WriteFile(before, ReadFile(descriptorFile));
-                                 WriteFile(looks, LookZeroOf(*hint)->GetName().ToStdString() + "\n");
-                                 std::string was;
-                                 ASSERT_NO_FATAL_FAILURE(
-                                     TypeColourAndExport(driver, hint, "FF40FF40", &was, exportBoxes));
-                                 WriteFile(oldHex, was);
-                                 WriteFile(looks, ReadFile(looks) +
-                                                      LookZeroOf(*hint)->GetName().ToStdString() + "\n");
-                             }),
-              0)
-        << "the first start failed";
-    const std::string edited = ReadFile(descriptorFile);
-    ASSERT_FALSE(ReadFile(before).empty());
-    ASSERT_NE(edited, ReadFile(before)) << "the colour edit was not exported";
-    ASSERT_FALSE(ReadFile(oldHex).empty());
-    // The second start: the old colour typed back and exported.
-    ASSERT_EQ(RunEditorApart(workspace->Path(),
-                             [&](EditorDriver& driver) {
-                                 const RCPtr<TQ::LControl> hint = HintLabel(driver);
-                                 ASSERT_TRUE(hint && LookZeroOf(*hint));
-                                 ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, ReadFile(oldHex),
-                                                                             nullptr, exportBoxes));
-                                 WriteFile(looks,
-                                           ReadFile(looks) + LookZeroOf(*hint)->GetName().ToStdString());
-                                 driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBackAfterRestart");
-                             }),
-              0)
-        << "the second start failed";
-    std::istringstream names(ReadFile(looks));
-    std::string lookBefore, lookEdited, lookAfter;
-    std::getline(names, lookBefore);
-    std::getline(names, lookEdited);
-    std::getline(names, lookAfter);
-    // The edited look is named from the one it replaced.
-    EXPECT_EQ(lookEdited.rfind(lookBefore + "~", 0), 0u) << "the edited look is named " << lookEdited;
-    EXPECT_EQ(lookAfter, lookBefore) << "the colour typed back (" << ReadFile(oldHex)
-                                     << ") took another look";
-    EXPECT_TRUE(ReadFile(descriptorFile) == ReadFile(before))
-        << "the descriptor differs from the one before the edit";
+    const std::filesystem::path before = std::filesystem::path(notes.Path()) / "before";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edits);
+        std::vector<std::string> exportBoxes;
+        std::filesystem::remove_all(before);
+        for (size_t start = 0; start < c.starts.size(); ++start) {
+            const std::vector<std::string>& colours = c.starts[start];
+            const bool first = start == 0;
+            ASSERT_EQ(RunEditorApart(
+                          workspace->Path(),
+                          [&](EditorDriver& driver) {
+                              const RCPtr<TQ::LControl> hint = HintLabel(driver);
+                              ASSERT_TRUE(hint && LookZeroOf(*hint));
+                              if (first) {
+                                  // The workspace as the editor exports it, before any edit.
+                                  TQTest::ExportAppEdits(exportBoxes);
+                                  std::filesystem::copy(workspace->Path(), before,
+                                                        std::filesystem::copy_options::recursive);
+                                  WriteFile(looks, LookZeroOf(*hint)->GetName().ToStdString());
+                              }
+                              for (size_t i = 0; i < colours.size(); ++i) {
+                                  std::string was;
+                                  const std::string hex = colours[i].empty() ? ReadFile(oldHex) : colours[i];
+                                  ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(
+                                      driver, hint, hex, first && i == 0 ? &was : nullptr, exportBoxes));
+                                  if (first && i == 0)
+                                      WriteFile(oldHex, was);
+                              }
+                              WriteFile(looks,
+                                        ReadFile(looks) + "\n" + LookZeroOf(*hint)->GetName().ToStdString());
+                          }),
+                      0)
+                << "start " << start + 1 << " failed";
+            ASSERT_FALSE(ReadFile(oldHex).empty());
+        }
+        std::istringstream names(ReadFile(looks));
+        std::vector<std::string> lookNames;
+        for (std::string name; std::getline(names, name);)
+            lookNames.push_back(name);
+        ASSERT_EQ(lookNames.size(), c.starts.size() + 1);
+        // Every look the hint showed after an edit has the name its look
+        // had in the files.
+        for (size_t i = 1; i < lookNames.size(); ++i)
+            EXPECT_EQ(lookNames[i], lookNames[0])
+                << "after start " << i << " the hint's look is named otherwise";
+        const std::map<std::string, std::string> filesBefore = ReadFiles(before);
+        const std::map<std::string, std::string> filesAfter = ReadFiles(workspace->Path());
+        for (const auto& [name, bytes] : filesBefore) {
+            const auto after = filesAfter.find(name);
+            if (after == filesAfter.end())
+                ADD_FAILURE() << name << " is gone";
+            else if (after->second != bytes)
+                ADD_FAILURE() << name << " differs from the one before the edits: "
+                              << FirstDifference(bytes, after->second);
+        }
+        for (const auto& [name, bytes] : filesAfter)
+            EXPECT_EQ(filesBefore.count(name), 1u) << name << " is new";
+    }
 }
 
 } // namespace RoundTripGuiTests

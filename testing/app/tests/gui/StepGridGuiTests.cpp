@@ -3,7 +3,8 @@
 // grid's cells, the row past the view included, each focused cell scrolled
 // into view, and Ctrl+Tab leaves the grid; and after File > Open the key
 // step editor shows the note the opened program holds at its step, taking
-// edits, or closes when that step holds none.
+// edits, or closes when that step holds none, its keys going to the cell
+// of the note it edited, which shows the focus ring.
 // Screenshots: test-artifacts/StepGrid-*.png.
 #include "DeviceControl/GeneratedCode/Engine/Inc/RootModuleEngine.h"
 #include "Panel/Main/Application.h"
@@ -139,6 +140,51 @@ TEST_F(StepGridGuiTest, TabWalksTheKeyGridsCellsIntoViewAndCtrlTabLeavesIt) {
     });
 }
 
+// The program's model and its File menu as a test drives them: values set
+// in the engine, programs saved and opened from the File menu, the
+// desktop's file chooser answering with the test's paths while the object
+// lives.
+class ProgramFiles {
+public:
+    ProgramFiles(EditorDriver& driver, TQ::OSWindow& main)
+        : m_engine(driver.Application()->GetEngine()), m_main(main), m_scope(WithChooser(m_chooser)) {}
+
+    bool HasEngine() const { return static_cast<bool>(m_engine); }
+    void Set(int32_t id, std::vector<uint8_t> bytes) const {
+        ASSERT_GE(m_engine->SetParamValue(
+                      TQ::ParamDescriptor(id),
+                      TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))),
+                  0);
+    }
+    std::vector<uint8_t> Model(int32_t id) const {
+        TQ::Variant value;
+        m_engine->GetParamValue(TQ::ParamDescriptor(id), value);
+        uint32_t size = 0;
+        const uint8_t* bytes = value.GetDataConst(size);
+        return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    }
+    void Open(const std::string& path) { FileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", path); }
+    void Save(const std::string& path) { FileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", path); }
+
+private:
+    // The File menu's command, its chooser answered with path.
+    void FileMenu(const wchar_t* command, const std::string& path) {
+        m_chooser.answers.push_back({path});
+        ASSERT_TRUE(EditorDriver::ChooseMenuEntry(m_main, L"mainMenu/File", command));
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return m_chooser.answers.empty(); }, 5000)) << "no chooser ran";
+    }
+    static TQ::DesktopBackends WithChooser(TQTest::FakeFileChooser& chooser) {
+        TQ::DesktopBackends backends = TQ::DesktopServices::Get();
+        backends.fileChooser = &chooser;
+        return backends;
+    }
+
+    TQ::RCPtr<LRootModuleEngine> m_engine;
+    TQ::OSWindow& m_main;
+    TQTest::FakeFileChooser m_chooser;
+    TQ::DesktopBackendsScope m_scope;
+};
+
 // The step editor shows a note the user added (a double click on an empty
 // cell of D (3), step 12). The program opened from a file has no such note,
 // but another note at step 12 that was already there: the step editor
@@ -153,44 +199,18 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
     driver.Run([&] {
         TQ::OSWindow* main = driver.MainWindow();
         ASSERT_NE(main, nullptr);
-        const TQ::RCPtr<LRootModuleEngine> engine = driver.Application()->GetEngine();
-        ASSERT_TRUE(engine);
-        const auto set = [&](int32_t id, std::vector<uint8_t> bytes) {
-            ASSERT_GE(engine->SetParamValue(
-                          TQ::ParamDescriptor(id),
-                          TQ::Variant::FromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))),
-                      0);
-        };
-        const auto model = [&](int32_t id) {
-            TQ::Variant value;
-            engine->GetParamValue(TQ::ParamDescriptor(id), value);
-            uint32_t size = 0;
-            const uint8_t* bytes = value.GetDataConst(size);
-            return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
-        };
-        // The desktop's file chooser answers with the test's files.
-        TQTest::FakeFileChooser chooser;
-        TQ::DesktopBackends backends = TQ::DesktopServices::Get();
-        backends.fileChooser = &chooser;
-        const TQ::DesktopBackendsScope chooserScope(backends);
-        const auto fileMenu = [&](const wchar_t* command, const std::string& path) {
-            chooser.answers.push_back({path});
-            ASSERT_TRUE(EditorDriver::ChooseMenuEntry(*main, L"mainMenu/File", command));
-            ASSERT_TRUE(TQTest::PumpUntil([&] { return chooser.answers.empty(); }, 5000)) << "no chooser ran";
-        };
-        const auto open = [&](const std::string& path) {
-            fileMenu(L"NID_MENU_FILE_LOAD_PRESET_FROM_FILE", path);
-        };
+        ProgramFiles files(driver, *main);
+        ASSERT_TRUE(files.HasEngine());
         // The two programs, saved from the File menu: C (3) at step 3 and
         // F# (5) in the second slot of step 12; then C (3) alone.
-        set(Slot(2, 0), {60, 100, 1});
-        set(Slot(11, 1), {90, 70, 1});
-        fileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", withNote);
-        set(Slot(11, 1), {0, 0, 0});
-        fileMenu(L"NID_MENU_FILE_SAVE_PRESET_TO_FILE", withoutNote);
+        files.Set(Slot(2, 0), {60, 100, 1});
+        files.Set(Slot(11, 1), {90, 70, 1});
+        files.Save(withNote);
+        files.Set(Slot(11, 1), {0, 0, 0});
+        files.Save(withoutNote);
         ASSERT_TRUE(TQTest::PumpUntil(
             [&] { return std::filesystem::exists(withNote) && std::filesystem::exists(withoutNote); }, 5000));
-        open(withNote);
+        files.Open(withNote);
         const TQ::RCPtr<TQ::LKeySequencerEditView> keys = ShowKeyGrid(*main);
         ASSERT_TRUE(keys);
         const auto header = [&] { return keys->GetHeaderLabel()->GetText().ToStdString(); };
@@ -208,13 +228,13 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
             << "the double click added no note";
         EXPECT_TRUE(TQTest::PumpUntil([&] { return header() == "Edit Note D (3) Step 12"; }, 3000))
             << header();
-        EXPECT_EQ(model(Slot(11, 0)), (std::vector<uint8_t>{62, 100, 1}));
+        EXPECT_EQ(files.Model(Slot(11, 0)), (std::vector<uint8_t>{62, 100, 1}));
         EditorDriver::KeepScreenshot(*main, "StepGrid-NoteAdded");
         // Its velocity is clicked: the keys go there, the caret where it was pressed.
         ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
 
         // The program opened again: D (3) goes, F# (5) at step 12 stays.
-        open(withNote);
+        files.Open(withNote);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(62, 11); }, 5000));
         EXPECT_TRUE(TQTest::PumpUntil([&] { return header() == "Edit Note F# (5) Step 12"; }, 3000))
             << header();
@@ -228,14 +248,14 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
         TQTest::PressKeys("Return");
         EXPECT_TRUE(TQTest::PumpUntil(
             [&] {
-                return model(Slot(11, 1)) == std::vector<uint8_t>{90, 80, 1};
+                return files.Model(Slot(11, 1)) == std::vector<uint8_t>{90, 80, 1};
             },
             5000))
             << "the velocity typed did not reach F# (5): the field shows "
             << keys->GetVelocityField()->GetTextBox()->GetText().ToStdString();
 
         // A program without a note at step 12: the step editor closes.
-        open(withoutNote);
+        files.Open(withoutNote);
         ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(90, 11); }, 5000));
         EXPECT_TRUE(TQTest::PumpUntil([&] { return !keys->GetStepEditor()->IsShowing(); }, 3000))
             << "the step editor still shows \"" << header() << "\"";
@@ -261,6 +281,85 @@ TEST_F(StepGridGuiTest, AfterFileOpenTheKeyStepEditorShowsTheNoteAtItsStepOrClos
             3000))
             << "the cell shows look " << edited->GetActiveLookIndex() << ", not the focused one";
         EditorDriver::KeepScreenshot(*main, "StepGrid-OpenedNoNoteAtTheStep");
+    });
+}
+
+// The ring a focused cell of the key grid shows (the skin's look for a lit
+// cell: a white edge; for a dark one: the focus colour), read from the
+// screen along the cell's top edge past its left cap.
+bool ShowsFocusRing(TQ::OSWindow& main, const TQ::LButton& cell, const std::string& name) {
+    TQTest::Screenshot shot;
+    if (!EditorDriver::KeepScreenshot(main, name, &shot))
+        return false;
+    const TQ::PointT<double> at = cell.GetWindowPosition();
+    const int32_t x0 = static_cast<int32_t>(at.x);
+    const int32_t y0 = static_cast<int32_t>(at.y);
+    const int32_t width = static_cast<int32_t>(cell.GetBounds().width);
+    const uint32_t ring = cell.IsOn() ? 0xFFFFFF : 0x5CC8D6;
+    int32_t shown = 0;
+    int32_t looked = 0;
+    for (int32_t x = x0 + 4; x < x0 + width - 2 && x < shot.width; ++x, ++looked)
+        shown += y0 >= 0 && y0 < shot.height && TQTest::IsCloseColor(shot.At(x, y0), ring, 8) ? 1 : 0;
+    return looked > 0 && shown == looked;
+}
+
+// The step editor shows a note the user added (D (3), step 12) and its
+// velocity field has the keys; the program opened then holds only C (3) at
+// steps 1 and 2. The step editor closes, and its keys go to the cell of the
+// note it edited, which shows the focus ring on the screen.
+TEST_F(StepGridGuiTest, AfterFileOpenOfNotesElsewhereTheControlWithTheKeysShowsTheRing) {
+    TQ::Testing::TempFolder folder("tq-step-grid");
+    const std::string elsewhere = folder / "elsewhere.cordaone";
+    EditorDriver driver;
+    driver.Run([&] {
+        TQ::OSWindow* main = driver.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ProgramFiles files(driver, *main);
+        ASSERT_TRUE(files.HasEngine());
+        // The program saved: C (3) two steps long from step 1; then the
+        // model without it.
+        files.Set(Slot(0, 0), {60, 100, 2});
+        files.Set(Slot(1, 0), {60, 100, 127});
+        files.Save(elsewhere);
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return std::filesystem::exists(elsewhere); }, 5000));
+        files.Set(Slot(0, 0), {0, 0, 0});
+        files.Set(Slot(1, 0), {0, 0, 0});
+        const TQ::RCPtr<TQ::LKeySequencerEditView> keys = ShowKeyGrid(*main);
+        ASSERT_TRUE(keys);
+        ASSERT_TRUE(TQTest::PumpUntil([&] { return !keys->IsCellOn(60, 0); }, 5000));
+
+        const TQ::RCPtr<TQ::LButton> cell = keys->GetStepButton(62, 11);
+        ASSERT_TRUE(cell);
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(EditorDriver::ScreenCentre(*cell, x, y));
+        TQTest::DoubleClick(x, y);
+        ASSERT_TRUE(TQTest::PumpUntil(
+            [&] { return keys->IsCellOn(62, 11) && keys->GetStepEditor()->IsShowing(); }, 5000))
+            << "the double click added no note";
+        ASSERT_TRUE(EditorDriver::ClickAt(*keys->GetVelocityField()->GetTextBox()));
+        ASSERT_TRUE(keys->GetVelocityField()->GetTextBox()->HasFocus());
+
+        files.Open(elsewhere);
+        ASSERT_TRUE(
+            TQTest::PumpUntil([&] { return keys->IsCellOn(60, 0) && !keys->IsCellOn(62, 11); }, 5000));
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return !keys->GetStepEditor()->IsShowing(); }, 3000))
+            << "the step editor still shows";
+        // The keys go to the cell of the note the step editor edited, not
+        // to the opened program's first note (whose look when focused, a
+        // white edge, is the one of the note being edited).
+        TQ::LRootWindow& window = *keys->GetRootWindow();
+        const TQ::RCPtr<TQ::LControl> focus = window.GetFocusControl();
+        const auto* focused = dynamic_cast<const TQ::LButton*>(focus.Get());
+        ASSERT_NE(focused, nullptr) << "the keys are on \""
+                                    << (focus ? focus->GetName().ToStdString() : std::string("nothing"))
+                                    << "\", no cell";
+        EXPECT_EQ(focused, cell.Get()) << "the keys are on \"" << focused->GetName().ToStdString()
+                                       << "\", not on the cell of the note the step editor edited";
+        EXPECT_TRUE(TQTest::PumpUntil(
+            [&] { return ShowsFocusRing(*main, *focused, "StepGrid-OpenedNotesElsewhere"); }, 3000))
+            << "\"" << focused->GetName().ToStdString() << "\" has the keys and shows look "
+            << focused->GetActiveLookIndex() << ", no focus ring";
     });
 }
 
