@@ -271,6 +271,19 @@ void StartPoll(std::function<bool()> check, std::function<void()> onTimeout, int
         poll);
 }
 
+// A token owning state (which has a member source), whose check runs every
+// 50 ms from the main loop (nested ones too) as long as the token lives.
+template <class State>
+std::shared_ptr<void> CheckWhileHeld(State* state, GSourceFunc check) {
+    state->source = g_timeout_add(50, check, state);
+    return std::shared_ptr<void>(state, [](void* data) {
+        auto* current = static_cast<State*>(data);
+        if (GSource* source = g_main_context_find_source_by_id(nullptr, current->source))
+            g_source_destroy(source);
+        delete current;
+    });
+}
+
 } // namespace
 
 void EditorDriver::WhenWindowShows(const std::wstring& rootName,
@@ -349,47 +362,37 @@ std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std:
         void* waitedFor = nullptr;
         gint64 waitingSince = 0;
     };
-    auto* answerer = new Answerer{answer, texts, focusTimeoutMs};
-    answerer->source = g_timeout_add(
-        50,
-        [](gpointer data) -> gboolean {
-            auto* current = static_cast<Answerer*>(data);
-            auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
-            if (box == nullptr || !gtk_widget_get_mapped(box)) {
-                current->answered = nullptr;
-                return G_SOURCE_CONTINUE;
-            }
-            if (box == current->answered)
-                return G_SOURCE_CONTINUE;
-            gchar* primary = nullptr;
-            g_object_get(box, "text", &primary, nullptr);
-            const std::string text = primary ? primary : "";
-            g_free(primary);
-            if (!gtk_window_is_active(GTK_WINDOW(box))) {
-                if (box != current->waitedFor) {
-                    current->waitedFor = box;
-                    current->waitingSince = g_get_monotonic_time();
-                }
-                if (g_get_monotonic_time() - current->waitingSince <
-                    static_cast<gint64>(current->focusTimeoutMs) * 1000)
-                    return G_SOURCE_CONTINUE;
-                // Left unanswered, the box would hold the test in its loop.
-                ADD_FAILURE() << "a message box did not get the keyboard focus within "
-                              << current->focusTimeoutMs << " ms: \"" << text << "\"";
-            }
-            current->answered = box;
-            current->waitedFor = nullptr;
-            if (current->texts != nullptr)
-                current->texts->push_back(text);
-            gtk_dialog_response(GTK_DIALOG(box), current->answer);
-            return G_SOURCE_CONTINUE;
-        },
-        answerer);
-    return std::shared_ptr<void>(answerer, [](void* data) {
+    return CheckWhileHeld(new Answerer{answer, texts, focusTimeoutMs}, [](gpointer data) -> gboolean {
         auto* current = static_cast<Answerer*>(data);
-        if (GSource* source = g_main_context_find_source_by_id(nullptr, current->source))
-            g_source_destroy(source);
-        delete current;
+        auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+        if (box == nullptr || !gtk_widget_get_mapped(box)) {
+            current->answered = nullptr;
+            return G_SOURCE_CONTINUE;
+        }
+        if (box == current->answered)
+            return G_SOURCE_CONTINUE;
+        gchar* primary = nullptr;
+        g_object_get(box, "text", &primary, nullptr);
+        const std::string text = primary ? primary : "";
+        g_free(primary);
+        if (!gtk_window_is_active(GTK_WINDOW(box))) {
+            if (box != current->waitedFor) {
+                current->waitedFor = box;
+                current->waitingSince = g_get_monotonic_time();
+            }
+            if (g_get_monotonic_time() - current->waitingSince <
+                static_cast<gint64>(current->focusTimeoutMs) * 1000)
+                return G_SOURCE_CONTINUE;
+            // Left unanswered, the box would hold the test in its loop.
+            ADD_FAILURE() << "a message box did not get the keyboard focus within " << current->focusTimeoutMs
+                          << " ms: \"" << text << "\"";
+        }
+        current->answered = box;
+        current->waitedFor = nullptr;
+        if (current->texts != nullptr)
+            current->texts->push_back(text);
+        gtk_dialog_response(GTK_DIALOG(box), current->answer);
+        return G_SOURCE_CONTINUE;
     });
 }
 
@@ -418,27 +421,17 @@ std::shared_ptr<void> FailOnStartupBox(const bool& reachedLoop) {
         const bool& reachedLoop;
         guint source = 0;
     };
-    auto* watch = new Watch{reachedLoop};
-    watch->source = g_timeout_add(
-        50,
-        [](gpointer data) -> gboolean {
-            const auto* current = static_cast<Watch*>(data);
-            if (current->reachedLoop)
-                return G_SOURCE_CONTINUE;
-            auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
-            if (box == nullptr || !gtk_widget_get_mapped(box))
-                return G_SOURCE_CONTINUE;
-            ADD_FAILURE() << "the program showed a box instead of its main window: \"" << MessageBoxWords(box)
-                          << "\"";
-            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+    return CheckWhileHeld(new Watch{reachedLoop}, [](gpointer data) -> gboolean {
+        const auto* current = static_cast<Watch*>(data);
+        if (current->reachedLoop)
             return G_SOURCE_CONTINUE;
-        },
-        watch);
-    return std::shared_ptr<void>(watch, [](void* data) {
-        auto* current = static_cast<Watch*>(data);
-        if (GSource* source = g_main_context_find_source_by_id(nullptr, current->source))
-            g_source_destroy(source);
-        delete current;
+        auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+        if (box == nullptr || !gtk_widget_get_mapped(box))
+            return G_SOURCE_CONTINUE;
+        ADD_FAILURE() << "the program showed a box instead of its main window: \"" << MessageBoxWords(box)
+                      << "\"";
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+        return G_SOURCE_CONTINUE;
     });
 }
 
