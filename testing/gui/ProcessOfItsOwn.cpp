@@ -1,5 +1,6 @@
 #include "testing/gui/ProcessOfItsOwn.h"
 
+#include "testing/ChildProcess.h"
 #include "testing/TempFolder.h"
 
 #include <cstdio>
@@ -31,7 +32,7 @@ bool IsProcessOfItsOwn() {
     return test != nullptr && *test != '\0';
 }
 
-bool RanInAProcessOfItsOwn(const TQ::Testing::ChildProcess::Environment& environment, int timeoutMs) {
+bool RanInAProcessOfItsOwn(int timeoutMs) {
     const std::string test = RunningTest();
     if (IsProcessOfItsOwn() && test == std::getenv(kTestVariable)) {
         if (const char* ran = std::getenv(kRanVariable))
@@ -46,20 +47,18 @@ bool RanInAProcessOfItsOwn(const TQ::Testing::ChildProcess::Environment& environ
     }
     const TQ::Testing::TempFolder notes("tq-test-of-its-own");
     const std::string ran = notes / "ran";
-    TQ::Testing::ChildProcess::Environment changes = environment;
-    changes.push_back({kTestVariable, test});
-    changes.push_back({kRanVariable, ran});
     // One run with no report file of its own: the report is this process's.
-    changes.push_back({"GTEST_OUTPUT", ""});
+    const TQ::Testing::ChildProcess::Environment changes = {
+        {kTestVariable, test}, {kRanVariable, ran}, {"GTEST_OUTPUT", ""}};
     std::fflush(nullptr);
     TQ::Testing::ChildProcess child;
     if (!child.Start(executable.string(), {"--gtest_filter=" + test, "--gtest_repeat=1"}, changes)) {
         ADD_FAILURE() << "the test could not be started in a process of its own";
         return true;
     }
-    std::optional<int> ended = child.Wait(timeoutMs);
+    const std::optional<int> ended = child.Wait(timeoutMs);
     if (!ended) {
-        ended = child.Terminate(5000);
+        child.Terminate(5000);
         ADD_FAILURE() << test << " had not ended in its own process after " << timeoutMs / 1000
                       << " s, and was ended";
         return true;

@@ -6,16 +6,13 @@
 // fails the test here. Test thread.
 #pragma once
 
-#include "testing/ChildProcess.h"
-
 namespace TQTest {
 
 // In a test body, first: in the test's own process, runs the test in a new
-// process with environment set there too, waits for it (up to timeoutMs,
-// then kills it) and answers true: the body has nothing more to do here.
-// In that new process it answers false: the body runs.
-bool RanInAProcessOfItsOwn(const TQ::Testing::ChildProcess::Environment& environment = {},
-                           int timeoutMs = 600000);
+// process, waits for it (up to timeoutMs, then ends it) and answers true:
+// the body has nothing more to do here. In that new process it answers
+// false: the body runs.
+bool RanInAProcessOfItsOwn(int timeoutMs = 600000);
 
 // Whether this process runs one test alone for RanInAProcessOfItsOwn (so
 // from the start, before any test: in SetUpTestSuite too).
