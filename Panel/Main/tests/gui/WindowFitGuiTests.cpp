@@ -715,8 +715,9 @@ TEST_F(MainWindowFitGuiTest, AResizeMadeWhileScrolledHolds) {
         ScrolledWindow window(session);
         ASSERT_NO_FATAL_FAILURE(window.Start(row.windowManager));
         ASSERT_NO_FATAL_FAILURE(window.Wheel(5, row.notches));
-        if (row.notches > 0)
+        if (row.notches > 0) {
             ASSERT_GT(window.Shown([](const Offset& shown) { return shown.y > 0; }).y, 0);
+        }
         void* display = session.Program().Display();
         const Placed& placed = window.placed;
         if (row.windowManager) {
