@@ -12,6 +12,7 @@
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Input/MenuItemDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/SkinWorkspace.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Window/WindowViewport.h"
@@ -26,6 +27,7 @@
 #include "TQFramework/Notification/NotificationCenter.h"
 #include "TQFramework/Utilities/Graphics/Rounding.h"
 #include "testing/gui/ControlWindow.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/gui/XErrorTrap.h"
 #include "testing/gui/XWindowTree.h"
 #include "testing/ui/ControlHarness.h"
@@ -269,6 +271,19 @@ void StartPoll(std::function<bool()> check, std::function<void()> onTimeout, int
         poll);
 }
 
+// A token owning state (which has a member source), whose check runs every
+// 50 ms from the main loop (nested ones too) as long as the token lives.
+template <class State>
+std::shared_ptr<void> CheckWhileHeld(State* state, GSourceFunc check) {
+    state->source = g_timeout_add(50, check, state);
+    return std::shared_ptr<void>(state, [](void* data) {
+        auto* current = static_cast<State*>(data);
+        if (GSource* source = g_main_context_find_source_by_id(nullptr, current->source))
+            g_source_destroy(source);
+        delete current;
+    });
+}
+
 } // namespace
 
 void EditorDriver::WhenWindowShows(const std::wstring& rootName,
@@ -347,52 +362,101 @@ std::shared_ptr<void> EditorDriver::AnswerMessageBoxesWhile(int32_t answer, std:
         void* waitedFor = nullptr;
         gint64 waitingSince = 0;
     };
-    auto* answerer = new Answerer{answer, texts, focusTimeoutMs};
-    answerer->source = g_timeout_add(
-        50,
-        [](gpointer data) -> gboolean {
-            auto* current = static_cast<Answerer*>(data);
-            auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
-            if (box == nullptr || !gtk_widget_get_mapped(box)) {
-                current->answered = nullptr;
-                return G_SOURCE_CONTINUE;
-            }
-            if (box == current->answered)
-                return G_SOURCE_CONTINUE;
-            gchar* primary = nullptr;
-            g_object_get(box, "text", &primary, nullptr);
-            const std::string text = primary ? primary : "";
-            g_free(primary);
-            if (!gtk_window_is_active(GTK_WINDOW(box))) {
-                if (box != current->waitedFor) {
-                    current->waitedFor = box;
-                    current->waitingSince = g_get_monotonic_time();
-                }
-                if (g_get_monotonic_time() - current->waitingSince <
-                    static_cast<gint64>(current->focusTimeoutMs) * 1000)
-                    return G_SOURCE_CONTINUE;
-                // Left unanswered, the box would hold the test in its loop.
-                ADD_FAILURE() << "a message box did not get the keyboard focus within "
-                              << current->focusTimeoutMs << " ms: \"" << text << "\"";
-            }
-            current->answered = box;
-            current->waitedFor = nullptr;
-            if (current->texts != nullptr)
-                current->texts->push_back(text);
-            gtk_dialog_response(GTK_DIALOG(box), current->answer);
-            return G_SOURCE_CONTINUE;
-        },
-        answerer);
-    return std::shared_ptr<void>(answerer, [](void* data) {
+    return CheckWhileHeld(new Answerer{answer, texts, focusTimeoutMs}, [](gpointer data) -> gboolean {
         auto* current = static_cast<Answerer*>(data);
-        if (GSource* source = g_main_context_find_source_by_id(nullptr, current->source))
-            g_source_destroy(source);
-        delete current;
+        auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+        if (box == nullptr || !gtk_widget_get_mapped(box)) {
+            current->answered = nullptr;
+            return G_SOURCE_CONTINUE;
+        }
+        if (box == current->answered)
+            return G_SOURCE_CONTINUE;
+        gchar* primary = nullptr;
+        g_object_get(box, "text", &primary, nullptr);
+        const std::string text = primary ? primary : "";
+        g_free(primary);
+        if (!gtk_window_is_active(GTK_WINDOW(box))) {
+            if (box != current->waitedFor) {
+                current->waitedFor = box;
+                current->waitingSince = g_get_monotonic_time();
+            }
+            if (g_get_monotonic_time() - current->waitingSince <
+                static_cast<gint64>(current->focusTimeoutMs) * 1000)
+                return G_SOURCE_CONTINUE;
+            // Left unanswered, the box would hold the test in its loop.
+            ADD_FAILURE() << "a message box did not get the keyboard focus within " << current->focusTimeoutMs
+                          << " ms: \"" << text << "\"";
+        }
+        current->answered = box;
+        current->waitedFor = nullptr;
+        if (current->texts != nullptr)
+            current->texts->push_back(text);
+        gtk_dialog_response(GTK_DIALOG(box), current->answer);
+        return G_SOURCE_CONTINUE;
     });
 }
 
+namespace {
+
+// What a message box says: its title, its text and the text below it.
+std::string MessageBoxWords(GtkWidget* box) {
+    gchar* primary = nullptr;
+    gchar* secondary = nullptr;
+    g_object_get(box, "text", &primary, "secondary-text", &secondary, nullptr);
+    const gchar* title = gtk_window_get_title(GTK_WINDOW(box));
+    std::string words = std::string(title ? title : "") + ": " + (primary ? primary : "");
+    if (secondary && *secondary)
+        words += std::string("\n") + secondary;
+    g_free(primary);
+    g_free(secondary);
+    return words;
+}
+
+// Until reachedLoop, a message box that shows is the start-up box: the
+// program failed to start and waits for its user. The box ends the test at
+// once, quoted as a failure, and is closed, so that the start ends as it
+// does for the user.
+std::shared_ptr<void> FailOnStartupBox(const bool& reachedLoop) {
+    struct Watch {
+        const bool& reachedLoop;
+        guint source = 0;
+    };
+    return CheckWhileHeld(new Watch{reachedLoop}, [](gpointer data) -> gboolean {
+        const auto* current = static_cast<Watch*>(data);
+        if (current->reachedLoop)
+            return G_SOURCE_CONTINUE;
+        auto* box = static_cast<GtkWidget*>(Platform::GtkMessageBoxes::GetOpenBoxForTests());
+        if (box == nullptr || !gtk_widget_get_mapped(box))
+            return G_SOURCE_CONTINUE;
+        ADD_FAILURE() << "the program showed a box instead of its main window: \"" << MessageBoxWords(box)
+                      << "\"";
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+        return G_SOURCE_CONTINUE;
+    });
+}
+
+} // namespace
+
 int EditorDriver::Run(const std::function<void()>& steps, const std::vector<std::string>& arguments) {
+    // The program takes its skin workspace at its first start in a process
+    // and keeps it: a run on another (or a later run on one that has gone)
+    // would start on the wrong files, or show the start-up box. A test on a
+    // workspace runs in a process of its own.
+    const TQ::WString workspace = TQ::SkinWorkspace::RootFromEnvironment();
+    if (!workspace.IsEmpty() && !IsProcessOfItsOwn()) {
+        ADD_FAILURE() << "a run on the skin workspace \"" << workspace.ToStdString()
+                      << "\" needs a process of its own (RanInAProcessOfItsOwn): the program keeps the "
+                         "workspace of its first start in a process";
+        return -1;
+    }
+    if (const TQ::WString& taken = TQ::SkinWorkspace::Get().GetRoot(); taken != workspace) {
+        ADD_FAILURE() << "the program in this process took the skin workspace \"" << taken.ToStdString()
+                      << "\" at its first start and keeps it; this run asks for \"" << workspace.ToStdString()
+                      << "\"";
+        return -1;
+    }
     bool reachedLoop = false;
+    const std::shared_ptr<void> startupBox = FailOnStartupBox(reachedLoop);
     m_services.beforeMainLoop = [this, &steps, &reachedLoop](LApplication& app) {
         m_application = &app;
         reachedLoop = true;

@@ -275,6 +275,31 @@ TEST_F(ControlFocusKeys, DisablingOrHidingTheFocusedControlMovesTheFocusToItsPar
     EXPECT_EQ(Focused(), only.Get());
 }
 
+// The control that had the focus when the window went away can no longer
+// take it when the window comes back (hidden or disabled meanwhile): the
+// tree takes the focus as at the start, so that the keys go somewhere.
+TEST_F(ControlFocusKeys, AWindowWhoseLastFocusCannotTakeItGivesItToItsTree) {
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "disabled");
+        auto top = Root();
+        auto first = Node(top, L"first");
+        auto field = Node(top, L"field");
+        ASSERT_EQ(window->SetRootControl(top), S_OK);
+        ASSERT_EQ(field->SetFocus(true), S_OK);
+        window->OnFocusLost();
+        ASSERT_EQ(window->GetLastFocusControl().Get(), field.Get());
+        if (hidden)
+            field->SetVisible(false);
+        else
+            field->SetEnabled(false);
+        window->RestoreFocus();
+        EXPECT_EQ(Focused(), first.Get())
+            << "the keys go to " << (Focused() ? Focused()->GetName().ToStdString() : "no control");
+        window->SetRootControl(nullptr);
+        TearDown();
+    }
+}
+
 // A press gives the focus to the control pressed when it takes the focus
 // itself. A press on a container's own space, or on a caption in it that
 // takes no focus, is no choice of the container's first field: the focus
@@ -389,9 +414,9 @@ TEST_F(ControlFocusKeys, SiblingKeysReachTheParentsChildrenOfNowWithoutARegistra
         uint32_t virtualKey;
         Fate fate;
     } rows[] = {
-        {L"kept", L"VKEY_F5", 0x74, Fate::Kept},          {L"takenOut", L"VKEY_F6", 0x75, Fate::TakenOut},
-        {L"closed", L"VKEY_F7", 0x76, Fate::Closed},      {L"hidden", L"VKEY_F8", 0x77, Fate::Hidden},
-        {L"disabled", L"VKEY_F9", 0x78, Fate::Disabled},  {L"later", L"VKEY_F10", 0x79, Fate::MadeLater},
+        {L"kept", L"VKEY_F5", 0x74, Fate::Kept},         {L"takenOut", L"VKEY_F6", 0x75, Fate::TakenOut},
+        {L"closed", L"VKEY_F7", 0x76, Fate::Closed},     {L"hidden", L"VKEY_F8", 0x77, Fate::Hidden},
+        {L"disabled", L"VKEY_F9", 0x78, Fate::Disabled}, {L"later", L"VKEY_F10", 0x79, Fate::MadeLater},
     };
     auto top = Root();
     auto focused = Node(top, L"focused");
@@ -399,7 +424,8 @@ TEST_F(ControlFocusKeys, SiblingKeysReachTheParentsChildrenOfNowWithoutARegistra
         const std::wstring notice = std::wstring(L"NID_KEYED_") + row.name;
         const std::wstring binding = L"LHK." + notice;
         auto control = Node(top, row.name, true, KeyTable({{binding.c_str(), row.shortcut}}));
-        EXPECT_EQ(control->RegisterAnySender(TQTest::RecordingControl::RecordHandler(), notice.c_str()), S_OK);
+        EXPECT_EQ(control->RegisterAnySender(TQTest::RecordingControl::RecordHandler(), notice.c_str()),
+                  S_OK);
         return control;
     };
     std::vector<RCPtr<KeyTestControl>> made;

@@ -10,7 +10,10 @@
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "TQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "TQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Lists/MainMenu.h"
@@ -27,6 +30,7 @@
 #include "TQFramework/SkinEditor/FontSelectionPanel.h"
 #include "TQFramework/SkinEditor/tests/AppEditorFixture.h"
 #include "TQFramework/Utilities/Storage/PathHelpers.h"
+#include "TQFramework/Utilities/Storage/StringArray.h"
 #include "TQFramework/Utilities/Storage/Utf.h"
 #include "testing/NotificationRecorder.h"
 #include "testing/TempFolder.h"
@@ -542,6 +546,26 @@ TEST(AppEditDlgClean, WhatChangesNoSkinLeavesNothingToExport) {
              dialog.GetStringTablePanel()->GetList()->SetSelection(0, -1, true);
              kit.WhenShown(L"dialogAddEditStringTableEntry").Click(L"buttonOK");
              AppEditorTesting::ClickButton(*dialog.GetStringTablePanel(), L"buttonEditStringTableEntry");
+         }},
+        {"OK on an unchanged create parameter",
+         [](TQTest::EditorKit& kit, LAppEditDlg&) {
+             const RCPtr<TQ::LAppSkin> skin =
+                 *kit.Harness().Factory().GetApplicationDescriptor()->GetSkins().GetAt(0);
+             const RCPtr<TQ::LControlDescriptor> panel = *skin->GetControls().GetAt(
+                 static_cast<uint32_t>(skin->FindChildIndex(WString(L"mainPanel"))));
+             // The parameter as the skin brought it.
+             panel->SetCreateParams(TQ::LCreateParamTable::Create(
+                 {{WString(L"WANTS_TAB"), {WString(L"true"), WString(L"String")}}}));
+             TQ::StringArray path;
+             path.Add(skin->GetFullName());
+             const RCPtr<TQ::LControlEditDlg> editor = TQ::LControlEditDlg::OpenForDescriptor(panel, path);
+             ASSERT_TRUE(editor);
+             TQ::LControlEditStringPropertyPanel& params = *editor->GetCreateParamsPanel();
+             params.GetList()->SetSelection(0, -1, true);
+             kit.WhenShown(L"dialogAddEditCreateParam").Click(L"buttonOK");
+             AppEditorTesting::ClickButton(params, L"buttonEditCreateParam");
+             EXPECT_FALSE(editor->IsUnsaved());
+             TQ::LControlEditDlg::CloseAllControlEditors(true);
          }},
     };
     for (const auto& row : rows) {

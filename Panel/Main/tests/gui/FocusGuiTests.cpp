@@ -462,6 +462,10 @@ TEST_F(EndToEndWindowManagerGuiTest, APressThatClosesAListOrAPaletteChangesNothi
     ExpectPressesThatCloseADropDownToChangeNothing(session);
 }
 
+// The same under openbox. Not the guard of the step editor's hand-over of
+// the keys: openbox may give the focus back to the window by itself, and
+// this row has passed without the hand-over; EndToEndFocusGuiTest's row,
+// with no window manager, fails without it every time.
 TEST_F(EndToEndWindowManagerGuiTest, AGetThatClosesTheStepEditorLeavesTheKeysOnItsCell) {
     EditorSession session(kFocusDensity, "openbox-get-step-editor");
     ASSERT_NO_FATAL_FAILURE(session.Start(true, true));

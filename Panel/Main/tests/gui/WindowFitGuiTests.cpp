@@ -298,6 +298,48 @@ private:
     EditorSession& m_session;
 };
 
+// The hand drags the frame's bottom right corner of the window placed to
+// (cornerX, cornerY) and lets go once openbox has taken the drag.
+void DragTheFramesCorner(EditorSession& session, const Placed& placed, int32_t cornerX, int32_t cornerY) {
+    void* display = session.Program().Display();
+    const int32_t fromX = placed.FrameX() + placed.FrameWidth() - 2;
+    const int32_t fromY = placed.FrameY() + placed.FrameHeight() - 2;
+    // The frame's corner is where the hand holds it: the window manager
+    // has taken the drag.
+    const auto cornerFollowed = [&] {
+        const std::optional<Placed> now = ReadPlacement(session);
+        return now && std::abs(now->FrameX() + now->FrameWidth() - cornerX) <= 2 &&
+               std::abs(now->FrameY() + now->FrameHeight() - cornerY) <= 2;
+    };
+    // A loaded window manager may take the press after the moves that
+    // follow it; the hand then stirs at the corner until the frame
+    // follows, and tries the drag again when it never does.
+    bool followed = false;
+    for (int32_t attempt = 0; attempt < 2 && !followed; ++attempt) {
+        // The hand comes from inside the window to the corner and rests.
+        TQTest::MovePointer(fromX - 100, fromY - 100, display);
+        TQTest::MovePointer(fromX - 1, fromY - 1, display);
+        TQTest::MovePointer(fromX, fromY, display);
+        ASSERT_TRUE(session.Sync("the pointer is at the corner"));
+        TQTest::PressButton(1, true, display);
+        ASSERT_TRUE(session.Sync("the corner is pressed"));
+        for (int32_t step = 1; step <= 4; ++step) {
+            TQTest::MovePointer(fromX + (cornerX - 2 - fromX) * step / 4,
+                                fromY + (cornerY - 2 - fromY) * step / 4, display);
+            ASSERT_TRUE(session.Sync("the corner is dragged"));
+        }
+        int32_t stir = 0;
+        followed = WaitUntil([&] {
+            if (cornerFollowed())
+                return true;
+            TQTest::MovePointer(cornerX - 2 - (++stir % 2), cornerY - 2, display);
+            TQTest::MovePointer(cornerX - 2, cornerY - 2, display);
+            return false;
+        });
+        TQTest::PressButton(1, false, display);
+    }
+}
+
 class MainWindowFitGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
@@ -644,67 +686,50 @@ TEST_F(MainWindowFitGuiTest, APressOnTheScrollBarClosesAnOpenMenuOrListAndScroll
     EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
 }
 
-// Under openbox on a small screen the user drags the frame's corner to
-// 700, 420, at the top of the skin and scrolled down: the window takes the
-// size the drag gave it either way.
+// On a small screen the user makes the window smaller, its bottom right
+// corner to 700, 420, at the top of the skin and scrolled down: the window
+// takes the size it was given either way. Under openbox the hand drags the
+// frame's corner; without a window manager the size is set on the window as
+// a window manager sets it, and nothing else sets it again: a size the
+// program asks for in its answer is what shows (openbox, which holds the
+// size of a drag it makes, covered a scrolled root asking for the size plus
+// its offset).
 TEST_F(MainWindowFitGuiTest, AResizeMadeWhileScrolledHolds) {
-    if (SkipWithoutWindowManager())
-        GTEST_SKIP() << "openbox is not installed";
     constexpr int32_t kCornerX = 700;
     constexpr int32_t kCornerY = 420;
-    for (const int32_t notches : {0, 2}) {
-        const std::string what = notches == 0 ? "at the top" : "scrolled down";
+    const struct {
+        bool windowManager;
+        int32_t notches;
+    } rows[] = {{true, 0}, {true, 2}, {false, 0}, {false, 2}};
+    for (const auto& row : rows) {
+        if (row.windowManager && SkipWithoutWindowManager())
+            continue;
+        const std::string what = std::string(row.windowManager ? "openbox, " : "no window manager, ") +
+                                 (row.notches == 0 ? "at the top" : "scrolled down");
         SCOPED_TRACE(what);
-        // A home of its own: the window's placement the first row stored
-        // would be the second's.
-        EditorSession session({"standard", "", 1, 1366, 768}, "resize-" + std::to_string(notches));
+        // A home of its own: the window's placement one row stored would be
+        // the next one's.
+        EditorSession session({"standard", "", 1, 1366, 768}, std::string("resize-") +
+                                                                  (row.windowManager ? "openbox-" : "bare-") +
+                                                                  std::to_string(row.notches));
         ScrolledWindow window(session);
-        ASSERT_NO_FATAL_FAILURE(window.Start(true));
-        ASSERT_NO_FATAL_FAILURE(window.Wheel(5, notches));
-        if (notches > 0)
+        ASSERT_NO_FATAL_FAILURE(window.Start(row.windowManager));
+        ASSERT_NO_FATAL_FAILURE(window.Wheel(5, row.notches));
+        if (row.notches > 0) {
             ASSERT_GT(window.Shown([](const Offset& shown) { return shown.y > 0; }).y, 0);
-        // The frame's bottom right corner, dragged by the hand that holds it.
+        }
         void* display = session.Program().Display();
         const Placed& placed = window.placed;
-        const int32_t fromX = placed.FrameX() + placed.FrameWidth() - 2;
-        const int32_t fromY = placed.FrameY() + placed.FrameHeight() - 2;
-        // The frame's corner is where the hand holds it: the window manager
-        // has taken the drag.
-        const auto cornerFollowed = [&] {
-            const std::optional<Placed> now = ReadPlacement(session);
-            return now && std::abs(now->FrameX() + now->FrameWidth() - kCornerX) <= 2 &&
-                   std::abs(now->FrameY() + now->FrameHeight() - kCornerY) <= 2;
-        };
-        // A loaded window manager may take the press after the moves that
-        // follow it; the hand then stirs at the corner until the frame
-        // follows, and tries the drag again when it never does.
-        bool followed = false;
-        for (int32_t attempt = 0; attempt < 2 && !followed; ++attempt) {
-            // The hand comes from inside the window to the corner and rests.
-            TQTest::MovePointer(fromX - 100, fromY - 100, display);
-            TQTest::MovePointer(fromX - 1, fromY - 1, display);
-            TQTest::MovePointer(fromX, fromY, display);
-            ASSERT_TRUE(session.Sync("the pointer is at the corner"));
-            TQTest::PressButton(1, true, display);
-            ASSERT_TRUE(session.Sync("the corner is pressed"));
-            for (int32_t step = 1; step <= 4; ++step) {
-                TQTest::MovePointer(fromX + (kCornerX - 2 - fromX) * step / 4,
-                                    fromY + (kCornerY - 2 - fromY) * step / 4, display);
-                ASSERT_TRUE(session.Sync("the corner is dragged"));
-            }
-            int32_t stir = 0;
-            followed = WaitUntil([&] {
-                if (cornerFollowed())
-                    return true;
-                TQTest::MovePointer(kCornerX - 2 - (++stir % 2), kCornerY - 2, display);
-                TQTest::MovePointer(kCornerX - 2, kCornerY - 2, display);
-                return false;
-            });
-            TQTest::PressButton(1, false, display);
+        if (row.windowManager) {
+            ASSERT_NO_FATAL_FAILURE(DragTheFramesCorner(session, placed, kCornerX, kCornerY));
+        } else {
+            ASSERT_EQ(placed.FrameWidth(), placed.client.width) << "no frame without a window manager";
+            TQTest::ResizeWindow(session.MainWindow(), kCornerX - placed.client.x, kCornerY - placed.client.y,
+                                 display);
         }
         const std::optional<Placed> resized = SettledPlacement(session);
-        ASSERT_TRUE(resized) << session.Failure("the window settles after the drag");
-        session.Shot("resized-" + std::to_string(notches));
+        ASSERT_TRUE(resized) << session.Failure("the window settles after the resize");
+        session.Shot("resized-" + std::to_string(row.notches));
         std::printf("%s: %s\n", what.c_str(), (std::ostringstream() << *resized).str().c_str());
         std::fflush(stdout);
         EXPECT_NEAR(resized->FrameX() + resized->FrameWidth(), kCornerX, 2) << what << ": " << *resized;

@@ -238,6 +238,13 @@ TEST_F(ApplicationControlTypesTest, RegisteringAgainKeepsTheFirstAndCaseCounts) 
 // A required child that one registered type alone makes must be of that
 // type's class (the skin editor asks before another class is given); one
 // that many make, such as a panel, may be of any.
+//
+// The classes are told apart by their types, not by the addresses of their
+// class tests, which a linker folding identical code could give one
+// address. That fault cannot be shown here, so this test does not guard
+// it: linked with lld's --icf=all no two class tests of the program share
+// an address (the only one that folds to "true", LControl's, is of no type
+// the program makes), and these rows pass with either comparison.
 TEST_F(ApplicationControlTypesTest, ARequiredChildOfAClassOneTypeMakesMustBeOfIt) {
     Make(AppTesting::TwoSkinDescriptor());
     ASSERT_EQ(app->RunApplicationStartup(), S_OK);

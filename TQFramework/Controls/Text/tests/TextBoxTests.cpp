@@ -3,6 +3,7 @@
 // refuses a text.
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Text/tests/TextControlsTestSupport.h"
 #include "TQFramework/ObjectBase/WrapperStringable.h"
 #include "TQFramework/System/Desktop/Clipboard.h"
@@ -435,6 +436,39 @@ TEST_F(TextBoxTest, TabSelectsTheWholeTextAPressPlacesTheCaretAndAReturnKeepsThe
     ASSERT_TRUE(box->HasFocus());
     EXPECT_EQ(box->GetSelectionStart(), 1);
     EXPECT_EQ(box->GetSelectionLength(), 1);
+}
+
+// The window's first focus (the program's start: its main window becomes
+// active with no control focused before) goes to its first text box with
+// the whole text selected, so that typing replaces it: a window that is no
+// dialog too, and a text the program put in without selecting it.
+TEST(TextBoxFirstFocusTest, TheWindowsFirstFocusSelectsTheWholeText) {
+    FakeDesktop desktop;
+    ControlHarness harness;
+    RegisterTextClasses(harness);
+    std::string error;
+    ASSERT_EQ(harness.LoadDescriptor(TextDescriptor(300, 80, TextBoxRecord("box", 10, 10, 200, 24)), &error),
+              S_OK)
+        << error;
+    ASSERT_EQ(harness.App().RunApplicationStartup(), S_OK);
+    // A window just made, not yet active: its host's focus message comes later.
+    harness.Host().active = false;
+    harness.Host().focused = false;
+    ASSERT_TRUE(harness.Open(L"main"));
+    const RCPtr<LTextBox> box = harness.FindAs<LTextBox>(L"box");
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(box->HasFocus());
+    box->SetText(L"hello");
+    ASSERT_EQ(box->GetSelectionLength(), 0);
+    // As the window's host tells it once the window is active.
+    harness.Host().active = true;
+    harness.Window().RestoreFocus();
+    ASSERT_TRUE(box->HasFocus());
+    EXPECT_EQ(box->GetSelectionStart(), 0);
+    EXPECT_EQ(box->GetSelectionLength(), 5)
+        << "the first focus left the caret at " << box->GetCaretPosition();
+    harness.Type(L"x");
+    EXPECT_EQ(box->GetText().ToStdWString(), L"x");
 }
 
 // --- Validation ----------------------------------------------------------------------------

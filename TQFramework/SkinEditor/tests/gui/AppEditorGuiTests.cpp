@@ -17,6 +17,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cstdlib>
@@ -175,6 +176,8 @@ protected:
 // the export finished names that folder whole, a stand-in for the byte it
 // cannot show, and the files go there.
 TEST_F(SkinEditorWorkspaceGuiTest, ARenameExportedIntoTheWorkspaceIsWhatTheNextStartShows) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     TQ::Testing::TempFolder folder("tq-skin-workspace");
     const std::string workspace = folder / "w\xffs-workspace";
     std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace, std::filesystem::copy_options::recursive);

@@ -20,6 +20,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cstdlib>
@@ -82,6 +83,8 @@ void ExpectInFrontWithItsFocus(EditorDriver& driver, TQ::OSWindow& window, const
 // Add Skin's OK with no name: a box, answered with Return, then Cancel: the
 // application editor is in front with its focus again.
 TEST_F(SkinEditorFocusGuiTest, AfterAddSkinsBoxAndCancelTheApplicationEditorIsInFrontWithItsFocus) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::string boxText;
@@ -126,6 +129,8 @@ TEST_F(SkinEditorFocusGuiTest, AfterAddSkinsBoxAndCancelTheApplicationEditorIsIn
 // Children > Add opens with the first class in the class box, which has the
 // keys: typing a class name at once replaces it.
 TEST_F(SkinEditorFocusGuiTest, AClassTypedAsChildrenAddOpensReplacesTheOneShown) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::wstring shown;
@@ -167,6 +172,8 @@ TEST_F(SkinEditorFocusGuiTest, AClassTypedAsChildrenAddOpensReplacesTheOneShown)
 // The class rename exports: the workspace the suite's program reads changes,
 // so this runs last.
 TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIsInFrontWithItsFocus) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::string boxText;
@@ -228,6 +235,8 @@ class SkinEditorFocusHandOffGuiTest : public TQTest::WorkspaceCopySuite {};
 // A control editor closed by its close box leaves the keys on a window of
 // the program, not on the root window.
 TEST_F(SkinEditorFocusHandOffGuiTest, AControlEditorClosedByItsCloseBoxLeavesTheKeysOnAWindowOfTheProgram) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     bool onProgram = false;

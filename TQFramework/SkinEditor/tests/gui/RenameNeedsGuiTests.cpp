@@ -21,6 +21,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
@@ -268,6 +269,8 @@ class RemovalGuiTest : public RenameNeedsGuiTest {};
 class ClassChangeGuiTest : public RenameNeedsGuiTest {};
 
 TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysTheClassHasNoCode) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     const std::string before = TQ::Testing::ReadText(Descriptor());
     std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
@@ -306,6 +309,8 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
 }
 
 TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextStartNamesIt) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::vector<std::string> refused, accepted;
     std::wstring nameAfterNo;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
@@ -337,6 +342,8 @@ TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextSt
 }
 
 TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyInWords) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::vector<std::string> boxes;
     size_t childrenBefore = 0, childrenAfter = 0;
     bool keptSequencer = false;
@@ -379,6 +386,8 @@ TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyI
 }
 
 TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParentsRename) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::wstring infoAfter;
     bool attached = false, inRenamedParent = false;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
@@ -414,6 +423,8 @@ TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParen
 // application editor's title shows "(*)", the exit asks whether to export,
 // and Yes writes the rename into the workspace.
 TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndTheExitWritesIt) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::string afterClassRename;
     std::wstring title;
     std::vector<std::string> boxes, atExit;
@@ -452,6 +463,8 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
 // needs, in place of the plain question (No keeps it); one the code does
 // not find by name is asked about as before.
 TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::vector<std::string> keySequencerBoxes, hintBoxes, mainBoxes, patternBoxes;
     bool keySequencerKept = false, hintKept = false, mainKept = false;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {
@@ -520,6 +533,8 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
 // first, saying that the class changes (No keeps it); answered Yes and
 // exported, the next start's box says in words what the program needs.
 TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextStartSaysWhy) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::vector<std::string> refused, accepted, noCode;
     std::string classAfterNo;
     // The running key sequencer after the change: its own grid kept, none
@@ -591,6 +606,8 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
 // workspace as the export before the rename wrote it, byte for byte: no
 // skeleton of the class no longer used, and every list in its old order.
 TEST_F(UndoneRenameGuiTest, AClassRenamedAndNamedBackExportsTheWorkspaceAsItWas) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     std::map<std::string, std::string> before, renamed, after;
     std::vector<std::string> boxes;
     RunSkinEditor([&](EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer) {

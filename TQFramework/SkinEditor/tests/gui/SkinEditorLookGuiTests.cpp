@@ -28,6 +28,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
@@ -104,6 +105,8 @@ void AddSkin(EditorDriver& driver, TQ::LAppEditDlg& appEditor, const char* name)
 }
 
 TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSkin) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     const std::filesystem::path descriptorFile = DescriptorFile();
     const std::string descriptorBefore = ReadFile(descriptorFile);
 
@@ -203,6 +206,8 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
 // at standard density on the standard skin: its main window is as wide as
 // before, not the high-density skin's double.
 TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDensity) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     int32_t mainWidth = 0;
@@ -317,6 +322,8 @@ std::vector<std::string> SkinNames(const Json& document) {
 // skin's controls, and the export changes nothing of the other skins (their
 // controls, definitions and looks as written before) nor any other file.
 TEST_F(CopiedSkinGuiTest, ALookEditedInACopiedSkinLeavesEveryOtherSkinAsItWas) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::map<std::string, std::string> filesBefore;
@@ -559,6 +566,8 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
 // comes back under its own name, not another look of the same values, and
 // the export writes the descriptor as the one before the edit.
 TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     const std::filesystem::path descriptorFile = DescriptorFile();
     std::string before, edited, oldHex, lookBefore, lookAfter;
     std::vector<std::string> exportBoxes;
@@ -652,6 +661,8 @@ protected:
 };
 
 TEST_F(UndoneLookAfterRestartGuiTest, AColourTypedBackAfterRestartsExportsTheWorkspaceAsItWas) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     // The colours each start types, each edit exported; empty: the colour
     // the hint had at first.
     const struct {

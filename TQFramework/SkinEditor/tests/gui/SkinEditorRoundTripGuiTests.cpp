@@ -32,6 +32,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/gui/ProgramUnderTest.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
@@ -52,6 +53,8 @@
 namespace RoundTripGuiTests {
 
 TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfterTheProgramStartsAgain) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     const std::filesystem::path descriptorFile = DescriptorFile();
     ASSERT_TRUE(std::filesystem::exists(descriptorFile));
     const std::string descriptorBefore = ReadFile(descriptorFile);

@@ -20,6 +20,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cstdlib>
@@ -48,6 +49,8 @@ constexpr int32_t kNo = 7;
 class UnexportedEditsGuiTest : public TQTest::WorkspaceCopySuite {};
 
 TEST_F(UnexportedEditsGuiTest, ALabelEditWhoseDialogTheWindowManagerClosedMakesTheExitAsk) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::wstring titleAfterClose;
@@ -104,6 +107,8 @@ TEST_F(UnexportedEditsGuiTest, ALabelEditWhoseDialogTheWindowManagerClosedMakesT
 }
 
 TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTheExitAsk) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     std::vector<std::string> exportBoxes;

@@ -1,7 +1,10 @@
-// GUI tests of the skin editor on a copy of the developer workspace. The
-// program reads the workspace once per process and some tests export into
-// it: one copy serves a suite, made before its first test and removed after
-// its last.
+// GUI tests of the skin editor on a copy of the developer workspace, which
+// some tests export into. The program takes its workspace at its first start
+// in a process and keeps it, so each test runs in a process of its own
+// (its body begins with RanInAProcessOfItsOwn), where the suite's copy is
+// made before its test and removed after it: whatever ran before in the
+// test executable, and in whatever order, every test starts on the
+// developer workspace as it is.
 #pragma once
 
 #include "TQFramework/ControlBase/Control.h"
@@ -10,6 +13,7 @@
 #include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/gui/ProgramUnderTest.h"
 
 #include <cstdlib>
@@ -24,7 +28,10 @@ namespace TQTest {
 class WorkspaceCopySuite : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
+    // Only the process that runs the test's body needs the copy.
     static void SetUpTestSuite() {
+        if (!IsProcessOfItsOwn())
+            return;
         workspace = std::make_unique<TQ::Testing::TempFolder>("tq-editor-workspace");
         std::filesystem::copy(CORDA_SKIN_WORKSPACE_DIR, workspace->Path(),
                               std::filesystem::copy_options::recursive);
@@ -34,6 +41,7 @@ protected:
         workspace.reset();
     }
 
+    // The copy, in the process of the test's own.
     static inline std::unique_ptr<TQ::Testing::TempFolder> workspace;
 };
 

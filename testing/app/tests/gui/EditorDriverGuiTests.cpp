@@ -5,7 +5,8 @@
 // closes with its CLOSE button, text is typed into a field of the key-curve
 // dialog, and a dialog the steps leave open is ended by the driver; the
 // pictures leave the windows' stacking as it was; a message box that never
-// gets the keyboard focus fails the wait for it instead of holding the test.
+// gets the keyboard focus fails the wait for it instead of holding the test,
+// and so does a start that ends in the start-up box.
 // Screenshots: test-artifacts/EditorDriver-*.png.
 #include "Panel/Main/Application.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
@@ -14,8 +15,10 @@
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/Controls/Containers/Dialog.h"
+#include "testing/TempFolder.h"
 #include "testing/app/EditorDriver.h"
 #include "testing/gui/GuiTest.h"
+#include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
 #include <cstdlib>
@@ -211,6 +214,33 @@ TEST_F(EditorDriverGuiTest, ABoxThatNeverGetsTheFocusFailsTheWaitSayingSoAndIsAn
     gtk_widget_destroy(other);
     EXPECT_EQ(answer, Platform::MessageBoxes::kAnswerNo);
     EXPECT_EQ(texts, std::vector<std::string>{"Never focused"});
+}
+
+// A start that ends in the start-up box (a skin workspace without the
+// program's descriptor) fails the test at once with the box's words and
+// closes the box as its user would: the run ends instead of waiting. On a
+// workspace: in a process of its own.
+TEST_F(EditorDriverGuiTest, AStartUpBoxFailsTheTestQuotingItInsteadOfWaiting) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
+    const TQ::Testing::TempFolder workspace("tq-empty-workspace");
+    TQTest::EditorDriver driver;
+    driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace.Path());
+    ::testing::TestPartResultArray failures;
+    int exitCode = 0;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        exitCode = driver.Run([] { ADD_FAILURE() << "the program reached its main loop"; });
+    }
+    std::string said;
+    for (int i = 0; i < failures.size(); ++i)
+        said += std::string(failures.GetTestPartResult(i).message()) + "\n";
+    EXPECT_EQ(exitCode, 1) << said;
+    EXPECT_NE(said.find("the program showed a box instead of its main window: \""), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("problems during startup"), std::string::npos) << said;
+    EXPECT_NE(said.find(workspace.Path()), std::string::npos) << said;
 }
 
 } // namespace

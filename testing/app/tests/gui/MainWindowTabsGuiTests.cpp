@@ -187,7 +187,10 @@ TEST_F(MainWindowTabsGuiTest, LeftAndRightMoveBetweenTheTabsAndTabEntersThePage)
 }
 
 // At the start the program gives the program name the keys, its whole
-// text selected: a letter typed replaces the name.
+// text selected: a letter typed replaces the name. Two rules select it here,
+// each enough alone: the name field selects a name the loaded program
+// brought, and the window's first focus selects a text box's whole text
+// (that one is TextBoxFirstFocusTest's to guard).
 TEST_F(MainWindowTabsGuiTest, ALetterTypedAtTheStartReplacesTheProgramName) {
     EditorDriver driver;
     driver.Run([&] {
