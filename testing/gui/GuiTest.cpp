@@ -624,6 +624,13 @@ void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
     XSync(display, False);
 }
 
+void ResizeWindow(unsigned long window, int32_t width, int32_t height, void* on) {
+    const XErrorTrap trap(XDisplay(on));
+    Display* display = XDisplay(on);
+    XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    XSync(display, False);
+}
+
 namespace {
 
 // Whether the child of the root window lower is stacked below upper (both there).

@@ -19,6 +19,10 @@ HRESULT LRootWindow::OnLayoutChanged(const PointT<double>& size) {
     if (!m_rootControl)
         return S_FALSE;
     const RCPtr<LControl> root = m_rootControl;
+    // The root control is laid out against the new size grown as the new
+    // size asks: grown as for the old one, it would take the old size for
+    // the window's and ask for it back.
+    LayoutViewport();
     const HRESULT result = root->OnLayoutChanged(size);
     LayoutViewport();
     return result;

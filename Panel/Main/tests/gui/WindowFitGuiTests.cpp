@@ -742,5 +742,60 @@ TEST_F(MainWindowFitGuiTest, AHeldWindowOpensAtTheTopLeftOfItsSkin) {
     }
 }
 
+// Sizes asked for from outside the program within its limits (a tiling
+// window manager, a script's xdotool windowsize), smaller than the skin and
+// back to its size, with openbox and without (where nothing but the program
+// could put a size back), at the top of the skin and scrolled down a page:
+// each holds at the first request.
+TEST_F(MainWindowFitGuiTest, ASizeAskedForFromOutsideHoldsAtTheFirstRequest) {
+    struct Asked {
+        int32_t width;
+        int32_t height;
+    };
+    constexpr Asked kAsked[] = {{800, 500}, {1166, 743}, {700, 400}, {1166, 743}, {900, 600}, {1000, 700}};
+    for (const bool windowManager : {false, true}) {
+        if (windowManager && SkipWithoutWindowManager())
+            continue;
+        for (const bool scrolled : {false, true}) {
+            const std::string what = std::string(windowManager ? "openbox" : "no window manager") +
+                                     (scrolled ? ", scrolled down" : ", at the top");
+            SCOPED_TRACE(what);
+            EditorSession session({"standard", "", 1, 1366, 768}, std::string("asked-size-") +
+                                                                      (windowManager ? "openbox" : "bare") +
+                                                                      (scrolled ? "-scrolled" : "-top"));
+            ASSERT_NO_FATAL_FAILURE(session.Start(false, windowManager));
+            ASSERT_TRUE(SettledPlacement(session)) << session.Failure("the window settles");
+            void* display = session.Program().Display();
+            for (size_t index = 0; index < std::size(kAsked); ++index) {
+                const Asked& asked = kAsked[index];
+                TQTest::ResizeWindow(session.MainWindow(), asked.width, asked.height, display);
+                const std::optional<Placed> placed = SettledPlacement(session);
+                ASSERT_TRUE(placed) << session.Failure("the window settles after the request");
+                EXPECT_EQ(placed->client.width, asked.width)
+                    << what << ", request " << index + 1 << " for " << asked.width << "x" << asked.height
+                    << ": " << *placed;
+                EXPECT_EQ(placed->client.height, asked.height)
+                    << what << ", request " << index + 1 << " for " << asked.width << "x" << asked.height
+                    << ": " << *placed;
+                if (!scrolled || index != 0)
+                    continue;
+                // A page down the vertical bar's track, below its thumb: the
+                // rest of the requests are made while scrolled.
+                const int32_t bar = TQ::WindowViewport::BarThickness(96);
+                const TQTest::Screenshot top = session.Shot("asked-size-top");
+                TQTest::Click(placed->client.x + placed->client.width - bar / 2,
+                              placed->client.y + placed->client.height - 3 * bar, 1, display);
+                ASSERT_TRUE(session.SyncPaint("the track is pressed"));
+                TQTest::Screenshot down;
+                ASSERT_TRUE(WaitUntil([&] {
+                    return session.Program().Screenshot(session.MainWindow(), down) &&
+                           TQTest::CountDifferentPixels(top, down, 4) > 10000;
+                })) << session.Failure("the window scrolls down a page");
+            }
+            EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+        }
+    }
+}
+
 } // namespace
 } // namespace EndToEnd
