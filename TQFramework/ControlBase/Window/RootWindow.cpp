@@ -5,6 +5,8 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Skin/AppSkin.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
