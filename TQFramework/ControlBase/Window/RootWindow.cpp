@@ -192,26 +192,71 @@ HRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control) {
 HRESULT LRootWindow::Invalidate(const RectT<int32_t>& rect) {
     IWindowOSServices* services = nullptr;
     RectT<int32_t> clipped;
+    RectT<int32_t> outside;
     {
         const CAutoLock lock(m_dirtyLock);
+        // What a pop-up shows past the client area is its to paint.
+        if (m_outsideArea.width > 0 && m_outsideArea.height > 0 && m_services) {
+            const int64_t left = std::max<int64_t>(rect.x, m_outsideArea.x);
+            const int64_t top = std::max<int64_t>(rect.y, m_outsideArea.y);
+            const int64_t right = std::min<int64_t>(int64_t{rect.x} + rect.width,
+                                                    int64_t{m_outsideArea.x} + m_outsideArea.width);
+            const int64_t bottom = std::min<int64_t>(int64_t{rect.y} + rect.height,
+                                                     int64_t{m_outsideArea.y} + m_outsideArea.height);
+            if (right > left && bottom > top)
+                outside =
+                    RectT<int32_t>(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                   static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+        }
         // 64 bits: x + width must not overflow.
         const int64_t left = std::max<int64_t>(rect.x, 0);
         const int64_t top = std::max<int64_t>(rect.y, 0);
         const int64_t right = std::min<int64_t>(int64_t{rect.x} + rect.width, m_windowRect.width);
         const int64_t bottom = std::min<int64_t>(int64_t{rect.y} + rect.height, m_windowRect.height);
-        if (right - left < 1 || bottom - top < 1)
-            return S_FALSE;
-        m_dirtyRegion.AddRect(static_cast<long>(left), static_cast<long>(top), static_cast<long>(right),
-                              static_cast<long>(bottom));
-        clipped = RectT<int32_t>(static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                 static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
-        services = m_services;
+        if (right - left < 1 || bottom - top < 1) {
+            if (outside.width > 0 && m_services)
+                services = m_services;
+            else
+                return S_FALSE;
+        } else {
+            m_dirtyRegion.AddRect(static_cast<long>(left), static_cast<long>(top), static_cast<long>(right),
+                                  static_cast<long>(bottom));
+            clipped = RectT<int32_t>(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                     static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+            services = m_services;
+        }
     }
     // The host's invalidation may block on the user-interface thread, which
     // may be waiting for the lock.
-    if (services)
+    if (services && clipped.width > 0)
         services->InvalidateRect(clipped);
-    return S_OK;
+    if (services && outside.width > 0)
+        services->InvalidateRect(outside);
+    return clipped.width > 0 ? S_OK : S_FALSE;
+}
+
+void LRootWindow::SetOutsideArea(const RectT<int32_t>& area) {
+    const CAutoLock lock(m_dirtyLock);
+    m_outsideArea = area;
+}
+
+HRESULT LRootWindow::PaintArea(const RectT<int32_t>& area) {
+    if (!m_rootControl || area.width <= 0 || area.height <= 0)
+        return S_FALSE;
+    const RCPtr<LRenderer> renderer = m_renderer;
+    if (!renderer || !renderer->GetCurrentContext())
+        return E_FAIL;
+    // The region as the controls meet it, in the device's coordinates.
+    RectListT<long> region;
+    region.AddRect(0, 0, area.width, area.height);
+    // The frame's origin at area's top left, the clip the area.
+    const CAutoClip frame(renderer, ClipRecord::Rect(RectT<double>(-area.x, -area.y, 0.0, 0.0),
+                                                     RectT<double>(area.x, area.y, area.width, area.height),
+                                                     nullptr, false));
+    m_paintOrigin = PointT<int32_t>(area.x, area.y);
+    const HRESULT painted = PaintControl(m_rootControl, region, false);
+    m_paintOrigin = PointT<int32_t>();
+    return painted;
 }
 
 void LRootWindow::RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function<void()> step) {
@@ -314,8 +359,11 @@ HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectList
             const RectT<double> look = parent->GetLookBounds(-1);
             const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
             const PointT<double>& scroll = parent->GetScrollOffset();
-            origin = PointT<double>(ClampCoordinate(static_cast<double>(position.x + content.x) - scroll.x),
-                                    ClampCoordinate(static_cast<double>(position.y + content.y) - scroll.y));
+            // Drawn from the device's origin, which PaintArea moves to its
+            // area's top left.
+            origin = PointT<double>(
+                ClampCoordinate(static_cast<double>(position.x + content.x - m_paintOrigin.x) - scroll.x),
+                ClampCoordinate(static_cast<double>(position.y + content.y - m_paintOrigin.y) - scroll.y));
         }
         if (RenderState* state = renderer->GetCurrentState()) {
             // Drawn on top of everything, not under the states of the

@@ -203,6 +203,16 @@ public:
     // does, and a painter that takes no dirty region (a picture of the whole
     // window) calls it before it opens its frame.
     void RunPaintPreparations();
+    // Paints what lies in area (window coordinates) of the root control's
+    // tree into the renderer's current frame, whose origin is area's top
+    // left: a pop-up's share of an open menu or list past the client area.
+    HRESULT PaintArea(const RectT<int32_t>& area);
+    // Where the open drop-down around the focus control (a menu with its
+    // open sub-menus, a list) lies, window coordinates; empty when none is.
+    RectT<int32_t> GetOpenDropDownArea() const;
+    // What of the window's extent past its client area a pop-up shows:
+    // invalidations there go to the host window too. Empty: none.
+    void SetOutsideArea(const RectT<int32_t>& area);
     // Draws control's tree (deferredPass: control is one that draws outside
     // its parent) and then the controls it left for later, in zOrder.
     HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);
@@ -303,7 +313,10 @@ private:
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
     RectT<int32_t> m_windowRect{0, 0, 1024, 768};
-    // Guards the dirty region and the window rectangle.
+    RectT<int32_t> m_outsideArea;
+    // Where the device's origin lies in the window while PaintArea paints.
+    PointT<int32_t> m_paintOrigin;
+    // Guards the dirty region, the window rectangle and the outside area.
     Mutex m_dirtyLock;
     RectListT<long> m_dirtyRegion;
     bool m_fullRepaintPending = false;

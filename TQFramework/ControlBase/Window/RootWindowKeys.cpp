@@ -6,6 +6,7 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Input/IDropDown.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/System/KeyCode.h"
@@ -59,7 +60,49 @@ RectT<int32_t> FocusArea(LControl& focus) {
     return WindowArea(focus);
 }
 
+// Where control shows in the window: one that draws outside its parent is
+// drawn (as the window paints it, on top) at its bounds from the origin of
+// its parent's content.
+RectT<int32_t> DrawnArea(const LControl& control) {
+    const LControl* parent = control.GetParent().Get();
+    if (parent == nullptr || control.GetLayout()->clip)
+        return WindowArea(control);
+    const PointT<long> position = PointT<double>::Round(parent->GetWindowPosition());
+    const RectT<double> look = parent->GetLookBounds(-1);
+    const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
+    const PointT<double>& scroll = parent->GetScrollOffset();
+    const RectT<double>& bounds = control.GetBounds();
+    return {RoundToInt32(static_cast<double>(position.x + content.x) - scroll.x + bounds.x),
+            RoundToInt32(static_cast<double>(position.y + content.y) - scroll.y + bounds.y),
+            RoundToInt32(bounds.width), RoundToInt32(bounds.height)};
+}
+
+// control's area with that of every shown control of its tree that draws
+// outside its parent (a menu's open sub-menu beside it); the others lie
+// within it.
+RectT<int32_t> TreeArea(const LControl& control) {
+    RectT<int32_t> area = DrawnArea(control);
+    const auto& children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        const LControl* child = children.GetAt(i).Get();
+        if (child != nullptr && child->IsShowing(false) && !child->GetLayout()->clip)
+            area = Union(area, TreeArea(*child));
+    }
+    return area;
+}
+
 } // namespace
+
+RectT<int32_t> LRootWindow::GetOpenDropDownArea() const {
+    const LControl* below = nullptr;
+    for (LControl* control = m_focusControl.Get(); control != nullptr; control = control->GetParent().Get()) {
+        auto* dropDown = dynamic_cast<IDropDown*>(control);
+        if (dropDown != nullptr && dropDown->IsDropDownOpen())
+            return TreeArea(below ? *below : *control);
+        below = control;
+    }
+    return {};
+}
 
 HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
     AssertUIThread();

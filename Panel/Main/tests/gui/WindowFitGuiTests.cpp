@@ -797,5 +797,54 @@ TEST_F(MainWindowFitGuiTest, ASizeAskedForFromOutsideHoldsAtTheFirstRequest) {
     }
 }
 
+// At the shipped skin's least size (400 x 60, no window manager: nothing
+// else places the pop-up) the File menu opened from the bar shows whole on
+// the screen past the window's bottom edge, in a pop-up of its own: every
+// row painted within the screen, and a click on Exit there ends the program.
+TEST_F(MainWindowFitGuiTest, AMenuShowsWholePastASmallWindowsEdge) {
+    EditorSession session({"standard", "", 1, 1366, 768}, "menu-past-edge");
+    ASSERT_NO_FATAL_FAILURE(session.Start(false, false));
+    ASSERT_TRUE(SettledPlacement(session)) << session.Failure("the window settles");
+    void* display = session.Program().Display();
+    TQTest::ResizeWindow(session.MainWindow(), 400, 60, display);
+    const std::optional<Placed> small = SettledPlacement(session);
+    ASSERT_TRUE(small && small->client.width == 400 && small->client.height == 60)
+        << session.Failure("the window takes 400 x 60");
+    session.ClickControl("menu.File");
+    const unsigned long popup = session.Program().WaitForWindow("TQPopupSurface", 20000);
+    ASSERT_NE(popup, 0u) << session.Failure("the File menu shows past the window's edge");
+    const SkinGen::Rect first = EditorSession::MenuRowRect(kSendProgramToRam);
+    const SkinGen::Rect exit = EditorSession::MenuRowRect(kExit);
+    const auto rect = session.Program().WindowRect(popup);
+    ASSERT_TRUE(rect);
+    std::printf("the pop-up: %dx%d at %d,%d\n", rect->width, rect->height, rect->x, rect->y);
+    std::fflush(stdout);
+    // Every row, from the first to Exit (their middles, where a click goes),
+    // within the pop-up and the screen.
+    EXPECT_LE(rect->y, small->client.y + first.y + first.h / 2) << "the first row shows";
+    EXPECT_GT(rect->y + rect->height, small->client.y + exit.y + exit.h / 2) << "Exit's row shows";
+    EXPECT_GE(rect->x, 0);
+    EXPECT_GE(rect->y, 0);
+    EXPECT_LE(rect->x + rect->width, 1366);
+    EXPECT_LE(rect->y + rect->height, 768);
+    // The rows are painted: the menu's fill and text differ there.
+    TQTest::Screenshot shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        return session.Program().Screenshot(popup, shot) &&
+               std::any_of(shot.pixels.begin(), shot.pixels.end(),
+                           [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
+    })) << session.Failure("the pop-up is painted");
+    int32_t lit = 0;
+    const int32_t exitTop = small->client.y + exit.y - rect->y;
+    for (int32_t y = std::max(0, exitTop); y < std::min(shot.height, exitTop + exit.h); ++y)
+        for (int32_t x = 0; x < shot.width; ++x)
+            lit += TQTest::IsCloseColor(shot.At(x, y), shot.At(0, exitTop), 24) ? 0 : 1;
+    EXPECT_GT(lit, 20) << "Exit's text shows on the screen";
+    // A click on Exit, where the screen shows it, ends the program.
+    session.ClickAt(session.MainWindow(), exit.x + 40, exit.y + exit.h / 2);
+    EXPECT_EQ(session.Program().Wait(60000), std::optional<int>(0))
+        << session.Failure("Exit clicked past the window's edge ends the program");
+}
+
 } // namespace
 } // namespace EndToEnd
