@@ -327,6 +327,15 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
     return painted;
 }
 
+PointT<double> LRootWindow::ContentOrigin(const LControl& parent) {
+    const PointT<long> position = PointT<double>::Round(parent.GetWindowPosition());
+    const RectT<double> look = parent.GetLookBounds(-1);
+    const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
+    const PointT<double>& scroll = parent.GetScrollOffset();
+    return {static_cast<double>(position.x + content.x) - scroll.x,
+            static_cast<double>(position.y + content.y) - scroll.y};
+}
+
 HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region,
                                   bool deferredPass) {
     if (!control)
@@ -351,19 +360,13 @@ HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectList
                          return a->GetLayout()->zOrder < b->GetLayout()->zOrder;
                      });
     for (const RCPtr<LControl>& item : deferred) {
-        // The origin of the parent's content in the window, where the
-        // control's bounds are measured from.
+        // Drawn from the device's origin, which PaintArea moves to its
+        // area's top left.
         PointT<double> origin;
         if (const LControl* parent = item->GetParent().Get()) {
-            const PointT<long> position = PointT<double>::Round(parent->GetWindowPosition());
-            const RectT<double> look = parent->GetLookBounds(-1);
-            const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
-            const PointT<double>& scroll = parent->GetScrollOffset();
-            // Drawn from the device's origin, which PaintArea moves to its
-            // area's top left.
-            origin = PointT<double>(
-                ClampCoordinate(static_cast<double>(position.x + content.x - m_paintOrigin.x) - scroll.x),
-                ClampCoordinate(static_cast<double>(position.y + content.y - m_paintOrigin.y) - scroll.y));
+            const PointT<double> content = ContentOrigin(*parent);
+            origin = PointT<double>(ClampCoordinate(content.x - m_paintOrigin.x),
+                                    ClampCoordinate(content.y - m_paintOrigin.y));
         }
         if (RenderState* state = renderer->GetCurrentState()) {
             // Drawn on top of everything, not under the states of the

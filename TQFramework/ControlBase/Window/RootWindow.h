@@ -213,6 +213,9 @@ public:
     // What of the window's extent past its client area a pop-up shows:
     // invalidations there go to the host window too. Empty: none.
     void SetOutsideArea(const RectT<int32_t>& area);
+    // Where parent's content starts in the window, scrolled: a child that
+    // draws outside its parent is drawn at its bounds from there.
+    static PointT<double> ContentOrigin(const LControl& parent);
     // Draws control's tree (deferredPass: control is one that draws outside
     // its parent) and then the controls it left for later, in zOrder.
     HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);

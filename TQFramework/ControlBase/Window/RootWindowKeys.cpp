@@ -67,14 +67,10 @@ RectT<int32_t> DrawnArea(const LControl& control) {
     const LControl* parent = control.GetParent().Get();
     if (parent == nullptr || control.GetLayout()->clip)
         return WindowArea(control);
-    const PointT<long> position = PointT<double>::Round(parent->GetWindowPosition());
-    const RectT<double> look = parent->GetLookBounds(-1);
-    const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
-    const PointT<double>& scroll = parent->GetScrollOffset();
+    const PointT<double> origin = LRootWindow::ContentOrigin(*parent);
     const RectT<double>& bounds = control.GetBounds();
-    return {RoundToInt32(static_cast<double>(position.x + content.x) - scroll.x + bounds.x),
-            RoundToInt32(static_cast<double>(position.y + content.y) - scroll.y + bounds.y),
-            RoundToInt32(bounds.width), RoundToInt32(bounds.height)};
+    return {RoundToInt32(origin.x + bounds.x), RoundToInt32(origin.y + bounds.y), RoundToInt32(bounds.width),
+            RoundToInt32(bounds.height)};
 }
 
 // control's area with that of every shown control of its tree that draws

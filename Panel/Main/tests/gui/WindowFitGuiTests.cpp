@@ -827,19 +827,20 @@ TEST_F(MainWindowFitGuiTest, AMenuShowsWholePastASmallWindowsEdge) {
     EXPECT_GE(rect->y, 0);
     EXPECT_LE(rect->x + rect->width, 1366);
     EXPECT_LE(rect->y + rect->height, 768);
-    // The rows are painted: the menu's fill and text differ there.
-    TQTest::Screenshot shot;
-    ASSERT_TRUE(WaitUntil([&] {
-        return session.Program().Screenshot(popup, shot) &&
-               std::any_of(shot.pixels.begin(), shot.pixels.end(),
-                           [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
-    })) << session.Failure("the pop-up is painted");
-    int32_t lit = 0;
+    // Exit's row is painted on the screen: its text differs from its fill.
     const int32_t exitTop = small->client.y + exit.y - rect->y;
-    for (int32_t y = std::max(0, exitTop); y < std::min(shot.height, exitTop + exit.h); ++y)
-        for (int32_t x = 0; x < shot.width; ++x)
-            lit += TQTest::IsCloseColor(shot.At(x, y), shot.At(0, exitTop), 24) ? 0 : 1;
-    EXPECT_GT(lit, 20) << "Exit's text shows on the screen";
+    int32_t lit = 0;
+    WaitUntil([&] {
+        TQTest::Screenshot shot;
+        if (!session.Program().Screenshot(popup, shot))
+            return false;
+        lit = 0;
+        for (int32_t y = std::max(0, exitTop); y < std::min(shot.height, exitTop + exit.h); ++y)
+            for (int32_t x = 0; x < shot.width; ++x)
+                lit += TQTest::IsCloseColor(shot.At(x, y), shot.At(0, exitTop), 24) ? 0 : 1;
+        return lit > 20;
+    });
+    EXPECT_GT(lit, 20) << session.Failure("Exit's text shows on the screen");
     // A click on Exit, where the screen shows it, ends the program.
     session.ClickAt(session.MainWindow(), exit.x + 40, exit.y + exit.h / 2);
     EXPECT_EQ(session.Program().Wait(60000), std::optional<int>(0))
