@@ -40,7 +40,9 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
       m_handle(std::make_shared<GtkHostWindowHandle>()) {
     m_handle->window = this;
     // Embedded: a plug inside the foreign window's XEmbed socket.
-    m_window = options.embedInto != 0 ? X11NewPlug(options.embedInto) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    m_window = options.embedInto != 0
+                   ? X11NewPlug(options.embedInto)
+                   : gtk_window_new(options.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     // The window is ours until we destroy it, whatever GTK does with it.
     g_object_ref_sink(m_window);
     g_object_set_data(G_OBJECT(m_window), kHostKey, this);

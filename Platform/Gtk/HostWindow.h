@@ -72,6 +72,9 @@ public:
         bool resizable = true;
         // A dialog window: of the dialog type, kept above its owner.
         bool dialog = false;
+        // A pop-up (a menu shown past its window's edge): no frame, above
+        // every window, never managed by a window manager nor focused.
+        bool popup = false;
         // The X11 window class's instance name, by which tools find the
         // window; empty: the toolkit's default (the program's name).
         std::string windowClass;

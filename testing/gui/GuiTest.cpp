@@ -627,7 +627,7 @@ void MoveWindow(unsigned long window, int32_t x, int32_t y, void* on) {
 void ResizeWindow(unsigned long window, int32_t width, int32_t height, void* on) {
     const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
-    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     XSync(display, False);
 }
 

@@ -137,8 +137,8 @@ std::vector<unsigned long> FindShownWindowsByTitle(const std::string& title, voi
 // Moves a top-level window on the screen, as a window manager does when the
 // user drags it.
 void MoveWindow(unsigned long window, int32_t x, int32_t y, void* display = nullptr);
-// Gives a top-level window another size, as a window manager does when the
-// user drags its corner.
+// Asks for a top-level window's size, as a tiling window manager or a script
+// (xdotool windowsize) does: a window manager running takes the request.
 void ResizeWindow(unsigned long window, int32_t width, int32_t height, void* display = nullptr);
 // Puts a top-level window (its frame when a window manager runs) above all
 // others, as a click on its title bar would, until the answer goes; then it

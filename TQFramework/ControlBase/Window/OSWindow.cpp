@@ -7,6 +7,7 @@
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/Application/WindowRules.h"
 #include "TQFramework/ControlBase/KeyParam.h"
+#include "TQFramework/ControlBase/Window/PopupSurface.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Window/WindowPlacement.h"
 #include "TQFramework/Notification/Notification.h"
@@ -80,12 +81,14 @@ std::unique_ptr<OSWindow> OSWindow::Create(const Platform::HostWindow::Options& 
     return window;
 }
 
-OSWindow::OSWindow(const HostMaker& makeHost) : m_uiThread(std::this_thread::get_id()) {
+OSWindow::OSWindow(const HostMaker& makeHost)
+    : m_popup(std::make_unique<PopupSurface>(*this)), m_uiThread(std::this_thread::get_id()) {
     if (makeHost)
         m_host = makeHost(*this);
 }
 
 OSWindow::~OSWindow() {
+    m_popup.reset();
     if (m_rootWindow) {
         if (LFrameworkApp* app = LFrameworkApp::GetCurrent())
             app->RemoveRootWindow(m_rootWindow.Get());
@@ -185,6 +188,8 @@ HRESULT OSWindow::Destroy() {
     if (!m_host || m_destroyed)
         return S_FALSE;
     m_destroyed = true;
+    if (m_popup)
+        m_popup->Show({}, {}, nullptr, nullptr);
     if (IsMainWindow()) {
         const Platform::HostPlacement native = m_host->GetPlacement();
         WindowPlacement placement;
@@ -640,6 +645,7 @@ void OSWindow::OnPaint(const HostMessage& message, void* drawingTarget) {
         }
     }
     context.drawingTarget = nullptr;
+    UpdatePopup();
 }
 
 // --- Window services --------------------------------------------------------------------------
@@ -671,7 +677,24 @@ HRESULT OSWindow::InvalidateRect(const RectT<int32_t>& rect) {
         m_host->InvalidateFromAnyThread();
     else
         m_host->InvalidateRect(rect.x, rect.y, rect.width, rect.height);
+    if (m_popup)
+        m_popup->Invalidate(rect);
     return S_OK;
+}
+
+void OSWindow::UpdatePopup() {
+    if (!m_popup || !m_rootWindow || !m_host || m_destroyed)
+        return;
+    RectT<int32_t> area = m_rootWindow->GetOpenDropDownArea();
+    const RectT<int32_t> view = m_rootWindow->GetViewport().GetViewRect();
+    if (area.x >= view.x && area.y >= view.y &&
+        int64_t{area.x} + area.width <= int64_t{view.x} + view.width &&
+        int64_t{area.y} + area.height <= int64_t{view.y} + view.height)
+        area = {};
+    m_rootWindow->SetOutsideArea(area);
+    PointT<int32_t> origin;
+    m_host->ClientToScreen(origin.x, origin.y);
+    m_popup->Show(area, origin, m_rootWindow, m_renderer);
 }
 
 HRESULT OSWindow::GetClientRect(RectT<int32_t>& out) {

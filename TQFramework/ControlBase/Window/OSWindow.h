@@ -7,9 +7,10 @@
 // the root window's dirty list; the main window asks the application to exit
 // when it closes and stores its placement ("WP"); windows join the idle passes
 // while they have a root window; the OpenGL renderer finds the X window
-// through the resolver installed here. Owned by the application's window
-// list, which destroys it; user-interface thread, except InvalidateRect and
-// InvalidateAll, which any thread may call.
+// through the resolver installed here; an open menu or list that the client
+// area cannot show whole shows in a pop-up past its edge (PopupSurface).
+// Owned by the application's window list, which destroys it; user-interface
+// thread, except InvalidateRect and InvalidateAll, which any thread may call.
 #pragma once
 
 #include "Platform/Gtk/HostWindow.h"
@@ -34,6 +35,7 @@ namespace TQ {
 class LRenderContextInfo;
 class LRenderer;
 class LRootWindow;
+class PopupSurface;
 
 class OSWindow : public IWindowOSServices, public Platform::IHostWindowClient {
 public:
@@ -145,6 +147,9 @@ private:
     // The pointer grab went, or the window let it go: the root window's
     // capture control is told.
     void OnCaptureLost();
+    // An open menu or list that the client area cannot show whole shows in
+    // the pop-up, past the window's edge; any other hides it.
+    void UpdatePopup();
     void OnDragEnter(const Platform::HostMessage& message);
     // The root window's size limits become the native window's.
     void UpdateSizeLimits();
@@ -164,6 +169,7 @@ private:
     void LeaveIdle();
 
     std::unique_ptr<Platform::HostWindow> m_host;
+    std::unique_ptr<PopupSurface> m_popup;
     std::thread::id m_uiThread;
     RCPtr<LRootWindow> m_rootWindow;
     RCPtr<LRenderer> m_renderer;

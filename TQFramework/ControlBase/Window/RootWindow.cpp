@@ -5,20 +5,13 @@
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
-#include "TQFramework/ControlBase/Input/IDropDown.h"
-#include "TQFramework/ControlBase/Input/IPopupMenu.h"
-#include "TQFramework/ControlBase/KeyParam.h"
-#include "TQFramework/ControlBase/MouseButtonParam.h"
-#include "TQFramework/ControlBase/MouseWheelParam.h"
-#include "TQFramework/ControlBase/PointWithModifiersParam.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/LayoutDescriptor.h"
-#include "TQFramework/ControlBase/Window/AppCursor.h"
+#include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Notification/KeepAlive.h"
 #include "TQFramework/Renderer/RenderContextInfo.h"
 #include "TQFramework/Renderer/Renderer.h"
-#include "TQFramework/System/KeyCode.h"
-#include "TQFramework/Utilities/Graphics/Rounding.h"
+#include "TQFramework/System/Desktop/DesktopServices.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,50 +29,16 @@ RCPtrArray<LControl>& SharedDeferredPaintList() {
     return list;
 }
 
-// Counts a focus move that leaves the view in place while it lives.
-struct FocusInPlace {
-    explicit FocusInPlace(int32_t& count) : count(count) { ++count; }
-    ~FocusInPlace() { --count; }
-    FocusInPlace(const FocusInPlace&) = delete;
-    FocusInPlace& operator=(const FocusInPlace&) = delete;
-    int32_t& count;
-};
-
-constexpr int32_t kRootMouseActionPress = 0;
-constexpr int32_t kRootMouseActionRelease = 1;
-constexpr int32_t kRootMouseActionDoubleClick = 2;
-
-PointT<int32_t> RoundToWindowPoint(const PointT<double>& point) {
-    return {RoundToWindowInt32(point.x), RoundToWindowInt32(point.y)};
-}
-
-// The virtual keys of the key-state query.
-constexpr struct {
-    int32_t virtualKey;
-    uint32_t modifier;
-} kRootModifierKeys[] = {
-    {0x11, KeyCode::kModControl},
-    {0x10, KeyCode::kModShift},
-    {0x12, KeyCode::kModAlt},
-};
-
-// The part an open drop-down around focus dropped down (its child that holds
-// the focus; the drop-down itself when it holds the focus), or null.
-LControl* OpenDropDownPart(LControl* focus) {
-    LControl* below = nullptr;
-    for (LControl* control = focus; control != nullptr; control = control->GetParent().Get()) {
-        auto* dropDown = dynamic_cast<IDropDown*>(control);
-        if (dropDown != nullptr && dropDown->IsDropDownOpen())
-            return below ? below : control;
-        below = control;
-    }
-    return nullptr;
+// The scroll bars' thickness at the program's screen density.
+int32_t ScrollBarThickness() {
+    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
+    return WindowViewport::BarThickness(app ? app->GetScreenDensity() : DesktopServices::GetScreenDensity());
 }
 
 } // namespace
 
 LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
-    : m_renderer(renderer), m_services(services) {
+    : m_renderer(renderer), m_services(services), m_viewport(ScrollBarThickness()) {
     // The window's notifications, its idle pass and its hot keys' posts are
     // dispatched to the controls registered with the window itself.
     AttachOwnDistributor(this);
@@ -123,285 +82,6 @@ HRESULT LRootWindow::DetachPump() {
     return S_OK;
 }
 
-// --- Input from the host window ---------------------------------------------------------
-
-RCPtr<LControl> LRootWindow::FindMouseTarget(const PointT<int32_t>& point, PointT<double>& localPoint) {
-    if (m_captureControl) {
-        localPoint = ToCaptureCoordinates(point);
-        return m_captureControl;
-    }
-    return FindControlAt(point, localPoint, true);
-}
-
-PointT<double> LRootWindow::ToCaptureCoordinates(const PointT<int32_t>& point) const {
-    const PointT<long> origin = PointT<double>::Round(m_captureControl->GetWindowPosition());
-    return {static_cast<double>(point.x) - static_cast<double>(origin.x),
-            static_cast<double>(point.y) - static_cast<double>(origin.y)};
-}
-
-void LRootWindow::HideToolTip() {
-    if (m_toolTipControl) {
-        const RCPtr<LControl> toolTip = m_toolTipControl;
-        toolTip->ShowToolTip(false);
-    }
-}
-
-HRESULT LRootWindow::OnMouseButton(int32_t action, int32_t button, uint32_t modifiers,
-                                   const PointT<int32_t>& point, int32_t pointerIndex) {
-    AssertUIThread();
-    // A thumb's drag runs to its release, whatever the window's activity.
-    if (!m_services || (!m_services->IsActive() && !m_viewport.HoldsPointer()))
-        return S_FALSE;
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    if (m_viewport.OnPointer(action, button, point) || !m_services->IsActive())
-        return S_OK;
-    // The hover state follows the pointer to the press first.
-    if (GetCursorPos() != point)
-        OnMouseMove(point, modifiers, pointerIndex);
-    HideToolTip();
-    const bool trackedPointer = pointerIndex >= 0 && pointerIndex < kPointerCount;
-    const uint32_t buttonBit = static_cast<uint32_t>(button);
-    PointT<double> local;
-    RCPtr<LMouseButtonParam> record;
-    switch (action) {
-    case kRootMouseActionPress:
-    case kRootMouseActionDoubleClick: {
-        if (action == kRootMouseActionPress && trackedPointer)
-            m_pointerButtons[pointerIndex] |= buttonBit;
-        const RCPtr<LControl> target = FindMouseTarget(point, local);
-        if (!target)
-            return S_FALSE;
-        // Whatever the button: a middle press that went on would still move
-        // the focus to what lies beneath.
-        if (action == kRootMouseActionPress && (CloseMenuForPress(target) || CloseDropDownForPress(target)))
-            return S_OK;
-        const bool isDouble = action == kRootMouseActionDoubleClick;
-        LMouseButtonParam::Create(record, button, RoundToWindowPoint(local), modifiers, isDouble,
-                                  GetMouseButtons(), pointerIndex);
-        if (isDouble)
-            m_doubleFlags |= buttonBit;
-        else
-            m_doubleFlags &= ~buttonBit;
-        if (!LMouseButtonParam::IsSingleButton(button))
-            return S_FALSE;
-        return target->OnMouseDown(record);
-    }
-    case kRootMouseActionRelease: {
-        if (trackedPointer)
-            m_pointerButtons[pointerIndex] &= ~buttonBit;
-        // A release reaches only the control that holds the capture.
-        if (!m_captureControl)
-            return S_FALSE;
-        const RCPtr<LControl> target = m_captureControl;
-        const bool isDouble = (m_doubleFlags & buttonBit) != 0;
-        m_doubleFlags &= ~buttonBit;
-        LMouseButtonParam::Create(record, button, RoundToWindowPoint(ToCaptureCoordinates(point)), modifiers,
-                                  isDouble, GetMouseButtons(), pointerIndex);
-        if (!LMouseButtonParam::IsSingleButton(button))
-            return S_FALSE;
-        return target->OnMouseUp(record);
-    }
-    default:
-        return E_INVALIDARG;
-    }
-}
-
-bool LRootWindow::CloseMenuForPress(const RCPtr<LControl>& target) {
-    if (!target || m_captureControl || !m_focusControl)
-        return false;
-    // The outermost menu that holds the focus (a sub-menu's too).
-    LControl* menuControl = nullptr;
-    IPopupMenu* menu = nullptr;
-    for (LControl* control = m_focusControl.Get(); control != nullptr; control = control->GetParent().Get()) {
-        if (auto* popup = dynamic_cast<IPopupMenu*>(control)) {
-            menuControl = control;
-            menu = popup;
-        }
-    }
-    if (menu == nullptr || target->IsWithin(*menuControl))
-        return false;
-    const RCPtr<LControl> keep(menuControl);
-    return menu->CloseForPressOutside(*target);
-}
-
-bool LRootWindow::CloseDropDownForPress(const RCPtr<LControl>& target) {
-    if (!target || m_captureControl || !m_focusControl)
-        return false;
-    for (LControl* control = m_focusControl.Get(); control != nullptr; control = control->GetParent().Get()) {
-        auto* dropDown = dynamic_cast<IDropDown*>(control);
-        if (dropDown == nullptr)
-            continue;
-        // A press on the control or inside what it dropped down is its own.
-        if (target->IsWithin(*control))
-            return false;
-        // One that is closed leaves the press to an open one around it.
-        const RCPtr<LControl> keep(control);
-        if (dropDown->CloseForPressOutside())
-            return true;
-    }
-    return false;
-}
-
-HRESULT LRootWindow::OnMouseMove(const PointT<int32_t>& point, uint32_t modifiers, int32_t pointerIndex) {
-    AssertUIThread();
-    if (!m_services || (!m_services->IsActive() && !m_viewport.HoldsPointer()))
-        return S_FALSE;
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    if (m_viewport.OnPointer(WindowViewport::kMove, 0, point) || !m_services->IsActive())
-        return S_OK;
-    PointT<double> local;
-    // The hit test keeps the hover state current also while a control holds
-    // the capture.
-    RCPtr<LControl> target = FindControlAt(point, local, true);
-    if (m_captureControl) {
-        target = m_captureControl;
-        local = ToCaptureCoordinates(point);
-    }
-    if (!target)
-        return S_FALSE;
-    RCPtr<LPointWithModifiersParam> record;
-    LPointWithModifiersParam::Create(record, RoundToWindowPoint(local), modifiers, pointerIndex);
-    return target->OnMouseMove(record);
-}
-
-HRESULT LRootWindow::OnMouseWheel(const PointT<int32_t>& point, uint32_t modifiers, int32_t direction) {
-    AssertUIThread();
-    if (!m_services || !m_services->IsActive())
-        return S_FALSE;
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    HideToolTip();
-    PointT<double> local;
-    const RCPtr<LControl> target = FindMouseTarget(point, local);
-    RCPtr<LMouseWheelParam> record;
-    LMouseWheelParam::Create(record, point, modifiers, direction);
-    // An open drop-down holds the wheel: over what it dropped down the wheel
-    // scrolls that, anywhere else it goes nowhere (it would scroll the list
-    // unseen through the focus, or move what lies beneath the list).
-    if (const LControl* dropped = OpenDropDownPart(m_focusControl.Get());
-        dropped != nullptr && (!target || !target->IsWithin(*dropped)))
-        return S_OK;
-    // Each offer walks up the control's tree and through what lies beneath
-    // controls that show outside their parents.
-    HRESULT result = target ? target->DispatchMouseWheel(record) : S_FALSE;
-    // What no control under the pointer takes scrolls a window smaller than
-    // its content (Alt: across, as a scroll view takes it), before the focus
-    // control is offered it.
-    if (result == S_FALSE && m_viewport.Wheel(*record, modifiers, direction))
-        return S_OK;
-    if (!target)
-        return S_FALSE;
-    // What the control under the pointer leaves goes to the focus control.
-    if (result == S_FALSE && m_focusControl && m_focusControl != target) {
-        const RCPtr<LControl> focus = m_focusControl;
-        result = focus->DispatchMouseWheel(record);
-    }
-    return result;
-}
-
-HRESULT LRootWindow::DispatchKey(const RCPtr<LKeyParam>& key) {
-    AssertUIThread();
-    if (!key)
-        return E_INVALIDARG;
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    HideToolTip();
-    if (!m_focusControl)
-        return S_FALSE;
-    const RCPtr<LControl> focus = m_focusControl;
-    ++m_keyDispatchDepth;
-    struct Leave {
-        int32_t& depth;
-        ~Leave() { --depth; }
-    } leave{m_keyDispatchDepth};
-    if (m_keyDispatchDepth > 1)
-        return focus->OnKey(key);
-    m_viewport.BeginKeyView(*focus, *key);
-    const HRESULT taken = focus->OnKey(key);
-    m_viewport.EndKeyView(taken);
-    return taken;
-}
-
-void LRootWindow::EnqueueKey(const RCPtr<LKeyParam>& key) {
-    if (!key)
-        return;
-    m_keyQueue.Enqueue(key);
-    WakePump();
-}
-
-HRESULT LRootWindow::CancelCapture() {
-    m_viewport.CancelCapture();
-    if (!m_captureControl)
-        return S_FALSE;
-    const RCPtr<LControl> capture = m_captureControl;
-    return capture->CancelMouseCapture();
-}
-
-HRESULT LRootWindow::OnFocusLost() {
-    AssertUIThread();
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    const FocusInPlace inPlace(m_focusInPlace);
-    SetHoverControl(nullptr);
-    if (!m_rootControl)
-        return S_FALSE;
-    // Taking the focus into the root control and giving it up again leaves
-    // no control of the tree focused, and remembers where it was.
-    const RCPtr<LControl> root = m_rootControl;
-    root->SetFocus(true);
-    root->ReleaseFocus();
-    return S_OK;
-}
-
-HRESULT LRootWindow::RestoreFocus() {
-    AssertUIThread();
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    const FocusInPlace inPlace(m_focusInPlace);
-    if (!m_focusControl && m_lastFocusControl && m_lastFocusControl->GetRootWindow().Get() == this) {
-        const RCPtr<LControl> last = m_lastFocusControl;
-        const HRESULT result = last->SetFocus(true);
-        // A control hidden or disabled meanwhile takes nothing: the tree
-        // takes the focus as at the start, so that the keys go somewhere.
-        if (m_focusControl || !m_rootControl)
-            return result;
-    }
-    if (!m_rootControl)
-        return S_FALSE;
-    const RCPtr<LControl> root = m_rootControl;
-    return root->SetFocus(true);
-}
-
-HRESULT LRootWindow::SetDroppedFiles(const StringArray& files) {
-    AssertUIThread();
-    m_droppedFiles = files;
-    return S_OK;
-}
-
-bool LRootWindow::DragOver(const PointT<int32_t>& point) {
-    AssertUIThread();
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    PointT<double> local;
-    const RCPtr<LControl> found = FindControlAt(point, local, false);
-    if (found != m_dropTarget) {
-        m_dropTarget = found;
-        m_dropAccepted = found ? found->CanAcceptDrop(m_droppedFiles) : false;
-    }
-    return m_dropAccepted;
-}
-
-HRESULT LRootWindow::Drop() {
-    AssertUIThread();
-    if (!m_dropTarget)
-        return S_FALSE;
-    const RCPtr<LControl> target = m_dropTarget;
-    return target->AcceptDrop(m_droppedFiles);
-}
-
-HRESULT LRootWindow::DragLeave() {
-    AssertUIThread();
-    m_droppedFiles.RemoveAll();
-    m_dropTarget = nullptr;
-    m_dropAccepted = false;
-    return S_OK;
-}
-
 HRESULT LRootWindow::OnCloseRequest() {
     AssertUIThread();
     const RCPtr<LRootWindow> keep = KeepAlive(this);
@@ -413,199 +93,6 @@ HRESULT LRootWindow::OnCloseRequest() {
     if (!m_services)
         return S_FALSE;
     return EndModal(0);
-}
-
-HRESULT LRootWindow::OnLayoutChanged(const PointT<double>& size) {
-    if (!m_rootControl)
-        return S_FALSE;
-    const RCPtr<LControl> root = m_rootControl;
-    const HRESULT result = root->OnLayoutChanged(size);
-    m_viewport.Layout();
-    return result;
-}
-
-// --- Services for controls ------------------------------------------------------------------
-
-RCPtr<LControl> LRootWindow::FindControlAt(const PointT<int32_t>& point, PointT<double>& localPoint,
-                                           bool hover) {
-    localPoint = PointT<double>(0.0, 0.0);
-    RCPtr<LControl> found;
-    // The scroll bars cover what lies beneath them.
-    if (m_rootControl && !m_viewport.HitTest(point)) {
-        const RCPtr<LControl> root = m_rootControl;
-        const PointT<long> origin =
-            PointT<double>::Round(PointT<double>(root->GetBounds().x, root->GetBounds().y));
-        int32_t level = LControl::kLowestZLevel;
-        found =
-            root->FindControlAt(PointT<double>(static_cast<double>(point.x) - static_cast<double>(origin.x),
-                                               static_cast<double>(point.y) - static_cast<double>(origin.y)),
-                                true, localPoint, level);
-    }
-    if (hover)
-        SetHoverControl(found);
-    return found;
-}
-
-HRESULT LRootWindow::SetHoverControl(const RCPtr<LControl>& control) {
-    AssertUIThread();
-    // Only the control holding the capture can be the hover control.
-    const RCPtr<LControl> hover = (m_captureControl && control != m_captureControl) ? nullptr : control;
-    if (hover == m_hoverControl)
-        return S_FALSE;
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-
-    // The control that shows the tool tip: the first along the parents whose
-    // text is set or which does not take its parent's.
-    RCPtr<LControl> owner;
-    if (hover && hover != m_captureControl) {
-        owner = hover;
-        while (owner->GetToolTipText().IsEmpty() && owner->UsesParentToolTip() && owner->GetParent())
-            owner = owner->GetParent();
-        if (owner->GetToolTipText().IsEmpty())
-            owner = nullptr;
-    }
-    if (owner != m_toolTipControl) {
-        const RCPtr<LControl> previous = std::exchange(m_toolTipControl, owner);
-        if (previous)
-            previous->ShowToolTip(false);
-        if (owner)
-            owner->ShowToolTip(true);
-    }
-
-    const RCPtr<LControl> previous = std::exchange(m_hoverControl, hover);
-    // A control that left the tree is only let go.
-    if (previous && (previous->GetParent() || previous->GetRootWindow()))
-        previous->OnMouseLeave(nullptr);
-    if (hover && m_hoverControl == hover)
-        hover->OnMouseEnter(nullptr);
-    return S_OK;
-}
-
-HRESULT LRootWindow::SetCaptureControl(const RCPtr<LControl>& control) {
-    AssertUIThread();
-    if (!control)
-        return E_INVALIDARG;
-    if (m_captureControl) {
-        // Its cancellation comes back through ReleaseCaptureControl.
-        const RCPtr<LControl> previous = m_captureControl;
-        previous->CancelMouseCapture();
-    }
-    m_captureControl = control;
-    return S_OK;
-}
-
-HRESULT LRootWindow::ReleaseCaptureControl() {
-    m_captureControl = nullptr;
-    return S_OK;
-}
-
-HRESULT LRootWindow::SetFocusControl(const RCPtr<LControl>& control) {
-    m_focusControl = control;
-    // The focused control is scrolled into view whole where the window can,
-    // unless the focus is only restored.
-    if (control && m_focusInPlace == 0)
-        BringControlIntoView(*control);
-    return S_OK;
-}
-
-HRESULT LRootWindow::ReleaseFocusControl() {
-    AssertUIThread();
-    if (m_focusControl)
-        m_lastFocusControl = m_focusControl;
-    m_focusControl = nullptr;
-    return S_OK;
-}
-
-HRESULT LRootWindow::CycleWindowFocus(const RCPtr<LKeyParam>& key) {
-    AssertUIThread();
-    if (!key || !m_services || !m_services->IsActive() || m_services->IsModal())
-        return S_FALSE;
-    const RCPtr<LRootWindow> keep = KeepAlive(this);
-    const bool backwards = (key->GetKey().code & KeyCode::kShift) != 0;
-    LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    const std::vector<RCPtr<LRootWindow>> windows =
-        app ? app->GetRootWindows() : std::vector<RCPtr<LRootWindow>>();
-    if (windows.size() < 2) {
-        // The only window: the focus goes around its own tree.
-        if (!m_rootControl)
-            return S_FALSE;
-        const RCPtr<LControl> root = m_rootControl;
-        root->ReleaseFocus();
-        return root->SetFocus(!backwards);
-    }
-    const auto count = static_cast<int64_t>(windows.size());
-    int64_t index = count;
-    while (index-- > 0 && windows[static_cast<size_t>(index)].Get() != this) {
-    }
-    if (index < 0)
-        return S_FALSE;
-    int64_t next = backwards ? index - 1 : index + 1;
-    if (next < 0)
-        next = count - 1;
-    else if (next >= count)
-        next = 0;
-    IWindowOSServices* services = windows[static_cast<size_t>(next)]->GetWindowServices();
-    if (!services || services->IsActive())
-        return S_FALSE;
-    return services->SetFocus();
-}
-
-PointT<int32_t> LRootWindow::GetCursorPos() {
-    PointT<int32_t> point;
-    if (!m_services)
-        return point;
-    if (m_services->IsActive()) {
-        m_services->GetCursorPos(point);
-        return point;
-    }
-    // An inactive window asks the application where the pointer is on the
-    // screen.
-    PointT<int32_t> screen;
-    if (LFrameworkApp* app = LFrameworkApp::GetCurrent(); app && SUCCEEDED(app->GetPointerPosition(screen)))
-        m_services->ScreenToClient(point, screen);
-    return point;
-}
-
-uint32_t LRootWindow::GetMouseButtons() {
-    if (!m_services)
-        return 0;
-    if (m_services->IsActive())
-        return m_services->GetMouseButtons();
-    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    return app ? app->GetMouseButtons() : 0;
-}
-
-uint32_t LRootWindow::GetModifierKeys() {
-    const LFrameworkApp* app = LFrameworkApp::GetCurrent();
-    if (!app)
-        return 0;
-    uint32_t modifiers = 0;
-    for (const auto& entry : kRootModifierKeys) {
-        bool down = false;
-        bool toggled = false;
-        if (SUCCEEDED(app->GetKeyState(entry.virtualKey, down, toggled)) && down)
-            modifiers |= entry.modifier;
-    }
-    return modifiers;
-}
-
-CursorHandle LRootWindow::SetCursor(CursorHandle cursor) {
-    AssertUIThread();
-    if (!m_services)
-        return nullptr;
-    // No cursor of its own: the application's arrow, never none.
-    if (!cursor)
-        cursor = GetAppCursor(WString(UI_CURSOR_DEFAULT));
-    return m_services->SetCursor(cursor);
-}
-
-HRESULT LRootWindow::SetTextInputActive(bool on, LControl* control, int32_t parameter) {
-    AssertUIThread();
-    if (!m_services)
-        return S_FALSE;
-    if (on && (!control || (control->GetConditions() & LControl::kConditionHasFocus) == 0))
-        return S_FALSE;
-    return m_services->SetTextInputMode(on, parameter);
 }
 
 HRESULT LRootWindow::EndModal(int32_t result) {
@@ -700,31 +187,76 @@ HRESULT LRootWindow::SetRootControl(const RCPtr<LControl>& control) {
     return S_OK;
 }
 
-// --- Dirty region, painting and window size -------------------------------------------------
+// --- Dirty region and painting --------------------------------------------------------------
 
 HRESULT LRootWindow::Invalidate(const RectT<int32_t>& rect) {
     IWindowOSServices* services = nullptr;
     RectT<int32_t> clipped;
+    RectT<int32_t> outside;
     {
         const CAutoLock lock(m_dirtyLock);
+        // What a pop-up shows past the client area is its to paint.
+        if (m_outsideArea.width > 0 && m_outsideArea.height > 0 && m_services) {
+            const int64_t left = std::max<int64_t>(rect.x, m_outsideArea.x);
+            const int64_t top = std::max<int64_t>(rect.y, m_outsideArea.y);
+            const int64_t right = std::min<int64_t>(int64_t{rect.x} + rect.width,
+                                                    int64_t{m_outsideArea.x} + m_outsideArea.width);
+            const int64_t bottom = std::min<int64_t>(int64_t{rect.y} + rect.height,
+                                                     int64_t{m_outsideArea.y} + m_outsideArea.height);
+            if (right > left && bottom > top)
+                outside =
+                    RectT<int32_t>(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                   static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+        }
         // 64 bits: x + width must not overflow.
         const int64_t left = std::max<int64_t>(rect.x, 0);
         const int64_t top = std::max<int64_t>(rect.y, 0);
         const int64_t right = std::min<int64_t>(int64_t{rect.x} + rect.width, m_windowRect.width);
         const int64_t bottom = std::min<int64_t>(int64_t{rect.y} + rect.height, m_windowRect.height);
-        if (right - left < 1 || bottom - top < 1)
-            return S_FALSE;
-        m_dirtyRegion.AddRect(static_cast<long>(left), static_cast<long>(top), static_cast<long>(right),
-                              static_cast<long>(bottom));
-        clipped = RectT<int32_t>(static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                 static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
-        services = m_services;
+        if (right - left < 1 || bottom - top < 1) {
+            if (outside.width > 0 && m_services)
+                services = m_services;
+            else
+                return S_FALSE;
+        } else {
+            m_dirtyRegion.AddRect(static_cast<long>(left), static_cast<long>(top), static_cast<long>(right),
+                                  static_cast<long>(bottom));
+            clipped = RectT<int32_t>(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                     static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
+            services = m_services;
+        }
     }
     // The host's invalidation may block on the user-interface thread, which
     // may be waiting for the lock.
-    if (services)
+    if (services && clipped.width > 0)
         services->InvalidateRect(clipped);
-    return S_OK;
+    if (services && outside.width > 0)
+        services->InvalidateRect(outside);
+    return clipped.width > 0 ? S_OK : S_FALSE;
+}
+
+void LRootWindow::SetOutsideArea(const RectT<int32_t>& area) {
+    const CAutoLock lock(m_dirtyLock);
+    m_outsideArea = area;
+}
+
+HRESULT LRootWindow::PaintArea(const RectT<int32_t>& area) {
+    if (!m_rootControl || area.width <= 0 || area.height <= 0)
+        return S_FALSE;
+    const RCPtr<LRenderer> renderer = m_renderer;
+    if (!renderer || !renderer->GetCurrentContext())
+        return E_FAIL;
+    // The region as the controls meet it, in the device's coordinates.
+    RectListT<long> region;
+    region.AddRect(0, 0, area.width, area.height);
+    // The frame's origin at area's top left, the clip the area.
+    const CAutoClip frame(renderer, ClipRecord::Rect(RectT<double>(-area.x, -area.y, 0.0, 0.0),
+                                                     RectT<double>(area.x, area.y, area.width, area.height),
+                                                     nullptr, false));
+    m_paintOrigin = PointT<int32_t>(area.x, area.y);
+    const HRESULT painted = PaintControl(m_rootControl, region, false);
+    m_paintOrigin = PointT<int32_t>();
+    return painted;
 }
 
 void LRootWindow::RunBeforeNextPaint(const RCPtr<LControl>& owner, std::function<void()> step) {
@@ -795,6 +327,15 @@ HRESULT LRootWindow::PaintRegion(const RectListT<long>& region) {
     return painted;
 }
 
+PointT<double> LRootWindow::ContentOrigin(const LControl& parent) {
+    const PointT<long> position = PointT<double>::Round(parent.GetWindowPosition());
+    const RectT<double> look = parent.GetLookBounds(-1);
+    const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
+    const PointT<double>& scroll = parent.GetScrollOffset();
+    return {static_cast<double>(position.x + content.x) - scroll.x,
+            static_cast<double>(position.y + content.y) - scroll.y};
+}
+
 HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region,
                                   bool deferredPass) {
     if (!control)
@@ -819,16 +360,13 @@ HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectList
                          return a->GetLayout()->zOrder < b->GetLayout()->zOrder;
                      });
     for (const RCPtr<LControl>& item : deferred) {
-        // The origin of the parent's content in the window, where the
-        // control's bounds are measured from.
+        // Drawn from the device's origin, which PaintArea moves to its
+        // area's top left.
         PointT<double> origin;
         if (const LControl* parent = item->GetParent().Get()) {
-            const PointT<long> position = PointT<double>::Round(parent->GetWindowPosition());
-            const RectT<double> look = parent->GetLookBounds(-1);
-            const PointT<long> content = PointT<double>::Round(PointT<double>(look.x, look.y));
-            const PointT<double>& scroll = parent->GetScrollOffset();
-            origin = PointT<double>(ClampCoordinate(static_cast<double>(position.x + content.x) - scroll.x),
-                                    ClampCoordinate(static_cast<double>(position.y + content.y) - scroll.y));
+            const PointT<double> content = ContentOrigin(*parent);
+            origin = PointT<double>(ClampCoordinate(content.x - m_paintOrigin.x),
+                                    ClampCoordinate(content.y - m_paintOrigin.y));
         }
         if (RenderState* state = renderer->GetCurrentState()) {
             // Drawn on top of everything, not under the states of the
@@ -840,98 +378,6 @@ HRESULT LRootWindow::PaintControl(const RCPtr<LControl>& control, const RectList
         const CAutoClip clip(renderer, ClipRecord::Rect(RectT<double>(origin.x, origin.y, 0.0, 0.0),
                                                         item->GetBounds(), nullptr, false));
         PaintControl(item, region, true);
-    }
-    return S_OK;
-}
-
-bool LRootWindow::RefreshWindowRect() {
-    IWindowOSServices* services = m_services;
-    if (!services)
-        return false;
-    RectT<int32_t> client;
-    services->GetClientRect(client);
-    PointT<int32_t> origin;
-    services->ClientToScreen(origin, PointT<int32_t>(0, 0));
-    const CAutoLock lock(m_dirtyLock);
-    m_windowRect = RectT<int32_t>(origin.x, origin.y, client.width, client.height);
-    return true;
-}
-
-RectT<int32_t> LRootWindow::GetStoredWindowRect() {
-    const CAutoLock lock(m_dirtyLock);
-    return m_windowRect;
-}
-
-HRESULT LRootWindow::FitToOSWindow() {
-    RefreshWindowRect();
-    m_viewport.Layout();
-    const RectT<int32_t> window = GetStoredWindowRect();
-    Invalidate(RectT<int32_t>(0, 0, window.width, window.height));
-    return S_OK;
-}
-
-PointT<int32_t> LRootWindow::GetWindowSize() {
-    // The client size alone, which the host knows from its last resize: the
-    // origin on the screen is a round trip to the display server, and the
-    // size is asked for on every invalidation and layout.
-    IWindowOSServices* services = m_services;
-    if (services) {
-        RectT<int32_t> client;
-        services->GetClientRect(client);
-        const CAutoLock lock(m_dirtyLock);
-        m_windowRect.width = client.width;
-        m_windowRect.height = client.height;
-    }
-    const RectT<int32_t> window = GetStoredWindowRect();
-    return {window.width, window.height};
-}
-
-RectT<int32_t> LRootWindow::GetWindowRect() {
-    RefreshWindowRect();
-    return GetStoredWindowRect();
-}
-
-void LRootWindow::GetLayoutReference(RectT<double>& workArea, PointT<double>& pointer) {
-    const RectT<int32_t> window = GetWindowRect();
-    RectT<int32_t> area(window.x, window.y, window.width, window.height);
-    PointT<int32_t> screenPointer(window.x, window.y);
-    if (const LFrameworkApp* app = LFrameworkApp::GetCurrent()) {
-        RectT<int32_t> reported;
-        if (SUCCEEDED(app->GetWorkArea(reported)))
-            area = reported;
-        PointT<int32_t> reportedPointer;
-        if (SUCCEEDED(app->GetPointerPosition(reportedPointer)))
-            screenPointer = reportedPointer;
-    }
-    // Screen positions seen from the client origin: a work area that does
-    // not start at the screen's origin (a panel at the top or left) keeps
-    // its place.
-    workArea = RectT<double>(static_cast<double>(int64_t{area.x} - window.x),
-                             static_cast<double>(int64_t{area.y} - window.y), area.width, area.height);
-    pointer = PointT<double>(static_cast<double>(int64_t{screenPointer.x} - window.x),
-                             static_cast<double>(int64_t{screenPointer.y} - window.y));
-}
-
-HRESULT LRootWindow::SetWindowRect(const RectT<int32_t>& rect) {
-    IWindowOSServices* services = m_services;
-    if (!services)
-        return S_FALSE;
-    // Where the window is now: the user may have moved it since the origin
-    // was last asked for.
-    RefreshWindowRect();
-    const RectT<int32_t> asked = m_viewport.WindowRectFor(rect);
-    // A window that stays as it is (the host holds it to the work area)
-    // needs no repaint; what its root control grew past it now scrolls.
-    // The viewport follows a window that does change once its new size is
-    // known (OnLayoutChanged): growing the root against the old size here
-    // would have it ask for a window larger still.
-    if (asked == GetStoredWindowRect() || services->SetWindowRect(asked) == S_FALSE) {
-        m_viewport.Layout();
-        return S_FALSE;
-    }
-    if (const RCPtr<LControl> root = m_rootControl) {
-        const RectT<double>& bounds = root->GetBounds();
-        root->Invalidate(RectT<double>(0.0, 0.0, bounds.width, bounds.height), root->GetLayout()->clip);
     }
     return S_OK;
 }

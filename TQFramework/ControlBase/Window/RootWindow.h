@@ -10,13 +10,14 @@
 // paints the tree with the controls that show outside their parents on top
 // in z-order, and fits the window's client size to the root control's
 // layout; a root control larger than the client area scrolls inside it,
-// with scroll bars, the wheel and the focus (RootWindowViewport, which it
-// asks once a concern). Made and held by the host window; the root control
-// holds it too. User-interface thread only, but for the two locked queues.
+// with scroll bars, the wheel and the focus (its WindowViewport has the
+// geometry; the rules are here, one source a concern: RootWindowPointer,
+// RootWindowKeys, RootWindowPlacement). Made and held by the host window;
+// the root control holds it too. User-interface thread only, but for the two
+// locked queues.
 #pragma once
 
 #include "TQFramework/ControlBase/KeyParam.h"
-#include "TQFramework/ControlBase/Window/RootWindowViewport.h"
 #include "TQFramework/ControlBase/Window/WindowOSServices.h"
 #include "TQFramework/ControlBase/Window/WindowViewport.h"
 #include "TQFramework/Notification/NotificationDistributor.h"
@@ -24,6 +25,7 @@
 #include "TQFramework/Notification/NotificationRuntime.h"
 #include "TQFramework/ObjectBase/Mutex.h"
 #include "TQFramework/ObjectBase/RCPtr.h"
+#include "TQFramework/ObjectBase/Result.h"
 #include "TQFramework/Utilities/Graphics/Point.h"
 #include "TQFramework/Utilities/Graphics/Rect.h"
 #include "TQFramework/Utilities/Graphics/RectList.h"
@@ -33,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +44,7 @@ namespace TQ {
 class LControl;
 class LGlobalHotKeyManager;
 class LKeyParam;
+class LMouseWheelParam;
 class LRenderer;
 
 // What the root window asks of a root control that is a dialog: closing
@@ -199,6 +203,19 @@ public:
     // does, and a painter that takes no dirty region (a picture of the whole
     // window) calls it before it opens its frame.
     void RunPaintPreparations();
+    // Paints what lies in area (window coordinates) of the root control's
+    // tree into the renderer's current frame, whose origin is area's top
+    // left: a pop-up's share of an open menu or list past the client area.
+    HRESULT PaintArea(const RectT<int32_t>& area);
+    // Where the open drop-down around the focus control (a menu with its
+    // open sub-menus, a list) lies, window coordinates; empty when none is.
+    RectT<int32_t> GetOpenDropDownArea() const;
+    // What of the window's extent past its client area a pop-up shows:
+    // invalidations there go to the host window too. Empty: none.
+    void SetOutsideArea(const RectT<int32_t>& area);
+    // Where parent's content starts in the window, scrolled: a child that
+    // draws outside its parent is drawn at its bounds from there.
+    static PointT<double> ContentOrigin(const LControl& parent);
     // Draws control's tree (deferredPass: control is one that draws outside
     // its parent) and then the controls it left for later, in zOrder.
     HRESULT PaintControl(const RCPtr<LControl>& control, const RectListT<long>& region, bool deferredPass);
@@ -212,7 +229,7 @@ public:
     RectT<int32_t> GetWindowRect();
     // Fits a client size the user asks for to the root control's layout
     // (at least 1 x 1); 1 when size was changed, else 0.
-    virtual int32_t ConstrainClientSize(PointT<int32_t>& size) { return m_viewport.ClientSize(size); }
+    virtual int32_t ConstrainClientSize(PointT<int32_t>& size);
     // Places the host window so that its client area covers rect (screen
     // coordinates) and repaints the root control; the rectangle itself is
     // taken when the host reports the new size. S_FALSE when nothing moved.
@@ -220,16 +237,16 @@ public:
     // Scrolls the least that shows control whole (inside an open drop-down,
     // with the drop-down's own control): a control the keys act on is in
     // view. False when nothing moved.
-    bool BringControlIntoView(LControl& control) { return m_viewport.ScrollIntoView(control); }
+    bool BringControlIntoView(LControl& control);
     // No control took the key being dispatched (it goes on to the hot
     // keys): the view its focus control was scrolled into for it goes back
     // first, so that a hot key acts on the view the user had.
-    void KeyPassedTheControls() { m_viewport.KeyPassedTheControls(); }
-    const WindowViewport& GetViewport() const { return m_viewport.GetBars(); }
+    void KeyPassedTheControls();
+    const WindowViewport& GetViewport() const { return m_viewport; }
     // Lays control, the root control, over the whole client area, grown to
     // its skin's size and moved by the viewport's offset where it scrolls;
     // a root control given its descriptor again is laid out so as well.
-    void PlaceRootControl(LControl& control) { m_viewport.Place(control); }
+    void PlaceRootControl(LControl& control) const;
     // What a root control is laid out against, in window coordinates: the
     // desktop's work area (the client area when the application cannot tell)
     // and the pointer.
@@ -240,9 +257,20 @@ public:
     HRESULT ReleaseReferences() override;
 
 private:
-    // The viewport closes menus for a press on its bars and repaints the
-    // window's stored client area when it scrolls.
-    friend class RootWindowViewport;
+    // Counts a focus move that leaves the view in place while it lives.
+    struct FocusInPlace {
+        explicit FocusInPlace(int32_t& count) : count(count) { ++count; }
+        ~FocusInPlace() { --count; }
+        FocusInPlace(const FocusInPlace&) = delete;
+        FocusInPlace& operator=(const FocusInPlace&) = delete;
+        int32_t& count;
+    };
+    // The offsets before and after the key dispatched now scrolled its focus
+    // control into view.
+    struct KeyView {
+        PointT<int32_t> from;
+        PointT<int32_t> to;
+    };
 
     // Stores the host window's client rectangle (under the dirty-region
     // lock, which Invalidate reads it under); false without window services.
@@ -263,16 +291,44 @@ private:
     // the focus, when target is no part of it: closed, and the press goes
     // no further. A press inside it is its own.
     bool CloseDropDownForPress(const RCPtr<LControl>& target);
+    // A pointer event (action as WindowViewport::OnPointer's) for the scroll
+    // bars: true when they took it, and it goes to no control. A press on
+    // them is a press outside an open menu or list as any other: it closes
+    // them.
+    bool PointerOnBars(int32_t action, int32_t button, const PointT<int32_t>& point);
+    // A wheel notch no control under the pointer took scrolls the window
+    // (Alt: across; Shift: a page); true when the view moved.
+    bool WheelScrollsView(const LMouseWheelParam& wheel, uint32_t modifiers, int32_t direction);
+    // A key press for focus, the outermost one dispatched: focus is scrolled
+    // into view before it sees the key, to stay there when it takes it.
+    void BeginKeyView(LControl& focus, const LKeyParam& key);
+    void EndKeyView(HRESULT taken);
+    // Lays the viewport out for the client size and the root control's size:
+    // a main window smaller than its skin's own size (within the layout's
+    // limits) lays the root control out at that size, and scrolls it.
+    void LayoutViewport();
+    // The root control placed at the viewport's offset, the window repainted.
+    void ApplyViewOffset();
+    // The window rectangle rect asks for, less what the root control was
+    // grown by when it asked.
+    RectT<int32_t> WindowRectFor(const RectT<int32_t>& rect) const;
 
     RCPtr<LRenderer> m_renderer;
     IWindowOSServices* m_services = nullptr;
     RectT<int32_t> m_windowRect{0, 0, 1024, 768};
-    // Guards the dirty region and the window rectangle.
+    RectT<int32_t> m_outsideArea;
+    // Where the device's origin lies in the window while PaintArea paints.
+    PointT<int32_t> m_paintOrigin;
+    // Guards the dirty region, the window rectangle and the outside area.
     Mutex m_dirtyLock;
     RectListT<long> m_dirtyRegion;
     bool m_fullRepaintPending = false;
     RCPtr<LControl> m_rootControl;
-    RootWindowViewport m_viewport{*this};
+    WindowViewport m_viewport;
+    // Placing the root control asks for the window's size again, which lays
+    // the viewport out again: the outer pass finishes the work.
+    bool m_layingViewport = false;
+    std::optional<KeyView> m_keyView;
     // Focus moves that restore a focus (the window's start, its activation)
     // leave the view where it is: a key brings the control into view.
     int32_t m_focusInPlace = 0;

@@ -80,6 +80,14 @@ PointT<int32_t> WindowViewport::GetRange() const {
     return range;
 }
 
+bool WindowViewport::SetGrowth(const PointT<int32_t>& growth) {
+    const PointT<int32_t> kept(std::max(0, growth.x), std::max(0, growth.y));
+    if (kept == m_growth)
+        return false;
+    m_growth = kept;
+    return true;
+}
+
 RectT<int32_t> WindowViewport::GetViewRect() const {
     return {0, 0, ViewLength(0), ViewLength(1)};
 }

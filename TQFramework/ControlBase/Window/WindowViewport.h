@@ -5,8 +5,9 @@
 // press, a drag, the wheel or a control to be shown does to the offset.
 // Bars show only on an axis the content does not fit; a window as large as
 // its content shows none and keeps offset 0, so it looks as it always did.
-// Geometry only: RootWindowViewport places the root control at minus the
-// offset, paints the bars and hands them the pointer. User-interface thread.
+// Geometry only, knowing no window: held by its root window, which lays the
+// root control out at minus the offset, grown by the growth, and hands the
+// bars the pointer and the paint. User-interface thread.
 #pragma once
 
 #include "TQFramework/Utilities/Graphics/Point.h"
@@ -34,6 +35,12 @@ public:
     const PointT<int32_t>& GetOffset() const { return m_offset; }
     // The largest offset on each axis (0 where the content fits).
     PointT<int32_t> GetRange() const;
+    // What the content is laid out larger than the client area (at least 0
+    // each): a window smaller than its content's own size keeps that size
+    // for the content, and a size the content asks for is the window's
+    // plus this. Answers whether it changed.
+    bool SetGrowth(const PointT<int32_t>& growth);
+    const PointT<int32_t>& GetGrowth() const { return m_growth; }
     bool IsScrollable() const { return m_barShown[0] || m_barShown[1]; }
     // Axis 0 the horizontal bar (along the bottom), 1 the vertical one.
     bool IsBarShown(int32_t axis) const { return m_barShown[axis]; }
@@ -98,6 +105,7 @@ private:
     PointT<int32_t> m_client;
     PointT<int32_t> m_content;
     PointT<int32_t> m_offset;
+    PointT<int32_t> m_growth;
     bool m_barShown[2] = {false, false};
     int32_t m_dragAxis = -1;
     // Where a thumb drag took the thumb, along its track, and the offset then.

@@ -767,5 +767,110 @@ TEST_F(MainWindowFitGuiTest, AHeldWindowOpensAtTheTopLeftOfItsSkin) {
     }
 }
 
+// Sizes asked for from outside the program within its limits (a tiling
+// window manager, a script's xdotool windowsize), smaller than the skin and
+// back to its size, with openbox and without (where nothing but the program
+// could put a size back), at the top of the skin and scrolled down a page:
+// each holds at the first request.
+TEST_F(MainWindowFitGuiTest, ASizeAskedForFromOutsideHoldsAtTheFirstRequest) {
+    struct Asked {
+        int32_t width;
+        int32_t height;
+    };
+    constexpr Asked kAsked[] = {{800, 500}, {1166, 743}, {700, 400}, {1166, 743}, {900, 600}, {1000, 700}};
+    for (const bool windowManager : {false, true}) {
+        if (windowManager && SkipWithoutWindowManager())
+            continue;
+        for (const bool scrolled : {false, true}) {
+            const std::string what = std::string(windowManager ? "openbox" : "no window manager") +
+                                     (scrolled ? ", scrolled down" : ", at the top");
+            SCOPED_TRACE(what);
+            EditorSession session({"standard", "", 1, 1366, 768}, std::string("asked-size-") +
+                                                                      (windowManager ? "openbox" : "bare") +
+                                                                      (scrolled ? "-scrolled" : "-top"));
+            ASSERT_NO_FATAL_FAILURE(session.Start(false, windowManager));
+            ASSERT_TRUE(SettledPlacement(session)) << session.Failure("the window settles");
+            void* display = session.Program().Display();
+            for (size_t index = 0; index < std::size(kAsked); ++index) {
+                const Asked& asked = kAsked[index];
+                TQTest::ResizeWindow(session.MainWindow(), asked.width, asked.height, display);
+                const std::optional<Placed> placed = SettledPlacement(session);
+                ASSERT_TRUE(placed) << session.Failure("the window settles after the request");
+                EXPECT_EQ(placed->client.width, asked.width)
+                    << what << ", request " << index + 1 << " for " << asked.width << "x" << asked.height
+                    << ": " << *placed;
+                EXPECT_EQ(placed->client.height, asked.height)
+                    << what << ", request " << index + 1 << " for " << asked.width << "x" << asked.height
+                    << ": " << *placed;
+                if (!scrolled || index != 0)
+                    continue;
+                // A page down the vertical bar's track, below its thumb: the
+                // rest of the requests are made while scrolled.
+                const int32_t bar = TQ::WindowViewport::BarThickness(96);
+                const TQTest::Screenshot top = session.Shot("asked-size-top");
+                TQTest::Click(placed->client.x + placed->client.width - bar / 2,
+                              placed->client.y + placed->client.height - 3 * bar, 1, display);
+                ASSERT_TRUE(session.SyncPaint("the track is pressed"));
+                TQTest::Screenshot down;
+                ASSERT_TRUE(WaitUntil([&] {
+                    return session.Program().Screenshot(session.MainWindow(), down) &&
+                           TQTest::CountDifferentPixels(top, down, 4) > 10000;
+                })) << session.Failure("the window scrolls down a page");
+            }
+            EXPECT_EQ(session.Program().Close(session.MainWindow()), std::optional<int>(0));
+        }
+    }
+}
+
+// At the shipped skin's least size (400 x 60, no window manager: nothing
+// else places the pop-up) the File menu opened from the bar shows whole on
+// the screen past the window's bottom edge, in a pop-up of its own: every
+// row painted within the screen, and a click on Exit there ends the program.
+TEST_F(MainWindowFitGuiTest, AMenuShowsWholePastASmallWindowsEdge) {
+    EditorSession session({"standard", "", 1, 1366, 768}, "menu-past-edge");
+    ASSERT_NO_FATAL_FAILURE(session.Start(false, false));
+    ASSERT_TRUE(SettledPlacement(session)) << session.Failure("the window settles");
+    void* display = session.Program().Display();
+    TQTest::ResizeWindow(session.MainWindow(), 400, 60, display);
+    const std::optional<Placed> small = SettledPlacement(session);
+    ASSERT_TRUE(small && small->client.width == 400 && small->client.height == 60)
+        << session.Failure("the window takes 400 x 60");
+    session.ClickControl("menu.File");
+    const unsigned long popup = session.Program().WaitForWindow("TQPopupSurface", 20000);
+    ASSERT_NE(popup, 0u) << session.Failure("the File menu shows past the window's edge");
+    const SkinGen::Rect first = EditorSession::MenuRowRect(kSendProgramToRam);
+    const SkinGen::Rect exit = EditorSession::MenuRowRect(kExit);
+    const auto rect = session.Program().WindowRect(popup);
+    ASSERT_TRUE(rect);
+    std::printf("the pop-up: %dx%d at %d,%d\n", rect->width, rect->height, rect->x, rect->y);
+    std::fflush(stdout);
+    // Every row, from the first to Exit (their middles, where a click goes),
+    // within the pop-up and the screen.
+    EXPECT_LE(rect->y, small->client.y + first.y + first.h / 2) << "the first row shows";
+    EXPECT_GT(rect->y + rect->height, small->client.y + exit.y + exit.h / 2) << "Exit's row shows";
+    EXPECT_GE(rect->x, 0);
+    EXPECT_GE(rect->y, 0);
+    EXPECT_LE(rect->x + rect->width, 1366);
+    EXPECT_LE(rect->y + rect->height, 768);
+    // Exit's row is painted on the screen: its text differs from its fill.
+    const int32_t exitTop = small->client.y + exit.y - rect->y;
+    int32_t lit = 0;
+    WaitUntil([&] {
+        TQTest::Screenshot shot;
+        if (!session.Program().Screenshot(popup, shot))
+            return false;
+        lit = 0;
+        for (int32_t y = std::max(0, exitTop); y < std::min(shot.height, exitTop + exit.h); ++y)
+            for (int32_t x = 0; x < shot.width; ++x)
+                lit += TQTest::IsCloseColor(shot.At(x, y), shot.At(0, exitTop), 24) ? 0 : 1;
+        return lit > 20;
+    });
+    EXPECT_GT(lit, 20) << session.Failure("Exit's text shows on the screen");
+    // A click on Exit, where the screen shows it, ends the program.
+    session.ClickAt(session.MainWindow(), exit.x + 40, exit.y + exit.h / 2);
+    EXPECT_EQ(session.Program().Wait(60000), std::optional<int>(0))
+        << session.Failure("Exit clicked past the window's edge ends the program");
+}
+
 } // namespace
 } // namespace EndToEnd

@@ -440,6 +440,35 @@ TEST_F(RootWindowPaint, ARootControlLargerThanTheWindowScrollsInsideIt) {
     low->Close();
 }
 
+// A main window made smaller than its skin, then given a larger size from
+// outside (a window manager, a script): the root control is laid out for
+// the size given, and the window is asked for no other (grown as for the
+// size before, the root control would ask for that one back).
+TEST_F(RootWindowPaint, ASizeGivenFromOutsideIsNotAskedBack) {
+    ASSERT_EQ(app.AddRootWindow(window), S_OK);
+    const RCPtr<LControlDescriptor> skin = LControlDescriptor::Create(L"Test.Root", L"root", nullptr);
+    const RCPtr<LLayoutDescriptor> skinLayout(new LLayoutDescriptor());
+    skinLayout->xSize.absOffset = skinLayout->xMaxSize.absOffset = 300;
+    skinLayout->ySize.absOffset = 400;
+    skinLayout->yMaxSize.absOffset = 500;
+    skin->SetLayout(skinLayout);
+    const RCPtr<PaintedControl> made(new PaintedControl(nullptr, L"root", &log));
+    ASSERT_EQ(made->ApplyDescriptor(skin), S_OK);
+    root = made;
+    ASSERT_EQ(window->SetRootControl(root), S_OK);
+    root->UpdateLayout();
+    ASSERT_EQ(root->GetBounds(), RectT<double>(0, 0, 300, 400)) << "laid out at the skin's size";
+    ASSERT_TRUE(window->GetViewport().IsScrollable());
+    services.windowRects.clear();
+
+    services.client = {100, 50, 300, 400};
+    window->OnLayoutChanged({300, 400});
+    EXPECT_TRUE(services.windowRects.empty())
+        << "asked for " << services.windowRects.front().width << " x " << services.windowRects.front().height;
+    EXPECT_EQ(root->GetBounds(), RectT<double>(0, 0, 300, 400));
+    EXPECT_FALSE(window->GetViewport().IsScrollable());
+}
+
 // The window painting a tree for real through the Cairo back end into an
 // offscreen surface of 100 x 100, as the host window drives it.
 class RootWindowPixels : public testing::Test {
