@@ -661,8 +661,9 @@ TEST_F(MainWindowFitGuiTest, AResizeMadeWhileScrolledHolds) {
         ScrolledWindow window(session);
         ASSERT_NO_FATAL_FAILURE(window.Start(true));
         ASSERT_NO_FATAL_FAILURE(window.Wheel(5, notches));
-        if (notches > 0)
+        if (notches > 0) {
             ASSERT_GT(window.Shown([](const Offset& shown) { return shown.y > 0; }).y, 0);
+        }
         // The frame's bottom right corner, dragged by the hand that holds it.
         void* display = session.Program().Display();
         const Placed& placed = window.placed;
