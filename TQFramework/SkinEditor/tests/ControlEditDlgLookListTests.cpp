@@ -7,6 +7,7 @@
 // from an open application editor, else an unexported edit; an edit after
 // that export still unexported once its dialog has closed), and the
 // external file flag through an export and a new reading of the workspace.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Skin/AppSkinName.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
@@ -35,6 +36,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using Boxes = Platform::MessageBoxes;
 
 namespace LookListPageTesting {
 
@@ -696,8 +699,7 @@ TEST_F(LookListPageTest, RenamingAClassTheEditorUsesTooLeavesTheEditorsOwnWindow
     kit.WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Caption").Click(L"buttonOK");
     // The framework has code for its labels and none for the new name: the
     // editor asks first.
-    constexpr int32_t kYes = 6;
-    kit.AnswerMessageBox(kYes);
+    kit.AnswerMessageBox(Boxes::kAnswerYes);
     Click(dialog->GetRenameClassButton());
     ASSERT_FALSE(kit.GetMessageBoxes().empty()) << "nothing asked before the rename";
     EXPECT_NE(kit.GetMessageBoxes().back().text.ToStdString().find(
