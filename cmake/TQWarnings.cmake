@@ -59,6 +59,8 @@ if(TQ_TSAN)
 endif()
 set(TQ_DEBUG_INFO "-g" CACHE STRING
   "Debug information of Debug builds: -g in full, -g1 line tables and function names only (enough for the sanitizers' reports, and cheaper to compile and link)")
+set(TQ_TEST_DEBUG_INFO "-g0" CACHE STRING
+  "Debug information of the test code in Debug builds: none by default (a report names a test's functions from the symbols; the code under test has TQ_DEBUG_INFO's lines)")
 set(TQ_DEBUG_OPTIMIZE "-Og" CACHE STRING
   "Optimisation of the code under test (not of the test code) in Debug builds")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -68,9 +70,13 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # nearly as fast under the sanitizers, and unlike -O0 it keeps the warnings
   # that need the optimiser's data flow (-Wmaybe-uninitialized, -Warray-bounds,
   # -Wstringop-overflow...). Clang, which tools/test uses, takes -Og as -O1.
-  # The debug information option comes last, so it overrides the -g of
-  # CMAKE_CXX_FLAGS_DEBUG.
-  target_compile_options(tq_flags INTERFACE $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0,${TQ_DEBUG_OPTIMIZE}> ${TQ_DEBUG_INFO})
+  # The test code has no debug information by default: it costs about a
+  # tenth of its compile time and much of its objects' size, and a
+  # sanitizer's report names the test's own functions from the symbols (the
+  # code under test keeps its lines). The debug information option comes
+  # last, so it overrides the -g of CMAKE_CXX_FLAGS_DEBUG.
+  target_compile_options(tq_flags INTERFACE
+    $<IF:$<BOOL:$<TARGET_PROPERTY:TQ_TEST_CODE>>,-O0;${TQ_TEST_DEBUG_INFO},${TQ_DEBUG_OPTIMIZE};${TQ_DEBUG_INFO}>)
   target_compile_definitions(tq_flags INTERFACE TQ_DEBUG=1)
 endif()
 

@@ -573,8 +573,9 @@ TEST(FileSystemTests, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
         };
         ASSERT_TRUE(save("one"));
         EXPECT_EQ(ModeOf(path), row.created) << "a new file";
-        if (row.several)
+        if (row.several) {
             EXPECT_EQ(ModeOf(folder / "other"), row.created) << "a new file";
+        }
         ASSERT_EQ(chmod(path.c_str(), octal(row.kept)), 0);
         ASSERT_TRUE(save("two"));
         EXPECT_EQ(ReadText(path), "two");
@@ -701,8 +702,9 @@ TEST(FileSystemTests, AChangeToAnyFileOfSeveralLeavesThemAllAsTheyWere) {
                     EXPECT_EQ(rename((path + ".part").c_str(), path.c_str()), 0);
                 } else {
                     EXPECT_EQ(unlink(path.c_str()), 0);
-                    if (other.change == Change::Link)
+                    if (other.change == Change::Link) {
                         EXPECT_EQ(symlink("elsewhere", path.c_str()), 0);
+                    }
                 }
             }
         } other{folder.Path(), row.name, row.change};
@@ -723,12 +725,13 @@ TEST(FileSystemTests, AChangeToAnyFileOfSeveralLeavesThemAllAsTheyWere) {
             expected.push_back("new");
         EXPECT_EQ(FolderEntries(folder.Path()), expected) << "no temporary is left";
         for (const char* name : {"a", "b", "c", "new"}) {
-            if (std::string(name) != row.name)
+            if (std::string(name) != row.name) {
                 EXPECT_EQ(ReadText(folder / name),
                           std::string(name) == "new" ? "" : std::string("old ") + name)
                     << name;
-            else if (row.change != Change::Removed)
+            } else if (row.change != Change::Removed) {
                 EXPECT_EQ(ReadText(folder / name), "another program's") << name;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "Platform/Gtk/GtkRuntime.h"
 #include "Platform/Gtk/HostCursors.h"
 #include "Platform/Gtk/SystemState.h"
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
@@ -182,8 +183,7 @@ void LFrameworkApp::OnMessageLoopFailure(const char* what) {
     WString text;
     WString caption;
     GetStartupErrorTexts(text, caption);
-    constexpr uint32_t kErrorIcon = 0x10;
-    ShowMessageBox(text, caption, kErrorIcon);
+    ShowMessageBox(text, caption, Platform::MessageBoxes::kIconError);
     if (const RCPtr<LNotificationCenter>& center = m_notifications.GetApplicationCenter())
         center->Post(LNotification::Create(L"NID_APP_EXIT_REQ"));
 }

@@ -14,6 +14,7 @@
 #include "Platform/Gtk/GtkScreenInfo.h"
 #include "Platform/Gtk/GtkSplashWindow.h"
 #include "Platform/Gtk/HostCursors.h"
+#include "Platform/MessageBoxes.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserLocale.h"
 #include "TQFramework/Application/CommandLine.h"
@@ -177,8 +178,7 @@ void MFCFrameworkApp<TApp>::ShowStartupError(const char* reason) {
         text += WString(L"\n") + WString(detail);
         DebugLog("The start-up box says: " + text.ToStdString());
     }
-    constexpr uint32_t kErrorIcon = 0x10;
-    DesktopServices::ShowMessageBox(nullptr, text, caption, kErrorIcon);
+    DesktopServices::ShowMessageBox(nullptr, text, caption, Platform::MessageBoxes::kIconError);
     m_exitCode = kExitFailure;
 }
 

@@ -24,6 +24,8 @@ void RenameReference(WString& reference, const WString& oldName, const WString& 
 
 } // namespace
 
+LChildControlList::LChildControlList(LControl* owner) : m_owner(owner) {}
+
 LChildControlList::~LChildControlList() = default;
 
 void LChildControlList::ThrowBadAccess() {

@@ -27,7 +27,9 @@ public:
     static constexpr int32_t kDrawOrder = 1;
     static constexpr int32_t kTabOrder = 2;
 
-    explicit LChildControlList(LControl* owner) : m_owner(owner) {}
+    // Out of line: a constructor's clean-up destroys the members, whose
+    // children need LControl whole.
+    explicit LChildControlList(LControl* owner);
     LChildControlList(const LChildControlList&) = delete;
     LChildControlList& operator=(const LChildControlList&) = delete;
     virtual ~LChildControlList();

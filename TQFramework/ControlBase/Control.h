@@ -695,6 +695,11 @@ public:
                                     LMenuDescriptor::ItemState& state);
     // The new pop-up of a context menu, its menu set, before it is placed.
     virtual HRESULT OnContextMenuShowing(IPopupMenu* popupMenu);
+    // Asked after a right click on child and the click's notice, before the
+    // child's own context menu: true when this control showed a menu for the
+    // click (a combo box its own, for a click on its text), which is then the
+    // click's only one. The base shows none.
+    virtual bool ShowMenuForChildRightClick(LControl& child);
     // Created on first use; its reference back to the control counts as held.
     const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
     virtual WString GetToolTipText() const;

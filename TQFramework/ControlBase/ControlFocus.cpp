@@ -590,6 +590,10 @@ HRESULT LControl::OnContextMenuShowing(IPopupMenu*) {
     return S_OK;
 }
 
+bool LControl::ShowMenuForChildRightClick(LControl&) {
+    return false;
+}
+
 HRESULT LControl::OnContextMenuCommand(const RCPtr<LNotificationDistributor>&,
                                        const RCPtr<LNotification>& notification) {
     if (!notification)
@@ -653,7 +657,6 @@ HRESULT LControl::ShowContextMenu(const RCPtr<LMenuDescriptor>& menu) {
     popup->SetMenuDescriptor(menu);
     OnContextMenuShowing(popup);
     popup->PlaceAndShow();
-    ++ControlInternal::contextMenusShown;
     return S_OK;
 }
 

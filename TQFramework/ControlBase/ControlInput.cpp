@@ -306,15 +306,14 @@ HRESULT LControl::OnMiddleClick(const RCPtr<LMouseButtonParam>& param) {
 }
 
 HRESULT LControl::OnRightClick(const RCPtr<LMouseButtonParam>& param) {
-    const uint64_t shownBefore = ControlInternal::contextMenusShown;
+    const RCPtr<LControl> keep = KeepAlive(this);
     const HRESULT result = DeliverButtonClick(*this, param, &LControl::HandleRightClick, L"NID_RIGHT_CLICK");
     if (FAILED(result))
         return result;
-    // One menu a click: a listener that showed one for it keeps it.
-    if (ControlInternal::contextMenusShown != shownBefore)
+    // One menu a click: a parent that showed one for it keeps it.
+    if (const RCPtr<LControl> parent = m_parent; parent && parent->ShowMenuForChildRightClick(*this))
         return result;
     // The click's listeners may have changed or removed the menu.
-    const RCPtr<LControl> keep = KeepAlive(this);
     if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
         ShowContextMenu(menu);
     return result;

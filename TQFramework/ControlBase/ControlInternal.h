@@ -18,11 +18,6 @@ inline constexpr const wchar_t* kSiblingKeyNotification = L"NID_SIBLING_KEY";
 // once its text is set. Null otherwise; user-interface thread only.
 inline const LControl* fontLayoutLeftToDescriptor = nullptr;
 
-// How many context menus any control has shown: a right click's listener
-// that showed one (a combo box's for its text) leaves the clicked control's
-// own out. User-interface thread.
-inline uint64_t contextMenusShown = 0;
-
 // A re-apply that failed half way is giving a control back its old
 // descriptor: a failure of that is not undone again. User-interface thread.
 inline bool restoringAfterFailedReapply = false;

@@ -7,6 +7,7 @@
 
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
+#include "TQFramework/Renderer/Renderer.h"
 
 #include <cstdint>
 #include <vector>

@@ -461,7 +461,6 @@ HRESULT LComboBox::Initialize() {
         handlers.Register(&LComboBox::OnTextValidated, box, LTextBox::kValidatedNotification);
         handlers.Register(&LComboBox::ForwardTextBoxNotice, box, kComboTextChange);
         handlers.Register(&LComboBox::OnTextBoxFocus, box, kComboTextBoxFocus);
-        handlers.Register(&LComboBox::OnTextBoxRightClick, box, L"NID_RIGHT_CLICK");
     }
     const RCPtr<LStringTable> table = GetStringTable();
     if (table && ListWaits()) {
@@ -603,12 +602,13 @@ HRESULT LComboBox::ForwardTextBoxNotice(const RCPtr<LNotificationDistributor>&,
     return S_OK;
 }
 
-HRESULT LComboBox::OnTextBoxRightClick(const RCPtr<LNotificationDistributor>&, const RCPtr<LNotification>&) {
+bool LComboBox::ShowMenuForChildRightClick(LControl& child) {
     // The text is the larger part of the box: a right click there opens the
     // box's own menu, as one on the arrow does, in place of the text's.
-    if (const RCPtr<LMenuDescriptor> menu = GetContextMenu())
-        ShowContextMenu(menu);
-    return S_OK;
+    if (&child != m_textBox.Get())
+        return false;
+    const RCPtr<LMenuDescriptor> menu = GetContextMenu();
+    return menu && SUCCEEDED(ShowContextMenu(menu));
 }
 
 HRESULT LComboBox::OnTextBoxFocus(const RCPtr<LNotificationDistributor>&,

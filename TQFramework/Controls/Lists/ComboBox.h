@@ -177,6 +177,9 @@ public:
     // Closes the list and fits its size limits.
     HRESULT OnCreated() override;
     HRESULT ReleaseReferences() override;
+    // A right click on the text box shows the combo box's context menu, when
+    // it has one, in place of the text box's.
+    bool ShowMenuForChildRightClick(LControl& child) override;
 
 protected:
     // The list box waits until it is first needed, unless its own string
@@ -216,10 +219,6 @@ private:
                                  const RCPtr<LNotification>& notification);
     HRESULT OnTextBoxFocus(const RCPtr<LNotificationDistributor>& sender,
                            const RCPtr<LNotification>& notification);
-    // A right click on the text box shows the combo box's context menu, when
-    // it has one, in place of the text box's.
-    HRESULT OnTextBoxRightClick(const RCPtr<LNotificationDistributor>& sender,
-                                const RCPtr<LNotification>& notification);
 
     RCPtr<LListBox> m_listBox;
     RCPtr<LTextBox> m_textBox;

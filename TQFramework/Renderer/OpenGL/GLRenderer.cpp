@@ -1,6 +1,7 @@
 #include "TQFramework/Renderer/OpenGL/GLRenderer.h"
 
 #include "Platform/Graphics/GLContext.h"
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/FrameworkApp.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
@@ -184,7 +185,7 @@ void LGLRenderer::ShowErrorBox(const wchar_t* messageKey, uint32_t flags) const 
 }
 
 void LGLRenderer::ShowFailureBox(Platform::GLFailure failure) const {
-    ShowErrorBox(MessageKeyOf(failure), kMessageBoxIconWarning);
+    ShowErrorBox(MessageKeyOf(failure), Platform::MessageBoxes::kIconWarning);
 }
 
 void LGLRenderer::ShowMakeCurrentBox() const {
@@ -195,7 +196,7 @@ void LGLRenderer::ShowMakeCurrentBox() const {
     const WString message =
         GetText(L"GL_ERROR_MESSAGE_MAKE_CONTEXT_CURRENT") + GetText(L"GL_ERROR_UPDATE_DRIVER");
     app->ShowMessageBox(FormatErrorText(message, code, WString(Platform::GLContext::ErrorCodeName(code))),
-                        GetText(L"GL_ERROR_CAPTION"), kMessageBoxOk);
+                        GetText(L"GL_ERROR_CAPTION"), Platform::MessageBoxes::kOk);
 }
 
 WString LGLRenderer::FormatErrorText(const WString& message, int32_t code, const WString& text) {

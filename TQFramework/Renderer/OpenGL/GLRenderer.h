@@ -59,9 +59,6 @@ public:
     static constexpr uint32_t kPurgeIntervalMs = 300000;
     // Texts and bitmaps drawn between two hand-overs of the work to the driver.
     static constexpr uint32_t kBatchesPerFlush = 32;
-    // Message-box flags of the error boxes.
-    static constexpr uint32_t kMessageBoxOk = 0x00;
-    static constexpr uint32_t kMessageBoxIconWarning = 0x30;
 
     static GraphicsHandle PolylineKeyOf(const PolylineT<float>& polyline) { return polyline.GetHandle(); }
     static GraphicsHandle RectListKeyOf(const ColorRectListT<float>& list) { return list.GetHandle(); }

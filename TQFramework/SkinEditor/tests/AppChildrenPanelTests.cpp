@@ -4,6 +4,7 @@
 // added control without a chosen skin, an edit keeping the control's place
 // with one notice, a chosen skin that cannot be copied, the right
 // click selecting its row, and a string table with two context menus.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace AppChildrenPanelTesting {
 
 using AppEditorTesting::SkinSpec;
@@ -30,8 +33,6 @@ using TQ::RCPtr;
 using TQ::WString;
 
 constexpr const wchar_t* kChildDialog = L"dialogAddEditChildControl";
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 
 class AppChildrenPanelTest : public ::testing::Test {
 protected:
@@ -92,8 +93,14 @@ TEST_F(AppChildrenPanelTest, RemovalTakesTheLastControlOfTheRowsExactName) {
         int32_t answer;
         std::vector<std::wstring> left;
     } rows[] = {
-        {"the later of two of one name", 0, kYes, {L"Framework.Panel|twin", L"Framework.Panel|Other"}},
-        {"No", 0, kNo, {L"Framework.Panel|twin", L"Framework.Panel|Other", L"Framework.Button|twin"}},
+        {"the later of two of one name",
+         0,
+         Boxes::kAnswerYes,
+         {L"Framework.Panel|twin", L"Framework.Panel|Other"}},
+        {"No",
+         0,
+         Boxes::kAnswerNo,
+         {L"Framework.Panel|twin", L"Framework.Panel|Other", L"Framework.Button|twin"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -103,7 +110,7 @@ TEST_F(AppChildrenPanelTest, RemovalTakesTheLastControlOfTheRowsExactName) {
         kit.AnswerMessageBox(row.answer);
         Click(L"buttonRemoveChild");
         EXPECT_EQ(Controls(), row.left);
-        EXPECT_EQ(heard->Count(), row.answer == kYes ? 1u : 0u);
+        EXPECT_EQ(heard->Count(), row.answer == Boxes::kAnswerYes ? 1u : 0u);
     }
     EXPECT_EQ(kit.GetMessageBoxes().back().text.ToStdWString(),
               L"Are you sure you want to remove Control: twin");

@@ -6,6 +6,7 @@
 // "(*)", the export into temporary workspaces (and its failures), closing
 // with unexported edits, and edits of the live skin reaching the running
 // windows.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
@@ -45,6 +46,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace AppEditDlgTesting {
 
 using AppEditorTesting::SkinSpec;
@@ -52,10 +55,6 @@ using TQ::LAppEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
 
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
-constexpr int32_t kCancel = 2;
-constexpr int32_t kOk = 1;
 namespace fs = std::filesystem;
 
 TQTest::ControlHarness::Options WithWorkspace(const std::string& root) {
@@ -102,7 +101,7 @@ std::wstring HostTitle(TQTest::EditorKit& kit, const LAppEditDlg& dialog) {
 void CloseOpenDialog(TQTest::EditorKit& kit) {
     if (const RCPtr<LAppEditDlg> open = LAppEditDlg::GetOpenAppEditor()) {
         if (open->IsDirty())
-            kit.AnswerMessageBox(kNo);
+            kit.AnswerMessageBox(Boxes::kAnswerNo);
         open->RequestClose();
     }
 }
@@ -223,7 +222,7 @@ TEST_F(AppEditDlgTest, GoToControlFollowsTheTopLevelControlsAsTheyAreAddedAndRem
     TQ::LControlEditDlg::CloseAllControlEditors(true);
 
     dialog->GetChildrenPanel()->GetList()->SetSelection(0, -1, true);
-    kit.AnswerMessageBox(kYes);
+    kit.AnswerMessageBox(Boxes::kAnswerYes);
     AppEditorTesting::ClickButton(*dialog->GetChildrenPanel(), L"buttonRemoveChild");
     EXPECT_EQ(GoToEntries(*dialog), (std::vector<std::wstring>{L"dialogAbout", L"okButton"}));
 }
@@ -240,10 +239,17 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         bool dirtyAfter;
         std::vector<uint32_t> boxFlags;
     } rows[] = {
-        {"no workspace", false, false, false, {kOk}, false, true, {0x10}},
-        {"a workspace", true, false, false, {kOk}, true, false, {0x40}},
-        {"an edited skeleton kept", true, false, true, {kNo, kOk}, true, false, {4, 0x40}},
-        {"a save that fails", true, true, false, {kOk}, false, true, {0x10}},
+        {"no workspace", false, false, false, {Boxes::kAnswerOk}, false, true, {Boxes::kIconError}},
+        {"a workspace", true, false, false, {Boxes::kAnswerOk}, true, false, {Boxes::kIconInformation}},
+        {"an edited skeleton kept",
+         true,
+         false,
+         true,
+         {Boxes::kAnswerNo, Boxes::kAnswerOk},
+         true,
+         false,
+         {Boxes::kYesNo, Boxes::kIconInformation}},
+        {"a save that fails", true, true, false, {Boxes::kAnswerOk}, false, true, {Boxes::kIconError}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -265,7 +271,7 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
         if (row.editSkeleton) {
             // A first export writes the skeletons; one is then edited by hand.
             ASSERT_EQ(LAppEditDlg::OpenAppEditor() ? S_OK : E_FAIL, S_OK);
-            exporting.AnswerMessageBox(kOk);
+            exporting.AnswerMessageBox(Boxes::kAnswerOk);
             ASSERT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
             for (const auto& entry : fs::directory_iterator(fs::path(root) / skeletons))
                 if (entry.path().extension() == ".cpp" && editedSkeleton.empty())
@@ -376,13 +382,13 @@ TEST(AppEditDlgExport, TheWarningOfUnwrittenCodeShowsEveryPathWhole) {
     ASSERT_TRUE(dialog);
     ASSERT_EQ(ConfirmName(*dialog, L"Night"), L"Night");
     const size_t boxesBefore = exporting.GetMessageBoxes().size();
-    exporting.AnswerMessageBox(kOk);
-    exporting.AnswerMessageBox(kOk);
+    exporting.AnswerMessageBox(Boxes::kAnswerOk);
+    exporting.AnswerMessageBox(Boxes::kAnswerOk);
     EXPECT_EQ(LAppEditDlg::ExportAppEdits(), S_OK);
     exporting.App().RunIdlePeriod();
     std::string warning;
     for (size_t i = boxesBefore; i < exporting.GetMessageBoxes().size(); ++i)
-        if (exporting.GetMessageBoxes()[i].flags == 0x30)
+        if (exporting.GetMessageBoxes()[i].flags == Boxes::kIconWarning)
             warning = TQ::UTF8FromWide(exporting.GetMessageBoxes()[i].text.View());
     ASSERT_EQ(warning.rfind("The skin files were written, but not all of the generated code:\n\n", 0), 0u)
         << warning;
@@ -403,10 +409,10 @@ TEST(AppEditDlgClosing, ClosingWithUnexportedEditsAsksAndCancelAlsoDropsTheExit)
         bool closes;
         size_t boxes;
     } rows[] = {
-        {"Yes with a workspace exports and closes", true, kYes, true, 1},
-        {"Yes without a workspace shows why and stays", false, kYes, false, 2},
-        {"No closes without exporting", false, kNo, true, 1},
-        {"Cancel stays", true, kCancel, false, 1},
+        {"Yes with a workspace exports and closes", true, Boxes::kAnswerYes, true, 1},
+        {"Yes without a workspace shows why and stays", false, Boxes::kAnswerYes, false, 2},
+        {"No closes without exporting", false, Boxes::kAnswerNo, true, 1},
+        {"Cancel stays", true, Boxes::kAnswerCancel, false, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -419,7 +425,7 @@ TEST(AppEditDlgClosing, ClosingWithUnexportedEditsAsksAndCancelAlsoDropsTheExit)
         ASSERT_EQ(ConfirmName(*dialog, L"Night"), L"Night");
         closing.AnswerMessageBox(row.answer);
         if (row.boxes > 1)
-            closing.AnswerMessageBox(kOk);
+            closing.AnswerMessageBox(Boxes::kAnswerOk);
         // Asked as the application asks before it exits.
         const bool closed = closing.App().CloseAppEditorDialog();
         closing.App().RunIdlePeriod();
@@ -429,11 +435,11 @@ TEST(AppEditDlgClosing, ClosingWithUnexportedEditsAsksAndCancelAlsoDropsTheExit)
         EXPECT_EQ(closing.GetMessageBoxes()[0].text.ToStdWString(), LAppEditDlg::kCloseQuestion);
         EXPECT_EQ(closing.GetMessageBoxes()[0].caption.ToStdWString(), L"Skin Editor");
         EXPECT_EQ(closing.GetMessageBoxes()[0].flags, 3u);
-        if (row.workspace && row.answer == kYes) {
+        if (row.workspace && row.answer == Boxes::kAnswerYes) {
             EXPECT_TRUE(fs::exists(fs::path(root) / "GeneratedCode" / "AppControls_pch.h"));
         }
         if (!row.closes) {
-            closing.AnswerMessageBox(kNo);
+            closing.AnswerMessageBox(Boxes::kAnswerNo);
             EXPECT_TRUE(dialog->RequestClose());
         }
     }
@@ -480,7 +486,7 @@ TEST_F(AppEditDlgTest, EditsOfTheLiveSkinReachTheRunningWindowsAndOthersDoNot) {
     dialog->GetSkinsPanel()->GetList()->SetSelection(0, -1, true);
     ASSERT_TRUE(dialog->IsSelectedSkinLive());
     dialog->GetChildrenPanel()->GetList()->SetSelection(1, -1, true);
-    kit.AnswerMessageBox(kYes);
+    kit.AnswerMessageBox(Boxes::kAnswerYes);
     dialog->GetChildrenPanel()
         ->FindChildByName(WString(L"buttonRemoveChild"))
         ->SendNotification(L"NID_LEFT_CLICK");
@@ -499,8 +505,8 @@ TEST_F(AppEditDlgTest, AReapplyThatFailsIsShownOnceAndTheEditStays) {
     // The switch fails before it starts (the system font cannot be had).
     kit.App().SetSystemFont(WString(L"DejaVu Sans"), 9.0f, 0, E_FAIL);
     dialog->GetChildrenPanel()->GetList()->SetSelection(1, -1, true);
-    kit.AnswerMessageBox(kYes);
-    kit.AnswerMessageBox(kOk);
+    kit.AnswerMessageBox(Boxes::kAnswerYes);
+    kit.AnswerMessageBox(Boxes::kAnswerOk);
     dialog->GetChildrenPanel()
         ->FindChildByName(WString(L"buttonRemoveChild"))
         ->SendNotification(L"NID_LEFT_CLICK");

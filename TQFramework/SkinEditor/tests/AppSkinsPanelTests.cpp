@@ -4,6 +4,7 @@
 // refused for that skin), Load switching the program (no edit) and disabling
 // edit and remove, and the add and edit dialogs (cancelled, or adding a copy as the
 // last row).
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/Controls/Basic/Button.h"
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace AppSkinsPanelTesting {
 
 using AppEditorTesting::SkinSpec;
@@ -25,8 +28,6 @@ using TQ::RCPtr;
 using TQ::WString;
 
 constexpr const wchar_t* kSkinDialog = L"dialogAddEditSkin";
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 
 std::vector<SkinSpec> Named(std::initializer_list<SkinSpec> skins) {
     return skins;
@@ -114,7 +115,7 @@ TEST_F(AppSkinsPanelTest, RemovingKeepsTheSkinInUseAndItsStoredIndex) {
         Bind(three, 1);
         heard->Clear();
         List().SetSelection(static_cast<int32_t>(row.removed), -1, true);
-        kit.AnswerMessageBox(kYes);
+        kit.AnswerMessageBox(Boxes::kAnswerYes);
         Click(L"buttonRemoveSkin");
         EXPECT_EQ(Rows(), row.left);
         EXPECT_EQ(descriptor->GetSkins().GetCount(), 2u);
@@ -134,7 +135,7 @@ TEST_F(AppSkinsPanelTest, NoKeepsTheSkinAndTheSkinInUseCannotBeRemoved) {
     Bind(Named({{"a", {}, {}}, {"b", {}, {}}}), 1);
     List().SetSelection(0, -1, true);
     heard->Clear();
-    kit.AnswerMessageBox(kNo);
+    kit.AnswerMessageBox(Boxes::kAnswerNo);
     Click(L"buttonRemoveSkin");
     EXPECT_EQ(descriptor->GetSkins().GetCount(), 2u);
     EXPECT_EQ(panel->RemoveSkin(1), E_FAIL) << "the skin in use";

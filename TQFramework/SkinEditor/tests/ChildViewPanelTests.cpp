@@ -4,6 +4,7 @@
 // a cell edit moving the child, editing a child without a name, and a
 // chosen skin added as a copy; then the mode each set of children selects
 // and a layout missing its list.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "TQFramework/Controls/Lists/ListBoxItem.h"
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace ChildViewPanelTesting {
 
 using TQ::LControlDescriptor;
@@ -25,8 +28,6 @@ using TQ::WString;
 
 constexpr const wchar_t* kPanel = L"panelChildView";
 constexpr const wchar_t* kChildDialog = L"dialogAddEditChildControl";
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 
 using SkinEditorTesting::ChildSpec;
 
@@ -91,7 +92,7 @@ TEST_F(ChildViewPanelTest, RemovingSelectsTheRowThatTookItsPlaceOrTheNewLast) {
         SelectRow(c.removed);
         heard->Clear();
         const size_t asked = kit.GetMessageBoxes().size();
-        kit.AnswerMessageBox(kYes);
+        kit.AnswerMessageBox(Boxes::kAnswerYes);
         Click(L"buttonRemoveChild");
         ASSERT_EQ(kit.GetMessageBoxes().size(), asked + 1);
         const auto& box = kit.GetMessageBoxes().back();
@@ -110,7 +111,7 @@ TEST_F(ChildViewPanelTest, NoToTheQuestionChangesAndSendsNothing) {
     const RCPtr<LControlDescriptor> parent =
         Parent({{L"Framework.Button", L"knob1", 1, 1, 1}, {L"Framework.Button", L"knob2", 2, 2, 2}});
     ASSERT_EQ(panel->SetControlDescriptor(parent), S_OK);
-    kit.AnswerMessageBox(kNo);
+    kit.AnswerMessageBox(Boxes::kAnswerNo);
     Click(L"buttonRemoveChild");
     EXPECT_EQ(kit.GetMessageBoxes().size(), 1u);
     EXPECT_EQ(Names(*parent), (std::vector<std::wstring>{L"knob1", L"knob2"}));

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace LookListPageTesting {
 
 using ControlEditorTesting::Child;
@@ -779,8 +781,7 @@ TEST_F(LookListPageTest, RenamingAClassTheEditorUsesTooLeavesTheEditorsOwnWindow
     kit.WhenShown(L"dialogRenameSkin").SetText(L"textBoxNewSkinName", L"Studio.Caption").Click(L"buttonOK");
     // The framework has code for its labels and none for the new name: the
     // editor asks first.
-    constexpr int32_t kYes = 6;
-    kit.AnswerMessageBox(kYes);
+    kit.AnswerMessageBox(Boxes::kAnswerYes);
     Click(dialog->GetRenameClassButton());
     ASSERT_FALSE(kit.GetMessageBoxes().empty()) << "nothing asked before the rename";
     EXPECT_NE(kit.GetMessageBoxes().back().text.ToStdString().find(

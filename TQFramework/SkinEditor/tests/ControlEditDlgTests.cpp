@@ -6,6 +6,7 @@
 // the model no longer holds, the info label), applying edits to the model,
 // the running control and the other open dialogs, a re-skin the running
 // control refuses, the export's snapshot and closing every dialog.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/Application/SkinEditorHooks.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
@@ -43,6 +44,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace ControlEditDlgTesting {
 
 using ControlEditorTesting::Child;
@@ -52,8 +55,6 @@ using TQ::LControlDescriptor;
 using TQ::LControlEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
-
-constexpr uint32_t kWarningIcon = 0x30;
 
 std::vector<std::wstring> OpenKeys() {
     std::vector<std::wstring> keys;
@@ -554,7 +555,7 @@ TEST_F(ControlEditDlgTest, ALookTheRunningControlCannotShowIsReportedOnceAndReac
     testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
-    EXPECT_EQ(kit.GetMessageBoxes()[0].flags, kWarningIcon);
+    EXPECT_EQ(kit.GetMessageBoxes()[0].flags, Boxes::kIconWarning);
     EXPECT_NE(kit.GetMessageBoxes()[0].text.ToStdWString().find(L"Domain Error"), std::wstring::npos)
         << kit.GetMessageBoxes()[0].text.ToStdString();
     EXPECT_EQ(Title(*dialog), L"(*0) Framework.Panel:panelA : Framework.Button : knob1");
@@ -609,8 +610,7 @@ TEST_F(ControlEditDlgTest, AnExitCancelledOverAnUnexportedEditLeavesEveryDialogO
     Pump();
     const std::vector<std::wstring> before = OpenKeys();
     ASSERT_EQ(before.size(), 2u);
-    constexpr int32_t kCancel = 2;
-    kit.AnswerMessageBox(kCancel);
+    kit.AnswerMessageBox(Boxes::kAnswerCancel);
     EXPECT_FALSE(kit.App().CloseAppEditorDialog());
     ASSERT_EQ(kit.GetMessageBoxes().size(), 1u);
     EXPECT_EQ(kit.GetMessageBoxes()[0].text.ToStdWString(), TQ::LAppEditDlg::kCloseQuestion);

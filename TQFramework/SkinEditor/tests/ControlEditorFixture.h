@@ -19,6 +19,7 @@
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "TQFramework/ControlBase/Skin/LookTextDescriptor.h"
+#include "TQFramework/ControlBase/Skin/NonClientList.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"

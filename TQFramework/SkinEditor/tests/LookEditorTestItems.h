@@ -11,6 +11,7 @@
 #include "TQFramework/ControlBase/Skin/DockedPart.h"
 #include "TQFramework/ControlBase/Skin/NonClientList.h"
 #include "TQFramework/ControlBase/Skin/VisualPartDescriptor.h"
+#include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/Lists/ComboBox.h"
 #include "TQFramework/Notification/Notification.h"
 #include "TQFramework/Utilities/Storage/RCPtrArray.h"

@@ -2,12 +2,14 @@
 // the real list snapped to whole rows), the choice made at creation, by a
 // press dragged into the list, by clicks and by keys, the item highlighted on
 // opening, the items changing under a choice, an editable combo box (its
-// Tab and Escape among the window's fields), the looks, and a combo box
-// without a list.
+// Tab and Escape among the window's fields, the menu of a right click on its
+// text), the looks, and a combo box without a list.
 #include "TQFramework/ControlBase/Input/GlobalHotKeyManager.h"
+#include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/Controls/Lists/tests/ComboBoxTestSupport.h"
 #include "TQFramework/Controls/NumberText.h"
+#include "testing/ui/FakePopupMenu.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -476,6 +478,33 @@ TEST(ComboBoxEditable, TheTextBoxNoticesGoOutAgainWithTheSameParameter) {
     EXPECT_EQ(validating[0].param.Get(), static_cast<TQ::LRefCountedObject*>(validation.Get()));
     EXPECT_EQ(validated[0].param.Get(), static_cast<TQ::LRefCountedObject*>(validation.Get()));
     notices->UnregisterAll();
+}
+
+// The text is the larger part of an editable combo box: a right click there
+// opens the box's menu alone, and the text's own only where the box has none.
+TEST(ComboBoxEditable, ARightClickOnTheTextShowsTheBoxsMenuInPlaceOfTheTexts) {
+    ComboFixture::Options options;
+    options.skin.name = "Editable";
+    options.skin.textBox = true;
+    ComboFixture fixture(options);
+    ASSERT_TRUE(fixture.combo->GetTextBox()->GetContextMenu()) << "the text has a menu of its own";
+    fixture.harness.Click(fixture.Field(), ControlHarness::kRight);
+    const TQ::RCPtr<TQ::LControl> texts = fixture.harness.Find(L"combo/textBox/contextMenu");
+    EXPECT_TRUE(texts) << "a box without a menu leaves the text its own";
+    EXPECT_FALSE(fixture.harness.Find(L"combo/contextMenu"));
+    if (texts)
+        texts->Close();
+
+    const TQ::RCPtr<TQ::LMenuDescriptor> menu(new TQ::LMenuDescriptor());
+    menu->AddItem(0, L"Rename", L"NID_RENAME_COMPONENT", true, false);
+    fixture.combo->SetContextMenu(menu);
+    fixture.harness.Click(fixture.Field(), ControlHarness::kRight);
+    const TQ::RCPtr<FakePopupMenu> shown = fixture.harness.FindAs<FakePopupMenu>(L"combo/contextMenu");
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->shown->GetItemCount(), 1u);
+    EXPECT_EQ(shown->shown->GetItemAt(0)->label, TQ::WString(L"Rename"));
+    EXPECT_FALSE(fixture.harness.Find(L"combo/textBox/contextMenu")) << "one menu a click";
+    shown->Close();
 }
 
 TEST(ComboBoxEditable, TheTextBoxTakingTheFocusClosesTheList) {

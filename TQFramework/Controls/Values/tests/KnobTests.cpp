@@ -11,6 +11,7 @@
 #include "testing/ui/GraphicsEnvironment.h"
 #include "testing/ui/TestImages.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // bitmaps, text, frames and error boxes, read back with glReadPixels.
 #include "Platform/Graphics/GLContext.h"
 #include "Platform/Graphics/GdiBitmap.h"
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ObjectBase/Exception.h"
 #include "TQFramework/Renderer/Font.h"
 #include "TQFramework/Renderer/FontRenderer/FreetypeFontRenderer.h"
@@ -738,7 +739,7 @@ TEST_F(GLRendererErrorTest, AFailedStepShowsItsBoxAndRaises) {
         const auto& box = app.GetMessageBoxes().back();
         EXPECT_EQ(box.text, WString(c.message) + advice);
         EXPECT_EQ(box.caption, WString(L"OpenGL Error"));
-        EXPECT_EQ(box.flags, LGLRenderer::kMessageBoxIconWarning);
+        EXPECT_EQ(box.flags, Platform::MessageBoxes::kIconWarning);
     }
 }
 

@@ -8,6 +8,7 @@
 // typing replaces it (Children > Add's class box); a control editor closed
 // by its close box leaves the keys on a window of the program, not on the
 // root window. Screenshots: test-artifacts/SkinEditor-Focus-*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -29,6 +30,8 @@
 #include <memory>
 #include <string>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace EditorFocusGuiTests {
 
 [[maybe_unused]] const bool kFocusGraphics = TQTest::InstallGraphicsEnvironment();
@@ -40,7 +43,6 @@ using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
 
-constexpr int32_t kNo = 7;
 constexpr const wchar_t* kAppEditor = L"dialogAppSkinEditor";
 
 class SkinEditorFocusGuiTest : public TQTest::WorkspaceCopySuite {};
@@ -118,7 +120,7 @@ TEST_F(SkinEditorFocusGuiTest, AfterAddSkinsBoxAndCancelTheApplicationEditorIsIn
                 << "Add Skin did not close";
             ExpectInFrontWithItsFocus(driver, *editor, focused, "after the box and Cancel");
             driver.KeepScreenshots("SkinEditor-Focus-AddSkinCancelled");
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     answering.reset();
@@ -160,7 +162,7 @@ TEST_F(SkinEditorFocusGuiTest, AClassTypedAsChildrenAddOpensReplacesTheOneShown)
             });
             ASSERT_TRUE(EditorDriver::ClickControl(*editor, L"panelAppChildren/buttonAddChild"));
             EXPECT_TRUE(TQTest::PumpUntil([&] { return done; }, 20000));
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     answering.reset();
@@ -221,7 +223,7 @@ TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIs
                 << "the rename's export box was not answered";
             ExpectInFrontWithItsFocus(driver, *window, focused, "after the export box");
             driver.KeepScreenshots("SkinEditor-Focus-RenameBoxAnswered");
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     answering.reset();
@@ -270,7 +272,7 @@ TEST_F(SkinEditorFocusHandOffGuiTest, AControlEditorClosedByItsCloseBoxLeavesThe
                 },
                 5000);
             focusAfterClose = TQTest::FocusedWindow();
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     answering.reset();

@@ -9,6 +9,7 @@
 // says why in words, and a control editor of a child follows its running
 // control through a rename of its parent. Screenshots:
 // test-artifacts/SkinEditor-Renames-*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -35,6 +36,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace RenameNeedsGuiTests {
 
 [[maybe_unused]] const bool kRenamesGraphics = TQTest::InstallGraphicsEnvironment();
@@ -48,8 +51,6 @@ using TQTest::ClassPageOf;
 using TQTest::EditorDriver;
 using TQTest::kClassPage;
 
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 constexpr const char* kRenamedClass = "KeySequencerRenamed";
 
 // The running control named name in the main window, or null.
@@ -188,7 +189,7 @@ void AskToGiveHintLabelAClassWithoutCode(EditorDriver& driver, const RCPtr<TQ::L
     TQ::OSWindow* window = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
     ASSERT_NO_FATAL_FAILURE(
-        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", kNo, boxes));
+        ChangeChildClass(driver, *editor, *window, L"hintLabel", "HintNoCode", Boxes::kAnswerNo, boxes));
 }
 
 // The program started as a process on workspace, expected to end in its
@@ -239,7 +240,7 @@ protected:
     // key sequencer. The boxes of the program's exit are answered with
     // exitAnswer, their texts in exitBoxes; the program must end with 0.
     using Steps = std::function<void(EditorDriver& driver, const RCPtr<TQ::LControl>& keySequencer)>;
-    static void RunSkinEditor(const Steps& steps, int32_t exitAnswer = kNo,
+    static void RunSkinEditor(const Steps& steps, int32_t exitAnswer = Boxes::kAnswerNo,
                               std::vector<std::string>* exitBoxes = nullptr) {
         EditorDriver driver;
         driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
@@ -279,9 +280,9 @@ TEST_F(ClassRenameGuiTest, RenamingAClassWithCodeAsksFirstAndTheNextStartSaysThe
         RCPtr<LControlEditDlg> editor;
         TQ::OSWindow* window = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
-        ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kNo, refused));
+        ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, Boxes::kAnswerNo, refused));
         classAfterNo = editor->GetWorkingDescriptor()->GetClassName().ToStdString();
-        ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, accepted));
+        ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, Boxes::kAnswerYes, accepted));
         const RCPtr<LAppEditDlg> appEditor = LAppEditDlg::GetOpenAppEditor();
         ASSERT_TRUE(TQTest::PumpUntil(
             [&] {
@@ -320,10 +321,12 @@ TEST_F(ChildRenameGuiTest, RenamingAChildTheCodeFindsByNameAsksFirstAndTheNextSt
         RCPtr<LControlEditDlg> editor;
         TQ::OSWindow* window = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, sequencer, editor, window));
-        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kNo, refused));
+        ASSERT_NO_FATAL_FAILURE(
+            RenameChild(driver, *editor, *window, L"keySequencer", "P", Boxes::kAnswerNo, refused));
         nameAfterNo =
             editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer")) ? L"keySequencer" : L"";
-        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, accepted));
+        ASSERT_NO_FATAL_FAILURE(
+            RenameChild(driver, *editor, *window, L"keySequencer", "P", Boxes::kAnswerYes, accepted));
         ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
         driver.KeepScreenshots("SkinEditor-Renames-ChildRenamed");
         TQTest::ExportAppEdits(accepted);
@@ -353,7 +356,7 @@ TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyI
             TQ::OSWindow* window = nullptr;
             ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
             std::vector<std::string> renaming;
-            ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+            ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, Boxes::kAnswerYes, renaming));
             ASSERT_EQ(editor->GetWorkingDescriptor()->GetClassName().ToStdString(), kRenamedClass);
         }
         const RCPtr<TQ::LControl> sequencer = keySequencer->GetParent();
@@ -362,7 +365,8 @@ TEST_F(FailedRebuildGuiTest, ARebuildThatCannotBeMadeKeepsTheControlsAndSaysWhyI
         RCPtr<LControlEditDlg> editor;
         TQ::OSWindow* window = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, sequencer, editor, window));
-        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+        ASSERT_NO_FATAL_FAILURE(
+            RenameChild(driver, *editor, *window, L"keySequencer", "P", Boxes::kAnswerYes, boxes));
         childrenAfter = sequencer->GetChildren().GetCount();
         keptSequencer = keySequencer->GetParent().Get() == sequencer.Get() && keySequencer->GetRootWindow();
         // The edit was made in the sequencer's editor: after the box it
@@ -401,7 +405,8 @@ TEST_F(ParentRenameGuiTest, AChildsEditorFollowsItsRunningControlThroughItsParen
         TQ::OSWindow* window = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
         std::vector<std::string> boxes;
-        ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+        ASSERT_NO_FATAL_FAILURE(
+            RenameChild(driver, *editor, *window, L"keySequencer", "P", Boxes::kAnswerYes, boxes));
         ASSERT_TRUE(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencerP")));
         TQTest::PumpPending();
         const RCPtr<TQ::LControl>& running = headerEditor->GetRuntimeControl();
@@ -437,7 +442,7 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
                 TQ::OSWindow* window = nullptr;
                 ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
                 std::vector<std::string> renaming;
-                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, renaming));
+                ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, Boxes::kAnswerYes, renaming));
                 ASSERT_TRUE(TQTest::PumpUntil([&] { return !appEditor->IsDirty(); }, 30000))
                     << "the class rename was not exported";
             }
@@ -445,12 +450,13 @@ TEST_F(UnexportedRebuildGuiTest, AnEditKeptAfterAFailedRebuildIsUnexportedAndThe
             RCPtr<LControlEditDlg> editor;
             TQ::OSWindow* window = nullptr;
             ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
-            ASSERT_NO_FATAL_FAILURE(RenameChild(driver, *editor, *window, L"keySequencer", "P", kYes, boxes));
+            ASSERT_NO_FATAL_FAILURE(
+                RenameChild(driver, *editor, *window, L"keySequencer", "P", Boxes::kAnswerYes, boxes));
             TQTest::PumpPending();
             title = appEditor->GetTitle().ToStdWString();
             driver.KeepScreenshots("SkinEditor-Renames-UnexportedRebuild");
         },
-        kYes, &atExit);
+        Boxes::kAnswerYes, &atExit);
     EXPECT_TRUE(AnyHolds(boxes, "class KeySequencerRenamed has no code in this program")) << Joined(boxes);
     EXPECT_TRUE(title.ends_with(L"(*)")) << WString(title).ToStdString();
     EXPECT_TRUE(AnyHolds(atExit, WString(LAppEditDlg::kCloseQuestion).ToStdString())) << Joined(atExit);
@@ -474,7 +480,8 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
             RCPtr<LControlEditDlg> editor;
             TQ::OSWindow* window = nullptr;
             ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
-            ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"keySequencer", kNo, keySequencerBoxes));
+            ASSERT_NO_FATAL_FAILURE(
+                RemoveChild(*editor, *window, L"keySequencer", Boxes::kAnswerNo, keySequencerBoxes));
             keySequencerKept =
                 static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer")));
         }
@@ -482,11 +489,11 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
             RCPtr<LControlEditDlg> editor;
             TQ::OSWindow* window = nullptr;
             ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
-            ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", kNo, hintBoxes));
+            ASSERT_NO_FATAL_FAILURE(RemoveChild(*editor, *window, L"hintLabel", Boxes::kAnswerNo, hintBoxes));
             hintKept =
                 static_cast<bool>(editor->GetWorkingDescriptor()->FindSubControl(WString(L"hintLabel")));
             ASSERT_NO_FATAL_FAILURE(
-                RemoveChild(*editor, *window, L"keySequencePatternView", kNo, patternBoxes));
+                RemoveChild(*editor, *window, L"keySequencePatternView", Boxes::kAnswerNo, patternBoxes));
         }
         TQ::OSWindow* appWindow = driver.WaitForWindow(L"dialogAppSkinEditor");
         ASSERT_NE(appWindow, nullptr);
@@ -495,7 +502,7 @@ TEST_F(RemovalGuiTest, RemovingAControlTheCodeFindsAsksWhatTheNextStartNeeds) {
         ASSERT_TRUE(
             EditorDriver::ClickRow(topLevel, TQ::LAppChildrenPanel::kNameColumn, WString(L"mainControl")));
         {
-            const auto answering = EditorDriver::AnswerMessageBoxesWhile(kNo, &mainBoxes);
+            const auto answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo, &mainBoxes);
             const RCPtr<TQ::LControl> remove =
                 appEditor->GetChildrenPanel()->FindChildByName(WString(L"buttonRemoveChild"));
             ASSERT_TRUE(remove && EditorDriver::ClickAt(*remove));
@@ -546,13 +553,13 @@ TEST_F(ClassChangeGuiTest, ChangingTheClassOfAChildTheCodeNeedsAsksAndTheNextSta
         RCPtr<LControlEditDlg> editor;
         TQ::OSWindow* window = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer->GetParent(), editor, window));
-        ASSERT_NO_FATAL_FAILURE(
-            ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer", kNo, refused));
+        ASSERT_NO_FATAL_FAILURE(ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer",
+                                                 Boxes::kAnswerNo, refused));
         const RCPtr<TQ::LControlDescriptor> child =
             editor->GetWorkingDescriptor()->FindSubControl(WString(L"keySequencer"));
         classAfterNo = child ? child->GetClassName().ToStdString() : "<none>";
-        ASSERT_NO_FATAL_FAILURE(
-            ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer", kYes, accepted));
+        ASSERT_NO_FATAL_FAILURE(ChangeChildClass(driver, *editor, *window, L"keySequencer", "DrumSequencer",
+                                                 Boxes::kAnswerYes, accepted));
         driver.KeepScreenshots("SkinEditor-Renames-ClassChanged");
         const RCPtr<TQ::LControl> running =
             TQTest::FindDescendant(*EditorDriver::FindControl(*driver.MainWindow(), L""), L"keySequencer");
@@ -619,7 +626,7 @@ TEST_F(UndoneRenameGuiTest, AClassRenamedAndNamedBackExportsTheWorkspaceAsItWas)
         TQ::OSWindow* window = nullptr;
         ASSERT_NO_FATAL_FAILURE(OpenClassPage(driver, keySequencer, editor, window));
         for (const std::string& name : {std::string(kRenamedClass), std::string("KeySequencer")}) {
-            ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, kYes, boxes, name));
+            ASSERT_NO_FATAL_FAILURE(RenameClass(driver, *window, Boxes::kAnswerYes, boxes, name));
             ASSERT_TRUE(TQTest::PumpUntil(
                 [&] {
                     return editor->GetWorkingDescriptor()->GetClassName().ToStdString() == name &&

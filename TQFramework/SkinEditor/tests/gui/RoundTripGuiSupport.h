@@ -3,6 +3,7 @@
 // colour, and the suite whose workspace is a copy of the developer one.
 #pragma once
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/Look.h"
@@ -42,6 +43,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace RoundTripGuiTests {
 
 [[maybe_unused]] const bool kRoundTripGraphics = TQTest::InstallGraphicsEnvironment();
@@ -64,8 +67,6 @@ constexpr int32_t kColourTolerance = 48;
 constexpr int32_t kShownPixels = 6;
 constexpr const char* kNewSkinName = "RoundTrip";
 constexpr const char* kNewLookName = "RoundTripLook";
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 
 // After a failed step the program must still end: its editors closed
 // unsaved and its question about unsaved edits answered No, by answering.
@@ -74,7 +75,7 @@ struct LeaveUnsavedOnFailure {
     ~LeaveUnsavedOnFailure() {
         if (::testing::Test::HasFailure()) {
             LControlEditDlg::CloseAllControlEditors(true);
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         }
     }
 };

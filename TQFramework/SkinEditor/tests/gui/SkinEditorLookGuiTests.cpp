@@ -3,6 +3,7 @@
 // control of the skin, a skin added and exported, a look edited in a copied
 // skin leaves every other skin as it was, and a colour typed back (in the
 // same start or after a restart) exports the files as they were.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/AppSkin.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
@@ -46,6 +47,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using Boxes = Platform::MessageBoxes;
 
 namespace RoundTripGuiTests {
 
@@ -185,7 +188,7 @@ TEST_F(SharedLookGuiTest, ASkinsLookEditedInOneControlShowsOnEveryControlOfTheSk
             shownOnScreen = shown.size();
             EXPECT_TRUE(green) << "not every label of the skin on the SEQUENCER page is in the new colour";
             TQTest::ExportAppEdits(exportBoxes);
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     leaveUnsaved.reset();
@@ -226,7 +229,7 @@ TEST_F(AddedSkinGuiTest, ASkinAddedAndExportedLeavesTheNextStartOnTheSkinOfItsDe
             ASSERT_NO_FATAL_FAILURE(AddSkin(driver, *appEditor, "CO1_Extra"));
             skinsAfter = appEditor->GetEditedDescriptor()->GetSkins().GetCount();
             TQTest::ExportAppEdits(exportBoxes);
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     leaveUnsaved.reset();
@@ -404,7 +407,7 @@ TEST_F(CopiedSkinGuiTest, ALookEditedInACopiedSkinLeavesEveryOtherSkinAsItWas) {
             driver.KeepScreenshots("SkinEditor-CopiedSkin-Edited");
             TQTest::ExportAppEdits(exportBoxes);
             LControlEditDlg::CloseAllControlEditors(true);
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     leaveUnsaved.reset();
@@ -421,8 +424,9 @@ TEST_F(CopiedSkinGuiTest, ALookEditedInACopiedSkinLeavesEveryOtherSkinAsItWas) {
     for (const auto& [name, bytes] : filesBefore) {
         const auto after = filesAfter.find(name);
         EXPECT_TRUE(after != filesAfter.end()) << name << " is gone";
-        if (after != filesAfter.end() && name != descriptorName)
+        if (after != filesAfter.end() && name != descriptorName) {
             EXPECT_TRUE(after->second == bytes) << name << " changed";
+        }
     }
     for (const auto& [name, bytes] : filesAfter)
         EXPECT_EQ(filesBefore.count(name), 1u) << name << " is new";
@@ -589,7 +593,7 @@ TEST_F(UndoneLookGuiTest, AColourTypedBackAfterAnExportExportsTheLookAsItWas) {
             ASSERT_NO_FATAL_FAILURE(TypeColourAndExport(driver, hint, oldHex, nullptr, exportBoxes));
             lookAfter = LookZeroOf(*hint)->GetName().ToStdString();
             driver.KeepScreenshots("SkinEditor-UndoneLook-TypedBack");
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     leaveUnsaved.reset();
@@ -632,7 +636,7 @@ int RunEditorApart(const std::string& workspacePath, const std::function<void(Ed
             [&] {
                 const LeaveUnsavedOnFailure onFailure{leaveUnsaved};
                 steps(driver);
-                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+                leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
             },
             {"-SKIN_EDITOR"});
         leaveUnsaved.reset();

@@ -9,6 +9,7 @@
 // edits exported from the File menu, and the program itself started again
 // on the workspace, its label in the new colour. Every click is an XTest
 // click on the screen. Screenshots: test-artifacts/SkinEditor-RoundTrip-*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "TQFramework/ControlBase/Skin/Look.h"
@@ -49,6 +50,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using Boxes = Platform::MessageBoxes;
 
 namespace RoundTripGuiTests {
 
@@ -242,7 +245,7 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
             // any other box is a failure.
             ASSERT_TRUE(editor->IsUnsaved());
             {
-                const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
+                const auto answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerYes, &exportBoxes);
                 ASSERT_TRUE(
                     EditorDriver::ChooseMenuEntry(*window, L"mainMenu/File", L"NID_MENU_FILE_EXPORT"));
                 exported =

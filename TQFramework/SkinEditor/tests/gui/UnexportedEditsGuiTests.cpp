@@ -7,6 +7,7 @@
 // hintLabel, that editor then closed the same way. In both the application
 // editor's title shows "(*)" and the exit asks whether to export, answered No. Screenshots:
 // test-artifacts/SkinEditor-Unexported-*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/Controls/Lists/ListBox.h"
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using Boxes = Platform::MessageBoxes;
+
 namespace UnexportedEditsGuiTests {
 
 [[maybe_unused]] const bool kUnexportedGraphics = TQTest::InstallGraphicsEnvironment();
@@ -42,9 +45,6 @@ using TQ::WString;
 using TQTest::ClassPageOf;
 using TQTest::EditorDriver;
 using TQTest::kClassPage;
-
-constexpr int32_t kYes = 6;
-constexpr int32_t kNo = 7;
 
 class UnexportedEditsGuiTest : public TQTest::WorkspaceCopySuite {};
 
@@ -95,7 +95,7 @@ TEST_F(UnexportedEditsGuiTest, ALabelEditWhoseDialogTheWindowManagerClosedMakesT
             TQTest::PumpPending();
             titleAfterClose = appEditor->GetTitle().ToStdWString();
             EditorDriver::KeepScreenshot(*appWindow, "SkinEditor-Unexported-AppEditorAfterClose");
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo, &asked);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo, &asked);
         },
         {"-SKIN_EDITOR"});
     answering.reset();
@@ -139,7 +139,7 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
                 renamed = TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
             });
             {
-                const auto exporting = EditorDriver::AnswerMessageBoxesWhile(kYes, &exportBoxes);
+                const auto exporting = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerYes, &exportBoxes);
                 ASSERT_TRUE(
                     EditorDriver::ClickControl(*window, std::wstring(kClassPage) + L"/renameClassButton"));
                 ASSERT_TRUE(TQTest::PumpUntil(
@@ -190,7 +190,7 @@ TEST_F(UnexportedEditsGuiTest, AChildsSkinChangedAfterAClassRenamesExportMakesTh
             EditorDriver::RequestClose(*window);
             ASSERT_TRUE(TQTest::PumpUntil([] { return LControlEditDlg::GetOpenDialogs().empty(); }, 10000))
                 << "the control editor did not close";
-            answering = EditorDriver::AnswerMessageBoxesWhile(kNo, &asked);
+            answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo, &asked);
         },
         {"-SKIN_EDITOR"});
     answering.reset();

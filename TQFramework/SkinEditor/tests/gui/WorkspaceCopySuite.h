@@ -7,6 +7,7 @@
 // developer workspace as it is.
 #pragma once
 
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/SkinEditor/AppEditDlg.h"
 #include "TQFramework/SkinEditor/ControlEditDlg.h"
@@ -22,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using Boxes = Platform::MessageBoxes;
 
 namespace TQTest {
 
@@ -86,8 +89,7 @@ inline ProgramUnderTest::Options ProgramOn(const std::string& workspace) {
 // The application's edits exported, as Export does; the boxes that come
 // meanwhile answered Yes, their texts in boxes.
 inline void ExportAppEdits(std::vector<std::string>& boxes) {
-    constexpr int32_t kYes = 6;
-    const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &boxes);
+    const auto answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerYes, &boxes);
     EXPECT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
     TQTest::PumpPending();
 }
