@@ -207,7 +207,6 @@ TEST_F(ControlRenameTest, OkOnAnUnchangedControlChangesNothing) {
 // The question before a change the next start would miss is titled by
 // what changes: the name, the class or both (answered No, nothing changes).
 TEST_F(ControlRenameTest, TheQuestionBeforeAChangeIsTitledByWhatChanges) {
-    constexpr int32_t kNo = 7;
     kit.Harness().Factory().RegisterLookedUpPaths(Root(kit, L"mainPanel")->GetClassName(), {L"knob1"});
     const struct {
         const wchar_t* name;
@@ -235,7 +234,7 @@ TEST_F(ControlRenameTest, TheQuestionBeforeAChangeIsTitledByWhatChanges) {
             script.SetText(L"comboTextBoxControlClassName", row.className);
         script.Click(L"buttonOK");
         const size_t boxes = kit.GetMessageBoxes().size();
-        kit.AnswerMessageBox(kNo);
+        kit.AnswerMessageBox(Platform::MessageBoxes::kAnswerNo);
         page.FindChildByName(WString(L"buttonEditChild"))->SendNotification(L"NID_LEFT_CLICK");
         ASSERT_EQ(kit.GetMessageBoxes().size(), boxes + 1) << "nothing asked";
         EXPECT_EQ(kit.GetMessageBoxes().back().caption.ToStdWString(), row.caption);

@@ -5,6 +5,7 @@
 // standard-density skin, and File > Export. What the export writes is
 // compared with the workspace before the edit: only what the user edited
 // may differ.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/ControlFactory.h"
 #include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "TQFramework/ControlBase/Skin/LookDescriptor.h"
@@ -48,7 +49,6 @@ constexpr const wchar_t* kHexBox =
     L"panelTextDescriptor/panelEditTextDescriptor/colorSelectorPanelFontPartColorizor/hexPanel/textBox";
 constexpr const wchar_t* kTextOverrideToggle =
     L"panelTextDescriptor/panelHeader/buttonOverrideTextDescriptor";
-constexpr int32_t kOk = 1;
 
 // Every file below root by its path from root, with its bytes.
 std::map<std::string, std::string> FilesBelow(const fs::path& root) {
@@ -174,7 +174,7 @@ protected:
     // File > Export of the application editor.
     void Export() {
         ASSERT_TRUE(TQ::LAppEditDlg::GetOpenAppEditor() || TQ::LAppEditDlg::OpenAppEditor());
-        m_kit->AnswerMessageBox(kOk);
+        m_kit->AnswerMessageBox(Platform::MessageBoxes::kAnswerOk);
         ASSERT_EQ(TQ::LAppEditDlg::ExportAppEdits(), S_OK);
         m_kit->Harness().RunIdle(2);
     }

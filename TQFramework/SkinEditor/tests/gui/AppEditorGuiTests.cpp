@@ -5,6 +5,7 @@
 // program with unexported edits (the question, Cancel keeping it running),
 // and an export into a copy of the developer workspace that the next start
 // reads. Screenshots: test-artifacts/SkinEditor-AppEditor*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Control.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
@@ -37,8 +38,6 @@ using TQ::WString;
 using TQTest::EditorDriver;
 
 constexpr const wchar_t* kEditor = L"dialogAppSkinEditor";
-constexpr int32_t kNo = 7;
-constexpr int32_t kCancel = 2;
 
 std::string WindowTitle(TQ::OSWindow& window) {
     auto* widget = static_cast<GtkWidget*>(window.GetHost()->GetNativeWindow());
@@ -62,7 +61,7 @@ void PostToApplication(const wchar_t* name) {
 void CloseEditorWithoutExport() {
     if (const RCPtr<LAppEditDlg> open = LAppEditDlg::GetOpenAppEditor()) {
         if (open->IsDirty())
-            EditorDriver::AnswerNextMessageBox(kNo);
+            EditorDriver::AnswerNextMessageBox(Platform::MessageBoxes::kAnswerNo);
         EXPECT_TRUE(open->RequestClose());
     }
 }
@@ -148,7 +147,7 @@ TEST_F(SkinEditorAppEditorGuiTest, ClosingWithUnexportedEditsAsksAndCancelKeepsT
             EXPECT_NE(WindowTitle(*editor).find("(*)"), std::string::npos) << WindowTitle(*editor);
 
             // The program is asked to end (its close box, Alt+F4): Cancel.
-            EditorDriver::AnswerNextMessageBox(kCancel, &question);
+            EditorDriver::AnswerNextMessageBox(Platform::MessageBoxes::kAnswerCancel, &question);
             PostToApplication(L"NID_APP_EXIT_REQ");
             ASSERT_TRUE(TQTest::PumpUntil([&] { return !question.empty(); }, 20000));
             TQTest::PumpPending();
@@ -157,7 +156,7 @@ TEST_F(SkinEditorAppEditorGuiTest, ClosingWithUnexportedEditsAsksAndCancelKeepsT
             EXPECT_TRUE(driver.MainWindow()->GetHost()->IsVisible());
             EditorDriver::KeepScreenshot(*editor, "SkinEditor-AppEditorCancelledClose");
             // The driver's own exit request: No leaves without exporting.
-            EditorDriver::AnswerNextMessageBox(kNo);
+            EditorDriver::AnswerNextMessageBox(Platform::MessageBoxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     EXPECT_EQ(question, TQ::WString(LAppEditDlg::kCloseQuestion).ToStdString());

@@ -8,6 +8,7 @@
 // opened from the children page; and what the driver typed and clicked
 // handled by the time it returns. Screenshots:
 // test-artifacts/SkinEditor-ControlEditor-*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Input/MenuActivationParam.h"
 #include "TQFramework/ControlBase/Input/MenuDescriptor.h"
 #include "TQFramework/ControlBase/Skin/ControlDescriptor.h"
@@ -37,8 +38,6 @@ using TQ::LControlEditDlg;
 using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
-
-constexpr int32_t kNo = 7;
 
 class ControlEditDlgGuiTest : public ::testing::Test {
 protected:
@@ -76,7 +75,7 @@ bool GoToChild(LControlEditDlg& dialog, const wchar_t* name) {
 [[nodiscard]] std::shared_ptr<void> CloseEditors() {
     LControlEditDlg::CloseAllControlEditors(true);
     TQTest::PumpPending();
-    return EditorDriver::AnswerMessageBoxesWhile(kNo);
+    return EditorDriver::AnswerMessageBoxesWhile(Platform::MessageBoxes::kAnswerNo);
 }
 
 TEST_F(ControlEditDlgGuiTest, TheAboutBoxRunsLiveAndALabelHiddenInItsEditorLeavesTheWindow) {

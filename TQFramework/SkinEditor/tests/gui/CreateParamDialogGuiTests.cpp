@@ -6,6 +6,7 @@
 // clicked; Tab goes on from the id to the type, and Escape, once no open
 // list takes it, cancels the dialog while a combo box has the focus.
 // Screenshots: test-artifacts/SkinEditor-CreateParam-*.png.
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/Controls/Basic/Scrollbar.h"
 #include "TQFramework/Controls/Containers/Dialog.h"
@@ -33,7 +34,6 @@ using TQTest::EditorDriver;
 
 constexpr uint32_t kTypeCount = 4;
 constexpr uint32_t kStringType = 3;
-constexpr int32_t kNo = 7;
 
 class CreateParamDialogGuiTest : public ::testing::Test {
 protected:
@@ -80,7 +80,7 @@ int32_t RunInCreateParamDialog(const EditorDriver::DialogSteps& steps) {
             TQ::LControlEditDlg::CloseAllControlEditors(true);
             TQTest::PumpPending();
             // A parameter added stays unexported: the exit's question is answered No.
-            leaveUnexported = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            leaveUnexported = EditorDriver::AnswerMessageBoxesWhile(Platform::MessageBoxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     EXPECT_EQ(exitCode, 0);

@@ -8,6 +8,7 @@
 // test-artifacts/SkinEditor-LiveEdit-*.png.
 #include "Panel/UI/PresetEditorCommon/DrumSequencerEditView.h"
 #include "Panel/UI/PresetEditorCommon/KeySequencerEditView.h"
+#include "Platform/MessageBoxes.h"
 #include "TQFramework/ControlBase/Window/OSWindow.h"
 #include "TQFramework/ControlBase/Window/RootWindow.h"
 #include "TQFramework/ControlBase/Window/WindowViewport.h"
@@ -35,8 +36,6 @@ using TQ::RCPtr;
 using TQ::WString;
 using TQTest::EditorDriver;
 
-constexpr int32_t kNo = 7;
-
 class LiveEditGuiTest : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
@@ -49,7 +48,7 @@ protected:
 [[nodiscard]] std::shared_ptr<void> CloseEditors() {
     LControlEditDlg::CloseAllControlEditors(true);
     TQTest::PumpPending();
-    return EditorDriver::AnswerMessageBoxesWhile(kNo);
+    return EditorDriver::AnswerMessageBoxesWhile(Platform::MessageBoxes::kAnswerNo);
 }
 
 // One line per control of the tree below control: its path of names, its
@@ -157,8 +156,8 @@ bool EditLabel(EditorDriver& driver, const RCPtr<TQ::LControl>& control, const s
         ASSERT_TRUE(EditorDriver::ClickControl(dialog, L"buttonOK"));
         TQTest::PumpUntil([&] { return !dialog.IsModal(); }, 5000);
     });
-    EXPECT_TRUE(
-        EditorDriver::ClickControl(*window, L"tabControl/pageHolder/class/strings/buttonEditStringTableEntry"));
+    EXPECT_TRUE(EditorDriver::ClickControl(
+        *window, L"tabControl/pageHolder/class/strings/buttonEditStringTableEntry"));
     EXPECT_TRUE(TQTest::PumpUntil([&] { return shown; }, 20000));
     return shown;
 }

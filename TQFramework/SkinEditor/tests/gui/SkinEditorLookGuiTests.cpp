@@ -483,6 +483,8 @@ size_t ControlsUsingLook(const std::wstring& name, size_t& skins) {
 // writes every file as before), Yes renames it for as many controls as the
 // question said.
 TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirst) {
+    if (TQTest::RanInAProcessOfItsOwn())
+        return;
     EditorDriver driver;
     driver.Environment().Set("CORDA_SKIN_WORKSPACE", workspace->Path());
     const std::wstring kRenamed = L"CO1.Label.title.renamed";
@@ -512,7 +514,7 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
             ASSERT_TRUE(lookName);
             oldLook = lookName->GetText().ToStdWString();
             users = ControlsUsingLook(oldLook, skins);
-            for (const int32_t answer : {kNo, kYes}) {
+            for (const int32_t answer : {Boxes::kAnswerNo, Boxes::kAnswerYes}) {
                 bool renameShown = false;
                 driver.WhenShown(L"dialogRenameSkin", [&](TQ::LControl&, TQ::OSWindow& dialog) {
                     renameShown = true;
@@ -535,7 +537,7 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
                     TQTest::PumpUntil([&] { return !boxes[answer].empty(); }, 5000);
                 }
                 TQTest::PumpPending();
-                if (answer == kNo) {
+                if (answer == Boxes::kAnswerNo) {
                     keptAfterNo = TQ::LLookDescriptorBase::Find(WString(oldLook), false) &&
                                   lookName->GetText().ToStdWString() == oldLook;
                     TQTest::ExportAppEdits(exportBoxes);
@@ -545,7 +547,7 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
             usersAfterYes = ControlsUsingLook(kRenamed, skinsAfterYes);
             driver.KeepScreenshots("SkinEditor-RenamedLook");
             LControlEditDlg::CloseAllControlEditors(true);
-            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(kNo);
+            leaveUnsaved = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);
         },
         {"-SKIN_EDITOR"});
     leaveUnsaved.reset();
@@ -553,7 +555,7 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
     ASSERT_GT(skins, 1u) << "the copy does not share the look " << WString(oldLook).ToStdString();
     const std::string reach =
         "(controls sharing it: " + std::to_string(users) + ", in " + std::to_string(skins) + " skins)";
-    for (const int32_t answer : {kNo, kYes}) {
+    for (const int32_t answer : {Boxes::kAnswerNo, Boxes::kAnswerYes}) {
         EXPECT_EQ(boxes[answer].size(), 1u) << "the rename said nothing of its reach";
         if (!boxes[answer].empty())
             EXPECT_NE(boxes[answer][0].find(reach), std::string::npos)

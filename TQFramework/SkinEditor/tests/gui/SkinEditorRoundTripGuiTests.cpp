@@ -227,7 +227,7 @@ TEST_F(SkinEditorRoundTripGuiTest, ALabelsColourEditedLiveIsExportedAndShownAfte
             const int32_t onText = RectInWindow(*lookNameText).x - RectInWindow(*lookName).x + 8;
             // The rename says how far it reaches first, and Yes goes on.
             std::vector<std::string> reachBoxes;
-            const auto answering = EditorDriver::AnswerMessageBoxesWhile(kYes, &reachBoxes);
+            const auto answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerYes, &reachBoxes);
             ASSERT_TRUE(EditorDriver::ChooseContextMenuEntry(*lookName, L"NID_RENAME_COMPONENT", onText,
                                                              RectInWindow(*lookName).height / 2));
             ASSERT_TRUE(TQTest::PumpUntil([&] { return lookRenameShown; }, 20000));
