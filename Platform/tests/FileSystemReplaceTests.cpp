@@ -205,8 +205,9 @@ TEST(FileSystemReplaceTests, AReplacedFileKeepsWhatItHad) {
         for (const auto& attribute : kUserAttributes)
             ASSERT_EQ(
                 setxattr(path.c_str(), attribute.name, attribute.value.data(), attribute.value.size(), 0), 0);
-        if (*row.folderDefault != '\0')
+        if (*row.folderDefault != '\0') {
             ASSERT_TRUE(SetList(folder.Path(), kDefaultList, row.folderDefault));
+        }
         const std::string mode = PlatformTest::ModeOf(path);
         const std::string list = ListText(Attribute(path, kAccessList));
         EXPECT_EQ(list, row.list);

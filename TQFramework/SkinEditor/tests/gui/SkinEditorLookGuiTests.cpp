@@ -557,9 +557,10 @@ TEST_F(RenamedLookGuiTest, RenamingALookSaysHowManyControlsAndSkinsItReachesFirs
         "(controls sharing it: " + std::to_string(users) + ", in " + std::to_string(skins) + " skins)";
     for (const int32_t answer : {Boxes::kAnswerNo, Boxes::kAnswerYes}) {
         EXPECT_EQ(boxes[answer].size(), 1u) << "the rename said nothing of its reach";
-        if (!boxes[answer].empty())
+        if (!boxes[answer].empty()) {
             EXPECT_NE(boxes[answer][0].find(reach), std::string::npos)
                 << reach << " in: " << boxes[answer][0];
+        }
     }
     EXPECT_TRUE(keptAfterNo) << "No renamed the look all the same";
     EXPECT_EQ(TQ::Testing::DescribeFolderChanges(filesBefore, filesAfterNo), "") << "No changed the skins";
