@@ -178,16 +178,20 @@ std::string Screenshot::Keep(const std::string& name) const {
         return {};
     guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = At(x, y);
-            guchar* p = rows + static_cast<ptrdiff_t>(y) * stride + x * 3;
-            p[0] = static_cast<guchar>(pixel >> 16);
-            p[1] = static_cast<guchar>(pixel >> 8);
-            p[2] = static_cast<guchar>(pixel);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* from = pixels.data() + static_cast<size_t>(y) * width;
+        guchar* p = rows + static_cast<ptrdiff_t>(y) * stride;
+        for (int32_t x = 0; x < width; ++x, p += 3) {
+            p[0] = static_cast<guchar>(from[x] >> 16);
+            p[1] = static_cast<guchar>(from[x] >> 8);
+            p[2] = static_cast<guchar>(from[x]);
         }
+    }
     GError* failure = nullptr;
-    const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &failure, nullptr);
+    // The fastest compression: the files are looked at after a failure,
+    // and a window-sized picture kept at the default level costs the test
+    // more than most of its steps.
+    const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &failure, "compression", "1", nullptr);
     if (failure)
         g_error_free(failure);
     g_object_unref(pixbuf);
