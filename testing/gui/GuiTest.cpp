@@ -19,6 +19,7 @@
 #include <functional>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -177,16 +178,20 @@ std::string Screenshot::Keep(const std::string& name) const {
         return {};
     guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = At(x, y);
-            guchar* p = rows + static_cast<ptrdiff_t>(y) * stride + x * 3;
-            p[0] = static_cast<guchar>(pixel >> 16);
-            p[1] = static_cast<guchar>(pixel >> 8);
-            p[2] = static_cast<guchar>(pixel);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* from = pixels.data() + static_cast<size_t>(y) * width;
+        guchar* p = rows + static_cast<ptrdiff_t>(y) * stride;
+        for (int32_t x = 0; x < width; ++x, p += 3) {
+            p[0] = static_cast<guchar>(from[x] >> 16);
+            p[1] = static_cast<guchar>(from[x] >> 8);
+            p[2] = static_cast<guchar>(from[x]);
         }
+    }
     GError* failure = nullptr;
-    const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &failure, nullptr);
+    // The fastest compression: the files are looked at after a failure,
+    // and a window-sized picture kept at the default level costs the test
+    // more than most of its steps.
+    const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", &failure, "compression", "1", nullptr);
     if (failure)
         g_error_free(failure);
     g_object_unref(pixbuf);
@@ -226,8 +231,13 @@ int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t t
         return std::max<int64_t>(static_cast<int64_t>(a.pixels.size()),
                                  static_cast<int64_t>(b.pixels.size()));
     int64_t different = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (!IsCloseColor(a.pixels[i], b.pixels[i], tolerance))
+    const uint32_t* first = a.pixels.data();
+    const uint32_t* second = b.pixels.data();
+    const size_t count = a.pixels.size();
+    // Most pixels of two pictures compared are the same: those need no
+    // look at their channels.
+    for (size_t i = 0; i < count; ++i)
+        if ((first[i] != second[i] || tolerance < 0) && !IsCloseColor(first[i], second[i], tolerance))
             ++different;
     return different;
 }
@@ -516,19 +526,33 @@ void GetScreenWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height, 
 }
 
 bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* on) {
+    return TakeScreenshotOfWindowPart(window, 0, 0, std::numeric_limits<int32_t>::max(),
+                                      std::numeric_limits<int32_t>::max(), out, on);
+}
+
+bool TakeScreenshotOfWindowPart(unsigned long window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                Screenshot& out, void* on) {
     const XErrorTrap trap(XDisplay(on));
     Display* display = XDisplay(on);
     XSync(display, False);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
         return false;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    x = std::clamp(x, 0, attributes.width);
+    y = std::clamp(y, 0, attributes.height);
+    width = std::min(width, attributes.width - x);
+    height = std::min(height, attributes.height - y);
+    if (width <= 0 || height <= 0)
+        return false;
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return false;
-    out.width = attributes.width;
-    out.height = attributes.height;
-    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+    out.width = width;
+    out.height = height;
+    // Every pixel is written: a buffer of the size already held is reused
+    // as it is, without a fresh allocation's page faults or a fill.
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
     CopyPixels(*image, out);
     XDestroyImage(image);
     return true;

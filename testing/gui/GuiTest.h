@@ -116,7 +116,12 @@ bool GetFrameExtents(unsigned long window, int32_t& left, int32_t& right, int32_
 void GetScreenWorkArea(int32_t& x, int32_t& y, int32_t& width, int32_t& height, void* display = nullptr);
 // The area of any process's window (by its X11 id) as the X server shows
 // it; false when the window is gone or not on the screen.
+// out's pixels are reused: a test that polls a picture keeps one Screenshot.
 bool TakeScreenshotOfWindow(unsigned long window, Screenshot& out, void* display = nullptr);
+// The same for the part of the window at x, y (the window's pixels) of
+// width x height, cut to the window: for a probe of a few pixels.
+bool TakeScreenshotOfWindowPart(unsigned long window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                Screenshot& out, void* display = nullptr);
 // Gives a shown window the keyboard focus, as a window manager does when
 // the user clicks it (Xvfb runs none).
 void FocusWindow(unsigned long window, void* display = nullptr);

@@ -141,6 +141,10 @@ bool ProgramUnderTest::Screenshot(unsigned long window, TQTest::Screenshot& out)
     return TakeScreenshotOfWindow(window, out, Display());
 }
 
+bool ProgramUnderTest::Screenshot(unsigned long window, const Rect& area, TQTest::Screenshot& out) const {
+    return TakeScreenshotOfWindowPart(window, area.x, area.y, area.width, area.height, out, Display());
+}
+
 std::optional<int> ProgramUnderTest::Close(unsigned long window, int timeoutMs) {
     RequestWindowClose(window, Display());
     return m_process.Wait(timeoutMs);

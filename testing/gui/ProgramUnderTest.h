@@ -69,7 +69,10 @@ public:
     // A double click of the left button there, with nothing done first.
     void DoubleClickAsIs(unsigned long window, int32_t x, int32_t y) const;
     // A window's area as the screen shows it; false when it is not shown.
+    // out's pixels are reused: a test that polls a picture keeps one.
     bool Screenshot(unsigned long window, TQTest::Screenshot& out) const;
+    // The part of it at area (the window's pixels), for a probe.
+    bool Screenshot(unsigned long window, const Rect& area, TQTest::Screenshot& out) const;
 
     // A round trip through the program's main loop: window (a top-level
     // window of the program's) is pinged as a window manager pings it

@@ -12,10 +12,12 @@
 #include <fnmatch.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,9 +160,11 @@ const SkinGen::DesignData& Design() {
 bool SettledShot(const TQTest::ProgramUnderTest& program, unsigned long window, TQTest::Screenshot& out,
                  const TQTest::Screenshot* differentFrom = nullptr) {
     TQTest::Screenshot last;
+    // Read into the pixels of the picture before the last: no fresh buffer
+    // of the window's size for each look.
+    TQTest::Screenshot shot;
     int unchanged = 0;
     TQTest::PumpUntil([&] {
-        TQTest::Screenshot shot;
         if (!program.Sync(window) || !program.SyncPaint(window) || !program.Screenshot(window, shot))
             return false;
         // Before its first paint the window is one colour.
@@ -169,7 +173,7 @@ bool SettledShot(const TQTest::ProgramUnderTest& program, unsigned long window, 
         if (!painted || (differentFrom && shot.pixels == differentFrom->pixels))
             return false;
         unchanged = shot.pixels == last.pixels ? unchanged + 1 : 0;
-        last = std::move(shot);
+        std::swap(last, shot);
         return unchanged >= 2;
     });
     out = std::move(last);
@@ -195,9 +199,14 @@ std::set<std::string> DemoControls() {
     return ids;
 }
 
-DesignCheck::DesignRegions Regions(const std::string& rootId, const std::string& page) {
+// Made once per window and page: the regions paint a map of the window.
+const DesignCheck::DesignRegions& Regions(const std::string& rootId, const std::string& page) {
     static const std::set<std::string> demo = DemoControls();
-    return DesignCheck::DesignRegions(Design(), rootId, page, demo);
+    static std::map<std::string, std::unique_ptr<DesignCheck::DesignRegions>> made;
+    std::unique_ptr<DesignCheck::DesignRegions>& regions = made[rootId + "|" + page];
+    if (!regions)
+        regions = std::make_unique<DesignCheck::DesignRegions>(Design(), rootId, page, demo);
+    return *regions;
 }
 
 // The part of shot at x, y of width x height (black outside it).
@@ -268,7 +277,7 @@ void CompareScene(const Scene& scene, const Density& density, const TQTest::Scre
     ASSERT_TRUE(DesignCheck::ReadPicture(std::string(CORDA_DESIGN_DIR) + "/" + scene.picture, picture))
         << scene.picture;
     picture.Keep(name + "-design");
-    const DesignCheck::DesignRegions regions = Regions(scene.rootId, scene.page);
+    const DesignCheck::DesignRegions& regions = Regions(scene.rootId, scene.page);
     ASSERT_EQ(picture.width, regions.Width()) << scene.picture;
     ASSERT_EQ(picture.height, regions.Height()) << scene.picture;
     ASSERT_EQ(shot.width, regions.Width()) << name << ": the window's width";

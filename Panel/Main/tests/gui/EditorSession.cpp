@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace EndToEnd {
 
@@ -83,10 +84,10 @@ void EditorSession::Start(bool withController, bool windowManager, bool painted)
     m_main = m_program.WaitForWindow(kMainWindowClass, 120000);
     ASSERT_NE(m_main, 0u) << Failure("the main window opens");
     // Painted once: not one colour any more.
+    TQTest::Screenshot shot;
     ASSERT_TRUE(!painted ||
                 WaitUntil(
                     [&] {
-                        TQTest::Screenshot shot;
                         return m_program.Screenshot(m_main, shot) &&
                                std::any_of(shot.pixels.begin(), shot.pixels.end(),
                                            [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
@@ -97,6 +98,14 @@ void EditorSession::Start(bool withController, bool windowManager, bool painted)
         ASSERT_TRUE(m_server->WaitForConnections(connections + 1, std::chrono::seconds(20)))
             << Failure("the program connects to the controller");
     }
+}
+
+const SkinGen::DesignData& EditorSession::Design() {
+    return SessionDesign();
+}
+
+const DesignCheck::DesignRegions& EditorSession::Regions(const std::string& rootId, const std::string& page) {
+    return SessionRegions(rootId, page);
 }
 
 SkinGen::Rect EditorSession::ControlRect(const std::string& id, const std::string& page,
@@ -163,10 +172,10 @@ uint32_t EditorSession::MenuHighlight() {
 
 void EditorSession::OpenMenu(const std::string& entryId) {
     const MenuProbe probe = MenuOpenProbe(ControlRect(entryId), m_density.scale);
+    TQTest::Screenshot open;
     const auto isOpen = [&] {
-        TQTest::Screenshot open;
-        return m_program.Screenshot(m_main, open) &&
-               TQTest::IsCloseColor(open.At(probe.x, probe.y), probe.fill, 4);
+        return m_program.Screenshot(m_main, {probe.x, probe.y, 1, 1}, open) &&
+               TQTest::IsCloseColor(open.At(0, 0), probe.fill, 4);
     };
     // A menu open from before would close on a click on its entry. Whether
     // one is open shows once the program has painted all it handled: a menu
@@ -198,11 +207,10 @@ void EditorSession::ChooseMenu(const MenuPath& path) {
         ++right;
     const int32_t subX = right / scale + padding + 40;
     const int32_t subY = row.y + *path.subItemsAbove * row.h + row.h / 2;
+    TQTest::Screenshot now;
     const bool subOpened = WaitUntil([&] {
-        TQTest::Screenshot now;
-        return m_program.Screenshot(m_main, now) &&
-               !TQTest::IsCloseColor(now.At(subX * scale, subY * scale), open.At(subX * scale, subY * scale),
-                                     4);
+        return m_program.Screenshot(m_main, {subX * scale, subY * scale, 1, 1}, now) &&
+               !TQTest::IsCloseColor(now.At(0, 0), open.At(subX * scale, subY * scale), 4);
     });
     ASSERT_TRUE(subOpened) << Failure(std::string("the sub-menu of ") + path.entryId + " opens");
     Shot("sub-menu");
@@ -270,12 +278,13 @@ TQTest::Screenshot EditorSession::SettledShot(const SkinGen::Rect& except, unsig
                 return false;
             const bool same = !last.pixels.empty() && differencesOutside(last, settled) == 0;
             unchanged = same ? unchanged + 1 : 0;
-            last = settled;
+            // The newest picture is last; the next one is read into the older one's pixels.
+            std::swap(last, settled);
             return unchanged >= 2;
         },
         30000))
         << Failure("the window settles");
-    return settled;
+    return last;
 }
 
 bool EditorSession::FocusOn(unsigned long window) {

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace DesignCheck {
+class DesignRegions;
+}
+
 namespace EndToEnd {
 
 // A density the editor runs at: the program's CORDA_DPI (empty for the
@@ -83,6 +87,10 @@ public:
     // A folder of the test's for files the user picks.
     const TQ::Testing::TempFolder& Files() const { return m_files; }
 
+    // The design data and the regions of a window of it with one page
+    // shown, read and made once per process.
+    static const SkinGen::DesignData& Design();
+    static const DesignCheck::DesignRegions& Regions(const std::string& rootId, const std::string& page);
     // A control's rectangle in the main window (design pixels) by its data
     // id; a parameter editor's working control is "<id>/<kind>" ("/number").
     static SkinGen::Rect ControlRect(const std::string& id, const std::string& page = "controls",

@@ -140,8 +140,8 @@ bool TabAccentShows(const TQTest::Screenshot& shot, const std::string& tabId, in
 // right after a box was answered: a press that goes missing is a fault.
 void ShowPage(EditorSession& session, const std::string& page) {
     const std::string tabId = "tab." + page;
+    TQTest::Screenshot shot;
     const auto shown = [&] {
-        TQTest::Screenshot shot;
         return session.Program().Screenshot(session.MainWindow(), shot) &&
                TabAccentShows(shot, tabId, session.GetDensity().scale);
     };
@@ -206,11 +206,12 @@ protected:
         TQTest::Screenshot after;
         EXPECT_TRUE(WaitUntil(
             [&] {
-                after = session.Shot("after-get");
-                return CountColour(after, Pad10NoteNameArea(), scale, kDerivedValue, 40) == 0;
+                return session.Program().Screenshot(session.MainWindow(), after) &&
+                       CountColour(after, Pad10NoteNameArea(), scale, kDerivedValue, 40) == 0;
             },
             10000))
             << "pad 10 shows its program field where its note field was";
+        session.Shot("after-get");
         // All that the answer set off has been handled and painted: no box came after it.
         session.SettledShot();
         EXPECT_TRUE(session.ShownBoxTitles().empty()) << "one box only";

@@ -173,8 +173,8 @@ void ExpectPressesThatCloseADropDownToChangeNothing(EditorSession& session) {
         if (*test.typed)
             session.Program().TypeText(test.typed);
         RestPointer(session);
+        TQTest::Screenshot now;
         EXPECT_TRUE(WaitUntil([&] {
-            TQTest::Screenshot now;
             return session.Program().Screenshot(main, now) && AreaDiffers(now, closed, test.beneath);
         })) << session.Failure("a press on what lies beneath, with nothing open, changes it");
         session.Shot(name + "-changed");
@@ -225,8 +225,8 @@ void ExpectTheKeysOnTheEditedCellAfterAGet(EditorSession& session) {
     const SkinGen::Rect cell{grid.x + 120 + 11 * 25, grid.y + 139 - 12, 25, 25};
     const SkinGen::Rect editor = EditorSession::ControlRect("keyStepEdit", "sequencer");
     session.DoubleClickAt(main, cell.x + cell.w / 2, cell.y + cell.h / 2);
+    TQTest::Screenshot now;
     ASSERT_TRUE(WaitUntil([&] {
-        TQTest::Screenshot now;
         return session.Program().Screenshot(main, now) && AreaDifferences(now, before, editor) > 200;
     })) << session.Failure("the step editor shows the note the double click added");
     const SkinGen::Rect velocity =
@@ -357,15 +357,24 @@ TEST_F(EndToEndFocusGuiTest, TheMenuHighlightsTheItemEnterChooses) {
     const MenuPath items[] = {
         {"menu.File", 0, 0}, {"menu.File", 1, 0}, {"menu.File", 2, 1}, {"menu.File", 3, 1}};
     const int32_t scale = kFocusDensity.scale;
-    // Whether the one highlighted row of those is the row at index.
+    // Whether the one highlighted row of those is the row at index: read
+    // from the window's column left of the rows' text, from the first row's
+    // middle to the last one's.
+    const SkinGen::Rect firstRow = EditorSession::MenuRowRect(items[0]);
+    const SkinGen::Rect lastRow = EditorSession::MenuRowRect(items[std::size(items) - 1]);
+    const int32_t probeX = (firstRow.x + firstRow.w / 2) * scale;
+    const int32_t probeTop = (firstRow.y + firstRow.h / 2) * scale;
+    const TQTest::ProgramUnderTest::Rect column{probeX, probeTop, 1,
+                                                (lastRow.y + lastRow.h / 2) * scale - probeTop + 1};
+    TQTest::Screenshot shot;
     const auto highlights = [&](int32_t index) {
-        TQTest::Screenshot shot;
-        if (!session.Program().Screenshot(session.MainWindow(), shot))
+        if (!session.Program().Screenshot(session.MainWindow(), column, shot) || shot.height != column.height)
             return false;
         for (int32_t i = 0; i < static_cast<int32_t>(std::size(items)); ++i) {
             // Left of the row's text.
             const SkinGen::Rect row = EditorSession::MenuRowRect(items[i]);
-            const uint32_t pixel = shot.At((row.x + row.w / 2) * scale, (row.y + row.h / 2) * scale);
+            const uint32_t pixel =
+                shot.At((row.x + row.w / 2) * scale - probeX, (row.y + row.h / 2) * scale - probeTop);
             if (TQTest::IsCloseColor(pixel, EditorSession::MenuHighlight(), 4) != (i == index))
                 return false;
         }

@@ -91,9 +91,9 @@ std::optional<Placed> SettledPlacement(EditorSession& session) {
 
 // Waits until the main window shows painted (not one colour).
 bool AwaitPainted(EditorSession& session) {
+    TQTest::Screenshot shot;
     return WaitUntil(
         [&] {
-            TQTest::Screenshot shot;
             return session.Program().Screenshot(session.MainWindow(), shot) &&
                    std::any_of(shot.pixels.begin(), shot.pixels.end(),
                                [&](uint32_t pixel) { return pixel != shot.pixels.front(); });
@@ -153,7 +153,9 @@ public:
         const std::optional<int> ended = cmake.Wait(60000);
         EXPECT_EQ(ended, std::optional<int>(0)) << TQ::Testing::ReadText(log);
         const std::string path = m_folder / "AppSkins/Application.dsc";
-        SkinGen::Json descriptor = SkinGen::Json::parse(TQ::Testing::ReadText(path));
+        // Every workspace starts from the same generated descriptor, and
+        // each sets the same fields: it is read once.
+        static SkinGen::Json descriptor = SkinGen::Json::parse(TQ::Testing::ReadText(path));
         int32_t changed = 0;
         for (SkinGen::Json& skin : descriptor["skins"])
             for (SkinGen::Json& control : skin["subControls"]) {
@@ -200,11 +202,16 @@ Offset FindOffset(const TQTest::Screenshot& origin, const TQTest::Screenshot& no
             int64_t differing = 0;
             const int64_t cells = int64_t{(width - dx + 3) / 4} * ((height - dy + 3) / 4);
             const int64_t enough = static_cast<int64_t>(best.differing * static_cast<double>(cells)) + 1;
-            for (int32_t y = 0; y + dy < height && differing <= enough; y += 4)
+            for (int32_t y = 0; y + dy < height && differing <= enough; y += 4) {
+                const uint32_t* nowRow = &now.pixels[static_cast<size_t>(y) * now.width];
+                const uint32_t* originRow = &origin.pixels[static_cast<size_t>(y + dy) * origin.width + dx];
                 for (int32_t x = 0; x + dx < width; x += 4) {
                     ++compared;
-                    differing += TQTest::IsCloseColor(now.At(x, y), origin.At(x + dx, y + dy), 4) ? 0 : 1;
+                    // The same pixel needs no look at its channels.
+                    differing +=
+                        nowRow[x] == originRow[x] || TQTest::IsCloseColor(nowRow[x], originRow[x], 4) ? 0 : 1;
                 }
+            }
             if (compared < 1000 || compared < cells)
                 continue;
             const double share = static_cast<double>(differing) / static_cast<double>(compared);
@@ -229,8 +236,7 @@ public:
         ASSERT_TRUE(settled) << m_session.Failure("the window settles");
         placed = *settled;
         bar = TQ::WindowViewport::BarThickness(scale == 2 ? 144 : 96);
-        const SkinGen::DesignData design(TQ::Testing::ReadText(SKIN_LAYOUT_JSON));
-        const DesignCheck::DesignRegions regions(design, "mainControl", "controls");
+        const DesignCheck::DesignRegions& regions = EditorSession::Regions("mainControl", "controls");
         bars = BarsFor(placed.client.width, placed.client.height, regions.Width() * scale,
                        regions.Height() * scale, bar);
         ASSERT_TRUE(bars.vertical) << "the screen is shorter than the skin";
@@ -245,8 +251,8 @@ public:
     // offset for a while after the round trip.
     Offset Shown(const std::function<bool(const Offset&)>& holds) {
         Offset shown;
+        TQTest::Screenshot now;
         WaitUntil([&] {
-            TQTest::Screenshot now;
             if (!m_session.Program().Screenshot(m_session.MainWindow(), now))
                 return false;
             shown = FindOffset(origin, now, 0, range, bar);
@@ -422,9 +428,8 @@ TEST_F(MainWindowFitGuiTest, AWindowLargerThanTheScreenIsHeldToTheWorkArea) {
 TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
     if (SkipWithoutWindowManager())
         GTEST_SKIP() << "openbox is not installed";
-    const SkinGen::DesignData design(TQ::Testing::ReadText(SKIN_LAYOUT_JSON));
-    const DesignCheck::DesignRegions regions(design, "mainControl", "controls");
-    const SkinGen::Colour& focusColour = design.GetColour("Focus", "the window fit tests");
+    const DesignCheck::DesignRegions& regions = EditorSession::Regions("mainControl", "controls");
+    const SkinGen::Colour& focusColour = EditorSession::Design().GetColour("Focus", "the window fit tests");
     const uint32_t focus = (uint32_t{focusColour.r} << 16) | (uint32_t{focusColour.g} << 8) | focusColour.b;
     const Density densities[] = {{"standard", "", 1, 1366, 768}, {"high", "144", 2, 2732, 1536}};
     for (const Density& density : densities) {
@@ -453,6 +458,7 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         // The wheel over a card's empty space scrolls to the end and no further.
         const SkinGen::Rect keybed = EditorSession::ControlRect("keyboard");
         TQTest::Screenshot last = origin;
+        TQTest::Screenshot now;
         const auto wheelUntilStill = [&](uint32_t button) {
             for (int32_t notch = 0; notch < 200; ++notch) {
                 TQTest::MovePointer(placed->client.x + (keybed.x + 100) * scale,
@@ -461,7 +467,6 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
                 TQTest::PressButton(button, false, session.Program().Display());
                 if (!session.SyncPaint("a notch of the wheel"))
                     return;
-                TQTest::Screenshot now;
                 if (!session.Program().Screenshot(session.MainWindow(), now))
                     return;
                 const bool still = TQTest::CountDifferentPixels(now, last, 4) == 0;
@@ -485,7 +490,6 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         const auto offsetOnceShown = [&](const std::function<bool(const Offset&)>& holds) {
             Offset shown;
             WaitUntil([&] {
-                TQTest::Screenshot now;
                 if (!session.Program().Screenshot(session.MainWindow(), now))
                     return false;
                 shown = FindOffset(origin, now, 0, range, bar);
@@ -542,8 +546,9 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
         // Tab on until K4's name box, below the window's edge at first,
         // shows the focus: each control Tab reaches shows its focus ring.
         bool reachedK4 = false;
+        TQTest::Screenshot before;
         for (int32_t tab = 0; tab < 40 && !reachedK4; ++tab) {
-            const TQTest::Screenshot before = shot;
+            before = shot;
             session.PressKeys(session.MainWindow(), "Tab");
             ASSERT_TRUE(session.SyncPaint("Tab is handled"));
             // Each Tab moves the ring: the picture changes once it is shown.
@@ -553,9 +558,11 @@ TEST_F(MainWindowFitGuiTest, OnASmallScreenEveryControlScrollsIntoView) {
             });
             offset = FindOffset(origin, shot, 0, range, bar);
             bool ringShows = false;
-            for (int32_t y = 0; y < shot.height && !ringShows; ++y)
+            for (int32_t y = 0; y < shot.height && !ringShows; ++y) {
+                const uint32_t* row = &shot.pixels[static_cast<size_t>(y) * shot.width];
                 for (int32_t x = 0; x + bar < shot.width && !ringShows; ++x)
-                    ringShows = shot.At(x, y) == focus;
+                    ringShows = row[x] == focus;
+            }
             EXPECT_TRUE(ringShows) << "Tab " << tab + 1 << ": the focused control shows";
             const int32_t top = k4.y * scale - offset.y;
             const int32_t bottom = (k4.y + k4.h) * scale - offset.y;
@@ -657,12 +664,17 @@ TEST_F(MainWindowFitGuiTest, APressOnTheScrollBarClosesAnOpenMenuOrListAndScroll
             int64_t count = 0;
             for (int32_t y = 0; y < std::min(a.height, b.height); ++y)
                 for (int32_t x = 0; x < std::min(a.width, b.width); ++x) {
+                    // Only a pixel that differs is looked up in the rings.
+                    const uint32_t pa = a.pixels[static_cast<size_t>(y) * a.width + x];
+                    const uint32_t pb = b.pixels[static_cast<size_t>(y) * b.width + x];
+                    if (pa == pb || TQTest::IsCloseColor(pa, pb, 4))
+                        continue;
                     const bool ring =
                         std::any_of(std::begin(focused), std::end(focused), [&](const SkinGen::Rect& r) {
                             return x >= (r.x - 4) * scale && x < (r.x + r.w + 4) * scale &&
                                    y >= (r.y - 4) * scale && y < (r.y + r.h + 4) * scale;
                         });
-                    count += !ring && !TQTest::IsCloseColor(a.At(x, y), b.At(x, y), 4) ? 1 : 0;
+                    count += ring ? 0 : 1;
                 }
             return count;
         };

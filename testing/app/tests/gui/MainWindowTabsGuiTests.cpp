@@ -103,11 +103,14 @@ std::string ClipboardText() {
     return text ? TQ::UTF8FromWide(text->GetValue().View()) : std::string();
 }
 
-// Presses each chord of keys in turn; once the program handled them all.
+// Presses each chord of keys in turn; once the program handled them all
+// (and the work they handed over). The program's loop is never at rest
+// while it runs (a caret blinks, the pump's wake-up), so waiting for that
+// only ever ran out its time.
 void Press(const std::vector<std::string>& keys) {
     for (const std::string& chord : keys)
         TQTest::PressKeys(chord);
-    TQTest::PumpUntil([] { return TQTest::IsMainLoopAtRest(); }, 3000);
+    TQTest::PumpPending();
 }
 
 // A click on a page tab, after the user typed into the program name: the
@@ -348,7 +351,7 @@ TEST_F(MainWindowTabsGuiTest, TheWheelScrollsAnOpenListOnlyOverTheList) {
                 x -= static_cast<int32_t>(scale->GetBounds().width / 2) - 4;
             for (int32_t notch = 0; notch < 3; ++notch)
                 TQTest::Click(x, y, turn.button);
-            TQTest::PumpUntil([] { return TQTest::IsMainLoopAtRest(); }, 3000);
+            TQTest::PumpPending();
             EXPECT_EQ(list->GetScrollOffset().y, top) << "the list scrolled unseen";
         }
         EditorDriver::KeepScreenshot(*main, "MainWindowTabs-WheelAway");
