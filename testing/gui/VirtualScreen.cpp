@@ -74,16 +74,28 @@ bool VirtualScreen::StartWindowManager(std::string& reason) {
         reason = "openbox could not be run";
         return false;
     }
-    // It manages the screen once it owns the screen's manager selection.
+    // It manages the screen once a window mapped now goes into its frame.
+    // It owns the screen's manager selection long before: then it has yet
+    // to redirect the root window's children to itself and to take in the
+    // windows it finds, and a program's first window, mapped meanwhile,
+    // stayed off the screen.
     ::Display* display = gdk_x11_display_get_xdisplay(static_cast<GdkDisplay*>(m_display));
-    const Atom selection = XInternAtom(display, "WM_S0", False);
-    for (int waited = 0; waited < kStartTimeoutMs; waited += 20) {
-        if (XGetSelectionOwner(display, selection) != None)
-            return true;
-        if (!m_windowManager.IsRunning())
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    XMapWindow(display, probe);
+    bool managed = false;
+    for (int waited = 0; !managed && waited < kStartTimeoutMs; waited += 20) {
+        XSync(display, False);
+        for (XEvent event{}; XCheckTypedWindowEvent(display, probe, ReparentNotify, &event);)
+            managed = true;
+        if (managed || !m_windowManager.IsRunning())
             break;
         g_usleep(20 * 1000);
     }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    if (managed)
+        return true;
     reason = "openbox did not take the screen";
     m_windowManager.Terminate(10000);
     return false;

@@ -691,13 +691,20 @@ bool HasServerFocus(HostWindow& window) {
 // Clicks a window as its user does: it gets the keyboard focus (as a
 // window manager gives it; with the focus on the root window, the window
 // under the pointer counts as active and asks for none), and the click is
-// the user's last input.
-void ClickInto(HostWindow& window) {
+// the user's last input. Returns once the click has reached the window's
+// client: a window manager holds a press until it has acted on it (it
+// focuses the window clicked, with the press's time), so the click may come
+// long after Click returned, and a focus moved meanwhile would be moved back.
+void ClickInto(HostWindow& window, const RecordingClient& client) {
     int32_t x = 20;
     int32_t y = 20;
     window.ClientToScreen(x, y);
+    const size_t buttons = client.OfKind(HostMessageKind::MouseButton).size();
     TQTest::FocusWindow(TopLevelXid(window));
     TQTest::Click(x, y);
+    EXPECT_TRUE(TQTest::PumpUntil([&] {
+        return client.OfKind(HostMessageKind::MouseButton).size() >= buttons + 2;
+    })) << "the click did not reach the window";
     EXPECT_TRUE(TQTest::PumpUntil([&] { return HasServerFocus(window); }))
         << "the window did not keep the focus";
 }
@@ -720,8 +727,8 @@ class HostWindowFocusGuiTest : public HostWindowGuiTest {};
 TEST_F(HostWindowFocusGuiTest, AWindowThatGoesWithTheFocusHandsItToTheWindowThatHadItBefore) {
     const Opened before = Open(40, 40, 200, 150);
     const Opened going = Open(400, 40, 200, 150);
-    ClickInto(*before.window);
-    ClickInto(*going.window);
+    ClickInto(*before.window, *before.client);
+    ClickInto(*going.window, *going.client);
     going.window->Show(0);
     EXPECT_TRUE(FocusComesTo(*before.window));
     EXPECT_TRUE(TQTest::PumpUntil([&] { return before.window->HasFocus(); }));
@@ -733,8 +740,8 @@ TEST_F(HostWindowFocusGuiTest, ADialogWhoseOwnerIsGoneHandsTheFocusToTheWindowTh
     const Opened before = Open(40, 40, 200, 150);
     const Opened owner = Open(300, 40, 200, 150);
     const Opened dialog = Open(340, 80, 160, 100, owner.window);
-    ClickInto(*before.window);
-    ClickInto(*dialog.window);
+    ClickInto(*before.window, *before.client);
+    ClickInto(*dialog.window, *dialog.client);
     Destroy(owner.window);
     dialog.window->Show(0);
     EXPECT_TRUE(FocusComesTo(*before.window));
@@ -744,7 +751,7 @@ TEST_F(HostWindowFocusGuiTest, ADialogWhoseOwnerIsGoneHandsTheFocusToTheWindowTh
 TEST_F(HostWindowFocusGuiTest, ADialogClosedWithTheFocusBeforeItsLoopEndsHandsItToItsOwner) {
     const Opened owner = Open(40, 40, 300, 200);
     const Opened dialog = Open(100, 100, 160, 100, owner.window);
-    ClickInto(*dialog.window);
+    ClickInto(*dialog.window, *dialog.client);
     // As its close box closes it: the window goes first, and its loop ends
     // once the program has heard that the window lost the focus.
     g_timeout_add(
@@ -777,7 +784,7 @@ TEST_F(HostWindowGuiTest, AnOwnerRefusedTheFocusAfterItsDialogEndsIsToldItLostIt
     const Opened elsewhere = Open(500, 40, 160, 100);
     const Opened owner = Open(40, 40, 300, 200);
     const Opened dialog = Open(100, 100, 160, 100, owner.window);
-    ClickInto(*dialog.window);
+    ClickInto(*dialog.window, *dialog.client);
     struct Ending {
         HostWindow* dialog;
         unsigned long elsewhere;
