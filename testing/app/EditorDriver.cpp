@@ -34,7 +34,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <gdk/gdkx.h>
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -126,17 +128,26 @@ bool IsShownAtItsSize(TQ::OSWindow& window) {
 // The pixels that differ between what the screen shows of a window and what
 // its renderer draws offscreen, but in the window's corners: a rounded root
 // control leaves them to what is behind it, which differs between the two.
-int64_t CountDifferencesInside(const Screenshot& screen, Screenshot drawn) {
+int64_t CountDifferencesInside(const Screenshot& screen, const Screenshot& drawn) {
     constexpr int32_t kCorner = 8;
     if (screen.width != drawn.width || screen.height != drawn.height)
         return CountDifferentPixels(screen, drawn, 2);
-    for (int32_t y = 0; y < std::min(kCorner, drawn.height); ++y)
-        for (int32_t x = 0; x < std::min(kCorner, drawn.width); ++x)
-            for (const auto& [cx, cy] :
-                 {std::pair{x, y}, std::pair{drawn.width - 1 - x, y}, std::pair{x, drawn.height - 1 - y},
-                  std::pair{drawn.width - 1 - x, drawn.height - 1 - y}})
-                drawn.pixels[static_cast<size_t>(cy) * drawn.width + cx] = screen.At(cx, cy);
-    return CountDifferentPixels(screen, drawn, 2);
+    // Row by row through pointers, an equal row at memcmp's speed: the test
+    // code is built unoptimised, and this runs for every picture kept.
+    const size_t width = static_cast<size_t>(drawn.width);
+    int64_t differing = 0;
+    for (int32_t y = 0; y < drawn.height; ++y) {
+        const uint32_t* shown = screen.pixels.data() + y * width;
+        const uint32_t* painted = drawn.pixels.data() + y * width;
+        if (std::memcmp(shown, painted, width * sizeof(uint32_t)) == 0)
+            continue;
+        const bool cornerRow = y < kCorner || y >= drawn.height - kCorner;
+        for (int32_t x = 0; x < drawn.width; ++x)
+            if (shown[x] != painted[x] && !IsCloseColor(shown[x], painted[x], 2) &&
+                !(cornerRow && (x < kCorner || x >= drawn.width - kCorner)))
+                ++differing;
+    }
+    return differing;
 }
 
 // Runs the main loop for about ms milliseconds.

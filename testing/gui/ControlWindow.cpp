@@ -92,10 +92,13 @@ Screenshot RenderOffscreen(TQ::OSWindow& window) {
     const Platform::GdiBitmap* bitmap = context->GetCurrentSurface()->GetBitmap();
     picture.width = bitmap->GetWidth();
     picture.height = bitmap->GetHeight();
-    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    // Written through a pointer: the test code is built unoptimised, where a
+    // push_back per pixel of a window costs more than drawing it.
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    uint32_t* pixel = picture.pixels.data();
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x)
-            picture.pixels.push_back(bitmap->GetPixel(x, y) & 0x00FFFFFFu);
+            *pixel++ = bitmap->GetPixel(x, y) & 0x00FFFFFFu;
     return picture;
 }
 

@@ -178,13 +178,15 @@ std::string Screenshot::Keep(const std::string& name) const {
         return {};
     guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    // Through pointers: the test code is built unoptimised, where a call per
+    // pixel of a window adds up (as in the loops below).
+    const uint32_t* pixel = pixels.data();
     for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* from = pixels.data() + static_cast<size_t>(y) * width;
         guchar* p = rows + static_cast<ptrdiff_t>(y) * stride;
-        for (int32_t x = 0; x < width; ++x, p += 3) {
-            p[0] = static_cast<guchar>(from[x] >> 16);
-            p[1] = static_cast<guchar>(from[x] >> 8);
-            p[2] = static_cast<guchar>(from[x]);
+        for (int32_t x = 0; x < width; ++x, ++pixel, p += 3) {
+            p[0] = static_cast<guchar>(*pixel >> 16);
+            p[1] = static_cast<guchar>(*pixel >> 8);
+            p[2] = static_cast<guchar>(*pixel);
         }
     }
     GError* failure = nullptr;
@@ -215,13 +217,13 @@ bool TakeScreenshot(void* nativeWindow, Screenshot& out) {
     const guchar* rows = gdk_pixbuf_read_pixels(pixbuf);
     out.width = gdk_pixbuf_get_width(pixbuf);
     out.height = gdk_pixbuf_get_height(pixbuf);
-    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-    for (int32_t y = 0; y < out.height; ++y)
-        for (int32_t x = 0; x < out.width; ++x) {
-            const guchar* p = rows + static_cast<ptrdiff_t>(y) * stride + x * channels;
-            out.pixels[static_cast<size_t>(y) * out.width + x] =
-                (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        }
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    uint32_t* pixel = out.pixels.data();
+    for (int32_t y = 0; y < out.height; ++y) {
+        const guchar* p = rows + static_cast<ptrdiff_t>(y) * stride;
+        for (int32_t x = 0; x < out.width; ++x, p += channels)
+            *pixel++ = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
     g_object_unref(pixbuf);
     return true;
 }
@@ -230,12 +232,15 @@ int64_t CountDifferentPixels(const Screenshot& a, const Screenshot& b, int32_t t
     if (a.width != b.width || a.height != b.height)
         return std::max<int64_t>(static_cast<int64_t>(a.pixels.size()),
                                  static_cast<int64_t>(b.pixels.size()));
+    // Pictures compared are mostly the same: equal ones are told apart at
+    // memcmp's speed, and a pixel is compared channel by channel only where
+    // it differs.
+    if (tolerance >= 0 && a.pixels == b.pixels)
+        return 0;
     int64_t different = 0;
     const uint32_t* first = a.pixels.data();
     const uint32_t* second = b.pixels.data();
     const size_t count = a.pixels.size();
-    // Most pixels of two pictures compared are the same: those need no
-    // look at their channels.
     for (size_t i = 0; i < count; ++i)
         if ((first[i] != second[i] || tolerance < 0) && !IsCloseColor(first[i], second[i], tolerance))
             ++different;

@@ -238,13 +238,14 @@ TEST_F(SkinEditorEntryDialogsGuiTest, EscapeInAFieldCancelsTheDialog) {
         {L"dialogRenameSkin", L"textBoxNewSkinName", true},
         {L"dialogEditLookList", L"multiColumnListBoxLooksLookNames", false},
     };
-    for (const auto& row : rows) {
-        const std::string name = WString(row.dialog).ToStdString();
-        EditorDriver driver;
-        int32_t result = 0;
-        bool closedByEscape = false;
-        const int exitCode = driver.Run([&] {
-            result = driver.ShowModally(
+    // One start of the program shows each dialog in turn: a dialog shown
+    // modally and closed leaves the main window as it found it.
+    EditorDriver driver;
+    const int exitCode = driver.Run([&] {
+        for (const auto& row : rows) {
+            const std::string name = WString(row.dialog).ToStdString();
+            bool closedByEscape = false;
+            const int32_t result = driver.ShowModally(
                 row.dialog, TQ::LAppEditDlg::GetEditorSkin(), [&](TQ::LControl&, TQ::OSWindow& window) {
                     if (row.typed)
                         ASSERT_TRUE(EditorDriver::TypeInto(window, row.field, "Typed"));
@@ -258,11 +259,11 @@ TEST_F(SkinEditorEntryDialogsGuiTest, EscapeInAFieldCancelsTheDialog) {
                         TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
                     }
                 });
-        });
-        EXPECT_TRUE(closedByEscape) << name << ": Escape left the dialog open";
-        EXPECT_EQ(result, TQ::LDialog::kResultCancel) << name;
-        EXPECT_EQ(exitCode, 0) << name;
-    }
+            EXPECT_TRUE(closedByEscape) << name << ": Escape left the dialog open";
+            EXPECT_EQ(result, TQ::LDialog::kResultCancel) << name;
+        }
+    });
+    EXPECT_EQ(exitCode, 0);
 }
 
 // Enter in the entry's Help box, a box of several lines, starts a new line

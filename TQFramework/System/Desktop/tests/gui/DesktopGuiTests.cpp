@@ -462,7 +462,14 @@ TEST_F(DesktopGuiTest, AMessageBoxTallerThanTheScreenFitsTheWorkAreaAndItsButton
     }
 }
 
-TEST_F(DesktopGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
+// GTK's file chooser keeps memory until exit that only the whole stacks of
+// its allocations match to their suppressions: these tests alone run with
+// the slow unwinder (FULL_STACKS in CMakeLists.txt), which would make every
+// other test's allocations, a tall message box's text layout above all,
+// many times dearer.
+class DesktopFileChooserGuiTest : public DesktopGuiTest {};
+
+TEST_F(DesktopFileChooserGuiTest, AFileDialogIsTransientForItsParentAndCancelsWithEscape) {
     OpenParent();
     TQ::Testing::TempFolder folder("tq-start");
     Platform::GtkDesktopFileChooser chooser;
@@ -503,7 +510,7 @@ std::string KeyNameOfPathCharacter(char c) {
     }
 }
 
-TEST_F(DesktopGuiTest, AFileDialogPicksAFileByTypedPath) {
+TEST_F(DesktopFileChooserGuiTest, AFileDialogPicksAFileByTypedPath) {
     OpenParent();
     // A small folder of its own: the location entry completes each typed
     // character against the folder's listing.
@@ -540,7 +547,7 @@ TEST_F(DesktopGuiTest, AFileDialogPicksAFileByTypedPath) {
 // The real chooser hands over the very bytes of the file chosen: names that
 // are not UTF-8 or hold a "\" are picked in its list, beside the files their
 // names would become if cut at the first such byte or split at the "\".
-TEST_F(DesktopGuiTest, AFileDialogAnswersTheChosenFilesBytes) {
+TEST_F(DesktopFileChooserGuiTest, AFileDialogAnswersTheChosenFilesBytes) {
     OpenParent();
     TQ::Testing::TempFolder folder("tq-bytes");
     ASSERT_EQ(mkdir((folder / "x").c_str(), 0700), 0);
@@ -611,7 +618,7 @@ private:
     DesktopBackendsScope m_scope;
 };
 
-TEST_F(DesktopGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
+TEST_F(DesktopFileChooserGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
     OpenParent();
     TQ::Testing::TempFolder folder("tq-save");
     const std::string existing = folder / "x.c1p";
@@ -665,7 +672,7 @@ TEST_F(DesktopGuiTest, SavingOverAFileNamedOnlyWithTheAddedExtensionAsksFirst) {
 // the file it leads to now comes out byte for byte. (The link turned lies
 // outside the folder the chooser lists: GTK's list leaks the texts of an
 // entry that changes while it shows it.)
-TEST_F(DesktopGuiTest, TheFileAskedAboutIsTheOneASaveMayWrite) {
+TEST_F(DesktopFileChooserGuiTest, TheFileAskedAboutIsTheOneASaveMayWrite) {
     OpenParent();
     TQ::Testing::TempFolder folder("tq-asked");
     TQ::Testing::TempFolder places("tq-places");
