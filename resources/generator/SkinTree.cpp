@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 namespace SkinGen {
 
@@ -184,38 +186,35 @@ LayoutSpec SkinTree::At(int x, int y, int width, int height) {
 
 Json SkinTree::Layout(const LayoutSpec& spec) {
     // Built member by member: every control of both documents has one, and
-    // nested initialiser lists would build each member as a list first.
-    const auto limit = [](const std::string& reference, double relOffset, double absOffset) {
+    // nested initialiser lists of the JSON library would build each member
+    // as a list first.
+    const auto object = [](std::initializer_list<std::pair<const char*, Json>> members) {
         Json record = Json::object();
-        record["reference"] = reference;
-        record["relOffset"] = relOffset;
-        record["absOffset"] = absOffset;
+        for (const auto& [key, value] : members)
+            record[key] = value;
         return record;
+    };
+    const auto limit = [&](const std::string& reference, double relOffset, double absOffset) {
+        return object({{"reference", reference}, {"relOffset", relOffset}, {"absOffset", absOffset}});
     };
     const auto axis = [&](const Axis& a) {
-        Json position = Json::object();
-        position["anchor"] = a.anchor;
-        position["docked"] = a.docked;
-        position["reference"] = a.reference;
-        position["relOffset"] = a.relOffset;
-        position["absOffset"] = a.absOffset;
-        Json record = Json::object();
-        record["position"] = std::move(position);
-        record["size"] = limit(a.sizeReference, a.sizeRelOffset, a.sizeAbsOffset);
-        record["minSize"] = limit("self", 0.0, a.minAbsOffset);
-        record["maxSize"] =
-            a.maxToChildren ? limit("children", 1.0, 0.0) : limit("self", 0.0, a.maxAbsOffset);
-        return record;
+        return object({{"position", object({{"anchor", a.anchor},
+                                            {"docked", a.docked},
+                                            {"reference", a.reference},
+                                            {"relOffset", a.relOffset},
+                                            {"absOffset", a.absOffset}})},
+                       {"size", limit(a.sizeReference, a.sizeRelOffset, a.sizeAbsOffset)},
+                       {"minSize", limit("self", 0.0, a.minAbsOffset)},
+                       {"maxSize",
+                        a.maxToChildren ? limit("children", 1.0, 0.0) : limit("self", 0.0, a.maxAbsOffset)}});
     };
-    Json record = Json::object();
-    record["clip"] = spec.clip;
-    record["zOrder"] = spec.zOrder;
-    record["lOrder"] = spec.lOrder;
-    record["tabStop"] = spec.tabStop;
-    record["visible"] = spec.visible;
-    record["xPlacement"] = axis(spec.x);
-    record["yPlacement"] = axis(spec.y);
-    return record;
+    return object({{"clip", spec.clip},
+                   {"zOrder", spec.zOrder},
+                   {"lOrder", spec.lOrder},
+                   {"tabStop", spec.tabStop},
+                   {"visible", spec.visible},
+                   {"xPlacement", axis(spec.x)},
+                   {"yPlacement", axis(spec.y)}});
 }
 
 Json SkinTree::Strings(const TextList& entries) {
