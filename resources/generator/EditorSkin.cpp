@@ -6,7 +6,10 @@
 #include "StringTables.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
+#include <tuple>
 
 namespace SkinGen {
 
@@ -477,8 +480,16 @@ private:
                                            : "Framework.ComboBox";
     }
 
-    // The control skin of a combo box of height.
+    // The control skin of a combo box of height, made once for each kind
+    // and height: the factory would only find it again.
     std::string ComboSkin(bool editable, ComboRows rows, int height) {
+        std::string& skin = m_comboSkins[{editable, rows, height}];
+        if (skin.empty())
+            skin = MakeComboSkin(editable, rows, height);
+        return skin;
+    }
+
+    std::string MakeComboSkin(bool editable, ComboRows rows, int height) {
         const bool checked = rows != ComboRows::kPlain;
         const Json& listLook = m_design.GetLook("listbox", "looks/listbox");
         const int listHeight = std::min(listLook.value("maxH", 244), 10 * RowHeight());
@@ -624,6 +635,7 @@ private:
     LookKinds m_kinds;
     SkinTree m_tree;
     const Json& m_sourceWindows;
+    std::map<std::tuple<bool, ComboRows, int>, std::string> m_comboSkins;
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 namespace SkinGen {
 
@@ -183,29 +185,36 @@ LayoutSpec SkinTree::At(int x, int y, int width, int height) {
 }
 
 Json SkinTree::Layout(const LayoutSpec& spec) {
-    const auto axis = [](const Axis& a) {
-        const auto limit = [](double value) {
-            return Json{{"reference", "self"}, {"relOffset", 0.0}, {"absOffset", value}};
-        };
-        const Json maxSize = a.maxToChildren
-                                 ? Json{{"reference", "children"}, {"relOffset", 1.0}, {"absOffset", 0.0}}
-                                 : limit(a.maxAbsOffset);
-        return Json{{"position",
-                     {{"anchor", a.anchor},
-                      {"docked", a.docked},
-                      {"reference", a.reference},
-                      {"relOffset", a.relOffset},
-                      {"absOffset", a.absOffset}}},
-                    {"size",
-                     {{"reference", a.sizeReference},
-                      {"relOffset", a.sizeRelOffset},
-                      {"absOffset", a.sizeAbsOffset}}},
-                    {"minSize", limit(a.minAbsOffset)},
-                    {"maxSize", maxSize}};
+    // Built member by member: every control of both documents has one, and
+    // nested initialiser lists of the JSON library would build each member
+    // as a list first.
+    const auto object = [](std::initializer_list<std::pair<const char*, Json>> members) {
+        Json record = Json::object();
+        for (const auto& [key, value] : members)
+            record[key] = value;
+        return record;
     };
-    return Json{{"clip", spec.clip},         {"zOrder", spec.zOrder},   {"lOrder", spec.lOrder},
-                {"tabStop", spec.tabStop},   {"visible", spec.visible}, {"xPlacement", axis(spec.x)},
-                {"yPlacement", axis(spec.y)}};
+    const auto limit = [&](const std::string& reference, double relOffset, double absOffset) {
+        return object({{"reference", reference}, {"relOffset", relOffset}, {"absOffset", absOffset}});
+    };
+    const auto axis = [&](const Axis& a) {
+        return object({{"position", object({{"anchor", a.anchor},
+                                            {"docked", a.docked},
+                                            {"reference", a.reference},
+                                            {"relOffset", a.relOffset},
+                                            {"absOffset", a.absOffset}})},
+                       {"size", limit(a.sizeReference, a.sizeRelOffset, a.sizeAbsOffset)},
+                       {"minSize", limit("self", 0.0, a.minAbsOffset)},
+                       {"maxSize",
+                        a.maxToChildren ? limit("children", 1.0, 0.0) : limit("self", 0.0, a.maxAbsOffset)}});
+    };
+    return object({{"clip", spec.clip},
+                   {"zOrder", spec.zOrder},
+                   {"lOrder", spec.lOrder},
+                   {"tabStop", spec.tabStop},
+                   {"visible", spec.visible},
+                   {"xPlacement", axis(spec.x)},
+                   {"yPlacement", axis(spec.y)}});
 }
 
 Json SkinTree::Strings(const TextList& entries) {
@@ -358,6 +367,8 @@ std::string SkinTree::ScrollBarSkin(bool vertical, int thickness) {
 }
 
 Json SkinTree::ScrollParts(int thickness) {
+    if (const auto made = m_scrollParts.find(thickness); made != m_scrollParts.end())
+        return made->second;
     // The corner docked at the bottom right; each bar along its edge up to the corner.
     LayoutSpec corner = At(0, 0, thickness, thickness);
     for (Axis* axis : {&corner.x, &corner.y}) {
@@ -384,14 +395,18 @@ Json SkinTree::ScrollParts(int thickness) {
     hBar.tabStop = -3;
     const std::string cornerSkin =
         m_factory.ControlSkin("Framework.Label", m_stem + "Corner", m_kinds.Plain("corner"), Json::array());
-    return Json::array(
+    Json parts = Json::array(
         {SubControl("corner", "Framework.Label", cornerSkin, {}, {}, Layout(corner), {}),
          SubControl("vBar", "Framework.ScrollBar", ScrollBarSkin(true, thickness), {}, {}, Layout(vBar), {}),
          SubControl("hBar", "Framework.ScrollBar", ScrollBarSkin(false, thickness), {}, {}, Layout(hBar),
                     {})});
+    m_scrollParts[thickness] = parts;
+    return parts;
 }
 
 std::string SkinTree::ListBoxSkin() {
+    if (m_listBoxSkin)
+        return *m_listBoxSkin;
     const Json& list = m_data.GetLook("listbox", "looks/listbox");
     // Rows are sized from their text (8 high, growing to fit), as wide as the list up to its bar.
     LayoutSpec row = At(0, 0, 0, 8);
@@ -402,27 +417,31 @@ std::string SkinTree::ListBoxSkin() {
     Json children = ScrollParts(kListBar);
     children.push_back(SubControl("templateItem", "Framework.ListBoxItem", rowSkin, {}, {}, Layout(row),
                                   FontOf(list.value("font", std::string("base")), nullptr, "expand")));
-    return m_factory.ControlSkin("Framework.ListBox", m_stem + "ListBox", m_kinds.Plain("listbox"), children);
+    m_listBoxSkin =
+        m_factory.ControlSkin("Framework.ListBox", m_stem + "ListBox", m_kinds.Plain("listbox"), children);
+    return *m_listBoxSkin;
 }
 
 Json SkinTree::ComboRecord(const std::string& name, const Rect& rect, const std::vector<std::string>& items,
                            const std::string& tooltip, int tabStop, int lOrder) {
-    const Json& list = m_data.GetLook("listbox", "looks/listbox");
-    // The list: as wide as the combo box, hidden and drawn outside it; the
-    // code places it below (or above) when it opens.
-    LayoutSpec listLayout = At(0, rect.h, 0, list.value("maxH", 244));
-    listLayout.x.sizeReference = "parent";
-    listLayout.x.sizeRelOffset = 1.0;
-    listLayout.y.maxAbsOffset = list.value("maxH", 244);
-    listLayout.clip = false;
-    listLayout.visible = false;
-    // Focusable, so that the open list takes the keys (hidden, it is never
-    // a tab stop).
-    listLayout.tabStop = 0;
-    Json children = Json::array(
-        {SubControl("listBox", "Framework.ListBox", ListBoxSkin(), {}, {}, Layout(listLayout), {})});
-    const std::string skin =
-        m_factory.ControlSkin("Framework.ComboBox", m_stem + "ComboBox", m_kinds.Combo(), children);
+    std::string& skin = m_comboSkins[rect.h];
+    if (skin.empty()) {
+        const Json& list = m_data.GetLook("listbox", "looks/listbox");
+        // The list: as wide as the combo box, hidden and drawn outside it;
+        // the code places it below (or above) when it opens.
+        LayoutSpec listLayout = At(0, rect.h, 0, list.value("maxH", 244));
+        listLayout.x.sizeReference = "parent";
+        listLayout.x.sizeRelOffset = 1.0;
+        listLayout.y.maxAbsOffset = list.value("maxH", 244);
+        listLayout.clip = false;
+        listLayout.visible = false;
+        // Focusable, so that the open list takes the keys (hidden, it is
+        // never a tab stop).
+        listLayout.tabStop = 0;
+        Json children = Json::array(
+            {SubControl("listBox", "Framework.ListBox", ListBoxSkin(), {}, {}, Layout(listLayout), {})});
+        skin = m_factory.ControlSkin("Framework.ComboBox", m_stem + "ComboBox", m_kinds.Combo(), children);
+    }
     TextList strings;
     if (!tooltip.empty())
         strings.push_back({"TOOLTIP", tooltip});
@@ -435,6 +454,8 @@ Json SkinTree::ComboRecord(const std::string& name, const Rect& rect, const std:
 }
 
 std::string SkinTree::NumberSkin() {
+    if (m_numberSkin)
+        return *m_numberSkin;
     const Json& number = m_data.GetLook("number", "looks/number");
     LayoutSpec box = At(0, 0, 0, 0);
     box.x.sizeReference = box.y.sizeReference = "parent";
@@ -462,8 +483,9 @@ std::string SkinTree::NumberSkin() {
                      SubControl("buttonUp", "Framework.Button", up, {}, {}, Layout(stepper(2, 1)), {}),
                      SubControl("buttonDown", "Framework.Button", down, {}, {},
                                 Layout(stepper(2 + kStepperHeight, 2)), {})});
-    return m_factory.ControlSkin("Framework.NumericUpDown", m_stem + "NumericUpDown", m_kinds.Plain("panel"),
-                                 children);
+    m_numberSkin = m_factory.ControlSkin("Framework.NumericUpDown", m_stem + "NumericUpDown",
+                                         m_kinds.Plain("panel"), children);
+    return *m_numberSkin;
 }
 
 Json SkinTree::NumberRecord(const std::string& name, const Rect& rect, int tabStop, int lOrder,
@@ -610,6 +632,8 @@ Json SkinTree::PatternChildren(const Control& view) {
 }
 
 std::string SkinTree::PopupMenuSkin() {
+    if (m_popupMenuSkin)
+        return *m_popupMenuSkin;
     const Json& menu = m_data.GetLook("popupmenu", "looks/popupmenu");
     const int padding = menu.value("padding", 4);
     const int hotWidth = menu.value("hotW", 80);
@@ -638,12 +662,13 @@ std::string SkinTree::PopupMenuSkin() {
             {SubControl("hotKeyLabel", "Framework.Label", hotSkin, {}, {}, Layout(hotKey), FontOf("small")),
              SubControl("checkBox", "Framework.Button", checkSkin, CreateParams({"AUTO_VALUE_SET"}), {},
                         Layout(check), {})}));
-    return m_factory.ControlSkin(
+    m_popupMenuSkin = m_factory.ControlSkin(
         "Framework.PopupMenu", m_stem == "CO1." ? std::string("CE.MainMenu") : m_stem + "PopupMenu",
         m_kinds.Plain("popupmenu"),
         Json::array(
             {SubControl("templateItem", "Framework.MenuItem", rowSkin, CreateParams({"NOT_FOCUSABLE"}), {},
                         Layout(row), FontOf(menu.value("font", std::string("base")), nullptr, "expand"))}));
+    return *m_popupMenuSkin;
 }
 
 Json SkinTree::MenuBar(const Control& bar) {
@@ -771,8 +796,10 @@ Json SkinTree::Record(const Control& control, int tabStop, int lOrder) {
         return SubControl(control.name, className, skin, {}, strings, Layout(layout), {});
     }
     if (kind == "colorselector") {
-        const std::string skin = m_factory.ControlSkin(className, "ColorSelectorComboView:parameterControl",
-                                                       m_kinds.ColorSelector(), Json::array({Palette()}));
+        std::string& skin = m_colourSelectorSkins[className];
+        if (skin.empty())
+            skin = m_factory.ControlSkin(className, "ColorSelectorComboView:parameterControl",
+                                         m_kinds.ColorSelector(), Json::array({Palette()}));
         return SubControl(control.name, className, skin, {}, strings, Layout(layout), {});
     }
 

@@ -11,6 +11,7 @@
 #include "LookKinds.h"
 #include "StringTables.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -122,6 +123,16 @@ private:
     LookFactory& m_factory;
     LookKinds& m_kinds;
     std::string m_stem;
+    // The shared structures, made once per tree: every combo box, number
+    // field, colour selector, menu and scroll view asks for them again, and
+    // building them again (their records, layouts and looks) would only find
+    // the skins the factory already holds under the same names.
+    std::map<int, Json> m_scrollParts;
+    std::map<int, std::string> m_comboSkins;
+    std::map<std::string, std::string> m_colourSelectorSkins;
+    std::optional<std::string> m_listBoxSkin;
+    std::optional<std::string> m_numberSkin;
+    std::optional<std::string> m_popupMenuSkin;
 };
 
 } // namespace SkinGen

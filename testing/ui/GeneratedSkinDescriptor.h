@@ -145,7 +145,12 @@ inline Json Document(int controlSkins = kControlSkins) {
 
 // The generated descriptor as text, indented with tabs as the program's own is.
 inline std::string DescriptorText(int controlSkins = kControlSkins) {
-    return Document(controlSkins).dump(1, '\t');
+    if (controlSkins != kControlSkins)
+        return Document(controlSkins).dump(1, '\t');
+    // The program's size is made once per process: most of its readers take
+    // longer to make it than to read it.
+    static const std::string text = Document().dump(1, '\t');
+    return text;
 }
 
 // The key of a control skin record among a document's "controls".

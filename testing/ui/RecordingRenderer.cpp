@@ -36,7 +36,8 @@ PointT<double> ToDouble(const PointT<T>& p) {
 
 RecordingRenderer::Scope::Scope(RecordingRenderer& renderer, const char* name)
     : m_renderer(renderer), m_index(renderer.m_ops.size()) {
-    Op op;
+    // Made in place: a paint of a large tree records hundreds of thousands.
+    Op& op = renderer.m_ops.emplace_back();
     op.name = name;
     op.depth = renderer.m_depth;
     if (const LRenderContextInfo* context = renderer.GetCurrentContext()) {
@@ -47,7 +48,6 @@ RecordingRenderer::Scope::Scope(RecordingRenderer& renderer, const char* name)
         op.stencil = context->state.stencil.Get();
         op.savedStates = context->savedStates.size();
     }
-    renderer.m_ops.push_back(std::move(op));
     ++renderer.m_depth;
 }
 

@@ -63,6 +63,8 @@ public:
     // The outside calls named name, in order.
     std::vector<Op> Named(const std::string& name) const;
     void ClearOps() { m_ops.clear(); }
+    // Room for count operations, for a paint known to record that many.
+    void ReserveOps(size_t count) { m_ops.reserve(count); }
 
     // A context of the given viewport, started; for tests that just draw.
     TQ::RCPtr<TQ::LRenderContextInfo> BeginFrame(const TQ::RectT<long>& viewport = {0, 0, 800, 600});

@@ -214,20 +214,24 @@ public:
         : EmbeddedResource("GDIPLUS", resourceName, OneColourPng(width, height, pixel)) {}
 };
 
-// A control factory named name holding the application descriptor read
-// from json (skin 0 current), with no skin workspace; null, with the reader's
-// error in error, when the text does not read.
-inline TQ::RCPtr<TQ::LControlFactory> MakeDescriptorFactory(const wchar_t* name, const std::string& json,
-                                                            TQTest::MemorySkinLoader& loader,
-                                                            std::string& error) {
-    const TQ::RCPtr<TQ::LApplicationDescriptor> descriptor = TQTest::ReadDescriptorText(json, loader, &error);
-    if (!descriptor)
-        return nullptr;
+// A control factory named name holding descriptor (skin 0 current), with no
+// skin workspace.
+inline TQ::RCPtr<TQ::LControlFactory>
+MakeDescriptorFactory(const wchar_t* name, const TQ::RCPtr<TQ::LApplicationDescriptor>& descriptor) {
     static const TQ::SkinWorkspace noWorkspace{TQ::WString()};
     const TQ::RCPtr<TQ::LControlFactory> factory = TQ::LControlFactory::Create(name, noWorkspace);
     factory->SetApplicationDescriptor(descriptor);
     factory->SetCurrentSkinIndex(0);
     return factory;
+}
+
+// The same holding the application descriptor read from json; null, with
+// the reader's error in error, when the text does not read.
+inline TQ::RCPtr<TQ::LControlFactory> MakeDescriptorFactory(const wchar_t* name, const std::string& json,
+                                                            TQTest::MemorySkinLoader& loader,
+                                                            std::string& error) {
+    const TQ::RCPtr<TQ::LApplicationDescriptor> descriptor = TQTest::ReadDescriptorText(json, loader, &error);
+    return descriptor ? MakeDescriptorFactory(name, descriptor) : nullptr;
 }
 
 // What the application's tests run it with: the MIDI loopback ports, the
@@ -254,10 +258,17 @@ protected:
     // starting at startMs. Not started.
     void Make(const std::string& json, uint64_t startMs = 1000) {
         Drop();
-        clock.Set(startMs);
         std::string error;
-        factory = MakeDescriptorFactory(L"Application test", json, loader, error);
-        ASSERT_TRUE(factory) << error;
+        const TQ::RCPtr<TQ::LApplicationDescriptor> descriptor =
+            TQTest::ReadDescriptorText(json, loader, &error);
+        ASSERT_TRUE(descriptor) << error;
+        MakeFrom(descriptor, startMs);
+    }
+    // The same over a descriptor the test has read (with loader).
+    void MakeFrom(const TQ::RCPtr<TQ::LApplicationDescriptor>& descriptor, uint64_t startMs = 1000) {
+        Drop();
+        clock.Set(startMs);
+        factory = MakeDescriptorFactory(L"Application test", descriptor);
         if (!controller)
             controller = TQ::Testing::VirtualController::PlugInto(*ports);
         app = MakeApplication(TestServices(ports, clock, versionInfo));
@@ -271,6 +282,10 @@ protected:
     // Make, then the application's start-up, which must succeed.
     void Start(const std::string& json = TwoSkinDescriptor()) {
         Make(json);
+        ASSERT_EQ(app->RunApplicationStartup(), S_OK);
+    }
+    void StartFrom(const TQ::RCPtr<TQ::LApplicationDescriptor>& descriptor) {
+        MakeFrom(descriptor);
         ASSERT_EQ(app->RunApplicationStartup(), S_OK);
     }
     void Drop() {

@@ -9,6 +9,7 @@
 #include "testing/FakeClock.h"
 #include "testing/ui/FakeFrameworkApp.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -80,7 +81,12 @@ void BM_CreateFlatTreeThroughFactory(benchmark::State& state) {
         return d;
     };
     const RCPtr<LControlDescriptor> root = describe(nullptr, L"Bench.Root", WString(L"root"));
-    for (const WString& name : ChildNames(state.range(0)))
+    // Described in the order the parent keeps them (by name, their orders
+    // being equal), so each is added at the end instead of moving the
+    // others along: the same tree, without a setup quadratic in N.
+    std::vector<WString> names = ChildNames(state.range(0));
+    std::sort(names.begin(), names.end());
+    for (const WString& name : names)
         describe(root, L"Bench.Item", name);
     for (auto _ : state) {
         RCPtr<TQ::LControl> tree = factory->CreateControl(root, nullptr);

@@ -158,6 +158,8 @@ void BM_PaintControlTreeCairo(benchmark::State& state) {
     // put it and cut to the clip it had, without the tree, its clips and its
     // translations.
     const RCPtr<TQTest::RecordingRenderer> recorder = TQTest::RecordingRenderer::Create();
+    // About 34 operations a control: room made once rather than grown.
+    recorder->ReserveOps(static_cast<size_t>(34 * (1 + 201 * state.range(0))));
     recorder->BeginFrame(viewport);
     PaintWhole(tree, *recorder, deferred);
     recorder->EndFrame();

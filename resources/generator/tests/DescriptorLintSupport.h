@@ -78,6 +78,23 @@ struct ReadDescriptor {
     }
 };
 
+// A fixture (over Base) whose suite reads the embedded descriptor once,
+// before its first test, for tests that only look at what was read; let go
+// after its last test, before the process's graphics are.
+template <class Base>
+class SuiteRead : public Base {
+protected:
+    static void SetUpTestSuite() { s_read = new ReadDescriptor(); }
+    static void TearDownTestSuite() {
+        delete s_read;
+        s_read = nullptr;
+    }
+    static const ReadDescriptor& Read() { return *s_read; }
+
+private:
+    static inline ReadDescriptor* s_read = nullptr;
+};
+
 // The sub-controls of a descriptor, in their list's order.
 inline std::vector<const TQ::LControlDescriptor*> ChildrenOf(const TQ::LControlDescriptor& descriptor) {
     std::vector<const TQ::LControlDescriptor*> children;

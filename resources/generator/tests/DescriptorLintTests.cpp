@@ -21,19 +21,7 @@ namespace {
 
 using namespace DescriptorLint;
 
-class DescriptorLint : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_read = new ReadDescriptor(); }
-    static void TearDownTestSuite() {
-        delete s_read;
-        s_read = nullptr;
-    }
-    static const ReadDescriptor& Read() { return *s_read; }
-
-private:
-    static ReadDescriptor* s_read;
-};
-ReadDescriptor* DescriptorLint::s_read = nullptr;
+class DescriptorLint : public SuiteRead<::testing::Test> {};
 
 TEST_F(DescriptorLint, TheDescriptorReadsIntoTheTwoSkinsWithTheirFontsAndTopLevelControls) {
     ASSERT_TRUE(Read().application) << Read().error;
@@ -311,12 +299,14 @@ TEST_F(DescriptorLint, ReadingWritingAndReadingAgainGivesTheSameDescriptor) {
     ASSERT_NO_THROW(first = write(*Read().application));
     TQTest::MemorySkinLoader loader;
     TQ::JsonSkinReader reader(L"::", nullptr, loader);
+    Json written;
+    ASSERT_NO_THROW(written = Json::parse(first, nullptr, true, false));
     TQ::RCPtr<TQ::LApplicationDescriptor> again;
-    ASSERT_NO_THROW(again = reader.ReadApplication(Json::parse(first, nullptr, true, false)));
+    ASSERT_NO_THROW(again = reader.ReadApplication(written));
     ASSERT_TRUE(again);
     EXPECT_TRUE(write(*again) == first) << "the descriptor read back writes differently";
     // The document kept the skins' controls: the same number of control skins.
-    EXPECT_EQ(Json::parse(first)["controls"].size(), Read().document["controls"].size());
+    EXPECT_EQ(written["controls"].size(), Read().document["controls"].size());
 }
 
 // --- The data and the descriptor agree -------------------------------------------

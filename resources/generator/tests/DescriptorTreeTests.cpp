@@ -30,6 +30,8 @@
 #include "Panel/UI/PresetEditorCommon/SequencerView.h"
 #include "Panel/UI/PresetEditorCommon/TransportPanel.h"
 #include "Panel/UI/PresetEditorCommon/VariantBufferSetterParameterPanel.h"
+#include "TQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "TQFramework/ControlBase/SkinStorage/JsonSkinReader.h"
 #include "TQFramework/Controls/BindingTable.h"
 #include "TQFramework/Controls/FrameworkControlTypes.h"
 #include "TQFramework/Controls/Lists/CheckedListBoxItem.h"
@@ -93,13 +95,12 @@ bool IsRegistered(const TQ::LControlFactory& factory, const std::wstring& typeNa
     }
 }
 
-// Every class name the program registers for its own controls.
-std::set<std::wstring> ApplicationTypeNames() {
+// Every class name of document's control skins the program registers for its own controls.
+std::set<std::wstring> ApplicationTypeNames(const Json& document) {
     const TQ::RCPtr<TQ::LControlFactory> factory = TQ::LControlFactory::Create(L"Registrations");
     EXPECT_EQ(RegisterApplicationControlTypes(*factory), S_OK);
     std::set<std::wstring> names;
-    const ReadDescriptor read;
-    for (const Json& control : read.document["controls"]) {
+    for (const Json& control : document["controls"]) {
         const std::wstring name = Wide(control["class"].get<std::string>());
         if (IsRegistered(*factory, name))
             names.insert(name);
@@ -109,13 +110,23 @@ std::set<std::wstring> ApplicationTypeNames() {
 
 // The application started over the generated descriptor and its main window
 // built in one skin on a fake host, with what the build wrote to the debug
-// output.
-class DescriptorTree : public AppTesting::ApplicationTest, public ::testing::WithParamInterface<SkinCase> {
+// output. Each test reads its own descriptor from the document its suite
+// parsed.
+class DescriptorTree : public SuiteRead<AppTesting::ApplicationTest>,
+                       public ::testing::WithParamInterface<SkinCase> {
 protected:
     void SetUp() override {
         TQ::InstallFrameworkControlTypes();
         ::testing::internal::CaptureStderr();
-        Start(EmbeddedText());
+        TQ::RCPtr<TQ::LApplicationDescriptor> descriptor;
+        try {
+            TQ::JsonSkinReader reader(L"::", nullptr, loader);
+            descriptor = reader.ReadApplication(Read().document);
+        } catch (const std::exception& failure) {
+            log += std::string("thrown: ") + failure.what() + "\n";
+        }
+        if (descriptor)
+            StartFrom(descriptor);
         if (app) {
             EXPECT_EQ(app->SetSkin(GetParam().index), S_OK);
             app->SetHostMaker(
@@ -144,17 +155,16 @@ protected:
 };
 
 // The descriptor against the registrations and the templates, per skin, without a window.
-class DescriptorClasses : public ::testing::TestWithParam<SkinCase> {};
+class DescriptorClasses : public SuiteRead<::testing::TestWithParam<SkinCase>> {};
 
 TEST_P(DescriptorClasses, EveryClassIsRegisteredAndEveryProgramTypeIsUsed) {
     std::set<std::wstring> framework;
     for (const TQ::FrameworkControlType& type : TQ::GetFrameworkControlTypes())
         framework.insert(type.typeName);
-    const std::set<std::wstring> application = ApplicationTypeNames();
+    const std::set<std::wstring> application = ApplicationTypeNames(Read().document);
     std::set<std::string> unknown;
     std::set<std::wstring> used;
-    const ReadDescriptor read;
-    for (const Json& control : read.document["controls"]) {
+    for (const Json& control : Read().document["controls"]) {
         const std::wstring name = Wide(control["class"].get<std::string>());
         used.insert(name);
         if (!framework.count(name) && !application.count(name))
@@ -274,7 +284,7 @@ TEST_P(DescriptorTree, TheMainWindowHoldsNoClosedDropDownUntilOneOpens) {
 // The step grids' templates, which the views copy and close, are in the
 // descriptor where the views look for them.
 TEST_P(DescriptorClasses, TheStepGridsTemplatesAreInTheDescriptor) {
-    const ReadDescriptor read;
+    const ReadDescriptor& read = Read();
     ASSERT_TRUE(read.application) << read.error;
     const struct {
         const wchar_t* view;

@@ -37,6 +37,13 @@ const SkinGen::DesignData& Design() {
     return design;
 }
 
+// What the generator makes of the editor skin's source, once per process:
+// the tests that only look at it share it.
+const std::string& GeneratedEditorSkin() {
+    static const std::string skin = SkinGen::MakeEditorSkin(Design(), ReadSource(EDITOR_SKIN_SOURCE));
+    return skin;
+}
+
 // What the lint says of every top-level control of skin whose class the
 // editor's table knows, made from that skin.
 std::vector<std::string> Lint(TQTest::EditorKit& kit, const TQ::RCPtr<TQ::LAppSkin>& skin, size_t& checked) {
@@ -80,7 +87,7 @@ std::string AsWorkspaceBringsIt(const SkinGen::Json& source) {
 TEST(EditorSkinLint, TheEmbeddedSkinIsWhatTheGeneratorMakesOfItsSource) {
     const std::string embedded = EmbeddedEditorSkin();
     ASSERT_FALSE(embedded.empty());
-    EXPECT_EQ(embedded, SkinGen::MakeEditorSkin(Design(), ReadSource(EDITOR_SKIN_SOURCE)));
+    EXPECT_EQ(embedded, GeneratedEditorSkin());
 }
 
 TEST(EditorSkinLint, EveryEditorWindowHoldsWhatItsClassBinds) {
@@ -132,8 +139,7 @@ std::vector<std::string> DropDownListsWithoutABar(const SkinGen::Json& document)
 }
 
 TEST(EditorSkinLint, EveryDropDownListScrollsWithABar) {
-    const SkinGen::Json editor =
-        SkinGen::Json::parse(SkinGen::MakeEditorSkin(Design(), ReadSource(EDITOR_SKIN_SOURCE)));
+    const SkinGen::Json editor = SkinGen::Json::parse(GeneratedEditorSkin());
     const std::vector<std::string> missing = DropDownListsWithoutABar(editor);
     EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
     size_t combos = 0;

@@ -53,10 +53,16 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+// What the generator makes of the design data, once per process: the tests
+// that only look at it share it.
+const SkinGen::GeneratedFiles& Generated() {
+    static const SkinGen::GeneratedFiles files = SkinGen::Generate(ReadText(SKIN_LAYOUT_JSON));
+    return files;
+}
+
 TEST(SkinGenInput, TheSameDataGivesTheSameFilesByteForByte) {
-    const std::string text = ReadText(SKIN_LAYOUT_JSON);
-    const SkinGen::GeneratedFiles first = SkinGen::Generate(text);
-    const SkinGen::GeneratedFiles second = SkinGen::Generate(text);
+    const SkinGen::GeneratedFiles& first = Generated();
+    const SkinGen::GeneratedFiles second = SkinGen::Generate(ReadText(SKIN_LAYOUT_JSON));
     ASSERT_EQ(first.size(), 16u);
     EXPECT_EQ(first.front().first, "Application.dsc");
     for (size_t i = 0; i < first.size(); ++i) {
@@ -146,7 +152,7 @@ TEST(SkinGenInput, AFolderThatCannotBeWrittenFailsAndLeavesNoTemporaryFile) {
 // space between its tokens: the same tree, byte for byte what the library
 // writes of it compactly. A text that does not parse fails and writes nothing.
 TEST(SkinGenInput, TheEmbeddedDescriptorIsTheGeneratedOneCompacted) {
-    const std::string generated = SkinGen::Generate(ReadText(SKIN_LAYOUT_JSON)).front().second;
+    const std::string& generated = Generated().front().second;
     const Json tree = Json::parse(generated);
     const void* data = nullptr;
     uint32_t size = 0;

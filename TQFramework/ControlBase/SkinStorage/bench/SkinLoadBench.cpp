@@ -116,12 +116,19 @@ private:
     bool m_exported = false;
 };
 
+// The workspace both loads read, made once per process: making it (the
+// descriptor, its export and the XML document) costs far more than a load.
+const ExportedWorkspace& Files() {
+    static const ExportedWorkspace files;
+    return files;
+}
+
 bool IsWhole(const Census& census, int64_t controls) {
     return census.controls == controls && census.withFirstLook == controls;
 }
 
 void BM_LoadExportedWorkspaceJson(benchmark::State& state) {
-    const ExportedWorkspace files;
+    const ExportedWorkspace& files = Files();
     if (!files.IsExported()) {
         state.SkipWithError("the generated descriptor did not load and save");
         return;
@@ -162,7 +169,7 @@ void BM_LoadExportedWorkspaceJson(benchmark::State& state) {
 BENCHMARK(BM_LoadExportedWorkspaceJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadXmlSkinsDocument(benchmark::State& state) {
-    const ExportedWorkspace files;
+    const ExportedWorkspace& files = Files();
     const WString source(files.XmlPath().c_str());
     for (auto _ : state) {
         state.PauseTiming();
