@@ -53,7 +53,8 @@ endfunction()
 #   subfolder (and in each of TEST_DIRS: the tests/ folders of subfolders
 #   that join the folder's library), registered with CTest one entry per test
 #   suite (see tq_test_suites). Test sources share one precompiled header
-#   (GoogleTest, GoogleMock and the standard headers the tests use most), see
+#   (GoogleTest, GoogleMock, the standard headers and the framework and test
+#   harness headers the tests use most), see
 #   tq_test_pch, and are test code (TQ_TEST_CODE: not optimised in Debug builds).
 #   GL_DRIVERS names the fixtures (with or without their instantiation
 #   prefix; * for all) whose tests make OpenGL contexts, which loads Mesa's
