@@ -13,7 +13,7 @@ namespace Platform {
 
 namespace {
 
-void CloseIfOpen(int& fd) {
+void CloseDescriptorIfOpen(int& fd) {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
@@ -25,9 +25,9 @@ FramedSocketListener::~FramedSocketListener() {
     Stop();
     if (m_listenFd >= 0)
         ::unlink(m_path.c_str());
-    CloseIfOpen(m_listenFd);
-    CloseIfOpen(m_wakeRead);
-    CloseIfOpen(m_wakeWrite);
+    CloseDescriptorIfOpen(m_listenFd);
+    CloseDescriptorIfOpen(m_wakeRead);
+    CloseDescriptorIfOpen(m_wakeWrite);
 }
 
 bool FramedSocketListener::Listen(const std::string& path, size_t maxFrameBytes, std::string& error) {

@@ -11,7 +11,10 @@ include(${TQ_CMAKE_DIR}/TQGccCheck.cmake)
 # next. Rename the clashing helper, or take the file out of the batches with
 # tq_no_unity.
 option(TQ_UNITY_BUILD "Compile the sources of each target in batches (unity build)" OFF)
-set(TQ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of the unity build")
+# 32 sources a batch cost about a tenth less CPU than 16 for the libraries'
+# code and a fifth less for the tests' (fewer headers read again, fewer
+# inline and template functions compiled again in each batch).
+set(TQ_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch of the unity build")
 if(TQ_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TQ_UNITY_BATCH_SIZE})
@@ -50,7 +53,8 @@ endfunction()
 #   subfolder (and in each of TEST_DIRS: the tests/ folders of subfolders
 #   that join the folder's library), registered with CTest one entry per test
 #   suite (see tq_test_suites). Test sources share one precompiled header
-#   (GoogleTest, GoogleMock and the standard headers the tests use most), see
+#   (GoogleTest, GoogleMock, the standard headers and the framework and test
+#   harness headers the tests use most), see
 #   tq_test_pch, and are test code (TQ_TEST_CODE: not optimised in Debug builds).
 #   GL_DRIVERS names the fixtures (with or without their instantiation
 #   prefix; * for all) whose tests make OpenGL contexts, which loads Mesa's

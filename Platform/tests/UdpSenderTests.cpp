@@ -45,7 +45,7 @@ private:
     int32_t m_port = 0;
 };
 
-int OpenDescriptorCount() {
+int CountOpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
         while (readdir(dir) != nullptr)
@@ -70,10 +70,10 @@ TEST(UdpSenderTests, DatagramsReachALoopbackListener) {
 TEST(UdpSenderTests, PortOutsideRangeTouchesNoNetwork) {
     Listener listener;
     auto sender = UdpSender::CreateSystem();
-    int before = OpenDescriptorCount();
+    int before = CountOpenDescriptors();
     for (int32_t port : {0, -1, -65535, 65536}) {
         EXPECT_FALSE(sender->SendTo("127.0.0.1", port, "nothing")) << port;
-        EXPECT_EQ(OpenDescriptorCount(), before) << "port " << port << " opened a socket";
+        EXPECT_EQ(CountOpenDescriptors(), before) << "port " << port << " opened a socket";
     }
 }
 

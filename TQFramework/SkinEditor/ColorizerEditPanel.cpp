@@ -41,7 +41,7 @@ constexpr BindingTable kColorizerBindings("TQ::LColorizerEditPanel", kColorizerC
 constexpr const wchar_t* kColorizerValueChange = L"NID_VALUE_CHANGE";
 constexpr const wchar_t* kFillTypeChange = L"NID_SELECTION_CHANGE";
 // Sections move along the vertical axis.
-constexpr int32_t kVertical = 1;
+constexpr int32_t kVerticalAxis = 1;
 constexpr double kToggleOn = 0.5;
 
 const RGBAColor kZeroColor;
@@ -50,9 +50,9 @@ void ExpandOrCollapse(LControl* section, bool expand) {
     if (section == nullptr)
         return;
     if (expand)
-        section->StartExpand(kVertical);
+        section->StartExpand(kVerticalAxis);
     else
-        section->StartCollapse(kVertical);
+        section->StartCollapse(kVerticalAxis);
 }
 
 float FieldValue(const LNumericUpDown* field) {

@@ -177,7 +177,7 @@ std::string Narrow(const WString& text) {
 // skin's, most often): the document then keeps its own item under the name,
 // outside the registry, as the JSON reader does, so that no look or part of
 // it is lost to what else the process has loaded.
-bool IsTakenUserName(const WString& name) {
+bool IsOwnItemName(const WString& name) {
     return !name.IsEmpty() && name.GetString()[0] != L'*';
 }
 
@@ -831,7 +831,7 @@ void XmlSkinStorageBackend::EndNonClientParts() {
     if (definition == nullptr)
         return;
     RCPtr<LNonClientList> list = LNonClientList::CreateNamed(m_nonClientListName, m_nonClientParts);
-    if (!list && IsTakenUserName(m_nonClientListName))
+    if (!list && IsOwnItemName(m_nonClientListName))
         list = LNonClientList::CreateUnregisteredNamed(m_nonClientListName, m_nonClientParts);
     if (!list)
         list = LNonClientList::FindOrCreate(m_nonClientParts);
@@ -890,7 +890,7 @@ void XmlSkinStorageBackend::StartPart(const AttributeMap& attributes) {
                  : LVisualPartDescriptor::CreateNamed(name, colorizer, size, resize, alphaMod, mask);
     // An image that was not found still gives no part.
     const bool complete = hasImage ? !image.IsEmpty() : static_cast<bool>(colorizer);
-    if (!part && complete && IsTakenUserName(name))
+    if (!part && complete && IsOwnItemName(name))
         part = LVisualPartDescriptor::CreateUnregisteredNamed(name, image, colorizer, size, resize, alphaMod,
                                                               mask);
     if (!part && complete)
@@ -930,7 +930,7 @@ void XmlSkinStorageBackend::StartColorizer(const AttributeMap& attributes) {
     const auto fill = static_cast<LColorizer::FillType>(type);
     RCPtr<LColorizer> colorizer =
         LColorizer::CreateNamed(name, color, fill, endColor, startX, startY, endX, endY);
-    if (!colorizer && IsTakenUserName(name))
+    if (!colorizer && IsOwnItemName(name))
         colorizer =
             LColorizer::CreateUnregisteredNamed(name, color, fill, endColor, startX, startY, endX, endY);
     if (!colorizer)

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kConstructorFunction = "TQ::LGLRenderer::LGLRenderer";
 constexpr const char* kInitFunction = "TQ::LGLRenderer::InitRenderContextInfo";
-constexpr const char* kDrawBitmapFunction = "TQ::LGLRenderer::DrawBitmap";
+constexpr const char* kGLDrawBitmapFunction = "TQ::LGLRenderer::DrawBitmap";
 
 // Flags of the glyph renderer for drawing a text: load, measure, upload, draw.
 constexpr uint32_t kDrawTextFlags = 15;
@@ -51,7 +51,7 @@ GLint ToGLint(int64_t v) {
     return static_cast<GLint>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-int32_t Int32Of(long v) {
+int32_t ClampToInt32(long v) {
     return static_cast<int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
 }
 
@@ -230,8 +230,8 @@ HRESULT LGLRenderer::InitRenderContextInfo(const RectT<long>& viewport, void* wi
     ContextRequest request;
     request.window = window;
     request.offscreen = offscreen;
-    request.width = std::max(1, Int32Of(viewport.width));
-    request.height = std::max(1, Int32Of(viewport.height));
+    request.width = std::max(1, ClampToInt32(viewport.width));
+    request.height = std::max(1, ClampToInt32(viewport.height));
     request.shareWith = m_context.get();
     Platform::GLFailure failure = Platform::GLFailure::NoFailure;
     std::string error;
@@ -312,8 +312,8 @@ HRESULT LGLRenderer::SetViewport(const RectT<long>& viewport) {
     const HRESULT result = LRenderer::SetViewport(viewport);
     if (FAILED(result) || !GetDrawingContext())
         return result;
-    glViewport(Int32Of(viewport.x), Int32Of(viewport.y), std::max(0, Int32Of(viewport.width)),
-               std::max(0, Int32Of(viewport.height)));
+    glViewport(ClampToInt32(viewport.x), ClampToInt32(viewport.y), std::max(0, ClampToInt32(viewport.width)),
+               std::max(0, ClampToInt32(viewport.height)));
     GLint actual[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, actual);
     glMatrixMode(GL_PROJECTION);
@@ -428,7 +428,7 @@ void LGLRenderer::SetScissor(double x, double y, double width, double height) {
         }
     }
     // Nothing visible: one pixel just right of the viewport.
-    glScissor(Int32Of(context->viewport.width), 0, 1, 1);
+    glScissor(ClampToInt32(context->viewport.width), 0, 1, 1);
 }
 
 void LGLRenderer::ApplyClip() {
@@ -685,12 +685,12 @@ void LGLRenderer::DrawBitmap(const RCPtr<LBitmap>& bitmap, const RectT<long>& de
     const int32_t sh = bitmap->GetHeight();
     const int64_t x = destination.x;
     const int64_t y = destination.y;
-    const int64_t w = Int32Of(destination.width);
-    const int64_t h = Int32Of(destination.height);
+    const int64_t w = ClampToInt32(destination.width);
+    const int64_t h = ClampToInt32(destination.height);
     if (w == sw && h == sh)
         resizeType = kResizeStretch;
     if (resizeType != kResizeStretch && resizeType != kResizeTile && resizeType != kResizeCenter)
-        TQ_THROW_AT(std::logic_error, "Invalid ResizeType passed to DrawBitmap!", kDrawBitmapFunction);
+        TQ_THROW_AT(std::logic_error, "Invalid ResizeType passed to DrawBitmap!", kGLDrawBitmapFunction);
     if (!GetDrawingContext())
         return;
 

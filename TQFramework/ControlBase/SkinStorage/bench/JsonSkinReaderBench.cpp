@@ -16,13 +16,13 @@ namespace {
 using Json = TQ::JsonSkinReader::Json;
 using TQTest::GeneratedSkinDescriptor::DescriptorText;
 
-const std::string& Text() {
+const std::string& SkinText() {
     static const std::string text = DescriptorText();
     return text;
 }
 
 void BM_ReadApplicationDescriptor(benchmark::State& state) {
-    const std::string& text = Text();
+    const std::string& text = SkinText();
     TQTest::MemorySkinLoader loader;
     for (auto _ : state) {
         const Json document = Json::parse(text, nullptr, true, false);
@@ -35,7 +35,7 @@ void BM_ReadApplicationDescriptor(benchmark::State& state) {
 BENCHMARK(BM_ReadApplicationDescriptor)->Unit(benchmark::kMillisecond);
 
 void BM_ReadParsedApplicationDescriptor(benchmark::State& state) {
-    const Json document = Json::parse(Text(), nullptr, true, false);
+    const Json document = Json::parse(SkinText(), nullptr, true, false);
     TQTest::MemorySkinLoader loader;
     size_t controlSkins = 0;
     for (auto _ : state) {
