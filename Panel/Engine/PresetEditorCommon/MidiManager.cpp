@@ -201,6 +201,10 @@ HRESULT LMidiManager::OpenMidiPorts() {
     if (IsMidiDeviceConnected())
         return S_FALSE;
     PollingPause pause(*this);
+    return OpenPorts();
+}
+
+HRESULT LMidiManager::OpenPorts() {
     const StringArray names = GetDevicePortNames();
     HRESULT result = E_FAIL;
     if (m_comm) {
@@ -214,6 +218,20 @@ HRESULT LMidiManager::OpenMidiPorts() {
     const bool connected = IsMidiDeviceConnected();
     m_lastOpenResult.store(connected ? S_OK : result);
     return connected ? S_OK : E_FAIL;
+}
+
+void LMidiManager::GetTransferPorts(RCPtr<LRefCountedObject>& capture, RCPtr<LRefCountedObject>& render) {
+    GetPorts(capture, render);
+    if (capture && render)
+        return;
+    // The ports open on the poll's notification that the controller came
+    // back, up to a poll period and a turn of the application centre after it
+    // did: a transfer asked for meanwhile finds it itself instead of telling
+    // the user to connect a controller that is there. Polling goes on: the
+    // communication opens under its own lock, and without a controller the
+    // transfer still fails at once.
+    OpenPorts();
+    GetPorts(capture, render);
 }
 
 HRESULT LMidiManager::CloseMidiPorts() {
@@ -293,7 +311,7 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t program) {
     CAutoLock request(m_requestLock);
     RCPtr<LRefCountedObject> capture;
     RCPtr<LRefCountedObject> render;
-    GetPorts(capture, render);
+    GetTransferPorts(capture, render);
     if (!capture || !render)
         return kMidiError;
     const RCPtr<LRootModuleEngine> engine = m_host ? m_host->GetEngine() : nullptr;
@@ -373,7 +391,7 @@ int32_t LMidiManager::GetPresetFromMidiDevice(int32_t program) {
     CAutoLock request(m_requestLock);
     RCPtr<LRefCountedObject> capture;
     RCPtr<LRefCountedObject> render;
-    GetPorts(capture, render);
+    GetTransferPorts(capture, render);
     if (!capture || !render)
         return kMidiError;
     const RCPtr<LRootModuleEngine> engine = m_host ? m_host->GetEngine() : nullptr;

@@ -76,14 +76,15 @@ public:
 
     // Send Program: the engine's values as a dump write to `program` (0
     // working memory, 1 to 8 stored programs). The bytes sent (2,902); -1 for
-    // no port, no engine, values the engine did not give in full, a program
-    // number or value that cannot travel, or a send that failed; -2 when the
-    // firmware is not usable.
+    // no port (looked for first when none is held), no engine, values the
+    // engine did not give in full, a program number or value that cannot
+    // travel, or a send that failed; -2 when the firmware is not usable.
     virtual int32_t SendPresetToMidiDevice(int32_t program);
     // Get Program: asks for `program` and puts the reply's 1,733 values into
-    // the engine. 0 when applied; -1 for no port, no engine or a failed
-    // request; -2 when the firmware is not usable; -3 when no reply came in
-    // time (the engine is then unchanged, and a later reply is not applied).
+    // the engine. 0 when applied; -1 for no port (looked for first when none
+    // is held), no engine or a failed request; -2 when the firmware is not
+    // usable; -3 when no reply came in time (the engine is then unchanged,
+    // and a later reply is not applied).
     virtual int32_t GetPresetFromMidiDevice(int32_t program);
     // -1 when not connected; else, unless skipFirmware, -2 when the firmware
     // is not usable; else 0. The name and the number are not used.
@@ -173,6 +174,12 @@ private:
 
     // Copies of the held ports (each may be null).
     void GetPorts(RCPtr<LRefCountedObject>& capture, RCPtr<LRefCountedObject>& render) const;
+    // Opens both ports on the controller, as polling stands (callers hold the
+    // request lock): S_OK when both are held afterwards, else E_FAIL.
+    HRESULT OpenPorts();
+    // A transfer's ports: the held ones; when none are held, the controller is
+    // looked for first (it may have come back since the last poll).
+    void GetTransferPorts(RCPtr<LRefCountedObject>& capture, RCPtr<LRefCountedObject>& render);
     // Subscribes, sends with `send`, waits for `event` and unsubscribes. 0
     // when the awaited reply was taken, -1 when the send failed, else
     // `timedOut`. Once it returns, nothing more is taken for this request.

@@ -353,7 +353,8 @@ TEST_F(MidiManagerOverLoopback, LateDumpReplyIsNeverApplied) {
     const RCPtr<PortTesting::CaptureRecorder> recorder(new PortTesting::CaptureRecorder());
     recorder->RegisterNotification(manager->GetMidiComm().Get(), kMidiDataCapturedNotification);
     PutProgramIntoSlot(*controller, 3, MakeProgram(3));
-    controller->SetFault(ControllerRequest::ProgramDump, ReplyFault{.delayMs = 2 * kQuickTiming.replyWaitMs, .times = 1});
+    controller->SetFault(ControllerRequest::ProgramDump,
+                         ReplyFault{.delayMs = 2 * kQuickTiming.replyWaitMs, .times = 1});
     const ProgramBytes before = EngineProgram(*host.engine);
 
     EXPECT_EQ(manager->GetPresetFromMidiDevice(3), LMidiManager::kReplyTimedOut);
@@ -644,6 +645,29 @@ TEST_F(MidiManagerOverLoopback, UnplugAndReplugAreReportedOnceAndTheNextGetWorks
     EXPECT_EQ(manager->GetPresetFromMidiDevice(3), LMidiManager::kDone);
     EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), MakeProgram(33)), -1);
     recorder->UnregisterAll();
+}
+
+// The ports open again on the poll's notification, which the user interface
+// handles only between its events: a Get or a Send chosen right after the
+// controller came back, before that, finds the controller itself.
+TEST_F(MidiManagerOverLoopback, ATransferRightAfterAReplugFindsTheControllerBeforeThePollDoes) {
+    Start();
+    ASSERT_EQ(manager->ResumeStatusPolling(), S_OK);
+    controller->Unplug();
+    ASSERT_TRUE(PumpUntil([&] { return !manager->IsMidiDeviceConnected(); }));
+
+    // Nothing pumps the application centre: the poll's news of the replug waits there.
+    controller->Replug();
+    PutProgramIntoSlot(*controller, 3, MakeProgram(33));
+    EXPECT_EQ(manager->GetPresetFromMidiDevice(3), LMidiManager::kDone);
+    EXPECT_EQ(FirstDifference(EngineProgram(*host.engine), MakeProgram(33)), -1);
+
+    controller->Unplug();
+    ASSERT_TRUE(PumpUntil([&] { return !manager->IsMidiDeviceConnected(); }));
+    controller->Replug();
+    EXPECT_EQ(manager->SendPresetToMidiDevice(4), static_cast<int32_t>(SysEx::kDumpMessageSize));
+    EXPECT_EQ(controller->GetProgramData(4), Flatten(MakeProgram(33)));
+    EXPECT_EQ(manager->GetLastOpenResult(), S_OK);
 }
 
 // While the controller stays connected and nothing changes, a poll asks the
