@@ -20,21 +20,6 @@ namespace {
 constexpr const char* kTestVariable = "TQ_TEST_OF_ITS_OWN";
 constexpr const char* kRanVariable = "TQ_TEST_OF_ITS_OWN_RAN";
 
-// How many tests this process has started, whatever their filter or
-// repetition: only the first finds nothing done before it.
-class StartedTests : public ::testing::EmptyTestEventListener {
-public:
-    static int Count() { return count; }
-    void OnTestStart(const ::testing::TestInfo&) override { ++count; }
-
-private:
-    static inline int count = 0;
-};
-
-// GoogleTest owns and deletes the listener; installed before the first test.
-[[maybe_unused]] const bool kStartedTestsCounted =
-    (::testing::UnitTest::GetInstance()->listeners().Append(new StartedTests), true);
-
 std::string RunningTest() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     return test ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
@@ -44,23 +29,14 @@ std::string RunningTest() {
 
 bool IsProcessOfItsOwn() {
     const char* test = std::getenv(kTestVariable);
-    if (test != nullptr && *test != '\0')
-        return true;
-    // The running test (in SetUpTestSuite, none) is the first this process started.
-    const bool inATest = ::testing::UnitTest::GetInstance()->current_test_info() != nullptr;
-    return StartedTests::Count() == (inATest ? 1 : 0);
+    return test != nullptr && *test != '\0';
 }
 
 bool RanInAProcessOfItsOwn(int timeoutMs) {
     const std::string test = RunningTest();
-    const char* startedFor = std::getenv(kTestVariable);
-    if (startedFor != nullptr && *startedFor != '\0') {
-        if (test == startedFor) {
-            if (const char* ran = std::getenv(kRanVariable))
-                TQ::Testing::WriteText(ran, test);
-            return false;
-        }
-    } else if (IsProcessOfItsOwn()) {
+    if (IsProcessOfItsOwn() && test == std::getenv(kTestVariable)) {
+        if (const char* ran = std::getenv(kRanVariable))
+            TQ::Testing::WriteText(ran, test);
         return false;
     }
     std::error_code error;

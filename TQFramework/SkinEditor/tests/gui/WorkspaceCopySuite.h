@@ -1,9 +1,8 @@
 // GUI tests of the skin editor on a copy of the developer workspace, which
 // some tests export into. The program takes its workspace at its first start
 // in a process and keeps it, so each test runs in a process of its own
-// (its body begins with RanInAProcessOfItsOwn: the first test of a process
-// runs where it is, any later one in a new process), where the suite's copy
-// is made before its test and removed after it: whatever ran before in the
+// (its body begins with RanInAProcessOfItsOwn), where the suite's copy is
+// made before its test and removed after it: whatever ran before in the
 // test executable, and in whatever order, every test starts on the
 // developer workspace as it is.
 #pragma once
@@ -32,8 +31,7 @@ namespace TQTest {
 class WorkspaceCopySuite : public ::testing::Test {
 protected:
     void SetUp() override { TQ_DISPLAY_OR_SKIP(); }
-    // Only a process that runs a test's body needs the copy: one started for
-    // the test, or one whose first test is the suite's first.
+    // Only the process that runs the test's body needs the copy.
     static void SetUpTestSuite() {
         if (!IsProcessOfItsOwn())
             return;
