@@ -103,6 +103,25 @@ TQ::OSWindow* OSWindowOf(const TQ::RCPtr<TQ::LRootWindow>& root) {
     return root ? dynamic_cast<TQ::OSWindow*>(root->GetWindowServices()) : nullptr;
 }
 
+// Clicks the screen point x, y of window as its user does, once no other
+// window covers it there. A window the program has just closed (a message
+// box) may still be on the screen a while: its window manager's frame goes
+// only once the manager has seen the window go, and a click meanwhile lands
+// on that frame and is lost. False (a test failure naming what) when the
+// point stays covered.
+bool ClickUncovered(TQ::OSWindow& window, int32_t x, int32_t y, uint32_t button, const std::string& what) {
+    const unsigned long xid = TopLevelXid(window);
+    if (!TQTest::PumpUntil([&] { return IsWindowAtPoint(xid, x, y); }, 5000)) {
+        ADD_FAILURE() << what << " is covered by another window";
+        return false;
+    }
+    // As a window manager gives a clicked window the keyboard.
+    FocusWindow(xid);
+    Click(x, y, button);
+    PumpPending();
+    return true;
+}
+
 // The program shows the window and the X server has it on the screen: a
 // window manager maps it only once it has framed and placed it, and a click
 // before that lands where the window is not yet.
@@ -301,7 +320,7 @@ void EditorDriver::WhenWindowShows(const std::wstring& rootName,
                                    std::function<void(TQ::OSWindow& window)> step, int32_t timeoutMs) const {
     auto running = std::make_shared<bool>(false);
     StartPoll(
-        [this, rootName, step = std::move(step), running]() {
+        [this, rootName, step = std::move(step), running, timeoutMs]() {
             if (*running)
                 return false;
             TQ::OSWindow* window = FindWindow(rootName);
@@ -310,9 +329,29 @@ void EditorDriver::WhenWindowShows(const std::wstring& rootName,
             // The step may pump: this check must not run it again meanwhile.
             *running = true;
             step(*window);
+            // The step's clicks close its window a little later. A modal one
+            // they leave open would hold the loop that opened it, and the
+            // test with it, for ever: after timeoutMs it fails and ends.
+            if (TQ::OSWindow* still = FindWindow(rootName); still && still->IsModal())
+                StartPoll(
+                    [this, rootName] {
+                        TQ::OSWindow* open = FindWindow(rootName);
+                        return !open || !open->IsModal();
+                    },
+                    [this, rootName] {
+                        ADD_FAILURE() << "the window \"" << TQ::WString(rootName).ToStdString()
+                                      << "\" stayed open after its step";
+                        if (TQ::OSWindow* open = FindWindow(rootName); open && open->IsModal())
+                            open->EndModal(kLeftOpen);
+                    },
+                    timeoutMs);
             return true;
         },
-        [rootName] { ADD_FAILURE() << "no window \"" << TQ::WString(rootName).ToStdString() << "\" showed"; },
+        [this, rootName] {
+            ADD_FAILURE() << "no window \"" << TQ::WString(rootName).ToStdString() << "\" showed";
+            if (TQ::OSWindow* open = FindWindow(rootName); open && open->IsModal())
+                open->EndModal(kLeftOpen);
+        },
         timeoutMs);
 }
 
@@ -649,26 +688,16 @@ bool EditorDriver::ClickControl(TQ::OSWindow& window, const std::wstring& path, 
         ADD_FAILURE() << what << " is outside the window's client area";
         return false;
     }
-    // As a window manager gives a clicked window the keyboard.
-    if (const unsigned long xid = TopLevelXid(window))
-        FocusWindow(xid);
-    Click(x, y, button);
-    PumpPending();
-    return true;
+    return ClickUncovered(window, x, y, button, what);
 }
 
 bool EditorDriver::ClickAt(const TQ::LControl& control, uint32_t button) {
     int32_t x = 0;
     int32_t y = 0;
-    if (!ScreenCentre(control, x, y))
+    TQ::OSWindow* window = OSWindowOf(control.GetRootWindow());
+    if (!window || !ScreenCentre(control, x, y))
         return false;
-    if (TQ::OSWindow* window = OSWindowOf(control.GetRootWindow())) {
-        if (const unsigned long xid = TopLevelXid(*window))
-            FocusWindow(xid);
-    }
-    Click(x, y, button);
-    PumpPending();
-    return true;
+    return ClickUncovered(*window, x, y, button, control.GetName().ToStdString());
 }
 
 TQ::RCPtr<TQ::LListBoxItem> EditorDriver::RowOf(TQ::LListBox& list, uint32_t index) {

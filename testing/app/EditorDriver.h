@@ -109,7 +109,9 @@ public:
     // Runs step once, from whatever loop runs then (a modal one too), as soon
     // as the window whose root control is named rootName shows at its size:
     // for a window a click is about to open modally. Gives up (a test
-    // failure) after timeoutMs.
+    // failure) after timeoutMs; a modal window that does not show, or that
+    // is still open timeoutMs after step, fails the test and its loop ends
+    // with kLeftOpen.
     void WhenWindowShows(const std::wstring& rootName, std::function<void(TQ::OSWindow& window)> step,
                          int32_t timeoutMs = 20000) const;
     // Answers the next system message box the program shows with answer (1
@@ -143,9 +145,9 @@ public:
     static TQ::RCPtr<TQ::LControl> FindControl(TQ::OSWindow& window, const std::wstring& path);
     // The screen point of the middle of control, which must be in a window.
     static bool ScreenCentre(const TQ::LControl& control, int32_t& x, int32_t& y);
-    // Clicks the middle of the control at path (XTest) and runs what that
-    // brought; false (with the reason as a test failure) when it is missing
-    // or not showing.
+    // Clicks the middle of the control at path (XTest), once no other window
+    // covers it, and runs what that brought; false (with the reason as a
+    // test failure) when it is missing, not showing or stays covered.
     static bool ClickControl(TQ::OSWindow& window, const std::wstring& path, uint32_t button = 1);
     // Clicks the control at path, then types text as ClickControl does.
     static bool TypeInto(TQ::OSWindow& window, const std::wstring& path, const std::string& text);
@@ -155,8 +157,8 @@ public:
     static void TypeText(const std::string& text);
 
     // Clicks the middle of control (XTest), which has no path of names (a
-    // list row, a menu entry), with button, and runs what that brought;
-    // false when it is in no window.
+    // list row, a menu entry), with button, as ClickControl does; false when
+    // it is in no window.
     static bool ClickAt(const TQ::LControl& control, uint32_t button = 1);
 
     // --- Lists and menus -------------------------------------------------------------

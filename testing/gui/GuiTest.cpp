@@ -460,6 +460,24 @@ bool IsWindowShown(unsigned long window, void* display) {
     return attributes && attributes->map_state == IsViewable;
 }
 
+bool IsWindowAtPoint(unsigned long window, int32_t screenX, int32_t screenY, void* on) {
+    Display* display = XDisplay(on);
+    const XErrorTrap trap(display);
+    // Down the stack from the root: each step's child is the topmost mapped
+    // window holding the point, so the last one takes a press there.
+    const Window root = DefaultRootWindow(display);
+    Window inside = root;
+    while (inside != window) {
+        Window child = None;
+        int x = 0;
+        int y = 0;
+        if (!XTranslateCoordinates(display, root, inside, screenX, screenY, &x, &y, &child) || child == None)
+            return false;
+        inside = child;
+    }
+    return true;
+}
+
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          void* on) {
     Display* display = XDisplay(on);

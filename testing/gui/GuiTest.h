@@ -102,6 +102,10 @@ std::vector<unsigned long> FindWindowsByClass(const std::string& instanceName, v
 std::string WindowClassOf(unsigned long window, void* display = nullptr);
 // Whether a window is on the screen (mapped, and its parents too).
 bool IsWindowShown(unsigned long window, void* display = nullptr);
+// Whether a press at a point of the screen would go to window (or to a
+// window inside it) as the X server stacks the windows now: false while
+// another window, a window manager's frame among them, covers the point.
+bool IsWindowAtPoint(unsigned long window, int32_t screenX, int32_t screenY, void* display = nullptr);
 // The geometry of a window's area in screen coordinates; false when it is gone.
 bool GetWindowScreenRect(unsigned long window, int32_t& x, int32_t& y, int32_t& width, int32_t& height,
                          void* display = nullptr);

@@ -220,7 +220,9 @@ TEST_F(SkinEditorFocusGuiTest, AfterTheExportBoxOfAClassRenameTheControlEditorIs
                            editor->GetWorkingDescriptor()->GetClassName() == WString(L"KeySequencerZ");
                 },
                 30000))
-                << "the rename's export box was not answered";
+                << "the rename's export box was not answered: question \"" << question << "\", export box \""
+                << boxText << "\", a box " << (EditorDriver::IsMessageBoxShown() ? "is" : "is not")
+                << " shown, the class is " << editor->GetWorkingDescriptor()->GetClassName().ToStdString();
             ExpectInFrontWithItsFocus(driver, *window, focused, "after the export box");
             driver.KeepScreenshots("SkinEditor-Focus-RenameBoxAnswered");
             answering = EditorDriver::AnswerMessageBoxesWhile(Boxes::kAnswerNo);

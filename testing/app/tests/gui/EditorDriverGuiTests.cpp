@@ -3,10 +3,12 @@
 // its root control's name, a page tab clicked by its name path shows the
 // accent bar, and the About box shown modally from the program's own skin
 // closes with its CLOSE button, text is typed into a field of the key-curve
-// dialog, and a dialog the steps leave open is ended by the driver; the
-// pictures leave the windows' stacking as it was; a message box that never
-// gets the keyboard focus fails the wait for it instead of holding the test,
-// and so does a start that ends in the start-up box.
+// dialog, and a dialog the steps leave open is ended by the driver, as is a
+// window a step leaves open; a click waits for a window that covers its
+// control to go; the pictures leave the windows' stacking as it was; a
+// message box that never gets the keyboard focus fails the wait for it
+// instead of holding the test, and so does a start that ends in the
+// start-up box.
 // Screenshots: test-artifacts/EditorDriver-*.png.
 #include "Panel/Main/Application.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
@@ -21,6 +23,7 @@
 #include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <gdk/gdkx.h>
 #include <gtest/gtest-spi.h>
@@ -179,6 +182,92 @@ TEST_F(EditorDriverDialogGuiTest, ADialogTheStepsLeaveOpenIsEndedByTheDriverAndA
     });
     EXPECT_EQ(leftOpen, TQTest::EditorDriver::kLeftOpen);
     EXPECT_EQ(unknown, E_FAIL);
+    EXPECT_EQ(exitCode, 0);
+}
+
+// A window over the screen point x, y, as a closed message box's frame is
+// until its window manager has seen the box go; it goes after goesAfterMs
+// (never when negative) or with this.
+class Cover {
+public:
+    Cover(int32_t x, int32_t y, int32_t goesAfterMs) : m_window(gtk_window_new(GTK_WINDOW_POPUP)) {
+        gtk_window_set_default_size(GTK_WINDOW(m_window), 60, 40);
+        gtk_window_move(GTK_WINDOW(m_window), x - 30, y - 20);
+        gtk_widget_show(m_window);
+        const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(m_window));
+        EXPECT_TRUE(TQTest::PumpUntil([&] { return TQTest::IsWindowAtPoint(xid, x, y); }))
+            << "the cover did not come over the point";
+        if (goesAfterMs >= 0)
+            m_going = g_timeout_add(static_cast<guint>(goesAfterMs), &Cover::Go, this);
+    }
+    Cover(const Cover&) = delete;
+    Cover& operator=(const Cover&) = delete;
+    ~Cover() {
+        if (m_going != 0)
+            g_source_remove(m_going);
+        Go(this);
+    }
+
+private:
+    static gboolean Go(gpointer data) {
+        auto* cover = static_cast<Cover*>(data);
+        cover->m_going = 0;
+        if (cover->m_window != nullptr)
+            gtk_widget_destroy(cover->m_window);
+        cover->m_window = nullptr;
+        return G_SOURCE_REMOVE;
+    }
+
+    GtkWidget* m_window;
+    guint m_going = 0;
+};
+
+TEST_F(EditorDriverDialogGuiTest, AClickWaitsUntilNoWindowCoversTheControlAndFailsWhenOneStays) {
+    TQTest::EditorDriver driver;
+    bool stayedRefused = false;
+    bool closed = false;
+    const int exitCode = driver.Run([&] {
+        driver.ShowModally(L"dialogAbout", nullptr, [&](TQ::LControl&, TQ::OSWindow& window) {
+            const TQ::RCPtr<TQ::LControl> close = TQTest::EditorDriver::FindControl(window, L"buttonClose");
+            ASSERT_TRUE(close);
+            int32_t x = 0;
+            int32_t y = 0;
+            ASSERT_TRUE(TQTest::EditorDriver::ScreenCentre(*close, x, y));
+            {
+                const Cover stays(x, y, -1);
+                EXPECT_NONFATAL_FAILURE(stayedRefused =
+                                            !TQTest::EditorDriver::ClickControl(window, L"buttonClose"),
+                                        "buttonClose of dialogAbout is covered by another window");
+            }
+            EXPECT_TRUE(window.IsModal()) << "a click on the cover reached CLOSE";
+            const Cover goes(x, y, 300);
+            ASSERT_TRUE(TQTest::EditorDriver::ClickControl(window, L"buttonClose"));
+            closed = TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+        });
+    });
+    EXPECT_TRUE(stayedRefused) << "the click on a control that stays covered was not refused";
+    EXPECT_TRUE(closed) << "the click after the cover went did not reach CLOSE";
+    EXPECT_EQ(exitCode, 0);
+}
+
+// A modal window that a WhenWindowShows step leaves open fails the test and
+// its loop ends, instead of holding the test for ever.
+TEST_F(EditorDriverDialogGuiTest, AWindowItsStepLeavesOpenFailsTheTestAndItsLoopEnds) {
+    TQTest::EditorDriver driver;
+    bool stepRan = false;
+    int32_t result = 0;
+    const int exitCode = driver.Run([&] {
+        EXPECT_NONFATAL_FAILURE(
+            result = driver.ShowModally(L"dialogAbout", nullptr,
+                                        [&](TQ::LControl&, TQ::OSWindow& window) {
+                                            driver.WhenWindowShows(
+                                                L"dialogAbout", [&](TQ::OSWindow&) { stepRan = true; }, 1000);
+                                            TQTest::PumpUntil([&] { return !window.IsModal(); }, 10000);
+                                        }),
+            "the window \"dialogAbout\" stayed open after its step");
+    });
+    EXPECT_TRUE(stepRan);
+    EXPECT_EQ(result, TQTest::EditorDriver::kLeftOpen);
     EXPECT_EQ(exitCode, 0);
 }
 
