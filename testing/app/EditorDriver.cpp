@@ -103,12 +103,37 @@ TQ::OSWindow* OSWindowOf(const TQ::RCPtr<TQ::LRootWindow>& root) {
     return root ? dynamic_cast<TQ::OSWindow*>(root->GetWindowServices()) : nullptr;
 }
 
+// The button presses and releases the program's widgets have taken so far
+// (each widget an event passes through counts it).
+struct ButtonsTaken {
+    uint64_t presses = 0;
+    uint64_t releases = 0;
+};
+
+const ButtonsTaken& CountButtonsTaken() {
+    static ButtonsTaken taken;
+    [[maybe_unused]] static const bool hooked = [] {
+        const GSignalEmissionHook count = [](GSignalInvocationHint*, guint, const GValue*, gpointer data) {
+            ++*static_cast<uint64_t*>(data);
+            return gboolean{TRUE};
+        };
+        gpointer widgets = g_type_class_ref(GTK_TYPE_WIDGET);
+        g_signal_add_emission_hook(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0, count,
+                                   &taken.presses, nullptr);
+        g_signal_add_emission_hook(g_signal_lookup("button-release-event", GTK_TYPE_WIDGET), 0, count,
+                                   &taken.releases, nullptr);
+        g_type_class_unref(widgets);
+        return true;
+    }();
+    return taken;
+}
+
 // Clicks the screen point x, y of window as its user does, once no other
 // window covers it there. A window the program has just closed (a message
 // box) may still be on the screen a while: its window manager's frame goes
 // only once the manager has seen the window go, and a click meanwhile lands
 // on that frame and is lost. False (a test failure naming what) when the
-// point stays covered.
+// point stays covered or the click does not reach the program.
 bool ClickUncovered(TQ::OSWindow& window, int32_t x, int32_t y, uint32_t button, const std::string& what) {
     const unsigned long xid = TopLevelXid(window);
     if (!TQTest::PumpUntil([&] { return IsWindowAtPoint(xid, x, y); }, 5000)) {
@@ -117,7 +142,18 @@ bool ClickUncovered(TQ::OSWindow& window, int32_t x, int32_t y, uint32_t button,
     }
     // As a window manager gives a clicked window the keyboard.
     FocusWindow(xid);
+    // A window manager holds a press until it has acted on it (it focuses
+    // the window clicked), while keys typed meanwhile go on to the window
+    // that has the focus: what follows a click waits until the program has
+    // taken it.
+    const ButtonsTaken& taken = CountButtonsTaken();
+    const ButtonsTaken before = taken;
     Click(x, y, button);
+    if (!TQTest::PumpUntil([&] { return taken.presses > before.presses && taken.releases > before.releases; },
+                           5000)) {
+        ADD_FAILURE() << "the click on " << what << " did not reach the program";
+        return false;
+    }
     PumpPending();
     return true;
 }

@@ -146,8 +146,9 @@ public:
     // The screen point of the middle of control, which must be in a window.
     static bool ScreenCentre(const TQ::LControl& control, int32_t& x, int32_t& y);
     // Clicks the middle of the control at path (XTest), once no other window
-    // covers it, and runs what that brought; false (with the reason as a
-    // test failure) when it is missing, not showing or stays covered.
+    // covers it, and runs what that brought once the program has taken the
+    // click; false (with the reason as a test failure) when it is missing,
+    // not showing or stays covered, or the click does not reach the program.
     static bool ClickControl(TQ::OSWindow& window, const std::wstring& path, uint32_t button = 1);
     // Clicks the control at path, then types text as ClickControl does.
     static bool TypeInto(TQ::OSWindow& window, const std::wstring& path, const std::string& text);
