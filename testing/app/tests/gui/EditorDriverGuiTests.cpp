@@ -5,10 +5,10 @@
 // closes with its CLOSE button, text is typed into a field of the key-curve
 // dialog, and a dialog the steps leave open is ended by the driver, as is a
 // window a step leaves open; a click waits for a window that covers its
-// control to go; the pictures leave the windows' stacking as it was; a
-// message box that never gets the keyboard focus fails the wait for it
-// instead of holding the test, and so does a start that ends in the
-// start-up box.
+// control to go, and returns once the program took it; the pictures leave
+// the windows' stacking as it was; a message box that never gets the
+// keyboard focus fails the wait for it instead of holding the test, and so
+// does a start that ends in the start-up box.
 // Screenshots: test-artifacts/EditorDriver-*.png.
 #include "Panel/Main/Application.h"
 #include "Platform/Gtk/GtkMessageBoxes.h"
@@ -23,6 +23,7 @@
 #include "testing/gui/ProcessOfItsOwn.h"
 #include "testing/ui/GraphicsEnvironment.h"
 
+#include <X11/Xlib.h>
 #include <cstdint>
 #include <cstdlib>
 #include <gdk/gdkx.h>
@@ -247,6 +248,80 @@ TEST_F(EditorDriverDialogGuiTest, AClickWaitsUntilNoWindowCoversTheControlAndFai
     });
     EXPECT_TRUE(stayedRefused) << "the click on a control that stays covered was not refused";
     EXPECT_TRUE(closed) << "the click after the cover went did not reach CLOSE";
+    EXPECT_EQ(exitCode, 0);
+}
+
+// Holds the presses on a window as a window manager does until it has
+// focused the window clicked (a passive grab of its own connection), then
+// passes each on to the window after holdMs.
+class PressHolder {
+public:
+    PressHolder(unsigned long window, guint holdMs) : m_display(XOpenDisplay(nullptr)), m_holdMs(holdMs) {
+        if (m_display == nullptr)
+            return;
+        XGrabButton(m_display, AnyButton, AnyModifier, window, False, ButtonPressMask, GrabModeSync,
+                    GrabModeAsync, None, None);
+        XSync(m_display, False);
+        m_watching = g_timeout_add(10, &PressHolder::Watch, this);
+    }
+    PressHolder(const PressHolder&) = delete;
+    PressHolder& operator=(const PressHolder&) = delete;
+    ~PressHolder() {
+        for (const guint source : {m_watching, m_passing})
+            if (source != 0)
+                g_source_remove(source);
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    bool IsConnected() const { return m_display != nullptr; }
+    // Whether a press was held and has been passed on.
+    bool PassedOn() const { return m_passedOn; }
+
+private:
+    static gboolean Watch(gpointer data) {
+        auto* holder = static_cast<PressHolder*>(data);
+        while (XPending(holder->m_display) > 0) {
+            XEvent event{};
+            XNextEvent(holder->m_display, &event);
+            if (event.type == ButtonPress && holder->m_passing == 0)
+                holder->m_passing = g_timeout_add(holder->m_holdMs, &PressHolder::PassOn, holder);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+    static gboolean PassOn(gpointer data) {
+        auto* holder = static_cast<PressHolder*>(data);
+        holder->m_passing = 0;
+        XAllowEvents(holder->m_display, ReplayPointer, CurrentTime);
+        XFlush(holder->m_display);
+        holder->m_passedOn = true;
+        return G_SOURCE_REMOVE;
+    }
+
+    Display* m_display;
+    guint m_holdMs;
+    guint m_watching = 0;
+    guint m_passing = 0;
+    bool m_passedOn = false;
+};
+
+// A click a window manager holds (it focuses the window first) reaches the
+// program before the click returns, so that keys typed next come after it.
+TEST_F(EditorDriverDialogGuiTest, AClickReturnsOnceTheProgramTookItThoughAWindowManagerHeldIt) {
+    TQTest::EditorDriver driver;
+    bool passedOnFirst = false;
+    bool closed = false;
+    const int exitCode = driver.Run([&] {
+        driver.ShowModally(L"dialogAbout", nullptr, [&](TQ::LControl&, TQ::OSWindow& window) {
+            auto* widget = static_cast<GtkWidget*>(window.GetHost()->GetNativeWindow());
+            const PressHolder holder(gdk_x11_window_get_xid(gtk_widget_get_window(widget)), 300);
+            ASSERT_TRUE(holder.IsConnected());
+            ASSERT_TRUE(TQTest::EditorDriver::ClickControl(window, L"buttonClose"));
+            passedOnFirst = holder.PassedOn();
+            closed = TQTest::PumpUntil([&] { return !window.IsModal(); }, 5000);
+        });
+    });
+    EXPECT_TRUE(passedOnFirst) << "the click returned while the press was still held";
+    EXPECT_TRUE(closed) << "the click did not reach CLOSE";
     EXPECT_EQ(exitCode, 0);
 }
 
