@@ -355,8 +355,13 @@ std::shared_ptr<void> CheckWhileHeld(State* state, GSourceFunc check) {
 void EditorDriver::WhenWindowShows(const std::wstring& rootName,
                                    std::function<void(TQ::OSWindow& window)> step, int32_t timeoutMs) const {
     auto running = std::make_shared<bool>(false);
+    // Ends the modal loop of the window named rootName, when one is open.
+    const auto endLeftOpen = [this, rootName] {
+        if (TQ::OSWindow* open = FindWindow(rootName); open && open->IsModal())
+            open->EndModal(kLeftOpen);
+    };
     StartPoll(
-        [this, rootName, step = std::move(step), running, timeoutMs]() {
+        [this, rootName, step = std::move(step), running, timeoutMs, endLeftOpen]() {
             if (*running)
                 return false;
             TQ::OSWindow* window = FindWindow(rootName);
@@ -374,19 +379,17 @@ void EditorDriver::WhenWindowShows(const std::wstring& rootName,
                         TQ::OSWindow* open = FindWindow(rootName);
                         return !open || !open->IsModal();
                     },
-                    [this, rootName] {
+                    [rootName, endLeftOpen] {
                         ADD_FAILURE() << "the window \"" << TQ::WString(rootName).ToStdString()
                                       << "\" stayed open after its step";
-                        if (TQ::OSWindow* open = FindWindow(rootName); open && open->IsModal())
-                            open->EndModal(kLeftOpen);
+                        endLeftOpen();
                     },
                     timeoutMs);
             return true;
         },
-        [this, rootName] {
+        [rootName, endLeftOpen] {
             ADD_FAILURE() << "no window \"" << TQ::WString(rootName).ToStdString() << "\" showed";
-            if (TQ::OSWindow* open = FindWindow(rootName); open && open->IsModal())
-                open->EndModal(kLeftOpen);
+            endLeftOpen();
         },
         timeoutMs);
 }
