@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -92,8 +92,13 @@ inline void WriteText(const std::string &path, const std::string &text)
 
 inline std::string ReadText(const std::string &path)
 {
+    // In one read of the stream's buffer: a character at a time costs the
+    // unoptimised, sanitized test code more than the test that reads.
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    return std::move(text).str();
 }
 
 // Makes a FIFO at path (true when it was made): a file whose open for
