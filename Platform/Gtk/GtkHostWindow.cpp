@@ -39,6 +39,7 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
       m_focus(*this, m_owner ? m_owner->m_handle : nullptr, [this](bool in) { TellFocus(in); }),
       m_handle(std::make_shared<GtkHostWindowHandle>()) {
     m_handle->window = this;
+    m_popup = options.popup && options.embedInto == 0;
     // Embedded: a plug inside the foreign window's XEmbed socket.
     m_window = options.embedInto != 0
                    ? X11NewPlug(options.embedInto)
@@ -682,11 +683,15 @@ gboolean GtkHostWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer sel
     // sees the click on it. GTK's focus event for the activation comes only
     // after the press: the client hears of the focus now, so that what the
     // press opens is not taken for something the focus moved away from.
-    if (event->type == GDK_BUTTON_PRESS && !window->IsActive())
+    // A pop-up (a menu or a list shown past its window's edge) never takes
+    // the focus: its window keeps it, as it keeps its keys, and would close
+    // what the pop-up shows when the focus left.
+    const bool takesFocus = event->type == GDK_BUTTON_PRESS && !window->m_popup;
+    if (takesFocus && !window->IsActive())
         gtk_window_present_with_time(GTK_WINDOW(window->m_window), event->time);
-    if (event->type == GDK_BUTTON_PRESS && !gtk_widget_has_focus(window->m_area))
+    if (takesFocus && !gtk_widget_has_focus(window->m_area))
         gtk_widget_grab_focus(window->m_area);
-    if (event->type == GDK_BUTTON_PRESS)
+    if (takesFocus)
         window->m_focus.Report(true);
     InputRecord record = window->PointerRecord(kind, event->x, event->y, event->x_root, event->y_root,
                                                event->state, event->time);

@@ -837,7 +837,8 @@ TEST_F(MainWindowFitGuiTest, ASizeAskedForFromOutsideHoldsAtTheFirstRequest) {
 // At the shipped skin's least size (400 x 60, no window manager: nothing
 // else places the pop-up) the File menu opened from the bar shows whole on
 // the screen past the window's bottom edge, in a pop-up of its own: every
-// row painted within the screen, and a click on Exit there ends the program.
+// row painted within the screen, and a click on Exit there ends the program,
+// however long the program takes between its press and its release.
 TEST_F(MainWindowFitGuiTest, AMenuShowsWholePastASmallWindowsEdge) {
     EditorSession session({"standard", "", 1, 1366, 768}, "menu-past-edge");
     ASSERT_NO_FATAL_FAILURE(session.Start(false, false));
@@ -878,8 +879,16 @@ TEST_F(MainWindowFitGuiTest, AMenuShowsWholePastASmallWindowsEdge) {
         return lit > 20;
     });
     EXPECT_GT(lit, 20) << session.Failure("Exit's text shows on the screen");
-    // A click on Exit, where the screen shows it, ends the program.
-    session.ClickAt(session.MainWindow(), exit.x + 40, exit.y + exit.h / 2);
+    // A click on Exit, where the screen shows it, ends the program. The
+    // press is handled before the release comes: a press that took the
+    // keyboard focus to the pop-up would have the window close its menu
+    // when the focus left, and the release would find nothing to choose.
+    const auto placed = session.Program().WindowRect(session.MainWindow());
+    ASSERT_TRUE(placed);
+    TQTest::MovePointer(placed->x + exit.x + 40, placed->y + exit.y + exit.h / 2, display);
+    TQTest::PressButton(1, true, display);
+    ASSERT_TRUE(session.Sync("the press on Exit is handled"));
+    TQTest::PressButton(1, false, display);
     EXPECT_EQ(session.Program().Wait(60000), std::optional<int>(0))
         << session.Failure("Exit clicked past the window's edge ends the program");
 }
