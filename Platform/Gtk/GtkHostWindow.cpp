@@ -39,7 +39,6 @@ GtkHostWindow::GtkHostWindow(const Options& options, IHostWindowClient& client)
       m_focus(*this, m_owner ? m_owner->m_handle : nullptr, [this](bool in) { TellFocus(in); }),
       m_handle(std::make_shared<GtkHostWindowHandle>()) {
     m_handle->window = this;
-    m_popup = options.popup && options.embedInto == 0;
     // Embedded: a plug inside the foreign window's XEmbed socket.
     m_window = options.embedInto != 0
                    ? X11NewPlug(options.embedInto)
@@ -686,7 +685,8 @@ gboolean GtkHostWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer sel
     // A pop-up (a menu or a list shown past its window's edge) never takes
     // the focus: its window keeps it, as it keeps its keys, and would close
     // what the pop-up shows when the focus left.
-    const bool takesFocus = event->type == GDK_BUTTON_PRESS && !window->m_popup;
+    const bool takesFocus = event->type == GDK_BUTTON_PRESS &&
+                            gtk_window_get_window_type(GTK_WINDOW(window->m_window)) != GTK_WINDOW_POPUP;
     if (takesFocus && !window->IsActive())
         gtk_window_present_with_time(GTK_WINDOW(window->m_window), event->time);
     if (takesFocus && !gtk_widget_has_focus(window->m_area))

@@ -132,7 +132,6 @@ private:
     std::shared_ptr<GtkHostWindowHandle> m_handle;
     GdkCursor* m_cursor = nullptr;
     GdkCursor* m_blankCursor = nullptr; // made when the pointer is first hidden
-    bool m_popup = false;               // a pop-up window, which never takes the focus
     bool m_pointerHidden = false;
     bool m_textInput = false; // the input method reads the keys
     uint32_t m_keyState = 0;  // state of the key event the input method is reading

@@ -883,9 +883,7 @@ TEST_F(MainWindowFitGuiTest, AMenuShowsWholePastASmallWindowsEdge) {
     // press is handled before the release comes: a press that took the
     // keyboard focus to the pop-up would have the window close its menu
     // when the focus left, and the release would find nothing to choose.
-    const auto placed = session.Program().WindowRect(session.MainWindow());
-    ASSERT_TRUE(placed);
-    TQTest::MovePointer(placed->x + exit.x + 40, placed->y + exit.y + exit.h / 2, display);
+    TQTest::MovePointer(small->client.x + exit.x + 40, small->client.y + exit.y + exit.h / 2, display);
     TQTest::PressButton(1, true, display);
     ASSERT_TRUE(session.Sync("the press on Exit is handled"));
     TQTest::PressButton(1, false, display);
