@@ -344,17 +344,16 @@ TEST(AppEditDlgExport, TheExportWritesTheWorkspaceOnlyWhenItCanAndSaysWhenItCann
                                      "GeneratedCode/ControlClassRegistrations.h",
                                      "GeneratedCode/StringTables.h", "GeneratedCode/AppControls_pch.h"})
                 EXPECT_TRUE(fs::exists(fs::path(root) / file)) << file;
-            std::ifstream saved(fs::path(root) / "AppSkins" / "Application.dsc");
-            const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+            const std::string text =
+                TQ::Testing::ReadText((fs::path(root) / "AppSkins" / "Application.dsc").string());
             EXPECT_NE(text.find("Night"), std::string::npos) << "the edited name was saved";
         } else if (row.workspace) {
-            std::ifstream saved(fs::path(root) / "AppSkins" / "Application.dsc");
-            const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+            const std::string text =
+                TQ::Testing::ReadText((fs::path(root) / "AppSkins" / "Application.dsc").string());
             EXPECT_EQ(text.find("Night"), std::string::npos) << "the old descriptor stands";
         }
         if (row.editSkeleton) {
-            std::ifstream kept(editedSkeleton);
-            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            const std::string text = TQ::Testing::ReadText(editedSkeleton);
             EXPECT_NE(text.find("// mine"), std::string::npos) << "No keeps the edited skeleton";
             EXPECT_TRUE(fs::exists(editedSkeleton + ".new"));
         }
